@@ -1,0 +1,61 @@
+// The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+void LoadGermanQtTexts(QApplication& app) {
+    auto* tr = new QTranslator(&app);
+    if (tr->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(tr);
+}
+
+StartupHooks BareStartup() {
+    StartupHooks h;
+    h.ShowAbout = [](bool calledForInfo) {
+        frmAbout::CalledForInfo = calledForInfo;
+        auto* about = new frmAbout();
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        frmAbout::CalledForInfo = false;
+    };
+    h.DoInit = [](std::unique_ptr<ISplash>& splash) {
+        auto* main = new frmMain();
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        Common().RestoreFormPlace(main, QStringLiteral("DEDovuz"));
+        main->show();
+        if (splash) {
+            splash->Unload();
+            splash.reset();
+        }
+    };
+    return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("DEDovuz"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Talvenor Velinor"));
+    LoadGermanQtTexts(app);
+    Env().EnsureRtmDataDir();
+    Units::RefreshFromScreen();
+
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    TLStart::SetCommandLine(TLStart::JoinArguments(args));
+    TLStart::SetStartupHooks(BareStartup());
+
+    TLStart::Main();
+    if (QApplication::topLevelWidgets().isEmpty()) return 0;
+    return QApplication::exec();
+}

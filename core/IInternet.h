@@ -1,0 +1,22 @@
+#pragma once
+// The program's shared internet object (clsInternet) as the start-up services use it. The
+// internet part of the program implements it and registers a factory; until then the program
+// has no internet object and downloads nothing.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class IInternet {
+public:
+    virtual ~IInternet() = default;
+    // The maker's home page address; empty = not configured.
+    virtual QString Homepage() = 0;
+    // The parts joined with "/" and lower-cased.
+    virtual QString MakeURL(const QStringList& parts) = 0;
+    // Downloads url into file (replacing it only on success). Returns true on success.
+    virtual bool Download(const QString& url, const QString& file, bool showProgress, long maxLen, bool& changed) = 0;
+};
+
+using InternetFactory = std::function<std::unique_ptr<IInternet>()>;

@@ -1,0 +1,42 @@
+#pragma once
+// The one mechanism by which recorded procedures handle errors. A procedure is a sequence of
+// numbered steps (50000, 50010, ...). When a step throws, the runner makes the error pending
+// (Err()), asks the error reporter with the failing step's number and the allowed choices, and
+//   0 runs the step again, 1 goes on with the next step, 3 ends the program,
+//   2 and any other answer leave the procedure (a function returns its result as set so far).
+// Error 1 is never shown: it leaves the procedure and reaches the caller's error block.
+// A step may leave the procedure early with Procedure::Leave().
+#include "core/Fehlerwacht.h"
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+struct Step {
+    long line;
+    std::function<void()> run;
+};
+
+class Procedure {
+public:
+    Procedure(QString module, QString name, long contBits = cbAll)
+        : m_module(std::move(module)), m_name(std::move(name)), m_contBits(contBits) {}
+
+    // Runs the steps in order. Returns false when the procedure was left because of an error
+    // (answer 2 or an ended program), true otherwise.
+    bool Run(std::initializer_list<Step> steps);
+
+    // Leaves the running procedure from inside a step (like Exit Sub / Exit Function).
+    [[noreturn]] static void Leave();
+
+private:
+    QString m_module;
+    QString m_name;
+    long m_contBits;
+};
+
+// Ends the program at once (answer 3). Replaceable so that tests can observe it; the default
+// flushes the standard streams and ends the process.
+void EndProgram();
+void SetEndProgramHandler(std::function<void()> handler);

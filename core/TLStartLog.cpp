@@ -1,0 +1,26 @@
+#include "core/TLStart.h"
+
+#include "platform/tlrtm.h"
+
+#include <QDateTime>
+
+namespace TLStart {
+
+QString LogFilePath() {
+    return Common().MakePath(Env().RtmDataDir(), Env().ProgramName() + QStringLiteral(".Log"));
+}
+
+void WriteLog(const QString& ereignis, const QString& details) {
+    // Opened, written and closed per line, so that other instances can append in between. A
+    // log book that cannot be opened (no data folder, no access) is skipped silently.
+    int fileNo = 0;
+    Common().OpenAppend(LogFilePath(), fileNo);
+    if (fileNo <= 0) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString line = Env().DateText(now) + QStringLiteral(" - ") + Env().TimeText(now) +
+                         QStringLiteral(" - 00000000: ") + ereignis + QStringLiteral(": ") + details;
+    Common().WriteLine(fileNo, line);
+    Common().CloseFile(fileNo);
+}
+
+}  // namespace TLStart

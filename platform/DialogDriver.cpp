@@ -1,0 +1,35 @@
+#include "platform/DialogDriver.h"
+
+#include "platform/QtDialogDriver.h"
+
+namespace MB {
+QList<int> Answers(int flags) {
+    switch (flags & ButtonMask) {
+    case OKCancel: return {IdOK, IdCancel};
+    case AbortRetryIgnore: return {IdAbort, IdRetry, IdIgnore};
+    case YesNoCancel: return {IdYes, IdNo, IdCancel};
+    case YesNo: return {IdYes, IdNo};
+    case RetryCancel: return {IdRetry, IdCancel};
+    default: return {IdOK};
+    }
+}
+}  // namespace MB
+
+namespace {
+std::unique_ptr<DialogDriver>& Current() {
+    static std::unique_ptr<DialogDriver> driver;
+    return driver;
+}
+}  // namespace
+
+DialogDriver& Dialogs() {
+    auto& d = Current();
+    if (!d) d = std::make_unique<QtDialogDriver>();
+    return *d;
+}
+
+std::unique_ptr<DialogDriver> SetDialogDriver(std::unique_ptr<DialogDriver> driver) {
+    auto old = std::move(Current());
+    Current() = std::move(driver);
+    return old;
+}

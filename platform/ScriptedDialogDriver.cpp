@@ -1,0 +1,99 @@
+#include "platform/ScriptedDialogDriver.h"
+
+#include <QDialog>
+#include <QWidget>
+
+bool ScriptedDialogDriver::Take(const QString& kind, Answer& out) {
+    if (m_answers.empty()) {
+        m_unanswered << kind;
+        return false;
+    }
+    out = std::move(m_answers.front());
+    m_answers.pop_front();
+    return true;
+}
+
+QString ScriptedDialogDriver::TakeText(const QString& kind, bool& cancelled) {
+    cancelled = true;
+    Answer a;
+    if (!Take(kind, a)) return QString();
+    if (const auto* s = std::get_if<QString>(&a)) {
+        cancelled = false;
+        return *s;
+    }
+    if (!std::holds_alternative<Cancel>(a)) m_unanswered << kind + QStringLiteral(" (wrong kind of answer)");
+    return QString();
+}
+
+int ScriptedDialogDriver::MessageBox(const MessageBoxRequest& r) {
+    const QString kind = r.system ? QStringLiteral("SystemMsgBox") : QStringLiteral("MsgBox");
+    m_shown.push_back({kind, r.title, r.prompt, r.flags});
+    Answer a;
+    if (Take(kind, a)) {
+        if (const int* n = std::get_if<int>(&a)) return *n;
+        if (std::holds_alternative<Cancel>(a)) return MB::IdCancel;
+        m_unanswered << kind + QStringLiteral(" (wrong kind of answer)");
+    }
+    return MB::Answers(r.flags).front();
+}
+
+bool ScriptedDialogDriver::InputBox(const QString& prompt, const QString& title, QString& value) {
+    m_shown.push_back({QStringLiteral("InputBox"), title, prompt, 0});
+    bool cancelled = false;
+    const QString v = TakeText(QStringLiteral("InputBox"), cancelled);
+    if (!cancelled) value = v;
+    return !cancelled;
+}
+
+QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
+    m_shown.push_back({QStringLiteral("OpenFiles"), r.title, r.folder, 0});
+    bool cancelled = false;
+    const QString v = TakeText(QStringLiteral("OpenFiles"), cancelled);
+    return cancelled || v.isEmpty() ? QStringList() : v.split(QLatin1Char('|'));
+}
+
+QString ScriptedDialogDriver::SaveFile(const FileDialogRequest& r) {
+    m_shown.push_back({QStringLiteral("SaveFile"), r.title, r.folder, 0});
+    bool cancelled = false;
+    return TakeText(QStringLiteral("SaveFile"), cancelled);
+}
+
+QString ScriptedDialogDriver::ChooseFolder(const QString& title, const QString& startFolder) {
+    m_shown.push_back({QStringLiteral("ChooseFolder"), title, startFolder, 0});
+    bool cancelled = false;
+    return TakeText(QStringLiteral("ChooseFolder"), cancelled);
+}
+
+QString ScriptedDialogDriver::ChoosePrinter(const QString& title, const QString& current) {
+    m_shown.push_back({QStringLiteral("ChoosePrinter"), title, current, 0});
+    bool cancelled = false;
+    return TakeText(QStringLiteral("ChoosePrinter"), cancelled);
+}
+
+int ScriptedDialogDriver::ExecModal(QWidget& window, const QString& kind) {
+    m_shown.push_back({kind, window.windowTitle(), window.windowTitle(), 0});
+    auto* dlg = qobject_cast<QDialog*>(&window);
+    Answer a;
+    if (!Take(kind, a)) {
+        if (dlg) dlg->reject();
+        window.hide();
+        return dlg ? dlg->result() : 0;
+    }
+    if (const auto* act = std::get_if<WindowAction>(&a)) {
+        // The window is shown (not modally) so that its controls report their real visibility.
+        window.show();
+        (*act)(window);
+        if (window.isVisible()) {
+            m_unanswered << kind + QStringLiteral(" (still open after the scripted action)");
+            window.hide();
+        }
+        return dlg ? dlg->result() : 0;
+    }
+    if (const int* n = std::get_if<int>(&a)) {
+        if (dlg) dlg->done(*n);
+        window.hide();
+        return *n;
+    }
+    window.hide();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A dialog driver that answers from a queue and records what was shown. Tests install it (the
+// test support does so for every test); nothing waits for a person. A dialog that finds no
+// scripted answer gets its first button (message box) or "cancelled" and is recorded in
+// Unanswered, which the test support turns into a test failure.
+#include "platform/DialogDriver.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <variant>
+#include <vector>
+
+class ScriptedDialogDriver : public DialogDriver {
+public:
+    struct Shown {
+        QString kind;   // "MsgBox", "SystemMsgBox", "InputBox", "OpenFiles", "SaveFile", "ChooseFolder",
+                        // "ChoosePrinter" or the kind given to ExecModal
+        QString title;
+        QString text;   // prompt; for modal windows their window title
+        int flags = 0;
+    };
+    // An answer: a number (message box answer, dialog result), a text (input box, file, folder,
+    // printer; for OpenFiles "|" separates several files), a cancel, or an action that works
+    // on the modal window (click its buttons) and must hide it.
+    struct Cancel {};
+    using WindowAction = std::function<void(QWidget&)>;
+    using Answer = std::variant<int, QString, Cancel, WindowAction>;
+
+    void Push(Answer a) { m_answers.push_back(std::move(a)); }
+    ScriptedDialogDriver& operator<<(int a) { Push(a); return *this; }
+    ScriptedDialogDriver& operator<<(const QString& a) { Push(a); return *this; }
+    ScriptedDialogDriver& operator<<(const char* a) { Push(QString::fromUtf8(a)); return *this; }
+    ScriptedDialogDriver& operator<<(WindowAction a) { Push(std::move(a)); return *this; }
+
+    const std::vector<Shown>& ShownDialogs() const { return m_shown; }
+    const QStringList& Unanswered() const { return m_unanswered; }
+    std::size_t Pending() const { return m_answers.size(); }
+    void Clear() { m_shown.clear(); m_unanswered.clear(); m_answers.clear(); }
+
+    int MessageBox(const MessageBoxRequest& request) override;
+    bool InputBox(const QString& prompt, const QString& title, QString& value) override;
+    QStringList OpenFiles(const FileDialogRequest& request) override;
+    QString SaveFile(const FileDialogRequest& request) override;
+    QString ChooseFolder(const QString& title, const QString& startFolder) override;
+    QString ChoosePrinter(const QString& title, const QString& current) override;
+    int ExecModal(QWidget& window, const QString& kind) override;
+
+private:
+    bool Take(const QString& kind, Answer& out);
+    QString TakeText(const QString& kind, bool& cancelled);
+
+    std::deque<Answer> m_answers;
+    std::vector<Shown> m_shown;
+    QStringList m_unanswered;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Lengths on screen are twips. The program-wide pixel factors TPPX and TPPY (whole twips per
+// screen pixel, 1440 / logical DPI: 15 at 96 DPI) convert them; this is the one place that does.
+namespace Units {
+int TPPX();
+int TPPY();
+// Sets the factors (start-up, display and DPI changes); values below 1 are ignored.
+void SetFactors(int tppx, int tppy);
+// Computes the factors from the primary screen's logical DPI.
+void RefreshFromScreen();
+
+int TwipsToPixelsX(int twips);
+int TwipsToPixelsY(int twips);
+int PixelsToTwipsX(int pixels);
+int PixelsToTwipsY(int pixels);
+
+// Printer and paper units.
+constexpr double TwipsPerMM = 1440.0 / 25.4;
+constexpr double MMToTwips(double mm) { return mm * TwipsPerMM; }
+constexpr double TwipsToMM(double twips) { return twips / TwipsPerMM; }
+constexpr double TwipsToPoints(double twips) { return twips / 20.0; }
+constexpr double PointsToTwips(double pt) { return pt * 20.0; }
+}  // namespace Units

@@ -1,0 +1,2 @@
+#pragma once
+// The suite's controls as Qt widgets.

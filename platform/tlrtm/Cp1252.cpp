@@ -1,0 +1,60 @@
+#include "platform/tlrtm/Cp1252.h"
+
+#include <QStringDecoder>
+
+namespace {
+// 0x80-0x9F; 0 marks the five undefined positions, which map to the C1 control of the same value.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int encodeChar(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] != 0 && kHigh[i] == c) return 0x80 + i;
+    if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] == 0) return c;  // undefined slots round-trip
+    return -1;
+}
+}  // namespace
+
+namespace Cp1252 {
+
+QString decode(const QByteArray& bytes) {
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
+            d[i] = QChar(kHigh[b - 0x80]);
+        else
+            d[i] = QChar(b);
+    }
+    return out;
+}
+
+QByteArray encode(const QString& text) {
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int c = encodeChar(text[i].unicode());
+        out[i] = c < 0 ? '?' : static_cast<char>(c);
+    }
+    return out;
+}
+
+bool canEncode(const QString& text) {
+    for (QChar c : text)
+        if (encodeChar(c.unicode()) < 0) return false;
+    return true;
+}
+
+QString decodeUtf8OrCp1252(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError()) return s;
+    return decode(bytes);
+}
+
+}  // namespace Cp1252

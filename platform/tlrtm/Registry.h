@@ -1,0 +1,74 @@
+#pragma once
+// The registry of the suite: string values under keys relative to "Software\Talvenor".
+// Two hives: the current user's (read and write, $XDG_CONFIG_HOME/Talvenor/registry.ini) and the
+// machine's (read only, Talvenor/registry.ini in the folders of $XDG_CONFIG_DIRS).
+// Keys and value names are compared without regard to case. Every write is on disk (fsync and an
+// atomic rename) before the call returns; writers of several processes take a file lock and
+// re-read the file under it, so concurrent writes of different values lose nothing.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class RegRoot { CurrentUser = 0, LocalMachine = 1 };
+
+class RegistryHive {
+public:
+    RegistryHive(QString file, bool readOnly);
+
+    const QString& File() const { return m_file; }
+    // The value, or nullopt when the key or the value does not exist.
+    std::optional<QString> Value(const QString& key, const QString& name) const;
+    QString Read(const QString& key, const QString& name) const { return Value(key, name).value_or(QString()); }
+    QStringList ValueNames(const QString& key) const;
+    QStringList SubKeys(const QString& key) const;
+    bool KeyExists(const QString& key) const;
+
+    // Writes return false when the hive is read only or the file cannot be written.
+    bool Write(const QString& key, const QString& name, const QString& value);
+    bool DeleteValue(const QString& key, const QString& name);
+    bool DeleteKey(const QString& key);  // the key with all its values and subkeys
+
+    // Key text in its canonical form: parts separated by single backslashes, no leading or
+    // trailing separator ("/" counts as a separator too).
+    static QString CanonicalKey(const QString& key);
+
+    struct Section {
+        QString key;                                   // as first written
+        std::vector<std::pair<QString, QString>> values;  // names as first written
+    };
+    using Content = std::map<QString, Section>;        // by lower-cased canonical key
+
+    static QByteArray Serialize(const Content& c);
+    static Content Parse(const QByteArray& data);
+
+private:
+    struct Stamp {
+        bool exists = false;
+        std::int64_t mtimeNs = 0, size = 0, inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp CurrentStamp() const;
+    const Content& Fresh() const;
+    template <typename F>
+    bool Modify(F change);
+
+    QString m_file;
+    bool m_readOnly;
+    mutable Content m_cache;
+    mutable Stamp m_stamp;
+    mutable bool m_loaded = false;
+};
+
+namespace Registry {
+// The hives of this process; their files follow the XDG variables at first use.
+RegistryHive& User();
+// Machine values: the first folder of $XDG_CONFIG_DIRS that has the value wins.
+std::optional<QString> MachineValue(const QString& key, const QString& name);
+// Forgets the hives so that the next use follows changed XDG variables (tests).
+void Reset();
+}  // namespace Registry

@@ -1,0 +1,217 @@
+#include "platform/tlrtm/clsCommon.h"
+
+#include "platform/DialogDriver.h"
+#include "platform/Units.h"
+#include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/RtmTexts.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/clsSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+struct clsCommon::OpenFile {
+    QFile file;
+    int mode = 0;  // 0 input, 1 output, 2 append
+    QByteArray buffer;
+    qsizetype pos = 0;
+};
+
+clsCommon::clsCommon() = default;
+clsCommon::~clsCommon() = default;
+
+int clsCommon::MsgBox(const QString& prompt, int buttons, const QString& title, const QString&, int) {
+    MessageBoxRequest r;
+    r.prompt = prompt;
+    r.flags = buttons;
+    r.title = title.isEmpty() ? Env().AppTitle() : title;
+    return Dialogs().MessageBox(r);
+}
+
+QString clsCommon::RegRead(RegRoot root, const QString& key, const QString& name) const {
+    if (root == RegRoot::LocalMachine) return Registry::MachineValue(key, name).value_or(QString());
+    return Registry::User().Read(key, name);
+}
+
+bool clsCommon::RegWrite(RegRoot root, const QString& key, const QString& name, const QString& data) {
+    if (root == RegRoot::LocalMachine) return false;
+    return Registry::User().Write(key, name, data);
+}
+
+bool clsCommon::RegDelete(RegRoot root, const QString& key, const QString& name) {
+    if (root == RegRoot::LocalMachine) return false;
+    return Registry::User().DeleteValue(key, name);
+}
+
+QString clsCommon::MakePath(const QStringList& parts) const { return TLPath::MakePath(parts); }
+
+bool clsCommon::FileExists(const QString& path) const {
+    const QString p = TLPath::Native(path);
+    const QString name = TLPath::FileName(p);
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) return QFileInfo(p).isFile();
+    QString folder = TLPath::Folder(p);
+    if (folder.isEmpty()) folder = QStringLiteral(".");
+    return !QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+int clsCommon::Open(const QString& path, int mode, int& fileNo) {
+    fileNo = 0;
+    auto f = std::make_unique<OpenFile>();
+    const QString p = TLPath::Native(path);
+    f->file.setFileName(p);
+    f->mode = mode;
+    QIODevice::OpenMode m = mode == 0 ? QIODevice::ReadOnly
+                          : mode == 1 ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                                      : (QIODevice::WriteOnly | QIODevice::Append);
+    if (!f->file.open(m)) {
+        const QFileInfo info(p);
+        if (!QFileInfo(TLPath::Folder(p).isEmpty() ? QStringLiteral(".") : TLPath::Folder(p)).isDir())
+            Env().SetLastError(76);
+        else if (mode == 0 && !info.exists())
+            Env().SetLastError(53);
+        else
+            Env().SetLastError(75);
+        return 0;
+    }
+    if (mode == 0) f->buffer = f->file.readAll();
+    Env().SetLastError(0);
+    fileNo = m_nextFile++;
+    m_files[fileNo] = std::move(f);
+    return fileNo;
+}
+
+void clsCommon::OpenInput(const QString& path, int& fileNo) { Open(path, 0, fileNo); }
+void clsCommon::OpenOutput(const QString& path, int& fileNo) { Open(path, 1, fileNo); }
+void clsCommon::OpenAppend(const QString& path, int& fileNo) { Open(path, 2, fileNo); }
+
+QString clsCommon::ReadLine(int fileNo) {
+    const auto it = m_files.find(fileNo);
+    if (it == m_files.end() || it->second->mode != 0) return QString();
+    OpenFile& f = *it->second;
+    const QByteArray& b = f.buffer;
+    qsizetype end = f.pos;
+    while (end < b.size() && b[end] != '\r' && b[end] != '\n') ++end;
+    const QString line = Cp1252::decode(b.mid(f.pos, end - f.pos));
+    if (end < b.size()) {
+        if (b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n') ++end;
+        ++end;
+    }
+    f.pos = end;
+    return line;
+}
+
+bool clsCommon::EndOfFile(int fileNo) {
+    const auto it = m_files.find(fileNo);
+    if (it == m_files.end()) return true;
+    if (it->second->mode != 0) return true;
+    return it->second->pos >= it->second->buffer.size();
+}
+
+bool clsCommon::WriteLine(int fileNo, const QString& text) {
+    const auto it = m_files.find(fileNo);
+    if (it == m_files.end() || it->second->mode == 0) return false;
+    const QByteArray bytes = Cp1252::encode(text) + "\r\n";
+    return it->second->file.write(bytes) == bytes.size();
+}
+
+void clsCommon::CloseFile(int fileNo) { m_files.erase(fileNo); }
+
+QString clsCommon::RtmText(int n) const { return RtmTexts::Text(n); }
+
+QString clsCommon::ResolveText(const QString& text) const {
+    static const QRegularExpression re(QStringLiteral("^#(\\d+)(.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return text;
+    return RtmText(m.captured(1).toInt()) + m.captured(2);
+}
+
+QString clsCommon::StripAccel(const QString& caption) const {
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+QString clsCommon::FillPlaceholder(const QString& text, int n, const QString& value) const {
+    QString out = text;
+    return out.replace(QLatin1Char('%') + QString::number(n), value);
+}
+
+QString clsCommon::FillPlaceholderNum(const QString& text, int n, long value) const {
+    return FillPlaceholder(text, n, QString::number(value));
+}
+
+void clsCommon::SafeSetFocus(QWidget* w) const {
+    if (w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus) w->setFocus();
+}
+
+namespace {
+QString FormKey(const QString& programKey, QWidget* form) {
+    return programKey + QStringLiteral("\\Forms\\") + form->objectName();
+}
+}  // namespace
+
+void clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
+    if (!form || form->objectName().isEmpty()) return;
+    const QString key = FormKey(programKey, form);
+    const QRect g = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
+    const QRect r = g.isValid() ? g : form->geometry();
+    RegistryHive& reg = Registry::User();
+    reg.Write(key, QStringLiteral("Links"), QString::number(Units::PixelsToTwipsX(r.x())));
+    reg.Write(key, QStringLiteral("Oben"), QString::number(Units::PixelsToTwipsY(r.y())));
+    reg.Write(key, QStringLiteral("Breite"), QString::number(Units::PixelsToTwipsX(r.width())));
+    reg.Write(key, QStringLiteral("Hoehe"), QString::number(Units::PixelsToTwipsY(r.height())));
+    reg.Write(key, QStringLiteral("Status"),
+              QString::number(form->isMaximized() ? 2 : form->isMinimized() ? 1 : 0));
+}
+
+bool clsCommon::RestoreFormPlace(QWidget* form, const QString& programKey) {
+    if (!form || form->objectName().isEmpty()) return false;
+    const QString key = FormKey(programKey, form);
+    RegistryHive& reg = Registry::User();
+    bool okX = false, okY = false;
+    const int x = reg.Read(key, QStringLiteral("Links")).toInt(&okX);
+    const int y = reg.Read(key, QStringLiteral("Oben")).toInt(&okY);
+    if (!okX || !okY) return false;
+    bool okW = false, okH = false;
+    const int w = reg.Read(key, QStringLiteral("Breite")).toInt(&okW);
+    const int h = reg.Read(key, QStringLiteral("Hoehe")).toInt(&okH);
+    QRect r(Units::TwipsToPixelsX(x), Units::TwipsToPixelsY(y),
+            okW && w > 0 ? Units::TwipsToPixelsX(w) : form->width(),
+            okH && h > 0 ? Units::TwipsToPixelsY(h) : form->height());
+    if (!form->parentWidget() || form->isWindow()) {
+        bool onScreen = false;
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().intersects(r)) onScreen = true;
+        if (!onScreen && QGuiApplication::primaryScreen())
+            r.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    }
+    form->setGeometry(r);
+    if (reg.Read(key, QStringLiteral("Status")) == QLatin1String("2")) form->setWindowState(Qt::WindowMaximized);
+    return true;
+}
+
+clsSettings& clsCommon::Settings() {
+    if (!m_settings) m_settings = std::make_unique<clsSettings>();
+    return *m_settings;
+}
+
+clsCommon& Common() {
+    static clsCommon common;
+    return common;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The runtime's common-functions object: message box, registry, paths, text files, texts by
+// number, placeholders, form places. Reached through Common().
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+#include "platform/tlrtm/Registry.h"
+
+class QWidget;
+class QFile;
+class clsSettings;
+
+class clsCommon {
+public:
+    clsCommon();
+    ~clsCommon();
+
+    // Modal message box through the dialog driver. An empty title gives the runtime's default
+    // title. Flags and answers as in MB (DialogDriver.h); bit 2048 of the answer = "do not
+    // show again" was ticked.
+    int MsgBox(const QString& prompt, int buttons = 0, const QString& title = QString(),
+               const QString& helpFile = QString(), int context = 0);
+
+    // Registry (keys relative to Software\Talvenor; an empty key is that key itself). The
+    // current user's values are read and written; the machine's are read only. A missing
+    // value reads as an empty text.
+    QString RegRead(RegRoot root, const QString& key, const QString& name) const;
+    bool RegWrite(RegRoot root, const QString& key, const QString& name, const QString& data);
+    bool RegDelete(RegRoot root, const QString& key, const QString& name);
+
+    // Path parts joined with single separators (backslashes accepted).
+    QString MakePath(const QStringList& parts) const;
+    template <typename... T>
+    QString MakePath(const T&... parts) const { return MakePath(QStringList{QString(parts)...}); }
+    // A matching file exists; the file name may hold the wildcards * and ?.
+    bool FileExists(const QString& path) const;
+
+    // Text files by number, CP1252 with CR LF. Open... sets fileNo to a positive number, or to 0
+    // when the file cannot be opened (Env().LastError() then 53 = missing, 76 = folder missing,
+    // 75 = access denied).
+    void OpenInput(const QString& path, int& fileNo);
+    void OpenOutput(const QString& path, int& fileNo);
+    void OpenAppend(const QString& path, int& fileNo);
+    // Reads the next line without its line end (CR LF, LF or CR); empty at the end.
+    QString ReadLine(int fileNo);
+    bool EndOfFile(int fileNo);
+    // Writes text followed by CR LF; false when the file is not open for writing or the write
+    // failed.
+    bool WriteLine(int fileNo, const QString& text);
+    void CloseFile(int fileNo);
+
+    // Texts of the runtime's text table; ResolveText turns "#n" (optionally followed by an
+    // access-key suffix) into text n and leaves any other text as it is.
+    QString RtmText(int n) const;
+    QString ResolveText(const QString& text) const;
+    // The caption without its access-key sign ("&&" stays one "&").
+    QString StripAccel(const QString& caption) const;
+    // Replaces %n in text with value.
+    QString FillPlaceholder(const QString& text, int n, const QString& value) const;
+    QString FillPlaceholderNum(const QString& text, int n, long value) const;
+
+    // Gives focus to a widget when it can take it; never fails.
+    void SafeSetFocus(QWidget* w) const;
+
+    // Window places under "<programKey>\Forms\<form name>": "Links", "Oben", "Breite", "Hoehe"
+    // in twips and "Status" (0 normal, 1 minimised, 2 maximised).
+    void SaveFormPlace(QWidget* form, const QString& programKey);
+    // Puts a window back at its stored place; false when nothing is stored. A place that lies
+    // outside every screen is moved back onto the primary screen.
+    bool RestoreFormPlace(QWidget* form, const QString& programKey);
+
+    clsSettings& Settings();
+
+private:
+    struct OpenFile;
+    int Open(const QString& path, int mode, int& fileNo);
+    std::map<int, std::unique_ptr<OpenFile>> m_files;
+    int m_nextFile = 1;
+    std::unique_ptr<clsSettings> m_settings;
+};
+
+clsCommon& Common();

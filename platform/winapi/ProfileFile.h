@@ -1,0 +1,13 @@
+#pragma once
+// INI profile files with the semantics of the Windows profile functions: sections and keys
+// compared without regard to case, the first matching section and key win, blanks around
+// names and values dropped, a value in matching quotes loses them, lines starting with ';'
+// are comments. Files are read as UTF-8 when valid, else CP1252.
+#include <QString>
+
+namespace ProfileFile {
+// The value of key in section, cut to bufferSize - 1 characters (the buffer keeps room for the
+// terminating NUL); fallback when the file, section or key is missing.
+QString GetString(const QString& file, const QString& section, const QString& key,
+                  const QString& fallback = QString(), int bufferSize = 32767);
+}

@@ -1,0 +1,61 @@
+#include "TestEnv.h"
+
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_home;
+ScriptedDialogDriver* g_driver = nullptr;
+
+class PerTestEnvironment : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        g_home = std::make_unique<QTemporaryDir>();
+        const QString h = g_home->path();
+        qputenv("HOME", QFile::encodeName(h));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(h + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(h + QStringLiteral("/.local/share")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(h + QStringLiteral("/.cache")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(h + QStringLiteral("/etc-xdg")));
+        qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(h + QStringLiteral("/Dokumente")));
+        Registry::Reset();
+        TLStart::ResetForTests();
+        auto driver = std::make_unique<ScriptedDialogDriver>();
+        g_driver = driver.get();
+        SetDialogDriver(std::move(driver));
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (g_driver && !g_driver->Unanswered().isEmpty())
+            ADD_FAILURE() << "dialogs without a scripted answer: "
+                          << g_driver->Unanswered().join(QStringLiteral(", ")).toStdString();
+    }
+};
+}  // namespace
+
+namespace TestEnv {
+ScriptedDialogDriver& Dialogs() { return *g_driver; }
+QString Home() { return g_home->path(); }
+QString Folder(const QString& name) {
+    const QString p = g_home->path() + QLatin1Char('/') + name;
+    QDir().mkpath(p);
+    return p;
+}
+QString Fixture(const QString& relative) { return QStringLiteral(VELINOR_FIXTURES_DIR "/") + relative; }
+QString BinaryPath() { return QStringLiteral(VELINOR_BINARY_PATH); }
+}  // namespace TestEnv
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
+    return RUN_ALL_TESTS();
+}
