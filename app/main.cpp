@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     TLStart::SetStartupHooks(BareStartup());
 
     TLStart::Main();
-    if (QApplication::topLevelWidgets().isEmpty()) return 0;
+    // The start-up may have ended without a window (a failed check): then the program is done.
+    bool anyVisible = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) anyVisible = anyVisible || w->isVisible();
+    if (!anyVisible) return 0;
     return QApplication::exec();
 }

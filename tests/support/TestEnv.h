@@ -17,4 +17,15 @@ QString Folder(const QString& name);
 QString Fixture(const QString& relative);
 // The built program.
 QString BinaryPath();
+
+// Child processes: a test starts its own test binary again with StartChild(name, args); the
+// binary then runs the child function registered under name (instead of the tests) and exits
+// with its result. Register with a static TestEnv::Child object in the test file.
+using ChildFunction = int (*)(const QStringList& args);
+struct Child {
+    Child(const char* name, ChildFunction fn);
+};
+// Program and arguments that run child name: for QProcess.
+QString SelfPath();
+QStringList ChildArguments(const QString& name, const QStringList& args);
 }  // namespace TestEnv

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_home;
@@ -25,6 +27,9 @@ public:
         qputenv("XDG_DATA_HOME", QFile::encodeName(h + QStringLiteral("/.local/share")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(h + QStringLiteral("/.cache")));
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(h + QStringLiteral("/etc-xdg")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(h + QStringLiteral("/run")));
+        QDir().mkpath(h + QStringLiteral("/run"));
+        QFile::setPermissions(h + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(h + QStringLiteral("/Dokumente")));
         Registry::Reset();
         TLStart::ResetForTests();
@@ -50,12 +55,40 @@ QString Folder(const QString& name) {
 }
 QString Fixture(const QString& relative) { return QStringLiteral(VELINOR_FIXTURES_DIR "/") + relative; }
 QString BinaryPath() { return QStringLiteral(VELINOR_BINARY_PATH); }
+
+namespace {
+std::map<std::string, ChildFunction>& Children() {
+    static std::map<std::string, ChildFunction> children;
+    return children;
+}
+QString g_self;
+}  // namespace
+
+Child::Child(const char* name, ChildFunction fn) { Children()[name] = fn; }
+QString SelfPath() { return g_self; }
+QStringList ChildArguments(const QString& name, const QStringList& args) {
+    return QStringList{QStringLiteral("--velinor-child"), name} + args;
+}
 }  // namespace TestEnv
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtimeDir;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    }
+    if (argc >= 3 && std::string(argv[1]) == "--velinor-child") {
+        // A child process of a test: runs in the environment its parent gave it.
+        QCoreApplication app(argc, argv);
+        const auto it = TestEnv::Children().find(argv[2]);
+        if (it == TestEnv::Children().end()) return 99;
+        QStringList args;
+        for (int i = 3; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        return it->second(args);
+    }
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    TestEnv::g_self = QCoreApplication::applicationFilePath();
     testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
     return RUN_ALL_TESTS();
 }

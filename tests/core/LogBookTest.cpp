@@ -1,0 +1,63 @@
+#include "TestEnv.h"
+
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadLog() {
+    QFile f(TLStart::LogFilePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(LogBook, WritesOneCp1252LinePerEventEndingInCrLf) {
+    ASSERT_FALSE(QDir(Env().RtmDataDir()).exists());
+    ASSERT_TRUE(Env().EnsureRtmDataDir());  // what the platform does at program start
+    TLStart::WriteLog(QStringLiteral("Programmstart"), QStringLiteral("/User:Jürgen"));
+    TLStart::WriteLog(QStringLiteral("Programmende"), QString());
+    TLStart::WriteLog(QStringLiteral("Programmende"), QString());
+
+    EXPECT_EQ(TLStart::LogFilePath(), Env().RtmDataDir() + QStringLiteral("/DEDovuz.Log"));
+    const QByteArray bytes = ReadLog();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(bytes.contains("J\xFCrgen"));  // CP1252, not UTF-8
+    const QStringList lines = Cp1252::decode(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    static const QRegularExpression head(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} - \\d\\d:\\d\\d:\\d\\d - 00000000: "));
+    for (const QString& l : lines) EXPECT_TRUE(head.match(l).hasMatch()) << l.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Programmstart: /User:Jürgen")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": Programmende: ")));  // empty details end in ": "
+    EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+TEST(LogBook, WithoutDataFolderNothingIsWrittenAndNothingCreated) {
+    ASSERT_FALSE(QDir(Env().RtmDataDir()).exists());
+    TLStart::WriteLog(QStringLiteral("Programmstart"), QStringLiteral("x"));
+    EXPECT_FALSE(QDir(Env().RtmDataDir()).exists());
+}
+
+TEST(LogBook, TheRealProgramMakesTheDataFolderInAFreshHome) {
+    ASSERT_FALSE(QDir(Env().RtmDataDir()).exists());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    // The information start ends when the about box closes; the offscreen run is ended here.
+    p.start(TestEnv::BinaryPath(), {QStringLiteral("/INFO")});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 100 && !QDir(Env().RtmDataDir()).exists(); ++i) QThread::msleep(50);
+    p.kill();
+    p.waitForFinished();
+    EXPECT_TRUE(QDir(Env().RtmDataDir()).exists());
+    EXPECT_FALSE(QFile::exists(TLStart::LogFilePath()));  // the help start writes no log line
+    TLStart::WriteLog(QStringLiteral("Programmstart"), QString());
+    EXPECT_TRUE(QFile::exists(TLStart::LogFilePath()));
+}
+
+}  // namespace
