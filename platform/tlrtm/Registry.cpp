@@ -239,18 +239,32 @@ bool RegistryHive::Modify(F change) {
 }
 
 bool RegistryHive::Write(const QString& key, const QString& name, const QString& value) {
+    return WriteValues(key, {{name, value}});
+}
+
+bool RegistryHive::WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values) {
     return Modify([&](Content& c) {
         const QString k = CanonicalKey(key);
         Section& s = c[Lower(k)];
         if (s.key.isEmpty()) s.key = k;
-        for (auto& [n, v] : s.values)
-            if (n.compare(name, Qt::CaseInsensitive) == 0) {
-                if (v == value) return false;
-                v = value;
-                return true;
+        bool changed = false;
+        for (const auto& [name, value] : values) {
+            bool found = false;
+            for (auto& [n, v] : s.values)
+                if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                    found = true;
+                    if (v != value) {
+                        v = value;
+                        changed = true;
+                    }
+                    break;
+                }
+            if (!found) {
+                s.values.emplace_back(name, value);
+                changed = true;
             }
-        s.values.emplace_back(name, value);
-        return true;
+        }
+        return changed;
     });
 }
 

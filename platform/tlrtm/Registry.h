@@ -30,6 +30,8 @@ public:
 
     // Writes return false when the hive is read only or the file cannot be written.
     bool Write(const QString& key, const QString& name, const QString& value);
+    // Several values of one key in one write (one lock, one file replacement).
+    bool WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values);
     bool DeleteValue(const QString& key, const QString& name);
     bool DeleteKey(const QString& key);  // the key with all its values and subkeys
 

@@ -171,13 +171,12 @@ void clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
     const QString key = FormKey(programKey, form);
     const QRect g = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
     const QRect r = g.isValid() ? g : form->geometry();
-    RegistryHive& reg = Registry::User();
-    reg.Write(key, QStringLiteral("Links"), QString::number(Units::PixelsToTwipsX(r.x())));
-    reg.Write(key, QStringLiteral("Oben"), QString::number(Units::PixelsToTwipsY(r.y())));
-    reg.Write(key, QStringLiteral("Breite"), QString::number(Units::PixelsToTwipsX(r.width())));
-    reg.Write(key, QStringLiteral("Hoehe"), QString::number(Units::PixelsToTwipsY(r.height())));
-    reg.Write(key, QStringLiteral("Status"),
-              QString::number(form->isMaximized() ? 2 : form->isMinimized() ? 1 : 0));
+    Registry::User().WriteValues(
+        key, {{QStringLiteral("Links"), QString::number(Units::PixelsToTwipsX(r.x()))},
+              {QStringLiteral("Oben"), QString::number(Units::PixelsToTwipsY(r.y()))},
+              {QStringLiteral("Breite"), QString::number(Units::PixelsToTwipsX(r.width()))},
+              {QStringLiteral("Hoehe"), QString::number(Units::PixelsToTwipsY(r.height()))},
+              {QStringLiteral("Status"), QString::number(form->isMaximized() ? 2 : form->isMinimized() ? 1 : 0)}});
 }
 
 bool clsCommon::RestoreFormPlace(QWidget* form, const QString& programKey) {
