@@ -111,7 +111,9 @@ void SaveReport(const QString& report) {
 }
 
 QString MailAddress(const QString& hotlineMail) {
-    if (hotlineMail.toUpper().contains(QLatin1String("MAILTO:"))) return hotlineMail.mid(7).trimmed();
+    // The address follows the scheme, wherever the scheme stands (blanks before it included).
+    const qsizetype at = hotlineMail.toUpper().indexOf(QLatin1String("MAILTO:"));
+    if (at >= 0) return hotlineMail.mid(at + 7).trimmed();
     return hotlineMail;
 }
 
