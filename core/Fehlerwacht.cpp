@@ -1,12 +1,41 @@
 #include "core/Fehlerwacht.h"
 
+#include "core/ErrorReportOutput.h"
+#include "core/FehlerwachtDialog.h"
+#include "core/TLStart.h"
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/winapi/SystemMessageBox.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTime>
+
+#ifndef VELINOR_HOTLINE_FAX
+#define VELINOR_HOTLINE_FAX ""
+#endif
+#ifndef VELINOR_HOTLINE_MAIL
+#define VELINOR_HOTLINE_MAIL ""
+#endif
+#ifndef VELINOR_HOTLINE_WEB
+#define VELINOR_HOTLINE_WEB ""
+#endif
+
+namespace {
+QString Hex(long number) { return QString::number(static_cast<quint32>(number), 16).toUpper(); }
+}  // namespace
 
 Fehlerwacht& Fehlerwacht::Instance() {
     static Fehlerwacht instance;
     return instance;
+}
+
+Fehlerwacht::Fehlerwacht() : m_hotline(BuildHotline()) {}
+Fehlerwacht::~Fehlerwacht() = default;
+
+Fehlerwacht::Hotline Fehlerwacht::BuildHotline() {
+    return {QStringLiteral(VELINOR_HOTLINE_FAX), QStringLiteral(VELINOR_HOTLINE_MAIL), QStringLiteral(VELINOR_HOTLINE_WEB)};
 }
 
 void Fehlerwacht::Insert(qsizetype pos, const QString& text) {
@@ -27,10 +56,134 @@ void Fehlerwacht::Enter(const QString& signature, std::initializer_list<std::pai
     for (auto it = std::rbegin(params); it != std::rend(params); ++it) CallStackParam(it->first, it->second);
 }
 
-long Fehlerwacht::OnError(const QString&, const QString&, long) {
-    // Until the error dialog exists, every error leaves the procedure.
-    if (Err().Number == TLErr::PassToCaller) throw TLError(Err().Number, Err().Description, Err().Source);
-    return ecExit;
+QString Fehlerwacht::NumberText(long number) {
+    if (number < 0) return QStringLiteral("h") + Hex(number).rightJustified(8, QLatin1Char('0'));
+    return QString::number(number);
 }
 
-void Fehlerwacht::Unload() {}
+long Fehlerwacht::RecordedLine(long line) {
+    if (line == 0 || line >= 50000) return line;
+    return line + 65536;
+}
+
+long Fehlerwacht::OnError(const QString& aktModul, const QString& aktProc, long contBits) {
+    m_errTime = QDateTime::currentDateTime();
+    m_errNumber = Err().Number;
+    m_errDescription = Err().Description;
+    m_errSource = Err().Source;
+    m_errLine = RecordedLine(Err().Erl);
+    // Error 1 is never shown: it leaves the failing procedure and reaches its caller.
+    if (m_errNumber == TLErr::PassToCaller) throw TLError(m_errNumber, m_errDescription, m_errSource);
+
+    int step = 1009;
+    try {
+        step = 1010;
+        const QString numberText = NumberText(m_errNumber);
+        step = 1015;
+        m_dialog = std::make_unique<FehlerwachtDialog>();
+        FehlerwachtDialog& dlg = *m_dialog;
+        dlg.errTime = m_errTime;
+        dlg.onContinue = [this](int i) { m_choice = i; };
+        dlg.onProtocol = [this](int i) { cmdProtocol_Click(i); };
+        dlg.lblError[0]->setText(numberText + QStringLiteral(" (") + m_errDescription + QStringLiteral("), Source: ") + m_errSource);
+        step = 1016;
+        dlg.lblError[1]->setText(aktModul);
+        step = 1017;
+        dlg.lblError[2]->setText(aktProc);
+        step = 1018;
+        const bool showLine = m_errLine >= 1;
+        dlg.lblError[3]->setText(showLine ? QString::number(m_errLine) : QString());
+        dlg.lblError[3]->setVisible(showLine);
+        dlg.lblErrTitel[3]->setVisible(showLine);
+        step = 1026;
+        if (m_progInfo.isEmpty())
+            m_progInfo = Env().ProgramName() + QStringLiteral("  V") + QString::number(TLStart::VersionMajor()) + QLatin1Char('.') +
+                         QString::number(TLStart::VersionMinor()) + QLatin1Char('.') + QString::number(TLStart::VersionRevision());
+        if (m_progInfo.isEmpty()) m_progInfo = QStringLiteral("Application not available");
+        step = 1034;
+        dlg.setWindowTitle(m_progInfo + QStringLiteral(" - Fehlermeldung"));
+        step = 1035;
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        step = 1101;
+        dlg.FillCallStackList(m_entries);
+        step = 1102;
+        dlg.ArrangeDialog(contBits, m_hotline.Fax, !m_hotline.Mail.isEmpty(), !m_hotline.Web.isEmpty());
+        step = 1106;
+        QApplication::beep();
+        step = 1107;
+        Dialogs().ExecModal(dlg, QStringLiteral("Fehlerwacht"));
+        step = 1201;
+        CallStack(QStringLiteral("ERROR ") + dlg.lblError[0]->text());
+        step = 1202;
+        QString where = QStringLiteral("Mod: ") + aktModul + QStringLiteral(" Proc: ") + aktProc;
+        if (m_errLine > 0) where += QStringLiteral(" Line: ") + QString::number(m_errLine);
+        CallStack(where);
+        step = 1207;
+        static const char* const words[] = {"RESUME", "RESUME NEXT", "EXIT", "END"};
+        if (m_choice >= 0 && m_choice <= 3) CallStack(QLatin1String(words[m_choice]));
+        step = 1217;
+        m_dialog.reset();
+        return m_choice;
+    } catch (const TLError& e) {
+        return Failure(step, e.Number, e.Description, aktModul, aktProc);
+    } catch (const std::exception& e) {
+        return Failure(step, TLErr::InvalidCall, QString::fromLocal8Bit(e.what()), aktModul, aktProc);
+    }
+}
+
+long Fehlerwacht::Failure(int step, long number, const QString& description, const QString& aktModul, const QString& aktProc) {
+    m_dialog.reset();
+    const QString cr = QStringLiteral("\r");
+    QString text = QStringLiteral("ERRORHANDLER: Jetzt geht nichts mehr!") + cr;
+    text += QStringLiteral("In Zeile ") + QString::number(step) + QStringLiteral(" Fehler-Nr. ") +
+            (number < 0 ? QStringLiteral("&h") + Hex(number) : QString::number(number)) + QStringLiteral(": ") + description + cr;
+    text += QStringLiteral("bei der Behandlung des Fehlers ") +
+            (m_errNumber < 0 ? QStringLiteral("&H") + Hex(m_errNumber) : QString::number(m_errNumber)) + QStringLiteral(": ") +
+            m_errDescription + cr;
+    text += QStringLiteral("in Modul ") + aktModul + QStringLiteral(" - Prozedur ") + aktProc;
+    if (m_errLine > 0) text += QStringLiteral(" - Zeile ") + QString::number(m_errLine);
+    WinApi::SystemMessageBox(text, MB::Critical | MB::OK);
+    return ecEnd;
+}
+
+QString Fehlerwacht::BuildProtocol() const {
+    if (!m_dialog) return QString();
+    return ErrorReport::BuildProtocol(m_dialog->View(), m_user, ErrorReport::ProgramBlock(ErrorReport::CollectProgramFacts(TLStart::WorkDir)),
+                                      m_progStart, ErrorReport::SystemInfo(ErrorReport::CollectSystemFacts()));
+}
+
+QString Fehlerwacht::HotlineInformation() const { return ErrorReport::HotlineInformation(m_user, TLStart::WorkDir); }
+
+void Fehlerwacht::cmdProtocol_Click(int index) {
+    const QString t = BuildProtocol();
+    switch (index) {
+    case 0: ErrorReportOutput::PrintReport(t); break;
+    case 1: ErrorReportOutput::SaveReport(t); break;
+    case 2:
+        ErrorReportOutput::MailReport(t, m_hotline.Mail, ErrorReportOutput::MailSubject(m_progInfo, m_errNumber, m_user.AnwenderID));
+        break;
+    case 3: ErrorReportOutput::OpenWebPage(t, m_hotline.Web); break;
+    default: break;
+    }
+}
+
+void Fehlerwacht::cmdContinue_Click(int index) {
+    if (m_dialog) m_dialog->cmdContinue[static_cast<size_t>(index & 3)]->click();
+}
+
+void Fehlerwacht::Unload() { m_dialog.reset(); }
+
+void Fehlerwacht::ResetForTests() {
+    m_dialog.reset();
+    m_entries.clear();
+    m_errNumber = 0;
+    m_errDescription.clear();
+    m_errSource.clear();
+    m_errLine = 0;
+    m_errTime = QDateTime();
+    m_choice = 0;
+    m_progInfo.clear();
+    m_progStart.clear();
+    m_user = ErrorReport::UserData();
+    m_hotline = BuildHotline();
+}

@@ -1,14 +1,21 @@
 #pragma once
 // The error reporter: keeps the call stack (the 40 newest entries, newest first) that recording
-// procedures write as they run, and reports an error pending in a procedure, returning the
-// user's choice of how to go on. One program-wide instance, created on first use.
+// procedures write as they run, and reports an error pending in a procedure in its dialog,
+// returning the user's choice of how to go on. While the dialog is shown the error report can
+// be printed, saved, mailed to the hotline or the maker's web page opened. One program-wide
+// instance, created on first use; recording entries does not create the dialog.
+#include "core/ErrorReport.h"
 #include "core/ParamValue.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
+
+class FehlerwachtDialog;
 
 // Continuation buttons the caller allows (bit i shows button i).
 enum eContBits : long { cbRetry = 1, cbNext = 2, cbExit = 4, cbEnd = 8, cbAll = -1 };
@@ -18,8 +25,18 @@ enum eErrorChoice : long { ecRetry = 0, ecNext = 1, ecExit = 2, ecEnd = 3 };
 class Fehlerwacht {
 public:
     static Fehlerwacht& Instance();
+    ~Fehlerwacht();
 
     static constexpr int MaxEntries = 40;
+
+    // The hotline of this build: fax number (advice text), mail address (bare or "mailto:";
+    // empty hides "&E-Mail") and web page (empty hides "&WWW").
+    struct Hotline {
+        QString Fax, Mail, Web;
+    };
+    static Hotline BuildHotline();
+    const Hotline& HotlineSettings() const { return m_hotline; }
+    void SetHotline(Hotline h) { m_hotline = std::move(h); }
 
     // Records a procedure entry or a progress note: "hh:mm:ss " + a.
     void CallStack(const QString& a);
@@ -29,17 +46,71 @@ public:
     // order (recorded last first, so that they read in declaration order under the entry).
     void Enter(const QString& signature, std::initializer_list<std::pair<QString, ParamValue>> params = {});
 
-    // Reports the error pending in the caller (Err()) and returns an eErrorChoice.
+    // Reports the error pending in the caller (Err()) and returns an eErrorChoice. Error 1 is
+    // not shown but thrown on to the caller. A failure inside the reporter shows its own
+    // message in the system message box and answers ecEnd.
     long OnError(const QString& aktModul, const QString& aktProc, long contBits);
 
     const QStringList& CallStackEntries() const { return m_entries; }
 
+    // The error being reported (or reported last).
+    long ErrNumber() const { return m_errNumber; }
+    const QString& ErrDescription() const { return m_errDescription; }
+    const QString& ErrSource() const { return m_errSource; }
+    long ErrLine() const { return m_errLine; }
+    const QDateTime& ErrTime() const { return m_errTime; }
+    long Choice() const { return m_choice; }
+
+    // Data a host hands to the report.
+    void SetProgInfo(const QString& v) { m_progInfo = v; }
+    const QString& ProgInfo() const { return m_progInfo; }
+    void SetProgStart(const QString& v) { m_progStart = v; }
+    void SetAnwenderID(const QString& v) { m_user.AnwenderID = v; }
+    void SetAnwenderName(const QString& v) { m_user.AnwenderName = v; }
+    void SetAnwenderOrt(const QString& v) { m_user.AnwenderOrt = v; }
+    void SetAnwenderTelefon(const QString& v) { m_user.AnwenderTelefon = v; }
+    void SetAnwenderEmail(const QString& v) { m_user.AnwenderEmail = v; }
+    void SetAnwenderInfo(const QString& v) { m_user.AnwenderInfo = v; }
+
+    // The user, program and system blocks with the locale, monitor and printer details.
+    QString HotlineInformation() const;
+
+    // The error report as the dialog shows it now (empty while no dialog is shown).
+    QString BuildProtocol() const;
+    // The protocol buttons: 0 print, 1 save, 2 mail, 3 web page. The dialog stays open.
+    void cmdProtocol_Click(int index);
+    // The continuation buttons: stores the answer and hides the dialog.
+    void cmdContinue_Click(int index);
+
+    // The dialog while an error is being reported (tests and the report read it), else null.
+    FehlerwachtDialog* Dialog() const { return m_dialog.get(); }
+
     // Ends the reporter at the program end (its dialog, if any, goes away; the entries stay).
     void Unload();
+    // Back to the state of a fresh program (tests).
+    void ResetForTests();
+
+    // "h" + eight hexadecimal digits for a negative number, else its decimal digits.
+    static QString NumberText(long number);
+    // The recorded line of a failing statement: 0 stays 0, 50000 and above stay, a smaller
+    // line gets bit 16 set (+65536).
+    static long RecordedLine(long line);
 
 private:
-    Fehlerwacht() = default;
+    Fehlerwacht();
     void Insert(qsizetype pos, const QString& text);
+    long Failure(int step, long number, const QString& description, const QString& aktModul, const QString& aktProc);
 
     QStringList m_entries;
+    long m_errNumber = 0;
+    QString m_errDescription;
+    QString m_errSource;
+    long m_errLine = 0;
+    QDateTime m_errTime;
+    long m_choice = 0;
+    QString m_progInfo;
+    QString m_progStart;
+    ErrorReport::UserData m_user;
+    Hotline m_hotline;
+    std::unique_ptr<FehlerwachtDialog> m_dialog;
 };

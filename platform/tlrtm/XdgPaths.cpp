@@ -33,6 +33,14 @@ QStringList ConfigDirs() {
 
 QString DataHome() { return AbsoluteOr(Env("XDG_DATA_HOME"), TLPath::Join(Home(), ".local", "share")); }
 
+QStringList DataDirs() {
+    QStringList out;
+    for (const QString& d : Env("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d)) out << d;
+    if (out.isEmpty()) out << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    return out;
+}
+
 QString CacheHome() { return AbsoluteOr(Env("XDG_CACHE_HOME"), TLPath::Join(Home(), ".cache")); }
 
 QString DocumentsDir() {

@@ -74,6 +74,16 @@ public:
 
     clsSettings& Settings();
 
+    // Folders and drives (clsCommonDrives.cpp). HasFolderAccess: mode 1 = may read the folder,
+    // 2 = may add files to it. UncPath: the network form of a path on a network file system
+    // (the share, then the rest of the path), empty for a local path. PathRoot: the root of a
+    // path (the share of a network form, else the mount point). DriveType: 0 unknown,
+    // 1 removable, 2 fixed, 3 remote, 4 optical disc, 5 RAM disk; -1 when it cannot be told.
+    bool HasFolderAccess(const QString& folder, int mode) const;
+    QString UncPath(const QString& path) const;
+    QString PathRoot(const QString& path) const;
+    int DriveType(const QString& path) const;
+
 private:
     struct OpenFile;
     int Open(const QString& path, int mode, int& fileNo);

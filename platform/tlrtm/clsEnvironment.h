@@ -37,6 +37,14 @@ public:
     // Creates «RTMDATADIR» when missing; called once at program start.
     bool EnsureRtmDataDir() const;
 
+    // The user's locale (clsEnvironmentLocale.cpp): currency symbol and its decimals, the
+    // country as its ISO code and native name, the language as the locale's name (de_DE).
+    QString CurrencySymbol() const;
+    int CurrencyDigits() const;
+    QString CountryCode() const;
+    QString CountryName() const;
+    QString LanguageId() const;
+
 private:
     long m_lastError = 0;
 };

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
@@ -33,6 +34,7 @@ public:
         qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(h + QStringLiteral("/Dokumente")));
         Registry::Reset();
         TLStart::ResetForTests();
+        Fehlerwacht::Instance().ResetForTests();
         auto driver = std::make_unique<ScriptedDialogDriver>();
         g_driver = driver.get();
         SetDialogDriver(std::move(driver));

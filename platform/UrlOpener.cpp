@@ -1,0 +1,90 @@
+#include "platform/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace UrlOpener {
+
+namespace {
+OpenHook& Hook() {
+    static OpenHook hook;
+    return hook;
+}
+
+int SchemeBit(const QString& scheme) {
+    const QString s = scheme.toLower();
+    if (s == QLatin1String("http")) return Http;
+    if (s == QLatin1String("https")) return Https;
+    if (s == QLatin1String("mailto")) return Mailto;
+    if (s == QLatin1String("tel")) return Tel;
+    return 0;
+}
+
+// How long ComposeMail waits for xdg-email's verdict; a mail program that keeps xdg-email
+// running longer is taken as started.
+constexpr int MailStartWaitMs = 5000;
+}  // namespace
+
+bool IsAllowed(const QUrl& url, int allowed) {
+    if (!url.isValid() || url.scheme().isEmpty()) return false;
+    const int bit = SchemeBit(url.scheme());
+    if (bit == 0 || (allowed & bit) == 0) return false;
+    if ((bit == Http || bit == Https) && url.host().isEmpty()) return false;
+    return true;
+}
+
+bool Open(const QString& address, int allowed) {
+    return Open(QUrl(address.trimmed(), QUrl::StrictMode), allowed);
+}
+
+bool Open(const QUrl& url, int allowed) {
+    if (!IsAllowed(url, allowed)) return false;
+    if (Hook()) return Hook()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+OpenHook SetOpenHook(OpenHook hook) {
+    OpenHook old = std::move(Hook());
+    Hook() = std::move(hook);
+    return old;
+}
+
+bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty()) return fail(QStringLiteral("Das Programm xdg-email wurde nicht gefunden."));
+
+    QStringList args;
+    if (!subject.isEmpty()) args << QStringLiteral("--subject") << subject;
+    if (!body.isEmpty()) args << QStringLiteral("--body") << body;
+    // A recipient that looks like an option must not be read as one.
+    if (!to.isEmpty() && !to.startsWith(QLatin1Char('-'))) args << to;
+
+    // Owned by the application, so that a mail program which keeps xdg-email running is not
+    // killed when this call returns; the process object goes when it ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) process->deleteLater();
+    });
+    process->start();
+    if (!process->waitForStarted(MailStartWaitMs)) {
+        const QString why = process->errorString();
+        return fail(QStringLiteral("xdg-email konnte nicht gestartet werden: ") + why);
+    }
+    if (!process->waitForFinished(MailStartWaitMs)) return true;
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+        return fail(QStringLiteral("xdg-email meldet den Fehler %1.").arg(process->exitCode()));
+    return true;
+}
+
+}  // namespace UrlOpener

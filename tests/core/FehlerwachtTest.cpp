@@ -1,0 +1,299 @@
+#include "core/Fehlerwacht.h"
+#include "core/FehlerwachtDialog.h"
+
+#include "support/StubXdgEmail.h"
+#include "support/TestEnv.h"
+#include "platform/UrlOpener.h"
+#include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/TLError.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+Fehlerwacht& FW() { return Fehlerwacht::Instance(); }
+
+QPushButton* Button(QWidget& w, const QString& name) {
+    auto* b = w.findChild<QPushButton*>(name);
+    EXPECT_NE(b, nullptr) << name.toStdString();
+    return b;
+}
+ScriptedDialogDriver::WindowAction Click(const QString& name) {
+    return [name](QWidget& w) { Button(w, name)->click(); };
+}
+QString Label(QWidget& w, const QString& name) { return w.findChild<QLabel*>(name)->text(); }
+
+// Reports an error as a failing step of a procedure would.
+long Report(long number, const QString& description, const QString& source, long line, long contBits = cbAll) {
+    Err().Set(TLError(number, description, source), line);
+    const long r = FW().OnError(QStringLiteral("clsTest"), QStringLiteral("Save"), contBits);
+    Err().Clear();
+    return r;
+}
+}  // namespace
+
+TEST(FehlerwachtCallStack, KeepsTheFortyNewestEntriesNewestFirstWithTheirTime) {
+    for (int i = 1; i <= 41; ++i) FW().CallStack(QStringLiteral("[m] Sub P%1()").arg(i));
+    const QStringList& e = FW().CallStackEntries();
+    ASSERT_EQ(e.size(), 40);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\[m\\] Sub P41\\(\\)$")).match(e.front()).hasMatch()) << e.front().toStdString();
+    EXPECT_TRUE(e.back().endsWith(QLatin1String("P2()")));
+    FW().CallStackParam(QStringLiteral("X"), 1);
+    EXPECT_EQ(FW().CallStackEntries().size(), 40);
+    EXPECT_EQ(FW().CallStackEntries().at(1), QStringLiteral("\tX:\t(Long) 1"));
+}
+
+TEST(FehlerwachtCallStack, ParametersReadInDeclarationOrderUnderTheirEntry) {
+    FW().Enter(QStringLiteral("[mod] Public Sub F(A As String, B As Long, C As Variant)"),
+               {{QStringLiteral("A"), QStringLiteral("abc")}, {QStringLiteral("B"), 7}, {QStringLiteral("C"), ParamValue::Missing()}});
+    const QStringList& e = FW().CallStackEntries();
+    ASSERT_EQ(e.size(), 4);
+    EXPECT_TRUE(e[0].endsWith(QLatin1String(" [mod] Public Sub F(A As String, B As Long, C As Variant)")));
+    EXPECT_EQ(e[1], QStringLiteral("\tA:\t(String) abc"));
+    EXPECT_EQ(e[2], QStringLiteral("\tB:\t(Long) 7"));
+    EXPECT_EQ(e[3], QStringLiteral("\tC:\t[MISSING]"));
+}
+
+TEST(FehlerwachtCallStack, ValueTexts) {
+    const std::pair<ParamValue, const char*> cases[] = {
+        {QStringLiteral("abc"), "(String) abc"},
+        {ParamValue::Type(), "[TYPE]"},
+        {QStringLiteral("[TYPE]"), "[TYPE]"},
+        {ParamValue::Missing(), "[MISSING]"},
+        {ParamValue::Null(), "[NULL]"},
+        {ParamValue(), "[EMPTY]"},
+        {ParamValue::Nothing(), "[NOTHING]"},
+        {ParamValue::Error(448), "[ERROR] 448"},
+        {ParamValue::Array({{0, 5}}), "[ARRAY(0 To 5)]"},
+        {ParamValue::Array({{1, 3}, {0, 9}}), "[ARRAY(1 To 3, 0 To 9)]"},
+        {ParamValue::Array({}), "[ARRAY]"},
+        {QStringList{QStringLiteral("a"), QStringLiteral("b")}, "[ARRAY(0 To 1)]"},
+        {ParamValue::Object(QStringLiteral("clsAdresse"), QStringLiteral("Meier")), "[OBJECT:clsAdresse] Meier"},
+        {ParamValue::Object(QStringLiteral("frmBrief")), "[OBJECT:frmBrief] "},
+        {std::int16_t(3), "(Integer) 3"},
+        {true, "(Boolean) True"},
+        {static_cast<unsigned char>(255), "(Byte) 255"},
+        {ParamValue::DataObject(QStringLiteral("TLDatabase"), QStringLiteral("ADRESSEN")), "(DataObject:TLDatabase) ADRESSEN"},
+        {ParamValue::Structure(QStringLiteral("tRect"), QString()), "(Type:tRect) "},
+        {ParamValue::Other(QStringLiteral("x")), "x"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(v.Text(), QString::fromUtf8(text)) << text;
+}
+
+TEST(FehlerwachtNumbers, ErrorNumbersAndRecordedLines) {
+    const std::pair<long, const char*> numbers[] = {
+        {0, "0"}, {53, "53"}, {static_cast<long>(static_cast<int32_t>(0x80004005u)), "h80004005"}, {-1, "hFFFFFFFF"}, {-5, "hFFFFFFFB"}};
+    for (const auto& [n, text] : numbers) EXPECT_EQ(Fehlerwacht::NumberText(n), QString::fromUtf8(text)) << text;
+    const std::pair<long, long> lines[] = {{0, 0}, {50000, 50000}, {50030, 50030}, {10, 65546}, {49999, 115535}};
+    for (const auto& [in, out] : lines) EXPECT_EQ(Fehlerwacht::RecordedLine(in), out) << in;
+}
+
+TEST(FehlerwachtDialog, ShowsTheErrorAndRecordsTheAnswer) {
+    FW().SetHotline({QStringLiteral("030 1234-56"), QString(), QString()});
+    FW().CallStack(QStringLiteral("[clsTest] Public Function Save() As Boolean"));
+    bool checked = false;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("DEDovuz  V6.0.12 - Fehlermeldung"));
+        EXPECT_EQ(Label(w, QStringLiteral("lblError0")), QStringLiteral("53 (Datei nicht gefunden), Source: TLRTM"));
+        EXPECT_EQ(Label(w, QStringLiteral("lblError1")), QStringLiteral("clsTest"));
+        EXPECT_EQ(Label(w, QStringLiteral("lblError2")), QStringLiteral("Save"));
+        EXPECT_EQ(Label(w, QStringLiteral("lblError3")), QStringLiteral("50030"));
+        EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblError3"))->isVisible());
+        EXPECT_TRUE(Label(w, QStringLiteral("lblComment")).endsWith(QStringLiteral("faxen ihn an 030 1234-56.")));
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdProtocol0"))->isVisible());
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdProtocol1"))->isVisible());
+        EXPECT_FALSE(Button(w, QStringLiteral("cmdProtocol2"))->isVisible());
+        EXPECT_FALSE(Button(w, QStringLiteral("cmdProtocol3"))->isVisible());
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(Button(w, QStringLiteral("cmdContinue%1").arg(i))->isVisible());
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("lstCallStack"));
+        EXPECT_EQ(list->count(), 1);
+        // Neither Escape nor the window manager's close ends the dialog.
+        w.close();
+        static_cast<QDialog&>(w).reject();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+        checked = true;
+        Button(w, QStringLiteral("cmdContinue1"))->click();
+    });
+    EXPECT_EQ(Report(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("TLRTM"), 50030), ecNext);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(FW().Dialog(), nullptr);
+    const QStringList& e = FW().CallStackEntries();
+    ASSERT_GE(e.size(), 4);
+    EXPECT_TRUE(e[0].endsWith(QLatin1String(" RESUME NEXT")));
+    EXPECT_TRUE(e[1].endsWith(QLatin1String(" Mod: clsTest Proc: Save Line: 50030")));
+    EXPECT_TRUE(e[2].endsWith(QLatin1String(" ERROR 53 (Datei nicht gefunden), Source: TLRTM")));
+    // ProgInfo stays for the next error; the answer words follow the buttons.
+    const char* const words[] = {"RESUME", "RESUME NEXT", "EXIT", "END"};
+    for (int i = 0; i < 4; ++i) {
+        TestEnv::Dialogs() << Click(QStringLiteral("cmdContinue%1").arg(i));
+        EXPECT_EQ(Report(5, QString(), QString(), 50000), i);
+        EXPECT_TRUE(FW().CallStackEntries().front().endsWith(QLatin1Char(' ') + QLatin1String(words[i])));
+    }
+}
+
+TEST(FehlerwachtDialog, ContBitsLineRowAndNegativeNumbers) {
+    FW().SetHotline({QString(), QStringLiteral("hotline@example.com"), QStringLiteral("https://www.example.com")});
+    FW().SetProgInfo(QStringLiteral("Velinor Test"));
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Velinor Test - Fehlermeldung"));
+        EXPECT_EQ(Label(w, QStringLiteral("lblError0")), QStringLiteral("h80004005 (Unbekannt), Source: "));
+        EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("lblError3"))->isVisible());
+        EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("lblErrTitel3"))->isVisible());
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdProtocol2"))->isVisible());
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdProtocol3"))->isVisible());
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdContinue0"))->isVisible());
+        EXPECT_FALSE(Button(w, QStringLiteral("cmdContinue1"))->isVisible());
+        EXPECT_FALSE(Button(w, QStringLiteral("cmdContinue2"))->isVisible());
+        EXPECT_TRUE(Button(w, QStringLiteral("cmdContinue3"))->isVisible());
+        Button(w, QStringLiteral("cmdContinue3"))->click();
+    });
+    EXPECT_EQ(Report(static_cast<int32_t>(0x80004005u), QStringLiteral("Unbekannt"), QString(), 0, cbRetry | cbEnd), ecEnd);
+    EXPECT_TRUE(FW().CallStackEntries().at(1).endsWith(QLatin1String(" Mod: clsTest Proc: Save")));
+}
+
+TEST(FehlerwachtDialog, ErrorOneGoesToTheCallerUnshown) {
+    Err().Set(TLError(1, QStringLiteral("weiter"), QString()), 50010);
+    EXPECT_THROW(FW().OnError(QStringLiteral("m"), QStringLiteral("p"), cbAll), TLError);
+    Err().Clear();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST(FehlerwachtDialog, AFailureInsideTheReporterShowsItsOwnMessageAndEnds) {
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget&) { throw TLError(91, QStringLiteral("Objektvariable nicht festgelegt")); })
+                       << MB::IdOK;
+    EXPECT_EQ(Report(-2, QStringLiteral("Kaputt"), QString(), 50020), ecEnd);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, QStringLiteral("SystemMsgBox"));
+    EXPECT_EQ(shown[1].flags, MB::Critical | MB::OK);
+    EXPECT_EQ(shown[1].text, QStringLiteral("ERRORHANDLER: Jetzt geht nichts mehr!\rIn Zeile 1107 Fehler-Nr. 91: Objektvariable nicht festgelegt\r"
+                                            "bei der Behandlung des Fehlers &HFFFFFFFE: Kaputt\rin Modul clsTest - Prozedur Save - Zeile 50020"));
+    EXPECT_EQ(FW().Dialog(), nullptr);
+}
+
+// The protocol buttons, used while the dialog is shown.
+class FehlerwachtProtocol : public testing::Test {
+protected:
+    void SetUp() override {
+        m_oldDataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(TestEnv::Folder(QStringLiteral("common"))));
+        FW().SetHotline({QStringLiteral("0"), QStringLiteral(" MAILTO: hotline@example.com"), QStringLiteral("https://www.example.com/hilfe")});
+        FW().Enter(QStringLiteral("[clsTest] Public Function Save(ByVal Name As String) As Boolean"), {{QStringLiteral("Name"), QStringLiteral("x")}});
+        UrlOpener::SetOpenHook([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
+    }
+    void TearDown() override {
+        UrlOpener::SetOpenHook({});
+        qputenv("XDG_DATA_DIRS", m_oldDataDirs);
+    }
+    // Shows the dialog, runs the buttons of `buttons` in order, then leaves.
+    void Run(const QStringList& buttons) {
+        TestEnv::Dialogs().Push(ScriptedDialogDriver::WindowAction([buttons](QWidget& w) {
+            for (const QString& b : buttons) Button(w, b)->click();
+            Button(w, QStringLiteral("cmdContinue2"))->click();
+        }));
+    }
+    QStringList opened;
+    QByteArray m_oldDataDirs;
+};
+
+TEST_F(FehlerwachtProtocol, SaveWritesTheReportAndAsksBeforeOverwriting) {
+    const QString path = TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR");
+    Run({QStringLiteral("cmdProtocol1"), QStringLiteral("cmdProtocol1"), QStringLiteral("cmdProtocol1")});
+    TestEnv::Dialogs() << MB::IdOK << MB::IdNo << MB::IdYes << MB::IdOK;
+    Report(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("TLRTM"), 0);
+
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Das Fehlerprotokoll wurde in die Datei '") + path + QStringLiteral("' geschrieben."));
+    EXPECT_EQ(shown[2].text, QStringLiteral("Vorhandene Datei '") + path + QStringLiteral("' überschreiben?"));
+    EXPECT_EQ(shown[2].flags, MB::YesNo);
+    EXPECT_EQ(shown[3].text, shown[2].text);
+    EXPECT_EQ(shown[4].text, shown[1].text);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString report = Cp1252::decode(f.readAll());
+    const QString sep = QString(100, QLatin1Char('-')) + QStringLiteral("\r\n");
+    EXPECT_TRUE(report.startsWith(sep + QStringLiteral("F E H L E R P R O T O K O L L vom TALVENOR Fehlerwacht\r\n") + sep +
+                                  QStringLiteral("DEDovuz  V6.0.12 - Fehlermeldung / \r\nProgramm: ")))
+        << report.left(400).toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("FEHLERBESCHREIBUNG:\r\n          Fehler-Nr:\t53 (Datei nicht gefunden), Source: TLRTM\r\n"
+                                               "          Modul:\tclsTest\r\n          Prozedur:\tSave\r\n          Zeilen-Nr.:\t\r\n"
+                                               "          Datum/Uhrzeit:\t")));
+    EXPECT_TRUE(report.contains(QStringLiteral("CALLSTACK:\r\n          ")));
+    EXPECT_TRUE(report.contains(QStringLiteral(" [clsTest] Public Function Save(ByVal Name As String) As Boolean\r\n          \tName:\t(String) x\r\n") + sep));
+    EXPECT_TRUE(report.contains(QStringLiteral("SYSTEMINFO:\r\n")));
+    EXPECT_TRUE(report.endsWith(sep + QStringLiteral("\r\n")));
+}
+
+TEST_F(FehlerwachtProtocol, NoKeepsTheOldFile) {
+    const QString path = TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alter Report");
+    old.close();
+    Run({QStringLiteral("cmdProtocol1")});
+    TestEnv::Dialogs() << MB::IdNo;
+    Report(53, QStringLiteral("x"), QString(), 0);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("alter Report"));
+}
+
+TEST_F(FehlerwachtProtocol, WithoutAccessToTheCommonFolderTheReportGoesToTheUsersDataFolder) {
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(TestEnv::Home() + QStringLiteral("/does-not-exist")));
+    Run({QStringLiteral("cmdProtocol1")});
+    TestEnv::Dialogs() << MB::IdOK;
+    Report(53, QStringLiteral("x"), QString(), 0);
+    EXPECT_TRUE(QFile::exists(TestEnv::Home() + QStringLiteral("/.local/share/DEDovuz.ERR")));
+}
+
+TEST_F(FehlerwachtProtocol, MailGoesToTheHotlineWithTheReportOnTheClipboard) {
+    StubXdgEmail stub;
+    FW().SetAnwenderID(QStringLiteral("4711"));
+    Run({QStringLiteral("cmdProtocol2")});
+    Report(-2147467259L, QStringLiteral("x"), QString(), 0);
+    const QStringList args = stub.Arguments();
+    ASSERT_EQ(args.size(), 5) << args.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(args[0], QStringLiteral("--subject"));
+    EXPECT_EQ(args[1], QStringLiteral("Fehler: DEDovuz  V6.0.12, F=-2147467259, KundenID: 4711"));
+    EXPECT_EQ(args[2], QStringLiteral("--body"));
+    EXPECT_TRUE(args[3].contains(QStringLiteral("F E H L E R P R O T O K O L L")));
+    EXPECT_EQ(args[4], QStringLiteral("hotline@example.com"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), args[3]);
+}
+
+TEST_F(FehlerwachtProtocol, AFailedMailIsReported) {
+    StubXdgEmail stub(3);
+    Run({QStringLiteral("cmdProtocol2")});
+    TestEnv::Dialogs() << MB::IdOK;
+    Report(5, QStringLiteral("x"), QString(), 0);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, QStringLiteral("Fehlerwacht - SendMail"));
+    EXPECT_EQ(shown[1].flags, MB::Critical);
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Das Versenden des Protokolls per E-Mail funktioniert leider nicht.")));
+}
+
+TEST_F(FehlerwachtProtocol, WebOpensOnlyHttpAddresses) {
+    Run({QStringLiteral("cmdProtocol3")});
+    Report(5, QStringLiteral("x"), QString(), 0);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.example.com/hilfe")});
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QString(100, QLatin1Char('-'))));
+
+    opened.clear();
+    FW().SetHotline({QString(), QString(), QStringLiteral("file:///etc/passwd")});
+    Run({QStringLiteral("cmdProtocol3")});
+    Report(5, QStringLiteral("x"), QString(), 0);
+    EXPECT_TRUE(opened.isEmpty());
+}
