@@ -11,6 +11,8 @@ struct ParamCase {
     const char* value;
 };
 
+void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.args << " / " << c.param; }
+
 class GetParamFromArgsTable : public testing::TestWithParam<ParamCase> {};
 
 TEST_P(GetParamFromArgsTable, FindsTheSwitchAndKeepsTheValueAsWritten) {
@@ -44,6 +46,8 @@ struct HelpCase {
     const char* commandLine;
     bool help;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.commandLine; }
 
 class HelpSwitchTable : public testing::TestWithParam<HelpCase> {};
 

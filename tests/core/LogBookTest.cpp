@@ -51,7 +51,8 @@ TEST(LogBook, TheRealProgramMakesTheDataFolderInAFreshHome) {
     // The information start ends when the about box closes; the offscreen run is ended here.
     p.start(TestEnv::BinaryPath(), {QStringLiteral("/INFO")});
     ASSERT_TRUE(p.waitForStarted());
-    for (int i = 0; i < 100 && !QDir(Env().RtmDataDir()).exists(); ++i) QThread::msleep(50);
+    QDeadlineTimer deadline(60000);  // generous: a loaded machine or a sanitizer build starts slowly
+    while (!deadline.hasExpired() && !QDir(Env().RtmDataDir()).exists()) QThread::msleep(50);
     p.kill();
     p.waitForFinished();
     EXPECT_TRUE(QDir(Env().RtmDataDir()).exists());

@@ -13,6 +13,8 @@ struct RightsCase {
     bool allowed;
 };
 
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.user << "/" << c.perm << "/" << c.rights; }
+
 class PermissionTable : public testing::TestWithParam<RightsCase> {};
 
 TEST_P(PermissionTable, DecidesSilentlyWithoutAFunctionName) {

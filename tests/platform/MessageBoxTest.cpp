@@ -35,6 +35,8 @@ struct BoxCase {
     int answer;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "flags " << c.flags; }
+
 class QtMessageBoxTable : public testing::TestWithParam<BoxCase> {};
 
 // The production box: icons, buttons, default button, the "do not show again" box and the answer.
