@@ -4,6 +4,7 @@
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "platform/winapi.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
 #include "shell/clsMainCode.h"
