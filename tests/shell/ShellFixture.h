@@ -131,8 +131,9 @@ protected:
     }
     clsMainCode& code() { return main->Code(); }
     // Adds a child window to the MDI area (attached like every window of the program).
-    FakeChild* AddChild(const QString& title = QStringLiteral("Kind")) {
+    FakeChild* AddChild(const QString& title = QStringLiteral("Kind"), const std::function<void(FakeChild*)>& setup = {}) {
         auto* c = new FakeChild;
+        if (setup) setup(c);
         c->setWindowTitle(title);
         QMdiSubWindow* sub = main->MdiArea()->addSubWindow(c);
         sub->setAttribute(Qt::WA_DeleteOnClose);
