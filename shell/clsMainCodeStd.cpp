@@ -66,8 +66,9 @@ void clsMainCode::ShowVersion25() {
         version = c->Version();
     if (!version) return;
     const QString caption = w ? w->windowTitle() : content->windowTitle();
-    Common().ShowVersion(*version, caption + QStringLiteral(" (") + QString::fromLatin1(content->metaObject()->className()) +
-                                       QLatin1Char(')'));
+    // The window's class: its form name, else its C++ class.
+    const QString cls = content->objectName().isEmpty() ? QString::fromLatin1(content->metaObject()->className()) : content->objectName();
+    Common().ShowVersion(*version, caption + QStringLiteral(" (") + cls + QLatin1Char(')'));
 }
 
 void clsMainCode::CloseWindow26() {
