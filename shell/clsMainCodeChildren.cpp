@@ -143,8 +143,30 @@ void clsMainCode::mnuDatei_Click() {
 
 void clsMainCode::mnuFenster_Click() {
     MenuArray* win = MenuEntry(1002);
-    if (!win) return;
+    if (!win || !m_form) return;
     const bool active = ActiveSubWindow() != nullptr;
     for (int i = 0; i <= 4; ++i)
         if (QAction* a = win->Element(i)) a->setEnabled(active);
+
+    // The list of open child windows at the end of the menu, the active one ticked.
+    for (QAction* a : m_form->mnuFenster->actions())
+        if (a->property("velinorWindowList").toBool()) {
+            m_form->mnuFenster->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> children = m_form->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty()) return;
+    QAction* sep = m_form->mnuFenster->addSeparator();
+    sep->setProperty("velinorWindowList", true);
+    int n = 0;
+    for (QMdiSubWindow* sub : children) {
+        QAction* a = m_form->mnuFenster->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setProperty("velinorWindowList", true);
+        a->setCheckable(true);
+        a->setChecked(sub == ActiveSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target && m_form) m_form->MdiArea()->setActiveSubWindow(target);
+        });
+    }
 }

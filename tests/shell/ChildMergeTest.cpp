@@ -145,3 +145,44 @@ TEST_F(ShellTest, NewChildTakesTheStateOfTheLastOneClosed) {
     FakeChild* c = AddChild();
     EXPECT_FALSE(c->parentWidget()->isMaximized());
 }
+
+TEST_F(ShellTest, WindowMenuListsTheChildren) {
+    AddChild(QStringLiteral("Adressen"));
+    AddChild(QStringLiteral("Brief"));
+    code().mnuFenster_Click();
+    code().mnuFenster_Click();  // rebuilt, not doubled
+    QStringList listed;
+    for (QAction* a : main->mnuFenster->actions())
+        if (a->property("velinorWindowList").toBool() && !a->isSeparator()) listed << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 Adressen"), QStringLiteral("&2 Brief*")}));
+    EXPECT_TRUE(Entry(QStringLiteral("mnuFensterStd"), 0)->isEnabled());
+}
+
+TEST_F(ShellTest, ToolbarSizesAndItsMenu) {
+    code().Init(nullptr);
+    QAction* b = code().AddToolButton(0, 29, 1, QStringLiteral("Programmende"), true, true, false);
+    EXPECT_EQ(code().AddToolButton(0, 30001, QStringLiteral("R7"), QString(), true, true, false)->property("velinorImage").toString(),
+              QStringLiteral("R7"));
+    EXPECT_EQ(code().AddToolButton(0, 30002, 0, QString(), true, true, false)->property("velinorImage").toString(), QStringLiteral("R1"));
+    EXPECT_EQ(main->imgQuick.PixelSize(), 16);
+    for (int expected : {24, 32, 48, 16}) {
+        code().MyToolBar_DblClick();
+        EXPECT_EQ(main->imgQuick.PixelSize(), expected);
+        EXPECT_EQ(Common().Settings().GetLong(QStringLiteral("ToolbarPixelSize"), 0), expected);
+        EXPECT_EQ(b->property("velinorImage").toString(), QStringLiteral("A1"));
+    }
+    // The right mouse button: the size entries with the current one ticked; the menu is the shell's own.
+    TestEnv::Dialogs() << 4;
+    code().MyToolBar_MouseDown(2, 0, 0, 0);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text,
+              QStringLiteral("&Ausblenden|&Kleine Symbole|&Mittlere Symbole|&Große Symbole|E&xtragroße Symbole"));
+    EXPECT_EQ(main->imgQuick.PixelSize(), 32);
+    EXPECT_FALSE(code().MainPop);
+    TestEnv::Dialogs() << 1;
+    code().MyToolBar_MouseDown(2, 0, 0, 0);
+    EXPECT_TRUE(main->tlbQuick->isHidden());
+    // A click runs the button's program ID.
+    code().MyToolBar_ButtonClick(code().AddToolButton(0, 30005, 5, QString(), true, true, false, QStringLiteral("/A:b")));
+    ASSERT_EQ(app.calls.size(), 1u);
+    EXPECT_EQ(app.calls[0].args->Text(QStringLiteral("A")), QStringLiteral("b"));
+}
