@@ -245,7 +245,14 @@ void AttachForm(QWidget* frm, bool force, QObject* extra) {
         filter->ApplyLimits();
         filter->destroyedConn = QObject::connect(frm, &QObject::destroyed, qApp, [frm] { ForgetForm(frm, true); });
     }
-    Common().RestoreFormPlace(frm, QStringLiteral("DEDovuz"));
+    // An MDI child's place is the place of the sub-window that frames it (stored under the
+    // child's form name).
+    QWidget* placed = frm;
+    if (sub && sub != frm && !isMdiMain) {
+        if (sub->objectName().isEmpty()) sub->setObjectName(frm->objectName());
+        placed = sub;
+    }
+    Common().RestoreFormPlace(placed, QStringLiteral("DEDovuz"));
     if (sub && !isMdiMain) {
         if (g_defaultChildState == StateMaximized) sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
         if (FormFilter* f = g_tables ? g_tables->forms.value(frm) : nullptr) f->lastState = g_defaultChildState;

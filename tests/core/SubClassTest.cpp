@@ -126,3 +126,15 @@ TEST_F(SubClassTest, HooksOnlyOutsideDevelopmentModeAndChildStateIsStored) {
     EXPECT_EQ(SubClass::MDIMain(), nullptr);
     EXPECT_EQ(Common().Settings().Get(QStringLiteral("ChildWindowState")), QStringLiteral("0"));
 }
+
+TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Links"), QStringLiteral("1500"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Oben"), QStringLiteral("750"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Breite"), QStringLiteral("6000"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Hoehe"), QStringLiteral("4500"));
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    QMdiSubWindow* sub = Add(m, QStringLiteral("frmListe"));
+    EXPECT_EQ(sub->geometry(), QRect(100, 50, 400, 300));
+    EXPECT_EQ(sub->widget()->pos(), sub->contentsRect().topLeft());
+}

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include <QFile>
 #include <QLabel>
 
 TEST_F(ShellTest, ProgramItemRegistrationRules) {
@@ -121,4 +122,52 @@ TEST_F(ShellTest, DisableAppHidesApplicationMenusAndToolbar) {
     EXPECT_FALSE(Entry(QStringLiteral("mnuFensterStd"), 6)->isVisible());
     EXPECT_EQ(Common().Settings().Get(QStringLiteral("ShowToolbar")), QStringLiteral("0"));
     EXPECT_TRUE(main->mnuDatei->menuAction()->isVisible());
+}
+
+TEST_F(ShellTest, ServiceMenuFollowsInstalledHelpers) {
+    MenuArray* service = code().MenuEntry(1004);
+    EXPECT_FALSE(service->Element(0)->isVisible());
+    EXPECT_FALSE(service->Element(1)->isVisible());
+    EXPECT_FALSE(service->Element(2)->isVisible());
+    EXPECT_FALSE(service->Element(8)->isVisible());
+    EXPECT_TRUE(service->Element(3)->isVisible());
+
+    // A remote-support program in the suite's folder, and an application with updates.
+    QFile f(TestEnv::Folder(QStringLiteral(".local/share/Talvenor")) + QStringLiteral("/EPGCL_TL.EXE"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    app.internetUpdate = true;
+    main.reset();
+    SubClass::ResetForTests();
+    SubClass::InitTables();
+    main = std::make_unique<frmMain>();
+    service = code().MenuEntry(1004);
+    EXPECT_TRUE(service->Element(0)->isVisible());
+    EXPECT_TRUE(service->Element(1)->isVisible());
+    EXPECT_TRUE(service->Element(2)->isVisible());
+}
+
+TEST_F(ShellTest, BackgroundEvents) {
+    // A double click on the background quits only in development mode.
+    code().MyMDIForm_DblClick();
+    EXPECT_FALSE(clsMainCode::ExitConfirmed);
+    TLStart::SetCommandLine(QStringLiteral("/IDE"));
+    code().MyMDIForm_DblClick();
+    EXPECT_TRUE(clsMainCode::ExitConfirmed);
+    EXPECT_TRUE(main->IsUnloaded());
+}
+
+TEST_F(ShellTest, MinimizedIsRaisedOnEachChange) {
+    QList<bool> events;
+    QObject::connect(&code(), &clsMainCode::Minimized, [&](bool m) { events << m; });
+    main->show();
+    main->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(TLStart::LastMainState, 2);
+    main->showMinimized();
+    QApplication::processEvents();
+    main->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(events, (QList<bool>{true, false}));
 }
