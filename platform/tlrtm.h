@@ -2,7 +2,9 @@
 // The runtime library TLRTM of the suite, as this program's own layer.
 #include "platform/DialogDriver.h"
 #include "platform/Units.h"
+#include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/ProgItem.h"
 #include "platform/tlrtm/Registry.h"
 #include "platform/tlrtm/RtmTexts.h"
 #include "platform/tlrtm/TLError.h"
