@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/tlrtm/Registry.h"
+#include "platform/tlrtm/db/DbTypes.h"
 
 class QWidget;
 class QFile;
@@ -73,6 +74,21 @@ public:
     bool RestoreFormPlace(QWidget* form, const QString& programKey);
 
     clsSettings& Settings();
+
+    // ---- runtime databases
+    // The database at pfad (without ".DBD"), opened; nullptr, without an error, when it cannot
+    // be opened.
+    clsTLDBPtr OpenDatabase(const QString& pfad, bool readOnly = false, long reserved = 0);
+    // The record chooser over db's current index, positioned on the nearest match of suchText;
+    // filter (when not empty) keeps the records whose key starts with it. nullptr when
+    // cancelled.
+    clsTLRecordPtr ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText = QString(),
+                                const QString& filter = QString());
+    // The same for the database in the ".DBD" folder pfadMitDBD, sorted by the index of key
+    // field feldNr.
+    clsTLRecordPtr ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,
+                                      const QString& suchText = QString(), const QString& reserved = QString(),
+                                      const QString& filter = QString());
 
 private:
     struct OpenFile;
