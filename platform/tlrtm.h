@@ -19,3 +19,4 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/db/DbLog.h"
