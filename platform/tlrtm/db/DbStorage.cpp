@@ -166,6 +166,9 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         if (m_writable) {
             Exec("PRAGMA journal_mode=WAL");
             Exec("PRAGMA synchronous=NORMAL");
+            // Large databases: a bigger page cache keeps the index pages of bulk runs in memory.
+            Exec("PRAGMA cache_size=-65536");
+            Exec("PRAGMA mmap_size=268435456");
             CreateSchema();
         }
         BuildStatements();
@@ -385,6 +388,20 @@ bool DbStorage::Load(long nr, DbRow& row) {
     return false;
 }
 
+void DbStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
+    rows.resize(count);
+    const bool own = m_depth == 0;
+    if (own) Exec("BEGIN");
+    try {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!Load(nrs[i], rows[i])) rows[i] = DbRow();
+    } catch (...) {
+        if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (own) Exec("COMMIT");
+}
+
 QStringList DbStorage::KeysFor(const QStringList& felder) const {
     QStringList keys;
     for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
@@ -497,6 +514,31 @@ std::vector<long> DbStorage::Order(int ix) {
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
     return out;
+}
+
+void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+    rows.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
+    const std::string head = "SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records ";
+    const std::string order = ix == 0 ? " ORDER BY nr LIMIT ?3" : " ORDER BY " + k + ", nr LIMIT ?3";
+    sqlite3_stmt* s = nullptr;
+    if (first) s = Stmt(head + "WHERE ?1 IS NULL OR ?2 IS NULL OR 1" + order);
+    else if (ix == 0) s = Stmt(head + "WHERE ?1 IS NOT NULL AND nr > ?2" + order);
+    else s = Stmt(head + "WHERE (" + k + ", nr) > (?1, ?2)" + order);
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int(s, 3, limit);
+    const int keyCol = 2 + static_cast<int>(m_def.Felder.size());
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadRow(s, 2, rows.back());
+        nr = rows.back().Nr;
+        if (ix > 0) key = ColText(s, keyCol);
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
 }
 
 std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
@@ -790,6 +832,7 @@ void DbStorage::RemoveListener(IRecordChangeListener* l) {
 }
 
 void DbStorage::NotifyChange(long nr) {
+    ++m_changes;
     const auto copy = m_listeners;
     for (IRecordChangeListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);

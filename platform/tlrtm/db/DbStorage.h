@@ -72,6 +72,8 @@ public:
     // ---- records
     long Anzahl();
     bool Load(long nr, DbRow& row);
+    // Loads several records in one read transaction; a missing record leaves its row at Nr 0.
+    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows);
     // Appends a record; answers its number. Throws TLError when full or on a storage error.
     long Insert(const QStringList& felder);
     void Update(long nr, const QStringList& felder);
@@ -82,6 +84,9 @@ public:
     long Seek(int ix, const QString& key, bool exact, DbRow* row);
     // Record numbers in the order of index ix (0 = record order).
     std::vector<long> Order(int ix);
+    // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
+    // when first); key and nr are moved to the last row read.
+    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
     // Up to limit record numbers in the order of index ix from the nearest to key on.
     std::vector<long> Page(int ix, const QString& key, int limit);
 
@@ -122,6 +127,8 @@ public:
     void AddListener(IRecordChangeListener* l);
     void RemoveListener(IRecordChangeListener* l);
     void NotifyChange(long nr);
+    // Grows with every change made through this process's objects.
+    unsigned long ChangeCount() const { return m_changes; }
 
     sqlite3* Handle() const { return m_db; }
 
@@ -156,4 +163,5 @@ private:
     int m_lockFd = -1;
     std::map<long, const void*> m_recordLocks;
     std::vector<IRecordChangeListener*> m_listeners;
+    unsigned long m_changes = 0;
 };

@@ -4,6 +4,8 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
+#include <algorithm>
+
 clsIndex::clsIndex(clsRecordSetPtr rs, long indexNr) : m_rs(std::move(rs)), m_index(indexNr) {}
 
 clsTLDBPtr clsIndex::DatenBank() const { return m_rs->DatenBank(); }
@@ -54,13 +56,37 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
         // The order is taken once, so that handlers may change keys without a record being
         // visited twice or skipped.
         const std::vector<long> order = s.Order(static_cast<int>(m_index));
-        for (long nr : order) {
-            DbRow row;
-            if (!s.Load(nr, row)) continue;
-            if (modus == 0 && row.Geloescht) continue;
-            ++visited;
-            m_satz = nr;
-            Q_EMIT Action(std::make_shared<clsTLRecord>(db, std::move(row)), zusatz);
+        // Rows are read in batches (one read transaction each); handlers run outside them.
+        constexpr std::size_t Batch = 256;
+        std::vector<DbRow> rows;
+        // While nothing moves, the rows are read straight along the index; once a batch does not
+        // match the order taken at the start, every later batch is read by record number.
+        bool straight = true;
+        QString lastKey;
+        long lastNr = 0;
+        for (std::size_t start = 0; start < order.size(); start += Batch) {
+            const std::size_t count = std::min(Batch, order.size() - start);
+            if (straight) {
+                s.ReadOrdered(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
+                straight = rows.size() == count;
+                for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
+            }
+            if (!straight) s.LoadMany(order.data() + start, count, rows);
+            unsigned long changes = s.ChangeCount();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (s.ChangeCount() != changes) {
+                    // A handler changed records: read the rest of the batch again.
+                    std::vector<DbRow> fresh;
+                    s.LoadMany(order.data() + start + i, count - i, fresh);
+                    for (std::size_t j = 0; j < fresh.size(); ++j) rows[i + j] = std::move(fresh[j]);
+                    changes = s.ChangeCount();
+                }
+                DbRow& row = rows[i];
+                if (row.Nr == 0 || (modus == 0 && row.Geloescht)) continue;
+                ++visited;
+                m_satz = row.Nr;
+                Q_EMIT Action(std::make_shared<clsTLRecord>(db, std::move(row)), zusatz);
+            }
         }
     }
     Q_EMIT ActionEnd(zusatz);
