@@ -190,6 +190,28 @@ void DbStorage::Exec(const char* sql) {
 }
 
 void DbStorage::Fail(const QString& what) {
+    if (sqlite3_extended_errcode(m_db) == SQLITE_CORRUPT_INDEX) {
+        // A damaged index: error 6 names the key field of the index (three characters before the
+        // quote), so that the caller can rebuild it with Reorganisieren.
+        long feld = m_indexFields.empty() ? 0 : m_indexFields[0][0];
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(20)", -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const QString msg = ColText(s, 0);
+                const qsizetype at = msg.indexOf(QLatin1String("index ix"));
+                if (at >= 0) {
+                    const long ix = msg.mid(at + 8).section(u' ', 0, 0).toLong();
+                    if (ix >= 1 && ix <= static_cast<long>(m_indexFields.size())) feld = m_indexFields[ix - 1][0];
+                    break;
+                }
+            }
+            sqlite3_finalize(s);
+        }
+        throw TLError(TLErr::Overflow,
+                      QStringLiteral("Fehler im Index der Datenbank: Feld%1\" hat die Sortierfolge verloren.")
+                          .arg(feld, 3, 10, QLatin1Char(' ')),
+                      Source);
+    }
     throw TLError(StorageError,
                   QStringLiteral("Datenbankfehler bei %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))),
                   Source);

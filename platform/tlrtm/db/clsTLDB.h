@@ -40,6 +40,8 @@ public:
     // First key field of the current index (0 in record order).
     long IndexFeld() const;
     long IndexVonFeld(long feld) const { return m_maske ? m_maske->IndexVonFeld(feld) : 0; }
+    // First key field of index (1..); 0 for record order or no such index.
+    long IndexFeldNr(long index) const { return m_maske ? m_maske->IndexDef(index, 1) : 0; }
 
     long Anzahl();
     // Record n, or nullptr when there is none.
