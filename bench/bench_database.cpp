@@ -42,7 +42,7 @@ double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElaps
 void Report(const char* name, double layer, double baseline, const char* unit) {
     std::printf("%s: %.3f %s\n", name, layer, unit);
     std::printf("%s baseline: %.3f %s\n", name, baseline, unit);
-    std::printf("%s ratio: %.2f\n", name, baseline > 0 ? layer / baseline : 0.0);
+    std::printf("%s ratio: %.3f\n", name, baseline > 0 ? layer / baseline : 0.0);
     std::fflush(stdout);
 }
 
