@@ -7,6 +7,8 @@
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsSettings.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/frmChooseRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,4 +268,29 @@ QPixmap clsCommon::LoadRtmPicture(int n) const {
     const int i = n - 16001;
     if (i < 0 || i >= static_cast<int>(std::size(pictures)) || !qApp) return QPixmap();
     return QApplication::style()->standardIcon(pictures[i]).pixmap(32, 32);
+}
+
+// ---- runtime databases
+
+clsTLDBPtr clsCommon::OpenDatabase(const QString& pfad, bool readOnly, long reserved) {
+    if (pfad.trimmed().isEmpty()) return nullptr;
+    clsTLDBPtr db = clsTLDB::Create();
+    if (db->Oeffnen(pfad, readOnly, reserved) != 0) return nullptr;
+    return db;
+}
+
+clsTLRecordPtr clsCommon::ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText,
+                                       const QString& filter) {
+    if (!db || !db->IsOpen()) return nullptr;
+    frmChooseRecord dlg(db, caption, suchText, filter);
+    if (Dialogs().ExecModal(dlg, QStringLiteral("ChooseRecord")) != QDialog::Accepted) return nullptr;
+    return dlg.Auswahl();
+}
+
+clsTLRecordPtr clsCommon::ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,
+                                             const QString& suchText, const QString&, const QString& filter) {
+    clsTLDBPtr db = OpenDatabase(pfadMitDBD, true);
+    if (!db) return nullptr;
+    db->SetIndex(db->IndexVonFeld(feldNr));
+    return ChooseRecord(db, caption, suchText, filter);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/Registry.h"
+#include "platform/tlrtm/db/DbTypes.h"
 
 class QWidget;
 class QFile;
@@ -106,6 +107,21 @@ public:
 
     // The runtime's pictures by number (16001 and up); a null pixmap when it has none.
     QPixmap LoadRtmPicture(int n) const;
+
+    // ---- runtime databases
+    // The database at pfad (without ".DBD"), opened; nullptr, without an error, when it cannot
+    // be opened.
+    clsTLDBPtr OpenDatabase(const QString& pfad, bool readOnly = false, long reserved = 0);
+    // The record chooser over db's current index, positioned on the nearest match of suchText;
+    // filter (when not empty) keeps the records whose key starts with it. nullptr when
+    // cancelled.
+    clsTLRecordPtr ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText = QString(),
+                                const QString& filter = QString());
+    // The same for the database in the ".DBD" folder pfadMitDBD, sorted by the index of key
+    // field feldNr.
+    clsTLRecordPtr ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,
+                                      const QString& suchText = QString(), const QString& reserved = QString(),
+                                      const QString& filter = QString());
 
 private:
     struct OpenFile;
