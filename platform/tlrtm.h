@@ -11,3 +11,8 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsSettings.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/tlrtm/rtf/RtfReader.h"
+#include "platform/tlrtm/rtf/RtfWriter.h"
+#include "platform/tlrtm/rtf/TextToRtf.h"
