@@ -36,6 +36,7 @@ std::vector<Line> Lines(QTextDocument& doc) {
             l.bottom = l.top + line.height();
             l.from = b.position() + line.textStart();
             l.to = (i == n - 1) ? b.position() + b.length() : l.from + line.textLength();
+            l.empty = line.textLength() == 0;
             out.push_back(l);
         }
     }
@@ -74,8 +75,13 @@ Placement Fit(const std::vector<Line>& lines, int start, double height) {
     p.from = from;
     p.to = to;
     int next = std::numeric_limits<int>::max();
+    bool onlyEmpty = true;
     for (std::size_t i = k; i < lines.size(); ++i)
-        if (lines[i].to > start) next = std::min(next, std::max(lines[i].from, start));
+        if (lines[i].to > start) {
+            next = std::min(next, std::max(lines[i].from, start));
+            onlyEmpty = onlyEmpty && lines[i].empty;
+        }
+    if (onlyEmpty) next = std::numeric_limits<int>::max();
     p.next = next == std::numeric_limits<int>::max() ? -1 : next;
     return p;
 }

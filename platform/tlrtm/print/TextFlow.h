@@ -10,6 +10,7 @@ namespace TextFlow {
 struct Line {
     double top = 0, bottom = 0;  // document coordinates, twips
     int from = 0, to = 0;        // character positions; to includes a paragraph's end
+    bool empty = false;          // the line holds no character (an empty paragraph)
 };
 
 // A copy of source laid out for printing at width twips (1440 dpi, no document margin).
@@ -24,6 +25,7 @@ struct Placement {
     int next = -1;               // where the rest continues; -1 when everything from start fitted
 };
 // The part from character position start that fits into height twips. At least one line is
-// placed whenever text remains, so that a page loop always makes progress.
+// placed whenever text remains, so that a page loop always makes progress. Empty paragraphs at
+// the end of the text need no room of their own: they never start a page.
 Placement Fit(const std::vector<Line>& lines, int start, double height);
 }  // namespace TextFlow
