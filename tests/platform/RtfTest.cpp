@@ -197,7 +197,8 @@ TEST(Rtf, ReaderIsTolerant) {
         {R"({\rtf1\uc2 x\u8364\'80\'80y})", QStringLiteral("x€y")},
         {R"({\rtf1 \u-3913?})", QString(QChar(0xF0B7))},
         {R"({\rtf1 \u55357?\u56832?})", QStringLiteral("😀")},
-        {R"({\rtf1 \'e4\'FC\'8)", QStringLiteral("äü\u0008")},
+        {R"({\rtf1 \'e4\'FC\'8\'09x)", QStringLiteral("äü\tx")},
+        {"{\\rtf1 a\x02\x01b\\u65532?c}", QStringLiteral("abc")},
         {R"({\rtf1 abc)", QStringLiteral("abc")},
         {R"({\rtf1 a}}}b)", QStringLiteral("a")},
         {R"({\rtf1 a\par b\par})", QStringLiteral("a\nb")},
@@ -205,7 +206,7 @@ TEST(Rtf, ReaderIsTolerant) {
         {R"({\rtf1\trowd\cellx1000\cellx2000 A\cell B\cell\row})", QStringLiteral("A\tB\t")},
         {R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt Link}}})", QStringLiteral("Link")},
         {R"({\rtf1 {\stylesheet{\s0 Normal;}}{\info{\title T}}Text})", QStringLiteral("Text")},
-        {R"({\rtf1 x\~y\-z\_w\emdash})", QStringLiteral("x\u00A0yz\u2011w\u2014")},
+        {R"({\rtf1 x\~y\-z\_w\emdash})", QStringLiteral("x\u00A0y\u00ADz\u2011w\u2014")},
         {"{\\rtf1 \\fs999999999999 \\f-5 \\cf77 \\u99999999 z}", QString()},  // absurd numbers, no crash
         {"kein RTF\r\nzweite Zeile", QStringLiteral("kein RTF\nzweite Zeile")},
         {"", QString()},

@@ -163,7 +163,7 @@ private:
         case '\\': case '{': case '}': Char(c); break;
         case '~': Char(QChar(0x00A0)); break;
         case '_': Char(QChar(0x2011)); break;
-        case '-': break;  // soft hyphen: an optional break only
+        case '-': Char(QChar(0x00AD)); break;  // optional hyphen
         case '\'': {
             const int n = static_cast<int>(m_in.size());
             int v = 0, got = 0;
@@ -210,6 +210,9 @@ private:
     }
 
     void Text(QChar c) {
+        // Control characters other than the tab carry no text (as in raw RTF), nor does the
+        // placeholder of embedded objects.
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == QChar::ObjectReplacementCharacter) return;
         State& s = S();
         switch (s.dest) {
         case Dest::Text: m_pending += c; break;
@@ -423,6 +426,10 @@ void Read(const QString& rtf, QTextDocument& doc) {
     if (!IsRtf(rtf)) {
         QString t = rtf;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        t.removeIf([](QChar c) {
+            return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
+                   c.unicode() == QChar::ObjectReplacementCharacter;
+        });
         doc.setPlainText(t);
         return;
     }
