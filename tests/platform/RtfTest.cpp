@@ -198,7 +198,7 @@ TEST(Rtf, ReaderIsTolerant) {
         {R"({\rtf1 \u-3913?})", QString(QChar(0xF0B7))},
         {R"({\rtf1 \u55357?\u56832?})", QStringLiteral("😀")},
         {R"({\rtf1 \'e4\'FC\'8\'09x)", QStringLiteral("äü\tx")},
-        {"{\\rtf1 a\x02\x01b\\u65532?c}", QStringLiteral("abc")},
+        {"{\\rtf1 a\x02\x01" "b\\u65532?c}", QStringLiteral("abc")},
         {R"({\rtf1 abc)", QStringLiteral("abc")},
         {R"({\rtf1 a}}}b)", QStringLiteral("a")},
         {R"({\rtf1 a\par b\par})", QStringLiteral("a\nb")},
