@@ -90,7 +90,8 @@ TEST(DruckRtf, ThreePageBodyFlowsThroughTheLetterRectangles) {
     QString printed;
     for (int page = 1; page <= 3; ++page) {
         const Rect r = BodyRect(page);
-        printed += QLatin1Char(' ') + TextIn(pdf, page, r.left / 20, r.top / 20, r.width / 20 + 1, r.height / 20 + 1);
+        printed += QLatin1Char(' ') + TextIn(pdf, page, Units::TwipsToPoints(r.left), Units::TwipsToPoints(r.top),
+                                             Units::TwipsToPoints(r.width) + 1, Units::TwipsToPoints(r.height) + 1);
     }
     EXPECT_EQ(printed.simplified(), body->Text().simplified());
 

@@ -205,6 +205,7 @@ TEST(Rtf, ReaderIsTolerant) {
         {R"({\rtf1 a\line b\tab c})", QStringLiteral("a\u2028b\tc")},
         {R"({\rtf1\trowd\cellx1000\cellx2000 A\cell B\cell\row})", QStringLiteral("A\tB\t")},
         {R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt Link}}})", QStringLiteral("Link")},
+        {R"({\rtf1 {\upr{A\'e4}{\*\ud{A\u228?}}}b})", QStringLiteral("Aäb")},
         {R"({\rtf1 {\stylesheet{\s0 Normal;}}{\info{\title T}}Text})", QStringLiteral("Text")},
         {R"({\rtf1 x\~y\-z\_w\emdash})", QStringLiteral("x\u00A0y\u00ADz\u2011w\u2014")},
         {"{\\rtf1 \\fs999999999999 \\f-5 \\cf77 \\u99999999 z}", QString()},  // absurd numbers, no crash

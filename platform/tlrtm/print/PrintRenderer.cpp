@@ -1,5 +1,6 @@
 #include "platform/tlrtm/print/PrintRenderer.h"
 
+#include "platform/Units.h"
 #include "platform/tlrtm/print/PrintDevice.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -9,7 +10,7 @@
 
 namespace PrintRenderer {
 QPageLayout LayoutFor(const QSizeF& sizeTwips) {
-    const double w = sizeTwips.width() / 20.0, h = sizeTwips.height() / 20.0;  // points
+    const double w = Units::TwipsToPoints(sizeTwips.width()), h = Units::TwipsToPoints(sizeTwips.height());
     const bool landscape = w > h;
     const QSizeF portrait(landscape ? h : w, landscape ? w : h);
     const QPageSize size(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch);

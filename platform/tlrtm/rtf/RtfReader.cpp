@@ -252,6 +252,12 @@ private:
             m_pos = static_cast<int>(qMin<long long>(m_in.size(), static_cast<long long>(m_pos) + qMax(0, p)));
             return;
         }
+        if (w == QLatin1String("ud")) {
+            // The Unicode form of an \upr pair: read, while its ANSI form is skipped.
+            Flush();
+            s.dest = Dest::Text;
+            return;
+        }
         if (s.dest == Dest::Skip) return;
         if (s.dest == Dest::FontTable || s.dest == Dest::FontEntry) {
             if (w == QLatin1String("f") && hasParam) {
@@ -272,12 +278,12 @@ private:
         if (w == QLatin1String("fonttbl")) { Destination(Dest::FontTable); return; }
         if (w == QLatin1String("colortbl")) { Destination(Dest::ColorTable); m_colors.clear(); return; }
         if (SkippedDestinations().contains(w)) { Destination(Dest::Skip); return; }
+        if (w == QLatin1String("upr")) { Destination(Dest::Skip); return; }
         if (w == QLatin1String("fldrslt") || w == QLatin1String("field") || w == QLatin1String("pntext") ||
-            w == QLatin1String("listtext") || w == QLatin1String("rtf") || w == QLatin1String("ud") ||
-            w == QLatin1String("upr")) {
+            w == QLatin1String("listtext") || w == QLatin1String("rtf")) {
             return;
         }
-        if (star && !Known(w)) { Destination(Dest::Skip); return; }
+        if (star) { Destination(Dest::Skip); return; }
 
         const bool on = !hasParam || p != 0;
         if (w == QLatin1String("par") || w == QLatin1String("row") || w == QLatin1String("page") ||
@@ -334,10 +340,6 @@ private:
         }
     }
 
-    static bool Known(const QString& w) {
-        return w == QLatin1String("fldrslt") || w == QLatin1String("ud") || w == QLatin1String("upr");
-    }
-
     QTextCharFormat CharFormat() {
         const State& s = S();
         QTextCharFormat f;
@@ -373,7 +375,6 @@ private:
         m_cursor.insertText(m_pending, CharFormat());
         m_pending.clear();
         m_lastWasPar = false;
-        m_any = true;
     }
 
     void Paragraph() {
@@ -383,7 +384,6 @@ private:
         m_cursor.setBlockCharFormat(CharFormat());
         m_cursor.insertBlock(BlockFormat(), CharFormat());
         m_lastWasPar = true;
-        m_any = true;
     }
 
     void FinishDocument() {
@@ -404,7 +404,6 @@ private:
     int m_skipChars = 0;
     bool m_starPending = false;
     bool m_lastWasPar = false;
-    bool m_any = false;
     QString m_pending;
     std::map<int, QString> m_fonts;
     int m_fontNumber = -1;
