@@ -41,25 +41,10 @@ QString UniqueName(const QString& prefix) {
     return prefix + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::Id128).left(8);
 }
 
-bool HaveQueues() {
-    static const bool have = [] {
-        const bool ok = !CupsDir().isEmpty() && Druck::Printers().contains(QStringLiteral("Laserdrucker")) &&
-                        Druck::Printers().contains(QStringLiteral("Fax"));
-        // The test queues hand the job to a PostScript-based PDF writer; the cairo renderer keeps
-        // the text of the job readable for pdftotext there (the default one loses the Unicode
-        // map of the fonts). Only the test queues are changed.
-        if (ok)
-            for (const char* q : {"Laserdrucker", "Fax"})
-                Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(q), QStringLiteral("-o"),
-                                                QStringLiteral("pdftops-renderer-default=pdftocairo")});
-        return ok;
-    }();
-    return have;
-}
 }  // namespace
 
 TEST(DruckCups, LetterLikeJobOnTheLaserPrinterKeepsItsPlacement) {
-    if (!HaveQueues()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
     Druck d;
     d.SetPrinter(QStringLiteral("laserdrucker"));  // queue names match without regard to case
     EXPECT_EQ(d.Printer(), QStringLiteral("Laserdrucker"));
@@ -86,7 +71,7 @@ TEST(DruckCups, LetterLikeJobOnTheLaserPrinterKeepsItsPlacement) {
 }
 
 TEST(DruckCups, FaxNumberSetAfterStartDocGoesToTheFaxQueueAsJobOption) {
-    if (!HaveQueues()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
     Druck d;
     d.SetPrinter(QStringLiteral("Fax"));
     d.StartDoc(72, 1 | 512, 0, QString(), false);
@@ -130,7 +115,7 @@ TEST(DruckCups, PrinterChoiceGoesThroughTheDialogDriver) {
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("ChoosePrinter"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("PDF"));  // preset: the current printer
-    if (HaveQueues()) {
+    if (CupsQueuesReady()) {
         EXPECT_EQ(Druck::DefaultPrinter(), QStringLiteral("Laserdrucker"));
     }
 }

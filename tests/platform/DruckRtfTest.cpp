@@ -6,6 +6,7 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
+#include <QDateTime>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -63,6 +64,8 @@ int PrintLetter(Druck& d, const RichTextBox& body) {
     d.EndDoc();
     return page;
 }
+
+void ExpectLetterOutput(const QString& pdf, const RichTextBox& body);
 }  // namespace
 
 TEST(DruckRtf, ThreePageBodyFlowsThroughTheLetterRectangles) {
@@ -84,7 +87,21 @@ TEST(DruckRtf, ThreePageBodyFlowsThroughTheLetterRectangles) {
     d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
     auto body = d.LoadRTF(Body(n));
     EXPECT_EQ(PrintLetter(d, *body), 3);
-    const QString pdf = d.LastOutput();
+    ExpectLetterOutput(d.LastOutput(), *body);
+
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    Druck laser;
+    laser.SetPrinter(QStringLiteral("Laserdrucker"));
+    laser.SetDocName(QStringLiteral("Brief %1").arg(QDateTime::currentMSecsSinceEpoch()));
+    laser.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+    EXPECT_EQ(PrintLetter(laser, *body), 3);
+    const QString pdf = CupsPdf(CupsDir(), laser.LastOutput());
+    ASSERT_FALSE(pdf.isEmpty());
+    ExpectLetterOutput(pdf, *body);
+}
+
+namespace {
+void ExpectLetterOutput(const QString& pdf, const RichTextBox& body) {
     ASSERT_EQ(PageCount(pdf), 3);
 
     QString printed;
@@ -93,7 +110,7 @@ TEST(DruckRtf, ThreePageBodyFlowsThroughTheLetterRectangles) {
         printed += QLatin1Char(' ') + TextIn(pdf, page, Units::TwipsToPoints(r.left), Units::TwipsToPoints(r.top),
                                              Units::TwipsToPoints(r.width) + 1, Units::TwipsToPoints(r.height) + 1);
     }
-    EXPECT_EQ(printed.simplified(), body->Text().simplified());
+    EXPECT_EQ(printed.simplified(), body.Text().simplified());
 
     const auto words = Words(pdf);
     const Word* name = Find(words, QStringLiteral("Müller"));
@@ -105,6 +122,7 @@ TEST(DruckRtf, ThreePageBodyFlowsThroughTheLetterRectangles) {
     EXPECT_EQ(follow->page, 2);
     EXPECT_NEAR(follow->xMin, 64.8, 1.5);
 }
+}  // namespace
 
 TEST(DruckRtf, EveryCharacterIsPlacedOnceWhateverTheRectangle) {
     RichTextBox body;

@@ -109,4 +109,21 @@ private:
 };
 
 inline QString CupsDir() { return qEnvironmentVariable("VELINOR_CUPS_PDF_DIR"); }
+
+// True when the CUPS test queues are there (the tests run as root with VELINOR_CUPS_PDF_DIR).
+inline bool CupsQueuesReady() {
+    static const bool have = [] {
+        const bool ok = !CupsDir().isEmpty() && Druck::Printers().contains(QStringLiteral("Laserdrucker")) &&
+                        Druck::Printers().contains(QStringLiteral("Fax"));
+        // The test queues hand the job to a PostScript-based PDF writer; the cairo renderer keeps
+        // the text of the job readable for pdftotext there (the default one loses the Unicode
+        // map of the fonts). Only the test queues are changed.
+        if (ok)
+            for (const char* q : {"Laserdrucker", "Fax"})
+                Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(q), QStringLiteral("-o"),
+                                                QStringLiteral("pdftops-renderer-default=pdftocairo")});
+        return ok;
+    }();
+    return have;
+}
 }  // namespace DruckTest
