@@ -22,3 +22,8 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/db/DbLog.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/tlrtm/rtf/RtfReader.h"
+#include "platform/tlrtm/rtf/RtfWriter.h"
+#include "platform/tlrtm/rtf/TextToRtf.h"
