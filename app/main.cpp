@@ -1,8 +1,7 @@
 // The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
+#include "app/StartupWiring.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
-#include "shell/frmAbout.h"
-#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,27 +17,7 @@ void LoadGermanQtTexts(QApplication& app) {
         QApplication::installTranslator(tr);
 }
 
-StartupHooks BareStartup() {
-    StartupHooks h;
-    h.ShowAbout = [](bool calledForInfo) {
-        frmAbout::CalledForInfo = calledForInfo;
-        auto* about = new frmAbout();
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->show();
-        frmAbout::CalledForInfo = false;
-    };
-    h.DoInit = [](std::unique_ptr<ISplash>& splash) {
-        auto* main = new frmMain();
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        Common().RestoreFormPlace(main, QStringLiteral("DEDovuz"));
-        main->show();
-        if (splash) {
-            splash->Unload();
-            splash.reset();
-        }
-    };
-    return h;
-}
+StartupHooks BareStartup() { return StartupWiring(); }
 
 }  // namespace
 

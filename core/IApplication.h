@@ -4,8 +4,11 @@
 // caller then uses its documented default. The letter program's own application object
 // implements what it has; later parts of the framework add members here.
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+
+class ISplash;  // core/StartupHooks.h
 
 class IApplication {
 public:
@@ -14,4 +17,26 @@ public:
     virtual std::optional<bool> UseInternet() { return std::nullopt; }
     // The customer identification for the online help address.
     virtual std::optional<QString> KundenIdentifikation() { return std::nullopt; }
+
+    // ---- what the start-up asks (clsTLInit). A member may throw TLError: the start-up then
+    // treats the member as failed (see each member), never as "not supported".
+    // Data the application keeps for the framework; read once at start, errors ignored.
+    virtual std::optional<QVariant> MyData() { return std::nullopt; }
+    // The application's own start: false ends the program. It may write its own splash texts
+    // and may replace the splash window (splash is passed by reference). nullopt = not
+    // supported: the program then ends (an application object must have it). A thrown error is
+    // ignored and the start goes on.
+    virtual std::optional<bool> App_Init(ISplash*& splash) { return std::nullopt; }
+    // Does the program offer the internet update? nullopt and errors count as false.
+    virtual std::optional<bool> HasInternetUpdate() { return std::nullopt; }
+    // The program version changed since the last start (upgrade = the running one is newer);
+    // the last version is passed by reference. true stops the start; nullopt and errors count as
+    // false.
+    virtual std::optional<bool> VersionChanged(bool upgrade, long& altMajor, long& altMinor, long& altRevision,
+                                               int neuMajor, int neuMinor, int neuRevision) {
+        return std::nullopt;
+    }
+    // The suite's broadcast (code, lParam, sender text "DEDovuz" or "DEDovuz|text") and its
+    // trial call (0, 0, ""); false = not supported, so the program does not listen.
+    virtual bool TLEvent(long code, long lParam, const QString& text) { return false; }
 };

@@ -1,0 +1,130 @@
+#include "app/StartupWiring.h"
+
+#include "app/TestMode.h"
+#include "core/TLStart.h"
+#include "core/clsStartObjects.h"
+#include "core/clsTLInit.h"
+#include "platform/tlrtm.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+
+#include <QCloseEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The application object until the letter program's own one takes its place: it lets the start
+// go on and answers the broadcast without acting on it.
+class StandInApplication : public IApplication {
+public:
+    std::optional<bool> App_Init(ISplash*&) override { return true; }
+    bool TLEvent(long, long, const QString&) override { return true; }
+};
+
+// The main window as the start-up sees it. Closing the window runs the program end.
+class MainWindowAdapter : public QObject, public IMainWindow {
+public:
+    explicit MainWindowAdapter(frmMain* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+    QWidget* Widget() override { return m_form; }
+    bool Init(ISplash*) override { return false; }
+    clsStartObjects& StartObjects() override { return m_queue; }
+    long StartNext() override {
+        // No dispatcher yet: the queued functions are taken off up to the first waiting one.
+        while (m_queue.Count() > 0) {
+            const bool waiting = m_queue.Waiting(1);
+            StartObjectsDropFirst();
+            if (waiting) break;
+        }
+        return 0;
+    }
+    // A forced end (the desktop session ends): no questions, no fade.
+    bool forced = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_form && e->type() == QEvent::Close && !m_ended) {
+            m_ended = true;
+            clsTLInit().DoExit(forced);
+        }
+        return false;
+    }
+
+private:
+    void StartObjectsDropFirst() {
+        clsStartObjects rest;
+        for (long i = 2; i <= m_queue.Count(); ++i) rest.Add(m_queue.ProgID(i), m_queue.Args(i), m_queue.Waiting(i), false);
+        m_queue = rest;
+    }
+    frmMain* m_form;
+    clsStartObjects m_queue;
+    bool m_ended = false;
+};
+
+MainWindowAdapter* g_main = nullptr;
+int g_termPipe[2] = {-1, -1};
+
+void OnTerm(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_termPipe[1], &c, 1);
+}
+
+// The end of the desktop session (SIGTERM) closes the main window without asking.
+void InstallSessionEnd() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
+        if (g_main) {
+            g_main->forced = true;
+            g_main->Widget()->close();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerm;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
+StartupHooks StartupWiring() {
+    const bool testDialogs = TestMode::InstallDialogs();
+    StartupHooks h;
+    h.ShowAbout = [](bool calledForInfo) {
+        frmAbout::CalledForInfo = calledForInfo;
+        auto* about = new frmAbout();
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        frmAbout::CalledForInfo = false;
+    };
+    h.CreateSplash = []() -> std::unique_ptr<ISplash> { return std::make_unique<frmSplash>(); };
+    h.DoInit = [testDialogs](std::unique_ptr<ISplash>& splash) {
+        clsTLInit::Services& env = clsTLInit::Environment();
+        if (testDialogs) env.PrinterWaitMs = 0;
+        env.CreateApplication = []() -> IApplication* {
+            if (IApplication* test = TestMode::RecordingApplication()) return test;
+            static StandInApplication app;
+            return &app;
+        };
+        env.LoadMainWindow = []() -> IMainWindow* {
+            auto* form = new frmMain();
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            Common().RestoreFormPlace(form, QStringLiteral("DEDovuz"));
+            g_main = new MainWindowAdapter(form);
+            QObject::connect(form, &QObject::destroyed, [] { g_main = nullptr; });
+            return g_main;
+        };
+        clsTLInit().DoInit(splash);
+        InstallSessionEnd();
+    };
+    return h;
+}
