@@ -68,8 +68,19 @@ QString UrlEncode(const QString& text, bool utf8) {
     s.replace(QLatin1String("/"), QLatin1String("%2F"));
     s.replace(QLatin1String("&"), QLatin1String("%26"));
     s.replace(QLatin1String(" "), QLatin1String("%20"));
-    if (utf8) s = QString::fromLatin1(QUrl::toPercentEncoding(s, QByteArrayLiteral("%")));
-    return s;
+    if (!utf8) return s;
+    // Every byte of the UTF-8 form outside the unreserved characters, except the "%" of the
+    // escapes made above.
+    QString out;
+    for (const char ch : s.toUtf8()) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+            c == '~' || c == '%')
+            out += QLatin1Char(char(c));
+        else
+            out += QLatin1Char('%') + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return out;
 }
 
 void ShowHelp(long helpContextID, const QString& helpFile) {
