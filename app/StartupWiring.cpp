@@ -67,6 +67,14 @@ private:
 
 MainWindowAdapter* g_main = nullptr;
 int g_termPipe[2] = {-1, -1};
+bool g_termRequested = false;
+bool g_inInit = false;
+
+void EndSession() {
+    if (!g_main || g_inInit) return;
+    g_main->forced = true;
+    g_main->Widget()->close();
+}
 
 void OnTerm(int) {
     const char c = 1;
@@ -80,12 +88,9 @@ void InstallSessionEnd() {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
-        if (g_main) {
-            g_main->forced = true;
-            g_main->Widget()->close();
-        } else {
-            QCoreApplication::exit(0);
-        }
+        // During the start-up the end waits until the main window stands.
+        g_termRequested = true;
+        EndSession();
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerm;
@@ -123,8 +128,11 @@ StartupHooks StartupWiring() {
             QObject::connect(form, &QObject::destroyed, [] { g_main = nullptr; });
             return g_main;
         };
-        clsTLInit().DoInit(splash);
         InstallSessionEnd();
+        g_inInit = true;
+        clsTLInit().DoInit(splash);
+        g_inInit = false;
+        if (g_termRequested) EndSession();
     };
     return h;
 }
