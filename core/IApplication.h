@@ -23,7 +23,9 @@ public:
     // Data the application keeps for the framework; read once at start, errors ignored.
     virtual std::optional<QVariant> MyData() { return std::nullopt; }
     // The application's own start: false ends the program. It may write its own splash texts
-    // and may replace the splash window (splash is passed by reference). nullopt = not
+    // and may put a splash window of its own in place of the given one (splash is passed by
+    // reference; the start-up then unloads its own and the new one stays the application's,
+    // unloaded by the start-up when the main window stands). nullopt = not
     // supported: the program then ends (an application object must have it). A thrown error is
     // ignored and the start goes on.
     virtual std::optional<bool> App_Init(ISplash*& splash) { return std::nullopt; }

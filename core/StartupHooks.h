@@ -4,10 +4,10 @@
 // of the executable fills these in; a missing hook is skipped.
 #include <QString>
 
-class QWidget;
-
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 class ISplash {
 public:
