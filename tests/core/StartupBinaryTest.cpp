@@ -23,13 +23,6 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QStringList LogEvents() {
-    QStringList out;
-    for (const QString& l : QString::fromLatin1(ReadText(TLStart::LogFilePath()).toLatin1()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        out << l.section(QStringLiteral(" - 00000000: "), 1);
-    return out;
-}
-
 bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
     QElapsedTimer t;
     t.start();
@@ -87,16 +80,16 @@ private:
 };
 
 bool Started(const QString& commandLine, int times = 1) {
-    return WaitFor([&] { return LogEvents().count(QStringLiteral("Programmstart: ") + commandLine) >= times; });
+    return WaitFor([&] { return TestEnv::LogEvents().count(QStringLiteral("Programmstart: ") + commandLine) >= times; });
 }
 
 TEST(ProgramRun, StartThenQuitRecordsStartAndEnd) {
     Program p(QStringLiteral("a"), {QStringLiteral("/User:Tester")}, QString());
-    ASSERT_TRUE(Started(QStringLiteral("/User:Tester"))) << LogEvents().join(QLatin1Char(';')).toStdString();
+    ASSERT_TRUE(Started(QStringLiteral("/User:Tester"))) << TestEnv::LogEvents().join(QLatin1Char(';')).toStdString();
     EXPECT_FALSE(Setting("LastStart").isEmpty());
     EXPECT_TRUE(Setting("LastEnd").isEmpty());
     ASSERT_TRUE(p.Quit());
-    EXPECT_EQ(LogEvents(), (QStringList{QStringLiteral("Programmstart: /User:Tester"), QStringLiteral("Programmende: ")}));
+    EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: /User:Tester"), QStringLiteral("Programmende: ")}));
     EXPECT_FALSE(Setting("LastEnd").isEmpty());
     EXPECT_TRUE(p.Shown().isEmpty()) << p.Shown().toStdString();
     EXPECT_TRUE(QFile::exists(Env().RtmDataDir() + QStringLiteral("/DEDovuz StartLog.TXT")));
@@ -116,7 +109,7 @@ TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {
         Program second(QStringLiteral("b"), {}, QStringLiteral("7\n"));
         ASSERT_TRUE(second.Process().waitForFinished(15000)) << "answer Nein ends the program";
         EXPECT_EQ(second.Process().exitCode(), 0);
-        EXPECT_EQ(LogEvents(), (QStringList{QStringLiteral("Programmstart: "),
+        EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: "),
                                             QStringLiteral("Programmstart: Nach Start am ") + stamp + QStringLiteral(" nicht korrekt beendet")}));
         EXPECT_TRUE(second.Shown().startsWith(QStringLiteral("MsgBox|Talvenor Velinor|Das Programm wurde am ") + stamp +
                                               QStringLiteral(" gestartet, jedoch nicht ordnungsgemäß beendet.\\rSoll das Programm")))
@@ -128,7 +121,7 @@ TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {
         ASSERT_TRUE(Started(QStringLiteral("/Restart")));
         EXPECT_TRUE(restart.Shown().isEmpty()) << "a restart asks nothing";
         ASSERT_TRUE(restart.Quit());
-        EXPECT_EQ(LogEvents().last(), QStringLiteral("Programmende: "));
+        EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmende: "));
     }
 }
 

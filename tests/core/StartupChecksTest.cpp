@@ -21,15 +21,6 @@ void WriteMachine(const QString& key, const QString& name, const QString& value)
     RegistryHive(dir + QStringLiteral("/registry.ini"), false).Write(key, name, value);
 }
 
-QStringList LogLines() {
-    QFile f(TLStart::LogFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList out;
-    for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        out << l.section(QStringLiteral(" - 00000000: "), 1);
-    return out;
-}
-
 // ---------------------------------------------------------------- check switches
 
 struct SwitchCase {
@@ -160,7 +151,7 @@ TEST_F(VersionCheck, FirstStartStoresTheVersionSilently) {
     EXPECT_TRUE(Run(QString(), &app));
     EXPECT_EQ(Common().Settings().LastVersion(), ThisVersion());
     EXPECT_TRUE(Titles().isEmpty());
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
     EXPECT_EQ(app.calls, 0);
     EXPECT_TRUE(Fehlerwacht::Instance().CallStackEntries().filter(QStringLiteral("[clsTLInit] Private Function CheckVersion(ByVal Programm As String, ByVal Textdatei As String) As Boolean")).size() >= 1);
 }
@@ -178,7 +169,7 @@ TEST_F(VersionCheck, SameVersionShowsAndWritesNothing) {
     RefusingApplication app;
     EXPECT_TRUE(Run(ThisVersion(), &app));
     EXPECT_TRUE(Titles().isEmpty());
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
     EXPECT_EQ(app.calls, 0);
 }
 
@@ -202,7 +193,7 @@ TEST_F(VersionCheck, NewerVersionAnnouncesShowsTheNotesAndLogs) {
               QStringLiteral("Sie haben eine neuere Version von \"Talvenor Velinor\" installiert.\r\rDiese Version: ") + ThisVersion() +
                   QStringLiteral("\rLetzte Version: ") + older);
     EXPECT_EQ(shownNotes, QStringLiteral("Neu in dieser Version:\n- Briefe\n"));
-    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("Versionskontrolle: Bisher: ") + older + QStringLiteral(" - Jetzt: ") + ThisVersion()});
+    EXPECT_EQ(TestEnv::LogEvents(), QStringList{QStringLiteral("Versionskontrolle: Bisher: ") + older + QStringLiteral(" - Jetzt: ") + ThisVersion()});
     EXPECT_EQ(app.calls, 1);
     EXPECT_TRUE(app.upgrade);
     EXPECT_EQ(app.last[2], TLStart::VersionRevision() - 3);
@@ -246,7 +237,7 @@ TEST_F(VersionCheck, OlderVersionAsksAndNoEndsTheStart) {
                   QStringLiteral("\r\rBei Speicherung von Daten mit dieser Version könnte es evtl. zu Datenverlusten kommen.\r\r"
                                  "Möchten Sie wirklich fortfahren?"));
     EXPECT_EQ(Common().Settings().LastVersion(), newer);
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
     EXPECT_EQ(app.calls, 0);
 
     TestEnv::Dialogs() << MB::IdYes;
@@ -254,7 +245,7 @@ TEST_F(VersionCheck, OlderVersionAsksAndNoEndsTheStart) {
     EXPECT_EQ(Common().Settings().LastVersion(), ThisVersion());
     EXPECT_EQ(app.calls, 1);
     EXPECT_FALSE(app.upgrade);
-    EXPECT_EQ(LogLines().size(), 1);
+    EXPECT_EQ(TestEnv::LogEvents().size(), 1);
 }
 
 // ---------------------------------------------------------------- software-change check
@@ -292,7 +283,7 @@ TEST_F(SoftwareCheck, FirstStartOnlyRecordsTheList) {
     EXPECT_EQ(StartLog(), QByteArray("3\r\n") + Env().DateText().toLatin1() +
                               "\r\nzlib1g||zlib1g 1:1.2.13.dfsg-1\r\noldtool||oldtool 2.1-3\r\nlibfoo1||libfoo1 0.9\r\n");
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
 }
 
 TEST_F(SoftwareCheck, ChangesAreShownLoggedAndRecorded) {
@@ -309,7 +300,7 @@ TEST_F(SoftwareCheck, ChangesAreShownLoggedAndRecorded) {
     // New first, then two empty lines, then the removed; libfoo1 changed only its version.
     EXPECT_EQ(shown, QStringLiteral("Neu installierte Software:\n") + rule + QStringLiteral("\nnewtool 4.0-1\n\n\nDeinstallierte Software:\n") +
                          rule + QStringLiteral("\noldtool 2.1-3"));
-    EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("Neu installierte Software:: "), QStringLiteral("newtool 4.0-1: "),
+    EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Neu installierte Software:: "), QStringLiteral("newtool 4.0-1: "),
                                        QStringLiteral("Deinstallierte Software:: "), QStringLiteral("oldtool 2.1-3: ")}));
     EXPECT_TRUE(StartLog().contains("newtool||newtool 4.0-1\r\n"));
     EXPECT_TRUE(StartLog().startsWith("3\r\n"));

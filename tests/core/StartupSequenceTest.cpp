@@ -68,15 +68,6 @@ public:
     }
 };
 
-QStringList LogEvents() {
-    QFile f(TLStart::LogFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList out;
-    for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        out << l.section(QStringLiteral(" - 00000000: "), 1);
-    return out;
-}
-
 class StartupSequence : public testing::Test {
 protected:
     void SetUp() override {
@@ -137,7 +128,7 @@ TEST_F(StartupSequence, FirstStartShowsTheMainWindowAndRecordsTheStart) {
                                       QStringLiteral("Initialisieren der Anwendung"), QStringLiteral("Programm-Initialisierung"),
                                       QStringLiteral("Anwendungs-Hauptfenster starten"), QStringLiteral("Anwendungs-Hauptfenster gestartet"),
                                       QStringLiteral("<unload>")}));
-    EXPECT_EQ(LogEvents(), QStringList{QStringLiteral("Programmstart: /User:Anna /Perm:ab")});
+    EXPECT_EQ(TestEnv::LogEvents(), QStringList{QStringLiteral("Programmstart: /User:Anna /Perm:ab")});
     EXPECT_FALSE(Common().Settings().LastStart().isEmpty());
     EXPECT_TRUE(Common().Settings().LastEnd().isEmpty());
     EXPECT_EQ(TLStart::UserName, QStringLiteral("Anna"));
@@ -153,7 +144,7 @@ TEST_F(StartupSequence, OrderlyEndWritesTheEndAndTheNextStartAsksNothing) {
     ASSERT_TRUE(Start());
     clsTLInit().DoExit(false);
     EXPECT_FALSE(Common().Settings().LastEnd().isEmpty());
-    EXPECT_EQ(LogEvents(), (QStringList{QStringLiteral("Programmstart: "), QStringLiteral("Programmende: ")}));
+    EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: "), QStringLiteral("Programmende: ")}));
     EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\frmMain"), QStringLiteral("Status")), QStringLiteral("0"))
         << "the main window's place is stored";
     delete main;
@@ -175,7 +166,7 @@ TEST_F(StartupSequence, CrashQuestionNoEndsWithoutFurtherTrace) {
     EXPECT_EQ(q.title, QStringLiteral("Talvenor Velinor"));
     EXPECT_EQ(q.text, QStringLiteral("Das Programm wurde am 01.02.2026 10:11:12 gestartet, jedoch nicht ordnungsgemäß beendet.\r"
                                      "Soll das Programm jetzt trotzdem normal gestartet werden?"));
-    EXPECT_EQ(LogEvents(), QStringList{QStringLiteral("Programmstart: Nach Start am 01.02.2026 10:11:12 nicht korrekt beendet")});
+    EXPECT_EQ(TestEnv::LogEvents(), QStringList{QStringLiteral("Programmstart: Nach Start am 01.02.2026 10:11:12 nicht korrekt beendet")});
     EXPECT_EQ(Common().Settings().LastStart(), QStringLiteral("01.02.2026 10:11:12"));
     EXPECT_EQ(splashLog.last(), QStringLiteral("<unload>"));
 
@@ -193,7 +184,7 @@ TEST_F(StartupSequence, RestartAsksNoCrashQuestionAndItsEndKeepsTheEndStampEmpty
     TLStart::Restarting = true;
     clsTLInit().DoExit(true);
     EXPECT_TRUE(Common().Settings().LastEnd().isEmpty());
-    EXPECT_EQ(LogEvents().last(), QStringLiteral("Programmneustart: "));
+    EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmneustart: "));
 }
 
 TEST_F(StartupSequence, EveryStepOfTheEndRunsEvenWhenOneFails) {
@@ -206,7 +197,7 @@ TEST_F(StartupSequence, EveryStepOfTheEndRunsEvenWhenOneFails) {
     clsTLInit().DoExit(false);
     EXPECT_TRUE(detached);
     EXPECT_FALSE(Common().Settings().LastEnd().isEmpty());
-    EXPECT_EQ(LogEvents().last(), QStringLiteral("Programmende: "));
+    EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmende: "));
 }
 
 TEST_F(StartupSequence, DevelopmentModeSkipsChecksTextsAndBroadcasts) {
@@ -241,7 +232,7 @@ TEST_F(StartupSequence, ApplicationWithoutAppInitEndsSilently) {
     EXPECT_FALSE(Start());
     EXPECT_EQ(main, nullptr);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
-    EXPECT_TRUE(LogEvents().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
     EXPECT_TRUE(Common().Settings().LastStart().isEmpty());
 
     withApp = false;
@@ -267,7 +258,7 @@ TEST_F(StartupSequence, MainWindowThatCannotLoadIsReported) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs()[0].text.startsWith(
         QStringLiteral("Beim Laden des Hauptfensters ist der Fehler 7: 'Nicht genügend Speicher' aufgetreten.\r\r")));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 16);
-    EXPECT_TRUE(LogEvents().isEmpty());
+    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
 }
 
 TEST_F(StartupSequence, MainWindowHiddenByTheApplicationStillRecordsTheStart) {
@@ -278,7 +269,7 @@ TEST_F(StartupSequence, MainWindowHiddenByTheApplicationStillRecordsTheStart) {
     };
     ASSERT_TRUE(Start());
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(LogEvents().size(), 1);
+    EXPECT_EQ(TestEnv::LogEvents().size(), 1);
     EXPECT_EQ(main->startNextCalls, 1);
 }
 
