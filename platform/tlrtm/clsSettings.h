@@ -13,11 +13,6 @@ public:
     long GetLong(const QString& name, long fallback) const;
     void SetLong(const QString& name, long value);
 
-    // Start and end of the last program run ("dd.mm.yyyy hh:mm:ss"; empty = none).
-    QString StartTime() const { return Get(QStringLiteral("StartTime")); }
-    void SetStartTime(const QString& t) { Set(QStringLiteral("StartTime"), t); }
-    QString EndTime() const { return Get(QStringLiteral("EndTime")); }
-    void SetEndTime(const QString& t) { Set(QStringLiteral("EndTime"), t); }
 
     // The start-up's stamps ("dd.mm.yyyy hh:mm:ss"): the last successful start, and the last
     // orderly end (cleared at every start; empty after a run that did not end in order).
