@@ -1,10 +1,13 @@
 #include "app/StartupWiring.h"
 
 #include "app/TestMode.h"
+#include "core/DataFromDB.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "letter/clsMain.h"
+#include "letter/modMain.h"
 #include "platform/tlrtm.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmAbout.h"
@@ -19,15 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The application object until the letter program's own one takes its place: it lets the start
-// go on and answers the broadcast without acting on it.
-class StandInApplication : public IApplication {
-public:
-    std::optional<bool> App_Init(ISplash*&) override { return true; }
-    std::optional<bool> App_ExitOK(clsMainCode&) override { return true; }
-    bool TLEvent(long, long, const QString&) override { return true; }
-};
 
 // The main window and its controller as the start-up sees them. The controller runs the program
 // end (DoExit) when the main window unloads.
@@ -100,10 +94,14 @@ StartupHooks StartupWiring() {
         clsTLInit::Services& env = clsTLInit::Environment();
         if (testDialogs) env.PrinterWaitMs = 0;
         env.DetachAll = [] { SubClass::DetachAll(); };
+        // The letter program's own databases answer the connect-string look-up.
+        DataFromDB::SetDatabaseResolver(&modMain::Resolver());
+        // The font size the user chose, before the first window is built.
+        Common().Settings().ApplyFontSize();
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
         env.CreateApplication = []() -> IApplication* {
             if (IApplication* test = TestMode::RecordingApplication()) return test;
-            static StandInApplication app;
+            static clsMain app;
             return &app;
         };
         env.LoadMainWindow = []() -> IMainWindow* {

@@ -2,6 +2,9 @@
 
 #include "platform/tlrtm/Registry.h"
 
+#include <QApplication>
+#include <QFont>
+
 QString clsSettings::Get(const QString& name, const QString& fallback) const {
     return Registry::User().Value(Key(), name).value_or(fallback);
 }
@@ -24,3 +27,17 @@ long clsSettings::GetLong(const QString& name, long fallback) const {
 }
 
 void clsSettings::SetLong(const QString& name, long value) { Set(name, QString::number(value)); }
+
+void clsSettings::SetFontSize(const QString& size) {
+    Set(QStringLiteral("FontSize"), size);
+    ApplyFontSize();
+}
+
+void clsSettings::ApplyFontSize() const {
+    bool ok = false;
+    const double points = FontSize().trimmed().toDouble(&ok);
+    if (!ok || points < 1 || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QFont f = QApplication::font();
+    f.setPointSizeF(points);
+    QApplication::setFont(f);
+}

@@ -33,5 +33,12 @@ public:
     QString LastUpdateCheck() const { return Get(QStringLiteral("LastUpdateCheck")); }
     void SetLastUpdateCheck(const QString& d) { Set(QStringLiteral("LastUpdateCheck"), d); }
 
+    // The program's font size in points, as the user chose it ("8", "10", "12"; empty = the
+    // desktop's). Setting it applies it to every window of the running program at once.
+    QString FontSize() const { return Get(QStringLiteral("FontSize")); }
+    void SetFontSize(const QString& size);
+    // Applies the stored font size to the program's windows (nothing stored: nothing changes).
+    void ApplyFontSize() const;
+
     static QString Key() { return QStringLiteral("DEDovuz\\Settings"); }
 };

@@ -2,6 +2,7 @@
 // Shared handles of the runtime database objects. An empty handle is the runtime's Nothing.
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ using clsTLDBPtr = std::shared_ptr<clsTLDB>;
 using clsTLRecordPtr = std::shared_ptr<clsTLRecord>;
 using clsRecordSetPtr = std::shared_ptr<clsRecordSet>;
 using clsIndexPtr = std::shared_ptr<clsIndex>;
+
+// A database handle travels in argument dictionaries (key "DB").
+Q_DECLARE_METATYPE(clsTLDBPtr)
 
 // Rows of a chain as a two-dimensional text array: first index the column, second the row,
 // both from 0.

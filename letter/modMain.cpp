@@ -1,0 +1,66 @@
+#include "letter/modMain.h"
+
+#include "core/SubClass.h"
+#include "core/TLStart.h"
+#include "letter/ClassFactoryBrief.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace modMain {
+
+bool App_InitDefault(ISplash*) { return false; }
+
+bool GUI_InitDefault(clsMainCode&, ISplash*, clsStartObjects*&) { return false; }
+
+bool App_ExitOKDefault(clsMainCode&) { return false; }
+
+void App_ExitDefault(clsMainCode&) {}
+
+long AppMenuVerteiler(long& progID, ArgDictPtr& args) {
+    if (!TLStart::AppObj)
+        throw TLError(TLErr::ObjectMissing, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"),
+                      QStringLiteral("DEDovuz"));
+    const std::optional<long> r = TLStart::AppObj->MenuVerteiler(progID, args);
+    if (!r)
+        throw TLError(TLErr::MemberMissing, QStringLiteral("Objekt unterstützt diese Eigenschaft oder Methode nicht"),
+                      QStringLiteral("DEDovuz"));
+    return *r;
+}
+
+void ExpandText(QString&) {}
+
+bool GetFaxTexts(QStringList&, QStringList&) { return true; }
+
+clsTLDBPtr GetDatabase(const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    const QString base = TLPath::BaseName(name).toUpper();
+    if (base == QLatin1String("TEXTE")) return ClassFactoryBrief::Texte();
+    if (base == QLatin1String("BRIEFE")) return ClassFactoryBrief::Briefe();
+    if (base == QLatin1String("KOEPFE")) return ClassFactoryBrief::Koepfe();
+    if (base == QLatin1String("ADRESSEN")) return ClassFactoryBrief::Adressen();
+    return nullptr;
+}
+
+long ScanFileFormat(const QVariant&) { return 0; }
+
+QWidget* FindOpenForm(const QString& formName, const QString& captionPart) {
+    const QString part = captionPart.toUpper();
+    for (QWidget* w : SubClass::LoadedForms()) {
+        if (!w || w->objectName().compare(formName, Qt::CaseInsensitive) != 0) continue;
+        // An MDI child's caption is the one its sub-window shows.
+        QWidget* frame = SubClass::MdiSubWindowOf(w);
+        const QString caption = (frame && frame != w ? frame : w)->windowTitle();
+        if (part.isEmpty() || caption.toUpper().contains(part)) return w;
+    }
+    return nullptr;
+}
+
+IDatabaseResolver& Resolver() {
+    static DatabaseResolver resolver;
+    return resolver;
+}
+
+}  // namespace modMain
