@@ -1,2 +1,5 @@
 #pragma once
 // The suite's controls as Qt widgets.
+#include "platform/controls/ICalendarData.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlCalendar.h"

@@ -11,3 +11,6 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsSettings.h"
+#include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/clsValidator.h"
