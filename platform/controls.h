@@ -3,3 +3,4 @@
 #include "platform/controls/ICalendarData.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
+#include "platform/controls/tlPrinter.h"
