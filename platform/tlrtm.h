@@ -14,3 +14,4 @@
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsPLZ.h"
 #include "platform/tlrtm/clsValidator.h"
+#include "platform/tlrtm/iEditAddIn.h"
