@@ -1,6 +1,8 @@
 // The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
+#include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "shell/clsMainCode.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 
@@ -20,6 +22,7 @@ void LoadGermanQtTexts(QApplication& app) {
 
 StartupHooks BareStartup() {
     StartupHooks h;
+    h.InitSubclassTables = [] { SubClass::InitTables(); };
     h.ShowAbout = [](bool calledForInfo) {
         frmAbout::CalledForInfo = calledForInfo;
         auto* about = new frmAbout();
@@ -30,8 +33,14 @@ StartupHooks BareStartup() {
     h.DoInit = [](std::unique_ptr<ISplash>& splash) {
         auto* main = new frmMain();
         main->setAttribute(Qt::WA_DeleteOnClose);
-        Common().RestoreFormPlace(main, QStringLiteral("DEDovuz"));
-        main->show();
+        // The program's end after the main window's unload.
+        clsMainCode::ProgramEnd = [main](bool) {
+            TLStart::SaveFormPlace(main);
+            SubClass::DetachAll();
+        };
+        if (!TLStart::IsIDE()) main->mnuTalvenor->menuAction()->setVisible(false);
+        const bool hidden = main->Code().Init(splash.get());
+        if (!hidden) main->show();
         if (splash) {
             splash->Unload();
             splash.reset();

@@ -83,7 +83,11 @@ long Fehlerwacht::OnError(const QString& aktModul, const QString& aktProc, long 
         m_dialog = std::make_unique<FehlerwachtDialog>();
         FehlerwachtDialog& dlg = *m_dialog;
         dlg.errTime = m_errTime;
-        dlg.onContinue = [this](int i) { m_choice = i; };
+        bool answered = false;
+        dlg.onContinue = [this, &answered](int i) {
+            m_choice = i;
+            answered = true;
+        };
         dlg.onProtocol = [this](int i) { cmdProtocol_Click(i); };
         dlg.lblError[0]->setText(numberText + QStringLiteral(" (") + m_errDescription + QStringLiteral("), Source: ") + m_errSource);
         step = 1016;
@@ -112,6 +116,9 @@ long Fehlerwacht::OnError(const QString& aktModul, const QString& aktProc, long 
         QApplication::beep();
         step = 1107;
         Dialogs().ExecModal(dlg, QStringLiteral("Fehlerwacht"));
+        // The dialog has no close box; should it end without an answer all the same, the
+        // procedure is left rather than the failing statement retried without end.
+        if (!answered) m_choice = ecExit;
         step = 1201;
         CallStack(QStringLiteral("ERROR ") + dlg.lblError[0]->text());
         step = 1202;

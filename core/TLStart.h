@@ -6,10 +6,33 @@
 #include "core/IInternet.h"
 #include "core/StartupHooks.h"
 
+#include "platform/tlrtm/ArgDict.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QWidget;
+
+// What the start-up services need of the command shell (the main window's controller): the
+// shell registers itself with TLStart::SetShellHost while its main window exists.
+class IShellHost {
+public:
+    virtual ~IShellHost() = default;
+    virtual QWidget* MainWindow() = 0;
+    // The shortcut table; keyCode becomes 0 when the key ran a shortcut.
+    virtual bool TranslateAccelerator(int& keyCode, int& shift) = 0;
+    virtual long HauptVerteiler(long progID, const QVariant& args) = 0;
+    virtual ArgDictPtr ConvertToDict(const QVariant& args, bool substitute) = 0;
+    // The popup state of the main window: MainPop, PopItem, and the click handler of the
+    // popup's items (Popup(Index)).
+    virtual void SetMainPop(bool mainPop) = 0;
+    virtual void SetPopItem(int index) = 0;
+    virtual int PopItem() = 0;
+    virtual void Popup(int index, const QString& caption) = 0;
+    // The active MDI child of the main window, or null.
+    virtual QWidget* ActiveChild() = 0;
+};
 
 namespace TLStart {
 
@@ -62,6 +85,34 @@ extern long BorderWidth;   // twips
 extern long HelpTopic;
 extern QString WorkDir;
 extern int LastMainState;
+
+// ---- the shell's forwarders (no shell: nothing happens, results are 0 / empty)
+void SetShellHost(IShellHost* host);
+IShellHost* ShellHost();
+// Asks the shortcut table; -1 = the key was a shortcut (keyCode is then 0), 0 = not.
+int TranslateKey(int& keyCode, int& shift);
+long StartProgID(long progID, const QVariant& args = QVariant());
+ArgDictPtr ArgsToDict(const QVariant& args, bool substitute);
+// The main window's mouse pointer: hourglass or default.
+void Hourglass(bool show);
+
+// ---- popup menus
+// Builds the popup from the item texts ("-" or empty: separator; "caption@help"; "#vec" flag
+// digits before the caption) and shows it; returns the number of the item chosen (from 1,
+// every item counted), 0 for none, -1 when another popup is still open. gewaehlt "x" on entry
+// marks a popup of the main window itself; on return it holds the chosen caption without "&".
+// Each element of menue is a text or a list of texts (expanded in place).
+long ShowPopUpMenue(long x, long y, long defaultItem, QString& gewaehlt, const QVariantList& menue);
+long ShowPopUpMenue(long x, long y, long defaultItem, QString& gewaehlt, const QStringList& menue);
+// One item text as the popup builds it (exposed for tests).
+struct PopItemSpec {
+    QString caption;
+    QString help;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+PopItemSpec ParsePopItem(const QString& text);
 
 // Resets the module's state (tests).
 void ResetForTests();

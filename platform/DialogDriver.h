@@ -3,6 +3,8 @@
 // input boxes, file and folder dialogs, printer choice and modally shown windows. Production
 // shows Qt dialogs (QtDialogDriver); tests install a ScriptedDialogDriver that answers from a
 // queue and records what was shown, so that no test waits on a modal loop.
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,24 @@ struct FileDialogRequest {
     bool multiple = false;
 };
 
+// A popup menu: items numbered from 1 in order (hidden ones and separators included).
+struct PopupMenuItem {
+    QString caption;     // with "&" before the access key
+    QString help;        // status-bar help while the item is highlighted
+    bool separator = false;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+struct PopupMenuRequest {
+    QList<PopupMenuItem> items;
+    int defaultItem = 0;          // number of the item shown bold; 0 = none
+    QWidget* parent = nullptr;    // the window that shows the menu
+    bool atMouse = true;          // else at pos
+    QPoint pos;                   // pixels in parent's coordinates
+};
+
 class DialogDriver {
 public:
     virtual ~DialogDriver() = default;
@@ -57,6 +77,8 @@ public:
     // ("Fehlerwacht", "frmTLAssistent", ...). Returns the QDialog result when window is a
     // QDialog, else 0.
     virtual int ExecModal(QWidget& window, const QString& kind) = 0;
+    // Shows a popup menu until it closes; returns the number of the item chosen, 0 for none.
+    virtual int PopupMenu(const PopupMenuRequest& request) { return 0; }
 };
 
 // The program's dialog driver (a QtDialogDriver until another one is installed).

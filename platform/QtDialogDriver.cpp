@@ -1,6 +1,8 @@
 #include "platform/QtDialogDriver.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
@@ -124,4 +126,32 @@ int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
     loop.exec();
     if (guard) guard->setWindowModality(Qt::NonModal);
     return 0;
+}
+
+int QtDialogDriver::PopupMenu(const PopupMenuRequest& r) {
+    QMenu menu(r.parent);
+    QList<QAction*> actions;
+    for (qsizetype i = 0; i < r.items.size(); ++i) {
+        const PopupMenuItem& it = r.items[i];
+        QAction* a = it.separator ? menu.addSeparator() : menu.addAction(it.caption);
+        a->setVisible(it.visible);
+        a->setEnabled(it.enabled);
+        if (it.checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        a->setStatusTip(it.help);
+        a->setData(static_cast<int>(i + 1));
+        if (r.defaultItem == i + 1) {
+            QFont f = a->font();
+            f.setBold(true);
+            a->setFont(f);
+            menu.setDefaultAction(a);
+        }
+        actions << a;
+    }
+    QPoint at = QCursor::pos();
+    if (!r.atMouse && r.parent) at = r.parent->mapToGlobal(r.pos);
+    QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toInt() : 0;
 }

@@ -11,4 +11,5 @@ public:
     QString ChooseFolder(const QString& title, const QString& startFolder) override;
     QString ChoosePrinter(const QString& title, const QString& current) override;
     int ExecModal(QWidget& window, const QString& kind) override;
+    int PopupMenu(const PopupMenuRequest& request) override;
 };

@@ -97,3 +97,21 @@ int ScriptedDialogDriver::ExecModal(QWidget& window, const QString& kind) {
     window.hide();
     return 0;
 }
+
+int ScriptedDialogDriver::PopupMenu(const PopupMenuRequest& r) {
+    QStringList captions;
+    for (const PopupMenuItem& it : r.items) captions << (it.separator ? QStringLiteral("-") : it.caption);
+    m_shown.push_back({QStringLiteral("PopupMenu"), QString(), captions.join(QLatin1Char('|')), r.defaultItem});
+    Answer a;
+    if (!Take(QStringLiteral("PopupMenu"), a)) return 0;
+    if (const int* n = std::get_if<int>(&a)) return *n;
+    if (const auto* s = std::get_if<QString>(&a)) {
+        for (qsizetype i = 0; i < r.items.size(); ++i)
+            if (QString(r.items[i].caption).remove(QLatin1Char('&')) == QString(*s).remove(QLatin1Char('&')))
+                return static_cast<int>(i + 1);
+        m_unanswered << QStringLiteral("PopupMenu (no item ") + *s + QLatin1Char(')');
+        return 0;
+    }
+    if (!std::holds_alternative<Cancel>(a)) m_unanswered << QStringLiteral("PopupMenu (wrong kind of answer)");
+    return 0;
+}

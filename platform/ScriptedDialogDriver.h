@@ -46,6 +46,10 @@ public:
     QString ChooseFolder(const QString& title, const QString& startFolder) override;
     QString ChoosePrinter(const QString& title, const QString& current) override;
     int ExecModal(QWidget& window, const QString& kind) override;
+    // Kind "PopupMenu"; text = the captions joined by "|", flags = the default item. A number
+    // answers with that item, a text with the first item whose caption (without "&") equals
+    // it, a cancel with 0.
+    int PopupMenu(const PopupMenuRequest& request) override;
 
 private:
     bool Take(const QString& kind, Answer& out);

@@ -3,3 +3,4 @@
 #include "platform/winapi/ProfileFile.h"
 #include "platform/winapi/SystemMessageBox.h"
 #include "platform/winapi/PrinterOutput.h"
+#include "platform/winapi/VirtualKeys.h"

@@ -1,19 +1,293 @@
 #include "shell/frmMain.h"
 
 #include "core/TLStart.h"
+#include "platform/tlrtm.h"
+#include "shell/MenuArray.h"
+#include "shell/MenuTexts.h"
+#include "shell/clsMainCode.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+// System metrics of the window frame, in pixels.
+constexpr int FramePx = 4, CaptionPx = 23, MenuPx = 20;
+}  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvenor Velinor"));
+    setAcceptDrops(true);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);
+    m_mdi->viewport()->installEventFilter(this);
+
+    tlbQuick = new QToolBar(QStringLiteral("tlbQuick"), this);
+    tlbQuick->setObjectName(QStringLiteral("tlbQuick"));
+    tlbQuick->setMovable(false);
+    tlbQuick->setContextMenuPolicy(Qt::PreventContextMenu);
+    tlbQuick->installEventFilter(this);
+    addToolBar(Qt::TopToolBarArea, tlbQuick);
+    sbStd = new QStatusBar(this);
+    sbStd->setObjectName(QStringLiteral("sbStd"));
+    sbStd->installEventFilter(this);
+    setStatusBar(sbStd);
+    setContextMenuPolicy(Qt::PreventContextMenu);
     resize(1024, 720);
+
+    BuildMenus();
+    m_code = std::make_unique<clsMainCode>(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_sessionEnding = true; });
+    m_code->Form_Load();
+}
+
+frmMain::~frmMain() {
+    SubClass::DetachForm(this);
+    m_code.reset();
+}
+
+QString frmMain::Version() const {
+    return QStringLiteral("2.00") + Env().ListSep() + QStringLiteral("01.05.2012") + Env().ListSep() +
+           QStringLiteral("Talvenor Entwicklung");
+}
+
+long frmMain::MinWidth() { return 12000 + 2 * FramePx * Units::TPPX(); }
+long frmMain::MinHeight() { return 8010 + (CaptionPx + MenuPx + 2 * FramePx) * Units::TPPY(); }
+
+MenuArray* frmMain::MenuArrayByName(const QString& name) const { return m_arrays.value(name.toLower(), nullptr); }
+
+QList<MenuArray*> frmMain::MenuArrays() const {
+    QList<MenuArray*> out;
+    for (const auto& a : m_arrayStore) out << a.get();
+    return out;
+}
+
+MenuArray* frmMain::AddArray(const QString& name, QWidget* container) {
+    m_arrayStore.push_back(std::make_unique<MenuArray>(name, container));
+    m_arrays.insert(name.toLower(), m_arrayStore.back().get());
+    return m_arrayStore.back().get();
+}
+
+QAction* frmMain::AddItem(MenuArray* array, int index, const QString& caption, long progID, const QString& shortcut,
+                          bool visible, bool enabled) {
+    QAction* a = array->Load(index);
+    MenuArray::SetCaption(a, MenuTexts::Resolve(caption));
+    MenuArray::SetHelpContextID(a, progID);
+    if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
+    a->setVisible(visible);
+    a->setEnabled(enabled);
+    connect(a, &QAction::triggered, this, [this, a] {
+        if (m_code) m_code->MenuCall(a);
+    });
+    return a;
+}
+
+void frmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    const auto sub = [&](QAction* parentItem) {
+        auto* m = new QMenu(this);
+        parentItem->setMenu(m);
+        return m;
+    };
+
+    // Datei
+    mnuDatei = bar->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    MenuArray* dstd = AddArray(QStringLiteral("mnuDateiStd"), mnuDatei);
+    AddItem(dstd, 0, QStringLiteral("#106"), 11, QStringLiteral("Ctrl+N"), false, false);
+    AddItem(dstd, 1, QStringLiteral("#113...&f"), 12, QStringLiteral("Ctrl+O"), false, false);
+    // The runtime's text 7 is the wizard's "finish"; "close" is text 9.
+    AddItem(dstd, 2, QStringLiteral("#9&c"), 13, QString(), false, false);
+    AddItem(dstd, 3, QStringLiteral("#102"), 14, QStringLiteral("Ctrl+S"), false, false);
+    AddItem(dstd, 4, QStringLiteral("#131..."), 15, QString(), false, false);
+    AddItem(dstd, 5, QStringLiteral("-"), 0, QString(), false);
+    AddItem(dstd, 6, QStringLiteral("#101"), 21);
+    AddItem(dstd, 7, QStringLiteral("#100"), 23, QStringLiteral("Ctrl+P"));
+    MenuArray* rest = AddArray(QStringLiteral("mnuDateiRest"), mnuDatei);
+    AddItem(rest, 0, QStringLiteral("&Version"), 25, QStringLiteral("Ctrl+Shift+F1"));
+    AddItem(rest, 1, QStringLiteral("-"), 0);
+    AddItem(rest, 2, QStringLiteral("Fenster schließen"), 26, QStringLiteral("Ctrl+F4"));
+    AddItem(rest, 3, QStringLiteral("-"), 0);
+    AddItem(rest, 4, QStringLiteral("#107&b"), 29);
+
+    // The application's ten menus with their item arrays.
+    MenuArray* main = AddArray(QStringLiteral("mnuMain"), bar);
+    for (int i = 0; i < 10; ++i) {
+        QAction* title = AddItem(main, i, i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0"), i < 9 ? 0 : 1,
+                                 QString(), false);
+        QMenu* m = sub(title);
+        MenuArray* items = AddArray(QStringLiteral("mnuSub%1").arg(i + 1), m);
+        AddItem(items, 0, QStringLiteral("x"), 0);
+        if (i < 2) {
+            AddItem(items, 1, QStringLiteral("x"), 0, QString(), false);
+            AddItem(items, 2, QStringLiteral("x"), 0, QString(), false);
+            for (int k = 0; k < 3; ++k) {
+                QMenu* sm = sub(items->Element(k));
+                MenuArray* subItems = AddArray(QStringLiteral("mnuSub%1_%2").arg(i + 1).arg(k), sm);
+                AddItem(subItems, 0, QStringLiteral("x"), 0);
+            }
+        }
+    }
+
+    // Fenster
+    mnuFenster = bar->addMenu(QStringLiteral("&Fenster"));
+    mnuFenster->setObjectName(QStringLiteral("mnuFenster"));
+    MenuArray* win = AddArray(QStringLiteral("mnuFensterStd"), mnuFenster);
+    const char* winCaptions[] = {"Ü&berlappend", "&Anordnen", "&Symbole anordnen", "Alle &minimieren", "Alle s&chließen", "-",
+                                 "&Werkzeugleiste", "Status&leiste", "&Expressleiste"};
+    const long winIDs[] = {71, 72, 73, 74, 75, 0, 76, 77, 78};
+    for (int i = 0; i < 9; ++i) {
+        QAction* a = AddItem(win, i, QString::fromUtf8(winCaptions[i]), winIDs[i]);
+        if (i >= 6) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+
+    // ?
+    mnuHelp = bar->addMenu(QStringLiteral("&?"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    MenuArray* hilfe = AddArray(QStringLiteral("mnuHelpHilfe"), mnuHelp);
+    AddItem(hilfe, 0, QStringLiteral("#8"), 81, QStringLiteral("F1"));
+    AddItem(hilfe, 1, QStringLiteral("I&nhalt"), 82, QStringLiteral("Shift+F1"));
+    AddItem(hilfe, 2, QStringLiteral("-"), 0, QString(), false);
+    AddItem(hilfe, 3, QStringLiteral("&Lernvideos"), 83, QString(), false);
+    AddItem(hilfe, 4, QStringLiteral("&Weitere hilfreiche Dokumente"), 86, QString(), false);
+    MenuArray* about = AddArray(QStringLiteral("mnuHelpAbout"), mnuHelp);
+    AddItem(about, 0, QStringLiteral("-"), 0);
+    QAction* service = AddItem(about, 1, QStringLiteral("&Service"), 1);
+    MenuArray* svc = AddArray(QStringLiteral("mnuService"), sub(service));
+    AddItem(svc, 0, QStringLiteral("Fernwartung &Talvenor"), 66, QString(), false);
+    AddItem(svc, 1, QStringLiteral("Programm-&Updates"), 68, QString(), false);
+    AddItem(svc, 2, QStringLiteral("-"), 0, QString(), false);
+    AddItem(svc, 3, QStringLiteral("&Explorer starten"), 61);
+    AddItem(svc, 4, QStringLiteral("&Drucker und Faxgeräte"), 62);
+    AddItem(svc, 5, QStringLiteral("Eingabe&aufforderung"), 63);
+    AddItem(svc, 6, QStringLiteral("&Verknüpfung auf dem Desktop"), 64);
+    AddItem(svc, 8, QStringLiteral("&Frühere Programmversionen ..."), 67, QString(), false);
+    AddItem(about, 2, QStringLiteral("&Info"), 89, QStringLiteral("Ctrl+I"));
+
+    // The developer menu.
+    mnuTalvenor = bar->addMenu(QStringLiteral("&TL"));
+    mnuTalvenor->setObjectName(QStringLiteral("mnuTalvenor"));
+    MenuArray* tl = AddArray(QStringLiteral("mnuTalvenorStd"), mnuTalvenor);
+    AddItem(tl, 0, QStringLiteral("Geladene &Forms anzeigen"), 91);
+    AddItem(tl, 1, QStringLiteral("&Controls der aktiven Form"), 92);
+    AddItem(tl, 2, QStringLiteral("&Fehlerwacht zeigen"), 93);
+    QAction* test = AddItem(tl, 3, QStringLiteral("&Test"), 1);
+    MenuArray* tests = AddArray(QStringLiteral("mnuTalvenorTest"), sub(test));
+    const char* testKeys[] = {"Ctrl+Shift+F5", "Ctrl+Shift+F6", "Ctrl+Shift+F4", "Ctrl+Shift+F8", "Ctrl+Shift+F9"};
+    for (int i = 0; i < 5; ++i)
+        AddItem(tests, i, QStringLiteral("Test &%1").arg(i + 1), 99990 + i, QString::fromLatin1(testKeys[i]));
+    QAction* size = AddItem(tl, 4, QStringLiteral("Fenster&größe"), 1);
+    MenuArray* sizes = AddArray(QStringLiteral("mnuTalvenorSize"), sub(size));
+    const char* sizeCaptions[] = {"&640x480 (4:3)",   "720x480 (3:2)",     "&720x576 (5:4)",  "800x480 (5:3)",
+                                  "&800x600 (4:3)",   "1024x600",          "&1024x768 (4:3)", "1280x720 (16:9)",
+                                  "1280x768 (5:3)",   "1280x800 (16:10)",  "1&280x1024 (4:3)", "1&400x1050 (5:4)",
+                                  "1440x900 (16:10)", "1600x900 (16:9)",   "1600x1200 (4:3)", "1680x1050 (16:10)",
+                                  "1920x1080 (16:9)", "1&920x1200 (16:10)"};
+    for (int i = 0; i < 18; ++i) AddItem(sizes, i, QString::fromLatin1(sizeCaptions[i]), 99900 + i);
+    MenuArray* extra = AddArray(QStringLiteral("mnuTalvenorExtra"), mnuTalvenor);
+    AddItem(extra, 0, QStringLiteral("x"), 99901, QString(), false, false);
+
+    connect(mnuDatei, &QMenu::aboutToShow, this, [this] { m_code->mnuDatei_Click(); });
+    connect(mnuFenster, &QMenu::aboutToShow, this, [this] { m_code->mnuFenster_Click(); });
+}
+
+void frmMain::ChildActivate(QWidget* theChild) { m_code->ChildActivate(theChild); }
+bool frmMain::ChildDeactivate(QWidget* theChild) { return m_code->ChildDeactivate(theChild); }
+void frmMain::ChildReset(QWidget* theChild) { m_code->ChildReset(theChild); }
+void frmMain::RaiseActivated() { m_code->RaiseActivated(); }
+
+void frmMain::Unload() {
+    if (m_unloaded) return;
+    m_unloading = true;
+    close();
+    m_unloading = false;
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    TLStart::SaveFormPlace(this);
-    QMainWindow::closeEvent(e);
+    if (m_unloaded) {
+        e->accept();
+        return;
+    }
+    bool cancel = false;
+    m_code->MyMDIForm_QueryUnload(cancel, m_sessionEnding ? 2 : (m_unloading ? 1 : 0));
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    m_unloaded = true;
+    e->accept();
+    m_code->MyMDIForm_Unload();
+}
+
+bool frmMain::eventFilter(QObject* obj, QEvent* e) {
+    if (!m_code) return false;
+    const auto mouse = [&](auto&& f) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);
+        const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                          (me->modifiers() & Qt::AltModifier ? 4 : 0);
+        const QPoint p = me->position().toPoint();
+        f(button, shift, Units::PixelsToTwipsX(p.x()), Units::PixelsToTwipsY(p.y()));
+    };
+    if (obj == m_mdi->viewport()) {
+        switch (e->type()) {
+        case QEvent::Resize: m_code->MyMDIForm_Resize(); break;
+        case QEvent::MouseButtonDblClick: m_code->MyMDIForm_DblClick(); return true;
+        case QEvent::MouseButtonPress:
+            mouse([&](int b, int s, int x, int y) { m_code->MyMDIForm_MouseDown(b, s, x, y); });
+            break;
+        default: break;
+        }
+    } else if (obj == tlbQuick) {
+        if (e->type() == QEvent::MouseButtonDblClick) m_code->MyToolBar_DblClick();
+        else if (e->type() == QEvent::MouseButtonPress)
+            mouse([&](int b, int s, int x, int y) { m_code->MyToolBar_MouseDown(b, s, x, y); });
+    } else if (obj == sbStd) {
+        if (e->type() == QEvent::MouseButtonPress)
+            mouse([&](int b, int s, int x, int y) { m_code->MyStatusBar_MouseDown(b, s, x, y); });
+    } else if (e->type() == QEvent::MouseButtonDblClick && obj->parent() == sbStd) {
+        if (auto* panel = qobject_cast<QLabel*>(obj)) m_code->MyStatusBar_PanelDblClick(panel);
+    }
+    return false;
+}
+
+void frmMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && m_code) m_code->MyMDIForm_Resize();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* e) {
+    int effect = 0;
+    m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
+    if (effect) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* e) {
+    int effect = 0;
+    m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
+    if (effect) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void frmMain::dropEvent(QDropEvent* e) {
+    int effect = 0;
+    m_code->MyMDIForm_OLEDragDrop(e->mimeData(), effect);
+    e->setDropAction(effect ? Qt::CopyAction : Qt::IgnoreAction);
+    e->accept();
 }

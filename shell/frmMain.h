@@ -1,18 +1,78 @@
 #pragma once
-// The MDI main window of the program.
+// The MDI main window of the program: menu tree, toolbar, status bar and the MDI area. It holds
+// the controls and forwards its events; the behaviour lives in its controller (Code()).
+#include "core/SubClass.h"
+#include "shell/ImageList.h"
+
+#include <QHash>
 #include <QMainWindow>
 
-class QMdiArea;
+#include <memory>
 
-class frmMain : public QMainWindow {
+class clsMainCode;
+class MenuArray;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QStatusBar;
+
+class frmMain : public QMainWindow, public IMdiMainForm, public ISubClassForm {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
-    QMdiArea* MdiArea() const { return m_mdi; }
+    ~frmMain() override;
+
+    clsMainCode& Code() { return *m_code; }
+    QMdiArea* MdiArea() override { return m_mdi; }
+    QString Version() const;
+
+    // The menu array of that name ("mnuSub1", "mnuDateiStd", ...), or null.
+    MenuArray* MenuArrayByName(const QString& name) const;
+    // Every menu array, in the order of the window's design.
+    QList<MenuArray*> MenuArrays() const;
+    QMenu* mnuDatei = nullptr;
+    QMenu* mnuFenster = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuTalvenor = nullptr;
+    QToolBar* tlbQuick = nullptr;
+    QStatusBar* sbStd = nullptr;
+    QWidget* picExpress = nullptr;  // the express bar comes with its own part of the program
+    ImageList imgQuick;
+    // The number of the popup item last clicked.
+    int PopItem = 0;
+
+    // Window size limits in twips.
+    long MinWidth() override;
+    long MinHeight() override;
+
+    void ChildActivate(QWidget* theChild) override;
+    bool ChildDeactivate(QWidget* theChild) override;
+    void ChildReset(QWidget* theChild);
+    void RaiseActivated() override;
+
+    // Unloads the window (the program ends); the close runs its usual questions.
+    void Unload();
+    bool IsUnloaded() const { return m_unloaded; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    void BuildMenus();
+    MenuArray* AddArray(const QString& name, QWidget* container);
+    QAction* AddItem(MenuArray* array, int index, const QString& caption, long progID, const QString& shortcut = QString(),
+                     bool visible = true, bool enabled = true);
+
     QMdiArea* m_mdi;
+    std::unique_ptr<clsMainCode> m_code;
+    QHash<QString, MenuArray*> m_arrays;
+    std::vector<std::unique_ptr<MenuArray>> m_arrayStore;
+    bool m_unloaded = false;
+    bool m_unloading = false;
+    bool m_sessionEnding = false;
 };

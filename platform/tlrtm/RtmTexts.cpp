@@ -26,6 +26,14 @@ QString Text(int n) {
         {18, QStringLiteral("&Drucken")},
         {19, QStringLiteral("Seiten&ansicht")},
         {20, QStringLiteral("&Beenden")},
+        // Captions of the main window's file and help menus.
+        {100, QStringLiteral("&Drucken")},
+        {101, QStringLiteral("Seiten&ansicht")},
+        {102, QStringLiteral("&Speichern")},
+        {106, QStringLiteral("&Neu")},
+        {107, QStringLiteral("&Beenden")},
+        {113, QStringLiteral("Ö&ffnen")},
+        {131, QStringLiteral("Speichern &unter")},
     };
     return table.value(n);
 }

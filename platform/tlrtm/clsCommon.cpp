@@ -7,6 +7,8 @@
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsSettings.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/frmChooseRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QApplication>
+#include <QStyle>
 #include <QWidget>
 
 struct clsCommon::OpenFile {
@@ -213,4 +217,80 @@ clsSettings& clsCommon::Settings() {
 clsCommon& Common() {
     static clsCommon common;
     return common;
+}
+
+ArgDictPtr clsCommon::ArgsToDict(const QVariant& args) const {
+    if (args.metaType() == QMetaType::fromType<ArgDictPtr>()) {
+        ArgDictPtr d = args.value<ArgDictPtr>();
+        return d ? d : std::make_shared<ArgDict>();
+    }
+    if (!args.isValid() || args.isNull()) return std::make_shared<ArgDict>();
+    return ArgParser::Parse(args.toString());
+}
+
+QString clsCommon::KeyName(int n) const {
+    switch (n) {
+    case 11: return QStringLiteral("Strg");
+    case 12: return QStringLiteral("Alt");
+    case 18: return QStringLiteral("Umschalt");
+    default: return QString();
+    }
+}
+
+bool clsCommon::ConfirmExit(const QString& programKey, const QString& title) {
+    const QString key = programKey.isEmpty() ? QStringLiteral("Settings") : programKey + QStringLiteral("\\Settings");
+    if (RegRead(RegRoot::CurrentUser, key, QStringLiteral("NoExitQuestion")) == QLatin1String("-1")) return true;
+    const int answer = MsgBox(QStringLiteral("Möchten Sie %1 jetzt beenden?").arg(title.isEmpty() ? Env().AppTitle() : title),
+                              MB::YesNo | MB::Question | MB::DontShowAgain, title);
+    const bool yes = (answer & ~MB::DontShowAgain) == MB::IdYes;
+    if (yes && (answer & MB::DontShowAgain)) RegWrite(RegRoot::CurrentUser, key, QStringLiteral("NoExitQuestion"), QStringLiteral("-1"));
+    return yes;
+}
+
+void clsCommon::ShowVersion(const QString& version, const QString& title) {
+    const QStringList parts = version.split(Env().ListSep());
+    QStringList lines;
+    lines << QStringLiteral("Version: ") + parts.value(0);
+    if (!parts.value(1).isEmpty()) lines << QStringLiteral("Stand: ") + parts.value(1);
+    if (!parts.value(2).isEmpty()) lines << QStringLiteral("Autor: ") + parts.value(2);
+    MsgBox(lines.join(QLatin1Char('\r')), MB::Information, title);
+}
+
+QPixmap clsCommon::LoadRtmPicture(int n) const {
+    static const QStyle::StandardPixmap pictures[] = {
+        QStyle::SP_FileIcon,           QStyle::SP_DirOpenIcon,          QStyle::SP_DialogSaveButton,
+        QStyle::SP_DialogOpenButton,   QStyle::SP_DialogCloseButton,    QStyle::SP_DialogOkButton,
+        QStyle::SP_DialogCancelButton, QStyle::SP_DialogHelpButton,     QStyle::SP_ArrowUp,
+        QStyle::SP_ArrowDown,          QStyle::SP_ArrowLeft,            QStyle::SP_ArrowRight,
+        QStyle::SP_BrowserReload,      QStyle::SP_BrowserStop,          QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogListView, QStyle::SP_TrashIcon,            QStyle::SP_ComputerIcon,
+        QStyle::SP_DriveHDIcon,        QStyle::SP_MessageBoxInformation};
+    const int i = n - 16001;
+    if (i < 0 || i >= static_cast<int>(std::size(pictures)) || !qApp) return QPixmap();
+    return QApplication::style()->standardIcon(pictures[i]).pixmap(32, 32);
+}
+
+// ---- runtime databases
+
+clsTLDBPtr clsCommon::OpenDatabase(const QString& pfad, bool readOnly, long reserved) {
+    if (pfad.trimmed().isEmpty()) return nullptr;
+    clsTLDBPtr db = clsTLDB::Create();
+    if (db->Oeffnen(pfad, readOnly, reserved) != 0) return nullptr;
+    return db;
+}
+
+clsTLRecordPtr clsCommon::ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText,
+                                       const QString& filter) {
+    if (!db || !db->IsOpen()) return nullptr;
+    frmChooseRecord dlg(db, caption, suchText, filter);
+    if (Dialogs().ExecModal(dlg, QStringLiteral("ChooseRecord")) != QDialog::Accepted) return nullptr;
+    return dlg.Auswahl();
+}
+
+clsTLRecordPtr clsCommon::ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,
+                                             const QString& suchText, const QString&, const QString& filter) {
+    clsTLDBPtr db = OpenDatabase(pfadMitDBD, true);
+    if (!db) return nullptr;
+    db->SetIndex(db->IndexVonFeld(feldNr));
+    return ChooseRecord(db, caption, suchText, filter);
 }

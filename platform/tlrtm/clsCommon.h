@@ -1,13 +1,16 @@
 #pragma once
 // The runtime's common-functions object: message box, registry, paths, text files, texts by
 // number, placeholders, form places. Reached through Common().
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <memory>
 
+#include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/Registry.h"
+#include "platform/tlrtm/db/DbTypes.h"
 
 class QWidget;
 class QFile;
@@ -83,6 +86,42 @@ public:
     QString UncPath(const QString& path) const;
     QString PathRoot(const QString& path) const;
     int DriveType(const QString& path) const;
+
+    // Argument strings and dictionaries. ArgsToDict parses a text (ArgParser::Parse) and hands
+    // back a dictionary it is given as it is; an empty or invalid argument gives an empty
+    // dictionary.
+    ArgDictPtr ArgsToDict(const QVariant& args) const;
+    QString DictToArgs(const ArgDict& dict) const { return ArgParser::Join(dict); }
+
+    // The name of a key for shortcut texts: 11 Ctrl ("Strg"), 12 Alt ("Alt"), 18 Shift
+    // ("Umschalt"); other numbers give an empty text.
+    QString KeyName(int n) const;
+
+    // The end-of-program confirmation: asks whether the program with this title is to end,
+    // unless the user ticked "do not ask again" before (stored under programKey). True = end.
+    bool ConfirmExit(const QString& programKey, const QString& title);
+
+    // Shows a version text ("version|date|author", parts separated by the list separator)
+    // in a message box with the given title.
+    void ShowVersion(const QString& version, const QString& title);
+
+    // The runtime's pictures by number (16001 and up); a null pixmap when it has none.
+    QPixmap LoadRtmPicture(int n) const;
+
+    // ---- runtime databases
+    // The database at pfad (without ".DBD"), opened; nullptr, without an error, when it cannot
+    // be opened.
+    clsTLDBPtr OpenDatabase(const QString& pfad, bool readOnly = false, long reserved = 0);
+    // The record chooser over db's current index, positioned on the nearest match of suchText;
+    // filter (when not empty) keeps the records whose key starts with it. nullptr when
+    // cancelled.
+    clsTLRecordPtr ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText = QString(),
+                                const QString& filter = QString());
+    // The same for the database in the ".DBD" folder pfadMitDBD, sorted by the index of key
+    // field feldNr.
+    clsTLRecordPtr ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,
+                                      const QString& suchText = QString(), const QString& reserved = QString(),
+                                      const QString& filter = QString());
 
 private:
     struct OpenFile;

@@ -1,0 +1,119 @@
+#include "letter/ClassFactoryBrief.h"
+
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+
+#include <QFile>
+
+namespace {
+
+struct Kind {
+    const char* name;
+    const char* property;
+};
+// Kind number 1..4: database name and property name.
+constexpr Kind Kinds[] = {{"Adressen", "Adressen"}, {"Texte", "Texte"}, {"Koepfe", "Koepfe"}, {"Briefe", "Briefe"}};
+
+clsTLDBPtr& Slot(long kind) {
+    static clsTLDBPtr dbs[4];
+    return dbs[kind - 1];
+}
+
+// Makes sure the definition text of database kind exists; false only when writing it failed.
+bool CreateDefinition(long kind) {
+    const QString name = QString::fromLatin1(Kinds[kind - 1].name);
+    const QString path = Common().MakePath(ClassFactoryBrief::WorkFolder(), name + QStringLiteral(".DBD"), QStringLiteral("Control.tld"));
+    if (Common().FileExists(path)) return true;
+    int fileNo = 0;
+    try {
+        if (!TLPath::MakeFolder(TLPath::Folder(TLPath::Native(path)))) return true;
+        const QString text = Cp1252::decode(ClassFactoryBrief::Definition(kind));
+        if (text.isEmpty()) return true;
+        Common().OpenOutput(path, fileNo);
+        if (fileNo > 0) {
+            if (!Common().WriteLine(fileNo, text))
+                throw TLError(Env().LastError() ? Env().LastError() : 75, QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path));
+            Common().CloseFile(fileNo);
+        }
+        return fileNo > 0;
+    } catch (const TLError& e) {
+        Common().MsgBox(QStringLiteral("Beim Erzeugen einer Datei ist folgender Fehler aufgetreten:\r\rFehler-Nr.: %1 - %2")
+                            .arg(e.Number)
+                            .arg(e.Description),
+                        MB::Critical);
+        if (fileNo > 0) Common().CloseFile(fileNo);
+        return false;
+    }
+}
+
+clsTLDBPtr Get(long kind) {
+    clsTLDBPtr& db = Slot(kind);
+    const QString prop = QString::fromLatin1(Kinds[kind - 1].property);
+    Fehlerwacht::Instance().Enter(QStringLiteral("[ClassFactoryBrief] Public Property Get %1() As clsTLDB").arg(prop));
+    // A record that cannot be stored when it is released is noted in the log book.
+    DbLog::SetSink([](const QString& e, const QString& d) { TLStart::WriteLog(e, d); });
+    clsTLDBPtr result;
+    Procedure(QStringLiteral("ClassFactoryBrief"), prop + QStringLiteral(" [GET]")).Run({
+        {50000, [&] {
+             if (db) {
+                 result = db;
+                 Procedure::Leave();
+             }
+         }},
+        {50010, [&] {
+             db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), QString::fromLatin1(Kinds[kind - 1].name)), false, 0);
+         }},
+        {50020, [&] {
+             if (db || !CreateDefinition(kind)) return;
+             db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), QString::fromLatin1(Kinds[kind - 1].name)), false, 0);
+             if (db && kind == 3) {
+                 // Sample letterheads, one per allowed record; a full database takes no more.
+                 db->BeginTrans();
+                 try {
+                     for (long n = 1; n <= db->Maske()->MaxSaetze(); ++n) {
+                         clsTLRecordPtr r = db->NeuerRecord();
+                         if (!r) break;
+                         r->SetFeld(1, QString::number(n));
+                         r->SetFeld(2, QStringLiteral("Muster %1").arg(n));
+                     }  // each record is stored as it is released
+                     db->CommitTrans();
+                 } catch (...) {
+                     db->Rollback();
+                     throw;
+                 }
+             }
+         }},
+        {50030, [&] {
+             if (db) db->SetIndex(1);
+             result = db;
+         }},
+    });
+    return result;
+}
+
+}  // namespace
+
+namespace ClassFactoryBrief {
+
+clsTLDBPtr Adressen() { return Get(1); }
+clsTLDBPtr Texte() { return Get(2); }
+clsTLDBPtr Koepfe() { return Get(3); }
+clsTLDBPtr Briefe() { return Get(4); }
+
+QByteArray Definition(long kind) {
+    if (kind < 1 || kind > 4) return QByteArray();
+    QFile f(QStringLiteral(":/definitions/%1.tld").arg(QString::fromLatin1(Kinds[kind - 1].name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString WorkFolder() {
+    if (!TLStart::WorkDir.isEmpty()) return TLStart::WorkDir;
+    return TLPath::Join(XdgPaths::DocumentsDir(), Env().AppTitle());
+}
+
+void ResetForTests() {
+    for (long k = 1; k <= 4; ++k) Slot(k).reset();
+}
+
+}  // namespace ClassFactoryBrief

@@ -1,0 +1,861 @@
+#include "platform/tlrtm/db/DbStorage.h"
+
+#include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/IndexKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr long StorageError = 3043;  // a file error of the database engine
+const QString Source = QStringLiteral("TLRTM");
+
+std::map<QString, std::weak_ptr<DbStorage>>& Registry() {
+    static std::map<QString, std::weak_ptr<DbStorage>> r;
+    return r;
+}
+
+// Resets a statement when it goes out of use.
+struct Use {
+    sqlite3_stmt* s;
+    ~Use() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+void BindText(sqlite3_stmt* s, int i, const QString& v) {
+    const QByteArray u = v.toUtf8();
+    sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+QString ColText(sqlite3_stmt* s, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, i)) : QString();
+}
+
+bool IsChainType(long typ) { return (typ & 0x77) == 0x26; }
+
+std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
+
+TldDefinition DefaultChainDef() {
+    TldDefinition d;
+    TldField a;
+    a.Laenge = 60;
+    a.Typ = 1;
+    a.Caption = QStringLiteral("Text");
+    TldField b = a;
+    b.Caption = QStringLiteral("Wert");
+    d.Felder << a << b;
+    return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DbRow
+
+QString DbRow::Feld(int i) const {
+    if (i < 1 || i > Count()) return QString();
+    const int start = i == 1 ? 0 : Ends[i - 2];
+    return QString::fromUtf8(Blob.constData() + start, Ends[i - 1] - start);
+}
+
+void DbRow::SetFields(const QStringList& felder) {
+    Blob.clear();
+    Ends.clear();
+    for (const QString& f : felder) {
+        Blob += f.toUtf8();
+        Ends.push_back(static_cast<int>(Blob.size()));
+    }
+}
+
+// ---------------------------------------------------------------- opening
+
+std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QString& controlTld, long& err,
+                                           QString& errText) {
+    const QString key = QFileInfo(dbdFolder).canonicalFilePath();
+    if (!key.isEmpty()) {
+        auto it = Registry().find(key);
+        if (it != Registry().end())
+            if (auto s = it->second.lock()) return s;
+    }
+    std::shared_ptr<DbStorage> s(new DbStorage);
+    if (!s->Init(dbdFolder, controlTld, err, errText)) return nullptr;
+    Registry()[QFileInfo(dbdFolder).canonicalFilePath()] = s;
+    return s;
+}
+
+DbStorage::~DbStorage() {
+    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
+    if (m_db) {
+        if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    if (m_lockFd >= 0) ::close(m_lockFd);
+    for (auto it = Registry().begin(); it != Registry().end();) {
+        if (it->second.expired()) it = Registry().erase(it);
+        else ++it;
+    }
+}
+
+bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText) {
+    m_folder = folder;
+    QFile f(controlTld);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err = f.exists() ? 75 : 53;
+        errText = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(controlTld);
+        return false;
+    }
+    QString parseError;
+    auto def = ControlTld::Parse(f.readAll(), &parseError);
+    if (!def) {
+        err = 5;
+        errText = parseError;
+        return false;
+    }
+    m_def = std::move(*def);
+    for (const TldIndex& ix : m_def.Indexe) {
+        std::vector<int> fields;
+        std::vector<long> typs;
+        for (long k : ix.Felder)
+            if (k > 0) {
+                fields.push_back(static_cast<int>(k));
+                typs.push_back(m_def.Felder[k - 1].Typ);
+            }
+        m_indexFields.push_back(fields);
+        m_indexTypes.push_back(typs);
+    }
+
+    const QString dataFile = TLPath::FindCaseInsensitive(folder, QStringLiteral("Daten.sqlite"));
+    m_writable = QFileInfo(folder).isWritable() &&
+                 (!QFileInfo::exists(dataFile) || QFileInfo(dataFile).isWritable());
+    const int flags = (m_writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX;
+    if (!m_writable && !QFileInfo::exists(dataFile)) {
+        err = 75;
+        errText = QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt.").arg(folder);
+        return false;
+    }
+    if (sqlite3_open_v2(QFile::encodeName(dataFile).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        err = 75;
+        errText = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(dataFile);
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 10000);
+    GermanCollation::Register(m_db);
+
+    const QString lockFile = TLPath::Join(folder, QStringLiteral("Daten.lck"));
+    m_lockFd = ::open(QFile::encodeName(lockFile).constData(), (m_writable ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC,
+                      0644);
+    try {
+        if (m_lockFd >= 0) LockByte(0, F_RDLCK);
+        if (m_writable) {
+            Exec("PRAGMA journal_mode=WAL");
+            Exec("PRAGMA synchronous=NORMAL");
+            // Large databases: a bigger page cache keeps the index pages of bulk runs in memory.
+            Exec("PRAGMA cache_size=-65536");
+            Exec("PRAGMA mmap_size=268435456");
+            CreateSchema();
+        }
+        BuildStatements();
+    } catch (const TLError& e) {
+        err = 75;
+        errText = e.Description;
+        return false;
+    }
+    return true;
+}
+
+void DbStorage::Exec(const char* sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString m = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(m), Source);
+    }
+}
+
+void DbStorage::Fail(const QString& what) {
+    if (sqlite3_extended_errcode(m_db) == SQLITE_CORRUPT_INDEX) {
+        // A damaged index: error 6 names the key field of the index (three characters before the
+        // quote), so that the caller can rebuild it with Reorganisieren.
+        long feld = m_indexFields.empty() ? 0 : m_indexFields[0][0];
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(20)", -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const QString msg = ColText(s, 0);
+                const qsizetype at = msg.indexOf(QLatin1String("index ix"));
+                if (at >= 0) {
+                    const long ix = msg.mid(at + 8).section(u' ', 0, 0).toLong();
+                    if (ix >= 1 && ix <= static_cast<long>(m_indexFields.size())) feld = m_indexFields[ix - 1][0];
+                    break;
+                }
+            }
+            sqlite3_finalize(s);
+        }
+        throw TLError(TLErr::Overflow,
+                      QStringLiteral("Fehler im Index der Datenbank: Feld%1\" hat die Sortierfolge verloren.")
+                          .arg(feld, 3, 10, QLatin1Char(' ')),
+                      Source);
+    }
+    throw TLError(StorageError,
+                  QStringLiteral("Datenbankfehler bei %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))),
+                  Source);
+}
+
+sqlite3_stmt* DbStorage::Stmt(const std::string& sql) {
+    auto it = m_stmts.find(sql);
+    if (it != m_stmts.end()) return it->second;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        Fail(QStringLiteral("der Vorbereitung einer Abfrage"));
+    m_stmts.emplace(sql, s);
+    return s;
+}
+
+void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain) {
+    // Existing columns.
+    std::vector<std::string> cols;
+    {
+        sqlite3_stmt* s = nullptr;
+        const std::string q = "PRAGMA table_info(" + table + ")";
+        if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
+        while (sqlite3_step(s) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        sqlite3_finalize(s);
+    }
+    if (cols.empty()) {
+        std::string sql = chain ? "CREATE TABLE " + table +
+                                      "(id INTEGER PRIMARY KEY, satz INTEGER NOT NULL, pos INTEGER NOT NULL"
+                                : "CREATE TABLE " + table + "(nr INTEGER PRIMARY KEY, geloescht INTEGER NOT NULL DEFAULT 0";
+        for (int i = 1; i <= fieldCount; ++i) sql += ", f" + std::to_string(i) + " TEXT NOT NULL DEFAULT ''";
+        sql += ")";
+        Exec(sql.c_str());
+        if (chain) Exec(("CREATE INDEX " + table + "_satz ON " + table + "(satz, pos)").c_str());
+        return;
+    }
+    for (int i = 1; i <= fieldCount; ++i) {
+        const std::string c = "f" + std::to_string(i);
+        if (std::find(cols.begin(), cols.end(), c) == cols.end())
+            Exec(("ALTER TABLE " + table + " ADD COLUMN " + c + " TEXT NOT NULL DEFAULT ''").c_str());
+    }
+}
+
+void DbStorage::CreateSchema() {
+    Begin();
+    try {
+        Exec("CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, wert TEXT)");
+        EnsureTable("records", static_cast<int>(m_def.Felder.size()), false);
+        Exec("CREATE TABLE IF NOT EXISTS zusatz(satz INTEGER NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
+             "wert TEXT NOT NULL, PRIMARY KEY(satz, pos))");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IsChainType(m_def.Felder[f - 1].Typ))
+                EnsureTable(ChainTable(f), static_cast<int>(ChainDef(f).Felder.size()), true);
+        // Key columns: their definition (fields and types) is kept in meta; a changed definition
+        // gets its keys computed anew.
+        std::vector<std::string> have;
+        {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(m_db, "PRAGMA table_info(records)", -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW) have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            sqlite3_finalize(s);
+        }
+        for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
+            const std::string k = "k" + std::to_string(i + 1);
+            std::string sig;
+            for (std::size_t j = 0; j < m_indexFields[i].size(); ++j)
+                sig += std::to_string(m_indexFields[i][j]) + ":" + std::to_string(m_indexTypes[i][j]) + ";";
+            const bool exists = std::find(have.begin(), have.end(), k) != have.end();
+            if (!exists) Exec(("ALTER TABLE records ADD COLUMN " + k + " TEXT COLLATE DEUTSCH").c_str());
+            sqlite3_stmt* s = Stmt("SELECT wert FROM meta WHERE name = ?1");
+            QString old;
+            {
+                Use u{s};
+                BindText(s, 1, QString::fromStdString(k));
+                if (sqlite3_step(s) == SQLITE_ROW) old = ColText(s, 0);
+            }
+            if (!exists || old != QString::fromStdString(sig)) {
+                RebuildKeys(static_cast<int>(i + 1));
+                sqlite3_stmt* w = Stmt("INSERT OR REPLACE INTO meta(name, wert) VALUES(?1, ?2)");
+                Use u{w};
+                BindText(w, 1, QString::fromStdString(k));
+                BindText(w, 2, QString::fromStdString(sig));
+                if (sqlite3_step(w) != SQLITE_DONE) Fail(QStringLiteral("meta"));
+            }
+            Exec(("CREATE INDEX IF NOT EXISTS ix" + std::to_string(i + 1) + " ON records(" + k + ", nr)").c_str());
+        }
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void DbStorage::BuildStatements() {
+    const int n = static_cast<int>(m_def.Felder.size());
+    const int m = static_cast<int>(m_indexFields.size());
+    m_fieldList.clear();
+    for (int i = 1; i <= n; ++i) m_fieldList += ", f" + std::to_string(i);
+    m_sqlLoad = "SELECT nr, geloescht" + m_fieldList + " FROM records WHERE nr = ?1";
+    m_sqlInsert = "INSERT INTO records(geloescht" + m_fieldList;
+    std::string values = "VALUES(0";
+    int p = 1;
+    for (int i = 1; i <= n; ++i) values += ", ?" + std::to_string(p++);
+    for (int i = 1; i <= m; ++i) {
+        m_sqlInsert += ", k" + std::to_string(i);
+        values += ", ?" + std::to_string(p++);
+    }
+    m_sqlInsert += ") " + values + ")";
+    m_sqlUpdate = "UPDATE records SET ";
+    p = 1;
+    for (int i = 1; i <= n; ++i) m_sqlUpdate += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(p++);
+    for (int i = 1; i <= m; ++i) m_sqlUpdate += ", k" + std::to_string(i) + " = ?" + std::to_string(p++);
+    m_sqlUpdate += " WHERE nr = ?" + std::to_string(p);
+    m_sqlSeek.clear();
+    m_sqlOrder.clear();
+    m_sqlSeek.push_back("SELECT nr, geloescht" + m_fieldList + " FROM records WHERE nr >= ?1 ORDER BY nr LIMIT 1");
+    m_sqlOrder.push_back("SELECT nr FROM records ORDER BY nr");
+    for (int i = 1; i <= m; ++i) {
+        const std::string k = "k" + std::to_string(i);
+        m_sqlSeek.push_back("SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records WHERE " + k +
+                            " >= ?1 ORDER BY " + k + ", nr LIMIT 1");
+        m_sqlOrder.push_back("SELECT nr FROM records ORDER BY " + k + ", nr");
+    }
+}
+
+// ---------------------------------------------------------------- transactions
+
+void DbStorage::Begin() {
+    if (m_depth++ == 0) {
+        try {
+            Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            m_depth = 0;
+            throw;
+        }
+    }
+}
+
+void DbStorage::Commit() {
+    if (m_depth == 0) return;
+    if (--m_depth == 0) Exec("COMMIT");
+}
+
+void DbStorage::Rollback() {
+    if (m_depth == 0) return;
+    m_depth = 0;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+template <typename F>
+void DbStorage::Write(F&& f) {
+    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    Begin();
+    try {
+        f();
+        Commit();
+    } catch (...) {
+        if (m_depth == 1) Rollback();
+        else --m_depth;
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+void DbStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const {
+    row.Nr = static_cast<long>(sqlite3_column_int64(s, 0));
+    row.Geloescht = sqlite3_column_int(s, 1) != 0;
+    const int n = static_cast<int>(m_def.Felder.size());
+    row.Blob.clear();
+    row.Ends.clear();
+    row.Ends.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const int bytes = sqlite3_column_bytes(s, firstField + i);
+        if (bytes) row.Blob.append(reinterpret_cast<const char*>(sqlite3_column_text(s, firstField + i)), bytes);
+        row.Ends.push_back(static_cast<int>(row.Blob.size()));
+    }
+}
+
+long DbStorage::Anzahl() {
+    sqlite3_stmt* s = Stmt("SELECT ifnull(max(nr), 0) FROM records");
+    Use u{s};
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("Anzahl"));
+    return static_cast<long>(sqlite3_column_int64(s, 0));
+}
+
+bool DbStorage::Load(long nr, DbRow& row) {
+    sqlite3_stmt* s = Stmt(m_sqlLoad);
+    Use u{s};
+    sqlite3_bind_int64(s, 1, nr);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        ReadRow(s, 2, row);
+        return true;
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Datensatzes"));
+    return false;
+}
+
+void DbStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
+    rows.resize(count);
+    const bool own = m_depth == 0;
+    if (own) Exec("BEGIN");
+    try {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!Load(nrs[i], rows[i])) rows[i] = DbRow();
+    } catch (...) {
+        if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (own) Exec("COMMIT");
+}
+
+QStringList DbStorage::KeysFor(const QStringList& felder) const {
+    QStringList keys;
+    for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
+        QStringList parts;
+        for (int f : m_indexFields[i]) parts << felder.value(f - 1);
+        keys << IndexKey::Build(parts, m_indexTypes[i]);
+    }
+    return keys;
+}
+
+long DbStorage::Insert(const QStringList& felder) {
+    long nr = 0;
+    Write([&] {
+        if (Anzahl() >= m_def.MaxSaetze)
+            throw TLError(StorageError,
+                          QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.")
+                              .arg(m_def.MaxSaetze),
+                          Source);
+        sqlite3_stmt* s = Stmt(m_sqlInsert);
+        Use u{s};
+        const int n = static_cast<int>(m_def.Felder.size());
+        for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
+        const QStringList keys = KeysFor(felder);
+        for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen eines Datensatzes"));
+        nr = static_cast<long>(sqlite3_last_insert_rowid(m_db));
+    });
+    return nr;
+}
+
+void DbStorage::Update(long nr, const QStringList& felder) {
+    Write([&] {
+        sqlite3_stmt* s = Stmt(m_sqlUpdate);
+        Use u{s};
+        const int n = static_cast<int>(m_def.Felder.size());
+        for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
+        const QStringList keys = KeysFor(felder);
+        for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
+        sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
+        if (sqlite3_changes(m_db) == 0)
+            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+    });
+}
+
+void DbStorage::SetGeloescht(long nr, bool geloescht) {
+    Write([&] {
+        sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
+        Use u{s};
+        sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
+        sqlite3_bind_int64(s, 2, nr);
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Löschkennzeichen"));
+    });
+}
+
+long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
+    DbRow local;
+    DbRow& r = row ? *row : local;
+    if (ix == 0) {
+        bool ok = false;
+        const long n = key.trimmed().toLong(&ok);
+        if (exact) return ok && Load(n, r) ? n : 0;
+        sqlite3_stmt* s = Stmt(m_sqlSeek[0]);
+        Use u{s};
+        sqlite3_bind_int64(s, 1, ok ? n : 0);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            ReadRow(s, 2, r);
+            return r.Nr;
+        }
+        const long last = Anzahl();
+        return last > 0 && Load(last, r) ? last : 0;
+    }
+    const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
+    sqlite3_stmt* s = Stmt(m_sqlSeek[ix]);
+    {
+        Use u{s};
+        BindText(s, 1, k);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            if (exact) {
+                const QString found = ColText(s, 2 + static_cast<int>(m_def.Felder.size()));
+                const bool equal = GermanCollation::Compare(found, k) == 0 ||
+                                   (found.size() > k.size() && found[k.size()] == u' ' &&
+                                    GermanCollation::Compare(found.left(k.size()), k) == 0);
+                if (!equal) return 0;
+            }
+            ReadRow(s, 2, r);
+            return r.Nr;
+        }
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
+    }
+    if (exact) return 0;
+    // Behind the last key: the last record of the index.
+    sqlite3_stmt* l = Stmt("SELECT nr FROM records ORDER BY k" + std::to_string(ix) + " DESC, nr DESC LIMIT 1");
+    long nr = 0;
+    {
+        Use u{l};
+        if (sqlite3_step(l) == SQLITE_ROW) nr = static_cast<long>(sqlite3_column_int64(l, 0));
+    }
+    return nr > 0 && Load(nr, r) ? nr : 0;
+}
+
+std::vector<long> DbStorage::Order(int ix) {
+    std::vector<long> out;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    sqlite3_stmt* s = Stmt(m_sqlOrder[ix]);
+    Use u{s};
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    return out;
+}
+
+void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+    rows.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
+    const std::string head = "SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records ";
+    const std::string order = ix == 0 ? " ORDER BY nr LIMIT ?3" : " ORDER BY " + k + ", nr LIMIT ?3";
+    sqlite3_stmt* s = nullptr;
+    if (first) s = Stmt(head + "WHERE ?1 IS NULL OR ?2 IS NULL OR 1" + order);
+    else if (ix == 0) s = Stmt(head + "WHERE ?1 IS NOT NULL AND nr > ?2" + order);
+    else s = Stmt(head + "WHERE (" + k + ", nr) > (?1, ?2)" + order);
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int(s, 3, limit);
+    const int keyCol = 2 + static_cast<int>(m_def.Felder.size());
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadRow(s, 2, rows.back());
+        nr = rows.back().Nr;
+        if (ix > 0) key = ColText(s, keyCol);
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+}
+
+std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
+    std::vector<long> out;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    sqlite3_stmt* s = nullptr;
+    if (ix == 0) {
+        s = Stmt("SELECT nr FROM records WHERE nr >= ?1 ORDER BY nr LIMIT ?2");
+        sqlite3_bind_int64(s, 1, key.trimmed().toLong());
+    } else {
+        const std::string k = "k" + std::to_string(ix);
+        s = Stmt("SELECT nr FROM records WHERE " + k + " >= ?1 ORDER BY " + k + ", nr LIMIT ?2");
+        BindText(s, 1, IndexKey::Search(key, m_indexTypes[ix - 1]));
+    }
+    Use u{s};
+    sqlite3_bind_int(s, 2, limit);
+    while (sqlite3_step(s) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
+    return out;
+}
+
+void DbStorage::RebuildKeys(int ix) {
+    const std::string k = "k" + std::to_string(ix);
+    sqlite3_stmt* r = nullptr;
+    const std::string q = "SELECT nr" + [&] {
+        std::string l;
+        for (int f : m_indexFields[ix - 1]) l += ", f" + std::to_string(f);
+        return l;
+    }() + " FROM records";
+    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r, nullptr) != SQLITE_OK) Fail(QStringLiteral("Reorganisation"));
+    sqlite3_stmt* w = nullptr;
+    const std::string u = "UPDATE records SET " + k + " = ?1 WHERE nr = ?2";
+    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(r);
+        Fail(QStringLiteral("Reorganisation"));
+    }
+    std::vector<std::pair<long, QString>> keys;
+    const int parts = static_cast<int>(m_indexFields[ix - 1].size());
+    while (sqlite3_step(r) == SQLITE_ROW) {
+        QStringList values;
+        for (int j = 0; j < parts; ++j) values << ColText(r, j + 1);
+        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
+    }
+    sqlite3_finalize(r);
+    for (const auto& [nr, key] : keys) {
+        BindText(w, 1, key);
+        sqlite3_bind_int64(w, 2, nr);
+        sqlite3_step(w);
+        sqlite3_reset(w);
+    }
+    sqlite3_finalize(w);
+}
+
+// ---------------------------------------------------------------- chains
+
+bool DbStorage::IsChainField(int feld) const {
+    return feld >= 1 && feld <= m_def.Felder.size() && IsChainType(m_def.Felder[feld - 1].Typ);
+}
+
+const TldDefinition& DbStorage::ChainDef(int feld) {
+    auto it = m_chainDefs.find(feld);
+    if (it != m_chainDefs.end()) return it->second;
+    TldDefinition d = DefaultChainDef();
+    const QString file = TLPath::FindCaseInsensitive(m_folder, QStringLiteral("Kette%1.tld").arg(feld));
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        if (auto parsed = ControlTld::Parse(f.readAll()); parsed && !parsed->Felder.isEmpty()) d = std::move(*parsed);
+    return m_chainDefs.emplace(feld, std::move(d)).first->second;
+}
+
+QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
+    QList<QPair<long, QStringList>> rows;
+    if (!IsChainField(feld)) return rows;
+    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    std::string cols;
+    for (int i = 1; i <= n; ++i) cols += ", f" + std::to_string(i);
+    sqlite3_stmt* s = Stmt("SELECT id" + cols + " FROM " + ChainTable(feld) + " WHERE satz = ?1 ORDER BY pos, id");
+    Use u{s};
+    sqlite3_bind_int64(s, 1, satz);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 1; i <= n; ++i) values << ColText(s, i);
+        rows.append({static_cast<long>(sqlite3_column_int64(s, 0)), values});
+    }
+    return rows;
+}
+
+long DbStorage::ChainCount(int feld, long satz) {
+    if (!IsChainField(feld)) return 0;
+    sqlite3_stmt* s = Stmt("SELECT count(*) FROM " + ChainTable(feld) + " WHERE satz = ?1");
+    Use u{s};
+    sqlite3_bind_int64(s, 1, satz);
+    return sqlite3_step(s) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(s, 0)) : 0;
+}
+
+long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    long id = 0;
+    Write([&] {
+        const int n = static_cast<int>(ChainDef(feld).Felder.size());
+        std::string cols, vals;
+        for (int i = 1; i <= n; ++i) {
+            cols += ", f" + std::to_string(i);
+            vals += ", ?" + std::to_string(i + 1);
+        }
+        sqlite3_stmt* s = Stmt("INSERT INTO " + ChainTable(feld) + "(satz, pos" + cols + ") VALUES(?1, (SELECT ifnull(max(pos), 0) + 1 FROM " +
+                               ChainTable(feld) + " WHERE satz = ?1)" + vals + ")");
+        Use u{s};
+        sqlite3_bind_int64(s, 1, satz);
+        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen einer Kettenzeile"));
+        id = static_cast<long>(sqlite3_last_insert_rowid(m_db));
+    });
+    return id;
+}
+
+void DbStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
+    Write([&] {
+        const int n = static_cast<int>(ChainDef(feld).Felder.size());
+        std::string set;
+        for (int i = 1; i <= n; ++i) set += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(i + 1);
+        sqlite3_stmt* s = Stmt("UPDATE " + ChainTable(feld) + " SET " + set + " WHERE id = ?1");
+        Use u{s};
+        sqlite3_bind_int64(s, 1, rowId);
+        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
+    });
+}
+
+void DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    Write([&] {
+        sqlite3_stmt* d = Stmt("DELETE FROM " + ChainTable(feld) + " WHERE satz = ?1");
+        {
+            Use u{d};
+            sqlite3_bind_int64(d, 1, satz);
+            if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("dem Ersetzen einer Kette"));
+        }
+        for (const QStringList& r : rows) ChainInsert(feld, satz, r);
+    });
+}
+
+// ---------------------------------------------------------------- extra fields
+
+QList<QPair<QString, QString>> DbStorage::Extras(long satz) {
+    QList<QPair<QString, QString>> out;
+    sqlite3_stmt* s = Stmt("SELECT name, wert FROM zusatz WHERE satz = ?1 ORDER BY pos");
+    Use u{s};
+    sqlite3_bind_int64(s, 1, satz);
+    while (sqlite3_step(s) == SQLITE_ROW) out.append({ColText(s, 0), ColText(s, 1)});
+    return out;
+}
+
+void DbStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+    Write([&] {
+        sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
+        {
+            Use u{d};
+            sqlite3_bind_int64(d, 1, satz);
+            if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("den Zusatzfeldern"));
+        }
+        sqlite3_stmt* s = Stmt("INSERT INTO zusatz(satz, pos, name, wert) VALUES(?1, ?2, ?3, ?4)");
+        int pos = 0;
+        for (const auto& [name, wert] : extras) {
+            Use u{s};
+            sqlite3_bind_int64(s, 1, satz);
+            sqlite3_bind_int(s, 2, ++pos);
+            BindText(s, 3, name);
+            BindText(s, 4, wert);
+            if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("den Zusatzfeldern"));
+        }
+    });
+}
+
+QStringList DbStorage::ExtraNames() {
+    QStringList out;
+    sqlite3_stmt* s = Stmt("SELECT name FROM zusatz GROUP BY name ORDER BY min(rowid)");
+    Use u{s};
+    while (sqlite3_step(s) == SQLITE_ROW) out << ColText(s, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------- maintenance
+
+bool DbStorage::LockByte(long long offset, short type) {
+    if (m_lockFd < 0) return false;
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool DbStorage::Alone() {
+    if (!m_writable || !LockByte(0, F_WRLCK)) return false;
+    LockByte(0, F_RDLCK);
+    return true;
+}
+
+bool DbStorage::Entfernen() {
+    if (!m_writable || m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
+    bool ok = true;
+    try {
+        Write([&] {
+            Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f))
+                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
+            Exec("DELETE FROM records WHERE geloescht <> 0");
+            Exec("DROP TABLE IF EXISTS temp.nummern");
+            Exec("CREATE TEMP TABLE nummern(alt INTEGER PRIMARY KEY, neu INTEGER NOT NULL)");
+            Exec("INSERT INTO temp.nummern SELECT nr, row_number() OVER (ORDER BY nr) FROM records");
+            Exec("DELETE FROM temp.nummern WHERE alt = neu");
+            auto renumber = [&](const std::string& table, const std::string& col) {
+                Exec(("UPDATE " + table + " SET " + col + " = -(SELECT neu FROM temp.nummern WHERE alt = " + table + "." + col +
+                      ") WHERE " + col + " IN (SELECT alt FROM temp.nummern)").c_str());
+                Exec(("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0").c_str());
+            };
+            renumber("records", "nr");
+            renumber("zusatz", "satz");
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f)) renumber(ChainTable(f), "satz");
+            Exec("DROP TABLE temp.nummern");
+        });
+    } catch (const TLError&) {
+        ok = false;
+    }
+    LockByte(0, F_RDLCK);
+    if (ok) NotifyChange(0);
+    return ok;
+}
+
+bool DbStorage::Reorganisieren(int ix) {
+    if (!m_writable || m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
+    bool ok = true;
+    try {
+        Write([&] {
+            for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
+                if (ix < 0 || ix == i) {
+                    RebuildKeys(i);
+                    Exec(("REINDEX ix" + std::to_string(i)).c_str());
+                }
+        });
+    } catch (const TLError&) {
+        ok = false;
+    }
+    LockByte(0, F_RDLCK);
+    return ok;
+}
+
+bool DbStorage::MemoKettenPacken() {
+    if (!m_writable) return false;
+    try {
+        Write([&] {
+            Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f))
+                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
+        });
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (const TLError&) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- record locks
+
+bool DbStorage::Lock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) return it->second == owner;
+    if (m_lockFd < 0 || !m_writable) return false;
+    if (!LockByte(1 + static_cast<long long>(nr), F_WRLCK)) return false;
+    m_recordLocks[nr] = owner;
+    return true;
+}
+
+void DbStorage::Unlock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it == m_recordLocks.end() || it->second != owner) return;
+    LockByte(1 + static_cast<long long>(nr), F_UNLCK);
+    m_recordLocks.erase(it);
+}
+
+// ---------------------------------------------------------------- notification
+
+void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
+
+void DbStorage::RemoveListener(IRecordChangeListener* l) {
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
+}
+
+void DbStorage::NotifyChange(long nr) {
+    ++m_changes;
+    const auto copy = m_listeners;
+    for (IRecordChangeListener* l : copy)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The storage of one runtime database: a SQLite file "Daten.sqlite" in the database's ".DBD"
+// folder beside Control.tld, shared by every clsTLDB object of this process that is open on it.
+//
+// Contract:
+// - Records are numbered 1..Anzahl without gaps (the table's integer key); flagged records
+//   ("(X)", deletion mark) keep their number until Entfernen removes them and closes the gaps.
+// - Every field is one text column f1..fN; memo fields keep their text there. Each index of the
+//   definition has a key column k1..kM (IndexKey) under the collation DEUTSCH and a SQLite index
+//   over (key, nr), so equal keys stay in record order.
+// - Chains: one table per chain field with the chain's own columns (its definition text
+//   "Kette<n>.tld" beside Control.tld, same grammar; without it two text columns). Extra fields:
+//   one table of (record, position, name, value).
+// - WAL journal, synchronous NORMAL: a write that returned survives the death of the process.
+//   Every statement is prepared; values are bound, never spliced into SQL.
+// - A lock file "Daten.lck" carries open-file-description locks: a shared lock on byte 0 for as
+//   long as the database is open (Entfernen and Reorganisieren need it alone), and one byte per
+//   record lock. The system drops them when a process dies.
+#include "platform/tlrtm/db/ControlTld.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One stored row, its field texts kept as UTF-8 in one block and decoded on demand.
+struct DbRow {
+    long Nr = 0;
+    bool Geloescht = false;
+    QByteArray Blob;
+    std::vector<int> Ends;
+    int Count() const { return static_cast<int>(Ends.size()); }
+    // Field i, counted from 1; empty outside 1..Count.
+    QString Feld(int i) const;
+    void SetFields(const QStringList& felder);
+};
+
+class IRecordChangeListener {
+public:
+    virtual ~IRecordChangeListener() = default;
+    virtual void OnRecordChange(long satzNr) = 0;
+};
+
+class DbStorage {
+public:
+    ~DbStorage();
+    DbStorage(const DbStorage&) = delete;
+    DbStorage& operator=(const DbStorage&) = delete;
+
+    // The storage of the database in dbdFolder, opened or shared. controlTld is the definition's
+    // path. Answers nullptr with err set (53 definition missing, 75 access denied or damaged
+    // file, 5 malformed definition) and errText describing it.
+    static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
+                                           QString& errText);
+
+    const TldDefinition& Def() const { return m_def; }
+    QString Folder() const { return m_folder; }
+    bool Writable() const { return m_writable; }
+    // Key field types of index ix (1-based).
+    const std::vector<long>& IndexTypes(int ix) const { return m_indexTypes.at(ix - 1); }
+
+    // ---- records
+    long Anzahl();
+    bool Load(long nr, DbRow& row);
+    // Loads several records in one read transaction; a missing record leaves its row at Nr 0.
+    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows);
+    // Appends a record; answers its number. Throws TLError when full or on a storage error.
+    long Insert(const QStringList& felder);
+    void Update(long nr, const QStringList& felder);
+    void SetGeloescht(long nr, bool geloescht);
+    // The nearest record at or after key in index ix (0 = record order, key a number) and its
+    // row; the last record when key lies behind all; 0 when the database is empty. With exact,
+    // only a record whose key equals key, or whose leading key parts equal it, counts.
+    long Seek(int ix, const QString& key, bool exact, DbRow* row);
+    // Record numbers in the order of index ix (0 = record order).
+    std::vector<long> Order(int ix);
+    // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
+    // when first); key and nr are moved to the last row read.
+    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
+    // Up to limit record numbers in the order of index ix from the nearest to key on.
+    std::vector<long> Page(int ix, const QString& key, int limit);
+
+    // ---- transactions (nesting counts; a rollback ends the outermost one)
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    // ---- chains
+    bool IsChainField(int feld) const;
+    const TldDefinition& ChainDef(int feld);
+    // Rows of the chain of record satz: (row id, fields).
+    QList<QPair<long, QStringList>> ChainRows(int feld, long satz);
+    long ChainCount(int feld, long satz);
+    void ReplaceChain(int feld, long satz, const QList<QStringList>& rows);
+    long ChainInsert(int feld, long satz, const QStringList& felder);
+    void ChainUpdate(int feld, long rowId, const QStringList& felder);
+
+    // ---- extra fields, in the record's own order
+    QList<QPair<QString, QString>> Extras(long satz);
+    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras);
+    // Names used in the database, in order of first use.
+    QStringList ExtraNames();
+
+    // ---- maintenance (false while another process has the database open)
+    bool Entfernen();
+    bool Reorganisieren(int ix);  // -1 = all
+    bool MemoKettenPacken();
+    // True when no other process has the database open.
+    bool Alone();
+
+    // ---- record locks, per process and across processes
+    bool Lock(long nr, const void* owner);
+    void Unlock(long nr, const void* owner);
+
+    // ---- change notification to the objects of this process
+    void AddListener(IRecordChangeListener* l);
+    void RemoveListener(IRecordChangeListener* l);
+    void NotifyChange(long nr);
+    // Grows with every change made through this process's objects.
+    unsigned long ChangeCount() const { return m_changes; }
+
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    DbStorage() = default;
+    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText);
+    void CreateSchema();
+    void EnsureTable(const std::string& table, int fieldCount, bool chain);
+    void RebuildKeys(int ix);
+    QStringList KeysFor(const QStringList& felder) const;
+    void BuildStatements();
+    sqlite3_stmt* Stmt(const std::string& sql);
+    void Exec(const char* sql);
+    [[noreturn]] void Fail(const QString& what);
+    bool LockByte(long long offset, short type);
+    void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
+
+    template <typename F>
+    void Write(F&& f);
+
+    sqlite3* m_db = nullptr;
+    QString m_folder;
+    TldDefinition m_def;
+    std::vector<std::vector<int>> m_indexFields;   // per index: key field numbers
+    std::vector<std::vector<long>> m_indexTypes;   // per index: their types
+    std::map<int, TldDefinition> m_chainDefs;
+    std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
+    std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList;
+    std::vector<std::string> m_sqlSeek, m_sqlOrder;
+    int m_depth = 0;
+    bool m_writable = true;
+    int m_lockFd = -1;
+    std::map<long, const void*> m_recordLocks;
+    std::vector<IRecordChangeListener*> m_listeners;
+    unsigned long m_changes = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The German sort order of the runtime databases' text keys: case is ignored, the umlauts sort
+// as their base vowels (ä = a, ö = o, ü = u), ß sorts as "ss", the accented Latin letters as their
+// base letters. Keys that compare equal under this rule keep their record order (the indexes
+// carry the record number as the last column). Registered with SQLite as the collation DEUTSCH.
+#include <QString>
+
+struct sqlite3;
+
+namespace GermanCollation {
+// -1, 0 or 1 for two UTF-8 texts.
+int Compare(const char* a, int lenA, const char* b, int lenB);
+int Compare(const QString& a, const QString& b);
+// Registers the collation "DEUTSCH" on a connection; false on failure.
+bool Register(sqlite3* db);
+}  // namespace GermanCollation

@@ -1,0 +1,94 @@
+#include "platform/tlrtm/db/clsIndex.h"
+
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <algorithm>
+
+clsIndex::clsIndex(clsRecordSetPtr rs, long indexNr) : m_rs(std::move(rs)), m_index(indexNr) {}
+
+clsTLDBPtr clsIndex::DatenBank() const { return m_rs->DatenBank(); }
+
+clsTLRecordPtr clsIndex::Finden(const QString& key, const QString&, const QString&, long) {
+    if (m_rs->KettenFeld()) return nullptr;
+    const clsTLDBPtr db = m_rs->DatenBank();
+    DbRow row;
+    const long nr = db->Storage().Seek(static_cast<int>(m_index), key, true, &row);
+    if (nr <= 0) return nullptr;
+    m_satz = nr;
+    return std::make_shared<clsTLRecord>(db, std::move(row));
+}
+
+bool clsIndex::Suchen(const QString& key, const QString&, const QString&) {
+    if (key.startsWith(u'#')) {
+        bool ok = false;
+        return GeheZuSatz(key.mid(1).trimmed().toLong(&ok)) && ok;
+    }
+    if (m_rs->KettenFeld()) return false;
+    const long nr = m_rs->DatenBank()->Storage().Seek(static_cast<int>(m_index), key, false, nullptr);
+    if (nr <= 0) return false;
+    m_satz = nr;
+    return true;
+}
+
+bool clsIndex::GeheZuSatz(long satzNr) {
+    if (satzNr < 1 || satzNr > m_rs->Count()) return false;
+    m_satz = satzNr;
+    return true;
+}
+
+clsTLRecordPtr clsIndex::Record() { return m_satz > 0 ? m_rs->Item(m_satz) : nullptr; }
+
+long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
+    Q_EMIT ActionStart(zusatz);
+    long visited = 0;
+    if (m_rs->KettenFeld()) {
+        const long n = m_rs->Count();
+        for (long i = 1; i <= n; ++i)
+            if (clsTLRecordPtr r = m_rs->Item(i)) {
+                ++visited;
+                Q_EMIT Action(r, zusatz);
+            }
+    } else {
+        const clsTLDBPtr db = m_rs->DatenBank();
+        DbStorage& s = db->Storage();
+        // The order is taken once, so that handlers may change keys without a record being
+        // visited twice or skipped.
+        const std::vector<long> order = s.Order(static_cast<int>(m_index));
+        // Rows are read in batches (one read transaction each); handlers run outside them.
+        constexpr std::size_t Batch = 256;
+        std::vector<DbRow> rows;
+        // While nothing moves, the rows are read straight along the index; once a batch does not
+        // match the order taken at the start, every later batch is read by record number.
+        bool straight = true;
+        QString lastKey;
+        long lastNr = 0;
+        for (std::size_t start = 0; start < order.size(); start += Batch) {
+            const std::size_t count = std::min(Batch, order.size() - start);
+            if (straight) {
+                s.ReadOrdered(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
+                straight = rows.size() == count;
+                for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
+            }
+            if (!straight) s.LoadMany(order.data() + start, count, rows);
+            unsigned long changes = s.ChangeCount();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (s.ChangeCount() != changes) {
+                    // A handler changed records: read the rest of the batch again.
+                    std::vector<DbRow> fresh;
+                    s.LoadMany(order.data() + start + i, count - i, fresh);
+                    for (std::size_t j = 0; j < fresh.size(); ++j) rows[i + j] = std::move(fresh[j]);
+                    changes = s.ChangeCount();
+                }
+                DbRow& row = rows[i];
+                if (row.Nr == 0 || (modus == 0 && row.Geloescht)) continue;
+                ++visited;
+                m_satz = row.Nr;
+                Q_EMIT Action(std::make_shared<clsTLRecord>(db, std::move(row)), zusatz);
+            }
+        }
+    }
+    Q_EMIT ActionEnd(zusatz);
+    return visited;
+}

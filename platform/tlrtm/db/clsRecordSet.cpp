@@ -1,0 +1,98 @@
+#include "platform/tlrtm/db/clsRecordSet.h"
+
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+clsRecordSet::clsRecordSet(clsTLDBPtr db) : m_db(std::move(db)) {}
+
+clsRecordSet::clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld)
+    : m_db(std::move(db)), m_parent(std::move(parent)), m_kettenFeld(kettenFeld) {}
+
+long clsRecordSet::Count() {
+    if (!m_kettenFeld) return m_db->Anzahl();
+    if (!m_parent || m_parent->SatzNr() == 0) return 0;
+    return m_db->Storage().ChainCount(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
+}
+
+clsTLRecordPtr clsRecordSet::Item(long n) {
+    if (!m_kettenFeld) return m_db->Record(n);
+    if (!m_parent || m_parent->SatzNr() == 0 || n < 1) return nullptr;
+    const auto rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
+    if (n > rows.size()) return nullptr;
+    const auto& r = rows[n - 1];
+    return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, r.first, r.second);
+}
+
+clsControlPtr clsRecordSet::Maske() const {
+    if (!m_kettenFeld) return m_db->Maske();
+    return std::make_shared<clsControl>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)), m_db->Maske()->Pfad(),
+                                        QStringLiteral("Kette%1").arg(m_kettenFeld));
+}
+
+clsIndexPtr clsRecordSet::IndexObj(long feld) {
+    long ix = 0;
+    if (feld > 0 && !m_kettenFeld) {
+        ix = m_db->IndexVonFeld(feld);
+        if (ix == 0) return nullptr;
+    }
+    return std::make_shared<clsIndex>(shared_from_this(), ix);
+}
+
+QString clsRecordSet::Name() const {
+    if (!m_kettenFeld) return m_db->Pfad();
+    const TLIOPtr io = m_db->Maske()->Item(m_kettenFeld);
+    return m_db->Pfad() + QStringLiteral(" - ") + (io ? io->Caption.trimmed() : QString::number(m_kettenFeld));
+}
+
+bool clsRecordSet::ReadOnly() const { return m_db->ReadOnly() || (m_parent && m_parent->ReadOnly()); }
+
+clsTLRecordPtr clsRecordSet::NeuerRecord(bool) {
+    if (!m_kettenFeld) return m_db->NeuerRecord();
+    if (ReadOnly() || !m_parent) return nullptr;
+    const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    QStringList empty;
+    for (int i = 0; i < cols; ++i) empty << QString();
+    return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, 0, empty);
+}
+
+TextTable clsRecordSet::Lesen() {
+    TextTable t;
+    if (!m_kettenFeld) return t;
+    const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    QList<QPair<long, QStringList>> rows;
+    if (m_parent && m_parent->SatzNr() > 0)
+        rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
+    for (int c = 0; c < cols; ++c) {
+        QStringList col;
+        for (const auto& r : rows) col << r.second.value(c);
+        t << col;
+    }
+    return t;
+}
+
+void clsRecordSet::Schreiben(const TextTable& table) {
+    if (!m_kettenFeld || !m_parent) return;
+    if (ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), QStringLiteral("TLRTM"));
+    DbStorage& s = m_db->Storage();
+    const int cols = static_cast<int>(s.ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    qsizetype rowCount = 0;
+    for (const QStringList& c : table) rowCount = std::max(rowCount, c.size());
+    QList<QStringList> rows;
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        QStringList row;
+        for (int c = 0; c < cols; ++c) row << (c < table.size() ? table[c].value(r) : QString());
+        rows << row;
+    }
+    s.Begin();
+    try {
+        if (m_parent->SatzNr() == 0) m_parent->Speichern();
+        s.ReplaceChain(static_cast<int>(m_kettenFeld), m_parent->SatzNr(), rows);
+        s.Commit();
+    } catch (...) {
+        s.Rollback();
+        throw;
+    }
+    s.NotifyChange(m_parent->SatzNr());
+}

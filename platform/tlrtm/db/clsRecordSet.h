@@ -1,0 +1,42 @@
+#pragma once
+// The records of a database, or the rows of one record's chain.
+#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/clsControl.h"
+
+#include <QString>
+
+class clsRecordSet : public std::enable_shared_from_this<clsRecordSet> {
+public:
+    // The records of db.
+    explicit clsRecordSet(clsTLDBPtr db);
+    // The rows of chain field kettenFeld of parent.
+    clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld);
+
+    long Count();
+    // Record (row) n, 1-based; nullptr outside.
+    clsTLRecordPtr Item(long n);
+    clsControlPtr Maske() const;
+    // The sort order of key field feld (0 = record order); nullptr when no index has that key.
+    clsIndexPtr IndexObj(long feld);
+    bool Geschuetzt() const { return m_geschuetzt; }
+    void SetGeschuetzt(bool g) { m_geschuetzt = g; }
+    // The database name (its path without ".DBD"; for a chain with the chain field's caption).
+    QString Name() const;
+    clsTLDBPtr DatenBank() const { return m_db; }
+    bool ReadOnly() const;
+    // 0 for the records of a database, else the chain field.
+    long KettenFeld() const { return m_kettenFeld; }
+    clsTLRecordPtr ParentRecord() const { return m_parent; }
+    // A new record (chain row); nullptr when none may be added. The flag is kept for callers.
+    clsTLRecordPtr NeuerRecord(bool flag = false);
+
+    // Chain rows as a table (column, row); Schreiben replaces all rows at once.
+    TextTable Lesen();
+    void Schreiben(const TextTable& table);
+
+private:
+    clsTLDBPtr m_db;
+    clsTLRecordPtr m_parent;
+    long m_kettenFeld = 0;
+    bool m_geschuetzt = false;
+};

@@ -1,0 +1,206 @@
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/db/Adresse.h"
+#include "platform/tlrtm/db/DbLog.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+
+namespace {
+const QString Source = QStringLiteral("TLRTM");
+}
+
+clsTLRecord::clsTLRecord(clsTLDBPtr db, DbRow row) : m_db(std::move(db)), m_row(std::move(row)) {}
+
+clsTLRecord::clsTLRecord(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld, long rowId, const QStringList& felder)
+    : m_db(std::move(db)), m_parent(std::move(parent)), m_chainFeld(kettenFeld), m_rowId(rowId) {
+    m_row.SetFields(felder);
+    m_extrasLoaded = true;
+}
+
+clsTLRecord::~clsTLRecord() {
+    if (Geaendert()) {
+        try {
+            Speichern();
+        } catch (const TLError& e) {
+            DbLog::Write(QStringLiteral("Datensatz nicht gespeichert"),
+                         QStringLiteral("%1, Satz %2: %3").arg(m_db ? m_db->Pfad() : QString()).arg(SatzNr()).arg(e.Description));
+        }
+    }
+    if (m_locked && m_db && m_db->IsOpen()) m_db->Storage().Unlock(m_row.Nr, this);
+}
+
+DbStorage& clsTLRecord::Store() const { return m_db->Storage(); }
+
+std::shared_ptr<clsControl> clsTLRecord::Maske() const {
+    if (!m_chainFeld) return m_db->Maske();
+    return std::make_shared<clsControl>(Store().ChainDef(static_cast<int>(m_chainFeld)), m_db->Maske()->Pfad(),
+                                        QStringLiteral("Kette%1").arg(m_chainFeld));
+}
+
+clsRecordSetPtr clsTLRecord::RecordSet() const {
+    if (m_chainFeld) return std::make_shared<clsRecordSet>(m_db, m_parent, m_chainFeld);
+    return m_db->RecordSet();
+}
+
+bool clsTLRecord::ReadOnly() const { return m_db->ReadOnly(); }
+
+QString clsTLRecord::Feld(long n) const {
+    auto it = m_pending.find(n);
+    if (it != m_pending.end()) return it->second;
+    return m_row.Feld(static_cast<int>(n));
+}
+
+void clsTLRecord::SetFeld(long n, const QString& text) {
+    const long count = m_chainFeld ? m_row.Count() : m_db->Maske()->Count();
+    if (n < 1 || n > count)
+        throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(n), Source);
+    if (Feld(n) == text && m_pending.find(n) == m_pending.end()) return;
+    m_pending[n] = text;
+}
+
+QString clsTLRecord::Wert(const QString& name) const {
+    const long n = m_chainFeld ? 0 : m_db->Maske()->FeldNr(name);
+    if (n > 0) return Feld(n);
+    LoadExtras();
+    for (const auto& [k, v] : m_extras)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return QString();
+}
+
+void clsTLRecord::SetWert(const QString& name, const QString& text) {
+    const long n = m_chainFeld ? 0 : m_db->Maske()->FeldNr(name);
+    if (n > 0) SetFeld(n, text);
+    else ZusatzfeldSetzen(name, text);
+}
+
+void clsTLRecord::Speichern() {
+    long status = 0;
+    Speichern(status);
+}
+
+void clsTLRecord::Speichern(long& status) {
+    status = 0;
+    if (m_db->ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    const bool isNew = SatzNr() == 0;
+    if (!isNew && !Geaendert()) return;
+    QStringList felder;
+    for (int i = 1; i <= m_row.Count(); ++i) felder << Feld(i);
+    DbStorage& s = Store();
+    s.Begin();
+    try {
+        if (m_chainFeld) {
+            if (m_parent && m_parent->SatzNr() == 0) m_parent->Speichern();
+            if (isNew) m_rowId = s.ChainInsert(static_cast<int>(m_chainFeld), m_parent ? m_parent->SatzNr() : 0, felder);
+            else s.ChainUpdate(static_cast<int>(m_chainFeld), m_rowId, felder);
+        } else {
+            if (isNew) {
+                m_row.Nr = s.Insert(felder);
+                if (m_row.Geloescht) s.SetGeloescht(m_row.Nr, true);
+            } else {
+                s.Update(m_row.Nr, felder);
+            }
+            if (m_extrasLoaded && m_extras != m_extrasOrig) s.SetExtras(m_row.Nr, m_extras);
+        }
+        s.Commit();
+    } catch (...) {
+        s.Rollback();
+        if (isNew && !m_chainFeld) m_row.Nr = 0;
+        if (isNew && m_chainFeld) m_rowId = 0;
+        throw;
+    }
+    m_row.SetFields(felder);
+    m_pending.clear();
+    m_extrasOrig = m_extras;
+    s.NotifyChange(m_chainFeld ? (m_parent ? m_parent->SatzNr() : 0) : m_row.Nr);
+}
+
+void clsTLRecord::Zuruecksetzen(bool) {
+    m_pending.clear();
+    m_extras = m_extrasOrig;
+}
+
+bool clsTLRecord::HatKeineEintraege(long n) {
+    if (m_chainFeld || n < 1 || n > m_db->Maske()->Count()) return true;
+    const TLIOPtr io = m_db->Maske()->Item(n);
+    if (io->IstKette()) return SatzNr() == 0 || Store().ChainCount(static_cast<int>(n), SatzNr()) == 0;
+    if (io->IstZusatzfelder()) {
+        LoadExtras();
+        return m_extras.isEmpty();
+    }
+    if (io->IstMemo()) return Feld(n).isEmpty();
+    return true;
+}
+
+clsRecordSetPtr clsTLRecord::Kette(long n) {
+    if (m_chainFeld || !Store().IsChainField(static_cast<int>(n))) return nullptr;
+    // The chain keeps this very record as its parent, so that a new record is stored first.
+    return std::make_shared<clsRecordSet>(m_db, shared_from_this(), n);
+}
+
+bool clsTLRecord::ObjektFuellen(const QString& objekt, IObjektZiel& obj, long) const {
+    const clsControlPtr m = Maske();
+    bool any = false;
+    for (long i = 1; i <= m->Count(); ++i) {
+        const TLIOPtr io = m->Item(i);
+        if (io->ObjektName().compare(objekt, Qt::CaseInsensitive) != 0 || objekt.isEmpty()) continue;
+        any = true;
+        obj.SetObjektWert(io->ObjektEigenschaft(), Feld(i));
+    }
+    return any;
+}
+
+QString clsTLRecord::ObjektFeld(const QString& objekt, long i) const {
+    const clsControlPtr m = Maske();
+    long k = 0;
+    for (long f = 1; f <= m->Count(); ++f)
+        if (m->Item(f)->ObjektName().compare(objekt, Qt::CaseInsensitive) == 0 && ++k == i) return Feld(f);
+    return QString();
+}
+
+void clsTLRecord::SetGeloescht(bool geloescht) {
+    if (m_chainFeld) return;
+    m_row.Geloescht = geloescht;
+    if (m_row.Nr > 0) {
+        if (m_db->ReadOnly())
+            throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+        Store().SetGeloescht(m_row.Nr, geloescht);
+        Store().NotifyChange(m_row.Nr);
+    }
+}
+
+bool clsTLRecord::Sperren(long) {
+    if (m_chainFeld || m_row.Nr <= 0 || m_db->ReadOnly()) return false;
+    if (m_locked) return true;
+    m_locked = Store().Lock(m_row.Nr, this);
+    return m_locked;
+}
+
+void clsTLRecord::Freigeben() {
+    if (!m_locked) return;
+    Store().Unlock(m_row.Nr, this);
+    m_locked = false;
+}
+
+void clsTLRecord::LoadExtras() const {
+    if (m_extrasLoaded) return;
+    m_extrasLoaded = true;
+    if (m_row.Nr > 0 && !m_chainFeld) m_extras = m_db->Storage().Extras(m_row.Nr);
+    m_extrasOrig = m_extras;
+}
+
+QList<QPair<QString, QString>>& clsTLRecord::Zusatzfelder() {
+    LoadExtras();
+    // The caller may change the list in place: a changed list is stored with the record.
+    return m_extras;
+}
+
+void clsTLRecord::ZusatzfeldSetzen(const QString& name, const QString& wert) {
+    auto& list = Zusatzfelder();
+    for (auto& e : list)
+        if (e.first.compare(name, Qt::CaseInsensitive) == 0) {
+            e.second = wert;
+            return;
+        }
+    list.append({name, wert});
+}

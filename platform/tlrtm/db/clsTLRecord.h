@@ -1,0 +1,96 @@
+#pragma once
+// One record of a database, or one row of a record's chain. Field lets are kept in the object
+// until Speichern stores them; a record released with changes still pending stores them then,
+// once (a failure goes to the log book). Zuruecksetzen drops them.
+#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/clsControl.h"
+
+#include <QPair>
+#include <QString>
+
+#include <map>
+
+class IObjektZiel;
+
+class clsTLRecord : public std::enable_shared_from_this<clsTLRecord> {
+public:
+    // A record of db (row.Nr 0: a new record).
+    clsTLRecord(clsTLDBPtr db, DbRow row);
+    // A row of the chain in field kettenFeld of parent (rowId 0: a new row).
+    clsTLRecord(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld, long rowId, const QStringList& felder);
+    ~clsTLRecord();
+    clsTLRecord(const clsTLRecord&) = delete;
+    clsTLRecord& operator=(const clsTLRecord&) = delete;
+
+    // Field text n (1-based); a memo field gives its text.
+    QString Feld(long n) const;
+    void SetFeld(long n, const QString& text);
+    // A value by name: the field with that name, else the extra field of that name.
+    QString Wert(const QString& name) const;
+    void SetWert(const QString& name, const QString& text);
+
+    // Stores pending changes; a new record is appended. status is 0 afterwards. Raises TLError.
+    void Speichern(long& status);
+    void Speichern();
+    // Drops pending changes (the argument is kept for callers; it changes nothing).
+    void Zuruecksetzen(bool alles = false);
+    bool Geaendert() const { return !m_pending.empty() || (m_extrasLoaded && m_extras != m_extrasOrig); }
+
+    clsTLDBPtr DatenBank() const { return m_db; }
+    std::shared_ptr<clsControl> Maske() const;
+    clsRecordSetPtr RecordSet() const;
+    // 0 for a record not stored yet.
+    long SatzNr() const { return m_chainFeld ? m_rowId : m_row.Nr; }
+    bool ReadOnly() const;
+
+    // True when field n has no memo text, no chain rows and no extra fields: it answers the
+    // negation of "has entries".
+    bool HatKeineEintraege(long n);
+    // The rows of chain field n; nullptr when n is no chain field.
+    clsRecordSetPtr Kette(long n);
+
+    // Fills obj from the fields bound to the object name (parameter 7 "NAME:OBJECT.PROPERTY");
+    // true when at least one field is bound to it.
+    bool ObjektFuellen(const QString& objekt, IObjektZiel& obj, long mode = 0) const;
+    // The text of the i-th field (1-based) bound to the object; empty when none.
+    QString ObjektFeld(const QString& objekt, long i) const;
+
+    // The deletion mark "(X)"; setting it is stored at once.
+    bool Geloescht() const { return m_row.Geloescht; }
+    void SetGeloescht(bool geloescht);
+
+    // Edit lock, respected by every running instance; false when another holds it.
+    bool Sperren(long modus = 1);
+    void Freigeben();
+
+    // The record's extra fields in their own order; the list may be changed in place.
+    QList<QPair<QString, QString>>& Zusatzfelder();
+    void ZusatzfeldSetzen(const QString& name, const QString& wert);
+
+    // For the chain record set: the chain field and the parent record.
+    long KettenFeld() const { return m_chainFeld; }
+    clsTLRecordPtr ParentRecord() const { return m_parent; }
+
+private:
+    DbStorage& Store() const;
+    void LoadExtras() const;
+
+    clsTLDBPtr m_db;
+    DbRow m_row;
+    std::map<long, QString> m_pending;
+    mutable bool m_extrasLoaded = false;
+    mutable QList<QPair<QString, QString>> m_extras;
+    mutable QList<QPair<QString, QString>> m_extrasOrig;
+    bool m_locked = false;
+    // Chain rows.
+    clsTLRecordPtr m_parent;
+    long m_chainFeld = 0;
+    long m_rowId = 0;
+};
+
+// The name of the deletion mark as lists show it.
+inline const QString& GeloeschtMarke() {
+    static const QString m = QStringLiteral("(X)");
+    return m;
+}

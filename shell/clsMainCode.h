@@ -1,0 +1,211 @@
+#pragma once
+// The controller of the main window: program items, the command dispatcher, menus and
+// shortcuts, toolbar and status bar, child-window merging, the program end, the background
+// and the standard commands. The window (frmMain) holds the controls; the behaviour is here.
+#include "core/TLStart.h"
+#include "core/clsStartObjects.h"
+#include "platform/tlrtm/ArgDict.h"
+#include "platform/tlrtm/ProgItem.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class frmMain;
+class ISplash;
+class MenuArray;
+class QAction;
+class QLabel;
+class QMdiSubWindow;
+class QMimeData;
+class QStatusBar;
+class QToolBar;
+class QWidget;
+
+class clsMainCode : public QObject, public IShellHost {
+    Q_OBJECT
+public:
+    explicit clsMainCode(frmMain* form);
+    ~clsMainCode() override;
+
+    // ---- program-wide end state
+    // The end of the program has been confirmed (set only by ExitProgram).
+    static bool ExitConfirmed;
+    // How the program's own file is started again on a restart (tests replace it).
+    static std::function<bool(const QString& program, const QStringList& args)> StartDetached;
+    // How a desktop tool is started (commands 51, 52; tests replace it).
+    static std::function<bool(const QString& program, const QStringList& args)> StartTool;
+
+    frmMain* TheForm() const { return m_form; }
+    QString Version() const;
+
+    // ---- start-up
+    void Form_Load();
+    bool Init(ISplash* splash);
+
+    // ---- program items
+    std::map<long, ProgItemPtr>* ProgItems() { return m_progItems ? &*m_progItems : nullptr; }
+    ProgItemPtr AddProgItem(long progID, const QString& caption, const QString& menuCaption, const QString& tooltip,
+                            long configType, long iconID, const QString& rights);
+    ProgItemPtr Item(long progID) const;
+    void RemoveProgItem(long progID);
+    void SetProgIDState(long progID, long state);
+    void DisableApp();
+    ProgItemPtr RaiseFindProg(long progID, const QString& zusatz);
+
+    // ---- dispatcher
+    long HauptVerteiler(long progID, const QVariant& args = QVariant()) override;
+    void MenuCall(QAction* thisMenu);
+    ArgDictPtr ConvertToDict(const QVariant& args, bool substitute) override;
+    clsStartObjects& StartObjects() { return *m_startObjects; }
+    long StartNext();
+    void RaiseActivated();
+    long DispatchDepth() const { return m_dispatchDepth; }
+    // Which handler the last dispatched command reached (a seam for tests).
+    enum class Route { None, Nothing, NoProgID, StartNext, Standard, Child, Application };
+    Route LastRoute() const { return m_lastRoute; }
+
+    // ---- ending, restart, bars
+    bool ForceExit = false;
+    void ExitProgram();
+    void RestartProgram();
+    void ShowToolbar(bool show);
+    void ShowStatusBar(bool show);
+    void ShowExpressBar(bool show);
+
+    // ---- menus and shortcuts
+    MenuArray* MenuEntry(long menue) const;
+    QAction* SetMenuItem(long menue, int index, long progID, const QString& caption, const QString& tooltiptext,
+                         const QString& args = QString());
+    // iconID: a number (0 = none) or an image key; invalid = none.
+    QAction* AddMenuEntry(long menue, long progID, const QString& caption, const QString& tooltiptext,
+                          const QString& args = QString(), const QString& rights = QString(), int keyCode = 0,
+                          int shift = 0, const QVariant& iconID = QVariant());
+    bool TranslateAccelerator(int& keyCode, int& shift) override;
+    void Popup(int index, const QString& caption) override;
+    bool MainPop = false;
+
+    // ---- child windows
+    long DefaultFileCaps = -1;
+    void ChildActivate(QWidget* theChild);
+    bool ChildDeactivate(QWidget* theChild);
+    void ChildReset(QWidget* theChild);
+    void mnuDatei_Click();
+    void mnuFenster_Click();
+    bool HasExtras() const { return m_extraItems.has_value(); }
+    // The active MDI child (currentSubWindow: also while a dialog has the focus), or null.
+    QMdiSubWindow* ActiveSubWindow() const;
+
+    // ---- toolbar and status bar
+    // imageNr: a number or an image key.
+    QAction* AddToolButton(int style, long progID, const QVariant& imageNr, const QString& tooltiptext, bool visible,
+                           bool enabled, bool pressed, const QString& args = QString(),
+                           const QString& rights = QString());
+    QLabel* AddStatusPanel(int style, long progID, int align, int autoSize, const QString& text,
+                           const QString& tooltiptext, const QString& args = QString());
+    void InitToolbar(int pixelSize);
+    QString StatusPanelText(long progID) const;
+    void SetStatusPanelText(long progID, long iconID, const QString& text);
+    void MyToolBar_ButtonClick(QAction* button);
+    void MyToolBar_DblClick();
+    void MyToolBar_MouseDown(int button, int shift, int x, int y);
+    void MyStatusBar_PanelDblClick(QLabel* panel);
+    void MyStatusBar_MouseDown(int button, int shift, int x, int y);
+    QToolBar* MyToolBar() const;
+    QStatusBar* MyStatusBar() const;
+
+    // ---- background and window events
+    int WallpaperArrangement = 0;
+    const QPixmap& Wallpaper() const { return m_wallpaper; }
+    int WallpaperWidth() const { return m_wallpaperWidth; }
+    int WallpaperHeight() const { return m_wallpaperHeight; }
+    bool LoadWallpaper(const QString& file);
+    void InitWallpaper();
+    void MyMDIForm_Resize();
+    // Effect: 0 none, 1 copy.
+    void MyMDIForm_OLEDragOver(const QMimeData* data, int& effect);
+    void MyMDIForm_OLEDragDrop(const QMimeData* data, int& effect);
+    // unloadMode: 0 close box, 1 code, 2 session end.
+    void MyMDIForm_QueryUnload(bool& cancel, int unloadMode);
+    void MyMDIForm_Unload();
+    void MyMDIForm_DblClick();
+    void MyMDIForm_MouseDown(int button, int shift, int x, int y);
+    // Program end after the unload (set by the composition root); the argument is ForceExit.
+    static std::function<void(bool forceExit)> ProgramEnd;
+
+    // ---- IShellHost
+    QWidget* MainWindow() override;
+    void SetMainPop(bool mainPop) override { MainPop = mainPop; }
+    void SetPopItem(int index) override;
+    int PopItem() override;
+    QWidget* ActiveChild() override;
+
+Q_SIGNALS:
+    void ProgIDState(long progID, long state);
+    void FindProg(long progID, const QString& zusatz, ProgItemPtr& item);
+    void Activated(bool activated);
+    void Minimized(bool minimized);
+    void OLEDragOver(const QMimeData* data, int& effect, bool& handled);
+    void OLEDragDrop(const QMimeData* data, int& effect, bool& handled);
+
+private:
+    friend class clsMainCodeTest;
+    void InitProgItems();
+    long StdVerteiler(long progID, const ArgDictPtr& args);
+    long AppMenuVerteiler(long& progID, ArgDictPtr& args);
+    void SubstituteArgs(ArgDict& dict);
+    void ReportFailure(long progID, long number, const QString& description, const QString& source);
+    void SetMenuIcon(QAction* entry, const QVariant& iconID);
+    void ApplyStateTo(QAction* a, long state, bool toolButton);
+    void AddExtra(QObject* item);
+    QList<QWidget*> LoadedWindows() const;
+    void CloseWindow26();
+    void ShowVersion25();
+    void SetMainSize(const ArgDictPtr& args);
+    void NotAvailable();
+    bool StartDesktopTool(const QList<QPair<QString, QStringList>>& candidates);
+    bool AnyModalOpen() const;
+
+    QPointer<frmMain> m_form;
+    std::optional<std::map<long, ProgItemPtr>> m_progItems;
+    std::unique_ptr<clsStartObjects> m_ownStartObjects;
+    clsStartObjects* m_startObjects = nullptr;
+    long m_dispatchDepth = 0;
+    Route m_lastRoute = Route::None;
+
+    // Shortcut table: slots 1-255 (0 unused), index by shift * 256 + key code.
+    std::array<long, 256> m_shortcutProgID{};
+    std::array<QString, 256> m_shortcutArgs{};
+    std::array<unsigned char, 8 * 256> m_shortcutIndex{};
+    // What each slot's key combination hid when it was registered by a child (slot -> key, old).
+    struct ChildShortcut {
+        int key;
+        unsigned char hidden;
+    };
+    QMap<int, ChildShortcut> m_childShortcuts;
+
+    // Menu icons, converted once per key.
+    QMap<QString, QIcon> m_menuIcons;
+
+    // Child-window merging.
+    std::optional<QList<QPointer<QObject>>> m_extraItems;
+    bool m_collectExtras = false;
+
+    // Toolbar.
+    bool m_buttonBusy = false;
+
+    // Background.
+    QPixmap m_wallpaper;
+    int m_wallpaperWidth = 0;
+    int m_wallpaperHeight = 0;
+    int m_prevWindowState = 0;
+};

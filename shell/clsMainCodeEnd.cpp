@@ -1,0 +1,70 @@
+// The program end, the restart, and showing or hiding the bars.
+#include "shell/clsMainCode.h"
+
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+#include "shell/frmMain.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+#include <QToolBar>
+
+void clsMainCode::ExitProgram() {
+    if (ForceExit) {
+        ExitConfirmed = true;
+    } else {
+        Err().Clear();
+        bool consent = false;
+        try {
+            // An application object without App_ExitOK refuses the end; without an application
+            // object at all nothing can refuse it.
+            consent = TLStart::AppObj ? TLStart::AppObj->App_ExitOK(*this).value_or(false) : true;
+        } catch (...) {
+            consent = true;
+        }
+        if (consent && !TLStart::IsIDE()) consent = Common().ConfirmExit(QStringLiteral("DEDovuz"), Env().AppTitle());
+        ExitConfirmed = consent;
+        if (!consent) return;
+    }
+    if (m_startObjects) m_startObjects->Clear();
+    Err().Clear();
+    try {
+        if (TLStart::AppObj) TLStart::AppObj->App_Exit(*this);
+    } catch (...) {
+    }
+}
+
+void clsMainCode::RestartProgram() {
+    ForceExit = true;
+    ExitProgram();
+    try {
+        TLStart::Restarting = true;
+        const QString program = QCoreApplication::applicationFilePath();
+        if (StartDetached) StartDetached(program, {QStringLiteral("/Restart")});
+    } catch (...) {
+    }
+}
+
+void clsMainCode::ShowToolbar(bool show) {
+    QToolBar* tb = MyToolBar();
+    if (!tb) return;
+    tb->setVisible(show);
+    SetProgIDState(76, show ? 7 : 3);
+    Common().Settings().SetBool(QStringLiteral("ShowToolbar"), show);
+}
+
+void clsMainCode::ShowStatusBar(bool show) {
+    QStatusBar* sb = MyStatusBar();
+    if (!sb) return;
+    sb->setVisible(show);
+    SetProgIDState(77, show ? 7 : 3);
+    Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), show);
+}
+
+void clsMainCode::ShowExpressBar(bool show) {
+    // The express bar is a part of its own; a main window without its box has nothing to do.
+    if (!m_form || !m_form->picExpress) return;
+    m_form->picExpress->setVisible(show);
+    SetProgIDState(78, show ? 7 : 3);
+    Common().Settings().SetBool(QStringLiteral("ShowExpressBar"), show);
+}

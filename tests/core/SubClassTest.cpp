@@ -1,0 +1,140 @@
+#include "core/SubClass.h"
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+class FakeMain : public QWidget, public IMdiMainForm {
+public:
+    FakeMain() : area(new QMdiArea(this)) { area->resize(800, 600); }
+    QMdiArea* MdiArea() override { return area; }
+    void ChildActivate(QWidget* child) override { log << QStringLiteral("activate ") + ChildName(child); }
+    bool ChildDeactivate(QWidget* child) override {
+        log << (child ? QStringLiteral("deactivate ?") : QStringLiteral("deactivate"));
+        return true;
+    }
+    static QString ChildName(QWidget* w) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w);
+        return sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("?");
+    }
+    QMdiArea* area;
+    QStringList log;
+};
+
+class SizedForm : public QWidget, public ISubClassForm {
+public:
+    long MinWidth() override { return 12000; }
+    long maxHeight() override { return 9000; }
+};
+
+class SubClassTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SubClass::ResetForTests();
+        SubClass::InitTables();
+        Units::SetFactors(15, 15);
+    }
+    void TearDown() override { SubClass::ResetForTests(); }
+
+    QMdiSubWindow* Add(FakeMain& m, const QString& name) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        QMdiSubWindow* sub = m.area->addSubWindow(w);
+        SubClass::AttachForm(w);
+        sub->show();
+        m.area->setActiveSubWindow(sub);
+        return sub;
+    }
+};
+}  // namespace
+
+TEST_F(SubClassTest, KeepsOneEntryPerWindowInLoadOrder) {
+    QWidget a, b;
+    SubClass::AttachForm(&a);
+    SubClass::AttachForm(&b);
+    SubClass::AttachForm(&a);
+    EXPECT_EQ(SubClass::LoadedForms(), (QList<QWidget*>{&b, &a}));
+    {
+        QWidget c;
+        SubClass::AttachForm(&c);
+        EXPECT_EQ(SubClass::LoadedForms().size(), 3);
+    }
+    EXPECT_EQ(SubClass::LoadedForms(), (QList<QWidget*>{&b, &a}));
+    SubClass::DetachForm(&b);
+    EXPECT_FALSE(SubClass::IsAttached(&b));
+    EXPECT_EQ(SubClass::LoadedForms(), QList<QWidget*>{&a});
+}
+
+TEST_F(SubClassTest, AppliesSizeLimitsInPixels) {
+    SizedForm f;
+    SubClass::AttachForm(&f);
+    EXPECT_EQ(f.minimumWidth(), 800);
+    EXPECT_EQ(f.maximumHeight(), 600);
+    EXPECT_EQ(f.minimumHeight(), 0);  // no MinHeight: the default stays
+}
+
+TEST_F(SubClassTest, ActivationChangesArriveQueuedLosingChildFirst) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    QMdiSubWindow* a = Add(m, QStringLiteral("A"));
+    EXPECT_TRUE(m.log.isEmpty());  // nothing inside the activation itself
+    QApplication::processEvents();
+    EXPECT_EQ(m.log, QStringList{QStringLiteral("activate A")});
+    m.log.clear();
+    QMdiSubWindow* b = Add(m, QStringLiteral("B"));
+    QApplication::processEvents();
+    EXPECT_EQ(m.log, (QStringList{QStringLiteral("deactivate"), QStringLiteral("activate B")}));
+    m.log.clear();
+    delete b;
+    QApplication::processEvents();
+    EXPECT_EQ(m.log, (QStringList{QStringLiteral("deactivate"), QStringLiteral("activate A")}));
+    m.log.clear();
+    delete a;
+    QApplication::processEvents();
+    EXPECT_EQ(m.log, QStringList{QStringLiteral("deactivate")});
+}
+
+TEST_F(SubClassTest, HooksOnlyOutsideDevelopmentModeAndChildStateIsStored) {
+    TLStart::SetCommandLine(QStringLiteral("/IDE"));
+    SubClass::InstallHooks();
+    EXPECT_FALSE(SubClass::HooksInstalled());
+    SubClass::RemoveHooks();
+    EXPECT_EQ(Common().Settings().Get(QStringLiteral("ChildWindowState")), QStringLiteral("0"));
+
+    TLStart::SetCommandLine(QString());
+    Common().Settings().SetLong(QStringLiteral("ChildWindowState"), 2);
+    SubClass::InstallHooks();
+    EXPECT_TRUE(SubClass::HooksInstalled());
+    EXPECT_EQ(SubClass::DefaultChildState(), SubClass::StateMaximized);
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    QMdiSubWindow* a = Add(m, QStringLiteral("A"));
+    EXPECT_TRUE(a->isMaximized());
+    a->showNormal();
+    delete a;
+    EXPECT_EQ(SubClass::DefaultChildState(), SubClass::StateNormal);
+    SubClass::DetachAll();
+    EXPECT_FALSE(SubClass::HooksInstalled());
+    EXPECT_EQ(SubClass::MDIMain(), nullptr);
+    EXPECT_EQ(Common().Settings().Get(QStringLiteral("ChildWindowState")), QStringLiteral("0"));
+}
+
+TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Links"), QStringLiteral("1500"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Oben"), QStringLiteral("750"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Breite"), QStringLiteral("6000"));
+    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Hoehe"), QStringLiteral("4500"));
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    QMdiSubWindow* sub = Add(m, QStringLiteral("frmListe"));
+    EXPECT_EQ(sub->geometry(), QRect(100, 50, 400, 300));
+    EXPECT_EQ(sub->widget()->pos(), sub->contentsRect().topLeft());
+}

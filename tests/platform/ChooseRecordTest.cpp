@@ -1,0 +1,62 @@
+// The record chooser of the common services.
+#include "DbTestSupport.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace {
+
+clsTLDBPtr Filled() {
+    clsTLDBPtr db = Common().OpenDatabase(DbTest::MakeKunden());
+    for (const char* n : {"Becker", "Adler", "Meier", "Müller", "Zorn"}) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QString::fromUtf8(n));
+        r->SetFeld(2, QStringLiteral("Ort ") + QString::fromUtf8(n));
+        r->Speichern();
+    }
+    return db;
+}
+
+TEST(ChooseRecord, ListStartsAtTheNearestMatchAndOkAnswersTheSelectedRow) {
+    clsTLDBPtr db = Filled();
+    db->SetIndex(1);
+    QStringList shownRows;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        for (int r = 0; r < list->rowCount(); ++r) shownRows << list->item(r, 0)->text();
+        list->selectRow(1);
+        qobject_cast<QDialog*>(&w)->accept();
+    });
+    clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Kunde wählen"), QStringLiteral("Mei"));
+    EXPECT_EQ(shownRows, (QStringList{QStringLiteral("Meier"), QStringLiteral("Müller"), QStringLiteral("Zorn")}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(1), QStringLiteral("Müller"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("ChooseRecord"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().title, QStringLiteral("Kunde wählen"));
+
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    EXPECT_EQ(Common().ChooseRecord(db, QString(), QString()), nullptr);
+    EXPECT_EQ(Common().ChooseRecord(nullptr, QString()), nullptr);
+}
+
+TEST(ChooseRecord, InPathSortsByTheKeyFieldAndFilters) {
+    clsTLDBPtr db = Filled();
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        EXPECT_EQ(list->rowCount(), 2);  // the filter keeps "Ort M..." only
+        EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Meier"));
+        qobject_cast<QDialog*>(&w)->accept();
+    });
+    clsTLRecordPtr r = Common().ChooseRecordInPath(db->Pfad() + QStringLiteral(".DBD"), 2, QStringLiteral("Ort"),
+                                                   QString(), QString(), QStringLiteral("Ort M"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(1), QStringLiteral("Meier"));
+    // A search by record number.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QLineEdit*>(QStringLiteral("txtSuchen"))->setText(QStringLiteral("#5"));
+        qobject_cast<QDialog*>(&w)->accept();
+    });
+    EXPECT_EQ(Common().ChooseRecord(db, QString())->Feld(1), QStringLiteral("Zorn"));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Indexes: sort keys by type, the German text order, seeking, finding and scanning.
+#include "DbTestSupport.h"
+
+#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/IndexKey.h"
+
+namespace {
+
+using DbTest::MakeKunden;
+
+void Add(const clsTLDBPtr& db, const QStringList& felder) {
+    clsTLRecordPtr r = db->NeuerRecord();
+    for (int i = 0; i < felder.size(); ++i) r->SetFeld(i + 1, felder[i]);
+    r->Speichern();
+}
+
+QStringList ScanField(const clsTLDBPtr& db, long keyField, int feld, long modus = -1) {
+    QStringList out;
+    clsIndexPtr ix = db->RecordSet()->IndexObj(keyField);
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) { out << r->Feld(feld); });
+    QVariant z;
+    ix->Durchlaufen(0, 0, modus, z, 0);
+    return out;
+}
+
+TEST(DbIndex, GermanOrderIgnoresCaseFoldsUmlautsAndSharpS) {
+    // The rule: case is ignored, ä/ö/ü sort as a/o/u, ß as ss; equal keys keep record order.
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"Müller", "muller", 0},  {"Müller", "Mueller", 1}, {"Straße", "Strasse", 0}, {"Ärger", "Arzt", -1},
+        {"ärger", "Apfel", 1},    {"Öl", "Ofen", 1},       {"Zebra", "Äpfel", 1},    {"abc", "ABCD", -1},
+        {"", "a", -1},            {"Éclair", "eclair", 0},  {"1", "A", -1},           {"a b", "a-b", -1},
+    };
+    for (const Case& c : cases) {
+        const int r = GermanCollation::Compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+        const int back = GermanCollation::Compare(QString::fromUtf8(c.b), QString::fromUtf8(c.a));
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
+TEST(DbIndex, KeyPartsByType) {
+    struct Case {
+        const char* value;
+        long typ;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"24121999", 7, "19991224"},  // date DDMMYYYY sorts as YYYYMMDD
+        {"24121999", 15, "19991224"}, // read-only date
+        {"12.30", 39, "12.30"},       // time is no date
+        {"Name   ", 1, "Name"},        // trailing blanks carry no meaning
+        {"", 7, ""},
+        {"2412", 7, "2412"},           // not a full date: kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IndexKey::Part(QString::fromUtf8(c.value), c.typ), QString::fromUtf8(c.key)) << c.value;
+    // Numbers sort by value.
+    const QStringList nums{QStringLiteral("-5"), QStringLiteral("-1,5"), QStringLiteral("0"), QStringLiteral("2"),
+                           QStringLiteral("10"), QStringLiteral("1.234,5")};
+    for (int i = 1; i < nums.size(); ++i)
+        EXPECT_LT(IndexKey::Part(nums[i - 1], 4), IndexKey::Part(nums[i], 4)) << nums[i].toStdString();
+    // A compound search key is split at blanks and each part transformed by its type.
+    EXPECT_EQ(IndexKey::Search(QStringLiteral("01022024 09.15 Brief 1"), {7, 39, 1}),
+              QStringLiteral("20240201 09.15 Brief 1"));
+}
+
+TEST(DbIndex, DatesSortInDateOrderAndTextInGermanOrder) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    Add(db, {QStringLiteral("Zander"), QString(), QStringLiteral("01012001")});
+    Add(db, {QStringLiteral("Ärger"), QString(), QStringLiteral("31121999")});
+    Add(db, {QStringLiteral("apfel"), QString(), QStringLiteral("15061999")});
+    Add(db, {QStringLiteral("Muller"), QString(), QStringLiteral("01012001")});
+    Add(db, {QStringLiteral("Müller"), QString(), QStringLiteral("02012000")});
+    Add(db, {QStringLiteral("Ofen"), QString(), QStringLiteral("")});
+    EXPECT_EQ(ScanField(db, 1, 1), (QStringList{QStringLiteral("apfel"), QStringLiteral("Ärger"), QStringLiteral("Muller"),
+                                                QStringLiteral("Müller"), QStringLiteral("Ofen"), QStringLiteral("Zander")}));
+    // Index 2: date, time, name; duplicate dates keep the name order.
+    EXPECT_EQ(ScanField(db, 3, 1), (QStringList{QStringLiteral("Ofen"), QStringLiteral("apfel"), QStringLiteral("Ärger"),
+                                                QStringLiteral("Müller"), QStringLiteral("Muller"), QStringLiteral("Zander")}));
+    // Record order.
+    EXPECT_EQ(ScanField(db, 0, 1).first(), QStringLiteral("Zander"));
+    // No index on the key field.
+    EXPECT_EQ(db->RecordSet()->IndexObj(6), nullptr);
+}
+
+TEST(DbIndex, SuchenFindsTheNearestFindenOnlyTheExact) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    for (const char* n : {"Becker", "Fischer", "Meier", "Meier", "Schmidt"}) Add(db, {QString::fromUtf8(n)});
+    db->SetIndex(1);
+    EXPECT_EQ(db->IndexFeld(), 1);
+    struct Case {
+        const char* key;
+        long satz;
+    };
+    const Case cases[] = {
+        {"Fischer", 2}, {"fisch", 2}, {"D", 2}, {"Meier", 3}, {"", 1}, {"Zorn", 5},  // behind the last: the last
+        {"#4", 4},      {"#0", 0},
+    };
+    for (const Case& c : cases) {
+        const bool found = db->Suchen(QString::fromUtf8(c.key));
+        EXPECT_EQ(found, c.satz != 0) << c.key;
+        if (c.satz) {
+            EXPECT_EQ(db->AktuellerSatz(), c.satz) << c.key;
+        }
+    }
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    ASSERT_TRUE(ix);
+    EXPECT_EQ(ix->Finden(QStringLiteral("Fisch")), nullptr);
+    ASSERT_TRUE(ix->Finden(QStringLiteral("MEIER")));
+    EXPECT_EQ(ix->Finden(QStringLiteral("MEIER"))->SatzNr(), 3);
+    EXPECT_TRUE(ix->Suchen(QStringLiteral("#5")));
+    EXPECT_EQ(ix->Record()->Feld(1), QStringLiteral("Schmidt"));
+    EXPECT_TRUE(ix->Suchen(QStringLiteral("S")));
+    EXPECT_EQ(ix->SatzNr(), 5);
+    // Record order: the key is a number.
+    clsIndexPtr byNr = db->RecordSet()->IndexObj(0);
+    EXPECT_EQ(byNr->Finden(QStringLiteral("4"))->Feld(1), QStringLiteral("Meier"));
+    EXPECT_EQ(byNr->Finden(QStringLiteral("9")), nullptr);
+    // User text with SQL in it is only a key.
+    EXPECT_EQ(ix->Finden(QStringLiteral("x' OR '1'='1")), nullptr);
+    EXPECT_EQ(db->Anzahl(), 5);
+}
+
+TEST(DbIndex, CompoundKeysArePartsJoinedByOneBlank) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    Add(db, {QStringLiteral("Becker"), QStringLiteral("Bonn"), QStringLiteral("02012024"), QStringLiteral("10.00")});
+    Add(db, {QStringLiteral("Adler"), QStringLiteral("Köln"), QStringLiteral("02012024"), QStringLiteral("09.30")});
+    Add(db, {QStringLiteral("Adler"), QStringLiteral("Aachen"), QStringLiteral("01012024"), QStringLiteral("12.00")});
+    db->SetIndex(2);  // date, time, name
+    ASSERT_TRUE(db->Suchen(QStringLiteral("02012024 10.00")));
+    EXPECT_EQ(db->AktuellerSatz(), 1);
+    ASSERT_TRUE(db->Suchen(QStringLiteral("02012024")));
+    EXPECT_EQ(db->AktuellerSatz(), 2);
+    clsIndexPtr ix = db->RecordSet()->IndexObj(3);
+    EXPECT_EQ(ix->Finden(QStringLiteral("02012024 09.30 Adler"))->SatzNr(), 2);
+    EXPECT_EQ(ix->Finden(QStringLiteral("01012024 12.00"))->SatzNr(), 3);  // leading parts
+    EXPECT_EQ(ix->Finden(QStringLiteral("01012024 12")), nullptr);
+    // Index 4: town, name.
+    EXPECT_EQ(ScanField(db, 2, 2), (QStringList{QStringLiteral("Aachen"), QStringLiteral("Bonn"), QStringLiteral("Köln")}));
+    db->SetIndex(4);
+    ASSERT_TRUE(db->Suchen(QStringLiteral("koln adler")));
+    EXPECT_EQ(db->AktuellerSatz(), 2);
+}
+
+TEST(DbIndex, ScanRaisesItsEventsAndHandlersMayChangeRecords) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    for (const char* n : {"C", "A", "B"}) Add(db, {QString::fromUtf8(n)});
+    db->Loeschen(2);
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    QStringList events;
+    QObject::connect(ix.get(), &clsIndex::ActionStart, [&](QVariant& z) { events << QStringLiteral("Start ") + z.toString(); z = 0; });
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant& z) {
+        events << r->Feld(1);
+        z = z.toInt() + 1;
+        // Moving the key behind the others must not visit the record again.
+        r->SetFeld(1, QStringLiteral("Z") + r->Feld(1));
+        r->Speichern();
+    });
+    QObject::connect(ix.get(), &clsIndex::ActionEnd, [&](QVariant& z) { events << QStringLiteral("Ende %1").arg(z.toInt()); });
+    QVariant zusatz = QStringLiteral("x");
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), 2);  // flagged record left out
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Start x"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Ende 2")}));
+    events.clear();
+    zusatz = QString();
+    EXPECT_EQ(ix->Durchlaufen(0, 0, -1, zusatz, 0), 3);  // flagged record included
+    EXPECT_EQ(events.mid(1, 3), (QStringList{QStringLiteral("A"), QStringLiteral("ZB"), QStringLiteral("ZC")}));
+}
+
+TEST(DbIndex, ChangedIndexDefinitionGetsItsKeysRebuilt) {
+    const QString path = MakeKunden();
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        Add(db, {QStringLiteral("B"), QStringLiteral("Y")});
+        Add(db, {QStringLiteral("A"), QStringLiteral("Z")});
+    }
+    // The definition now sorts index 1 by the town.
+    QFile f(path + QStringLiteral(".DBD/Control.tld"));
+    f.open(QIODevice::ReadOnly);
+    QByteArray text = f.readAll();
+    f.close();
+    text.replace("\r\n1, 0, 0\r\n", "\r\n2, 0, 0\r\n");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+    f.close();
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    EXPECT_EQ(ScanField(db, 2, 1), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+}
+
+}  // namespace
