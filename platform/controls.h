@@ -4,3 +4,4 @@
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
 #include "platform/controls/tlPrinter.h"
+#include "platform/controls/tlTabelle.h"

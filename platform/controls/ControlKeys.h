@@ -1,6 +1,6 @@
 #pragma once
 // Key events of the suite's controls carry Windows key codes and the shift state (1 Shift,
-// 2 Ctrl, 4 Alt). These two helpers turn a Qt key event into them.
+// 2 Ctrl, 4 Alt): the program's virtual-key table applied to a Qt key event.
 class QKeyEvent;
 
 namespace ControlKeys {

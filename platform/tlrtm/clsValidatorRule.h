@@ -3,6 +3,7 @@
 // parameter in the lower bits, 16 = the field must not be empty), the texts and the state of the
 // last check. The checker's mark beside the control stands ExtraWidth twips further right when
 // a button sits beside the control.
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
