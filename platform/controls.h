@@ -5,3 +5,4 @@
 #include "platform/controls/tlCalendar.h"
 #include "platform/controls/tlPrinter.h"
 #include "platform/controls/tlTabelle.h"
+#include "platform/controls/DatenGrid.h"
