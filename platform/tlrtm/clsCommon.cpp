@@ -7,6 +7,7 @@
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsSettings.h"
+#include "platform/tlrtm/rtf/TextToRtf.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/frmChooseRecord.h"
 
@@ -208,6 +209,8 @@ bool clsCommon::RestoreFormPlace(QWidget* form, const QString& programKey) {
     if (reg.Read(key, QStringLiteral("Status")) == QLatin1String("2")) form->setWindowState(Qt::WindowMaximized);
     return true;
 }
+
+QString clsCommon::TextToRtf(const QString& text, int flags) const { return ::TextToRtf(text, flags); }
 
 clsSettings& clsCommon::Settings() {
     if (!m_settings) m_settings = std::make_unique<clsSettings>();

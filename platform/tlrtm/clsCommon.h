@@ -77,6 +77,9 @@ public:
 
     clsSettings& Settings();
 
+    // An RTF document for a stored text (an RTF document comes back unchanged).
+    QString TextToRtf(const QString& text, int flags = 0) const;
+
     // Folders and drives (clsCommonDrives.cpp). HasFolderAccess: mode 1 = may read the folder,
     // 2 = may add files to it. UncPath: the network form of a path on a network file system
     // (the share, then the rest of the path), empty for a local path. PathRoot: the root of a

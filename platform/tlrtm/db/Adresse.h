@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 // The runtime's address object: the address lines and contact data of one person, filled from
 // a record whose fields are bound to it (parameter 7 "NAME:ADRESSE.PROPERTY").
 #include <QString>
@@ -13,6 +14,8 @@ public:
     virtual bool SetObjektWert(const QString& eigenschaft, const QString& wert) = 0;
 };
 
+class Druck;
+
 class Adresse : public IObjektZiel {
 public:
     QString NAME1, NAME2, ZUSATZ, STRASSE, PLZORT, TELEFON, FAX, MOBIL, EMAIL, KONTONR, BANK, BLZ;
@@ -23,6 +26,16 @@ public:
     QString ObjektWert(const QString& eigenschaft) const;
     // No address line is filled.
     bool IstLeer() const;
+
+    // The lines of the address block: name lines, addition, street and town (empty ones left out).
+    QStringList AdressZeilen() const;
+    // The sender line of an address: name, street and town joined with " · ".
+    QString AbsenderZeile() const;
+    // Prints the address window on the print job at row and column (millimetres) in the given
+    // size: the sender's line, the forwarding note and the dispatch kind above the address.
+    void Drucken(Druck& druck, double zeile, double spalte, double groesse, const QString& verfuegung,
+                 const QString& sendungsart, const Adresse* absender, int reserved = 0,
+                 const QString& extra = QString()) const;
 
 private:
     QString* Feld(const QString& eigenschaft);

@@ -1,0 +1,131 @@
+#include "platform/tlrtm/print/SystemPrintOutput.h"
+
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/print/PaperBins.h"
+#include "platform/tlrtm/print/PdfFileName.h"
+#include "platform/tlrtm/print/PrintDevice.h"
+#include "platform/tlrtm/print/PrintRenderer.h"
+
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+constexpr long kPrinterError = 482;
+const QString kSource = QStringLiteral("Druck");
+
+QString Clean(const QString& v) {
+    QString out;
+    for (const QChar c : v)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f) out += c;
+    return out.trimmed();
+}
+}  // namespace
+
+QString SystemPrintOutput::MediaName(const QSizeF& t) {
+    const double w = qMin(t.width(), t.height()), h = qMax(t.width(), t.height());
+    auto near = [](double a, double b) { return qAbs(a - b) < 60; };  // about 1 mm
+    if (near(w, 11906) && near(h, 16838)) return QStringLiteral("iso_a4_210x297mm");
+    if (near(w, 8391) && near(h, 11906)) return QStringLiteral("iso_a5_148x210mm");
+    return QString();
+}
+
+QList<QPair<QString, QString>> SystemPrintOutput::CupsOptions(const PrintJobSettings& s, const QString& binKeyword) {
+    QList<QPair<QString, QString>> o;
+    if (s.copies > 1) o.append({QStringLiteral("copies"), QString::number(s.copies)});
+    o.append({QStringLiteral("sides"), !s.duplex      ? QStringLiteral("one-sided")
+                                       : s.landscape ? QStringLiteral("two-sided-short-edge")
+                                                     : QStringLiteral("two-sided-long-edge")});
+    if (!binKeyword.isEmpty()) o.append({QStringLiteral("media-source"), binKeyword});
+    const QString fax = Clean(s.faxNumber);
+    if (!fax.isEmpty()) {
+        o.append({QStringLiteral("phone"), fax});
+        o.append({QStringLiteral("faxmode"), QString::number(s.faxMode)});
+    }
+    return o;
+}
+
+QString SystemPrintOutput::Output(const PrintJob& job) {
+    if (job.settings.preview) return ShowPreview(job);
+    if (job.pages.empty()) return QString();
+    if (job.settings.printer.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) return WritePdfFile(job);
+    return SubmitToCups(job);
+}
+
+QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
+    const QString folder = job.settings.pdfPath.trimmed();
+    if (folder.isEmpty())
+        throw TLError(TLErr::PathNotFound,
+                      QStringLiteral("Für die PDF-Ausgabe ist kein Ordner angegeben. Die PDF-Datei wurde nicht erstellt."),
+                      kSource);
+    QString native = folder;
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir().mkpath(native))
+        throw TLError(TLErr::PathNotFound,
+                      QStringLiteral("Der Ordner \"%1\" für die PDF-Ausgabe kann nicht angelegt werden.").arg(folder),
+                      kSource);
+    const QString path = PdfFileName::FreePath(native, job.settings.docName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !PrintRenderer::WritePdf(file, job) || !file.commit())
+        throw TLError(kPrinterError, QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path),
+                      kSource);
+    return path;
+}
+
+QString SystemPrintOutput::SubmitToCups(const PrintJob& job) {
+    const QString printer = job.settings.printer;
+    QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/velinor-druck-XXXXXX.pdf"));
+    if (!tmp.open() || !PrintRenderer::WritePdf(tmp, job) || !tmp.flush())
+        throw TLError(kPrinterError, QStringLiteral("Der Druckauftrag konnte nicht vorbereitet werden."), kSource);
+    tmp.close();
+
+    QString binKeyword;
+    if (job.settings.bin > 0 && job.settings.bin != PaperBins::Automatic)
+        binKeyword = PaperBins::KeywordFor(PaperBins::OfPrinter(printer), job.settings.bin);
+
+    cups_option_t* options = nullptr;
+    int count = 0;
+    const QString media = MediaName(job.pages.front().size);
+    if (!media.isEmpty()) count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
+    for (const auto& [name, value] : CupsOptions(job.settings, binKeyword))
+        count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
+    QString title = Clean(job.settings.docName);
+    if (title.isEmpty()) title = QStringLiteral("Dokument");
+    const QByteArray file = QFile::encodeName(tmp.fileName());
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), file.constData(),
+                                  title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id <= 0)
+        throw TLError(kPrinterError,
+                      QStringLiteral("Der Druckauftrag für den Drucker \"%1\" wurde nicht angenommen: %2")
+                          .arg(printer, QString::fromUtf8(cupsLastErrorString())),
+                      kSource);
+    return QString::number(id);
+}
+
+QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(PrintDevice::Resolution);
+    printer.setFullPage(true);
+    const bool toPdf = job.settings.printer.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0;
+    if (!toPdf && !job.settings.printer.isEmpty()) printer.setPrinterName(job.settings.printer);
+    if (toPdf || printer.printerName().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(PrintDevice::Resolution);
+    printer.setDocName(job.settings.docName);
+    printer.setCopyCount(qMax(1, job.settings.copies));
+    if (!job.pages.empty()) printer.setPageLayout(PrintRenderer::LayoutFor(job.pages.front().size));
+    QPrintPreviewDialog dlg(&printer);
+    dlg.setWindowTitle(job.settings.docName.isEmpty() ? QStringLiteral("Druckvorschau")
+                                                      : QStringLiteral("Druckvorschau - %1").arg(job.settings.docName));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) {
+        p->setFullPage(true);
+        PrintRenderer::RenderAll(*p, job.pages);
+    });
+    Dialogs().ExecModal(dlg, QStringLiteral("Druckvorschau"));
+    return QString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The output of finished print jobs on this machine: the printer "PDF" writes a PDF file into the
+// job's PDF folder, a preview shows the print-preview window through the dialog driver, every
+// other printer is a CUPS queue that receives the job as a PDF with its options (copies, duplex,
+// paper size and bin, fax number) as IPP job attributes.
+#include "platform/tlrtm/print/PrintRecording.h"
+
+#include <QStringList>
+
+class SystemPrintOutput : public PrintOutput {
+public:
+    QString Output(const PrintJob& job) override;
+
+    // The CUPS job options of a job (name, value), in the order they are passed (pure).
+    static QList<QPair<QString, QString>> CupsOptions(const PrintJobSettings& s, const QString& binKeyword);
+    // CUPS media name of a page size in twips; empty for sizes without a name.
+    static QString MediaName(const QSizeF& sizeTwips);
+
+private:
+    QString WritePdfFile(const PrintJob& job);
+    QString SubmitToCups(const PrintJob& job);
+    QString ShowPreview(const PrintJob& job);
+};

@@ -1,0 +1,88 @@
+#include "platform/tlrtm/print/TextFlow.h"
+
+#include "platform/tlrtm/print/PrintDevice.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace TextFlow {
+std::shared_ptr<QTextDocument> Prepare(const QTextDocument& source, double width) {
+    std::shared_ptr<QTextDocument> doc(source.clone());
+    doc->documentLayout()->setPaintDevice(PrintDevice::Measure());
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(width > 1 ? width : 1);
+    doc->markContentsDirty(0, doc->characterCount());
+    doc->documentLayout()->documentSize();  // forces the layout
+    return doc;
+}
+
+std::vector<Line> Lines(QTextDocument& doc) {
+    std::vector<Line> out;
+    auto* layout = doc.documentLayout();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        if (!tl) continue;
+        const int n = tl->lineCount();
+        for (int i = 0; i < n; ++i) {
+            const QTextLine line = tl->lineAt(i);
+            Line l;
+            l.top = br.top() + line.y();
+            l.bottom = l.top + line.height();
+            l.from = b.position() + line.textStart();
+            l.to = (i == n - 1) ? b.position() + b.length() : l.from + line.textLength();
+            l.empty = line.textLength() == 0;
+            out.push_back(l);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) {
+        return a.top < b.top || (a.top == b.top && a.from < b.from);
+    });
+    return out;
+}
+
+Placement Fit(const std::vector<Line>& lines, int start, double height) {
+    Placement p;
+    constexpr double eps = 0.5;
+    std::size_t first = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].to > start && lines[i].from <= start) { first = i; break; }
+    }
+    if (first == lines.size()) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].from >= start) { first = i; break; }
+    }
+    if (first == lines.size()) return p;  // nothing left
+    const double y0 = lines[first].top;
+    std::size_t k = first;
+    double bottom = y0;
+    int from = std::numeric_limits<int>::max(), to = 0;
+    for (; k < lines.size(); ++k) {
+        const Line& l = lines[k];
+        if (l.bottom - y0 > height + eps && k > first) break;
+        bottom = std::max(bottom, l.bottom);
+        from = std::min(from, std::max(l.from, start));
+        to = std::max(to, l.to);
+    }
+    p.any = true;
+    p.docTop = y0;
+    p.docBottom = bottom;
+    p.from = from;
+    p.to = to;
+    int next = std::numeric_limits<int>::max();
+    bool onlyEmpty = true;
+    for (std::size_t i = k; i < lines.size(); ++i)
+        if (lines[i].to > start) {
+            next = std::min(next, std::max(lines[i].from, start));
+            onlyEmpty = onlyEmpty && lines[i].empty;
+        }
+    if (onlyEmpty) next = std::numeric_limits<int>::max();
+    p.next = next == std::numeric_limits<int>::max() ? -1 : next;
+    return p;
+}
+}  // namespace TextFlow

@@ -1,0 +1,101 @@
+#include "platform/tlrtm/rtf/RichTextBox.h"
+
+#include "platform/tlrtm/rtf/RtfReader.h"
+#include "platform/tlrtm/rtf/RtfWriter.h"
+
+#include <QTextDocumentFragment>
+
+namespace {
+QTextDocument& Empty() {
+    static QTextDocument* doc = new QTextDocument;
+    return *doc;
+}
+}  // namespace
+
+RichTextBox::RichTextBox() : m_own(std::make_unique<QTextDocument>()), m_doc(m_own.get()), m_cursor(m_own.get()) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(10);
+    m_own->setDefaultFont(f);
+}
+
+RichTextBox::RichTextBox(QTextDocument* document) : m_doc(document) {
+    if (document) m_cursor = QTextCursor(document);
+}
+
+RichTextBox::~RichTextBox() = default;
+
+QTextDocument* RichTextBox::Document() const { return m_doc ? m_doc.data() : &Empty(); }
+
+QString RichTextBox::Text() const {
+    QString t = Document()->toPlainText();
+    t.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void RichTextBox::SetText(const QString& text) {
+    if (!m_doc) return;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_doc->setPlainText(t);
+    m_cursor = QTextCursor(m_doc.data());
+}
+
+QString RichTextBox::TextRTF() const { return Rtf::Write(*Document()); }
+
+void RichTextBox::SetTextRTF(const QString& rtf) {
+    if (!m_doc) return;
+    if (Rtf::IsRtf(rtf))
+        Rtf::Read(rtf, *m_doc);
+    else
+        SetText(rtf);
+    m_cursor = QTextCursor(m_doc.data());
+}
+
+int RichTextBox::SelStart() const { return m_cursor.isNull() ? 0 : m_cursor.selectionStart(); }
+
+void RichTextBox::SetSelStart(int pos) {
+    if (!m_doc) return;
+    if (m_cursor.isNull()) m_cursor = QTextCursor(m_doc.data());
+    const int max = m_doc->characterCount() - 1;
+    m_cursor.setPosition(qBound(0, pos, max));
+}
+
+int RichTextBox::SelLength() const {
+    return m_cursor.isNull() ? 0 : m_cursor.selectionEnd() - m_cursor.selectionStart();
+}
+
+void RichTextBox::SetSelLength(int length) {
+    if (!m_doc || m_cursor.isNull()) return;
+    const int start = m_cursor.selectionStart();
+    const int max = m_doc->characterCount() - 1;
+    m_cursor.setPosition(start);
+    m_cursor.setPosition(qBound(start, start + qMax(0, length), max), QTextCursor::KeepAnchor);
+}
+
+QString RichTextBox::SelText() const {
+    if (m_cursor.isNull()) return QString();
+    QString t = m_cursor.selectedText();
+    t.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    t.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+    return t;
+}
+
+void RichTextBox::SetSelText(const QString& text) {
+    if (!m_doc) return;
+    if (m_cursor.isNull()) m_cursor = QTextCursor(m_doc.data());
+    if (Rtf::IsRtf(text)) {
+        QTextDocument part;
+        Rtf::Read(text, part);
+        m_cursor.insertFragment(QTextDocumentFragment(&part));
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        m_cursor.insertText(t);
+    }
+}
+
+QTextCursor& RichTextBox::Cursor() {
+    if (m_cursor.isNull() && m_doc) m_cursor = QTextCursor(m_doc.data());
+    return m_cursor;
+}

@@ -1,0 +1,190 @@
+// The print object's printers: CUPS queues, the fax queue, the preview, the printer choice and
+// the job options (copies, duplex, paper bins).
+#include "DruckTestSupport.h"
+#include "support/TestEnv.h"
+
+#include "platform/tlrtm/print/PaperBins.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/print/SystemPrintOutput.h"
+
+#include <cups/cups.h>
+
+#include <QPrintPreviewWidget>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace DruckTest;
+
+namespace {
+// An attribute of a CUPS job as the scheduler keeps it.
+QString JobAttribute(int jobId, const char* name) {
+    ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[256];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* resp = cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/");
+    QString value;
+    if (resp) {
+        if (ipp_attribute_t* a = ippFindAttribute(resp, name, IPP_TAG_ZERO)) {
+            char buf[512];
+            ippAttributeString(a, buf, sizeof buf);
+            value = QString::fromUtf8(buf);
+        }
+        ippDelete(resp);
+    }
+    return value;
+}
+
+QString UniqueName(const QString& prefix) {
+    return prefix + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+}  // namespace
+
+TEST(DruckCups, LetterLikeJobOnTheLaserPrinterKeepsItsPlacement) {
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    Druck d;
+    d.SetPrinter(QStringLiteral("laserdrucker"));  // queue names match without regard to case
+    EXPECT_EQ(d.Printer(), QStringLiteral("Laserdrucker"));
+    d.SetDocName(UniqueName(QStringLiteral("Brief")));
+    d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+    d.PrintText(28, 9, 6, QStringLiteral("Kopfzeile"), true);
+    d.PrintTextMM(101, 145, QStringLiteral("Datum: 14.12.2026"), 10, 0, false);
+    d.NewPage(false);
+    d.PrintTextMM(20, 20, QStringLiteral("Seite zwei"));
+    d.EndDoc();
+    const QString id = d.LastOutput();
+    ASSERT_GT(id.toInt(), 0);
+    const QString pdf = CupsPdf(CupsDir(), id);
+    ASSERT_FALSE(pdf.isEmpty()) << "no output for job " << id.toStdString();
+    EXPECT_EQ(PageCount(pdf), 2);
+    const auto words = Words(pdf);
+    const Word* date = Find(words, QStringLiteral("Datum:"));
+    const Word* head = Find(words, QStringLiteral("Kopfzeile"));
+    ASSERT_TRUE(date && head);
+    EXPECT_NEAR(date->xMin, 411.0, 1.5);
+    EXPECT_NEAR(head->xMin, 64.8, 1.5);
+    EXPECT_NEAR(date->yMin, 101 * 72 / 25.4, 3.0);  // the queue's renderer measures glyph boxes its own way
+    EXPECT_EQ(JobAttribute(id.toInt(), "sides"), QStringLiteral("one-sided"));
+}
+
+TEST(DruckCups, FaxNumberSetAfterStartDocGoesToTheFaxQueueAsJobOption) {
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    Druck d;
+    d.SetPrinter(QStringLiteral("Fax"));
+    d.StartDoc(72, 1 | 512, 0, QString(), false);
+    d.SetDocName(UniqueName(QStringLiteral("Fax von Anna")));
+    // Shell characters in the number stay data: the number is an IPP attribute, never a command.
+    d.SetFaxNumber(QStringLiteral("030 1234-567; rm -rf /"));
+    d.SetFaxMode(2);
+    d.PrintTextMM(20, 20, QStringLiteral("Telefax"), 14);
+    d.EndDoc();
+    const int id = d.LastOutput().toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(JobAttribute(id, "phone"), QStringLiteral("030 1234-567; rm -rf /"));
+    EXPECT_EQ(JobAttribute(id, "faxmode"), QStringLiteral("2"));
+    EXPECT_EQ(JobAttribute(id, "sides"), QStringLiteral("two-sided-long-edge"));
+    EXPECT_EQ(JobAttribute(id, "job-name"), d.DocName());
+    EXPECT_FALSE(CupsPdf(CupsDir(), QString::number(id)).isEmpty());
+}
+
+TEST(DruckCups, UnknownPrinterFailsWithoutPrinting) {
+    Druck d;
+    d.SetPrinter(QStringLiteral("Gibtsnicht 4711"));
+    d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+    d.PrintTextMM(20, 20, QStringLiteral("x"));
+    try {
+        d.EndDoc();
+        FAIL() << "no error";
+    } catch (const TLError& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("Gibtsnicht 4711"))) << e.what();
+    }
+}
+
+TEST(DruckCups, PrinterChoiceGoesThroughTheDialogDriver) {
+    Druck d;
+    d.SetPrinter(QStringLiteral("PDF"));
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    EXPECT_EQ(d.ChoosePrinter(), QString());
+    EXPECT_EQ(d.Printer(), QStringLiteral("PDF"));  // a cancelled choice keeps the printer
+    TestEnv::Dialogs() << "Fax";
+    EXPECT_EQ(d.ChoosePrinter(), QStringLiteral("Fax"));
+    EXPECT_EQ(d.Printer(), QStringLiteral("Fax"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("ChoosePrinter"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("PDF"));  // preset: the current printer
+    if (CupsQueuesReady()) {
+        EXPECT_EQ(Druck::DefaultPrinter(), QStringLiteral("Laserdrucker"));
+    }
+}
+
+TEST(DruckCups, PreviewShowsThePagesAndPrintsNothing) {
+    const QString folder = TestEnv::Folder(QStringLiteral("Vorschau"));
+    int pages = -1;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* preview = w.findChild<QPrintPreviewWidget*>();
+        ASSERT_TRUE(preview);
+        preview->updatePreview();
+        pages = preview->pageCount();
+        w.hide();
+    });
+    Druck d;
+    d.SetPrinter(QStringLiteral("PDF"));
+    d.SetPDFPath(folder);
+    d.SetDocName(QStringLiteral("Liste"));
+    d.StartDoc(72, 1, -7, QString(), true);
+    for (int i = 0; i < 3; ++i) {
+        if (i) d.NewPage(false);
+        d.PrintText(20, 10, 1, QStringLiteral("Seite %1").arg(i + 1));
+    }
+    d.NewPage(true);
+    EXPECT_EQ(pages, 3);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Druckvorschau"));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST(DruckCups, PaperBinNumbersAreStable) {
+    const QStringList keywords = {QStringLiteral("auto"), QStringLiteral("tray-2"), QStringLiteral("manual"),
+                                  QStringLiteral("photo-tray"), QStringLiteral("envelope"), QStringLiteral("side-tray")};
+    const QList<PaperBin> bins = PaperBins::FromKeywords(keywords);
+    ASSERT_EQ(bins.size(), keywords.size());
+    EXPECT_EQ(bins[0].Nummer, 7);    // the automatic bin of single sheets (feed -7)
+    EXPECT_EQ(bins[1].Nummer, 258);
+    EXPECT_EQ(bins[2].Nummer, 4);
+    EXPECT_EQ(bins[4].Nummer, 5);
+    EXPECT_GE(bins[3].Nummer, 1000);
+    EXPECT_NE(bins[3].Nummer, bins[5].Nummer);
+    // The same bin keeps its number whatever else the printer offers and in which order.
+    const QList<PaperBin> other = PaperBins::FromKeywords({QStringLiteral("side-tray"), QStringLiteral("photo-tray")});
+    EXPECT_EQ(other[0].Nummer, bins[5].Nummer);
+    EXPECT_EQ(other[1].Nummer, bins[3].Nummer);
+    EXPECT_EQ(PaperBins::KeywordFor(bins, 258), QStringLiteral("tray-2"));
+    EXPECT_TRUE(PaperBins::KeywordFor(bins, 3).isEmpty());
+    EXPECT_TRUE(PaperBins::OfPrinter(QStringLiteral("Gibtsnicht 4711")).isEmpty());
+}
+
+TEST(DruckCups, JobOptions) {
+    PrintJobSettings s;
+    s.copies = 2;
+    s.duplex = true;
+    s.landscape = true;
+    s.faxNumber = QStringLiteral("0301234\n");
+    s.faxMode = 1;
+    const auto o = SystemPrintOutput::CupsOptions(s, QStringLiteral("tray-2"));
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("copies"), QStringLiteral("2")},
+        {QStringLiteral("sides"), QStringLiteral("two-sided-short-edge")},
+        {QStringLiteral("media-source"), QStringLiteral("tray-2")},
+        {QStringLiteral("phone"), QStringLiteral("0301234")},
+        {QStringLiteral("faxmode"), QStringLiteral("1")}};
+    EXPECT_EQ(o, expected);
+    PrintJobSettings plain;
+    EXPECT_EQ(SystemPrintOutput::CupsOptions(plain, QString()),
+              (QList<QPair<QString, QString>>{{QStringLiteral("sides"), QStringLiteral("one-sided")}}));
+    EXPECT_EQ(SystemPrintOutput::MediaName(QSizeF(16838, 11906)), QStringLiteral("iso_a4_210x297mm"));
+    EXPECT_EQ(SystemPrintOutput::MediaName(QSizeF(8391, 11906)), QStringLiteral("iso_a5_148x210mm"));
+    EXPECT_TRUE(SystemPrintOutput::MediaName(QSizeF(1000, 1000)).isEmpty());
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Reading printed output back: pdftotext -bbox words with their boxes (points from the top-left
+// corner of the page), pdfinfo page counts, and the PDFs that the CUPS test queues write.
+#include "platform/tlrtm/print/Druck.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <vector>
+
+namespace DruckTest {
+struct Word {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    QString text;
+};
+
+inline QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline std::vector<Word> Words(const QString& pdf) {
+    std::vector<Word> out;
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page "));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int pageNo = 0;
+    for (const QString& line : html.split(QLatin1Char('\n'))) {
+        if (line.contains(page)) ++pageNo;
+        const auto m = word.match(line);
+        if (!m.hasMatch()) continue;
+        QString t = m.captured(5);
+        t.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        out.push_back({pageNo, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble(), t});
+    }
+    return out;
+}
+
+inline const Word* Find(const std::vector<Word>& words, const QString& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+inline int PageCount(const QString& pdf) {
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto m = re.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+inline QString PageSize(const QString& pdf) {
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    static const QRegularExpression re(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+)"));
+    const auto m = re.match(info);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Text inside a rectangle (points) of one page, with runs of white space made one blank.
+inline QString TextIn(const QString& pdf, int page, double x, double y, double w, double h) {
+    const QString t = Run(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                           QStringLiteral("-x"), QString::number(int(x)), QStringLiteral("-y"), QString::number(int(y)),
+                           QStringLiteral("-W"), QString::number(int(w)), QStringLiteral("-H"), QString::number(int(h)),
+                           QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return t.simplified();
+}
+
+// The PDF that cups-pdf wrote for a CUPS job id, waiting up to 60 seconds for it.
+inline QString CupsPdf(const QString& dir, const QString& jobId) {
+    QElapsedTimer t;
+    t.start();
+    const QString pattern = QStringLiteral("*job_%1.pdf").arg(jobId);
+    while (t.elapsed() < 60000) {
+        const QFileInfoList files = QDir(dir).entryInfoList({pattern}, QDir::Files);
+        for (const QFileInfo& f : files) {
+            // cups-pdf writes the file in one go once the job is converted; wait until it reads.
+            if (f.size() > 0 && PageCount(f.filePath()) > 0) return f.filePath();
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+// Installs a recording output for the life of the object.
+class Recorder {
+public:
+    Recorder() {
+        auto r = std::make_unique<RecordingPrintOutput>();
+        m_rec = r.get();
+        m_prev = Druck::SetOutput(std::move(r));
+    }
+    ~Recorder() { Druck::SetOutput(std::move(m_prev)); }
+    std::vector<PrintJob>& Jobs() { return m_rec->jobs; }
+
+private:
+    RecordingPrintOutput* m_rec;
+    std::unique_ptr<PrintOutput> m_prev;
+};
+
+inline QString CupsDir() { return qEnvironmentVariable("VELINOR_CUPS_PDF_DIR"); }
+
+// True when the CUPS test queues are there (the tests run as root with VELINOR_CUPS_PDF_DIR).
+inline bool CupsQueuesReady() {
+    static const bool have = [] {
+        const bool ok = !CupsDir().isEmpty() && Druck::Printers().contains(QStringLiteral("Laserdrucker")) &&
+                        Druck::Printers().contains(QStringLiteral("Fax"));
+        // The test queues hand the job to a PostScript-based PDF writer; the cairo renderer keeps
+        // the text of the job readable for pdftotext there (the default one loses the Unicode
+        // map of the fonts). Only the test queues are changed.
+        if (ok)
+            for (const char* q : {"Laserdrucker", "Fax"})
+                Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(q), QStringLiteral("-o"),
+                                                QStringLiteral("pdftops-renderer-default=pdftocairo")});
+        return ok;
+    }();
+    return have;
+}
+}  // namespace DruckTest
