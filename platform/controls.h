@@ -6,3 +6,4 @@
 #include "platform/controls/tlPrinter.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/controls/DatenGrid.h"
+#include "platform/controls/tlRTF.h"

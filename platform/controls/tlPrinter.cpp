@@ -1,5 +1,7 @@
 #include "platform/controls/tlPrinter.h"
 
+#include "platform/tlrtm/print/PaperBins.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,12 +12,19 @@
 
 namespace {
 QList<tlPrinter::Bin> NoBins(const QString&) { return {}; }
+
+// The printer's bins as CUPS reports them.
+QList<tlPrinter::Bin> CupsBins(const QString& printer) {
+    QList<tlPrinter::Bin> bins;
+    for (const PaperBin& b : PaperBins::OfPrinter(printer)) bins.push_back({b.Nummer, b.Name});
+    return bins;
+}
 }  // namespace
 
 tlPrinter::tlPrinter(QWidget* parent)
     : QWidget(parent), m_printers(new QComboBox(this)), m_bins(new QComboBox(this)), m_copies(new QSpinBox(this)),
       m_duplex(new QCheckBox(QStringLiteral("&Beidseitig"), this)),
-      m_endlos(new QCheckBox(QStringLiteral("&Endlospapier"), this)), m_binSource(NoBins) {
+      m_endlos(new QCheckBox(QStringLiteral("&Endlospapier"), this)), m_binSource(CupsBins) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* printerLabel = new QLabel(QStringLiteral("&Drucker:"), this);

@@ -21,7 +21,7 @@ public:
         int Nummer = 0;
         QString Name;
     };
-    // Where the bins of a printer come from.
+    // Where the bins of a printer come from (default: the printer's bins from CUPS).
     using BinSource = std::function<QList<Bin>(const QString& printer)>;
 
     explicit tlPrinter(QWidget* parent = nullptr);

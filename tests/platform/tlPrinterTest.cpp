@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "platform/controls.h"
+#include "platform/tlrtm/print/PaperBins.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,4 +79,16 @@ TEST(tlPrinter, CopiesDuplexContinuousPaperLayoutAndEnter) {
     EXPECT_EQ(keys, QList<int>{13});
 }
 
+}  // namespace
+
+namespace {
+TEST(tlPrinter, BinsOfTheRealQueueComeFromCups) {
+    tlPrinter p;
+    p.SetDrucker(QStringLiteral("Laserdrucker"));
+    const QList<PaperBin> bins = PaperBins::OfPrinter(QStringLiteral("Laserdrucker"));
+    EXPECT_EQ(p.BinList()->count(), bins.size());
+    if (!bins.isEmpty()) {
+        EXPECT_EQ(p.PapierEinzug(), bins.first().Nummer);
+    }
+}
 }  // namespace
