@@ -7,3 +7,4 @@
 #include "platform/controls/tlTabelle.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/tlRTF.h"
+#include "platform/controls/tlAdresse.h"
