@@ -1,10 +1,7 @@
 // The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
-#include "core/SubClass.h"
+#include "app/StartupWiring.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
-#include "shell/clsMainCode.h"
-#include "shell/frmAbout.h"
-#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,34 +17,7 @@ void LoadGermanQtTexts(QApplication& app) {
         QApplication::installTranslator(tr);
 }
 
-StartupHooks BareStartup() {
-    StartupHooks h;
-    h.InitSubclassTables = [] { SubClass::InitTables(); };
-    h.ShowAbout = [](bool calledForInfo) {
-        frmAbout::CalledForInfo = calledForInfo;
-        auto* about = new frmAbout();
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->show();
-        frmAbout::CalledForInfo = false;
-    };
-    h.DoInit = [](std::unique_ptr<ISplash>& splash) {
-        auto* main = new frmMain();
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        // The program's end after the main window's unload.
-        clsMainCode::ProgramEnd = [main](bool) {
-            TLStart::SaveFormPlace(main);
-            SubClass::DetachAll();
-        };
-        if (!TLStart::IsIDE()) main->mnuTalvenor->menuAction()->setVisible(false);
-        const bool hidden = main->Code().Init(splash.get());
-        if (!hidden) main->show();
-        if (splash) {
-            splash->Unload();
-            splash.reset();
-        }
-    };
-    return h;
-}
+StartupHooks BareStartup() { return StartupWiring(); }
 
 }  // namespace
 

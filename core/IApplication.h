@@ -6,6 +6,7 @@
 #include "platform/tlrtm/ArgDict.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -34,11 +35,32 @@ public:
     virtual bool App_Exit(clsMainCode& main) { return false; }
     // Runs an application command; both arguments may be changed. nullopt = not supported.
     virtual std::optional<long> MenuVerteiler(long& progID, ArgDictPtr& args) { return std::nullopt; }
-    // The suite's broadcast and its trial call (0, 0, ""); false = not supported.
+    // The suite's broadcast (code, lParam, sender text "DEDovuz" or "DEDovuz|text") and its
+    // trial call (0, 0, ""); false = not supported, so the program does not listen.
     virtual bool TLEvent(long code, long lParam, const QString& text) { return false; }
     // Optional Boolean properties.
     virtual std::optional<bool> HasHelpVideos() { return std::nullopt; }
+    // Does the program offer the internet update? nullopt and errors count as false.
     virtual std::optional<bool> HasInternetUpdate() { return std::nullopt; }
     virtual std::optional<bool> StatusOhneDatum() { return std::nullopt; }
     virtual std::optional<bool> HelpMail() { return std::nullopt; }
+
+    // ---- what the start-up asks (clsTLInit). A member may throw TLError: the start-up then
+    // treats the member as failed (see each member), never as "not supported".
+    // Data the application keeps for the framework; read once at start, errors ignored.
+    virtual std::optional<QVariant> MyData() { return std::nullopt; }
+    // The application's own start: false ends the program. It may write its own splash texts
+    // and may put a splash window of its own in place of the given one (splash is passed by
+    // reference; the start-up then unloads its own and the new one stays the application's,
+    // unloaded by the start-up when the main window stands). nullopt = not
+    // supported: the program then ends (an application object must have it). A thrown error is
+    // ignored and the start goes on.
+    virtual std::optional<bool> App_Init(ISplash*& splash) { return std::nullopt; }
+    // The program version changed since the last start (upgrade = the running one is newer);
+    // the last version is passed by reference. true stops the start; nullopt and errors count as
+    // false.
+    virtual std::optional<bool> VersionChanged(bool upgrade, long& altMajor, long& altMinor, long& altRevision,
+                                               int neuMajor, int neuMinor, int neuRevision) {
+        return std::nullopt;
+    }
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 class ISplash {
 public:
     virtual ~ISplash() = default;
@@ -14,6 +16,12 @@ public:
     virtual void Show() = 0;                          // not modal
     virtual void SetText(const QString& text) = 0;    // status line
     virtual void Unload() = 0;
+    // The status line as it stands.
+    virtual QString Text() const { return QString(); }
+    // Applies the program's font and colours (after the runtime has been verified).
+    virtual void ChangeFont() {}
+    // The window itself (its screen, raising it above the main window); null when there is none.
+    virtual QWidget* Window() { return nullptr; }
 };
 
 struct StartupHooks {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QWidget;
 
 // What the start-up services need of the command shell (the main window's controller): the
@@ -72,6 +74,23 @@ QString SettingsFilePath();
 IInternet* GetInternet();
 void SetInternetFactory(InternetFactory factory);
 extern bool SettingsChecked;
+
+// ---- broadcast to the suite's programs (core/Broadcast.h)
+// Writes the sender text ("DEDovuz", or "DEDovuz|text") into the value WM_Talvenor under the
+// suite's key and sends code and lParam with that text to every program on the session bus.
+void BroadcastMessage(long wParam, long lParam, const QString& text);
+
+// ---- context help
+// Help for a topic (above 0), the contents (below 0) or the active window and control (0).
+// With a help address (tlsettings.ini [URL] HELPURL) the address opens in the browser; help
+// files do not exist on this system, so without an address a message says so.
+void ShowHelp(long helpContextID, const QString& helpFile);
+// "/" -> %2F, "&" -> %26, " " -> %20; with utf8 also every other character outside the
+// unreserved set of addresses, as UTF-8 bytes.
+QString UrlEncode(const QString& text, bool utf8);
+// The help address template with %1 to %3 filled, read on the first help request that finds
+// one; kept until the program ends.
+extern QString HelpURL;
 
 // ---- program-wide values
 extern IApplication* AppObj;

@@ -126,6 +126,12 @@ public:
                                       const QString& suchText = QString(), const QString& reserved = QString(),
                                       const QString& filter = QString());
 
+    // The runtime's read-only text window, shown modally through the dialog driver (kind
+    // "ShowText"; its text field is "txtText"). Lines break at CR LF, LF, CR and at the character
+    // with code 0. mode and flags are accepted for callers and have no effect; logView shows the
+    // text in a fixed-pitch font scrolled to its end (the log book).
+    void ShowText(const QString& text, int mode, const QString& caption, int flags, bool logView);
+
 private:
     struct OpenFile;
     int Open(const QString& path, int mode, int& fileNo);

@@ -34,6 +34,11 @@ public:
     // "a supported modern system" (10.0 -> 1000) so that version tests pass.
     long WinVersion() const { return 1000; }
 
+    // The program key that the start-up's component check hands to the runtime ("DEDovuz");
+    // empty until then.
+    QString ProgramKey() const { return m_programKey; }
+    void SetProgramKey(const QString& key) { m_programKey = key; }
+
     // Creates «RTMDATADIR» when missing; called once at program start.
     bool EnsureRtmDataDir() const;
 
@@ -47,6 +52,7 @@ public:
 
 private:
     long m_lastError = 0;
+    QString m_programKey;
 };
 
 clsEnvironment& Env();

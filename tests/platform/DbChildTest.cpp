@@ -1,6 +1,7 @@
-// The child side of the database tests across processes. Runs only when the parent test started
-// this binary with VELINOR_DB_CHILD set; otherwise it does nothing.
+// The child side of the database tests across processes: the parent test starts this binary
+// again as the child "db-child" with a mode, the database path and an extra argument.
 #include "DbTestSupport.h"
+#include "TestEnv.h"
 
 #include <QThread>
 
@@ -13,25 +14,24 @@ void Say(const QString& line) {
     std::fflush(stdout);
 }
 
-TEST(DbChild, Run) {
-    const QString mode = qEnvironmentVariable("VELINOR_DB_CHILD");
-    if (mode.isEmpty()) GTEST_SKIP() << "only as a child of the database tests";
-    const QString path = qEnvironmentVariable("VELINOR_DB_PATH");
-    const QString extra = qEnvironmentVariable("VELINOR_DB_EXTRA");
+int DbChild(const QStringList& args) {
+    const QString mode = args.value(0);
+    const QString path = args.value(1);
+    const QString extra = args.value(2);
     clsTLDBPtr db = Common().OpenDatabase(path);
-    ASSERT_TRUE(db);
+    if (!db) return 2;
     if (mode == QLatin1String("hold")) {
         clsTLRecordPtr r;
         if (extra == QLatin1String("lock")) {
             r = db->Record(1);
-            ASSERT_TRUE(r && r->Sperren(1));
+            if (!r || !r->Sperren(1)) return 3;
         }
         Say(QStringLiteral("READY"));
         for (int i = 0; i < 300 && !QFile::exists(path + QStringLiteral(".stop")); ++i) QThread::msleep(100);
     } else if (mode == QLatin1String("append")) {
         for (long i = 1; i <= 1000000; ++i) {
             clsTLRecordPtr r = db->NeuerRecord();
-            ASSERT_TRUE(r);
+            if (!r) return 4;
             r->SetFeld(1, QStringLiteral("Satz %1").arg(i));
             r->SetFeld(6, QStringLiteral("Memo %1").arg(i));
             r->Speichern();
@@ -47,6 +47,9 @@ TEST(DbChild, Run) {
         r->Kette(7)->Schreiben({{QStringLiteral("Anna"), QStringLiteral("Bert")}, {QStringLiteral("1"), QStringLiteral("2")}});
         Say(QStringLiteral("DONE"));
     }
+    return 0;
 }
+
+TestEnv::Child dbChild("db-child", DbChild);
 
 }  // namespace

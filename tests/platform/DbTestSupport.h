@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the database tests: a database folder from a definition text, and a child process
-// (this test binary again, running DbChild.Run with a mode) for the tests across processes.
+// (this test binary again, as the child "db-child" with a mode) for the tests across processes.
 #include "platform/tlrtm.h"
 #include "support/TestEnv.h"
 
@@ -47,16 +47,11 @@ inline QString MakeKunden(long maxSaetze = 1000) {
                    QStringLiteral("2, 1, 0"), QStringLiteral("4, 0, 0")});
 }
 
-// Starts this test binary as a child running DbChild.Run with mode and path.
+// Starts this test binary as the child "db-child" with mode, path and extra.
 inline std::unique_ptr<QProcess> StartChild(const QString& mode, const QString& path, const QString& extra = QString()) {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELINOR_DB_CHILD"), mode);
-    env.insert(QStringLiteral("VELINOR_DB_PATH"), path);
-    env.insert(QStringLiteral("VELINOR_DB_EXTRA"), extra);
-    p->setProcessEnvironment(env);
-    p->setProgram(QCoreApplication::applicationFilePath());
-    p->setArguments({QStringLiteral("--gtest_filter=DbChild.Run")});
+    p->setProgram(TestEnv::SelfPath());
+    p->setArguments(TestEnv::ChildArguments(QStringLiteral("db-child"), {mode, path, extra}));
     p->start();
     p->waitForStarted(10000);
     return p;

@@ -15,6 +15,8 @@ QString Home();
 QString Folder(const QString& name);
 // The fixtures folder tests/fixtures.
 QString Fixture(const QString& relative);
+// The lines of the log book without their date and time ("Programmstart: …").
+QStringList LogEvents();
 // The built program.
 QString BinaryPath();
 

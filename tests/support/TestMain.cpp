@@ -58,6 +58,15 @@ QString Folder(const QString& name) {
 QString Fixture(const QString& relative) { return QStringLiteral(VELINOR_FIXTURES_DIR "/") + relative; }
 QString BinaryPath() { return QStringLiteral(VELINOR_BINARY_PATH); }
 
+QStringList LogEvents() {
+    QFile f(TLStart::LogFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out;
+    for (const QString& l : Cp1252::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        out << l.section(QStringLiteral(" - 00000000: "), 1);
+    return out;
+}
+
 namespace {
 std::map<std::string, ChildFunction>& Children() {
     static std::map<std::string, ChildFunction> children;

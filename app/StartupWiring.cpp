@@ -1,0 +1,124 @@
+#include "app/StartupWiring.h"
+
+#include "app/TestMode.h"
+#include "core/SubClass.h"
+#include "core/TLStart.h"
+#include "core/clsStartObjects.h"
+#include "core/clsTLInit.h"
+#include "platform/tlrtm.h"
+#include "shell/clsMainCode.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+
+#include <QCloseEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The application object until the letter program's own one takes its place: it lets the start
+// go on and answers the broadcast without acting on it.
+class StandInApplication : public IApplication {
+public:
+    std::optional<bool> App_Init(ISplash*&) override { return true; }
+    std::optional<bool> App_ExitOK(clsMainCode&) override { return true; }
+    bool TLEvent(long, long, const QString&) override { return true; }
+};
+
+// The main window and its controller as the start-up sees them. The controller runs the program
+// end (DoExit) when the main window unloads.
+class MainWindowAdapter : public QObject, public IMainWindow {
+public:
+    explicit MainWindowAdapter(frmMain* form) : QObject(form), m_form(form) {}
+    QWidget* Widget() override { return m_form; }
+    void HideDeveloperMenu() override { m_form->mnuTalvenor->menuAction()->setVisible(false); }
+    bool Init(ISplash* splash) override { return m_form->Code().Init(splash); }
+    clsStartObjects& StartObjects() override { return m_form->Code().StartObjects(); }
+    long StartNext() override { return m_form->Code().StartNext(); }
+    // A forced end (the desktop session ends): no questions, no fade.
+    void ForceEnd() {
+        m_form->Code().ForceExit = true;
+        m_form->close();
+    }
+
+private:
+    frmMain* m_form;
+};
+
+MainWindowAdapter* g_main = nullptr;
+int g_termPipe[2] = {-1, -1};
+bool g_termRequested = false;
+bool g_inInit = false;
+
+void EndSession() {
+    if (!g_main || g_inInit) return;
+    g_main->ForceEnd();
+}
+
+void OnTerm(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_termPipe[1], &c, 1);
+}
+
+// The end of the desktop session (SIGTERM) closes the main window without asking.
+void InstallSessionEnd() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
+        // During the start-up the end waits until the main window stands.
+        g_termRequested = true;
+        EndSession();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerm;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
+StartupHooks StartupWiring() {
+    const bool testDialogs = TestMode::InstallDialogs();
+    StartupHooks h;
+    h.InitSubclassTables = [] { SubClass::InitTables(); };
+    h.ShowAbout = [](bool calledForInfo) {
+        frmAbout::CalledForInfo = calledForInfo;
+        auto* about = new frmAbout();
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        frmAbout::CalledForInfo = false;
+    };
+    h.CreateSplash = []() -> std::unique_ptr<ISplash> { return std::make_unique<frmSplash>(); };
+    h.DoInit = [testDialogs](std::unique_ptr<ISplash>& splash) {
+        clsTLInit::Services& env = clsTLInit::Environment();
+        if (testDialogs) env.PrinterWaitMs = 0;
+        env.DetachAll = [] { SubClass::DetachAll(); };
+        clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
+        env.CreateApplication = []() -> IApplication* {
+            if (IApplication* test = TestMode::RecordingApplication()) return test;
+            static StandInApplication app;
+            return &app;
+        };
+        env.LoadMainWindow = []() -> IMainWindow* {
+            auto* form = new frmMain();
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            Common().RestoreFormPlace(form, QStringLiteral("DEDovuz"));
+            g_main = new MainWindowAdapter(form);
+            QObject::connect(form, &QObject::destroyed, [] { g_main = nullptr; });
+            return g_main;
+        };
+        InstallSessionEnd();
+        g_inInit = true;
+        clsTLInit().DoInit(splash);
+        g_inInit = false;
+        if (g_termRequested) EndSession();
+    };
+    return h;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's test mode, for tests that start the real program: inactive unless one of these
+// environment variables is set.
+//
+//   VELINOR_TEST_DIALOGS=<file>  Every modal dialog is answered from <file>, one answer per
+//                                line in order: a number (a message-box answer such as 6 = Ja,
+//                                7 = Nein, or a dialog result) or "text:" followed by a text.
+//                                A dialog without an answer gets its first button (or is
+//                                cancelled). Each dialog shown is appended at once to
+//                                <file>.shown as one line "kind|title|text" (CR and LF written
+//                                as \r and \n). The wait for a printer is left out.
+//   VELINOR_TEST_EVENTS=<file>   The application object is a test one that lets the start go on
+//                                and appends every broadcast it receives (TLEvent) to <file>
+//                                as one line "code|lParam|text".
+#include "core/IApplication.h"
+
+#include <memory>
+
+namespace TestMode {
+// Installs the scripted dialog driver when VELINOR_TEST_DIALOGS is set; true when it did.
+bool InstallDialogs();
+// The recording application object when VELINOR_TEST_EVENTS is set, else null.
+IApplication* RecordingApplication();
+}  // namespace TestMode

@@ -1,0 +1,197 @@
+// The software-change check: the installed packages against the list stored at an earlier start
+// (the start log "DEDovuz StartLog.TXT" in «RTMDATADIR»).
+#include "core/clsTLInit.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+
+#include <QFile>
+
+#include <set>
+
+namespace {
+
+using Entries = std::vector<clsTLInit::SoftwareEntry>;
+
+bool IsInList(const std::set<QString>& keys, const QString& text) { return keys.count(text) > 0; }
+
+std::set<QString> Keys(const Entries& list) {
+    std::set<QString> keys;
+    for (const auto& e : list) keys.insert(e.key);
+    return keys;
+}
+
+Entries LeseStartLog() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub LeseStartLog()"));
+    Entries previous;
+    const QString path = clsTLInit::StartLogPath();
+    int fileNo = 0;
+    Procedure(QStringLiteral("clsTLInit"), QStringLiteral("LeseStartLog"))
+        .Run({
+            {50000, [&] {
+                 if (!Common().FileExists(path)) Procedure::Leave();
+             }},
+            {50010, [&] {
+                 Common().OpenInput(path, fileNo);
+                 if (fileNo < 1) Procedure::Leave();
+             }},
+            {50020, [&] {
+                 if (Common().EndOfFile(fileNo)) {
+                     Common().CloseFile(fileNo);
+                     Procedure::Leave();
+                 }
+             }},
+            {50030, [&] {
+                 // The count and the date of writing are not used.
+                 Common().ReadLine(fileNo);
+                 Common().ReadLine(fileNo);
+             }},
+            {50040, [&] {
+                 while (!Common().EndOfFile(fileNo)) {
+                     const QString line = Common().ReadLine(fileNo);
+                     const qsizetype p = line.indexOf(QStringLiteral("||"));
+                     if (p >= 0)
+                         previous.push_back({line.left(p), line.mid(p + 2)});
+                     else
+                         previous.push_back({});
+                 }
+             }},
+            {50050, [&] { Common().CloseFile(fileNo); }},
+        });
+    return previous;
+}
+
+void SchreibeStartLog(const Entries& current) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub SchreibeStartLog()"));
+    int fileNo = 0;
+    Procedure(QStringLiteral("clsTLInit"), QStringLiteral("SchreibeStartLog"))
+        .Run({
+            {50000, [&] {
+                 Common().OpenOutput(clsTLInit::StartLogPath(), fileNo);
+                 if (fileNo <= 0) Procedure::Leave();
+             }},
+            {50010, [&] {
+                 Common().WriteLine(fileNo, QString::number(current.size()));
+                 Common().WriteLine(fileNo, Env().DateText());
+                 for (const auto& e : current) Common().WriteLine(fileNo, e.key + QStringLiteral("||") + e.display);
+             }},
+            {50020, [&] { Common().CloseFile(fileNo); }},
+        });
+}
+
+void SucheAenderungen(const Entries& current, const Entries& previous, Entries& removed, Entries& added) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub SucheAenderungen()"));
+    Procedure(QStringLiteral("clsTLInit"), QStringLiteral("SucheAenderungen"))
+        .Run({
+            {50000, [&] {
+                 const std::set<QString> now = Keys(current);
+                 for (const auto& e : previous)
+                     if (!IsInList(now, e.key)) removed.push_back(e);
+             }},
+            {50010, [&] {
+                 const std::set<QString> before = Keys(previous);
+                 for (const auto& e : current)
+                     if (!IsInList(before, e.key)) added.push_back(e);
+             }},
+        });
+}
+
+}  // namespace
+
+QString clsTLInit::StartLogPath() {
+    return Common().MakePath(Env().RtmDataDir(), Env().ProgramName() + QStringLiteral(" StartLog.TXT"));
+}
+
+std::vector<clsTLInit::SoftwareEntry> clsTLInit::ReadInstalledSoftware(const QString& statusFile, bool& ok) {
+    Entries list;
+    QFile f(statusFile);
+    ok = f.open(QIODevice::ReadOnly);
+    if (!ok) return list;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QString package, version, status;
+    auto flush = [&] {
+        // Only packages that are installed now count (not those removed with their settings kept).
+        if (!package.isEmpty() && status.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(2) == QLatin1String("installed"))
+            list.push_back({package, version.isEmpty() ? package : package + QLatin1Char(' ') + version});
+        package.clear();
+        version.clear();
+        status.clear();
+    };
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty()) {
+            flush();
+            continue;
+        }
+        if (raw.startsWith(' ') || raw.startsWith('\t')) continue;  // continuation of a field
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0) continue;
+        const QString field = line.left(colon);
+        const QString value = line.mid(colon + 1).trimmed();
+        if (field.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0)
+            package = value;
+        else if (field.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+            version = value;
+        else if (field.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+            status = value;
+    }
+    flush();
+    return list;
+}
+
+void clsTLInit::CheckSoftware() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub CheckSoftware()"));
+    if (TLStart::IsIDE()) return;
+    Entries current, previous, removed, added;
+    const QString sep = QString(QChar(0));
+    QString text;
+    Procedure(QStringLiteral("clsTLInit"), QStringLiteral("CheckSoftware"))
+        .Run({
+            {50000, [&] {
+                 Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub LeseRegistry()"));
+                 bool ok = false;
+                 current = ReadInstalledSoftware(Environment().InstalledSoftwareFile, ok);
+                 // No installed-software list on this system: nothing to compare.
+                 if (!ok) Procedure::Leave();
+             }},
+            {50010, [&] { previous = LeseStartLog(); }},
+            {50020, [&] {
+                 if (previous.empty()) {
+                     SchreibeStartLog(current);
+                     Procedure::Leave();
+                 }
+             }},
+            {50030, [&] {
+                 SucheAenderungen(current, previous, removed, added);
+                 if (removed.empty() && added.empty()) Procedure::Leave();
+             }},
+            {50040, [&] {
+                 if (!added.empty()) {
+                     TLStart::WriteLog(QStringLiteral("Neu installierte Software:"), QString());
+                     text = QStringLiteral("Neu installierte Software:") + sep + QString(50, QLatin1Char('-'));
+                     for (const auto& e : added) {
+                         TLStart::WriteLog(e.display, QString());
+                         text += sep + e.display;
+                     }
+                     text += sep;
+                 }
+             }},
+            {50050, [&] {
+                 if (!removed.empty()) {
+                     text += sep;
+                     TLStart::WriteLog(QStringLiteral("Deinstallierte Software:"), QString());
+                     text += sep + QStringLiteral("Deinstallierte Software:") + sep + QString(50, QLatin1Char('-'));
+                     for (const auto& e : removed) {
+                         TLStart::WriteLog(e.display, QString());
+                         text += sep + e.display;
+                     }
+                 }
+             }},
+            {50060, [&] {
+                 Common().ShowText(text, 0, QStringLiteral("Änderungen bei der installierten Software festgestellt."), 0, false);
+             }},
+            {50070, [&] { SchreibeStartLog(current); }},
+        });
+}

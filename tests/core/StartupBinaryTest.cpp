@@ -1,0 +1,155 @@
+// The real program started and ended: log book, stamps, crash question, restart and the
+// broadcast between two running instances. The program's test mode answers its dialogs from a
+// file and records what it showed (app/TestMode.h).
+#include "TestEnv.h"
+
+#include "core/TLStart.h"
+#include "platform/tlrtm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString Setting(const char* name) {
+    Registry::Reset();
+    return Common().Settings().Get(QString::fromLatin1(name));
+}
+
+class Program {
+public:
+    // answers: one per line for the program's dialogs; events: record broadcasts.
+    Program(const QString& name, const QStringList& args, const QString& answers, bool events = false,
+            const QString& busAddress = QString())
+        : m_dialogs(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-answers")),
+          m_events(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-events")) {
+        QFile f(m_dialogs);
+        if (f.open(QIODevice::WriteOnly)) f.write(answers.toUtf8());
+        f.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), m_dialogs);
+        if (events) env.insert(QStringLiteral("VELINOR_TEST_EVENTS"), m_events);
+        if (!busAddress.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(TestEnv::BinaryPath(), args);
+        m_process.waitForStarted(10000);
+    }
+    ~Program() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString Shown() const { return ReadText(m_dialogs + QStringLiteral(".shown")); }
+    QStringList Events() const { return ReadText(m_events).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QProcess& Process() { return m_process; }
+    // Ends the program as the end of the desktop session does.
+    bool Quit() {
+        m_process.terminate();
+        return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+private:
+    QString m_dialogs;
+    QString m_events;
+    QProcess m_process;
+};
+
+bool Started(const QString& commandLine, int times = 1) {
+    return WaitFor([&] { return TestEnv::LogEvents().count(QStringLiteral("Programmstart: ") + commandLine) >= times; });
+}
+
+TEST(ProgramRun, StartThenQuitRecordsStartAndEnd) {
+    Program p(QStringLiteral("a"), {QStringLiteral("/User:Tester")}, QString());
+    ASSERT_TRUE(Started(QStringLiteral("/User:Tester"))) << TestEnv::LogEvents().join(QLatin1Char(';')).toStdString();
+    EXPECT_FALSE(Setting("LastStart").isEmpty());
+    EXPECT_TRUE(Setting("LastEnd").isEmpty());
+    ASSERT_TRUE(p.Quit());
+    EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: /User:Tester"), QStringLiteral("Programmende: ")}));
+    EXPECT_FALSE(Setting("LastEnd").isEmpty());
+    EXPECT_TRUE(p.Shown().isEmpty()) << p.Shown().toStdString();
+    EXPECT_TRUE(QFile::exists(Env().RtmDataDir() + QStringLiteral("/DEDovuz StartLog.TXT")));
+}
+
+TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {
+    QString stamp;
+    {
+        Program first(QStringLiteral("a"), {}, QString());
+        ASSERT_TRUE(Started(QString()));
+        stamp = Setting("LastStart");
+        first.Process().kill();  // SIGKILL: no end of any kind
+        first.Process().waitForFinished(5000);
+    }
+    ASSERT_FALSE(stamp.isEmpty());
+    {
+        Program second(QStringLiteral("b"), {}, QStringLiteral("7\n"));
+        ASSERT_TRUE(second.Process().waitForFinished(15000)) << "answer Nein ends the program";
+        EXPECT_EQ(second.Process().exitCode(), 0);
+        EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: "),
+                                            QStringLiteral("Programmstart: Nach Start am ") + stamp + QStringLiteral(" nicht korrekt beendet")}));
+        EXPECT_TRUE(second.Shown().startsWith(QStringLiteral("MsgBox|Talvenor Velinor|Das Programm wurde am ") + stamp +
+                                              QStringLiteral(" gestartet, jedoch nicht ordnungsgemäß beendet.\\rSoll das Programm")))
+            << second.Shown().toStdString();
+        EXPECT_EQ(Setting("LastStart"), stamp) << "a declined start changes no stamp";
+    }
+    {
+        Program restart(QStringLiteral("c"), {QStringLiteral("/Restart")}, QString());
+        ASSERT_TRUE(Started(QStringLiteral("/Restart")));
+        EXPECT_TRUE(restart.Shown().isEmpty()) << "a restart asks nothing";
+        ASSERT_TRUE(restart.Quit());
+        EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmende: "));
+    }
+}
+
+TEST(ProgramRun, TwoInstancesHearEachOthersStart) {
+    // A bus of this test's own, so that programs of other tests do not talk on it.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(5000)) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    {
+        Program first(QStringLiteral("first"), {}, QString(), true, address);
+        ASSERT_TRUE(Started(QString()));
+        ASSERT_TRUE(WaitFor([&] { return first.Events().contains(QStringLiteral("1|1|DEDovuz")); })) << "each instance hears its own start";
+        // The first instance cleared LastEnd: the second start asks the crash question.
+        Program second(QStringLiteral("second"), {}, QStringLiteral("6\n"), true, address);
+        ASSERT_TRUE(Started(QString(), 2));
+        EXPECT_TRUE(second.Shown().contains(QStringLiteral("jedoch nicht ordnungsgemäß beendet"))) << second.Shown().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return first.Events().count(QStringLiteral("1|1|DEDovuz")) >= 2; }))
+            << first.Events().join(QLatin1Char(';')).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return second.Events().contains(QStringLiteral("1|1|DEDovuz")); }));
+        ASSERT_TRUE(second.Quit());
+        EXPECT_TRUE(WaitFor([&] { return first.Events().contains(QStringLiteral("2|1|DEDovuz")); })) << "the end is heard too";
+        ASSERT_TRUE(first.Quit());
+    }
+    bus.kill();
+    bus.waitForFinished(5000);
+}
+
+}  // namespace
