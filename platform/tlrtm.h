@@ -27,3 +27,7 @@
 #include "platform/tlrtm/rtf/RtfReader.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 #include "platform/tlrtm/rtf/TextToRtf.h"
+#include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/clsValidator.h"
+#include "platform/tlrtm/iEditAddIn.h"

@@ -563,6 +563,55 @@ void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limi
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
 }
 
+void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
+                         std::vector<DbRow>& rows, QStringList& keys) {
+    rows.clear();
+    keys.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
+    const std::string dir = forward ? "" : " DESC";
+    const std::string order = ix == 0 ? " ORDER BY nr" + dir + " LIMIT ?3"
+                                      : " ORDER BY " + k + dir + ", nr" + dir + " LIMIT ?3";
+    const std::string cmp = forward ? " > " : " < ";
+    std::string where;
+    if (edge) where = "WHERE ?1 IS NULL OR ?2 IS NULL OR 1";
+    else if (ix == 0) where = "WHERE ?1 IS NOT NULL AND nr" + cmp + "?2";
+    else where = "WHERE (" + k + ", nr)" + cmp + "(?1, ?2)";
+    sqlite3_stmt* s = Stmt("SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records " + where + order);
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int(s, 3, limit);
+    const int keyCol = 2 + static_cast<int>(m_def.Felder.size());
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadRow(s, 2, rows.back());
+        keys << (ix > 0 ? ColText(s, keyCol) : QString());
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+}
+
+long DbStorage::CountBefore(int ix, long nr, QString& key) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const std::string k = "k" + std::to_string(ix);
+    key.clear();
+    {
+        sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : k) + " FROM records WHERE nr = ?1");
+        Use u{q};
+        sqlite3_bind_int64(q, 1, nr);
+        if (sqlite3_step(q) != SQLITE_ROW) return -1;
+        key = ColText(q, 0);
+    }
+    sqlite3_stmt* s = ix == 0 ? Stmt("SELECT count(*) FROM records WHERE ?1 IS NOT NULL AND nr < ?2")
+                              : Stmt("SELECT count(*) FROM records WHERE (" + k + ", nr) < (?1, ?2)");
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
+    return static_cast<long>(sqlite3_column_int64(s, 0));
+}
+
 std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;

@@ -87,6 +87,14 @@ public:
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
     // when first); key and nr are moved to the last row read.
     void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
+    // A page for a pager: up to limit rows in the order of index ix strictly behind (forward) or
+    // before (backward, nearest first) the position (key, nr), or from the start (forward) or
+    // the end (backward) when edge; keys receives each row's index key (empty in record order).
+    void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
+                  std::vector<DbRow>& rows, QStringList& keys);
+    // The number of rows before record nr in the order of index ix, and its index key; -1 when
+    // there is no such record.
+    long CountBefore(int ix, long nr, QString& key);
     // Up to limit record numbers in the order of index ix from the nearest to key on.
     std::vector<long> Page(int ix, const QString& key, int limit);
 

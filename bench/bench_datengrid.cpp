@@ -1,0 +1,114 @@
+// The data grid on a 1,000,000-record database against the same on 100 records: the time to show
+// the first page, to jump to the last record and back to the first, and to switch to another
+// index. The grid pages by index key, so the large database should cost little more than the
+// small one. VELINOR_BENCH_RECORDS sets another record count for the large database.
+#include "platform/controls/DatenGrid.h"
+#include "platform/controls/DatenGridModel.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+const char* const Namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker"};
+const char* const Orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
+
+clsTLDBPtr Build(const QString& folder, const QString& name, long count) {
+    const QString dbd = folder + QLatin1Char('/') + name + QStringLiteral(".DBD");
+    QDir().mkpath(dbd);
+    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
+    auto db = clsTLDB::Create();
+    if (db->Oeffnen(folder + QLatin1Char('/') + name) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
+        std::exit(1);
+    }
+    std::mt19937 rng(7);
+    db->Storage().Begin();
+    for (long i = 1; i <= count; ++i) {
+        QStringList f;
+        f << QString::fromUtf8(Namen[rng() % 8]) + QStringLiteral(" %1").arg(rng() % 100000) << QStringLiteral("Vorname")
+          << QString() << QStringLiteral("Hauptstraße %1").arg(rng() % 200 + 1)
+          << QStringLiteral("%1 ").arg(rng() % 90000 + 10000) + QString::fromUtf8(Orte[rng() % 8]);
+        while (f.size() < 17) f << QString();
+        db->Storage().Insert(f);
+        if (i % 100000 == 0) {
+            db->Storage().Commit();
+            db->Storage().Begin();
+        }
+    }
+    db->Storage().Commit();
+    return db;
+}
+
+double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+struct Figures {
+    double first = 0, lastAndBack = 0, index = 0;
+};
+
+// Shows the grid and touches every visible cell, as painting would.
+void Show(DatenGrid& g) {
+    QApplication::processEvents();
+    DatenGridModel* m = g.Model();
+    const int top = qMax(0, g.View()->rowAt(0));
+    for (int r = top; r < qMin(m->rowCount(), top + 40); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) (void)m->data(m->index(r, c));
+}
+
+Figures Measure(const clsTLDBPtr& db) {
+    Figures f;
+    DatenGrid g;
+    g.resize(900, 700);
+    g.show();
+    db->SetIndex(1);
+    QElapsedTimer t;
+    t.start();
+    g.SetDatabase(db);
+    Show(g);
+    f.first = Ms(t);
+    t.restart();
+    g.GeheZuZeile(g.Model()->rowCount() - 1);
+    Show(g);
+    g.GeheZuZeile(0);
+    Show(g);
+    f.lastAndBack = Ms(t);
+    t.restart();
+    g.SetIndexObj(std::make_shared<clsIndex>(db->RecordSet(), 2));
+    Show(g);
+    f.index = Ms(t);
+    return f;
+}
+
+void Report(const char* name, double large, double small) {
+    std::printf("%s: %.3f ms\n", name, large);
+    std::printf("%s baseline: %.3f ms\n", name, small);
+    std::printf("%s ratio: %.3f\n", name, small > 0 ? large / small : 0.0);
+    std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const long records = qEnvironmentVariableIsSet("VELINOR_BENCH_RECORDS")
+                             ? qEnvironmentVariable("VELINOR_BENCH_RECORDS").toLong()
+                             : 1000000;
+    clsTLDBPtr large = Build(dir.path(), QStringLiteral("Gross"), records);
+    clsTLDBPtr small = Build(dir.path(), QStringLiteral("Klein"), 100);
+    Measure(small);  // warms up fonts and the widget machinery
+    const Figures s = Measure(small);
+    const Figures l = Measure(large);
+    Report("datengrid first page", l.first, s.first);
+    Report("datengrid last record and back", l.lastAndBack, s.lastAndBack);
+    Report("datengrid index switch", l.index, s.index);
+    return 0;
+}

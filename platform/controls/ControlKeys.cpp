@@ -1,0 +1,12 @@
+#include "platform/controls/ControlKeys.h"
+
+#include "platform/winapi/VirtualKeys.h"
+
+#include <QKeyEvent>
+
+namespace ControlKeys {
+int KeyCode(const QKeyEvent& e) {
+    return VirtualKeys::FromQtKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+}
+int Shift(const QKeyEvent& e) { return VirtualKeys::ShiftState(e.modifiers()); }
+}  // namespace ControlKeys

@@ -1,0 +1,77 @@
+#pragma once
+// The table model behind DatenGrid. It pages through the records of a database in the order of
+// one index by key: it holds a window of a few pages of rows and moves it by reading the rows
+// behind its last or before its first row ((key, record number) positions), from either end of
+// the index for the first and last rows, and never reads the whole database nor uses row
+// offsets. The rows of a chain (a record set of a record) are few and read through the record
+// set. Rows count from 0 here; columns are the mask's fields.
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
+
+class DatenGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int PageSize = 200;
+
+    explicit DatenGridModel(QObject* parent = nullptr);
+
+    // Binds a record set in the order of index indexNr (0 = record order), with the columns of
+    // maske (null: the record set's own mask). A null record set empties the grid.
+    void Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske);
+    void SetMaske(clsControlPtr maske);
+    // Counts again and drops the window (after changes made elsewhere).
+    void Reload();
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    bool ReadOnly() const;
+
+    clsRecordSetPtr RecordSet() const { return m_rs; }
+    long IndexNr() const { return m_ix; }
+    clsControlPtr Maske() const { return m_maske; }
+    const QList<TLIOPtr>& Columns() const { return m_cols; }
+
+    // The record number of row r (0 when there is none) and the record itself.
+    long SatzNrAt(int r);
+    clsTLRecordPtr RecordAt(int r);
+    // The row of record nr in the current order; -1 when there is none.
+    int RowOf(long nr);
+    // The row of the nearest record at or after key in the current order; -1 when empty.
+    int Suchen(const QString& key);
+    // Rows read from the storage so far (for tests and the benchmark).
+    long RowsRead() const { return m_rowsRead; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    bool IsDatabase() const;
+    const DbRow* Row(int r);
+    void Read(bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+              QStringList& keys);
+    void Fetch(int r);
+    void Append(std::vector<DbRow>& rows, QStringList& keys);
+    void Prepend(std::vector<DbRow>& rows, QStringList& keys);
+    void StepTo(int r);
+
+    clsRecordSetPtr m_rs;
+    clsControlPtr m_maske;
+    QList<TLIOPtr> m_cols;
+    long m_ix = 0;
+    int m_count = 0;
+    bool m_readOnly = false;
+    // The window: rows m_first .. m_first + size - 1 with their index keys.
+    int m_first = 0;
+    std::vector<DbRow> m_rows;
+    QStringList m_keys;
+    long m_rowsRead = 0;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// The suite's entry field EditField.TLText: a caption part left of an entry part. The kind
+// (Typ) decides which keys the entry part takes and how the text is tidied when the field is
+// left: 0-2 text, 3 phone-like text, 4 whole number, 5 decimal number (Decimals places),
+// 6 special (always shown locked), 7 date (SubType 1: time). Lengths are twips.
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QMimeData;
+
+class TLText : public QWidget {
+    Q_OBJECT
+public:
+    enum Kinds { Text0 = 0, TextKind = 1, Phone = 3, Whole = 4, Decimal = 5, Special = 6, Date = 7 };
+
+    explicit TLText(QWidget* parent = nullptr);
+
+    // The value (default member): the field's text.
+    QString Text() const;
+    void SetText(const QString& text);
+    QString Value() const { return Text(); }
+    void SetValue(const QString& text) { SetText(text); }
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+
+    int Typ() const { return m_typ; }
+    void SetTyp(int typ);
+    int SubType() const { return m_subType; }
+    void SetSubType(int subType) { m_subType = subType; }
+    int Decimals() const { return m_decimals; }
+    void SetDecimals(int decimals) { m_decimals = decimals < 0 ? 0 : decimals; }
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int length);
+    // Value range of number fields; checked when the field is left, only when Max >= Min and
+    // the two are not both 0.
+    long Min() const { return m_min; }
+    void SetMin(long v) { m_min = v; }
+    long Max() const { return m_max; }
+    void SetMax(long v) { m_max = v; }
+
+    bool Locked() const { return m_locked; }
+    void SetLocked(bool locked);
+    bool AutoSelect() const { return m_autoSelect; }
+    void SetAutoSelect(bool on) { m_autoSelect = on; }
+    QString CueText() const;
+    void SetCueText(const QString& text);
+    QString HelpText() const { return m_helpText; }
+    void SetHelpText(const QString& text) { m_helpText = text; }
+    QString ToolTipText() const { return toolTip(); }
+    void SetToolTipText(const QString& text);
+    // Non-empty: the entry part shows its text masked ("*" for starred fields).
+    QString DisplayChar() const { return m_displayChar; }
+    void SetDisplayChar(const QString& c);
+    // Text kinds: what is typed is turned into capitals.
+    bool TextSwitch() const { return m_textSwitch; }
+    void SetTextSwitch(bool on) { m_textSwitch = on; }
+    // The field sizes its entry part to MaxLength characters.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+
+    int SelStart() const;
+    void SetSelStart(int pos);
+    int SelLength() const;
+    void SetSelLength(int length);
+    QString SelText() const;
+    void SetSelText(const QString& text);
+
+    // Geometry, twips, in the container's coordinates.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int twips);
+    void SetTop(int twips);
+    void SetWidth(int twips);
+    void SetHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+    int TitleWidth() const { return m_titleWidth; }
+    void SetTitleWidth(int twips);
+    // Width of the entry part; setting it with AutoSize off widens or narrows the field.
+    int InhaltWidth() const;
+    void SetInhaltWidth(int twips);
+    // Where the entry part ends (read only); a button right of the field begins there too.
+    int RightEdge() const;
+    int ButtonLeft() const { return RightEdge(); }
+    // The vertical anchor for a pop-up opened for the field: just below it.
+    int PopupTop() const;
+
+    void SetFocus();
+    // The inner entry part, for focus checks and tests.
+    QLineEdit* Entry() const { return m_edit; }
+
+Q_SIGNALS:
+    void Change();
+    // The handler may consume the key by setting keyCode to 0.
+    void KeyDown(int& keyCode, int& shift);
+    void KeyPress(int& keyAscii);
+    void FKey(int fKeyNumber);
+    void GotFocus();
+    void LostFocus();
+    // Raised when the focus leaves the field; cancel = true keeps the focus in the field.
+    void Validate(bool& cancel);
+    // Effect: 0 none, 1 copy, 2 move; State: 0 enter, 1 leave, 2 over; X, Y in twips.
+    void OLEDragOver(const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y, int& state);
+    void OLEDragDrop(const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool HandleKey(QKeyEvent& e);
+    bool AcceptsChar(QChar c) const;
+    // Own checks and tidying when the field is left; false keeps the focus.
+    bool CheckOnLeave();
+    bool HandleDrag(QEvent* event);
+    void Relayout();
+    int PreferredEntryPixels() const;
+
+    QLabel* m_label;
+    QLineEdit* m_edit;
+    QString m_caption;
+    QString m_helpText;
+    QString m_displayChar;
+    int m_typ = 1;
+    int m_subType = 0;
+    int m_decimals = 0;
+    int m_maxLength = 0;
+    long m_min = 0;
+    long m_max = 0;
+    bool m_locked = false;
+    bool m_autoSelect = false;
+    bool m_textSwitch = false;
+    bool m_autoSize = false;
+    int m_titleWidth = 0;
+    bool m_validating = false;
+    bool m_refocusing = false;
+};

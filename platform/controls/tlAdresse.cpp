@@ -1,0 +1,137 @@
+#include "platform/controls/tlAdresse.h"
+
+#include "platform/Units.h"
+#include "platform/controls/TLText.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr const char* kCaptions[] = {"Name &1:", "Name &2:", "Z&usatz:", "&Straße:", "&PLZ/Ort:", "&AZ:"};
+}  // namespace
+
+tlAdresse::tlAdresse(QWidget* parent) : QWidget(parent), m_search(new QPushButton(QStringLiteral("…"), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int i = 0; i < LineCount; ++i) {
+        m_lines[i] = new TLText(this);
+        m_lines[i]->SetCaption(QString::fromUtf8(kCaptions[i]));
+        m_lines[i]->SetMaxLength(i == AZLine ? 30 : 60);
+        layout->addWidget(m_lines[i]);
+        connect(m_lines[i], &TLText::Change, this, [this] {
+            if (!m_filling) Q_EMIT Changed();
+        });
+    }
+    m_search->setToolTip(QStringLiteral("Adresse aus der Datenbank wählen (F3)"));
+    m_search->setFocusPolicy(Qt::NoFocus);
+    connect(m_search, &QPushButton::clicked, this, [this] { Suchen(); });
+    connect(Line(Name1Line), &TLText::FKey, this, [this](int n) {
+        if (n == 3 && DatenbankAktiv()) Suchen();
+    });
+    connect(Line(OrtLine), &TLText::FKey, this, [this](int n) {
+        if (n != 3) return;
+        QString code, ort, extra;
+        if (PLZ().FindPLZ(Line(OrtLine)->Text().section(QLatin1Char(' '), 0, 0), Line(StrasseLine)->Text(), code, ort, extra))
+            Line(OrtLine)->SetText(code + QLatin1Char(' ') + ort);
+    });
+    setFocusProxy(Line(Name1Line));
+    Relayout();
+}
+
+void tlAdresse::Relayout() {
+    Line(ZusatzLine)->setVisible(m_mitZusatz);
+    Line(AZLine)->setVisible(m_mitAZ);
+    m_search->setVisible(DatenbankAktiv());
+    for (TLText* t : m_lines) {
+        t->SetTitleWidth(m_titleWidth);
+        t->SetLocked(!m_eingabe);
+    }
+    const QRect r = Line(Name1Line)->geometry();
+    m_search->setGeometry(r.right() - r.height() + 1, r.top(), r.height(), r.height());
+    m_search->raise();
+}
+
+std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
+    auto a = std::make_shared<::Adresse>();
+    a->NAME1 = Name1();
+    a->NAME2 = Name2();
+    a->ZUSATZ = m_mitZusatz ? Line(ZusatzLine)->Text() : QString();
+    a->STRASSE = Strasse();
+    a->PLZORT = PlzOrt();
+    a->AZ = m_mitAZ ? Line(AZLine)->Text() : QString();
+    return a;
+}
+
+void tlAdresse::SetAdresse(const std::shared_ptr<::Adresse>& a) {
+    m_filling = true;
+    const ::Adresse empty;
+    const ::Adresse& src = a ? *a : empty;
+    Line(Name1Line)->SetText(src.NAME1);
+    Line(Name2Line)->SetText(src.NAME2);
+    Line(ZusatzLine)->SetText(src.ZUSATZ);
+    Line(StrasseLine)->SetText(src.STRASSE);
+    Line(OrtLine)->SetText(src.PLZORT);
+    Line(AZLine)->SetText(src.AZ);
+    m_filling = false;
+    Q_EMIT Changed();
+}
+
+void tlAdresse::SetRecord(const clsTLRecordPtr& record) {
+    auto a = std::make_shared<::Adresse>();
+    if (record) record->ObjektFuellen(QStringLiteral("ADRESSE"), *a);
+    SetAdresse(a);
+}
+
+void tlAdresse::SetDatenBank(const clsTLDBPtr& db) {
+    m_db = db;
+    Relayout();
+}
+
+void tlAdresse::SetDatenbankAktiv(bool on) {
+    m_dbMode = on;
+    Relayout();
+}
+
+bool tlAdresse::Suchen() {
+    if (!DatenbankAktiv()) return false;
+    clsTLRecordPtr rec = Common().ChooseRecord(m_db, QStringLiteral("Adresse wählen"), Name1());
+    if (!rec) return false;
+    SetRecord(rec);
+    return true;
+}
+
+QString tlAdresse::Name1() const { return Line(Name1Line)->Text(); }
+QString tlAdresse::Name2() const { return Line(Name2Line)->Text(); }
+QString tlAdresse::Strasse() const { return Line(StrasseLine)->Text(); }
+QString tlAdresse::PlzOrt() const { return Line(OrtLine)->Text(); }
+
+void tlAdresse::SetMitAZ(bool on) {
+    m_mitAZ = on;
+    Relayout();
+}
+
+void tlAdresse::SetMitZusatz(bool on) {
+    m_mitZusatz = on;
+    Relayout();
+}
+
+void tlAdresse::SetEingabe(bool on) {
+    m_eingabe = on;
+    Relayout();
+}
+
+void tlAdresse::Bereit(int mode) {
+    if (mode != 0) return;
+    SetAdresse(nullptr);
+    Line(Name1Line)->SetFocus();
+}
+
+void tlAdresse::SetTitleWidth(int twips) {
+    m_titleWidth = twips < 0 ? 0 : twips;
+    Relayout();
+}

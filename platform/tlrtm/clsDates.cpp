@@ -1,0 +1,71 @@
+#include "platform/tlrtm/clsDates.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+
+int FullYear(int y, int digits) {
+    if (digits > 2) return y;
+    return y < 50 ? 2000 + y : 1900 + y;
+}
+}  // namespace
+
+QString clsDates::ToDisplay(const QString& text) const {
+    const QDate d = Parse(text);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString clsDates::ToStorage(const QString& text) const {
+    const QDate d = Parse(text);
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+QDate clsDates::Parse(const QString& input, const QDate& today) {
+    const QString t = input.trimmed();
+    if (t.isEmpty()) return {};
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (auto m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})?$"));
+    if (auto m = dotted.match(t); m.hasMatch()) {
+        const QString y = m.captured(3);
+        const int year = y.isEmpty() ? today.year() : FullYear(y.toInt(), int(y.size()));
+        return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    }
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!digits.match(t).hasMatch()) return {};
+    if (t.size() == 8) {
+        // ddmmyyyy, unless only the storage form yyyymmdd gives a plausible year.
+        const QDate storage(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+        const QDate display(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+        auto plausible = [](const QDate& d) { return d.isValid() && d.year() >= 1800 && d.year() <= 2200; };
+        if (plausible(storage) && !plausible(display)) return storage;
+        return display;
+    }
+    if (t.size() == 6) return QDate(FullYear(t.mid(4).toInt(), 2), t.mid(2, 2).toInt(), t.left(2).toInt());
+    if (t.size() == 4) return QDate(today.year(), t.mid(2, 2).toInt(), t.left(2).toInt());
+    return {};
+}
+
+QTime clsDates::ParseTime(const QString& input) {
+    const QString t = input.trimmed();
+    if (t.isEmpty()) return {};
+    static const QRegularExpression colon(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    if (auto m = colon.match(t); m.hasMatch())
+        return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    if (!digits.match(t).hasMatch()) return {};
+    if (t.size() <= 2) return QTime(t.toInt(), 0);
+    return QTime(t.left(t.size() - 2).toInt(), t.right(2).toInt());
+}
+
+long clsDates::Serial(const QDate& d) { return d.isValid() ? static_cast<long>(kEpoch.daysTo(d)) : 0; }
+
+QDate clsDates::FromSerial(long serial) { return kEpoch.addDays(serial); }
+
+clsDates& Dates() {
+    static clsDates d;
+    return d;
+}

@@ -1,0 +1,122 @@
+#include "DbTestSupport.h"
+
+#include "platform/Units.h"
+#include "platform/controls/DatenGrid.h"
+#include "platform/controls/DatenGridModel.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// Kunden with n records: name "Kunde <n>" counted down (so the name order is the reverse of the
+// record order), place "Ort <n mod 7>".
+clsTLDBPtr Fill(long n) {
+    const QString path = DbTest::MakeKunden(100000);
+    auto db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0);
+    db->Storage().Begin();
+    for (long i = 1; i <= n; ++i)
+        db->Storage().Insert({QStringLiteral("Kunde %1").arg(n - i + 1, 5, 10, QLatin1Char('0')),
+                              QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i)});
+    db->Storage().Commit();
+    return db;
+}
+
+class DatenGridTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Units::SetFactors(15, 15);
+        db = Fill(1000);
+        db->SetIndex(1);
+        grid = new DatenGrid(&window);
+        window.resize(600, 400);
+        grid->resize(600, 400);
+        window.show();
+    }
+    QWidget window;
+    DatenGrid* grid = nullptr;
+    clsTLDBPtr db;
+};
+
+TEST_F(DatenGridTest, PagesByKeyWithoutReadingTheWholeDatabase) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    EXPECT_EQ(m->rowCount(), 1000);
+    EXPECT_EQ(grid->Cols(), 7);  // the chain field is no column
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Kunde 00001"));
+    EXPECT_EQ(grid->Result(), 1000);  // the first name belongs to the last record
+    ASSERT_TRUE(grid->GeheZuZeile(999));
+    EXPECT_EQ(m->data(m->index(999, 0)).toString(), QStringLiteral("Kunde 01000"));
+    EXPECT_EQ(grid->Result(), 1);
+    ASSERT_TRUE(grid->GeheZuZeile(0));
+    ASSERT_TRUE(grid->GeheZuZeile(500));  // a jump into the middle walks by key
+    EXPECT_EQ(m->data(m->index(500, 0)).toString(), QStringLiteral("Kunde 00501"));
+    EXPECT_EQ(m->data(m->index(499, 4)).toString(), QStringLiteral("501"));
+    for (int r = 0; r < 1000; r += 37)
+        ASSERT_EQ(m->data(m->index(r, 0)).toString(), QStringLiteral("Kunde %1").arg(r + 1, 5, 10, QLatin1Char('0'))) << r;
+    EXPECT_LT(m->RowsRead(), 6000);
+}
+
+TEST_F(DatenGridTest, SearchIndexSwitchAndTheCurrentRecord) {
+    grid->SetDatabase(db);
+    int changes = 0;
+    QObject::connect(grid, &DatenGrid::RowChange, [&] { ++changes; });
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Kunde 00250")));
+    EXPECT_EQ(grid->AktuelleZeile(), 249);
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 00250"));
+    EXPECT_EQ(changes, 1);
+    const long satz = grid->Result();
+    EXPECT_EQ(satz, 751);
+    // Another order of the same records keeps the record: in record order it is row 750.
+    grid->SetIndexObj(std::make_shared<clsIndex>(db->RecordSet(), 0));
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->AktuelleZeile(), 750);
+    grid->SetIndexObj(std::make_shared<clsIndex>(db->RecordSet(), 4));  // place, then name
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(grid->AktuelleZeile(), 1)).toString(), QStringLiteral("Ort 2"));
+    EXPECT_EQ(grid->IndexObj()->IndexNr(), 4);
+}
+
+TEST_F(DatenGridTest, EditsWhereTheRecordSetAllowsAndKeys) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    EXPECT_TRUE(m->setData(m->index(2, 1), QStringLiteral("Dresden")));
+    EXPECT_EQ(db->Record(998)->Feld(2), QStringLiteral("Dresden"));
+    EXPECT_EQ(m->data(m->index(2, 1)).toString(), QStringLiteral("Dresden"));
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(2, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(2, 1), QStringLiteral("Leipzig")));
+
+    int resets = 0, dbl = 0;
+    QObject::connect(grid, &DatenGrid::ResetColWidths, [&] { ++resets; });
+    QObject::connect(grid, &DatenGrid::DblClick, [&] { ++dbl; });
+    QTest::keyClick(grid->View(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(resets, 1);
+    const QPoint cell = grid->View()->visualRect(m->index(0, 0)).center();
+    QTest::mousePress(grid->View()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid->View()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->View()->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(dbl, 1);
+    EXPECT_FALSE(grid->KeepEscape());
+
+    grid->SetColWidth(0, 1500);
+    EXPECT_EQ(grid->ColWidth(0), 1500);
+    grid->SetMaske(nullptr);  // the same mask again: default widths
+    EXPECT_NE(grid->ColWidth(0), 1500);
+    EXPECT_EQ(grid->LeftCol(), 0);
+}
+
+TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
+    grid->SetDatabase(db);
+    grid->Suchen(QStringLiteral("Kunde 00010"));
+    const long satz = grid->Result();
+    db->Storage().Insert({QStringLiteral("Kunde 00000"), QString(), QString(), QString(), QString()});
+    grid->Refresh();
+    EXPECT_EQ(grid->Model()->rowCount(), 1001);
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->AktuelleZeile(), 10);
+}
+
+}  // namespace

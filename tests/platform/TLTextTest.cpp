@@ -1,0 +1,258 @@
+#include "TestEnv.h"
+
+#include "platform/Units.h"
+#include "platform/controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active window holding two entry fields, so that the focus can leave the first.
+class TLTextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Units::SetFactors(15, 15);
+        window.resize(600, 200);
+        first = new TLText(&window);
+        second = new TLText(&window);
+        first->Move(0, 0, 4500, 300);
+        second->Move(0, 600, 4500, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void Type(TLText* t, const QString& text) {
+        t->SetFocus();
+        QTest::keyClicks(t->Entry(), text);
+    }
+    // Moves the focus to the second field and lets queued focus changes run.
+    void Leave() {
+        second->SetFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    QWidget window;
+    TLText* first = nullptr;
+    TLText* second = nullptr;
+};
+
+struct KindCase {
+    const char* name;
+    int typ;
+    int decimals;
+    bool textSwitch;
+    QString typed;
+    QString shown;
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class TLTextKinds : public TLTextTest, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(TLTextKinds, TakeOnlyTheCharactersOfTheirKind) {
+    const KindCase c = GetParam();
+    first->SetTyp(c.typ);
+    first->SetDecimals(c.decimals);
+    first->SetTextSwitch(c.textSwitch);
+    Type(first, c.typed);
+    EXPECT_EQ(first->Text(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TLTextKinds,
+    testing::Values(KindCase{"text", 1, 0, false, "Abc 1,-", "Abc 1,-"},
+                    KindCase{"text_capitals", 1, 1, true, "meier 3", "MEIER 3"},
+                    KindCase{"phone", 3, 0, false, "+49 (0)351-12a/3", "+49 (0)351-12/3"},
+                    KindCase{"whole", 4, 0, false, "-1a2,3", "-123"},
+                    KindCase{"decimal", 5, 2, false, "1a2,35", "12,35"},
+                    KindCase{"decimal_without_places", 5, 0, false, "12,35", "1235"},
+                    KindCase{"date", 7, 0, false, "01.02.2026x", "01.02.2026"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TLTextTest, KeyDownCanSwallowAKeyAndFunctionKeysAreReported) {
+    QList<int> codes, fkeys;
+    QObject::connect(first, &TLText::KeyDown, [&](int& code, int& shift) {
+        codes << code * 10 + shift;
+        if (code == 'X') code = 0;
+    });
+    QObject::connect(first, &TLText::FKey, [&](int n) { fkeys << n; });
+    Type(first, QStringLiteral("aXb"));
+    EXPECT_EQ(first->Text(), QStringLiteral("ab"));
+    QTest::keyClick(first->Entry(), Qt::Key_F3);
+    QTest::keyClick(first->Entry(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(first->Entry(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(fkeys, QList<int>{3});
+    // 'A', 'X', 'B', F3, keypad plus (107), the Alt key itself (18) and Alt+Down (40, shift 4).
+    EXPECT_EQ(codes, (QList<int>{650, 880, 660, 1140, 1070, 184, 404}));
+}
+
+TEST_F(TLTextTest, ChangeFollowsEveryTextChange) {
+    int changes = 0;
+    QObject::connect(first, &TLText::Change, [&] { ++changes; });
+    first->SetText(QStringLiteral("x"));
+    Type(first, QStringLiteral("ab"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
+    first->SetTyp(7);
+    Type(first, QStringLiteral("1.2.26"));
+    Leave();
+    EXPECT_EQ(first->Text(), QStringLiteral("01.02.2026"));
+
+    first->SetSubType(1);
+    first->SetText(QString());
+    Type(first, QStringLiteral("930"));
+    Leave();
+    EXPECT_EQ(first->Text(), QStringLiteral("09:30"));
+
+    first->SetTyp(5);
+    first->SetSubType(0);
+    first->SetDecimals(2);
+    first->SetText(QString());
+    Type(first, QStringLiteral("3,5"));
+    Leave();
+    EXPECT_EQ(first->Text(), QStringLiteral("3,50"));
+    EXPECT_TRUE(second->Entry()->hasFocus());
+}
+
+TEST_F(TLTextTest, ValidateWithCancelKeepsTheFocusAndNoLostFocusIsRaised) {
+    int lost = 0, validated = 0;
+    bool refuse = true;
+    QObject::connect(first, &TLText::LostFocus, [&] { ++lost; });
+    QObject::connect(first, &TLText::Validate, [&](bool& cancel) {
+        ++validated;
+        cancel = refuse;
+    });
+    Type(first, QStringLiteral("abc"));
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    EXPECT_EQ(validated, 1);
+    EXPECT_EQ(lost, 0);
+    refuse = false;
+    Leave();
+    EXPECT_TRUE(second->Entry()->hasFocus());
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(TLTextTest, InvalidDatesAndNumbersOutsideTheRangeAreRefusedWithAMessage) {
+    first->SetCaption(QStringLiteral("&Datum:"));
+    first->SetTyp(7);
+    Type(first, QStringLiteral("31.02.2026"));
+    TestEnv::Dialogs() << 1;
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    EXPECT_EQ(first->Text(), QStringLiteral("31.02.2026"));  // nothing lost
+
+    first->SetTyp(4);
+    first->SetMin(1);
+    first->SetMax(12);
+    first->SetText(QStringLiteral("13"));
+    TestEnv::Dialogs() << 1;
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    first->SetText(QStringLiteral("12"));
+    Leave();
+    EXPECT_TRUE(second->Entry()->hasFocus());
+
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
+    EXPECT_EQ(shown[0].title, QStringLiteral("Datum"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Der Wert muss zwischen 1 und 12 liegen."));
+}
+
+TEST_F(TLTextTest, GeometryMembersAreTwipsInTheContainersCoordinates) {
+    QWidget page(&window);
+    page.setGeometry(20, 10, 500, 150);
+    auto* t = new TLText(&page);
+    t->Move(600, 300, 3000, 330);
+    t->SetTitleWidth(1095);
+    EXPECT_EQ(t->Left(), 600);
+    EXPECT_EQ(t->Top(), 300);
+    EXPECT_EQ(t->Width(), 3000);
+    EXPECT_EQ(t->Height(), 330);
+    EXPECT_EQ(t->TitleWidth(), 1095);
+    EXPECT_EQ(t->InhaltWidth(), 3000 - 1095);
+    EXPECT_EQ(t->RightEdge(), 3600);
+    EXPECT_EQ(t->ButtonLeft(), 3600);
+    EXPECT_EQ(t->PopupTop(), 630);
+    t->SetInhaltWidth(1500);
+    EXPECT_EQ(t->Width(), 1095 + 1500);
+    EXPECT_EQ(t->RightEdge(), 600 + 1095 + 1500);
+
+    t->SetMaxLength(5);
+    t->SetAutoSize(true);
+    const int five = t->InhaltWidth();
+    t->SetMaxLength(20);
+    EXPECT_GT(t->InhaltWidth(), five);
+    EXPECT_EQ(t->TitleWidth(), 1095);
+}
+
+TEST_F(TLTextTest, AutoSelectCueTextMaskAndLock) {
+    first->SetText(QStringLiteral("geheim"));
+    first->SetAutoSelect(true);
+    second->SetFocus();
+    first->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(first->SelStart(), 0);
+    EXPECT_EQ(first->SelLength(), 6);
+
+    first->SetDisplayChar(QStringLiteral("*"));
+    EXPECT_EQ(first->Entry()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(first->Text(), QStringLiteral("geheim"));
+
+    second->SetCueText(QStringLiteral("TT.MM.JJJJ"));
+    EXPECT_EQ(second->Entry()->placeholderText(), QStringLiteral("TT.MM.JJJJ"));
+
+    second->SetTyp(6);
+    EXPECT_TRUE(second->Entry()->isReadOnly());
+    second->SetTyp(1);
+    second->SetLocked(true);
+    Type(second, QStringLiteral("x"));
+    EXPECT_EQ(second->Text(), QString());
+}
+
+TEST_F(TLTextTest, SelectionMembers) {
+    first->SetText(QStringLiteral("Hauptstraße 5"));
+    first->SetSelStart(3);
+    first->SetSelLength(4);
+    EXPECT_EQ(first->SelText(), QStringLiteral("ptst"));
+    first->SetSelText(QStringLiteral("-"));
+    EXPECT_EQ(first->Text(), QStringLiteral("Hau-raße 5"));
+    EXPECT_EQ(first->SelStart(), 4);
+}
+
+TEST_F(TLTextTest, DragEventsReachTheOwnerWithEffectAndTwips) {
+    QMimeData data;
+    data.setText(QStringLiteral("gezogen"));
+    int overs = 0;
+    QString dropped;
+    float dropX = -1;
+    QObject::connect(first, &TLText::OLEDragOver,
+                     [&](const QMimeData*, int& effect, int&, int&, float&, float&, int& state) {
+                         ++overs;
+                         if (state != 1) effect = 1;
+                     });
+    QObject::connect(first, &TLText::OLEDragDrop,
+                     [&](const QMimeData* d, int&, int&, int&, float& x, float&) {
+                         dropped = d->text();
+                         dropX = x;
+                     });
+    QDragEnterEvent enter(QPoint(10, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first->Entry(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(10, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first->Entry(), &drop);
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(dropped, QStringLiteral("gezogen"));
+    EXPECT_EQ(dropX, 150.0f);
+    EXPECT_EQ(first->Text(), QString());  // the owner decides; the field does not paste by itself
+}
+
+}  // namespace
