@@ -31,3 +31,8 @@
 #include "platform/tlrtm/clsPLZ.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/tlrtm/iEditAddIn.h"
+#include "platform/tlrtm/ITextBlockStore.h"
+#include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/tlrtm/clsInfoWindow.h"
+#include "platform/tlrtm/clsToolTips.h"

@@ -15,6 +15,9 @@
 class QWidget;
 class QFile;
 class clsSettings;
+class clsToolTips;
+class ITextBlockStore;
+class iBigeditAddin;
 
 class clsCommon {
 public:
@@ -132,7 +135,32 @@ public:
     // text in a fixed-pitch font scrolled to its end (the log book).
     void ShowText(const QString& text, int mode, const QString& caption, int flags, bool logView);
 
+    // ---- tooltips, text editor, text blocks
+    // A tooltip manager for window (style 64 = balloons, title, maximum width in pixels, icon).
+    std::unique_ptr<clsToolTips> CreateToolTips(QWidget* window, int style, const QString& title,
+                                                int maxWidth, int icon);
+
+    // The runtime's text window for editing a text (mode 0) or showing it (mode 2). text and
+    // selStart come back changed only when the user took the text over (result true).
+    bool EditText(const QString& caption, QString& text, long& selStart, bool isRtf, int mode,
+                  QWidget* owner);
+    // The large text editor: like EditText with a printer for its print button, a help context,
+    // the variables it offers and add-in buttons from provider (may be null).
+    bool BigEdit(const QString& caption, QString& text, long& selStart, bool isRtf,
+                 const QString& printerName, long helpContext, const QStringList& variables, int mode,
+                 iBigeditAddin* provider);
+
+    // Text blocks from the store the application set (none = no text blocks). GetTextBlock
+    // replaces text (an abbreviation) by its block and sets found; an unknown abbreviation gives
+    // an empty text. ChooseTextBlock lets the user pick a block; true and the block in text when
+    // one was chosen.
+    void SetTextBlockStore(std::shared_ptr<ITextBlockStore> store);
+    ITextBlockStore* TextBlockStore() const { return m_textBlocks.get(); }
+    void GetTextBlock(QString& text, long reserved, bool& found);
+    bool ChooseTextBlock(QString& text, long reserved = 0, bool insert = true);
+
 private:
+    std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;
     int Open(const QString& path, int mode, int& fileNo);
     std::map<int, std::unique_ptr<OpenFile>> m_files;

@@ -1,0 +1,61 @@
+#include "platform/tlrtm/clsInfoWindow.h"
+
+#include "platform/tlrtm/TLError.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+clsInfoWindow::clsInfoWindow(QObject* parent) : QObject(parent) {}
+
+clsInfoWindow::~clsInfoWindow() { Close(); }
+
+void clsInfoWindow::SetText(const QString& text) {
+    m_text = text;
+    if (m_window)
+        if (auto* l = m_window->findChild<QLabel*>(QStringLiteral("lblInfo"))) l->setText(text);
+}
+
+void clsInfoWindow::SetAllowCancel(bool on) {
+    m_allowCancel = on;
+    if (m_window)
+        if (auto* b = m_window->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) b->setVisible(on);
+}
+
+void clsInfoWindow::Show() {
+    if (QApplication::activeModalWidget())
+        throw TLError(401, QStringLiteral("Ein nicht-modales Fenster kann nicht angezeigt werden, solange ein modales Fenster geöffnet ist."),
+                      QStringLiteral("clsInfoWindow"));
+    if (!m_window) {
+        auto* w = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        w->setObjectName(QStringLiteral("frmInfo"));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* layout = new QVBoxLayout(w);
+        auto* label = new QLabel(m_text, w);
+        label->setObjectName(QStringLiteral("lblInfo"));
+        label->setWordWrap(true);
+        label->setMinimumWidth(320);
+        layout->addWidget(label);
+        auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), w);
+        cancel->setObjectName(QStringLiteral("cmdAbbruch"));
+        cancel->setVisible(m_allowCancel);
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(cancel);
+        layout->addLayout(row);
+        connect(cancel, &QPushButton::clicked, this, &clsInfoWindow::Abbruch);
+        m_window = w;
+    }
+    m_window->show();
+}
+
+void clsInfoWindow::Close() {
+    if (m_window) delete m_window.data();
+}
+
+bool clsInfoWindow::Visible() const { return m_window && m_window->isVisible(); }
+
+QWidget* clsInfoWindow::Window() const { return m_window; }

@@ -1,0 +1,87 @@
+#include "platform/tlrtm/clsToolTips.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
+// Shows the balloon text with its title when the control asks for a tooltip.
+class clsToolTips::Filter : public QObject {
+public:
+    explicit Filter(clsToolTips* owner) : m_owner(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !m_owner->IsBalloon(w)) return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString html = QStringLiteral("<b>%1</b><br>%2")
+                           .arg(m_owner->Title().toHtmlEscaped(),
+                                m_owner->ToolText(w).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+        QToolTip::showText(help->globalPos(), html, w, QRect(), m_owner->Delay(2));
+        return true;
+    }
+
+private:
+    clsToolTips* m_owner;
+};
+
+namespace {
+QString Lines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+}  // namespace
+
+clsToolTips::clsToolTips(QWidget* window, int style, const QString& title, int maxWidth, int icon)
+    : m_window(window), m_title(title), m_style(style), m_maxWidth(maxWidth), m_icon(icon), m_filter(new Filter(this)) {}
+
+clsToolTips::~clsToolTips() {
+    for (const Tool& t : m_tools)
+        if (t.control) t.control->removeEventFilter(m_filter);
+    delete m_filter;
+}
+
+void clsToolTips::SetDelay(int which, int milliseconds) {
+    if (which >= 1 && which <= 3) m_delays[which] = milliseconds;
+}
+
+int clsToolTips::Delay(int which) const { return which >= 1 && which <= 3 ? m_delays[which] : 0; }
+
+void clsToolTips::AddTool(QWidget* control, int flags, const QString& text) {
+    if (!control) return;
+    RemoveTool(control);
+    Tool t{control, Lines(text), (flags & 128) != 0};
+    if (t.balloon) {
+        control->installEventFilter(m_filter);
+        control->setToolTip(QString());
+    } else {
+        control->setToolTip(t.text);
+    }
+    m_tools.append(t);
+}
+
+void clsToolTips::RemoveTool(QWidget* control) {
+    for (qsizetype i = m_tools.size() - 1; i >= 0; --i) {
+        if (m_tools[i].control == control || !m_tools[i].control) {
+            if (m_tools[i].control) m_tools[i].control->removeEventFilter(m_filter);
+            m_tools.removeAt(i);
+        }
+    }
+}
+
+const clsToolTips::Tool* clsToolTips::Find(QWidget* control) const {
+    for (const Tool& t : m_tools)
+        if (t.control == control) return &t;
+    return nullptr;
+}
+
+QString clsToolTips::ToolText(QWidget* control) const {
+    const Tool* t = Find(control);
+    return t ? t->text : QString();
+}
+
+bool clsToolTips::IsBalloon(QWidget* control) const {
+    const Tool* t = Find(control);
+    return t && t->balloon;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A window's tooltip manager: plain tooltips and balloon tooltips (flag 128) with a title, an
+// icon and a delay after which a balloon closes by itself. Created by Common().CreateToolTips.
+#include <QString>
+#include <QPointer>
+#include <QList>
+
+class QWidget;
+
+class clsToolTips {
+public:
+    // style 64 = balloons; icon 0 none, 1 information, 2 warning, 3 error; maxWidth in pixels.
+    clsToolTips(QWidget* window, int style, const QString& title, int maxWidth, int icon);
+    ~clsToolTips();
+    clsToolTips(const clsToolTips&) = delete;
+    clsToolTips& operator=(const clsToolTips&) = delete;
+
+    // which: 1 initial delay, 2 auto-pop delay, 3 reshow delay; milliseconds.
+    void SetDelay(int which, int milliseconds);
+    // A tooltip for control; flags 128 = show as a balloon. CR LF / CR break lines.
+    void AddTool(QWidget* control, int flags, const QString& text);
+    void RemoveTool(QWidget* control);
+
+    QString Title() const { return m_title; }
+    int Delay(int which) const;
+    // The text registered for control (empty when none) and whether it is a balloon.
+    QString ToolText(QWidget* control) const;
+    bool IsBalloon(QWidget* control) const;
+
+private:
+    struct Tool {
+        QPointer<QWidget> control;
+        QString text;
+        bool balloon = false;
+    };
+    const Tool* Find(QWidget* control) const;
+    class Filter;
+    QPointer<QWidget> m_window;
+    QString m_title;
+    int m_style = 0;
+    int m_maxWidth = 0;
+    int m_icon = 0;
+    int m_delays[4] = {0, 500, 5000, 100};
+    QList<Tool> m_tools;
+    Filter* m_filter = nullptr;
+};
