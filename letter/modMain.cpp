@@ -3,6 +3,8 @@
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
+#include "shell/clsMainCode.h"
+#include "shell/frmMain.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -19,16 +21,7 @@ bool App_ExitOKDefault(clsMainCode&) { return false; }
 
 void App_ExitDefault(clsMainCode&) {}
 
-long AppMenuVerteiler(long& progID, ArgDictPtr& args) {
-    if (!TLStart::AppObj)
-        throw TLError(TLErr::ObjectMissing, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"),
-                      QStringLiteral("DEDovuz"));
-    const std::optional<long> r = TLStart::AppObj->MenuVerteiler(progID, args);
-    if (!r)
-        throw TLError(TLErr::MemberMissing, QStringLiteral("Objekt unterstützt diese Eigenschaft oder Methode nicht"),
-                      QStringLiteral("DEDovuz"));
-    return *r;
-}
+long AppMenuVerteiler(long& progID, ArgDictPtr& args) { return clsMainCode::AppMenuVerteiler(progID, args); }
 
 void ExpandText(QString&) {}
 

@@ -157,11 +157,15 @@ Q_SIGNALS:
     void OLEDragOver(const QMimeData* data, int& effect, bool& handled);
     void OLEDragDrop(const QMimeData* data, int& effect, bool& handled);
 
+public:
+    // Hands a command to the application object's MenuVerteiler; errors 91 (no application
+    // object) and 438 (it has no dispatcher) are raised as TLError.
+    static long AppMenuVerteiler(long& progID, ArgDictPtr& args);
+
 private:
     friend class clsMainCodeTest;
     void InitProgItems();
     long StdVerteiler(long progID, const ArgDictPtr& args);
-    long AppMenuVerteiler(long& progID, ArgDictPtr& args);
     void SubstituteArgs(ArgDict& dict);
     void ReportFailure(long progID, long number, const QString& description, const QString& source);
     void SetMenuIcon(QAction* entry, const QVariant& iconID);
