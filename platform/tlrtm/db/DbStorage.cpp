@@ -539,28 +539,11 @@ std::vector<long> DbStorage::Order(int ix) {
 }
 
 void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
-    rows.clear();
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
-    const std::string head = "SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records ";
-    const std::string order = ix == 0 ? " ORDER BY nr LIMIT ?3" : " ORDER BY " + k + ", nr LIMIT ?3";
-    sqlite3_stmt* s = nullptr;
-    if (first) s = Stmt(head + "WHERE ?1 IS NULL OR ?2 IS NULL OR 1" + order);
-    else if (ix == 0) s = Stmt(head + "WHERE ?1 IS NOT NULL AND nr > ?2" + order);
-    else s = Stmt(head + "WHERE (" + k + ", nr) > (?1, ?2)" + order);
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int(s, 3, limit);
-    const int keyCol = 2 + static_cast<int>(m_def.Felder.size());
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        rows.emplace_back();
-        ReadRow(s, 2, rows.back());
-        nr = rows.back().Nr;
-        if (ix > 0) key = ColText(s, keyCol);
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    QStringList keys;
+    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    if (rows.empty()) return;
+    nr = rows.back().Nr;
+    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
 }
 
 void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
