@@ -36,6 +36,8 @@ public:
     virtual QWidget* ActiveChild() = 0;
 };
 
+class RichTextBox;
+
 namespace TLStart {
 
 // ---- program entry and command line
@@ -134,6 +136,33 @@ struct PopItemSpec {
 PopItemSpec ParsePopItem(const QString& text);
 
 // Resets the module's state (tests).
+// ---- text shortcut expansion (TLStartExpand.cpp)
+// Position (1-based) of the first (fromStart) or last character of text that occurs in chars;
+// 0 when none does or either text is empty.
+long FindCharOf(const QString& chars, const QString& text, bool fromStart);
+// Expands the word at the end of text's first length characters: a word of more than four
+// characters is looked up as a postal code or town ("code town"), a shorter one as a text-block
+// abbreviation (CR becomes CR LF, "#d"/"#D" today's date). text then holds the replacement; the
+// result is the position of the last separator (0 = none).
+long ExpandWord(QString& text, long length);
+// Expands the word before the caret of a text box in place (after the selection when text is
+// selected). Works on any box with Text, SelStart, SelLength and SelText members; a rich-text
+// box is handled by its own overload so that positions match its document.
+template <typename Box>
+void ExpandAbbreviation(Box& box);
+void ExpandAbbreviation(RichTextBox& box);
+
 void ResetForTests();
+
+template <typename Box>
+void ExpandAbbreviation(Box& box) {
+    if (!box.SelText().isEmpty()) box.SetSelStart(box.SelStart() + box.SelLength());
+    const long n = box.SelStart();
+    QString head = box.Text().left(n);
+    const long p = ExpandWord(head, n);
+    box.SetSelStart(int(p));
+    box.SetSelLength(int(n - p));
+    box.SetSelText(head);
+}
 
 }  // namespace TLStart
