@@ -145,6 +145,8 @@ long FindCharOf(const QString& chars, const QString& text, bool fromStart);
 // abbreviation (CR becomes CR LF, "#d"/"#D" today's date). text then holds the replacement; the
 // result is the position of the last separator (0 = none).
 long ExpandWord(QString& text, long length);
+// A text block made ready for inserting: line breaks as CR LF, "#d"/"#D" as today's date.
+void PrepareTextBlock(QString& block);
 // Expands the word before the caret of a text box in place (after the selection when text is
 // selected). Works on any box with Text, SelStart, SelLength and SelText members; a rich-text
 // box is handled by its own overload so that positions match its document.

@@ -29,6 +29,12 @@ long FindCharOf(const QString& chars, const QString& text, bool fromStart) {
     return 0;
 }
 
+void PrepareTextBlock(QString& block) {
+    block.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
+    block.replace(QStringLiteral("#d"), QStringLiteral("#D"));
+    block.replace(QStringLiteral("#D"), Env().DateText());
+}
+
 long ExpandWord(QString& text, long length) {
     const long p = FindCharOf(Separators(), text.left(length), false);
     QString word = text.mid(p, length - p);
@@ -44,11 +50,7 @@ long ExpandWord(QString& text, long length) {
         Common().GetTextBlock(text, 0, found);
         // An abbreviation without a text block stays as it was typed.
         if (!found) text = abbreviation;
-        if (found && !text.isEmpty()) {
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
-            text.replace(QStringLiteral("#d"), QStringLiteral("#D"));
-            text.replace(QStringLiteral("#D"), Env().DateText());
-        }
+        if (found) PrepareTextBlock(text);
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "wizard/PostalCompletion.h"
 
+#include "core/TLStart.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsPLZ.h"
@@ -43,9 +44,7 @@ Expansion RichTextF3(const QString& text, int caret) {
         bool found = false;
         Common().GetTextBlock(w, 0, found);
         if (!found || w.isEmpty()) return e;
-        w.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
-        w.replace(QStringLiteral("#d"), QStringLiteral("#D"));
-        w.replace(QStringLiteral("#D"), Env().DateText());
+        TLStart::PrepareTextBlock(w);
         e.replacement = w;
     }
     e.change = true;
