@@ -86,6 +86,31 @@ QList<PaperBin> OfPrinter(const QString& printer) {
     return out;
 }
 
+int CurrentOf(const QString& printer, const QList<PaperBin>& bins) {
+    if (printer.isEmpty() || bins.isEmpty()) return 0;
+    const QByteArray name = printer.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest) return 0;
+    QString keyword;
+    // A default the queue was given (lpadmin -o media-source-default / InputSlot) comes first.
+    for (const char* option : {"media-source", "InputSlot"})
+        if (const char* v = cupsGetOption(option, dest->num_options, dest->options)) {
+            keyword = QString::fromUtf8(v);
+            break;
+        }
+    if (keyword.isEmpty()) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-source"))
+                if (const char* v = ippGetString(a, 0, nullptr)) keyword = QString::fromUtf8(v);
+            cupsFreeDestInfo(info);
+        }
+    }
+    cupsFreeDests(1, dest);
+    for (const PaperBin& b : bins)
+        if (b.Keyword.compare(keyword, Qt::CaseInsensitive) == 0) return b.Nummer;
+    return 0;
+}
+
 QString KeywordFor(const QList<PaperBin>& bins, int number) {
     for (const PaperBin& b : bins)
         if (b.Nummer == number) return b.Keyword;

@@ -19,6 +19,9 @@ constexpr int Automatic = 7;
 QList<PaperBin> FromKeywords(const QStringList& keywords);
 // The bins of a CUPS printer; empty when the printer has none or is unknown.
 QList<PaperBin> OfPrinter(const QString& printer);
+// The number of the printer's current bin (the queue's default media source) among bins; 0 when
+// the queue names none or it is not among them.
+int CurrentOf(const QString& printer, const QList<PaperBin>& bins);
 // The keyword of bin number among bins; empty when there is no such bin.
 QString KeywordFor(const QList<PaperBin>& bins, int number);
 }  // namespace PaperBins
