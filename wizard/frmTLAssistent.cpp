@@ -70,6 +70,7 @@ frmTLAssistent::~frmTLAssistent() {
 }
 
 void frmTLAssistent::BuildDesign() {
+    setObjectName(QStringLiteral("frmTLAssistent"));
     setWindowTitle(QStringLiteral("TALVENOR-Assistent"));
     setFont(ArialFont(7.8));
     setProperty("Tag", kNoDelete);

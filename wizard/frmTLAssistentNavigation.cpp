@@ -9,6 +9,7 @@
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
 #include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsValidator.h"
@@ -30,15 +31,16 @@ const QString kModule = QStringLiteral("frmTLAssistent");
 }
 
 void frmTLAssistent::Show() {
-    if (!m_loaded) Form_Load();
-    if (!m_loaded) return;
     QWidget* main = SubClass::MDIMain();
     auto* mdi = dynamic_cast<IMdiMainForm*>(main);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub && mdi && mdi->MdiArea()) {
+        // An MDI child of the main window; the main window's close reaches the wizard.
         sub = mdi->MdiArea()->addSubWindow(this);
-        if (main) main->installEventFilter(this);
+        main->installEventFilter(this);
     }
+    if (!m_loaded) Form_Load();
+    if (!m_loaded) return;
     if (!m_formCaption.isEmpty()) setWindowTitle(m_formCaption);
     if (sub) {
         sub->show();
@@ -331,7 +333,9 @@ void frmTLAssistent::InitPage(long page, const QString& titel, const QString& hi
              // Caption and tooltip of the Next button (the elevation shield is not drawn here).
              QPushButton* next = m_cmdMainButtons[1];
              if (m_anzahlSchritte == 1) {
-                 if (!m_okayText.isEmpty()) next->setText(m_okayText);
+                 // The caption part of OkayText (a tooltip behind the separator is not shown as
+                 // part of the caption).
+                 if (!m_okayText.isEmpty()) next->setText(m_okayText.section(Env().HelpSep(), 0, 0));
                  else next->setText(Common().RtmText(0));
                  next->setToolTip(QStringLiteral("Eingaben OK, Verarbeitung starten"));
                  m_cmdMainButtons[0]->setVisible(false);
@@ -470,3 +474,5 @@ void frmTLAssistent::Form_Unload() {
     m_tabCounter = 0;
     m_pageNr = 0;
 }
+
+void frmTLAssistent::Schliessen() { cmdMainButtons_Click(3); }
