@@ -131,6 +131,7 @@ void frmTLAssistent::FillBox(QWidget* ctrl, const QVariant& data) {
         if (auto* c = qobject_cast<QComboBox*>(ctrl)) {
             c->clear();
             c->addItems(en.entries);
+            c->setCurrentIndex(-1);  // a filled box has no entry chosen yet
             if (!fast) {
                 long widest = 0;
                 for (const QString& s : en.entries) widest = std::max(widest, Common().TextWidth(s, font()));
