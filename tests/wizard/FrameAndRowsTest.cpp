@@ -1,0 +1,100 @@
+// The frame of a shown wizard, side-by-side rows, the colour and caption setters, and the
+// builder's report of an element that has no left neighbour.
+#include "WizardFixture.h"
+
+#include "core/Fehlerwacht.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "wizard/TwipGeometry.h"
+#include "wizard/WizardColors.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TEST_F(WizardTest, FrameOfAShownWizard) {
+    wizard->Show();
+    frmTLAssistent& w = *wizard;
+    const long innerW = Tw::Width(&w), innerH = Tw::Height(&w);
+    EXPECT_GE(innerW, 8820);
+    EXPECT_GE(innerH, 6600);
+    EXPECT_EQ(w.LinieY1(0), Tw::Height(w.lblTitle()) + 30);
+    EXPECT_EQ(w.LinieX1(2), w.StepColumnWidth() + 30);
+    EXPECT_EQ(w.StepColumnWidth() % 15, 0);
+    EXPECT_EQ(Tw::Left(w.picContainer()), w.LinieX1(2) + 60);
+    EXPECT_EQ(Tw::Top(w.picContainer()), w.LinieY1(0) + 60);
+    EXPECT_EQ(Tw::Left(w.MainButton(3)), innerW - 1275);
+    EXPECT_EQ(Tw::Left(w.MainButton(1)), innerW - 2550);
+    EXPECT_EQ(Tw::Left(w.MainButton(0)), innerW - 3825);
+    EXPECT_FALSE(w.MainButton(2)->isVisibleTo(&w));
+    EXPECT_EQ(w.lblTitle()->width(), w.StepLabel(0)->parentWidget()->width());
+    // The step labels stand one line plus 120 twips below each other.
+    EXPECT_EQ(Tw::Top(w.StepLabel(1)) - Tw::Top(w.StepLabel(0)), Tw::Height(w.StepLabel(0)) + 120);
+
+    // The step list follows AnzahlSchritte while loaded; captions of kept steps stay.
+    w.SetSchritt(1, QStringLiteral("&Anfang@Der Anfang"));
+    EXPECT_EQ(w.Schritt(1), QStringLiteral("Anfang"));
+    EXPECT_EQ(w.StepLabel(0)->toolTip(), QStringLiteral("Der Anfang"));
+    EXPECT_EQ(w.StepButton(0)->text(), QStringLiteral("&Anfang"));
+    w.SetAnzahlSchritte(5);
+    EXPECT_EQ(w.Schritt(5), QStringLiteral("Schritt 5"));
+    EXPECT_EQ(w.TabStrip()->count(), 5);
+    w.SetAnzahlSchritte(2);
+    EXPECT_EQ(w.Schritt(3), QString());
+    EXPECT_EQ(w.TabStrip()->count(), 2);
+    EXPECT_EQ(w.Schritt(1), QStringLiteral("Anfang"));
+
+    // Colours: the title label (tag "-1|NODELETE") takes the page colour, the buttons do not.
+    const long buttonBack = Wizard::BackColorOf(w.MainButton(1));
+    w.SetControlBackColor(0x00FF00);
+    EXPECT_EQ(w.ControlBackColor(), 0x00FF00);
+    EXPECT_EQ(Wizard::BackColorOf(w.lblTitle()), 0x00FF00);
+    EXPECT_EQ(Wizard::BackColorOf(w.MainButton(1)), buttonBack);
+
+    // ReadyText wins over ReadyIsClose.
+    w.SetReadyIsClose(true);
+    EXPECT_EQ(w.MainButton(2)->text(), Common().RtmText(7));
+    w.SetReadyText(QStringLiteral("Fertig@Alles erledigen"));
+    EXPECT_EQ(w.MainButton(2)->text(), QStringLiteral("Fertig"));
+    EXPECT_EQ(w.MainButton(2)->toolTip(), QStringLiteral("Alles erledigen"));
+    w.SetReadyIsClose(false);
+    EXPECT_EQ(w.MainButton(2)->text(), QStringLiteral("Fertig"));
+}
+
+TEST_F(WizardTest, SideBySideRow) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(3);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->MaxLength = 10;
+        w.Data(1)->Extras = QStringLiteral("@1Mu");
+        w.Data(2)->Typ = atButton;
+        w.Data(2)->Caption = QStringLiteral("Daneben");
+        w.Data(2)->Nebeneinander = true;
+        w.Data(2)->Abstand = 120;
+        w.Data(2)->Height = 900;
+        w.Data(3)->Typ = atCheckBox;
+    };
+    wizard->Show();
+    QWidget* field = wizard->Data(1)->Control;
+    QWidget* button = wizard->Data(2)->Control;
+    QPushButton* fn = wizard->FunctionButton(1);
+    ASSERT_TRUE(field && button && fn);
+    EXPECT_EQ(Tw::Top(button), Tw::Top(field));
+    EXPECT_EQ(Tw::Left(button), Tw::Left(fn) + Tw::Width(fn) + 120);
+    EXPECT_EQ(Tw::Top(wizard->Data(3)->Control), Tw::Top(button) + 900 + 60);
+}
+
+TEST_F(WizardTest, SideBySideWithoutNeighbourIsReported) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(3);
+        w.Data(1)->Typ = atSplitter;
+        w.Data(2)->Typ = atButton;
+        w.Data(2)->Nebeneinander = true;
+        w.Data(3)->Typ = atCheckBox;
+    };
+    // The reporter offers going on with the next statement; the build goes on.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& d) {
+        d.findChild<QPushButton*>(QStringLiteral("cmdContinue1"))->click();
+    });
+    wizard->Show();
+    EXPECT_EQ(Fehlerwacht::Instance().ErrNumber(), 91);
+    EXPECT_TRUE(wizard->Data(3)->Control);
+}
