@@ -302,6 +302,8 @@ private:
     template <typename T>
     T* Load(const QString& collection, long index, QWidget* container);
     void Register(QWidget* w, const QString& collection, long index);
+    // Connects the callbacks of a page control that was just loaded (the control events).
+    void ConnectEvents(QWidget* w, const QString& collection, long index);
     void Preview(QWidget* w);
     // The control the focus sits in (a registered control), its collection and index.
     QWidget* FocusedControl(QString* collection, long* index) const;

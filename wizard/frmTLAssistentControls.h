@@ -8,5 +8,6 @@ T* frmTLAssistent::Load(const QString& collection, long index, QWidget* containe
     auto* w = new T(container ? container : m_picControls);
     Register(w, collection, index);
     Preview(w);
+    if (index > 0) ConnectEvents(w, collection, index);
     return w;
 }

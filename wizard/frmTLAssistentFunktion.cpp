@@ -30,3 +30,12 @@ void frmTLAssistent::CloseCalendar() {
     m_calendarField = 0;
     m_calendarArmed = false;
 }
+
+void frmTLAssistent::ConnectEvents(QWidget* w, const QString& collection, long index) {
+    // The control events (Change, GotFocus, LostFocus, drag and drop) are connected by the
+    // control-event handling; the clicks the page builder needs are connected where it loads
+    // the controls.
+    Q_UNUSED(w);
+    Q_UNUSED(collection);
+    Q_UNUSED(index);
+}

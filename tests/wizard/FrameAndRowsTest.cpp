@@ -98,3 +98,28 @@ TEST_F(WizardTest, SideBySideWithoutNeighbourIsReported) {
     EXPECT_EQ(Fehlerwacht::Instance().ErrNumber(), 91);
     EXPECT_TRUE(wizard->Data(3)->Control);
 }
+
+TEST_F(WizardTest, IconsBesideElements) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(3);
+        w.Data(1)->Typ = atCheckBox;
+        w.Data(1)->IconID = 16001;
+        w.Data(2)->Typ = atCheckBox;
+        w.Data(3)->Typ = 99;
+        w.Data(3)->IconID = 16001;
+        w.Data(3)->Hilfe = QStringLiteral("Nur Hilfe");
+    };
+    wizard->Show();
+    QWidget* icon = wizard->Ctrl(QStringLiteral("imgIcon"), 1);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(Tw::Left(wizard->Data(1)->Control), Tw::Left(icon) + 540);
+    EXPECT_EQ(wizard->Ctrl(QStringLiteral("imgIcon"), 3), nullptr);  // type 99: help text only
+    EXPECT_GT(wizard->Data(3)->CtrlIndex, 0);
+    wizard->SetIconID(2, 0);  // no icon there: nothing happens
+    EXPECT_EQ(wizard->Ctrl(QStringLiteral("imgIcon"), 2), nullptr);
+    wizard->SetIconID(1, 0);
+    EXPECT_TRUE(qobject_cast<QLabel*>(icon)->pixmap().isNull());
+    EXPECT_TRUE(icon->isVisibleTo(wizard.get()));
+    wizard->SetFieldEnabled(1, false);
+    EXPECT_FALSE(icon->isVisibleTo(wizard.get()));
+}
