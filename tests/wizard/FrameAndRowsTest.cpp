@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 TEST_F(WizardTest, FrameOfAShownWizard) {
     wizard->Show();
@@ -122,4 +123,53 @@ TEST_F(WizardTest, IconsBesideElements) {
     EXPECT_TRUE(icon->isVisibleTo(wizard.get()));
     wizard->SetFieldEnabled(1, false);
     EXPECT_FALSE(icon->isVisibleTo(wizard.get()));
+}
+
+TEST_F(WizardTest, PageControlLayoutOnAPage6000Wide) {
+    owner.steps = 1;  // no step list: the page area is the inner width less 150
+    owner.init = [](frmTLAssistent& w) { w.SetFormWidth(6150); };
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(5);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Width = 80;
+        w.Data(1)->TitleWidth = 0;
+        w.Data(2)->Typ = atButton;
+        w.Data(2)->Nebeneinander = true;
+        w.Data(2)->Left = 80;
+        w.Data(3)->Typ = atEdit;
+        w.Data(3)->Width = -1;
+        w.Data(3)->Extras = QStringLiteral("@1Mu");
+        w.Data(4)->Typ = atCheckBox;
+        w.Data(4)->Left = -1500;
+        w.Data(4)->Width = 1000;
+        w.Data(5)->Typ = atListBox;
+        w.Data(5)->Height = -1;
+    };
+    wizard->Show();
+    frmTLAssistent& w = *wizard;
+    ASSERT_EQ(Tw::Width(w.picControls()), 6000);
+    EXPECT_EQ(Tw::Width(w.Data(1)->Control), 4740);
+    EXPECT_EQ(Tw::Left(w.Data(2)->Control), 4800);
+    auto* field3 = qobject_cast<TLText*>(w.Data(3)->Control.data());
+    QPushButton* fn = w.FunctionButton(3);
+    EXPECT_EQ(field3->RightEdge() + Tw::Width(fn), 6000);
+    EXPECT_EQ(Tw::Left(fn), field3->RightEdge());
+    EXPECT_EQ(Tw::Left(w.Data(4)->Control), 4500);
+    QWidget* list = w.Data(5)->Control;
+    EXPECT_EQ(Tw::Top(list) + Tw::Height(list), Tw::Height(w.picControls()) - 60);
+}
+
+TEST_F(WizardTest, EnterMovesTheFocusOn) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(2);
+        w.Data(1)->Typ = atEdit;
+        w.Data(2)->Typ = atEdit;
+    };
+    wizard->Show();
+    QApplication::setActiveWindow(wizard.get());
+    auto* first = qobject_cast<TLText*>(wizard->Data(1)->Control.data());
+    auto* second = qobject_cast<TLText*>(wizard->Data(2)->Control.data());
+    first->SetFocus();
+    QTest::keyClick(first->Entry(), Qt::Key_Return);
+    EXPECT_TRUE(second->isAncestorOf(QApplication::focusWidget()));
 }

@@ -33,8 +33,8 @@ struct RecordingOwner : IAssistentOwner {
         QObject::connect(&w, &frmTLAssistent::AssInitialize, [this, &w] {
             events << QStringLiteral("AssInitialize");
             w.SetOwner(this);
+            if (init) init(w);  // sizes first: the step count sizes the window
             w.SetAnzahlSchritte(steps);
-            if (init) init(w);
         });
         QObject::connect(&w, &frmTLAssistent::LoadPage, [this, &w](long page, QString& titel, QString&) {
             events << QStringLiteral("LoadPage %1").arg(page);
