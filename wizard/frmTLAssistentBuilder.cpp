@@ -622,7 +622,9 @@ void frmTLAssistent::BuildPage() {
              // The focus order follows the tab positions.
              QList<QWidget*> order;
              for (QWidget* w : findChildren<QWidget*>())
-                 if (w->property("TabIndex").isValid() && (w->focusPolicy() & Qt::TabFocus)) order << w;
+                 if (w->property("TabIndex").isValid() && !w->property("Disposed").toBool() &&
+                     (w->focusPolicy() & Qt::TabFocus))
+                     order << w;
              std::stable_sort(order.begin(), order.end(), [](QWidget* a, QWidget* b) {
                  return a->property("TabIndex").toLongLong() < b->property("TabIndex").toLongLong();
              });

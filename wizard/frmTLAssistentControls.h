@@ -4,7 +4,12 @@
 
 template <typename T>
 T* frmTLAssistent::Load(const QString& collection, long index, QWidget* container) {
-    if (QWidget* old = Ctrl(collection, index)) delete old;
+    if (QWidget* old = Ctrl(collection, index)) {
+        old->hide();
+        old->setProperty("CtrlName", QVariant());
+        old->setProperty("Disposed", true);
+        old->deleteLater();
+    }
     auto* w = new T(container ? container : m_picControls);
     Register(w, collection, index);
     Preview(w);

@@ -29,18 +29,29 @@ const QString kModule = QStringLiteral("frmTLAssistent");
 
 void frmTLAssistent::UnloadControls() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub UnloadControls()"));
+    // The controls go at the next turn of the event loop: a key or click inside one of them may
+    // be what changes the page.
+    const auto dispose = [](QWidget* w) {
+        if (!w) return;
+        w->hide();
+        w->setProperty("CtrlName", QVariant());
+        w->setProperty("Disposed", true);
+        w->deleteLater();
+    };
     if (m_txtRTF) {
-        delete m_txtRTF.data();
+        dispose(m_txtRTF.data());
+        m_txtRTF = nullptr;
         m_ctrls.remove(QStringLiteral("txtRTF"));
         m_rtfIndex = 0;
     }
     for (auto& b : m_bilder) b.reset();
+    m_ctrls.remove(QStringLiteral("picBild"));
     for (auto it = m_ctrls.begin(); it != m_ctrls.end(); ++it) {
         QMap<long, QPointer<QWidget>>& members = it.value();
         for (auto j = members.begin(); j != members.end();) {
             QWidget* w = j.value();
             if (j.key() > 0 && (!w || !w->property("Tag").toString().toUpper().contains(QLatin1String("NODELETE")))) {
-                delete w;
+                dispose(w);
                 j = members.erase(j);
             } else {
                 ++j;

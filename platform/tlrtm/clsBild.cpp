@@ -12,12 +12,19 @@
 
 clsBild::clsBild(QObject* parent) : QObject(parent) {}
 
-clsBild::~clsBild() { delete m_frame.data(); }
+clsBild::~clsBild() {
+    // The picture's control goes at the next turn of the event loop (a click on it may be what
+    // ends its page).
+    if (m_frame) {
+        m_frame->hide();
+        m_frame->deleteLater();
+    }
+}
 
 void clsBild::BildCreate(const QString& folder, QWidget* window, QWidget* container, long left, long top, long right,
                          long bottom, long index) {
     Q_UNUSED(window);
-    delete m_frame.data();
+    if (m_frame) m_frame->deleteLater();
     m_folder = folder;
     m_index = index;
     m_frame = new QWidget(container);
