@@ -36,3 +36,4 @@
 #include "platform/tlrtm/clsFocusHighlight.h"
 #include "platform/tlrtm/clsInfoWindow.h"
 #include "platform/tlrtm/clsToolTips.h"
+#include "platform/tlrtm/clsBild.h"

@@ -13,6 +13,7 @@
 #include "platform/tlrtm/db/DbTypes.h"
 
 class QWidget;
+class QFont;
 class QFile;
 class clsSettings;
 class clsToolTips;
@@ -158,6 +159,18 @@ public:
     ITextBlockStore* TextBlockStore() const { return m_textBlocks.get(); }
     void GetTextBlock(QString& text, long reserved, bool& found);
     bool ChooseTextBlock(QString& text, long reserved = 0, bool insert = true);
+
+    // ---- members the wizard engine uses (clsCommonWizard.cpp)
+    // A colour (&HBBGGRR) for a colour name ("Rot", "red", "#RRGGBB", ...); -1 for any other text.
+    long ColorFromText(const QString& text) const;
+    // Height and width of text in font, in twips.
+    long TextHeight(const QString& text, const QFont& font) const;
+    long TextWidth(const QString& text, const QFont& font) const;
+    // The index of the entry that equals text (wholeText) or begins with it, compared without
+    // regard to case when ignoreCase; -1 when there is none.
+    long FindListIndex(const QStringList& entries, const QString& text, bool wholeText, bool ignoreCase) const;
+    // The number of parts of text separated by sep (an empty text has 0 parts).
+    long CountParts(const QString& text, const QString& sep) const;
 
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;

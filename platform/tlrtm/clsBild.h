@@ -1,0 +1,63 @@
+#pragma once
+// The runtime's picture object: a framed picture with a caption line under it, created on a
+// container at a place in twips. FileName loads a picture file; Picture shows a picture given
+// directly. Click reports a click on the picture with the number given at creation.
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+class clsBild : public QObject {
+    Q_OBJECT
+public:
+    explicit clsBild(QObject* parent = nullptr);
+    ~clsBild() override;
+
+    // Creates the picture control on container between (left, top) and (right, bottom), twips.
+    // folder: where relative file names are looked up (may be empty).
+    void BildCreate(const QString& folder, QWidget* window, QWidget* container, long left, long top, long right,
+                    long bottom, long index);
+    QString BildCaption() const;
+    void SetBildCaption(const QString& caption);
+    // The control that shows the picture (null before BildCreate).
+    QWidget* BildControl() const;
+
+    QString FileName() const { return m_fileName; }
+    // Loads and shows the file; an unreadable file shows nothing.
+    void SetFileName(const QString& fileName);
+    QPixmap Picture() const { return m_picture; }
+    void SetPicture(const QPixmap& picture);
+
+    bool Enabled() const;
+    void SetEnabled(bool on);
+    long Index() const { return m_index; }
+
+    // Geometry in twips.
+    long Left() const;
+    long Top() const;
+    long Width() const;
+    long Height() const;
+    void SetLeft(long twips);
+    void SetTop(long twips);
+    void SetWidth(long twips);
+    void SetHeight(long twips);
+
+Q_SIGNALS:
+    void Click(long index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Show();
+    QPointer<QWidget> m_frame;
+    QLabel* m_image = nullptr;
+    QLabel* m_caption = nullptr;
+    QString m_folder;
+    QString m_fileName;
+    QPixmap m_picture;
+    long m_index = 0;
+};

@@ -1,0 +1,364 @@
+#pragma once
+// The suite's generic multi-step assistant: one window per running wizard, an MDI child of the
+// main window. It knows nothing of its task: its owner describes the wizard in AssInitialize and
+// each page's elements in LoadPage, checks and stores a page in AssValidate and SaveResults and
+// does the work in Ready. Events are signals whose reference arguments the owner answers on a
+// direct connection. Lengths are twips.
+//
+// The window's parts live in several files: frmTLAssistent.cpp (state and public members),
+// ...Navigation.cpp (load, pages, buttons, close), ...Steps.cpp (step list, sizing, keys),
+// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...Creators.cpp (label, caption,
+// icon, function button, input rule, option buttons), ...PageLayout.cpp (page control layout),
+// ...Values.cpp (value transfer and live values), ...Funktion.cpp (function-button click).
+#include "core/SubClass.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm/ArgDict.h"
+#include "wizard/clsAssiElement.h"
+
+#include <QFont>
+#include <QMap>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class IAssistentOwner;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabBar;
+class QTextEdit;
+class DatenGrid;
+class TLText;
+class clsBild;
+class clsFocusHighlight;
+class clsMainCode;
+class clsToolTips;
+class clsValidator;
+class tlCalendar;
+class tlRTF;
+
+class frmTLAssistent : public QWidget, public ISubClassForm {
+    Q_OBJECT
+public:
+    explicit frmTLAssistent(QWidget* parent = nullptr);
+    ~frmTLAssistent() override;
+
+    // Loads the window (first time) and shows it as an MDI child of the main window (a window of
+    // its own when there is none); the first activation shows the first page.
+    void Show();
+    bool IsLoaded() const { return m_loaded; }
+
+    // ---- public variables
+    bool LastPageIsReport = false;
+    // Stored only: the elevation shield has no meaning on this system and is not drawn.
+    bool ShieldedReady = false;
+    long StartPage = 0;
+
+    // ---- properties
+    long MainTitleBackcolor() const { return m_mainTitleBack; }
+    void SetMainTitleBackcolor(long c);
+    long MainTitleForeColor() const { return m_mainTitleFore; }
+    void SetMainTitleForeColor(long c);
+    QString OkayText() const { return m_okayText; }
+    void SetOkayText(const QString& t);
+    QString ReadyText() const { return m_readyText; }
+    void SetReadyText(const QString& t);
+    QString RegistryName() const { return m_registryName; }
+    void SetRegistryName(const QString& n) { m_registryName = n; }
+    long DefaultFontSize() const { return m_defaultFontSize; }
+    void SetDefaultFontSize(long s) { m_defaultFontSize = s; }
+    QVariant Object(const QString& objType);
+    QVariant Value(const QString& valType);
+    bool Busy() const { return m_busy; }
+    void SetBusy(bool on);
+    bool CanCancel() const;
+    void SetCanCancel(bool on);
+    bool CanReady() const { return m_canReady; }
+    void SetCanReady(bool on) { m_canReady = on; }
+    long RestartPage() const { return m_restartPage; }
+    void SetRestartPage(long p) { m_restartPage = p; }
+    bool ReadyIsClose() const { return m_readyIsClose; }
+    void SetReadyIsClose(bool on);
+    bool SofortFertig() const { return m_sofortFertig; }
+    void SetSofortFertig(bool on);
+    bool UseTabStrip() const;
+    void SetUseTabStrip(bool on);
+    bool ZeigSchritte() const { return m_zeigSchritte; }
+    void SetZeigSchritte(bool on);
+    bool ZeigTitel() const { return m_zeigTitel; }
+    void SetZeigTitel(bool on);
+    long Elemente() const { return m_elementCount; }
+    void SetElemente(long n);
+    clsAssiElement* Data(long index) const;
+    void SetData(long index, std::shared_ptr<clsAssiElement> element);
+    long EditTitleWidth() const;
+    void SetEditTitleWidth(long w) { m_editTitleWidth = w; }
+    QString FormCaption() const { return m_formCaption; }
+    void SetFormCaption(const QString& c);
+    long FormHelpContextID() const { return m_helpContextID; }
+    void SetFormHelpContextID(long id) { m_helpContextID = id; }
+    long FormWidth() const { return m_formWidth; }
+    void SetFormWidth(long w) { m_formWidth = w; }
+    long FormHeight() const { return m_formHeight; }
+    void SetFormHeight(long h) { m_formHeight = h; }
+    long AnzahlSchritte() const { return m_anzahlSchritte; }
+    void SetAnzahlSchritte(long n);
+    long ControlBackColor() const;
+    void SetControlBackColor(long c);
+    long ControlForeColor() const;
+    void SetControlForeColor(long c);
+    long NextPageNr() const { return m_nextPageNr; }
+    long PageNr() const { return m_pageNr; }
+    QString Schritt(long index) const;
+    void SetSchritt(long index, const QString& caption);
+    QString MainTitle() const { return m_mainTitle; }
+    void SetMainTitle(const QString& t);
+    IAssistentOwner* Owner() const { return m_owner; }
+    void SetOwner(IAssistentOwner* owner) { m_owner = owner; }
+    void Schliessen();
+    QString Version();
+    long UserWidth() const;
+    long UserHeight() const;
+    // Extra buttons: BtnType -1 (default) reports without a page check, 0 or more after one.
+    void AddCommand(long ID, const QString& caption, const QString& toolTipText, long btnType = -1, long zusatz = 0);
+    QPushButton* CommandButton(long ID) const;
+    void ChangeTitel(const QString& titel, const QString& hilfe);
+
+    // Child-window members, passed on to the owner.
+    long FileCaps();
+    void FileOperation(long& progID);
+    void GUI_Extras(clsMainCode& main);
+    void MenuVerteiler(long& progID, ArgDictPtr& args);
+    void Drucken(bool& preview);
+    long MinWidth() override;
+    long MinHeight() override;
+
+    // Element members.
+    void CreateData(long index, long typ, const QString& result, long editTyp, const QString& caption,
+                    const QString& hilfe);
+    void SetIconID(long index, long iconID);
+    QString Result(long index) const;
+    void SetResultOf(long index, const QString& value);
+    double ResultValue(long index) const;
+    QString Text(long index);
+    void SetText(long index, const QString& inhalt);
+    bool FieldEnabled(long index) const;
+    void SetFieldEnabled(long index, bool state);
+    long Wert(long index);
+    QPixmap Symbol() const { return m_symbol; }
+    void SetSymbol(const QPixmap& picture);
+
+    // Progress display of a page.
+    bool ShowProgress = false;
+    QString ProgressTitle;
+    QString ProgressMessage;
+    double ProgressMin() const;
+    void SetProgressMin(double v);
+    double ProgressMax() const;
+    void SetProgressMax(double v);
+    double ProgressValue() const;
+    void SetProgressValue(double v);
+    void StartProgress();
+    void EndProgress();
+
+    // ---- operations of the page cycle (also used by the control handlers)
+    void SetResult();
+    void BuildResult();
+    void FillBox(QWidget* ctrl, const QVariant& data);
+    // The printers' paper bins: their number (0 or less: none); numbers and names in order.
+    virtual long GetPaperBins(const QString& printer, std::vector<long>& binNumbers, QStringList& binNames);
+    // The function button of element index, or null when none is loaded.
+    QPushButton* FunctionButton(long index) const;
+    void cmdFunktion_Click(int index);
+    // The click of a printer list (fills its paper-bin list).
+    void lstBox_Click(int index);
+    // A button element's click: the values into the elements, ControlClick, the values back.
+    void cmdButton_Click(int index);
+    // A click on picture n of the page.
+    void picBild_Click(long index);
+    // Keys as the window previews them: keyCode 0 afterwards = taken from the control.
+    void Form_KeyDown(int& keyCode, int& shift);
+    // Closing from outside: unloadMode 0 = the user's close box, others (the main window closes,
+    // the session ends) ignore the owner's Cancel.
+    void Form_QueryUnload(bool& cancel, int unloadMode);
+    // Closes the pop-up calendar (its leave notification).
+    void CloseCalendar();
+
+    // ---- the window's controls (tests and the control handlers)
+    QPushButton* MainButton(int index) const;
+    QWidget* Ctrl(const QString& collection, long index) const;
+    QLabel* Label(long index) const;
+    int LabelCount() const;
+    QLabel* lblTitle() const { return m_lblTitle; }
+    QLabel* lblInfo(int i) const { return m_lblInfo[i]; }
+    QWidget* picControls() const { return m_picControls; }
+    QWidget* picContainer() const { return m_picContainer; }
+    QWidget* FirstFocus() const { return m_firstFocus; }
+    QLabel* StepLabel(int i) const;
+    QPushButton* StepButton(int i) const;
+    QTabBar* TabStrip() const { return m_tabStrip; }
+    QFrame* frSteps() const { return m_frSteps; }
+    DatenGrid* Grid() const { return m_grid; }
+    tlRTF* RTF() const { return m_txtRTF; }
+    clsBild* Bild(int n) const;
+    clsValidator* Validator() const { return m_validator.get(); }
+    clsToolTips* ToolTips() const { return m_toolTips.get(); }
+    long LinieY1(int i) const { return m_linie[i].y1; }
+    long LinieX1(int i) const { return m_linie[i].x1; }
+    long StepColumnWidth() const { return m_stepColumnWidth; }
+    long TabCounter() const { return m_tabCounter; }
+    bool Building() const { return m_building; }
+    // Bin numbers of the last printer list click.
+    std::vector<long> BinNumbers;
+
+    // Font derived from f by the switches of a switch text (f itself when none took effect).
+    QFont CustomFont(const QFont& f, const QString& extras);
+    long NextTop(long top, QWidget* ctrl, long limit) const;
+
+Q_SIGNALS:
+    void AssInitialize();
+    void AssTerminate();
+    void LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void BeforeEdit(long Page);
+    void AssValidate(long Page, bool& Cancel, QString& Msg, long& ErrObjNr);
+    void SaveResults(long Page);
+    void Abbruch(long Page, bool& Cancel);
+    void Ready();
+    void Command(long Page, long ID);
+    void ControlClick(long Page, long Index);
+    void FKey(long Page, long Index, long FKeyNumber);
+    void Change(long Page, long Index);
+    void GotFocus(long Page, long Index);
+    void LostFocus(long Page, long Index);
+    void OLEDragOver(long Page, long Index, const QMimeData* Data, int& Effect, int& Button, int& Shift, float& X,
+                     float& Y, int& State);
+    void OLEDragDrop(long Page, long Index, const QMimeData* Data, int& Effect, int& Button, int& Shift, float& X,
+                     float& Y);
+    void GetObject(const QString& ObjType, QVariant& This);
+    void GetValue(const QString& ValType, QVariant& This);
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct LineCtrl {
+        QFrame* w = nullptr;
+        long x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool visible = true;
+    };
+    // Loading and the frame (Navigation / Steps / Frame).
+    void BuildDesign();
+    void Form_Load();
+    void InitMainDialog();
+    void Form_Activate();
+    void Form_Unload();
+    void SetSize();
+    long ScaleToFont(long value) const;
+    void CreateSteps();
+    void FrameLayout();
+    void PlaceLine(LineCtrl& l);
+    void ApplyOkayText();
+    void ApplyReadyText();
+    // Navigation.
+    void cmdMainButtons_Click(int index);
+    void lblStep_Click(int index);
+    bool EndeSeite(bool& cancel, QString& msg, long& errObjNr);
+    void ShowPage();
+    void InitPage(long page, const QString& titel, const QString& hilfe);
+    void EnableButtons(long page);
+    void ShowInfo(bool isError, const QString& titel, const QString& text);
+    void CloseWizard();
+    void DisableMainButtons();
+    // Page building.
+    void BuildPage();
+    void UnloadControls();
+    long CreateLabel(const QString& caption, long top, long left, long width, QWidget* container,
+                     const QFont* useFont, bool enabled);
+    long CreateCaption(const QString& caption, long top, long left, long width, QWidget* ctrl);
+    long CreateLabelIcon(long index, long iconID, long left, long top);
+    bool CreateFunktion(long index);
+    void CreateValidator(QWidget* ctrl, const QString& rule, long extraWidth);
+    void CreateOptButtons(QWidget* panel, const QStringList& captions, long index, long spalten, bool enabled);
+    void PageLayout();
+    // Control collections.
+    template <typename T>
+    T* Load(const QString& collection, long index, QWidget* container);
+    void Register(QWidget* w, const QString& collection, long index);
+    // Connects the callbacks of a page control that was just loaded (the control events).
+    void ConnectEvents(QWidget* w, const QString& collection, long index);
+    void Preview(QWidget* w);
+    // The control the focus sits in (a registered control), its collection and index.
+    QWidget* FocusedControl(QString* collection, long* index) const;
+    void ApplyColors(QWidget* w, long fore, long back);
+    void SetElementEnabled(QWidget* w, bool on);
+    QWidget* LabelOfElement(long index) const;
+    QString EditorTitle(long index) const;
+
+    // Frame controls.
+    QLabel* m_lblTitle = nullptr;
+    QLabel* m_lblInfo[2] = {nullptr, nullptr};
+    QLabel* m_pictureBox = nullptr;
+    QLabel* m_lblDummy = nullptr;
+    QFrame* m_frSteps = nullptr;
+    QLabel* m_lblArrow[2] = {nullptr, nullptr};
+    QList<QLabel*> m_lblStep;
+    QList<QPushButton*> m_optStep;
+    QTabBar* m_tabStrip = nullptr;
+    QList<QPushButton*> m_cmdMainButtons;
+    QWidget* m_picContainer = nullptr;
+    QWidget* m_picControls = nullptr;
+    LineCtrl m_linie[3];
+    QProgressBar* m_progressBar = nullptr;
+    // Control collections of the page, by name and index (index 0: the template).
+    QMap<QString, QMap<long, QPointer<QWidget>>> m_ctrls;
+    DatenGrid* m_grid = nullptr;
+    QPointer<tlRTF> m_txtRTF;
+    std::array<std::unique_ptr<clsBild>, 6> m_bilder;
+
+    // State.
+    IAssistentOwner* m_owner = nullptr;
+    std::vector<std::shared_ptr<clsAssiElement>> m_elements;  // [0] unused
+    long m_elementCount = 0;
+    bool m_loaded = false;
+    bool m_building = false;
+    bool m_closing = false;
+    bool m_unloadingByCode = false;
+    bool m_mainClosing = false;
+    long m_pageNr = 0, m_nextPageNr = 0, m_anzahlSchritte = 1, m_restartPage = 0;
+    long m_mainTitleBack = 0, m_mainTitleFore = 0;
+    QString m_okayText, m_readyText, m_registryName, m_formCaption, m_mainTitle, m_pageTitle;
+    long m_defaultFontSize = 0, m_editTitleWidth = 0, m_helpContextID = 0;
+    long m_formWidth = 8820, m_formHeight = 6600;
+    bool m_busy = false, m_canReady = true, m_readyIsClose = false, m_sofortFertig = false;
+    bool m_useTabStrip = false, m_zeigSchritte = true, m_zeigTitel = true;
+    QPixmap m_symbol;
+    long m_stepColumnWidth = 0, m_widthUnit = 0, m_leftPointer = 0, m_rightPointer = 0;
+    long m_frameW = -1, m_frameH = -1;
+    long m_widthW = 0, m_widthN = 0;
+    bool m_progressActive = false;
+    long m_optCount = 0, m_tabCounter = 0, m_rtfIndex = 0, m_calendarField = 0, m_pictureCount = 0;
+    bool m_calendarArmed = false;
+    long m_leftMargin = 0;
+    QPointer<QWidget> m_firstFocus;
+    std::unique_ptr<clsValidator> m_validator;
+    std::unique_ptr<clsToolTips> m_toolTips;
+    std::unique_ptr<clsFocusHighlight> m_focusHighlight;
+};
