@@ -1,5 +1,7 @@
 #include "shell/IShellChild.h"
 
+#include "shell/WizardShellChild.h"
+
 #include <QMdiSubWindow>
 
 QWidget* ChildContent(QWidget* w) {
@@ -10,5 +12,6 @@ QWidget* ChildContent(QWidget* w) {
 IShellChild* ShellChildOf(QWidget* w) {
     if (!w) return nullptr;
     if (auto* c = dynamic_cast<IShellChild*>(ChildContent(w))) return c;
+    if (IShellChild* c = WizardShellChild::Of(ChildContent(w))) return c;
     return dynamic_cast<IShellChild*>(w);
 }
