@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "letter/TexteTextBlockStore.h"
 #include "letter/clsMain.h"
 #include "letter/modMain.h"
 #include "platform/tlrtm.h"
@@ -96,6 +97,8 @@ StartupHooks StartupWiring() {
         env.DetachAll = [] { SubClass::DetachAll(); };
         // The letter program's own databases answer the connect-string look-up.
         DataFromDB::SetDatabaseResolver(&modMain::Resolver());
+        // The runtime's text blocks come from the letter program's text-module database.
+        Common().SetTextBlockStore(std::make_shared<TexteTextBlockStore>());
         // The font size the user chose, before the first window is built.
         Common().Settings().ApplyFontSize();
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };

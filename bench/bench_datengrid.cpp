@@ -1,6 +1,6 @@
 // The data grid on a 1,000,000-record database against the same on 100 records: the time to show
-// the first page, to jump to the last record and back to the first, and to switch to another
-// index. The grid pages by index key, so the large database should cost little more than the
+// the first page, to jump to the last record and back to the first, to switch to another index,
+// to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid pages by index key, so the large database should cost little more than the
 // small one. VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
@@ -51,7 +51,7 @@ clsTLDBPtr Build(const QString& folder, const QString& name, long count) {
 double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Figures {
-    double first = 0, lastAndBack = 0, index = 0;
+    double first = 0, lastAndBack = 0, index = 0, middle = 0, pages = 0;
 };
 
 // Shows the grid and touches every visible cell, as painting would.
@@ -84,6 +84,18 @@ Figures Measure(const clsTLDBPtr& db) {
     g.SetIndexObj(std::make_shared<clsIndex>(db->RecordSet(), 2));
     Show(g);
     f.index = Ms(t);
+    // A drag of the scroll bar to the middle, then 50 pages down from there.
+    t.restart();
+    g.GeheZuZeile(g.Model()->rowCount() / 2);
+    Show(g);
+    f.middle = Ms(t);
+    t.restart();
+    const int page = qMax(1, g.View()->rowAt(g.View()->viewport()->height() - 1) - g.View()->rowAt(0));
+    for (int i = 1; i <= 50; ++i) {
+        g.GeheZuZeile(qMin(g.Model()->rowCount() - 1, g.Model()->rowCount() / 2 + i * page));
+        Show(g);
+    }
+    f.pages = Ms(t);
     return f;
 }
 
@@ -110,5 +122,7 @@ int main(int argc, char** argv) {
     Report("datengrid first page", l.first, s.first);
     Report("datengrid last record and back", l.lastAndBack, s.lastAndBack);
     Report("datengrid index switch", l.index, s.index);
+    Report("datengrid jump to the middle", l.middle, s.middle);
+    Report("datengrid 50 pages down", l.pages, s.pages);
     return 0;
 }

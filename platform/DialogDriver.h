@@ -39,6 +39,7 @@ struct FileDialogRequest {
     QString fileName;    // preset name
     QString filter;      // Qt filter text, e.g. "Textdateien (*.txt);;Alle Dateien (*)"
     bool multiple = false;
+    bool confirmOverwrite = true;  // save: ask before an existing file is replaced
 };
 
 // A popup menu: items numbered from 1 in order (hidden ones and separators included).

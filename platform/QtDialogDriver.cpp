@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -91,15 +92,16 @@ bool QtDialogDriver::InputBox(const QString& prompt, const QString& title, QStri
 }
 
 QStringList QtDialogDriver::OpenFiles(const FileDialogRequest& r) {
-    const QString start = r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
+    const QString start = r.fileName.isEmpty() || r.folder.isEmpty() ? r.folder + r.fileName : QDir(r.folder).filePath(r.fileName);
     if (r.multiple) return QFileDialog::getOpenFileNames(Owner(), r.title, start, r.filter);
     const QString f = QFileDialog::getOpenFileName(Owner(), r.title, start, r.filter);
     return f.isEmpty() ? QStringList() : QStringList{f};
 }
 
 QString QtDialogDriver::SaveFile(const FileDialogRequest& r) {
-    const QString start = r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName;
-    return QFileDialog::getSaveFileName(Owner(), r.title, start, r.filter);
+    const QString start = r.fileName.isEmpty() || r.folder.isEmpty() ? r.folder + r.fileName : QDir(r.folder).filePath(r.fileName);
+    return QFileDialog::getSaveFileName(Owner(), r.title, start, r.filter, nullptr,
+                                        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogDriver::ChooseFolder(const QString& title, const QString& startFolder) {

@@ -53,7 +53,7 @@ QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
 }
 
 QString ScriptedDialogDriver::SaveFile(const FileDialogRequest& r) {
-    m_shown.push_back({QStringLiteral("SaveFile"), r.title, r.folder, 0});
+    m_shown.push_back({QStringLiteral("SaveFile"), r.title, r.folder, r.confirmOverwrite ? 2 : 0});
     bool cancelled = false;
     return TakeText(QStringLiteral("SaveFile"), cancelled);
 }

@@ -19,7 +19,7 @@ public:
                         // "ChoosePrinter" or the kind given to ExecModal
         QString title;
         QString text;   // prompt; for modal windows their window title
-        int flags = 0;
+        int flags = 0;  // message box flags; SaveFile: 2 when it asks before replacing a file
     };
     // An answer: a number (message box answer, dialog result), a text (input box, file, folder,
     // printer; for OpenFiles "|" separates several files), a cancel, or an action that works

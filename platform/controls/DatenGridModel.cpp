@@ -135,27 +135,50 @@ void DatenGridModel::Fetch(int r) {
         StepTo(r);
         return;
     }
-    // A jump into the middle: walk from the nearest of the start, the end and the window.
-    const int fromStart = r, fromEnd = m_count - r;
-    const int fromWindow = m_rows.empty() ? INT_MAX : (r < m_first ? m_first - r : r - end);
-    if (fromWindow <= fromStart && fromWindow <= fromEnd) {
-        StepTo(r);
-    } else if (fromStart <= fromEnd) {
+    // A jump into the middle: move along the index by key alone, without reading rows, from the
+    // nearest of the start, the end and the window to the row before the new window, then read.
+    const int target = qMax(0, r - PageSize / 4);
+    if (target == 0) {
         m_rows.clear();
         m_keys.clear();
         m_first = 0;
         Read(true, true, QString(), 0, PageSize, rows, keys);
         Append(rows, keys);
         StepTo(r);
-    } else {
-        m_rows.clear();
-        m_keys.clear();
-        Read(false, true, QString(), 0, PageSize, rows, keys);
-        m_first = m_count;
-        Prepend(rows, keys);
-        m_first = m_count - int(m_rows.size());
-        StepTo(r);
+        return;
     }
+    const int before = target - 1;  // the row to stand on
+    const int fromStart = before + 1, fromEnd = m_count - before;
+    const int fromWindow = m_rows.empty() ? INT_MAX : (before < m_first ? m_first - before : before - (end - 1));
+    QString key;
+    long nr = 0;
+    bool forward = true, edge = true;
+    long steps = fromStart;
+    if (fromWindow <= fromStart && fromWindow <= fromEnd) {
+        edge = false;
+        forward = before >= m_first;
+        const std::size_t i = forward ? m_rows.size() - 1 : 0;
+        key = m_keys[qsizetype(i)];
+        nr = m_rows[i].Nr;
+        steps = fromWindow;
+    } else if (fromEnd < fromStart) {
+        forward = false;
+        steps = fromEnd;
+    }
+    const long moved = m_rs->DatenBank()->Storage().SkipKeys(int(m_ix), forward, edge, key, nr, steps);
+    m_rows.clear();
+    m_keys.clear();
+    if (moved != steps) {
+        // The database changed under the grid: start again from the top.
+        m_first = 0;
+        Read(true, true, QString(), 0, PageSize, rows, keys);
+        Append(rows, keys);
+        return;
+    }
+    m_first = target;
+    Read(true, false, key, nr, PageSize, rows, keys);
+    Append(rows, keys);
+    StepTo(r);
 }
 
 const DbRow* DatenGridModel::Row(int r) {

@@ -59,7 +59,7 @@ tlRTF::tlRTF(QWidget* parent)
     format(QStringLiteral("«"), QStringLiteral("Anführungszeichen « einfügen"), [this] { Insert(QStringLiteral("«")); });
     format(QStringLiteral("»"), QStringLiteral("Anführungszeichen » einfügen"), [this] { Insert(QStringLiteral("»")); });
     m_bar->addSeparator();
-    format(QStringLiteral("Editor"), QStringLiteral("Großer Editor (F9)"), [this] { Q_EMIT BigEdit(); });
+    m_bigEdit = format(QStringLiteral("Editor"), QStringLiteral("Großer Editor (F9)"), [this] { Q_EMIT BigEdit(); });
 
     connect(m_edit, &QTextEdit::textChanged, this, [this] {
         if (m_limiting) return;

@@ -65,6 +65,8 @@ public:
     QToolBar* ToolBar() const { return m_bar; }
     // The tool bar button of an add-in, for tests and focus handling.
     QAction* AddInAction(long id) const;
+    // The tool bar button that asks for the larger editor (an owner without one hides it).
+    QAction* BigEditAction() const { return m_bigEdit; }
 
 Q_SIGNALS:
     void Change();
@@ -91,6 +93,7 @@ private:
     QTextEdit* m_edit;
     std::unique_ptr<::RichTextBox> m_box;
     QMap<int, QAction*> m_tools;
+    QAction* m_bigEdit = nullptr;
     QMap<long, AddIn> m_addIns;
     QString m_printer;
     int m_maxLength = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The store of text blocks that the application hands to the runtime (the letter program's comes
-// from its text database). Abbreviations are looked up without regard to case.
+// from its text database). Abbreviations are looked up without regard to case. A block may be
+// stored as plain text or as an RTF document; clsCommon hands it on as plain text.
 #include <QString>
 #include <QStringList>
 

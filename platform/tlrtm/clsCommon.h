@@ -141,20 +141,26 @@ public:
     std::unique_ptr<clsToolTips> CreateToolTips(QWidget* window, int style, const QString& title,
                                                 int maxWidth, int icon);
 
-    // The runtime's text window for editing a text (mode 0) or showing it (mode 2). text and
-    // selStart come back changed only when the user took the text over (result true).
+    // The runtime's text window for editing a text (mode 0) or showing it (mode 2), shown
+    // modally through the dialog driver (kind "EditText"; frmBigEdit.h). isRtf: text is an RTF
+    // document and comes back as one; else plain text with CR LF line ends. selStart is the
+    // caret (characters before it, one per line end). text and selStart come back changed only
+    // when the user took the text over with OK (result true); display only always gives false.
     bool EditText(const QString& caption, QString& text, long& selStart, bool isRtf, int mode,
                   QWidget* owner);
-    // The large text editor: like EditText with a printer for its print button, a help context,
-    // the variables it offers and add-in buttons from provider (may be null).
+    // The large text editor (kind "BigEdit"): like EditText with a print button that prints on
+    // printerName (empty: the default printer), a help context kept with the window, a menu of
+    // the variables it offers and the add-in buttons of provider (may be null).
     bool BigEdit(const QString& caption, QString& text, long& selStart, bool isRtf,
                  const QString& printerName, long helpContext, const QStringList& variables, int mode,
                  iBigeditAddin* provider);
 
-    // Text blocks from the store the application set (none = no text blocks). GetTextBlock
-    // replaces text (an abbreviation) by its block and sets found; an unknown abbreviation gives
-    // an empty text. ChooseTextBlock lets the user pick a block; true and the block in text when
-    // one was chosen.
+    // Text blocks from the store the application set (none = no text blocks), handed out as
+    // plain text with lines separated by CR (an RTF block gives its text). GetTextBlock
+    // replaces text (an abbreviation) by its block and sets found; an unknown or empty
+    // abbreviation gives an empty text. ChooseTextBlock lets the user pick a block from a list
+    // (dialog kind "ChooseTextBlock"); true and the block in text (its abbreviation when insert
+    // is false) when one was chosen, else text stays as it was. Without any block it says so.
     void SetTextBlockStore(std::shared_ptr<ITextBlockStore> store);
     ITextBlockStore* TextBlockStore() const { return m_textBlocks.get(); }
     void GetTextBlock(QString& text, long reserved, bool& found);

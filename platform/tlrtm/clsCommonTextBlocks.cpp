@@ -1,7 +1,29 @@
-// Tooltip managers, the text editors and text blocks of the runtime's common services.
+// Tooltip managers and the text blocks of the runtime's common services.
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/ITextBlockStore.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsToolTips.h"
+#include "platform/tlrtm/frmChooseTextBlock.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/tlrtm/rtf/RtfReader.h"
+
+namespace {
+// A block as the callers insert it: plain text with its lines separated by CR (the runtime's
+// convention; callers that need CR LF turn each CR into CR LF). An RTF block gives its text.
+QString BlockText(const QString& stored) {
+    QString t = stored;
+    if (Rtf::IsRtf(stored)) {
+        RichTextBox box;
+        box.SetTextRTF(stored);
+        t = box.Text();
+        // The paragraph mark that closes an RTF document is no line of the block.
+        while (t.endsWith(QStringLiteral("\r\n"))) t.chop(2);
+    }
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return t;
+}
+}  // namespace
 
 std::unique_ptr<clsToolTips> clsCommon::CreateToolTips(QWidget* window, int style, const QString& title, int maxWidth,
                                                        int icon) {
@@ -12,23 +34,32 @@ void clsCommon::SetTextBlockStore(std::shared_ptr<ITextBlockStore> store) { m_te
 
 void clsCommon::GetTextBlock(QString& text, long, bool& found) {
     found = false;
-    if (!m_textBlocks) {
-        text.clear();
-        return;
+    const QString abbreviation = text.trimmed();
+    text.clear();
+    if (!m_textBlocks || abbreviation.isEmpty()) return;
+    const QString block = m_textBlocks->Find(abbreviation, found);
+    if (found) text = BlockText(block);
+}
+
+bool clsCommon::ChooseTextBlock(QString& text, long, bool insert) {
+    QStringList abbreviations, descriptions;
+    if (m_textBlocks) m_textBlocks->List(abbreviations, descriptions);
+    if (abbreviations.isEmpty()) {
+        MsgBox(QStringLiteral("Es sind keine Textbausteine vorhanden."), MB::Information,
+               QStringLiteral("Textbaustein auswählen"));
+        return false;
     }
-    text = m_textBlocks->Find(text.trimmed(), found);
-    if (!found) text.clear();
-}
-
-bool clsCommon::ChooseTextBlock(QString&, long, bool) {
-    return false;  // TODO(text blocks): choice list
-}
-
-bool clsCommon::EditText(const QString&, QString&, long&, bool, int, QWidget*) {
-    return false;  // TODO(text editor)
-}
-
-bool clsCommon::BigEdit(const QString&, QString&, long&, bool, const QString&, long, const QStringList&, int,
-                        iBigeditAddin*) {
-    return false;  // TODO(text editor)
+    frmChooseTextBlock dlg(abbreviations, descriptions);
+    if (Dialogs().ExecModal(dlg, QStringLiteral("ChooseTextBlock")) != QDialog::Accepted) return false;
+    const QString chosen = dlg.Auswahl();
+    if (chosen.isEmpty()) return false;
+    if (!insert) {
+        text = chosen;
+        return true;
+    }
+    bool found = false;
+    const QString block = m_textBlocks->Find(chosen, found);
+    if (!found) return false;
+    text = BlockText(block);
+    return true;
 }

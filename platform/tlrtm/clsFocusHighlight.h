@@ -2,9 +2,13 @@
 // Marks the control that has the focus on a page with a coloured frame drawn around it.
 // FocusInit binds the highlighter to a window and the panel that holds the page's controls;
 // FocusOn moves the frame to a control (a group frame for option groups); FocusReset removes
-// it before the page is rebuilt.
+// it before the page is rebuilt. The frame follows the control when it moves, changes its size
+// or hides; a control outside the panel is not framed.
 #include <QPointer>
 
+class QColor;
+class QFrame;
+class QPalette;
 class QWidget;
 
 class clsFocusHighlight {
@@ -27,8 +31,16 @@ public:
 
     // The control framed now (nullptr when none).
     QWidget* Current() const;
+    // The frame widget (a child of the controls' panel; nullptr before the first FocusOn).
+    QFrame* Frame() const;
+    // The frame's colour for a colour argument (0x00BBGGRR; 0 = the palette's highlight).
+    static QColor FrameColour(long colour, const QPalette& palette);
 
 private:
+    class Tracker;
+    void Place();
+    void Style();
+    void Untrack();
     struct Impl;
     Impl* d;
 };

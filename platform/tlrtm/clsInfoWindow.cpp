@@ -1,11 +1,15 @@
 #include "platform/tlrtm/clsInfoWindow.h"
 
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsEnvironment.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,8 +20,18 @@ clsInfoWindow::~clsInfoWindow() { Close(); }
 void clsInfoWindow::SetText(const QString& text) {
     m_text = text;
     if (m_window)
-        if (auto* l = m_window->findChild<QLabel*>(QStringLiteral("lblInfo"))) l->setText(text);
+        if (auto* l = m_window->findChild<QLabel*>(QStringLiteral("lblInfo"))) {
+            l->setText(text);
+            m_window->adjustSize();
+        }
 }
+
+void clsInfoWindow::SetCaption(const QString& caption) {
+    m_caption = caption;
+    if (m_window) m_window->setWindowTitle(WindowTitle());
+}
+
+QString clsInfoWindow::WindowTitle() const { return m_caption.isEmpty() ? Env().AppTitle() : m_caption; }
 
 void clsInfoWindow::SetAllowCancel(bool on) {
     m_allowCancel = on;
@@ -33,6 +47,7 @@ void clsInfoWindow::Show() {
         auto* w = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
         w->setObjectName(QStringLiteral("frmInfo"));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setWindowTitle(WindowTitle());
         auto* layout = new QVBoxLayout(w);
         auto* label = new QLabel(m_text, w);
         label->setObjectName(QStringLiteral("lblInfo"));
@@ -47,13 +62,30 @@ void clsInfoWindow::Show() {
         row->addWidget(cancel);
         layout->addLayout(row);
         connect(cancel, &QPushButton::clicked, this, &clsInfoWindow::Abbruch);
+        w->installEventFilter(this);
+        w->adjustSize();
+        // In the middle of the screen, above the program's windows.
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
         m_window = w;
     }
     m_window->show();
+    m_window->raise();
 }
 
 void clsInfoWindow::Close() {
     if (m_window) delete m_window.data();
+}
+
+bool clsInfoWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close) {
+        // The note closes with its owner. The close box counts as the cancel button where there
+        // is one, and does nothing otherwise.
+        event->ignore();
+        if (m_allowCancel) Q_EMIT Abbruch();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool clsInfoWindow::Visible() const { return m_window && m_window->isVisible(); }

@@ -1,6 +1,9 @@
 #include "platform/tlrtm/clsToolTips.h"
 
+#include "platform/Units.h"
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
@@ -14,9 +17,8 @@ public:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !m_owner->IsBalloon(w)) return false;
         auto* help = static_cast<QHelpEvent*>(event);
-        QString html = QStringLiteral("<b>%1</b><br>%2")
-                           .arg(m_owner->Title().toHtmlEscaped(),
-                                m_owner->ToolText(w).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+        const int maxPx = m_owner->m_maxWidth > 0 ? Units::TwipsToPixelsX(m_owner->m_maxWidth) : 0;
+        const QString html = BalloonHtml(m_owner->Title(), m_owner->ToolText(w), maxPx, QFontMetrics(QToolTip::font()));
         QToolTip::showText(help->globalPos(), html, w, QRect(), m_owner->Delay(2));
         return true;
     }
@@ -32,6 +34,18 @@ QString Lines(QString text) {
     return text;
 }
 }  // namespace
+
+QString clsToolTips::BalloonHtml(const QString& title, const QString& text, int maxWidthPx, const QFontMetrics& fm) {
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    QString html = title.isEmpty() ? body : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body);
+    // A text wider than the maximum width wraps within it.
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = qMax(widest, fm.horizontalAdvance(line));
+    if (maxWidthPx > 0 && widest > maxWidthPx)
+        html = QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(maxWidthPx).arg(html);
+    return html;
+}
 
 clsToolTips::clsToolTips(QWidget* window, int style, const QString& title, int maxWidth, int icon)
     : m_window(window), m_title(title), m_style(style), m_maxWidth(maxWidth), m_icon(icon), m_filter(new Filter(this)) {}
@@ -51,6 +65,7 @@ int clsToolTips::Delay(int which) const { return which >= 1 && which <= 3 ? m_de
 void clsToolTips::AddTool(QWidget* control, int flags, const QString& text) {
     if (!control) return;
     RemoveTool(control);
+    if (text.isEmpty()) return;
     Tool t{control, Lines(text), (flags & 128) != 0};
     if (t.balloon) {
         control->installEventFilter(m_filter);
@@ -63,8 +78,13 @@ void clsToolTips::AddTool(QWidget* control, int flags, const QString& text) {
 
 void clsToolTips::RemoveTool(QWidget* control) {
     for (qsizetype i = m_tools.size() - 1; i >= 0; --i) {
-        if (m_tools[i].control == control || !m_tools[i].control) {
-            if (m_tools[i].control) m_tools[i].control->removeEventFilter(m_filter);
+        Tool& t = m_tools[i];
+        if (t.control == control || !t.control) {
+            if (t.control) {
+                t.control->removeEventFilter(m_filter);
+                // A plain tooltip set here goes with its tool.
+                if (!t.balloon && t.control->toolTip() == t.text) t.control->setToolTip(QString());
+            }
             m_tools.removeAt(i);
         }
     }

@@ -120,3 +120,35 @@ TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far jumps (a drag of the scroll bar) move along the index by key alone and read only the rows
+// they show, in index order and in record order, from the start, the end and the window.
+TEST(DatenGridFarJump, LandsOnTheRightRowReadingOnlyItsPage) {
+    Units::SetFactors(15, 15);
+    clsTLDBPtr db = Fill(20000);
+    QWidget window;
+    DatenGrid* grid = new DatenGrid(&window);
+    grid->resize(600, 400);
+    window.show();
+    for (long ix : {1L, 0L}) {
+        db->SetIndex(ix);
+        grid->SetDatabase(db);
+        DatenGridModel* m = grid->Model();
+        const long before = m->RowsRead();
+        // Row r holds "Kunde r+1" in name order and record r+1 (name "Kunde 20000-r") in record order.
+        auto expected = [ix](int r) {
+            return QStringLiteral("Kunde %1").arg(ix == 1 ? r + 1 : 20000 - r, 5, 10, QLatin1Char('0'));
+        };
+        for (int r : {10000, 17000, 3000, 12345, 19990, 5000}) {
+            ASSERT_TRUE(grid->GeheZuZeile(r));
+            ASSERT_EQ(m->data(m->index(r, 0)).toString(), expected(r)) << ix << " " << r;
+            ASSERT_EQ(m->data(m->index(r - 1, 0)).toString(), expected(r - 1)) << ix << " " << r;
+            ASSERT_EQ(m->data(m->index(r + 1, 0)).toString(), expected(r + 1)) << ix << " " << r;
+        }
+        EXPECT_LT(m->RowsRead() - before, 6 * 3 * DatenGridModel::PageSize) << ix;
+    }
+}
+
+}  // namespace

@@ -575,6 +575,50 @@ void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
 }
 
+long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
+    if (count <= 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) {
+        // Record order: the records are numbered without gaps.
+        const long n = Anzahl();
+        const long from = edge ? (forward ? 0 : n + 1) : nr;
+        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
+        const long moved = forward ? to - from : from - to;
+        if (moved <= 0) return 0;
+        key.clear();
+        nr = to;
+        return moved;
+    }
+    const std::string k = "k" + std::to_string(ix);
+    const std::string dir = forward ? "" : " DESC";
+    const std::string where = edge ? "WHERE ?1 IS NULL OR ?2 IS NULL OR 1"
+                                   : "WHERE (" + k + ", nr)" + (forward ? " > " : " < ") + "(?1, ?2)";
+    // Only the index is read: its key and the record number.
+    sqlite3_stmt* s = Stmt("SELECT nr FROM records " + where + " ORDER BY " + k +
+                           dir + ", nr" + dir + " LIMIT ?3");
+    long moved = 0, last = 0;
+    {
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, nr);
+        sqlite3_bind_int64(s, 3, count);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            last = static_cast<long>(sqlite3_column_int64(s, 0));
+            ++moved;
+        }
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    }
+    if (moved == 0) return 0;
+    sqlite3_stmt* q = Stmt("SELECT " + k + " FROM records WHERE nr = ?1");
+    Use u{q};
+    sqlite3_bind_int64(q, 1, last);
+    if (sqlite3_step(q) != SQLITE_ROW) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    key = ColText(q, 0);
+    nr = last;
+    return moved;
+}
+
 long DbStorage::CountBefore(int ix, long nr, QString& key) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     const std::string k = "k" + std::to_string(ix);

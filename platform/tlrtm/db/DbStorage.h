@@ -92,6 +92,11 @@ public:
     // the end (backward) when edge; keys receives each row's index key (empty in record order).
     void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
                   std::vector<DbRow>& rows, QStringList& keys);
+    // Moves along index ix by up to count rows without reading them (the index alone):
+    // forward or backward from strictly behind / before (key, nr), or from the start / the end
+    // when edge (the first row from an edge counts as one). key and nr become the row reached;
+    // answers the number of rows moved.
+    long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count);
     // The number of rows before record nr in the order of index ix, and its index key; -1 when
     // there is no such record.
     long CountBefore(int ix, long nr, QString& key);

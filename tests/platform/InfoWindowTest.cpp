@@ -1,0 +1,62 @@
+// The progress note of the runtime.
+#include "TestEnv.h"
+
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsInfoWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfoWindow, ShowsTextCancelAndCloseBoxRaiseAbbruch) {
+    clsInfoWindow info;
+    QSignalSpy abbruch(&info, &clsInfoWindow::Abbruch);
+    info.SetCaption(QStringLiteral("Programm-Update"));
+    info.SetText(QStringLiteral("Es wird geprüft..."));
+    info.Show(0);
+    ASSERT_TRUE(info.Visible());
+    QWidget* w = info.Window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Programm-Update"));
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))->isVisible());
+    // Without a cancel button the close box does nothing.
+    w->close();
+    EXPECT_TRUE(info.Visible());
+    EXPECT_EQ(abbruch.count(), 0);
+
+    info.SetAllowCancel(true);
+    info.SetText(QStringLiteral("42% von update.zip bereits geladen..."));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(), QStringLiteral("42% von update.zip bereits geladen..."));
+    w->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))->click();
+    w->close();
+    EXPECT_EQ(abbruch.count(), 2);
+    EXPECT_TRUE(info.Visible());  // the owner closes the note
+    info.Close();
+    EXPECT_FALSE(info.Visible());
+    EXPECT_EQ(info.Window(), nullptr);
+}
+
+TEST(InfoWindow, ShowRefusesWithError401WhileAModalWindowIsOpen) {
+    clsInfoWindow info;
+    QDialog modal;
+    long error = 0;
+    QTimer::singleShot(0, &modal, [&] {
+        try {
+            info.Show();
+        } catch (const TLError& e) {
+            error = e.Number;
+        }
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(error, 401);
+    EXPECT_FALSE(info.Visible());
+}
+
+}  // namespace
