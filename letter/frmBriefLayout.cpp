@@ -74,7 +74,7 @@ void frmBrief::BuildControls() {
     QWidget* page1 = PicBox[1];
     PicBox[0] = new QWidget(page1);
     PicBox[0]->setObjectName(QStringLiteral("PicBox0"));
-    PicBox[0]->resize(Px(5000), PxY(900));
+    PicBox[0]->resize(Px(5000), PxY(780));
     for (int i = 0; i < 2; ++i) {
         RTFKopf[i] = new QTextEdit(PicBox[0]);
         RTFKopf[i]->setObjectName(QStringLiteral("RTFKopf%1").arg(i));
@@ -116,6 +116,7 @@ void frmBrief::BuildControls() {
     cmbForm->addItems({QString(), QStringLiteral("EINSCHREIBEN"), QStringLiteral("EINSCHREIBEN EINWURF"),
                        QStringLiteral("EINSCHREIBEN EIGENHÄNDIG"), QStringLiteral("EINSCHREIBEN RÜCKSCHEIN"),
                        QStringLiteral("EINSCHREIBEN EIGENHÄNDIG RÜCKSCHEIN")});
+    cmbForm->resize(cmbForm->sizeHint());
     lblForm->setBuddy(cmbForm);
     lblVerfuegung = new QLabel(QStringLiteral("Verf&ügung"), page1);
     lblVerfuegung->setObjectName(QStringLiteral("lblVerfuegung"));
@@ -123,11 +124,13 @@ void frmBrief::BuildControls() {
     cmbVerfuegung->setObjectName(QStringLiteral("cmbVerfuegung"));
     cmbVerfuegung->addItems(
         {QString(), QStringLiteral("Nicht nachsenden!"), QStringLiteral("Bei Umzug mit neuer Anschrift zurück!")});
+    cmbVerfuegung->resize(cmbVerfuegung->sizeHint());
     lblVerfuegung->setBuddy(cmbVerfuegung);
 
     tlAdresse = new ::tlAdresse(page1);
     tlAdresse->setObjectName(QStringLiteral("tlAdresse"));
     tlAdresse->SetMitZusatz(true);
+    tlAdresse->SetTitleWidth(1500);
     lblInfo[2]->setBuddy(tlAdresse);
     txtFax = new TLText(page1);
     txtFax->setObjectName(QStringLiteral("txtFax"));
@@ -374,7 +377,14 @@ void frmBrief::Form_Resize() {
         y = Bottom(lblInfo[2]) + 60;
     });
     IgnoreErrors([&] {
-        Place(tlAdresse, 60, y, W - 60, TwY(tlAdresse->sizeHint().height()));
+        // As high as its visible lines.
+        int lines = 0, lineH = 0;
+        for (TLText* t : tlAdresse->findChildren<TLText*>())
+            if (t->isVisibleTo(tlAdresse)) {
+                ++lines;
+                lineH = qMax(lineH, t->Height());
+            }
+        Place(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
         y = Bottom(tlAdresse) + 60;
     });
     IgnoreErrors([&] {

@@ -133,6 +133,11 @@ void tlAdresse::Bereit(int mode) {
     Line(Name1Line)->SetFocus();
 }
 
+void tlAdresse::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();  // the search button follows the first line
+}
+
 void tlAdresse::SetTitleWidth(int twips) {
     m_titleWidth = twips < 0 ? 0 : twips;
     Relayout();

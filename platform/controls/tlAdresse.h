@@ -53,6 +53,9 @@ public:
 Q_SIGNALS:
     void Changed();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Relayout();
     TLText* Line(int i) const { return m_lines[i]; }

@@ -192,6 +192,7 @@ TEST_F(BriefFenster, AtTheMinimumSizeEveryControlIsInsideTheWindow) {
     QApplication::processEvents();
     const QPixmap shot = w->grab();
     ASSERT_TRUE(shot.save(TestEnv::Folder(QStringLiteral("shots")) + QStringLiteral("/frmBrief.png")));
+    if (const QString keep = qEnvironmentVariable("VELINOR_SHOT_DIR"); !keep.isEmpty()) shot.save(keep + QStringLiteral("/frmBrief.png"));
     const QRect window = w->rect();
     for (int tab = 0; tab < 2; ++tab) {
         w->Strip->setCurrentIndex(tab);
@@ -208,6 +209,12 @@ TEST_F(BriefFenster, AtTheMinimumSizeEveryControlIsInsideTheWindow) {
     EXPECT_TRUE(printer.contains(date));
     EXPECT_GT(date.center().x(), printer.center().x());
     EXPECT_GT(date.center().y(), printer.center().y());
+    // ... and covers none of the printer control's parts.
+    for (QWidget* part : w->tlPrinter->findChildren<QWidget*>()) {
+        if (!part->isVisibleTo(w) || part->parentWidget() != w->tlPrinter) continue;
+        const QRect r(part->mapTo(w, QPoint(0, 0)), part->size());
+        EXPECT_FALSE(r.intersects(date)) << part->metaObject()->className();
+    }
     // The smallest outer size: 10500 x 7500 twips inside plus the frame.
     EXPECT_EQ(w->MinWidth() - Units::PixelsToTwipsX(w->frameGeometry().width() - w->width()), 10500);
     EXPECT_EQ(w->MinHeight() - Units::PixelsToTwipsY(w->frameGeometry().height() - w->height()), 7500);
