@@ -4,6 +4,7 @@
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
+#include "letter/frmBrief.h"
 #include "platform/tlrtm.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmMain.h"
@@ -38,8 +39,14 @@ QVariant Db(const clsTLDBPtr& db) { return QVariant::fromValue(db); }
 
 }  // namespace
 
+clsMain::Openers clsMain::DefaultWindows() {
+    Openers o;
+    o.Brief = [](long progID, ArgDictPtr& args) { return frmBrief::Go(progID, args); };
+    return o;
+}
+
 clsMain::Openers& clsMain::Windows() {
-    static Openers openers;
+    static Openers openers = DefaultWindows();
     return openers;
 }
 

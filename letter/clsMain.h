@@ -20,6 +20,8 @@ public:
         Opener Test;         // 99990: the developer test
     };
     static Openers& Windows();
+    // The windows this program has built: what Windows() starts with.
+    static Openers DefaultWindows();
 
     std::optional<bool> App_Init(ISplash*& splash) override;
     std::optional<bool> GUI_Init(clsMainCode& main, ISplash* splash, clsStartObjects*& startObjects) override;

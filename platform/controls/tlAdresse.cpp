@@ -57,7 +57,8 @@ void tlAdresse::Relayout() {
 }
 
 std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
-    auto a = std::make_shared<::Adresse>();
+    // The contact data of the address set last (fax, e-mail, ...) with the lines as shown.
+    auto a = m_source ? std::make_shared<::Adresse>(*m_source) : std::make_shared<::Adresse>();
     a->NAME1 = Name1();
     a->NAME2 = Name2();
     a->ZUSATZ = m_mitZusatz ? Line(ZusatzLine)->Text() : QString();
@@ -71,6 +72,7 @@ void tlAdresse::SetAdresse(const std::shared_ptr<::Adresse>& a) {
     m_filling = true;
     const ::Adresse empty;
     const ::Adresse& src = a ? *a : empty;
+    m_source = a ? std::make_shared<::Adresse>(*a) : nullptr;
     Line(Name1Line)->SetText(src.NAME1);
     Line(Name2Line)->SetText(src.NAME2);
     Line(ZusatzLine)->SetText(src.ZUSATZ);
@@ -129,6 +131,11 @@ void tlAdresse::Bereit(int mode) {
     if (mode != 0) return;
     SetAdresse(nullptr);
     Line(Name1Line)->SetFocus();
+}
+
+void tlAdresse::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();  // the search button follows the first line
 }
 
 void tlAdresse::SetTitleWidth(int twips) {

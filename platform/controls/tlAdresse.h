@@ -20,7 +20,8 @@ class tlAdresse : public QWidget {
 public:
     explicit tlAdresse(QWidget* parent = nullptr);
 
-    // The address shown; setting it fills the lines (null empties them).
+    // The address shown: the lines as they stand, with the other data (fax, e-mail, ...) of the
+    // address set last; setting it fills the lines (null empties them).
     std::shared_ptr<::Adresse> Adresse() const;
     void SetAdresse(const std::shared_ptr<::Adresse>& adresse);
     // Shows a record of the address database.
@@ -52,6 +53,9 @@ public:
 Q_SIGNALS:
     void Changed();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Relayout();
     TLText* Line(int i) const { return m_lines[i]; }
@@ -60,6 +64,7 @@ private:
     TLText* m_lines[LineCount];
     QPushButton* m_search;
     clsTLDBPtr m_db;
+    std::shared_ptr<::Adresse> m_source;  // the address set last, with its contact data
     bool m_dbMode = false;
     bool m_mitAZ = false;
     bool m_mitZusatz = false;

@@ -43,6 +43,8 @@ tlPrinter::tlPrinter(QWidget* parent)
     grid->addWidget(m_duplex, 2, 2);
     grid->addWidget(m_endlos, 2, 3);
     grid->setColumnStretch(1, 1);
+    // Spare height stays below the rows (an owner may place a field in the lower corner).
+    grid->setRowStretch(3, 1);
     m_copies->setRange(0, 999);
     m_copies->setValue(1);
     for (QWidget* w : {static_cast<QWidget*>(m_printers), static_cast<QWidget*>(m_bins),

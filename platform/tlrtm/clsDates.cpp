@@ -1,5 +1,7 @@
 #include "platform/tlrtm/clsDates.h"
 
+#include <QLocale>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,6 +17,11 @@ int FullYear(int y, int digits) {
 QString clsDates::ToDisplay(const QString& text) const {
     const QDate d = Parse(text);
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString clsDates::LongDate(const QString& text) const {
+    const QDate d = Parse(text);
+    return d.isValid() ? QLocale().toString(d, QLocale::LongFormat) : QString();
 }
 
 QString clsDates::ToStorage(const QString& text) const {

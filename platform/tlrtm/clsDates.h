@@ -12,6 +12,9 @@ public:
     QString ToDisplay(const QString& text) const;
     // A date in any of the accepted forms -> yyyymmdd; empty when it is no date.
     QString ToStorage(const QString& text) const;
+    // A date in any of the accepted forms as long text in the user's locale (weekday, day, month
+    // name and year); empty when it is no date.
+    QString LongDate(const QString& text) const;
 
     // Reads a date: dd.mm.yyyy, d.m.yy, d.m. (this year), ddmmyyyy, ddmmyy, yyyymmdd (storage
     // form, told apart from ddmmyyyy by a plausible month) and yyyy-mm-dd. Two-digit years

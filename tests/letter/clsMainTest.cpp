@@ -154,6 +154,7 @@ TEST_F(clsMainTest, StartAndEndMembers) {
 }
 
 TEST_F(clsMainTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
+    clsMain::Windows() = {};
     for (long id : {94032L, 30010L, 30020L, 30030L, 30040L, 30050L, 30060L, 99990L}) {
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << 1;

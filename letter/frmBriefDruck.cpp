@@ -1,0 +1,224 @@
+// The letter window: printing the letter on the chosen printer (also as preview or fax) and the
+// PDF copy into a documentation folder.
+#include "letter/frmBrief.h"
+
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/controls/tlPrinter.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+
+namespace {
+const QString RegKey = QStringLiteral("DEDovuz\\Brief");
+QString BoolText(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+// The leading whole number of a field text (0 when it has none).
+long LeadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isDigit()) ++i;
+    return t.left(i).toLong();
+}
+
+// Body rectangles in twips.
+constexpr double BodyLeft = 1296, BodyWidth = 9792;
+constexpr double FirstTop = 6240, FirstHeight = 9120;
+constexpr double NextTop = 2880, NextTopOhneKopf = 1200, NextHeight = 12960;
+}  // namespace
+
+bool frmBrief::CheckData() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Function CheckData() As Boolean"));
+    bool ok = false;
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("CheckData")).Run({{50000, [&] {
+        if (tlPrinter->Drucker().isEmpty()) {
+            Common().MsgBox(QStringLiteral("Sie müssen einen Drucker auswählen."), MB::Information, Env().AppTitle());
+            Common().SafeSetFocus(tlRTF);
+            return;
+        }
+        if (tlPrinter->Anzahl() <= 0) {
+            Common().MsgBox(QStringLiteral("Sie müssen die Anzahl der Ausdrucke angeben."), MB::Information,
+                            Env().AppTitle());
+            return;
+        }
+        ok = true;
+    }}});
+    return ok;
+}
+
+void frmBrief::DruckeBrief(bool Preview) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub DruckeBrief(ByVal Preview As Boolean)"),
+                                  {{QStringLiteral("Preview"), Preview}});
+    Werte& s = State();
+    int passes = 1;
+    int pass = 1;
+    bool cancelled = false;
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("DruckeBrief")).Run({
+        {50000, [&] {
+             m_adresse = tlAdresse->Adresse();
+             passes = chkDokumentation->isChecked() && m_dokuMoeglich && !Preview ? 2 : 1;
+         }},
+        {50010, [&] {
+             for (pass = 1; pass <= passes; ++pass) {
+                 cancelled = false;
+                 if (!s.SofortDrucken) {
+                     s.Endlos = tlPrinter->Endlos();
+                     s.Duplex = tlPrinter->Duplex();
+                     m_kopien = tlPrinter->Anzahl();
+                     s.Drucker = tlPrinter->Drucker();
+                     s.Schacht = tlPrinter->PapierEinzug();
+                     // Only the printer pass can be a fax; the PDF copy never is.
+                     m_fax = pass == 1 && s.Drucker.toUpper().contains(QLatin1String("FAX")) && !txtFax->Text().isEmpty();
+                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("LastHeader"), txtKopf->Text());
+                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Endlos"), BoolText(s.Endlos));
+                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Duplex"), BoolText(s.Duplex));
+                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Drucker"), s.Drucker);
+                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Dokumentation"),
+                                       BoolText(chkDokumentation->isChecked()));
+                 } else {
+                     m_kopien = 0;  // the print object prints once
+                     m_fax = false;
+                 }
+                 if (!m_druck) m_druck = std::make_unique<Druck>();
+                 if (!m_druck) continue;
+                 // Fax settings belong to the pass that faxes and to no other.
+                 m_druck->SetFaxNumber(QString());
+                 m_druck->SetFaxMode(0);
+                 if (pass == 1) {
+                     m_druck->SetPrinter(s.Drucker);
+                 } else {
+                     m_druck->SetPrinter(QStringLiteral("PDF"));
+                     QString folder = s.DocPath;
+                     if (s.DocDB && s.DocFeld >= 1 && !s.DocPath.isEmpty()) {
+                         const clsTLRecordPtr r =
+                             Common().ChooseRecordInPath(s.DocDB->Pfad() + QStringLiteral(".DBD"), s.DocDB->IndexFeld(),
+                                                         QStringLiteral("Zu welcher Akte speichern?"));
+                         if (r) {
+                             folder = Common().MakePath(s.DocPath, QString::number(LeadingNumber(r->Feld(s.DocFeld))));
+                         } else {
+                             cancelled = true;
+                             m_druck.reset();
+                         }
+                     }
+                     if (!cancelled) {
+                         if (!folder.isEmpty()) QDir().mkpath(folder);
+                         m_druck->SetPDFPath(folder);
+                         m_druck->SetDocName(QStringLiteral("Brief vom ") + Env().DateText());
+                     }
+                 }
+                 if (cancelled) continue;
+                 if (m_fax) {
+                     m_druck->SetFaxNumber(txtFax->Text());
+                     m_druck->SetFaxMode(1);
+                 }
+                 m_datum = tlDatum->Text();
+                 m_sendungsart = cmbForm->currentText();
+                 m_verfuegung = cmbVerfuegung->currentText();
+                 DruckeNachricht(Preview);
+             }
+         }},
+    });
+}
+
+void frmBrief::DruckeNachricht(bool Preview) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub DruckeNachricht(ByVal Preview As Boolean)"),
+                                  {{QStringLiteral("Preview"), Preview}});
+    const Werte& s = State();
+    std::unique_ptr<RichTextBox> eigener;
+    const RichTextBox* body = nullptr;
+    long seite = 0;
+    int start = 0;
+    QString datumTeil;
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("DruckeNachricht")).Run({
+        {50000, [&] {
+             if (!m_druck) Procedure::Leave();
+             const int feed = s.Endlos ? 0 : -7;
+             const int duplexBits = s.Duplex ? 512 : 0;
+             m_druck->StartDoc(72, static_cast<int>(m_kopien & 0xFF) | duplexBits, feed, QStringLiteral("DIN A4"), Preview);
+             m_druck->SetMode(1);
+             m_druck->SetPapierEinzug(static_cast<int>(s.Schacht));
+             m_druck->SetAppName(Env().AppTitle());
+         }},
+        {50010, [&] {
+             if (m_druck->DocName().isEmpty())
+                 m_druck->SetDocName(Env().AppTitle() + QStringLiteral(": Brief vom ") + Dates().ToDisplay(Env().DateText()));
+         }},
+        {50020, [&] {
+             m_folgeZeile = 44;
+             m_folgeOhneKopf = false;
+             m_geprueft = 0;
+             datumTeil = m_datum.isEmpty() ? QString() : QStringLiteral(" vom ") + Dates().ToDisplay(m_datum);
+             body = tlRTF->RichTextBox();
+             if (!body || (s.SofortDrucken && !s.Text.isEmpty())) {
+                 eigener = m_druck->LoadRTF(s.Text);
+                 body = eigener.get();
+             }
+         }},
+        {50030, [&] {
+             for (;;) {
+                 ++seite;
+                 if (seite >= 2) {
+                     QString text = QStringLiteral("Seite ") + QString::number(seite) + QStringLiteral(" des Schreibens") + datumTeil;
+                     if (m_adresse) {
+                         const QString name = m_adresse->Kurzname.isEmpty() ? m_adresse->NAME1 : m_adresse->Kurzname;
+                         if (!name.trimmed().isEmpty()) text += QStringLiteral(" an ") + name.trimmed();
+                     }
+                     m_druck->PrintText(m_folgeZeile, 9, 3, text, true);
+                 }
+                 const double top = seite == 1 ? FirstTop : (m_folgeOhneKopf ? NextTopOhneKopf : NextTop);
+                 double height = seite == 1 ? FirstHeight : NextHeight;
+                 PrintAnwenderKopfzeile(*m_druck, 9, seite, seite == 1, true);
+                 int next = -1;
+                 if (body && !body->Text().isEmpty())
+                     next = m_druck->PrintRTF(*body, BodyLeft, top, BodyWidth, height, start, 0, true);
+                 if (seite == 1) PrintEmpfaengerAdresse();
+                 // The print object places at least one line per page, so each page moves on.
+                 if (next <= start) break;
+                 start = next;
+                 if (start > 0) {
+                     CheckBereich();
+                     m_druck->NewPage(false);
+                 }
+             }
+         }},
+        {50040, [&] {
+             eigener.reset();
+             body = nullptr;
+             if (s.Plugin && chkFunktion->isChecked()) {
+                 try {
+                     m_druck->NewPage(false);
+                     s.Plugin->Drucken(m_druck);
+                 } catch (...) {
+                 }
+             }
+         }},
+        {50050, [&] {
+             if (m_druck) m_druck->EndDoc();
+         }},
+    });
+}
+
+void frmBrief::PrintEmpfaengerAdresse() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub PrintEmpfaengerAdresse()"));
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("PrintEmpfaengerAdresse")).Run({{50000, [&] {
+        if (!m_druck) return;
+        if (m_adresse) {
+            const qsizetype star = m_adresse->NAME2.indexOf(QLatin1Char('*'));
+            if (star >= 0) m_adresse->NAME2 = m_adresse->NAME2.left(star);
+            ::Adresse absender;
+            if (m_kopfRecord && !m_absender.isEmpty()) absender.NAME1 = m_absender;
+            m_adresse->Drucken(*m_druck, 50, 20, 12, m_verfuegung, m_sendungsart, &absender, 0, QString());
+            if (!m_adresse->AZ.isEmpty() && tlAdresse->MitAZ())
+                m_druck->PrintTextMM(101, 23, QStringLiteral("AZ: ") + m_adresse->AZ, 0, 0, false);
+        }
+        if (!m_datum.isEmpty())
+            m_druck->PrintTextMM(101, 145, QStringLiteral("Datum: ") + Dates().ToDisplay(m_datum), 10, 0, false);
+    }}});
+}

@@ -1,0 +1,509 @@
+// The letter window: its controls, the layout computed on every resize, the buttons, the keys
+// and what each control event does.
+#include "letter/frmBrief.h"
+
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "letter/clsKalenderHelper.h"
+#include "platform/Units.h"
+#include "platform/controls/ControlKeys.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/controls/tlPrinter.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace {
+int Px(int twips) { return Units::TwipsToPixelsX(twips); }
+int PxY(int twips) { return Units::TwipsToPixelsY(twips); }
+int Tw(int px) { return Units::PixelsToTwipsX(px); }
+int TwY(int px) { return Units::PixelsToTwipsY(px); }
+
+// Moves a control in twips of its container (-1 keeps a size).
+void Place(QWidget* w, int left, int top, int width = -1, int height = -1) {
+    if (!w) return;
+    w->setGeometry(Px(left), PxY(top), width < 0 ? w->width() : qMax(0, Px(width)),
+                   height < 0 ? w->height() : qMax(0, PxY(height)));
+}
+int Left(const QWidget* w) { return Tw(w->x()); }
+int Top(const QWidget* w) { return TwY(w->y()); }
+int Width(const QWidget* w) { return Tw(w->width()); }
+int Height(const QWidget* w) { return TwY(w->height()); }
+int Bottom(const QWidget* w) { return Top(w) + Height(w); }
+
+// Runs one layout step; its errors are ignored.
+template <typename F>
+void IgnoreErrors(F f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QStatusBar* MainStatusBar() {
+    auto* main = qobject_cast<QMainWindow*>(SubClass::MDIMain());
+    return main ? main->statusBar() : nullptr;
+}
+}  // namespace
+
+void frmBrief::BuildControls() {
+    Strip = new QTabBar(this);
+    Strip->setObjectName(QStringLiteral("Strip"));
+    Strip->addTab(QStringLiteral("Adr&esse"));
+    Strip->addTab(QStringLiteral("Te&xt"));
+    Strip->setTabToolTip(0, QStringLiteral("Hotkey = E"));
+    Strip->setTabToolTip(1, QStringLiteral("Hotkey = X"));
+    Strip->setExpanding(false);
+    Strip->setDrawBase(true);
+    for (int i = 1; i <= 2; ++i) {
+        PicBox[i] = new QWidget(this);
+        PicBox[i]->setObjectName(QStringLiteral("PicBox%1").arg(i));
+    }
+    QWidget* page1 = PicBox[1];
+    PicBox[0] = new QWidget(page1);
+    PicBox[0]->setObjectName(QStringLiteral("PicBox0"));
+    PicBox[0]->resize(Px(5000), PxY(780));
+    for (int i = 0; i < 2; ++i) {
+        RTFKopf[i] = new QTextEdit(PicBox[0]);
+        RTFKopf[i]->setObjectName(QStringLiteral("RTFKopf%1").arg(i));
+        RTFKopf[i]->setReadOnly(true);
+        RTFKopf[i]->setAcceptRichText(false);
+        RTFKopf[i]->setLineWrapMode(QTextEdit::NoWrap);
+    }
+    const char* infos[] = {"Absenderangaben", "Zusätzl. Angaben", "Wählen Sie einen Ad&ressaten aus",
+                           "&Wählen Sie einen Drucker aus"};
+    for (int i = 0; i < 4; ++i) {
+        lblInfo[i] = new QLabel(QString::fromUtf8(infos[i]), page1);
+        lblInfo[i]->setObjectName(QStringLiteral("lblInfo%1").arg(i));
+        lblInfo[i]->resize(lblInfo[i]->sizeHint());
+    }
+    txtKopf = new TLText(page1);
+    txtKopf->setObjectName(QStringLiteral("txtKopf"));
+    txtKopf->SetCaption(QStringLiteral("&Kopf-Nr."));
+    txtKopf->SetTyp(TLText::Whole);
+    txtKopf->SetMaxLength(1);
+    txtKopf->SetText(QStringLiteral("1"));
+    txtKopf->SetTitleWidth(1170);
+    txtKopf->SetWidth(1170 + 400);
+    UpDown = new QScrollBar(Qt::Vertical, page1);
+    UpDown->setObjectName(QStringLiteral("UpDown"));
+    UpDown->setRange(0, 9);
+    UpDown->setInvertedControls(true);
+    UpDown->setInvertedAppearance(true);
+    UpDown->resize(Px(255), txtKopf->height());
+    cmdKopf = new QPushButton(QStringLiteral("▼"), page1);
+    cmdKopf->setObjectName(QStringLiteral("cmdKopf"));
+    cmdKopf->setToolTip(QStringLiteral("F3 = Zugriff auf Köpfe-Datenbank"));
+    cmdKopf->resize(Px(330), PxY(330));
+    cmdKopf->setAutoDefault(false);
+
+    lblForm = new QLabel(QStringLiteral("Sendungs&art"), page1);
+    lblForm->setObjectName(QStringLiteral("lblForm"));
+    cmbForm = new QComboBox(page1);
+    cmbForm->setObjectName(QStringLiteral("cmbForm"));
+    cmbForm->addItems({QString(), QStringLiteral("EINSCHREIBEN"), QStringLiteral("EINSCHREIBEN EINWURF"),
+                       QStringLiteral("EINSCHREIBEN EIGENHÄNDIG"), QStringLiteral("EINSCHREIBEN RÜCKSCHEIN"),
+                       QStringLiteral("EINSCHREIBEN EIGENHÄNDIG RÜCKSCHEIN")});
+    cmbForm->resize(cmbForm->sizeHint());
+    lblForm->setBuddy(cmbForm);
+    lblVerfuegung = new QLabel(QStringLiteral("Verf&ügung"), page1);
+    lblVerfuegung->setObjectName(QStringLiteral("lblVerfuegung"));
+    cmbVerfuegung = new QComboBox(page1);
+    cmbVerfuegung->setObjectName(QStringLiteral("cmbVerfuegung"));
+    cmbVerfuegung->addItems(
+        {QString(), QStringLiteral("Nicht nachsenden!"), QStringLiteral("Bei Umzug mit neuer Anschrift zurück!")});
+    cmbVerfuegung->resize(cmbVerfuegung->sizeHint());
+    lblVerfuegung->setBuddy(cmbVerfuegung);
+
+    tlAdresse = new ::tlAdresse(page1);
+    tlAdresse->setObjectName(QStringLiteral("tlAdresse"));
+    tlAdresse->SetMitZusatz(true);
+    tlAdresse->SetTitleWidth(1500);
+    lblInfo[2]->setBuddy(tlAdresse);
+    txtFax = new TLText(page1);
+    txtFax->setObjectName(QStringLiteral("txtFax"));
+    txtFax->SetCaption(QStringLiteral("&Fax"));
+    txtFax->SetTyp(TLText::Phone);
+    txtFax->SetTitleWidth(1500);
+    txteMail = new TLText(page1);
+    txteMail->setObjectName(QStringLiteral("txteMail"));
+    txteMail->SetCaption(QStringLiteral("E-&Mail"));
+    txteMail->SetTitleWidth(1500);
+    chkDokumentation = new QCheckBox(QStringLiteral("Dokumentation"), page1);
+    chkDokumentation->setObjectName(QStringLiteral("chkDokumentation"));
+    chkDokumentation->setToolTip(QStringLiteral("Soll eine PDF-Kopie des Briefes erzeugt werden"));
+    chkDokumentation->setVisible(false);
+    chkDokumentation->resize(chkDokumentation->sizeHint());
+    chkFunktion = new QCheckBox(QStringLiteral("Funktionsbezeichnung"), page1);
+    chkFunktion->setObjectName(QStringLiteral("chkFunktion"));
+    chkFunktion->setVisible(false);
+    tlPrinter = new ::tlPrinter(page1);
+    tlPrinter->setObjectName(QStringLiteral("tlPrinter"));
+    tlPrinter->SetLayout(4);
+    lblInfo[3]->setBuddy(tlPrinter);
+    tlDatum = new TLText(page1);
+    tlDatum->setObjectName(QStringLiteral("tlDatum"));
+    tlDatum->SetCaption(QStringLiteral("Dat&um"));
+    tlDatum->SetTyp(TLText::Date);
+    // The display form dd.mm.yyyy needs ten characters.
+    tlDatum->SetMaxLength(10);
+    tlDatum->SetTitleWidth(1200);
+    tlDatum->SetWidth(1200 + 1500);
+
+    tlRTF = new ::tlRTF(PicBox[2]);
+    tlRTF->setObjectName(QStringLiteral("tlRTF"));
+    QFont body(QStringLiteral("Arial"));
+    body.setPointSizeF(10.8);
+    tlRTF->Editor()->setFont(body);
+    tlRTF->Editor()->document()->setDefaultFont(body);
+
+    struct Btn {
+        const char* caption;
+        const char* tip;
+    };
+    const Btn btns[] = {{"S&chließen", "Fenster schließen"},
+                        {"&Drucken", "Drucken dieses Briefes"},
+                        {"Seiten&ansicht", "Seitenansicht dieses Briefes"},
+                        {"Ö&ffnen", "Laden eines gespeicherten Briefes"},
+                        {"Speicher&n", "Speichert diesen Brief"}};
+    for (int i = 0; i < 5; ++i) {
+        cmdButtons[i] = new QPushButton(QString::fromUtf8(btns[i].caption), this);
+        cmdButtons[i]->setObjectName(QStringLiteral("cmdButtons%1").arg(i));
+        cmdButtons[i]->setToolTip(QString::fromUtf8(btns[i].tip));
+        cmdButtons[i]->setAutoDefault(false);
+        cmdButtons[i]->resize(Px(1335), PxY(375));
+    }
+}
+
+void frmBrief::ConnectEvents() {
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (int i = 0; i < 5; ++i) connect(cmdButtons[i], &QPushButton::clicked, this, [this, i] { cmdButtons_Click(i); });
+    connect(cmdKopf, &QPushButton::clicked, this, [this] { cmdKopf_Click(); });
+    connect(Strip, &QTabBar::tabBarClicked, this, [this](int) { QMetaObject::invokeMethod(this, [this] { Strip_Click(); }, Qt::QueuedConnection); });
+    connect(Strip, &QTabBar::currentChanged, this, [this](int) { Strip_Click(); });
+    connect(txtKopf, &TLText::FKey, this, [this](int n) {
+        if (n == 3) cmdKopf_Click();
+    });
+    connect(txtKopf, &TLText::GotFocus, this, [this] { SetLastFocus(txtKopf); });
+    connect(txtKopf, &TLText::LostFocus, this, [this] {
+        if (m_filling) return;
+        State().Kopf = txtKopf->Text();
+        ReadKopf();
+    });
+    connect(txtKopf, &TLText::Validate, this, [this](bool& cancel) {
+        // Without a letterhead database only negative numbers are refused.
+        const QString t = txtKopf->Text().trimmed();
+        const long n = t.toLong();
+        const clsTLDBPtr& db = State().Koepfe;
+        const long max = db && db->IsOpen() ? db->Anzahl() : 9;
+        if (n < 0 || n > max) cancel = true;
+    });
+    connect(UpDown, &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_filling) return;
+        txtKopf->SetText(QString::number(v));
+        State().Kopf = txtKopf->Text();
+        ReadKopf();
+    });
+    connect(tlAdresse, &::tlAdresse::Changed, this, [this] {
+        if (!m_loaded) return;
+        m_nichtGedruckt = true;
+        const auto a = tlAdresse->Adresse();
+        txtFax->SetText(a ? a->FAX : QString());
+        txteMail->SetText(a ? a->EMAIL : QString());
+    });
+    connect(tlRTF, &::tlRTF::Change, this, [this] {
+        if (m_loaded) m_nichtGedruckt = true;
+    });
+    connect(tlRTF, &::tlRTF::KeyDown, this, [this](int& keyCode, int& shift) {
+        if (shift == 2 && (keyCode == 33 || keyCode == 34) && Form_KeyDown(keyCode, shift, tlRTF)) keyCode = 0;
+    });
+    connect(tlRTF, &::tlRTF::ToolCommand, this, [this](int id) {
+        if (id == 2) SaveLetter();
+    });
+    connect(tlRTF, &::tlRTF::GotFocus, this, [this] { SetLastFocus(tlRTF); });
+    connect(tlPrinter, &::tlPrinter::KeyPress, this, [this](int& ascii) {
+        if (ascii == 13) {
+            ascii = 0;
+            focusNextChild();
+        }
+    });
+    connect(tlDatum, &TLText::GotFocus, this, [this] { SetLastFocus(tlDatum); });
+    connect(txtFax, &TLText::GotFocus, this, [this] { SetLastFocus(txtFax); });
+    connect(txteMail, &TLText::GotFocus, this, [this] { SetLastFocus(txteMail); });
+    connect(chkDokumentation, &QCheckBox::toggled, this, [](bool on) { State().DokuGewuenscht = on; });
+    connect(chkFunktion, &QCheckBox::clicked, this, [](bool on) {
+        try {
+            if (State().Plugin) State().Plugin->SetFunktionsstatus(on);
+        } catch (...) {
+        }
+    });
+    if (Werte& s = State(); s.Koepfe) {
+        connect(s.Koepfe.get(), &clsTLDB::RecordChange, this, [this](long satzNr) {
+            if (m_kopfRecord && m_kopfRecord->SatzNr() == satzNr) {
+                // The changed record is read again.
+                if (const clsTLDBPtr db = m_kopfRecord->DatenBank())
+                    if (clsTLRecordPtr fresh = db->Record(satzNr)) m_kopfRecord = fresh;
+                FuelleKopf(m_kopfRecord);
+            }
+        });
+    }
+}
+
+bool frmBrief::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (Form_KeyDown(ControlKeys::KeyCode(*k), ControlKeys::Shift(*k), qobject_cast<QWidget*>(watched))) return true;
+    } else if (e->type() == QEvent::FocusIn) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
+                if (QStatusBar* sb = MainStatusBar())
+                    sb->showMessage(QStringLiteral("Mit F3 erhalten Sie Zugriff auf die Datenbank für gespeicherte Briefköpfe"));
+            }
+        if (watched->isWidgetType() && tlAdresse->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlAdresse);
+        if (watched->isWidgetType() && tlPrinter->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlPrinter);
+    } else if (e->type() == QEvent::FocusOut) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == RTFKopf[i]) {
+                if (QStatusBar* sb = MainStatusBar()) sb->clearMessage();
+            }
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
+                if (State().Kopf.toLong() > 0)
+                    TLStart::StartProgID(30030, QStringLiteral("/Index:1 /Button:1 /Goto:") + txtKopf->Text());
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmBrief::keyPressEvent(QKeyEvent* e) {
+    if (!Form_KeyDown(ControlKeys::KeyCode(*e), ControlKeys::Shift(*e), QApplication::focusWidget())) QWidget::keyPressEvent(e);
+}
+
+bool frmBrief::Form_KeyDown(int keyCode, int shift, QWidget* target) {
+    if (shift == 2 && (keyCode == 33 || keyCode == 34)) {
+        Strip->setCurrentIndex(Strip->currentIndex() == 0 ? 1 : 0);
+        return true;
+    }
+    if (keyCode == 114 && shift == 0 && Strip->currentIndex() == 0) {
+        try {
+            QWidget* f = target;
+            for (int i = 0; i < 2; ++i)
+                if (f && (f == RTFKopf[i] || RTFKopf[i]->isAncestorOf(f))) {
+                    cmdKopf_Click();
+                    return true;
+                }
+        } catch (...) {
+        }
+    }
+    if (keyCode == 27 && shift == 0) {  // Escape presses the close button
+        cmdButtons_Click(0);
+        return true;
+    }
+    return false;
+}
+
+void frmBrief::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmBrief::Form_Resize() {
+    if (!Strip) return;
+    const int innerW = Tw(width()), innerH = TwY(height());
+    const int B = Width(cmdButtons[0]), H = Height(cmdButtons[0]);
+    const int X = innerW - B - 60;
+    const int tabH = TwY(Strip->sizeHint().height());
+    IgnoreErrors([&] { Place(cmdButtons[0], X, innerH - H - 60); });
+    IgnoreErrors([&] { Place(Strip, 60, 60, X - 120, tabH); });
+    IgnoreErrors([&] {
+        int top = tabH + 60;
+        for (int i = 1; i <= 4; ++i) {
+            Place(cmdButtons[i], X, top);
+            top += H + 60;
+        }
+    });
+    // The client area of the tab strip.
+    const int clientTop = 60 + tabH, clientH = innerH - 120 - tabH;
+    IgnoreErrors([&] {
+        for (int i = 1; i <= 2; ++i) Place(PicBox[i], 60, clientTop, X - 120, clientH);
+    });
+    const int W = X - 120;
+    int y = 0;
+    IgnoreErrors([&] {
+        Place(lblInfo[0], 60, 60, (Width(PicBox[0]) - 60) / 2, Height(lblInfo[0]));
+        y = Bottom(lblInfo[0]) + 60;
+    });
+    IgnoreErrors([&] {
+        Place(cmdKopf, W - Width(cmdKopf) - 60, y);
+        Place(UpDown, W - Width(UpDown) - Width(cmdKopf) - 60, 30, -1, Height(txtKopf));
+        Place(txtKopf, Left(UpDown) - Width(txtKopf) - 30, 30);
+    });
+    int lw = 0;
+    IgnoreErrors([&] {
+        Place(PicBox[0], 60, y, W - Width(cmdKopf) - 120, Height(PicBox[0]));
+        const int pw = Width(PicBox[0]), ph = Height(PicBox[0]);
+        lw = (pw - 60) / 2;
+        Place(RTFKopf[0], 0, 0, lw, ph);
+        Place(RTFKopf[1], lw + 60, 0, lw, ph);
+        Place(lblInfo[1], lw + 120, Top(lblInfo[0]), lw, Height(lblInfo[1]));
+        y = Bottom(PicBox[0]) + 60;
+    });
+    IgnoreErrors([&] {
+        const int tw = tlAdresse->TitleWidth();
+        Place(lblForm, 60, y, tw, Height(cmbForm));
+        Place(cmbForm, 60 + tw, y, W - 60 - (60 + tw));
+        y = Bottom(cmbForm) + 60;
+        Place(lblVerfuegung, 60, y, tw, Height(cmbVerfuegung));
+        Place(cmbVerfuegung, 60 + tw, y, W - 60 - (60 + tw));
+        y = Bottom(cmbVerfuegung) + 60;
+    });
+    IgnoreErrors([&] {
+        Place(lblInfo[2], 60, y, W - 60, Height(lblInfo[2]));
+        y = Bottom(lblInfo[2]) + 60;
+    });
+    IgnoreErrors([&] {
+        // As high as its visible lines.
+        int lines = 0, lineH = 0;
+        for (TLText* t : tlAdresse->findChildren<TLText*>())
+            if (t->isVisibleTo(tlAdresse)) {
+                ++lines;
+                lineH = qMax(lineH, t->Height());
+            }
+        Place(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
+        y = Bottom(tlAdresse) + 60;
+    });
+    IgnoreErrors([&] {
+        const Werte& s = State();
+        if (!s.MitFax && !s.MitEMail) return;
+        if (s.MitFax) {
+            txtFax->SetTitleWidth(tlAdresse->TitleWidth());
+            txtFax->Move(60, y, Width(RTFKopf[0]));
+        }
+        if (s.MitEMail) txteMail->Move(Left(RTFKopf[1]) + 60, y, Width(RTFKopf[1]));
+        // The space below is the e-mail field's height whichever field shows.
+        y += txteMail->Height();
+    });
+    y += 120;
+    IgnoreErrors([&] {
+        if (!m_dokuMoeglich) return;
+        Place(chkDokumentation, 60, y);
+        y += Height(chkDokumentation) + 120;
+    });
+    IgnoreErrors([&] {
+        if (!chkFunktion->isVisibleTo(PicBox[1])) return;
+        chkFunktion->resize(chkFunktion->sizeHint());
+        Place(chkFunktion, Left(chkDokumentation) + Width(chkDokumentation) + 60, Top(chkDokumentation));
+    });
+    IgnoreErrors([&] {
+        Place(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
+        y = Bottom(lblInfo[3]) + 60;
+    });
+    IgnoreErrors([&] { Place(tlPrinter, 60, y, W - 120, Height(PicBox[1]) - y - 120); });
+    IgnoreErrors([&] { Place(tlRTF, 60, 60, W - 60, Height(PicBox[2]) - 120); });
+    IgnoreErrors([&] {
+        tlDatum->Move(Left(tlPrinter) + Width(tlPrinter) - 240 - tlDatum->Width(),
+                      Bottom(tlPrinter) - 60 - tlDatum->Height());
+        tlDatum->raise();
+    });
+    IgnoreErrors([&] {
+        if (m_kalender) m_kalender->Resize();
+    });
+}
+
+void frmBrief::Strip_Click() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub Strip_Click()"));
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("Strip_Click")).Run({{50000, [&] {
+        const int tab = Strip->currentIndex() + 1;
+        PicBox[1]->setVisible(tab == 1);
+        PicBox[2]->setVisible(tab == 2);
+        if (tab == 1)
+            Common().SafeSetFocus(tlAdresse);
+        else
+            Common().SafeSetFocus(tlRTF);
+    }}});
+}
+
+void frmBrief::FocusBack() { Common().SafeSetFocus(m_lastFocus); }
+
+void frmBrief::cmdButtons_Click(int index) {
+    if (m_busyButtons) return;
+    m_busyButtons = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_busyButtons};
+    switch (index) {
+    case 0: {
+        const bool leer = (tlRTF->Text() + tlAdresse->Name1()).isEmpty();
+        if (!leer && m_nichtGedruckt) {
+            const int answer = Common().MsgBox(
+                QStringLiteral("Es wurde noch nicht gedruckt.\rMöchten Sie das Fenster wirklich schließen?"), 292,
+                QStringLiteral("Fenster schließen"));
+            if (answer == MB::IdNo) {
+                FocusBack();
+                return;
+            }
+        }
+        Unload();
+        return;
+    }
+    case 1:
+    case 2:
+        FocusBack();
+        if (CheckData()) {
+            DruckeBrief(index == 2);
+            m_nichtGedruckt = index == 2;
+        }
+        return;
+    case 3:
+        FocusBack();
+        LoadLetter();
+        return;
+    case 4:
+        SaveLetter();
+        FocusBack();
+        return;
+    default:
+        return;
+    }
+}
+
+bool frmBrief::CloseWindow() {
+    cmdButtons_Click(0);
+    return m_unloaded;
+}
+
+void frmBrief::cmdKopf_Click() {
+    if (m_busyKopf) return;
+    m_busyKopf = true;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub cmdKopf_Click()"));
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("cmdKopf_Click")).Run({{50000, [&] {
+        const clsTLDBPtr& db = State().Koepfe;
+        if (!db || !db->IsOpen()) {
+            Common().MsgBox(QStringLiteral("Es konnte keine Datenbank für gespeicherte Briefköpfe gefunden werden."),
+                            MB::Information, Env().AppTitle());
+            return;
+        }
+        db->SetIndex(1);
+        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Briefköpfe"), State().Kopf);
+        if (!r) return;
+        m_kopfRecord = r;
+        FuelleKopf(r);
+    }}});
+    m_busyKopf = false;
+}

@@ -1,0 +1,354 @@
+// The letter window: opening, arguments, settings, loading and unloading, the child protocol.
+#include "letter/frmBrief.h"
+
+#include "core/TLStart.h"
+#include "letter/ClassFactoryBrief.h"
+#include "letter/clsKalenderHelper.h"
+#include "letter/frmBriefVars.h"
+#include "platform/Units.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/controls/tlPrinter.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/clsValidator.h"
+#include "platform/tlrtm/print/Druck.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+const QString RegKey = QStringLiteral("DEDovuz\\Brief");
+
+QString Reg(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, RegKey, name); }
+
+// The leading number of a text, as the runtime reads numbers from texts (0 when none).
+double Val(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+    while (i < t.size() && (t[i].isDigit() || t[i] == QLatin1Char('.'))) ++i;
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+bool ToBool(const QVariant& v) {
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    return Val(t) != 0;
+}
+
+template <typename T>
+bool Take(const ArgDict& a, const QString& key, T& out) {
+    const QVariant v = a.Item(key);
+    if (v.metaType() != QMetaType::fromType<T>()) return false;
+    out = v.value<T>();
+    return true;
+}
+
+// Which print job kinds and sizes come from the registry as numbers (any other text is 0).
+long ValLong(const QString& text) { return static_cast<long>(Val(text)); }
+}  // namespace
+
+frmBrief::Werte& frmBrief::State() {
+    static Werte werte;
+    return werte;
+}
+
+QPointer<frmBrief>& frmBrief::Instance() {
+    static QPointer<frmBrief> instance;
+    return instance;
+}
+
+frmBrief* frmBrief::Current() {
+    frmBrief* w = Instance();
+    return w && !w->m_unloaded ? w : nullptr;
+}
+
+void frmBrief::ResetForTests() {
+    if (frmBrief* w = Current()) {
+        w->Unload();
+    }
+    delete Instance().data();
+    Instance() = nullptr;
+    State() = Werte{};
+}
+
+long frmBrief::Go(long HelpID, const ArgDictPtr& Args) {
+    Werte& s = State();
+    s.MitZusatz = true;
+    s.HelpID = HelpID;
+    s.Stil = 6;
+    ReadArguments(Args);
+    frmBrief* w = Current();
+    if (!w) {
+        w = new frmBrief;
+        Instance() = w;
+        w->Form_Load();
+    }
+    if (s.SofortDrucken) {
+        // Printed without the window ever showing, then unloaded.
+        w->DruckeBrief(TLStart::IsIDE());
+        w->Unload();
+    } else {
+        w->ShowWindow();
+    }
+    return 0;
+}
+
+void frmBrief::ReadArguments(const ArgDictPtr& Args) {
+    Werte& s = State();
+    if (Args) {
+        const ArgDict& a = *Args;
+        IBriefPluginPtr plugin;
+        if (Take(a, QStringLiteral("Plugin"), plugin)) s.Plugin = plugin;
+        clsTLDBPtr db;
+        if (Take(a, QStringLiteral("DocDB"), db)) {
+            s.DocDB = db;
+            if (a.Exists(QStringLiteral("DocFeld"))) s.DocFeld = ValLong(a.Text(QStringLiteral("DocFeld")));
+        }
+        if (a.Exists(QStringLiteral("DocPath"))) s.DocPath = a.Text(QStringLiteral("DocPath"));
+        if (a.Exists(QStringLiteral("MitZusatz"))) s.MitZusatz = ToBool(a.Item(QStringLiteral("MitZusatz")));
+        if (a.Exists(QStringLiteral("MitAZ"))) s.MitAZ = ToBool(a.Item(QStringLiteral("MitAZ")));
+        if (a.Exists(QStringLiteral("Druckername"))) s.Drucker = a.Text(QStringLiteral("Druckername"));
+        if (a.Exists(QStringLiteral("Schacht"))) s.Schacht = ValLong(a.Text(QStringLiteral("Schacht")));
+        if (a.Exists(QStringLiteral("Duplex"))) s.Duplex = ToBool(a.Item(QStringLiteral("Duplex")));
+        if (a.Exists(QStringLiteral("Text"))) s.Text = a.Text(QStringLiteral("Text"));
+        if (a.Exists(QStringLiteral("SofortDrucken"))) s.SofortDrucken = ToBool(a.Item(QStringLiteral("SofortDrucken")));
+        s.MitFax = a.Exists(QStringLiteral("MitFax")) ? ToBool(a.Item(QStringLiteral("MitFax"))) : true;
+        s.MitEMail = a.Exists(QStringLiteral("MitEMail")) ? ToBool(a.Item(QStringLiteral("MitEMail"))) : true;
+        if (a.Exists(QStringLiteral("Schriftgroesse"))) {
+            const long n = ValLong(a.Text(QStringLiteral("Schriftgroesse")));
+            s.Stil = n == 0 ? 6 : n == 1 ? 7 : n == 2 ? 1 : n;
+        }
+        if (Take(a, QStringLiteral("Adressen"), db)) s.Adressen = db;
+        if (Take(a, QStringLiteral("Briefe"), db)) s.Briefe = db;
+        if (Take(a, QStringLiteral("Koepfe"), db)) s.Koepfe = db;
+        if (Take(a, QStringLiteral("Texte"), db)) s.Texte = db;
+        std::shared_ptr<::Adresse> adresse;
+        if (Take(a, QStringLiteral("Adresse"), adresse)) s.Empfaenger = adresse;
+        clsTLRecordPtr record;
+        if (Take(a, QStringLiteral("Record"), record)) s.Record = record;
+        const QVariant daten = a.Item(QStringLiteral("Daten"));
+        if (BriefVars::IsObject(daten)) s.Daten = daten;
+    }
+    if (!s.Adressen) s.Adressen = ClassFactoryBrief::Adressen();
+    if (!s.Texte) s.Texte = ClassFactoryBrief::Texte();
+    if (!s.Briefe) s.Briefe = ClassFactoryBrief::Briefe();
+    if (!s.Koepfe) s.Koepfe = ClassFactoryBrief::Koepfe();
+}
+
+frmBrief::frmBrief() {
+    setObjectName(QStringLiteral("frmBrief"));
+    setWindowTitle(QStringLiteral("Brief"));
+    BuildControls();
+    auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
+    if (QMdiArea* area = main ? main->MdiArea() : nullptr) {
+        QMdiSubWindow* sub = area->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_sub = sub;
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ConnectEvents();
+}
+
+frmBrief::~frmBrief() {
+    if (!m_unloaded) Form_Unload();
+    if (Instance() == this) Instance() = nullptr;
+}
+
+void frmBrief::Form_Load() {
+    Werte& s = State();
+    m_nichtGedruckt = false;
+    m_loaded = false;
+    m_dokuMoeglich = false;
+
+    // Settings of the last letter; they replace printer arguments.
+    s.Drucker = Reg(QStringLiteral("Drucker"));
+    s.Schacht = ValLong(Reg(QStringLiteral("Schacht")));
+    s.Duplex = Val(Reg(QStringLiteral("Duplex"))) != 0;
+    s.Endlos = Val(Reg(QStringLiteral("Endlos"))) != 0;
+    s.Kopf = QString::number(ValLong(Reg(QStringLiteral("LastHeader"))));
+    s.DokuGewuenscht = Val(Reg(QStringLiteral("Dokumentation"))) != 0;
+
+    tlDatum->SetText(Dates().ToDisplay(Env().DateText()));
+    if (ValLong(s.Kopf) < 1) s.Kopf = QStringLiteral("1");
+
+    tlAdresse->SetMitZusatz(s.MitZusatz);
+    tlAdresse->SetMitAZ(s.MitAZ);
+
+    // The smallest size first; the subclassing then restores the stored place and size.
+    const int innerW = Units::TwipsToPixelsX(10500), innerH = Units::TwipsToPixelsY(7500);
+    if (m_sub)
+        m_sub->resize(innerW + m_sub->width() - width(), innerH + m_sub->height() - height());
+    else
+        resize(innerW, innerH);
+    SubClass::AttachForm(this, false, nullptr);
+
+    if (s.Empfaenger) {
+        tlAdresse->SetAdresse(s.Empfaenger);
+        tlAdresse->SetDatenbankAktiv(false);
+    } else if (!s.Record) {
+        tlAdresse->SetDatenBank(s.Adressen);
+        tlAdresse->SetDatenbankAktiv(s.Adressen && s.Adressen->IsOpen());
+    } else {
+        tlAdresse->SetRecord(s.Record);
+        tlAdresse->SetDatenbankAktiv(false);
+    }
+
+    if (s.Drucker.isEmpty()) {
+        s.Drucker = Druck::DefaultPrinter();
+        s.Schacht = 0;  // the default printer's own bin
+    }
+
+    tlRTF->SetFeature(2, true);
+    tlRTF->SetDrucker(s.Drucker);
+
+    if (s.Texte && s.Texte->IsOpen()) {
+        const QStyle* st = style();
+        m_addInIds[0] = tlRTF->AddAddIn(this, st->standardIcon(QStyle::SP_DialogOpenButton), 0,
+                                        QStringLiteral("Nachrichtentext laden"));
+        m_addInIds[1] = tlRTF->AddAddIn(this, st->standardIcon(QStyle::SP_FileDialogDetailedView), 0,
+                                        QStringLiteral("Textbaustein einfügen"));
+        if (BriefVars::IsObject(s.Daten))
+            m_addInIds[2] = tlRTF->AddAddIn(this, st->standardIcon(QStyle::SP_FileDialogInfoView), 0,
+                                            QStringLiteral("Variable einfügen"));
+    }
+
+    setProperty("HelpContextID", static_cast<qlonglong>(s.HelpID));
+
+    tlPrinter->SetDrucker(s.Drucker);
+    tlPrinter->SetDuplex(s.Duplex);
+    tlPrinter->SetEndlos(s.Endlos);
+    tlPrinter->SetPapierEinzug(static_cast<int>(s.Schacht));
+    tlPrinter->SetLayout(28);
+
+    Strip->setCurrentIndex(0);
+    Strip_Click();
+
+    m_kalender = std::make_unique<clsKalenderHelper>();
+    m_kalender->AddAll(this, nullptr);
+    auto* validator = new clsValidator(this);
+    validator->Hinzufuegen(this, txteMail, 10, 0, QString(), QString(), QString(), nullptr);
+
+    ReadKopf();
+
+    txtFax->setVisible(s.MitFax);
+    txteMail->setVisible(s.MitEMail);
+
+    m_dokuMoeglich = !s.DocPath.isEmpty() || (s.DocFeld >= 1 && s.DocDB);
+    chkDokumentation->setVisible(m_dokuMoeglich);
+    chkDokumentation->setChecked(m_dokuMoeglich && s.DokuGewuenscht);
+
+    if (s.Plugin) {
+        // Each statement on its own, errors ignored.
+        std::optional<QString> name;
+        try {
+            name = s.Plugin->Funktionsname();
+        } catch (...) {
+        }
+        if (name) {
+            const qsizetype at = name->indexOf(Env().HelpSep());
+            if (at >= 0) {
+                chkFunktion->setToolTip(name->mid(at + 1));
+                chkFunktion->setText(name->left(at));
+            }
+        }
+        chkFunktion->setVisible(!chkFunktion->text().isEmpty());
+        try {
+            chkFunktion->setChecked(s.Plugin->Funktionsstatus().value_or(false));
+        } catch (...) {
+        }
+    }
+    Form_Resize();
+    m_loaded = true;
+}
+
+void frmBrief::ShowWindow() {
+    if (m_sub) {
+        m_sub->show();
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
+        if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) area->setActiveSubWindow(sub);
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    Form_Resize();
+}
+
+void frmBrief::Form_Unload() {
+    Werte& s = State();
+    m_kalender.reset();
+    m_druck.reset();
+    s.Empfaenger.reset();
+    m_lastFocus = nullptr;
+    s.Record.reset();
+    s.Plugin.reset();
+    tlRTF->ClearAddIns();
+    TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
+}
+
+void frmBrief::Unload() {
+    if (m_unloaded) return;
+    Form_Unload();
+    m_unloaded = true;
+    m_unloading = true;
+    if (Instance() == this) Instance() = nullptr;
+    QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    outer->hide();
+    outer->deleteLater();
+}
+
+void frmBrief::closeEvent(QCloseEvent* e) {
+    if (m_unloading || m_unloaded) {
+        e->accept();
+        return;
+    }
+    // The close box acts as the close button, with its question, from the event loop.
+    e->ignore();
+    QTimer::singleShot(0, this, [this] { cmdButtons_Click(0); });
+}
+
+bool frmBrief::Drucken(bool preview) {
+    if (CheckData()) DruckeBrief(preview);
+    return true;
+}
+
+std::optional<QString> frmBrief::Version() {
+    const QString sep = Env().ListSep();
+    return QStringLiteral("1.04") + sep + QStringLiteral("20.09.2006") + sep + QStringLiteral("Velinor");
+}
+
+std::optional<QVariant> frmBrief::Object(const QString& objType) {
+    if (objType.toUpper() == QLatin1String("ADRESSE")) return QVariant::fromValue(tlAdresse->Adresse());
+    return std::nullopt;
+}
+
+long frmBrief::MinWidth() {
+    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    const int frame = m_sub ? outer->width() - width() : frameGeometry().width() - width();
+    return 10500 + Units::PixelsToTwipsX(frame);
+}
+
+long frmBrief::MinHeight() {
+    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    const int frame = m_sub ? outer->height() - height() : frameGeometry().height() - height();
+    return 7500 + Units::PixelsToTwipsY(frame);
+}
+
+bool frmBrief::Init(long, RichTextBox*, bool) {
+    const Werte& s = State();
+    return s.Texte && s.Texte->IsOpen();
+}
+
+void frmBrief::Dispose(long) {}

@@ -1,0 +1,68 @@
+// The letter window: bodies stored by name in the letters database and loaded again.
+#include "letter/frmBrief.h"
+
+#include "core/StepRunner.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm.h"
+
+void frmBrief::LoadLetter() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub LoadLetter()"));
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("LoadLetter")).Run({{50000, [&] {
+        const clsTLDBPtr& db = State().Briefe;
+        if (!db || !db->IsOpen()) return;
+        if (db->Anzahl() < 1) {
+            Common().MsgBox(QStringLiteral("Es sind noch keine Briefe gespeichert worden."), MB::Information,
+                            QStringLiteral("Brief laden"));
+            return;
+        }
+        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Brief laden"));
+        if (!r) return;
+        tlRTF->SetTextRTF(Common().TextToRtf(r->Feld(6), 0));
+    }}});
+}
+
+void frmBrief::SaveLetter() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub SaveLetter()"));
+    Procedure(QStringLiteral("frmBrief"), QStringLiteral("SaveLetter")).Run({{50000, [&] {
+        const clsTLDBPtr& db = State().Briefe;
+        if (!db || !db->IsOpen()) {
+            Common().MsgBox(QStringLiteral("Es wurde keine Datenbank gefunden."), MB::Critical, Env().AppTitle());
+            return;
+        }
+        if (tlRTF->Text().isEmpty()) {
+            Common().MsgBox(QStringLiteral("Das Textfeld dieses Briefes ist leer."), MB::Information, Env().AppTitle());
+            return;
+        }
+        QString name;
+        if (!Dialogs().InputBox(QStringLiteral("Bitte geben Sie einen Briefnamen an"), QStringLiteral("Brief speichern"),
+                                name) ||
+            name.isEmpty())
+            return;
+        // The name index itself, whatever index another window has set on the shared database.
+        clsTLRecordPtr r = db->RecordSet()->IndexObj(1)->Finden(name, QString(), QString(), 0);
+        if (r && r->Feld(1).toUpper() != name.toUpper()) r.reset();
+        const bool neu = !r;
+        const QString heute = Dates().ToStorage(Env().DateText());
+        const QString jetzt = Env().TimeText();
+        // The record and its body are written together or not at all.
+        db->BeginTrans();
+        try {
+            if (neu) r = db->NeuerRecord();
+            if (!r) throw TLError(3022, QStringLiteral("Die Datenbank nimmt keine weiteren Briefe auf."), QStringLiteral("TLRTM"));
+            r->SetFeld(1, name);
+            if (neu) {
+                r->SetFeld(2, heute);
+                r->SetFeld(3, jetzt);
+            }
+            r->SetFeld(4, heute);
+            r->SetFeld(5, jetzt);
+            r->SetFeld(6, tlRTF->TextRTF());
+            r->Speichern();
+            db->CommitTrans();
+        } catch (...) {
+            if (r) r->Zuruecksetzen();
+            db->Rollback();
+            throw;
+        }
+    }}});
+}

@@ -1,0 +1,145 @@
+#pragma once
+// Shared pieces of the letter window tests: a fixture with the letter databases in a fresh work
+// folder, an address record, print jobs recorded (PDF files still written) and the text ops of a
+// recorded page.
+#include "core/SubClass.h"
+#include "core/TLStart.h"
+#include "letter/ClassFactoryBrief.h"
+#include "letter/frmBrief.h"
+#include "platform/Units.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/controls/tlPrinter.h"
+#include "platform/controls/tlRTF.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/print/SystemPrintOutput.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace BriefTest {
+
+// Jobs for the printer "PDF" are written as files; every other job is only recorded.
+class SplitOutput : public PrintOutput {
+public:
+    QString Output(const PrintJob& job) override {
+        jobs.push_back(job);
+        if (job.settings.printer == QLatin1String("PDF") && !job.settings.preview) return m_system.Output(job);
+        return QStringLiteral("recorded");
+    }
+    std::vector<PrintJob> jobs;
+
+private:
+    SystemPrintOutput m_system;
+};
+
+class Output {
+public:
+    Output() {
+        auto o = std::make_unique<SplitOutput>();
+        m_out = o.get();
+        m_prev = Druck::SetOutput(std::move(o));
+    }
+    ~Output() { Druck::SetOutput(std::move(m_prev)); }
+    std::vector<PrintJob>& Jobs() { return m_out->jobs; }
+
+private:
+    SplitOutput* m_out;
+    std::unique_ptr<PrintOutput> m_prev;
+};
+
+// The text ops of one page, in drawing order.
+inline std::vector<const PrintOp*> Texts(const PrintPage& page) {
+    std::vector<const PrintOp*> out;
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::Text) out.push_back(&op);
+    return out;
+}
+inline const PrintOp* FindText(const PrintPage& page, const QString& text) {
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::Text && op.text == text) return &op;
+    return nullptr;
+}
+inline const PrintOp* FindTextStarting(const PrintPage& page, const QString& start) {
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::Text && op.text.startsWith(start)) return &op;
+    return nullptr;
+}
+inline const PrintOp* FirstRichText(const PrintPage& page) {
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::RichText) return &op;
+    return nullptr;
+}
+inline double MM(double twips) { return Units::TwipsToMM(twips); }
+
+inline std::shared_ptr<Adresse> Person(const QString& name1) {
+    auto a = std::make_shared<Adresse>();
+    a->NAME1 = name1;
+    return a;
+}
+
+// Answers the record chooser with row `row` of its list.
+inline ScriptedDialogDriver::WindowAction PickRow(int row) {
+    return [row](QWidget& w) {
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        ASSERT_TRUE(list);
+        list->selectRow(row);
+        qobject_cast<QDialog*>(&w)->accept();
+    };
+}
+
+class Fixture : public testing::Test {
+protected:
+    void SetUp() override {
+        SubClass::ResetForTests();
+        SubClass::InitTables();
+        ClassFactoryBrief::ResetForTests();
+        frmBrief::ResetForTests();
+        TLStart::WorkDir = TestEnv::Folder(QStringLiteral("Dokumente")) + QStringLiteral("/Velinor");
+    }
+    void TearDown() override {
+        frmBrief::ResetForTests();
+        QApplication::processEvents();
+        ClassFactoryBrief::ResetForTests();
+        SubClass::ResetForTests();
+        TLStart::WorkDir.clear();
+    }
+
+    static clsTLRecordPtr AddAddress(const QString& name1, const QString& strasse, const QString& ort,
+                                     const QString& fax = QString()) {
+        clsTLDBPtr db = ClassFactoryBrief::Adressen();
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name1);
+        r->SetFeld(4, strasse);
+        r->SetFeld(5, ort);
+        if (!fax.isEmpty()) r->SetFeld(8, fax);
+        r->Speichern();
+        return r;
+    }
+
+    // Opens the window with the given arguments (text form, or a dictionary).
+    static frmBrief* Open(const ArgDictPtr& args = std::make_shared<ArgDict>()) {
+        frmBrief::Go(94032, args);
+        return frmBrief::Current();
+    }
+
+    static ArgDictPtr Args(std::initializer_list<std::pair<QString, QVariant>> values) {
+        auto d = std::make_shared<ArgDict>();
+        for (const auto& [k, v] : values) d->Set(k, v);
+        return d;
+    }
+
+    // A body of n paragraphs.
+    static QString Body(int n) {
+        QStringList lines;
+        for (int i = 1; i <= n; ++i) lines << QStringLiteral("Absatz %1 des Briefes mit etwas Text.").arg(i);
+        return lines.join(QStringLiteral("\n"));
+    }
+};
+
+}  // namespace BriefTest

@@ -1,0 +1,232 @@
+// The letter window's printing: the letter on the CUPS queue read back from its PDF, follow
+// pages, the fax pass, the PDF copy into a record's folder and printing at once.
+#include "BriefTestSupport.h"
+#include "platform/DruckTestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+
+using namespace BriefTest;
+
+namespace {
+
+class BriefDruck : public Fixture {};
+
+// The Akten database: record number field 1 with leading zeros.
+clsTLDBPtr Akten(const QStringList& nummern) {
+    const QString base = TestEnv::Folder(QStringLiteral("Akten")) + QStringLiteral("/Akten");
+    QDir().mkpath(base + QStringLiteral(".DBD"));
+    QFile f(base + QStringLiteral(".DBD/Control.tld"));
+    f.open(QIODevice::WriteOnly);
+    f.write(Cp1252::encode(QStringLiteral("TL1,2\r\n0,1,1,10,1,\"Akte @@7AKTE\"\r\n0,2,1,30,1,\"Titel @@7TITEL\"\r\n"
+                                          "1,1000,1\r\n1,0,0\r\n")));
+    f.close();
+    clsTLDBPtr db = Common().OpenDatabase(base);
+    for (const QString& n : nummern) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, n);
+        r->SetFeld(2, QStringLiteral("Akte ") + n);
+        r->Speichern();
+    }
+    db->SetIndex(1);
+    return db;
+}
+
+TEST_F(BriefDruck, LetterOnTheLaserPrinterHoldsLetterheadAddressDateAndBody) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    AddAddress(QStringLiteral("Erika Mustermann"), QStringLiteral("Heidestraße 17"), QStringLiteral("51147 Köln"));
+    frmBrief* w = Open(Args({{QStringLiteral("MitFax"), false}, {QStringLiteral("MitEMail"), false}}));
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << PickRow(0);
+    ASSERT_TRUE(w->tlAdresse->Suchen());
+    w->tlRTF->SetText(QStringLiteral("Sehr geehrte Frau Mustermann,\nanbei die Unterlagen."));
+    w->tlDatum->SetText(QStringLiteral("14.12.2026"));
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    w->cmdButtons_Click(1);
+    ASSERT_TRUE(w->PrintJob());
+    const QString pdf = DruckTest::CupsPdf(DruckTest::CupsDir(), w->PrintJob()->LastOutput());
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(DruckTest::PageCount(pdf), 1);
+    const auto words = DruckTest::Words(pdf);
+    const auto at = [&](const QString& t) {
+        const DruckTest::Word* word = DruckTest::Find(words, t);
+        EXPECT_TRUE(word) << t.toStdString();
+        return word ? *word : DruckTest::Word{};
+    };
+    constexpr double pt = 72 / 25.4;
+    const auto head = at(QStringLiteral("Muster"));
+    EXPECT_NEAR(head.xMin / pt, 22.9, 0.6);
+    EXPECT_NEAR(head.yMin / pt, 28, 1.5);
+    const auto name = at(QStringLiteral("Erika"));
+    EXPECT_NEAR(name.xMin / pt, 20, 0.6);
+    EXPECT_NEAR(name.yMin / pt, 50, 1.5);
+    EXPECT_GT(at(QStringLiteral("Heidestraße")).yMin, name.yMin);
+    EXPECT_GT(at(QStringLiteral("Köln")).yMin, at(QStringLiteral("Heidestraße")).yMin);
+    const auto date = at(QStringLiteral("14.12.2026"));
+    EXPECT_NEAR(date.yMin / pt, 101, 1.5);
+    EXPECT_GT(date.xMin / pt, 145);
+    const auto body = at(QStringLiteral("Unterlagen."));
+    EXPECT_GT(body.yMin, 6240 / 20.0);  // below the top of the body on page 1
+    // A print clears the not-printed state, and the settings are kept for the next letter.
+    EXPECT_FALSE(w->NichtGedruckt());
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker")),
+              QStringLiteral("Laserdrucker"));
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("LastHeader")),
+              QStringLiteral("1"));
+}
+
+TEST_F(BriefDruck, FollowPagesCarryTheFollowLineWithOrWithoutLetterhead) {
+    struct Case {
+        const char* kopfzeile;
+        double zeile;
+        double bodyTop;
+        bool kopfAufFolgeseite;
+    };
+    for (const Case& c : {Case{"", 44, 2880, true}, Case{"-1", 14, 1200, false}}) {
+        SCOPED_TRACE(c.kopfzeile);
+        frmBrief::ResetForTests();
+        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Kopfzeile"),
+                          QString::fromLatin1(c.kopfzeile));
+        Output out;
+        AddAddress(QStringLiteral("Max Muster"), QStringLiteral("Weg 1"), QStringLiteral("12345 Stadt"));
+        frmBrief* w = Open();
+        TestEnv::Dialogs() << PickRow(0);
+        ASSERT_TRUE(w->tlAdresse->Suchen());
+        w->tlRTF->SetText(Body(110));
+        w->tlDatum->SetText(QStringLiteral("01.02.2027"));
+        w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+        w->cmdButtons_Click(1);
+        ASSERT_EQ(out.Jobs().size(), 1u);
+        const auto& pages = out.Jobs()[0].pages;
+        ASSERT_EQ(pages.size(), 3u);
+        // Every paragraph is printed once over the three pages.
+        QString placed;
+        for (const PrintPage& p : pages)
+            for (const PrintOp& op : p.ops)
+                if (op.kind == PrintOp::Kind::RichText) placed += op.text + QLatin1Char('\n');
+        EXPECT_TRUE(placed.contains(QStringLiteral("Absatz 1 ")));
+        EXPECT_TRUE(placed.contains(QStringLiteral("Absatz 110 ")));
+        EXPECT_EQ(placed.count(QStringLiteral("Absatz 80 ")), 1);
+        EXPECT_TRUE(FindText(pages[0], QStringLiteral("Muster 1")));
+        EXPECT_FALSE(FindTextStarting(pages[0], QStringLiteral("Seite ")));
+        EXPECT_NEAR(FirstRichText(pages[0])->rect.top(), 6240, 1);
+        for (int n : {2, 3}) {
+            const PrintPage& p = pages[n - 1];
+            const QString line = QStringLiteral("Seite %1 des Schreibens vom 01.02.2027 an Max Muster").arg(n);
+            const PrintOp* op = FindText(p, line);
+            ASSERT_TRUE(op) << line.toStdString();
+            EXPECT_NEAR(MM(op->rect.top()), c.zeile, 0.01);
+            EXPECT_NEAR(MM(op->rect.left()), 22.86, 0.01);
+            EXPECT_EQ(FindText(p, QStringLiteral("Muster 1")) != nullptr, c.kopfAufFolgeseite);
+            EXPECT_FALSE(FindText(p, QStringLiteral("Max Muster")));  // the address window only on page 1
+            EXPECT_NEAR(FirstRichText(p)->rect.top(), c.bodyTop, 1);
+        }
+        frmBrief::ResetForTests();
+    }
+}
+
+TEST_F(BriefDruck, FaxSettingsBelongToTheFaxPassOnly) {
+    Output out;
+    AddAddress(QStringLiteral("Firma Beispiel"), QStringLiteral("Hafen 2"), QStringLiteral("20095 Hamburg"),
+               QStringLiteral("040 123456"));
+    const QString doku = TestEnv::Folder(QStringLiteral("Doku"));
+    // The fax field is hidden and is still filled from the address.
+    frmBrief* w = Open(Args({{QStringLiteral("MitFax"), false}, {QStringLiteral("DocPath"), doku}}));
+    TestEnv::Dialogs() << PickRow(0);
+    ASSERT_TRUE(w->tlAdresse->Suchen());
+    EXPECT_FALSE(w->txtFax->isVisibleTo(w));
+    EXPECT_EQ(w->txtFax->Text(), QStringLiteral("040 123456"));
+    w->tlRTF->SetText(QStringLiteral("Kurz."));
+    w->chkDokumentation->setChecked(true);
+    w->tlPrinter->SetDrucker(QStringLiteral("Fax"));
+    w->cmdButtons_Click(1);
+    ASSERT_EQ(out.Jobs().size(), 2u);
+    EXPECT_EQ(out.Jobs()[0].settings.printer, QStringLiteral("Fax"));
+    EXPECT_EQ(out.Jobs()[0].settings.faxNumber, QStringLiteral("040 123456"));
+    EXPECT_EQ(out.Jobs()[0].settings.faxMode, 1);
+    EXPECT_EQ(out.Jobs()[1].settings.printer, QStringLiteral("PDF"));
+    EXPECT_TRUE(out.Jobs()[1].settings.faxNumber.isEmpty());
+    EXPECT_EQ(out.Jobs()[1].settings.faxMode, 0);
+    EXPECT_EQ(QDir(doku).entryList(QDir::Files).size(), 1);
+
+    // A later letter to an ordinary printer carries no fax settings; "fax" in the name alone
+    // with an empty fax field is an ordinary print too.
+    w->chkDokumentation->setChecked(false);
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    w->cmdButtons_Click(1);
+    w->txtFax->SetText(QString());
+    w->tlPrinter->SetDrucker(QStringLiteral("fax"));
+    w->cmdButtons_Click(1);
+    ASSERT_EQ(out.Jobs().size(), 4u);
+    for (int i : {2, 3}) {
+        EXPECT_TRUE(out.Jobs()[i].settings.faxNumber.isEmpty()) << i;
+        EXPECT_EQ(out.Jobs()[i].settings.faxMode, 0) << i;
+    }
+    // A preview with the copy wanted makes one pass and no PDF.
+    w->chkDokumentation->setChecked(true);
+    w->cmdButtons_Click(2);
+    EXPECT_EQ(out.Jobs().size(), 5u);
+    EXPECT_TRUE(out.Jobs()[4].settings.preview);
+    EXPECT_TRUE(w->NichtGedruckt());
+}
+
+TEST_F(BriefDruck, PdfCopyGoesToTheChosenRecordsFolderAndNeverOverwrites) {
+    Output out;
+    const clsTLDBPtr akten = Akten({QStringLiteral("00417"), QStringLiteral("A-12")});
+    const QString doku = TestEnv::Folder(QStringLiteral("Ablage"));
+    const ArgDictPtr args = Args({{QStringLiteral("DocDB"), QVariant::fromValue(akten)},
+                                  {QStringLiteral("DocFeld"), QStringLiteral("1")},
+                                  {QStringLiteral("DocPath"), doku}});
+    frmBrief* w = Open(args);
+    ASSERT_TRUE(w->DokuMoeglich());
+    EXPECT_TRUE(w->chkDokumentation->isVisibleTo(w));
+    w->chkDokumentation->setChecked(true);
+    w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+    w->tlRTF->SetText(QStringLiteral("Erster Brief."));
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    QString caption;
+    for (int letter = 0; letter < 2; ++letter) {
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& dlg) {
+            caption = dlg.windowTitle();
+            PickRow(0)(dlg);
+        });
+        w->cmdButtons_Click(1);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Zu welcher Akte speichern?"));
+    const QString folder = doku + QStringLiteral("/417");
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    const QString base = QStringLiteral("Brief vom ") + Env().DateText();
+    EXPECT_EQ(files, (QStringList{base + QStringLiteral(" (2).pdf"), base + QStringLiteral(".pdf")}));
+    for (const QString& f : files) EXPECT_EQ(DruckTest::PageCount(folder + QLatin1Char('/') + f), 1);
+
+    // A record whose field does not begin with a number gives the folder 0; a cancelled choice
+    // writes no copy and releases the job.
+    TestEnv::Dialogs() << PickRow(1);
+    w->cmdButtons_Click(1);
+    EXPECT_EQ(QDir(doku + QStringLiteral("/0")).entryList(QDir::Files).size(), 1);
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    const std::size_t before = out.Jobs().size();
+    w->cmdButtons_Click(1);
+    EXPECT_EQ(out.Jobs().size(), before + 1);  // the printer pass only
+    EXPECT_EQ(w->PrintJob(), nullptr);
+}
+
+TEST_F(BriefDruck, PrintAtOnceUsesTheTextArgumentOnceWithoutShowingOrWriting) {
+    Output out;
+    const ArgDictPtr args = Args({{QStringLiteral("SofortDrucken"), true},
+                                  {QStringLiteral("Druckername"), QStringLiteral("Laserdrucker")},
+                                  {QStringLiteral("Text"), QStringLiteral("{\\rtf1\\ansi Sofort gedruckt\\par}")},
+                                  {QStringLiteral("Adresse"), QVariant::fromValue(Person(QStringLiteral("Paul Sofort")))}});
+    frmBrief::Go(94032, args);
+    EXPECT_EQ(frmBrief::Current(), nullptr);  // unloaded again, never shown
+    ASSERT_EQ(out.Jobs().size(), 1u);
+    EXPECT_EQ(out.Jobs()[0].settings.copies, 1);
+    EXPECT_EQ(out.Jobs()[0].settings.printer, Druck::DefaultPrinter());
+    const PrintPage& p = out.Jobs()[0].pages.at(0);
+    ASSERT_TRUE(FirstRichText(p));
+    EXPECT_TRUE(FirstRichText(p)->text.contains(QStringLiteral("Sofort gedruckt")));
+    EXPECT_TRUE(FindText(p, QStringLiteral("Paul Sofort")));
+    EXPECT_TRUE(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker")).isEmpty());
+}
+
+}  // namespace
