@@ -42,7 +42,7 @@ frmTreeView::frmTreeView(QWidget* parent)
                             QStringLiteral("Dieses Fenster schliessen")};
     for (int i = 0; i < 2; ++i) {
         // The runtime's captions for accept and cancel.
-        m_buttons[i] = new QPushButton(Common().RtmText(i + 1), this);
+        m_buttons[i] = new QPushButton(Common().RtmText(i), this);
         m_buttons[i]->setObjectName(QString::fromLatin1(names[i]));
         m_buttons[i]->setToolTip(tips[i]);
         m_buttons[i]->setAutoDefault(false);  // Enter accepts nothing

@@ -4,35 +4,31 @@
 
 namespace RtmTexts {
 QString Text(int n) {
-    // The runtime's common captions. Numbers not listed give an empty text.
+    // The runtime's common captions, by the numbers the program's windows use ("#n" captions).
+    // Numbers not listed give an empty text.
     static const QHash<int, QString> table = {
-        {1, QStringLiteral("&OK")},
+        {0, QStringLiteral("&OK")},
+        {1, QStringLiteral("&Abbrechen")},
         {2, QStringLiteral("&Abbrechen")},
-        {3, QStringLiteral("&Ja")},
-        {4, QStringLiteral("&Nein")},
-        {5, QStringLiteral("&Weiter >")},
-        {6, QStringLiteral("< &Zurück")},
-        {7, QStringLiteral("&Fertigstellen")},
+        {5, QStringLiteral("&Ja")},
+        {6, QStringLiteral("&Nein")},
+        {7, QStringLiteral("&Schließen")},
         {8, QStringLiteral("&Hilfe")},
         {9, QStringLiteral("&Schließen")},
-        {10, QStringLiteral("&Datei")},
-        {11, QStringLiteral("&Bearbeiten")},
-        {12, QStringLiteral("&Ansicht")},
-        {13, QStringLiteral("&Fenster")},
-        {14, QStringLiteral("&Neu")},
-        {15, QStringLiteral("Ö&ffnen")},
-        {16, QStringLiteral("&Speichern")},
-        {17, QStringLiteral("Speichern &unter...")},
-        {18, QStringLiteral("&Drucken")},
-        {19, QStringLiteral("Seiten&ansicht")},
-        {20, QStringLiteral("&Beenden")},
-        // Captions of the main window's file and help menus.
         {100, QStringLiteral("&Drucken")},
         {101, QStringLiteral("Seiten&ansicht")},
         {102, QStringLiteral("&Speichern")},
         {106, QStringLiteral("&Neu")},
         {107, QStringLiteral("&Beenden")},
+        {108, QStringLiteral("&Löschen")},
+        {110, QStringLiteral("&Fertigstellen")},
+        {111, QStringLiteral("< &Zurück")},
+        {112, QStringLiteral("&Weiter >")},
         {113, QStringLiteral("Ö&ffnen")},
+        {116, QStringLiteral("&Bearbeiten")},
+        {117, QStringLiteral("&Neu")},
+        {118, QStringLiteral("&Start")},
+        {122, QStringLiteral("&Anzeigen")},
         {131, QStringLiteral("Speichern &unter")},
     };
     return table.value(n);

@@ -79,3 +79,15 @@ TEST(TextFiles, ReadAndWriteCp1252LinesByNumber) {
 }
 
 }  // namespace
+
+namespace {
+// The captions the windows name by number ("#n") must exist under those numbers.
+TEST(RuntimeTexts, StandardButtonCaptionsByNumber) {
+    const std::pair<int, const char*> cases[] = {{0, "&OK"},          {1, "&Abbrechen"}, {2, "&Abbrechen"},
+                                                 {7, "&Schließen"},   {8, "&Hilfe"},     {100, "&Drucken"},
+                                                 {110, "&Fertigstellen"}, {111, "< &Zurück"}, {112, "&Weiter >"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(Common().RtmText(n), QString::fromUtf8(text)) << n;
+    EXPECT_EQ(Common().ResolveText(QStringLiteral("#0&o")), QStringLiteral("&OK&o"));
+    EXPECT_EQ(Common().RtmText(9999), QString());
+}
+}  // namespace
