@@ -25,10 +25,12 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 class IAssistentOwner;
+class IPaperBinSource;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -196,6 +198,11 @@ public:
     // Closing from outside: unloadMode 0 = the user's close box, others (the main window closes,
     // the session ends) ignore the owner's Cancel.
     void Form_QueryUnload(bool& cancel, int unloadMode);
+    // An entry field's keys: keypad stepping (keyCode 0 afterwards = consumed) and function keys.
+    void TLText_KeyDown(long index, int& keyCode, int& shift);
+    void TLText_FKey(long index, int fKeyNumber);
+    // Completes the postal code before the caret in entry field feldNr with its town; true when done.
+    bool PLZOrt(long feldNr, long cursorposition);
     // Closes the pop-up calendar (its leave notification).
     void CloseCalendar();
 
@@ -225,6 +232,10 @@ public:
     bool Building() const { return m_building; }
     // Bin numbers of the last printer list click.
     std::vector<long> BinNumbers;
+    // The bin numbers of printer element index (each printer element keeps its own table).
+    const std::vector<long>& BinTable(long index);
+    // Where the printers' paper bins come from (CUPS unless a test hands in another source).
+    void SetPaperBinSource(std::shared_ptr<IPaperBinSource> source);
 
     // Font derived from f by the switches of a switch text (f itself when none took effect).
     QFont CustomFont(const QFont& f, const QString& extras);
@@ -361,4 +372,6 @@ private:
     std::unique_ptr<clsValidator> m_validator;
     std::unique_ptr<clsToolTips> m_toolTips;
     std::unique_ptr<clsFocusHighlight> m_focusHighlight;
+    std::shared_ptr<IPaperBinSource> m_binSource;
+    std::map<long, std::vector<long>> m_binTables;
 };

@@ -32,10 +32,11 @@ void frmTLAssistent::CloseCalendar() {
 }
 
 void frmTLAssistent::ConnectEvents(QWidget* w, const QString& collection, long index) {
-    // The control events (Change, GotFocus, LostFocus, drag and drop) are connected by the
-    // control-event handling; the clicks the page builder needs are connected where it loads
-    // the controls.
-    Q_UNUSED(w);
-    Q_UNUSED(collection);
-    Q_UNUSED(index);
+    // The clicks the page builder needs are connected where it loads the controls.
+    if (collection == QLatin1String("TLText")) {
+        if (auto* t = qobject_cast<TLText*>(w)) {
+            connect(t, &TLText::KeyDown, this, [this, index](int& keyCode, int& shift) { TLText_KeyDown(index, keyCode, shift); });
+            connect(t, &TLText::FKey, this, [this, index](int fKeyNumber) { TLText_FKey(index, fKeyNumber); });
+        }
+    }
 }

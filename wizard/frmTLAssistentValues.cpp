@@ -186,12 +186,17 @@ void frmTLAssistent::SetResult() {
                 if (!l) break;
                 SetCurrentOf(l, int(Common().FindListIndex(EntriesOf(l), e->Result, true, true)));
                 lstBox_Click(int(i));
-                try {
-                    const long bin = ElementText::WholeNumber(e->Result2);
-                    for (std::size_t k = 0; k < BinNumbers.size(); ++k)
-                        if (BinNumbers[k] == bin)
-                            SetCurrentOf(Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong()), int(k));
-                } catch (...) {
+                if (!e->Result2.isEmpty()) {
+                    try {
+                        const long bin = ElementText::WholeNumber(e->Result2);
+                        const std::vector<long>& table = m_binTables[i];
+                        for (std::size_t k = 0; k < table.size(); ++k)
+                            if (table[k] == bin) {
+                                SetCurrentOf(Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong()), int(k));
+                                break;
+                            }
+                    } catch (...) {
+                    }
                 }
                 break;
             }
@@ -295,7 +300,11 @@ void frmTLAssistent::BuildResult() {
                 e->Result = TextOfEntry(l, CurrentOf(l));
                 QWidget* bins = Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong());
                 const int b = bins ? CurrentOf(bins) : -1;
-                if (b >= 0 && std::size_t(b) < BinNumbers.size()) e->Result2 = QString::number(BinNumbers[std::size_t(b)]);
+                const std::vector<long>& table = m_binTables[i];
+                if (b < 0)
+                    e->Result2.clear();
+                else if (std::size_t(b) < table.size())
+                    e->Result2 = QString::number(table[std::size_t(b)]);
                 break;
             }
             case atGrid: {
@@ -662,29 +671,6 @@ void frmTLAssistent::SetFieldEnabled(long index, bool state) {
         f->setVisible(used);
     }
     enable(LabelOfElement(index), used);
-}
-
-long frmTLAssistent::GetPaperBins(const QString& printer, std::vector<long>& binNumbers, QStringList& binNames) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Function GetPaperBins(ByVal Prn As Printer, ByRef BinNumbers() As Long, ByRef "
-                       "BinNames() As String) As Long"),
-        {{QStringLiteral("Prn"), printer}});
-    binNumbers.clear();
-    binNames.clear();
-    return 0;
-}
-
-void frmTLAssistent::lstBox_Click(int index) {
-    clsAssiElement* e = Data(index);
-    if (!e || e->Typ != atPrinter) return;
-    auto* l = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstBox"), index));
-    if (!l) return;
-    auto* bins = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong()));
-    QStringList names;
-    const long n = GetPaperBins(TextOfEntry(l, CurrentOf(l)), BinNumbers, names);
-    if (!bins) return;
-    bins->clear();
-    if (n > 0) bins->addItems(names);
 }
 
 void frmTLAssistent::cmdButton_Click(int index) {
