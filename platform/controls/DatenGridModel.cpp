@@ -116,13 +116,17 @@ void DatenGridModel::Fetch(int r) {
         StepTo(r);
         return;
     }
-    if (r < PageSize * kWindowPages && (m_rows.empty() || r < m_first)) {
+    // Reads the first page anew and steps from there.
+    auto restartAtTop = [&] {
         m_rows.clear();
         m_keys.clear();
         m_first = 0;
         Read(true, true, QString(), 0, PageSize, rows, keys);
         Append(rows, keys);
         StepTo(r);
+    };
+    if (r < PageSize * kWindowPages && (m_rows.empty() || r < m_first)) {
+        restartAtTop();
         return;
     }
     if (r >= m_count - PageSize * kWindowPages) {
@@ -139,12 +143,7 @@ void DatenGridModel::Fetch(int r) {
     // nearest of the start, the end and the window to the row before the new window, then read.
     const int target = qMax(0, r - PageSize / 4);
     if (target == 0) {
-        m_rows.clear();
-        m_keys.clear();
-        m_first = 0;
-        Read(true, true, QString(), 0, PageSize, rows, keys);
-        Append(rows, keys);
-        StepTo(r);
+        restartAtTop();
         return;
     }
     const int before = target - 1;  // the row to stand on
