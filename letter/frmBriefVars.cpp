@@ -91,8 +91,10 @@ QString RecordField(const clsTLRecordPtr& r, const QString& part) {
     return text;
 }
 
-QString ValueText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QString();
+// The kinds of value a variable can stand for.
+enum class ValueKind { None, Whole, Money, Date, DateTime, Text };
+
+ValueKind KindOf(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -102,42 +104,42 @@ QString ValueText(const QVariant& v) {
     case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return QString::number(v.toLongLong());
+        return ValueKind::Whole;
     case QMetaType::Float:
     case QMetaType::Double:
-        return QLocale().toCurrencyString(v.toDouble());
+        return ValueKind::Money;
     case QMetaType::QDate:
-        return Dates().ToDisplay(v.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        return ValueKind::Date;
     case QMetaType::QDateTime:
-        return Dates().ToDisplay(v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy")));
+        return ValueKind::DateTime;
     case QMetaType::QString:
-        return v.toString();
+        return ValueKind::Text;
     default:
-        return QString();
+        return ValueKind::None;
     }
 }
 
-// Value kinds the tree offers: numbers, dates and texts.
-bool IsPlainValue(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QString:
-        return true;
-    default:
-        return false;
+QString ValueText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (KindOf(v)) {
+    case ValueKind::Whole:
+        return QString::number(v.toLongLong());
+    case ValueKind::Money:
+        return QLocale().toCurrencyString(v.toDouble());
+    case ValueKind::Date:
+        return Dates().ToDisplay(v.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    case ValueKind::DateTime:
+        return Dates().ToDisplay(v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy")));
+    case ValueKind::Text:
+        return v.toString();
+    case ValueKind::None:
+        break;
     }
+    return QString();
 }
+
+// Value kinds the tree offers: numbers, dates and texts.
+bool IsPlainValue(const QVariant& v) { return KindOf(v) != ValueKind::None; }
 
 const void* Identity(const QVariant& v) {
     if (v.canConvert<QObject*>() && v.metaType().flags() & QMetaType::PointerToQObject) return v.value<QObject*>();
