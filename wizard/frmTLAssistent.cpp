@@ -517,15 +517,16 @@ QPushButton* frmTLAssistent::CommandButton(long ID) const {
 
 void frmTLAssistent::ChangeTitel(const QString& titel, const QString& hilfe) { ShowInfo(false, titel, hilfe); }
 
-void frmTLAssistent::CreateData(long index, long typ, const QString& result, long editTyp, const QString& caption,
-                                const QString& hilfe) {
+clsAssiElement* frmTLAssistent::CreateData(long index, long typ, const QString& result, long editTyp,
+                                           const QString& caption, const QString& hilfe) {
     clsAssiElement* e = Data(index);
-    if (!e) return;
+    if (!e) return nullptr;
     e->Typ = typ;
     e->EditTyp = editTyp;
     e->Caption = caption;
     e->Hilfe = hilfe;
     e->Result = result;
+    return e;
 }
 
 void frmTLAssistent::SetIconID(long index, long iconID) {

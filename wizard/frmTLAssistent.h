@@ -9,7 +9,10 @@
 // ...Navigation.cpp (load, pages, buttons, close), ...Steps.cpp (step list, sizing, keys),
 // ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...Creators.cpp (label, caption,
 // icon, function button, input rule, option buttons), ...PageLayout.cpp (page control layout),
-// ...Values.cpp (value transfer and live values), ...Funktion.cpp (function-button click).
+// ...Values.cpp (value transfer and live values), ...Funktion.cpp (function buttons),
+// ...Events.cpp and ...Drag.cpp (the controls' owner events, calendars, drag and drop),
+// ...FieldEvents.cpp, ...EntryKeys.cpp, ...RichText.cpp and ...Lists.cpp (the fields' own keys,
+// spin buttons, menus, tooltips and labels), ...PaperBins.cpp (printer lists).
 #include "core/SubClass.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm/ArgDict.h"
@@ -151,8 +154,9 @@ public:
     long MinHeight() override;
 
     // Element members.
-    void CreateData(long index, long typ, const QString& result, long editTyp, const QString& caption,
-                    const QString& hilfe);
+    // Sets the chief values of element index and returns it; null when there is no such element.
+    clsAssiElement* CreateData(long index, long typ, const QString& result, long editTyp, const QString& caption,
+                               const QString& hilfe);
     void SetIconID(long index, long iconID);
     QString Result(long index) const;
     void SetResultOf(long index, const QString& value);
@@ -313,8 +317,41 @@ private:
     template <typename T>
     T* Load(const QString& collection, long index, QWidget* container);
     void Register(QWidget* w, const QString& collection, long index);
-    // Connects the callbacks of a page control that was just loaded (the control events).
+    // Connects the callbacks of a page control that was just loaded: the owner-event callbacks
+    // (ConnectControlEvents) and the fields' own keys, spin buttons, menus and tooltips
+    // (ConnectFieldEvents).
     void ConnectEvents(QWidget* w, const QString& collection, long index);
+    void ConnectControlEvents(QWidget* w, const QString& collection, long index);
+    void ConnectFieldEvents(QWidget* w, const QString& collection, long index);
+    // Events of page controls that reach the window's event filter (focus, mouse, drag); true =
+    // the event is taken.
+    bool ControlEventFilter(QObject* watched, QEvent* e);
+    bool FieldEventFilter(QObject* watched, QEvent* e);
+    // A key in a page control after the window's own key handling left it (keyCode 0 afterwards
+    // = consumed).
+    void FieldKeyDown(QWidget* focus, int& keyCode, int& shift);
+
+    // The owner events as the control callbacks raise them. RaiseChange: Change for element
+    // index unless the element asks for no events, the page is being built or the callback's
+    // guard is set; the guard stays set while the owner handles the event, so that a value the
+    // owner sets in its handler raises no nested Change from the same callback. RaiseFocus:
+    // GotFocus or LostFocus unless the element asks for no events or the page is being built.
+    // HighlightFocus: tells the focus highlighter about a newly focused control.
+    void RaiseChange(long index, bool& guard);
+    void RaiseFocus(long index, bool gained);
+    void HighlightFocus(QWidget* w);
+    struct CallbackGuards {
+        bool chkBox = false, cmbBox = false, optButton = false, lstBox = false, lstChecked = false, TLText = false,
+             txtField = false, txtRTF = false;
+    };
+    CallbackGuards m_guard;
+
+    // ---- control events: focus, change, click, calendars, drag and drop
+
+    // ---- function buttons
+
+    // ---- entry, rich-text and list fields: keys, spin buttons, menus, tooltips, labels
+
     void Preview(QWidget* w);
     // The control the focus sits in (a registered control), its collection and index.
     QWidget* FocusedControl(QString* collection, long* index) const;

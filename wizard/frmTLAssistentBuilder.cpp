@@ -500,6 +500,7 @@ void frmTLAssistent::BuildPage() {
                      r->setObjectName(QStringLiteral("txtRTF"));
                      Register(r, QStringLiteral("txtRTF"), i);
                      Preview(r);
+                     ConnectEvents(r, QStringLiteral("txtRTF"), i);
                      m_txtRTF = r;
                      m_rtfIndex = i;
                      SetTabPos(r, m_tabCounter);

@@ -30,13 +30,3 @@ void frmTLAssistent::CloseCalendar() {
     m_calendarField = 0;
     m_calendarArmed = false;
 }
-
-void frmTLAssistent::ConnectEvents(QWidget* w, const QString& collection, long index) {
-    // The clicks the page builder needs are connected where it loads the controls.
-    if (collection == QLatin1String("TLText")) {
-        if (auto* t = qobject_cast<TLText*>(w)) {
-            connect(t, &TLText::KeyDown, this, [this, index](int& keyCode, int& shift) { TLText_KeyDown(index, keyCode, shift); });
-            connect(t, &TLText::FKey, this, [this, index](int fKeyNumber) { TLText_FKey(index, fKeyNumber); });
-        }
-    }
-}

@@ -211,6 +211,7 @@ QWidget* frmTLAssistent::FocusedControl(QString* collection, long* index) const 
 }
 
 bool frmTLAssistent::eventFilter(QObject* watched, QEvent* e) {
+    if (ControlEventFilter(watched, e) || FieldEventFilter(watched, e)) return true;
     switch (e->type()) {
     case QEvent::KeyPress: {
         // The key reaches the focused control first and then its parents: take it there once.
@@ -222,6 +223,8 @@ bool frmTLAssistent::eventFilter(QObject* watched, QEvent* e) {
         int shift = ControlKeys::Shift(*ke);
         if (keyCode == 0 || !m_loaded) break;
         Form_KeyDown(keyCode, shift);
+        if (keyCode == 0) return true;
+        if (focus) FieldKeyDown(focus, keyCode, shift);
         if (keyCode == 0) return true;
         break;
     }

@@ -65,11 +65,13 @@ void clsBild::SetFileName(const QString& fileName) {
     if (!m_folder.isEmpty() && QFileInfo(path).isRelative()) path = QDir(m_folder).filePath(path);
     m_picture = QPixmap(path);
     Show();
+    Q_EMIT Change(m_index);
 }
 
 void clsBild::SetPicture(const QPixmap& picture) {
     m_picture = picture;
     Show();
+    Q_EMIT Change(m_index);
 }
 
 void clsBild::Show() {

@@ -1,7 +1,8 @@
 #pragma once
 // The runtime's picture object: a framed picture with a caption line under it, created on a
 // container at a place in twips. FileName loads a picture file; Picture shows a picture given
-// directly. Click reports a click on the picture with the number given at creation.
+// directly. Click reports a click on the picture, Change a new picture, each with the number
+// given at creation (BildIndex).
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     bool Enabled() const;
     void SetEnabled(bool on);
     long Index() const { return m_index; }
+    long BildIndex() const { return m_index; }
+    void SetBildIndex(long index) { m_index = index; }
 
     // Geometry in twips.
     long Left() const;
@@ -47,6 +50,7 @@ public:
 
 Q_SIGNALS:
     void Click(long index);
+    void Change(long index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

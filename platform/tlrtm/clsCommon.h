@@ -12,6 +12,7 @@
 #include "platform/tlrtm/Registry.h"
 #include "platform/tlrtm/db/DbTypes.h"
 
+class QListWidget;
 class QWidget;
 class QFont;
 class QFile;
@@ -177,6 +178,19 @@ public:
     long FindListIndex(const QStringList& entries, const QString& text, bool wholeText, bool ignoreCase) const;
     // The number of parts of text separated by sep (an empty text has 0 parts).
     long CountParts(const QString& text, const QString& sep) const;
+    // value as text with decimals places ("," as decimal sign), with thousands separators only
+    // when asked for.
+    QString FormatNumber(double value, int decimals, bool thousands) const;
+    // Shows the full text of the list entry under (x, y) (twips, relative to the list) as a
+    // tooltip, so that entries wider than the list can be read; no entry: no tooltip.
+    void ListToolTip(QListWidget* list, int button, long x, long y) const;
+    // The folder separator of this system's paths, and the folder part of path up to and
+    // including its last separator (empty when path names no folder).
+    QString PathSeparator() const { return QStringLiteral("/"); }
+    QString FolderPart(const QString& path) const;
+    // Lets the user choose a folder through the dialog driver's folder choice: title may hold a
+    // second line after CR; start is proposed. The chosen folder, empty when cancelled.
+    QString BrowseFolderEx(QWidget* owner, const QString& title, const QString& root, const QString& start) const;
 
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;

@@ -1,13 +1,17 @@
 // Members of the common-functions object that the wizard engine uses: colour names, text
-// measures, list look-up.
+// measures, list look-up, numbers, list tooltips and folders.
 #include "platform/tlrtm/clsCommon.h"
 
+#include "platform/DialogDriver.h"
 #include "platform/Units.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QListWidget>
+#include <QLocale>
+#include <QToolTip>
 
 namespace {
 long ToBgr(const QColor& c) { return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16); }
@@ -53,4 +57,30 @@ long clsCommon::FindListIndex(const QStringList& entries, const QString& text, b
 long clsCommon::CountParts(const QString& text, const QString& sep) const {
     if (text.isEmpty()) return 0;
     return long(text.count(sep) + 1);
+}
+
+QString clsCommon::FormatNumber(double value, int decimals, bool thousands) const {
+    QLocale german(QLocale::German, QLocale::Germany);
+    if (!thousands) german.setNumberOptions(QLocale::OmitGroupSeparator);
+    return german.toString(value, 'f', qMax(0, decimals));
+}
+
+void clsCommon::ListToolTip(QListWidget* list, int button, long x, long y) const {
+    if (!list || button != 0) return;
+    const QPoint at(Units::TwipsToPixelsX(int(x)), Units::TwipsToPixelsY(int(y)));
+    const QListWidgetItem* item = list->itemAt(list->viewport()->mapFrom(list, at));
+    const QString text = item ? item->text() : QString();
+    if (text == list->viewport()->toolTip()) return;
+    list->viewport()->setToolTip(text);
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(list->mapToGlobal(at), text, list->viewport());
+}
+
+QString clsCommon::FolderPart(const QString& path) const {
+    const qsizetype slash = path.lastIndexOf(PathSeparator());
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString clsCommon::BrowseFolderEx(QWidget*, const QString& title, const QString&, const QString& start) const {
+    return Dialogs().ChooseFolder(QString(title).replace(QLatin1Char('\r'), QLatin1Char('\n')), start);
 }
