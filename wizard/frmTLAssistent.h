@@ -386,6 +386,7 @@ private:
         bool raised = false;
     } m_checkClick;
     QIcon m_symbolIcon;
+    QPointer<QWidget> m_focusCtrl;  // the control that reported gaining the focus last
 
     // ---- function buttons
 

@@ -24,7 +24,7 @@ bool IsDropTarget(const QString& collection) {
 
 // The event's place in twips within the target control.
 void Place(QWidget* receiver, QWidget* ctrl, const QPointF& at, float& x, float& y) {
-    const QPoint p = ctrl->mapFrom(receiver, at.toPoint());
+    const QPoint p = receiver->mapTo(ctrl, at.toPoint());
     x = float(Units::PixelsToTwipsX(p.x()));
     y = float(Units::PixelsToTwipsY(p.y()));
 }
@@ -63,6 +63,13 @@ bool frmTLAssistent::DragEvent(QObject* watched, QEvent* e) {
         ctrl = RegisteredControl(receiver, &collection, &index);
         if (!ctrl || !IsDropTarget(collection)) return false;
         if (collection == QLatin1String("lblLabel")) index = DropIndex::OfLabelTag(ctrl->property("Tag").toString(), Env().ListSep());
+    }
+    // A drag reaches the deepest widget under it that accepts drops first; what comes up to
+    // its parents after it was refused there has been reported.
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+        const QPoint at = static_cast<QDragMoveEvent*>(e)->position().toPoint();
+        for (QWidget* w = receiver->childAt(at); w && w != receiver; w = w->parentWidget())
+            if (w->acceptDrops() && w->isEnabled()) return true;
     }
     float x = 0, y = 0;
     switch (e->type()) {

@@ -24,12 +24,21 @@
 
 namespace {
 const QString kModule = QStringLiteral("frmTLAssistent");
-// A drop-down list whose index changed in the running notification: the activation that
+// A drop-down list whose index changed in this turn of the event loop: the activation that
 // follows for the same user choice raises nothing more.
 const char* const kIndexChanged = "IndexChangedNow";
 // The tick state a check-list entry had when its list last reported; a change of another item
 // property (text, flags) is no tick change.
 constexpr int kSeenTickRole = Qt::UserRole + 0x7E1;
+
+// The widget is (part of) the control element index shows now. Controls of a page being left
+// still report focus and value changes while the new page's elements are described and built;
+// those reach no owner.
+bool Live(const frmTLAssistent& w, long index, const QWidget* source) {
+    const clsAssiElement* e = w.Data(index);
+    const QWidget* c = e ? e->Control.data() : nullptr;
+    return c && source && (c == source || c->isAncestorOf(source));
+}
 }  // namespace
 
 void frmTLAssistent::ConnectEvents(QWidget* w, const QString& collection, long index) {
@@ -42,17 +51,18 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
     const int i = int(index);
     if (collection == QLatin1String("chkBox")) {
         if (auto* c = qobject_cast<QCheckBox*>(w))
-            connect(c, &QCheckBox::stateChanged, this, [this, index] { RaiseChange(index, m_guard.chkBox); });
+            connect(c, &QCheckBox::stateChanged, this, [this, c, index] {
+                if (Live(*this, index, c)) RaiseChange(index, m_guard.chkBox);
+            });
     } else if (collection == QLatin1String("cmbBox")) {
         if (auto* c = qobject_cast<QComboBox*>(w)) {
             connect(c, &QComboBox::currentIndexChanged, this, [this, c, i] {
                 c->setProperty(kIndexChanged, true);
                 QTimer::singleShot(0, c, [c] { c->setProperty(kIndexChanged, false); });
-                cmbBox_Change(i);
+                if (Live(*this, i, c)) cmbBox_Change(i);
             });
             connect(c, &QComboBox::activated, this, [this, c, i] {
-                if (c->property(kIndexChanged).toBool()) c->setProperty(kIndexChanged, false);
-                else cmbBox_Change(i);
+                if (!c->property(kIndexChanged).toBool() && Live(*this, i, c)) cmbBox_Change(i);
             });
         }
     } else if (collection == QLatin1String("cmbEdit")) {
@@ -63,20 +73,28 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
                 if (on) optButton_Click(i);
             });
     } else if (collection == QLatin1String("lstBox")) {
-        if (auto* l = qobject_cast<QListWidget*>(w)) connect(l, &QListWidget::currentRowChanged, this, [this, i] { lstBox_Click(i); });
+        if (auto* l = qobject_cast<QListWidget*>(w))
+            connect(l, &QListWidget::currentRowChanged, this, [this, l, i] {
+                if (Live(*this, i, l)) lstBox_Click(i);
+            });
     } else if (collection == QLatin1String("lstChecked")) {
         if (auto* l = qobject_cast<QListWidget*>(w)) {
-            connect(l, &QListWidget::currentRowChanged, this, [this, i] { lstChecked_Click(i); });
-            connect(l, &QListWidget::itemChanged, this, [this, i](QListWidgetItem* item) {
+            connect(l, &QListWidget::currentRowChanged, this, [this, l, i] {
+                if (Live(*this, i, l)) lstChecked_Click(i);
+            });
+            connect(l, &QListWidget::itemChanged, this, [this, l, i](QListWidgetItem* item) {
                 const int tick = int(item->checkState());
                 const QVariant seen = item->data(kSeenTickRole);
                 if ((seen.isValid() ? seen.toInt() : int(Qt::Unchecked)) == tick) return;
                 item->setData(kSeenTickRole, tick);
-                lstChecked_Click(i);
+                if (Live(*this, i, l)) lstChecked_Click(i);
             });
         }
     } else if (collection == QLatin1String("txtField")) {
-        if (auto* t = qobject_cast<QTextEdit*>(w)) connect(t, &QTextEdit::textChanged, this, [this, i] { txtField_Change(i); });
+        if (auto* t = qobject_cast<QTextEdit*>(w))
+            connect(t, &QTextEdit::textChanged, this, [this, t, i] {
+                if (Live(*this, i, t)) txtField_Change(i);
+            });
     } else if (collection == QLatin1String("txtRTF")) {
         if (auto* r = qobject_cast<tlRTF*>(w)) {
             connect(r, &tlRTF::Change, this, [this] { txtRTF_Change(); });
@@ -86,15 +104,19 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
         if (auto* t = qobject_cast<TLText*>(w)) {
             connect(t, &TLText::GotFocus, this, [this, t, index] {
                 HighlightFocus(t);
-                RaiseFocus(index, true);
+                if (Live(*this, index, t)) RaiseFocus(index, true);
             });
-            connect(t, &TLText::LostFocus, this, [this, index] { RaiseFocus(index, false); });
+            connect(t, &TLText::LostFocus, this, [this, t, index] {
+                if (Live(*this, index, t)) RaiseFocus(index, false);
+            });
         }
     } else if (collection == QLatin1String("cmdButton")) {
         if (auto* b = qobject_cast<QPushButton*>(w)) connect(b, &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
     } else if (collection == QLatin1String("Kalender")) {
         if (auto* k = qobject_cast<tlCalendar*>(w)) {
-            connect(k, &tlCalendar::DateClick, this, [this, i] { Kalender_DateClick(i); });
+            connect(k, &tlCalendar::DateClick, this, [this, k, i] {
+                if (i == 0 || Live(*this, i, k)) Kalender_DateClick(i);
+            });
             connect(k, &tlCalendar::Verlassen, this, [this, i] { Kalender_Verlassen(i); });
             connect(k, &tlCalendar::LostFocus, this, [this] { Kalender_LostFocus(); });
         }
@@ -167,12 +189,16 @@ void frmTLAssistent::ControlFocus(QWidget* ctrl, const QString& collection, long
                                               QStringLiteral("UpDown"), QStringLiteral("DatenGrid")};
     static const QStringList highlightAndLost = {QStringLiteral("chkBox"), QStringLiteral("cmbBox"), QStringLiteral("lstBox"),
                                                  QStringLiteral("lstChecked")};
+    // One control gains the focus once, however many of its parts report it.
+    if (gained && m_focusCtrl == ctrl) return;
+    m_focusCtrl = gained ? ctrl : nullptr;
+    const bool live = Live(*this, index, ctrl);
     if (highlightAndLost.contains(collection)) {
         if (gained) HighlightFocus(ctrl);
-        else RaiseFocus(index, false);
+        else if (live) RaiseFocus(index, false);
     } else if (collection == QLatin1String("txtField")) {
         if (gained) HighlightFocus(ctrl);
-        RaiseFocus(index, gained);
+        if (live) RaiseFocus(index, gained);
     } else if (gained && highlightOnly.contains(collection)) {
         HighlightFocus(ctrl);
     } else if (gained && collection == QLatin1String("Kalender") && index > 0) {
@@ -219,7 +245,8 @@ void frmTLAssistent::optButton_Click(int index) {
     QWidget* option = Ctrl(QStringLiteral("optButton"), index);
     QWidget* panel = option ? option->parentWidget() : nullptr;
     if (!panel || panel->property("CtrlName").toString() != QLatin1String("picframe")) return;
-    RaiseChange(panel->property("CtrlIndex").toLongLong(), m_guard.optButton);
+    const long element = panel->property("CtrlIndex").toLongLong();
+    if (Live(*this, element, option)) RaiseChange(element, m_guard.optButton);
 }
 
 void frmTLAssistent::lstBox_Click(int index) {

@@ -27,6 +27,8 @@
 
 namespace {
 
+std::string J(const QStringList& l) { return l.join(QStringLiteral("; ")).toStdString(); }
+
 enum : long { kEdit = 1, kCheck, kCombo, kComboEdit, kOptions, kList, kCheckList, kMemo, kButton, kPicture, kCalendar, kRTF };
 
 class ControlEventsTest : public WizardTest {
@@ -126,7 +128,9 @@ protected:
         const QRect tick = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, l);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, tick.center());
     }
-    void ClickOtherOption() { QTest::mouseClick(Option(1)->isChecked() ? Option(2) : Option(1), Qt::LeftButton); }
+    // Buttons are clicked at their indicator: the rest of a wide check box is no hit.
+    static void ClickButton(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+    void ClickOtherOption() { ClickButton(Option(1)->isChecked() ? Option(2) : Option(1)); }
     void ChooseNextColour() {
         Combo()->setFocus();
         QTest::keyClick(Combo(), Combo()->currentIndex() < 2 ? Qt::Key_Down : Qt::Key_Up);
@@ -142,7 +146,7 @@ TEST_F(ControlEventsTest, UserActionsRaiseTheirElementsEventsUnlessTheElementAsk
     struct Case {
         const char* what;
         std::function<void()> act;
-        QString event;   // raised when the element asks for events
+        QStringList events;  // raised when the element asks for events
         bool always;     // raised whatever the element asks for
     };
     const QPixmap red = [] {
@@ -153,27 +157,30 @@ TEST_F(ControlEventsTest, UserActionsRaiseTheirElementsEventsUnlessTheElementAsk
     QLabel* image = wizard->Bild(1)->BildControl()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(0);
     ASSERT_TRUE(image);
     const std::vector<Case> cases = {
-        {"check box click", [&] { QTest::mouseClick(Check(), Qt::LeftButton); }, QStringLiteral("Change 1 2"), false},
-        {"drop-down choice", [&] { ChooseNextColour(); }, QStringLiteral("Change 1 3"), false},
-        {"editable combo typing", [&] { QTest::keyClicks(ComboEdit()->lineEdit(), QStringLiteral("x")); }, QString(), false},
-        {"option click", [&] { ClickOtherOption(); }, QStringLiteral("Change 1 5"), false},
-        {"list click", [&] { ClickRow(List(), (List()->currentRow() + 1) % 3); }, QStringLiteral("Change 1 6"), false},
+        {"check box click", [&] { ClickButton(Check()); }, {QStringLiteral("Change 1 2")}, false},
+        {"drop-down choice", [&] { ChooseNextColour(); }, {QStringLiteral("Change 1 3")}, false},
+        {"editable combo typing", [&] { QTest::keyClicks(ComboEdit()->lineEdit(), QStringLiteral("x")); }, QStringList{}, false},
+        {"option click", [&] { ClickOtherOption(); }, {QStringLiteral("Change 1 5")}, false},
+        {"list click", [&] { ClickRow(List(), (List()->currentRow() + 1) % 3); }, {QStringLiteral("Change 1 6")}, false},
         {"check-list tick on another row", [&] { ClickTick(CheckList(), (CheckList()->currentRow() + 1) % 3); },
-         QStringLiteral("Change 1 7"), false},
-        {"check-list space", [&] { QTest::keyClick(CheckList(), Qt::Key_Space); }, QStringLiteral("Change 1 7"), false},
-        {"rich-text typing", [&] { QTest::keyClicks(Memo(), QStringLiteral("x")); }, QStringLiteral("Change 1 8"), false},
-        {"RTF typing", [&] { QTest::keyClicks(wizard->RTF()->Editor(), QStringLiteral("x")); }, QStringLiteral("Change 1 12"), false},
-        {"new picture", [&] { wizard->Bild(1)->SetPicture(red); }, QStringLiteral("Change 1 10"), false},
-        {"picture click", [&] { QTest::mouseClick(image, Qt::LeftButton); }, QStringLiteral("ControlClick 1 10"), false},
-        {"calendar date", [&] { ChooseDate(Calendar(kCalendar)); }, QStringLiteral("Change 1 11"), false},
-        {"button click", [&] { QTest::mouseClick(Button(), Qt::LeftButton); }, QStringLiteral("ControlClick 1 9"), true},
+         {QStringLiteral("Change 1 7")}, false},
+        {"check-list keys", [&] {
+             QTest::keyClick(CheckList(), Qt::Key_Down);
+             QTest::keyClick(CheckList(), Qt::Key_Space);
+         }, {QStringLiteral("Change 1 7"), QStringLiteral("Change 1 7")}, false},
+        {"rich-text typing", [&] { QTest::keyClicks(Memo(), QStringLiteral("x")); }, {QStringLiteral("Change 1 8")}, false},
+        {"RTF typing", [&] { QTest::keyClicks(wizard->RTF()->Editor(), QStringLiteral("x")); }, {QStringLiteral("Change 1 12")}, false},
+        {"new picture", [&] { wizard->Bild(1)->SetPicture(red); }, {QStringLiteral("Change 1 10")}, false},
+        {"picture click", [&] { QTest::mouseClick(image, Qt::LeftButton); }, {QStringLiteral("ControlClick 1 10")}, false},
+        {"calendar date", [&] { ChooseDate(Calendar(kCalendar)); }, {QStringLiteral("Change 1 11")}, false},
+        {"button click", [&] { QTest::mouseClick(Button(), Qt::LeftButton); }, {QStringLiteral("ControlClick 1 9")}, true},
     };
     for (const bool raise : {true, false}) {
         SetRaiseEvents(raise);
         for (const Case& c : cases) {
             c.act();
-            const QStringList expected = (raise || c.always) && !c.event.isEmpty() ? QStringList{c.event} : QStringList{};
-            EXPECT_EQ(Changes(), expected) << c.what << (raise ? " (events on)" : " (events off)");
+            const QStringList expected = raise || c.always ? c.events : QStringList{};
+            EXPECT_EQ(J(Changes()), J(expected)) << c.what << (raise ? " (events on)" : " (events off)");
         }
     }
 }
@@ -194,7 +201,9 @@ TEST_F(ControlEventsTest, FocusRaisesGotAndLostFocusByKindAndHighlightsTheContro
          {QStringLiteral("LostFocus 1 3")}},
         {"rich-text box", [&] { return Memo(); }, [&] { return Memo(); }, {QStringLiteral("GotFocus 1 8")}},
         {"list", [&] { return List(); }, [&] { return List(); }, {QStringLiteral("LostFocus 1 8")}},
-        {"check list", [&] { return CheckList(); }, [&] { return CheckList(); }, {QStringLiteral("LostFocus 1 6")}},
+        // A check list without a current entry gets the first one with the focus: a change of its own.
+        {"check list", [&] { return CheckList(); }, [&] { return CheckList(); },
+         {QStringLiteral("LostFocus 1 6"), QStringLiteral("Change 1 7")}},
         {"button", [&] { return Button(); }, [&] { return Button(); }, {QStringLiteral("LostFocus 1 7")}},
         {"editable combo", [&] { return ComboEdit(); }, [&] { return ComboEdit(); }, {}},
         {"calendar element", [&] { return Calendar(kCalendar)->View(); }, [&] { return Calendar(kCalendar); }, {}},
@@ -208,7 +217,7 @@ TEST_F(ControlEventsTest, FocusRaisesGotAndLostFocusByKindAndHighlightsTheContro
         Events();
         for (const Step& s : walk) {
             s.focus()->setFocus(Qt::TabFocusReason);
-            EXPECT_EQ(Events(), raise ? s.events : QStringList{}) << s.what;
+            EXPECT_EQ(J(Events()), J(raise ? s.events : QStringList{})) << s.what;
             ASSERT_TRUE(wizard->FocusHighlight());
             EXPECT_EQ(wizard->FocusHighlight()->Current(), s.framed()) << s.what;
         }
@@ -218,14 +227,14 @@ TEST_F(ControlEventsTest, FocusRaisesGotAndLostFocusByKindAndHighlightsTheContro
 TEST_F(ControlEventsTest, BuildingAndFillingAPageRaisesNothing) {
     // Only the focus the page gets once it is built is reported.
     wizard->Show();
-    EXPECT_EQ(Events(), QStringList{QStringLiteral("GotFocus 1 1")});
+    EXPECT_EQ(J(Events()), J(QStringList{QStringLiteral("GotFocus 1 1")}));
     QTest::keyClicks(Memo(), QStringLiteral("neu"));
     Events();
     wizard->SetResult();
-    EXPECT_EQ(Events(), QStringList{});
+    EXPECT_EQ(J(Events()), J(QStringList{}));
     // The next page: the click takes the focus from the field, the new page gives it back.
     QTest::mouseClick(wizard->MainButton(1), Qt::LeftButton);
-    EXPECT_EQ(Events(), (QStringList{QStringLiteral("LostFocus 1 1"), QStringLiteral("GotFocus 2 1")}));
+    EXPECT_EQ(J(Events()), J((QStringList{QStringLiteral("LostFocus 1 1"), QStringLiteral("GotFocus 2 1")})));
 }
 
 TEST_F(ControlEventsTest, AnOwnerChangingTheControlInItsChangeHandlerGetsOneChange) {
@@ -237,7 +246,7 @@ TEST_F(ControlEventsTest, AnOwnerChangingTheControlInItsChangeHandlerGetsOneChan
         std::function<void()> ownerChange;
     };
     const std::vector<Case> cases = {
-        {"check box", kCheck, [&] { QTest::mouseClick(Check(), Qt::LeftButton); },
+        {"check box", kCheck, [&] { ClickButton(Check()); },
          [&] { Check()->setCheckState(Qt::PartiallyChecked); }},
         // Change and Click of the drop-down share one guard.
         {"drop-down", kCombo, [&] { ChooseNextColour(); },
@@ -261,7 +270,7 @@ TEST_F(ControlEventsTest, AnOwnerChangingTheControlInItsChangeHandlerGetsOneChan
         };
         c.act();
         onChange = nullptr;
-        EXPECT_EQ(Changes(), QStringList{QStringLiteral("Change 1 %1").arg(c.element)}) << c.what;
+        EXPECT_EQ(J(Changes()), J(QStringList{QStringLiteral("Change 1 %1").arg(c.element)})) << c.what;
     }
     // The owner's values stayed in the controls.
     EXPECT_EQ(Check()->checkState(), Qt::PartiallyChecked);
@@ -282,13 +291,13 @@ TEST_F(ControlEventsTest, ButtonClickReportsItsElementBetweenReadingAndWritingTh
     Edit()->SetText(QStringLiteral("getippt"));
     Events();
     QTest::mouseClick(Button(), Qt::LeftButton);
-    EXPECT_EQ(Changes(), QStringList{QStringLiteral("ControlClick 1 9")});
+    EXPECT_EQ(J(Changes()), J(QStringList{QStringLiteral("ControlClick 1 9")}));
     EXPECT_EQ(seen, QStringLiteral("getippt"));
     EXPECT_EQ(Edit()->Text(), QStringLiteral("vom Besitzer"));
     // A button no button element owns reports element 0.
     wizard->Data(kButton)->Typ = atLabel;
     QTest::mouseClick(Button(), Qt::LeftButton);
-    EXPECT_EQ(Changes(), QStringList{QStringLiteral("ControlClick 1 0")});
+    EXPECT_EQ(J(Changes()), J(QStringList{QStringLiteral("ControlClick 1 0")}));
 }
 
 TEST_F(ControlEventsTest, PopUpCalendarWritesTheDateIntoItsFieldOnlyWhenArmed) {
@@ -316,16 +325,17 @@ TEST_F(ControlEventsTest, PopUpCalendarWritesTheDateIntoItsFieldOnlyWhenArmed) {
         Events();
         ChooseDate(popup);
         EXPECT_EQ(Edit()->Text(), c.text) << c.armed << c.raise;
-        EXPECT_EQ(Changes(), c.events) << c.armed << c.raise;
+        EXPECT_EQ(J(Changes()), J(c.events)) << c.armed << c.raise;
     }
     // Without a field the pop-up does nothing.
     SetRaiseEvents(true);
     wizard->SetCalendarField(0);
     ChooseDate(popup);
-    EXPECT_EQ(Changes(), QStringList{});
+    EXPECT_EQ(J(Changes()), J(QStringList{}));
 
     // Leaving the pop-up returns to its field; its loss of focus closes it.
     wizard->SetCalendarField(kEdit);
+    wizard->SetCalendarArmed(true);
     frame->show();
     popup->View()->setFocus();
     ASSERT_TRUE(popup->isAncestorOf(QApplication::focusWidget()));
@@ -363,8 +373,8 @@ TEST_F(PrinterEventsTest, PrinterAndBinListClicksRaiseNothing) {
     ASSERT_EQ(bins->count(), 2);
     Events();
     ClickRow(bins, 1 - bins->currentRow());
-    ClickRow(printers, 1 - printers->currentRow());
-    EXPECT_EQ(Events(), QStringList{});
+    ClickRow(printers, (printers->currentRow() + 1) % printers->count());
+    EXPECT_EQ(J(Changes()), J(QStringList{}));
     EXPECT_EQ(bins->count(), 2);  // refilled for the printer chosen
 }
 

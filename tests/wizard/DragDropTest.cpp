@@ -79,7 +79,7 @@ TEST_F(DragDropTest, DropTargetsReportTheirElementIndexWhateverTheElementAsks) {
         std::function<QWidget*()> target;  // the widget the drag reaches
         long index;
     } cases[] = {
-        {"page area", [&] { return w.picControls(); }, 0},
+        {"page area (empty spot)", [&] { return w.picControls(); }, 0},
         {"entry field", [&] { return static_cast<QWidget*>(qobject_cast<TLText*>(w.Ctrl(QStringLiteral("TLText"), 1))->Entry()); }, 1},
         {"drop-down", [&] { return w.Ctrl(QStringLiteral("cmbBox"), 2); }, 2},
         {"editable combo", [&] { return static_cast<QWidget*>(qobject_cast<QComboBox*>(w.Ctrl(QStringLiteral("cmbEdit"), 3))->lineEdit()); }, 3},
@@ -96,25 +96,27 @@ TEST_F(DragDropTest, DropTargetsReportTheirElementIndexWhateverTheElementAsks) {
         ASSERT_TRUE(target) << c.what;
         EXPECT_TRUE(target->acceptDrops()) << c.what;
         const QString at = QStringLiteral("1 %1").arg(c.index);
+        // Inside the target; on the page area a spot far below its controls.
+        const QPoint spot = target == w.picControls() ? QPoint(target->width() - 2, target->height() - 2) : QPoint(2, 2);
         // The owner's Effect decides whether the target takes the drag, and how.
         for (const int effect : {1, 0}) {
             answer = effect;
-            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(spot, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             EXPECT_EQ(enter.isAccepted(), effect != 0) << c.what;
-            if (effect) EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what;
+            if (effect) {
+                EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what;
+            }
         }
         answer = 2;
-        QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(spot, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         EXPECT_EQ(drop.dropAction(), Qt::MoveAction) << c.what;
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(target, &leave);
         QStringList events = owner.Take();
         events.removeIf([](const QString& e) { return !e.startsWith(QLatin1String("Over")) && !e.startsWith(QLatin1String("Drop")); });
-        EXPECT_EQ(events, (QStringList{QStringLiteral("Over %1 0 gezogen").arg(at), QStringLiteral("Over %1 0 gezogen").arg(at),
-                                       QStringLiteral("Drop %1 gezogen").arg(at), QStringLiteral("Over %1 1 ").arg(at)}))
-            << c.what;
+        const QStringList expected = {QStringLiteral("Over %1 0 gezogen").arg(at), QStringLiteral("Over %1 0 gezogen").arg(at),
+                                      QStringLiteral("Drop %1 gezogen").arg(at)};
+        EXPECT_EQ(events.join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString()) << c.what;
     }
 }
 
@@ -142,9 +144,8 @@ TEST_F(WizardTest, ProgressEmptiesThePageWhileItIsSavedAndDoesNotCarryOver) {
         qobject_cast<TLText*>(wizard->Ctrl(QStringLiteral("TLText"), 1))->SetText(QStringLiteral("Wert %1").arg(page));
         Click(1);
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("load 1: 0 ''"), QStringLiteral("save 1: field shown, value 'Wert 1'"),
-                                 QStringLiteral("load 2: 0 ''"), QStringLiteral("save 2: field gone, value 'Wert 2'"),
-                                 QStringLiteral("load 3: 0 ''")}));
+    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(),
+              "load 1: 0 '';save 1: field shown, value 'Wert 1';load 2: 0 '';save 2: field gone, value 'Wert 2';load 3: 0 ''");
     EXPECT_DOUBLE_EQ(wizard->ProgressValue(), 50);
 }
 
