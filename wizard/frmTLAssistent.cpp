@@ -187,6 +187,8 @@ void frmTLAssistent::BuildDesign() {
     auto* cal0 = new tlCalendar(frame0);
     Register(cal0, QStringLiteral("Kalender"), 0);
     cal0->Move(60, 180, 2064, 2124);
+    ConnectControlEvents(cal0, QStringLiteral("Kalender"), 0);
+    ConnectControlEvents(m_picControls, QStringLiteral("picControls"), 0);
     auto* btn0 = new QPushButton(m_picControls);
     btn0->hide();
     Tw::Move(btn0, 0, 0, 1215, 340);
@@ -541,12 +543,33 @@ void frmTLAssistent::SetIconID(long index, long iconID) {
 }
 
 void frmTLAssistent::SetSymbol(const QPixmap& picture) {
+    m_symbolIcon = QIcon();
     m_symbol = picture;
-    if (!m_loaded) return;
-    if (!picture.isNull() && double(picture.height()) * 2540.0 / 96.0 <= 64.0 * Units::TPPY())
-        setWindowIcon(QIcon(picture));
-    m_pictureBox->setPixmap(picture);
-    FrameLayout();
+    if (m_loaded) ApplySymbol(true);
+}
+
+void frmTLAssistent::SetSymbol(const QIcon& icon) {
+    QSize largest;
+    for (const QSize& s : icon.availableSizes())
+        if (s.height() > largest.height()) largest = s;
+    m_symbolIcon = icon;
+    m_symbol = icon.isNull() ? QPixmap() : icon.pixmap(largest.isValid() ? largest : QSize(32, 32));
+    if (m_loaded) ApplySymbol(true);
+}
+
+void frmTLAssistent::ApplySymbol(bool relayout) {
+    try {
+        if (!m_symbol.isNull()) {
+            // An icon always; another picture when its height in hundredths of a millimetre at
+            // the screen's resolution is at most 64 pixels' worth of twips.
+            const double himetric = m_symbol.height() / m_symbol.devicePixelRatio() * Units::TPPY() * 2540.0 / 1440.0;
+            if (!m_symbolIcon.isNull()) setWindowIcon(m_symbolIcon);
+            else if (himetric <= 64.0 * Units::TPPY()) setWindowIcon(QIcon(m_symbol));
+        }
+        m_pictureBox->setPixmap(m_symbol);
+        if (relayout) FrameLayout();
+    } catch (...) {
+    }
 }
 
 double frmTLAssistent::ProgressMin() const { return m_progressBar->minimum(); }

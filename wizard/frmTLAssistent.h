@@ -19,6 +19,7 @@
 #include "wizard/clsAssiElement.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
@@ -168,6 +169,8 @@ public:
     long Wert(long index);
     QPixmap Symbol() const { return m_symbol; }
     void SetSymbol(const QPixmap& picture);
+    // An icon as the symbol: it always becomes the window's icon as well.
+    void SetSymbol(const QIcon& icon);
 
     // Progress display of a page.
     bool ShowProgress = false;
@@ -191,12 +194,19 @@ public:
     // The function button of element index, or null when none is loaded.
     QPushButton* FunctionButton(long index) const;
     void cmdFunktion_Click(int index);
-    // The click of a printer list (fills its paper-bin list).
+    // A list's click: Change for a list element, the paper-bin refill for a printer element.
     void lstBox_Click(int index);
     // A button element's click: the values into the elements, ControlClick, the values back.
     void cmdButton_Click(int index);
-    // A click on picture n of the page.
-    void picBild_Click(long index);
+    // Change and click of picture n of the page (owner events for the picture's element).
+    void PictureChange(long n);
+    void PictureClick(long n);
+    // The pop-up calendar's date field (0 = none) and whether a chosen date goes into it.
+    long CalendarField() const { return m_calendarField; }
+    void SetCalendarField(long index) { m_calendarField = index; }
+    bool CalendarArmed() const { return m_calendarArmed; }
+    void SetCalendarArmed(bool on) { m_calendarArmed = on; }
+    clsFocusHighlight* FocusHighlight() const { return m_focusHighlight.get(); }
     // Keys as the window previews them: keyCode 0 afterwards = taken from the control.
     void Form_KeyDown(int& keyCode, int& shift);
     // Closing from outside: unloadMode 0 = the user's close box, others (the main window closes,
@@ -347,6 +357,36 @@ private:
     CallbackGuards m_guard;
 
     // ---- control events: focus, change, click, calendars, drag and drop
+    // The registered page control that o is or lies in (null when none), its collection and index.
+    QWidget* RegisteredControl(QObject* o, QString* collection, long* index) const;
+    // Focus gained or lost by a page control that reports it through the event filter.
+    void ControlFocus(QWidget* ctrl, const QString& collection, long index, bool gained);
+    void cmbBox_Change(int index);
+    void cmbEdit_Change(int index);
+    void optButton_Click(int index);
+    void lstChecked_Click(int index);
+    void txtField_Change(int index);
+    void txtRTF_Change();
+    void Kalender_DateClick(int index);
+    void Kalender_Verlassen(int index);
+    void Kalender_LostFocus();
+    // Refills the paper-bin list of printer element index from the chosen printer.
+    void FillPaperBins(int index);
+    // Shows the stored symbol on the loaded window, then lays the frame out again when asked
+    // (failures passed over).
+    void ApplySymbol(bool relayout);
+    // Drag and drop: the targets accept drops; their drag events become OLEDragOver and
+    // OLEDragDrop with the target's element index.
+    void ConnectDrag(QWidget* w, const QString& collection, long index);
+    bool DragEvent(QObject* watched, QEvent* e);
+    // The mouse click on a check list in progress: its first tick or row change raises Change,
+    // the rest of the same click nothing.
+    struct CheckListClick {
+        long index = 0;
+        bool raised = false;
+    } m_checkClick;
+    QIcon m_symbolIcon;
+    QPointer<QWidget> m_focusCtrl;  // the control that reported gaining the focus last
 
     // ---- function buttons
 

@@ -213,7 +213,6 @@ void frmTLAssistent::BuildPage() {
                      applyFont(b);
                      if (e->Height > 0) Tw::SetHeight(b, e->Height);
                      Tw::SetWidth(b, e->Width > 100 ? e->Width : (e->Width < 0 ? pageWidth - x : 1215));
-                     connect(b, &QPushButton::clicked, this, [this, i] { cmdButton_Click(int(i)); });
                      ctrl = b;
                      curTop = NextTop(y, b, rowBottom);
                      break;
@@ -366,7 +365,6 @@ void frmTLAssistent::BuildPage() {
                      l->setProperty("Tag", QString::number(binIndex));
                      Tw::Move(bins, Tw::Left(l) + Tw::Width(l) + 60, y, Tw::Width(l), Tw::Height(l));
                      bins->show();
-                     connect(l, &QListWidget::currentRowChanged, this, [this, i] { lstBox_Click(int(i)); });
                      ctrl = l;
                      curTop = NextTop(y, l, rowBottom);
                      break;
@@ -482,12 +480,13 @@ void frmTLAssistent::BuildPage() {
                      bild->BildCreate(QString(), this, m_picControls, x, y, x + w, y + h, i);
                      bild->SetBildCaption(e->Caption);
                      curTop = std::max(y + h + 60, rowBottom);
-                     if (QWidget* c = bild->BildControl()) {
+                     QWidget* c = bild->BildControl();
+                     m_bilder[std::size_t(m_pictureCount)] = std::move(bild);
+                     if (c) {
                          Register(c, QStringLiteral("picBild"), m_pictureCount);
+                         ConnectEvents(c, QStringLiteral("picBild"), m_pictureCount);
                          ctrl = c;
                      }
-                     connect(bild.get(), &clsBild::Click, this, [this](long index) { picBild_Click(index); });
-                     m_bilder[std::size_t(m_pictureCount)] = std::move(bild);
                      break;
                  }
                  case atRTF: {

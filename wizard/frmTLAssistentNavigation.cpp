@@ -99,10 +99,7 @@ void frmTLAssistent::InitMainDialog() {
              if (m_helpContextID > 0) setProperty("HelpContextID", qlonglong(m_helpContextID));
          }},
         {50050, [&] {
-             if (!m_symbol.isNull()) {
-                 if (double(m_symbol.height()) * 2540.0 / 96.0 <= 64.0 * Units::TPPY()) setWindowIcon(QIcon(m_symbol));
-                 m_pictureBox->setPixmap(m_symbol);
-             }
+             if (!m_symbol.isNull()) ApplySymbol(false);
          }},
         {50060, [&] {
              const long three = 3 * Common().TextHeight(QStringLiteral("A"), font());

@@ -58,7 +58,7 @@ long frmTLAssistent::GetPaperBins(const QString& printer, std::vector<long>& bin
     return n;
 }
 
-void frmTLAssistent::lstBox_Click(int index) {
+void frmTLAssistent::FillPaperBins(int index) {
     clsAssiElement* e = Data(index);
     if (!e || e->Typ != atPrinter) return;
     auto* l = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstBox"), index));

@@ -673,17 +673,6 @@ void frmTLAssistent::SetFieldEnabled(long index, bool state) {
     enable(LabelOfElement(index), used);
 }
 
-void frmTLAssistent::cmdButton_Click(int index) {
-    BuildResult();
-    Q_EMIT ControlClick(m_pageNr, index);
-    SetResult();
-}
-
-void frmTLAssistent::picBild_Click(long index) {
-    const clsAssiElement* e = Data(index);
-    if (e && e->RaiseEvents) Q_EMIT ControlClick(m_pageNr, index);
-}
-
 QPushButton* frmTLAssistent::FunctionButton(long index) const {
     if (index < 1) return nullptr;
     return qobject_cast<QPushButton*>(Ctrl(QStringLiteral("cmdFunktion"), index));

@@ -2,6 +2,7 @@
 
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
+#include "platform/controls/DropArgs.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 
@@ -22,38 +23,6 @@
 
 namespace {
 constexpr int kDesignWidth = 3180;
-
-int Effect(Qt::DropAction a) {
-    switch (a) {
-    case Qt::CopyAction: return 1;
-    case Qt::MoveAction: return 2;
-    case Qt::LinkAction: return 4;
-    default: return 0;
-    }
-}
-
-Qt::DropAction Action(int effect) {
-    if (effect & 2) return Qt::MoveAction;
-    if (effect & 1) return Qt::CopyAction;
-    if (effect & 4) return Qt::LinkAction;
-    return Qt::IgnoreAction;
-}
-
-int Buttons(Qt::MouseButtons b) {
-    int r = 0;
-    if (b & Qt::LeftButton) r |= 1;
-    if (b & Qt::RightButton) r |= 2;
-    if (b & Qt::MiddleButton) r |= 4;
-    return r;
-}
-
-int ShiftOf(Qt::KeyboardModifiers m) {
-    int s = 0;
-    if (m & Qt::ShiftModifier) s |= 1;
-    if (m & Qt::ControlModifier) s |= 2;
-    if (m & Qt::AltModifier) s |= 4;
-    return s;
-}
 
 bool ReadNumber(const QString& text, double& value) {
     QString t = text.trimmed();
@@ -301,7 +270,8 @@ bool TLText::HandleDrag(QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
-        int effect = Effect(e->proposedAction()), button = Buttons(e->buttons()), shift = ShiftOf(e->modifiers());
+        int effect = DropArgs::Effect(e->proposedAction()), button = DropArgs::Buttons(e->buttons()),
+            shift = DropArgs::Shift(e->modifiers());
         float x = float(Units::PixelsToTwipsX(e->position().toPoint().x()));
         float y = float(Units::PixelsToTwipsY(e->position().toPoint().y()));
         int state = event->type() == QEvent::DragEnter ? 0 : 2;
@@ -309,7 +279,7 @@ bool TLText::HandleDrag(QEvent* event) {
         if (effect == 0) {
             e->ignore();
         } else {
-            e->setDropAction(Action(effect));
+            e->setDropAction(DropArgs::Action(effect));
             e->accept();
         }
         return true;
@@ -322,11 +292,12 @@ bool TLText::HandleDrag(QEvent* event) {
     }
     case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(event);
-        int effect = Effect(e->proposedAction()), button = Buttons(e->buttons()), shift = ShiftOf(e->modifiers());
+        int effect = DropArgs::Effect(e->proposedAction()), button = DropArgs::Buttons(e->buttons()),
+            shift = DropArgs::Shift(e->modifiers());
         float x = float(Units::PixelsToTwipsX(e->position().toPoint().x()));
         float y = float(Units::PixelsToTwipsY(e->position().toPoint().y()));
         Q_EMIT OLEDragDrop(e->mimeData(), effect, button, shift, x, y);
-        e->setDropAction(Action(effect));
+        e->setDropAction(DropArgs::Action(effect));
         e->accept();
         return true;
     }
