@@ -102,7 +102,7 @@ TEST_F(FunctionButtonTest, DialogKindsWriteTheChoiceOthersRaiseControlClick) {
         {"@1Mx", nullptr, "", "", "", "", "", "/home/x/alt.txt", true},
         {"@1Suche|x", nullptr, "", "", "", "", "", "/home/x/alt.txt", true},
         // A connect string (here naming no database) never opens a dialog nor raises ControlClick.
-        {"@1OPEN|a:b:c", nullptr, "", "", "", "", "", "/home/x/alt.txt", false},
+        {"@1OPEN|/fehlt:1::0=1", nullptr, "", "", "", "", "", "/home/x/alt.txt", false},
     };
     const long n = long(std::size(cases));
     owner.describe = [&](frmTLAssistent& w, long) {
@@ -221,6 +221,7 @@ TEST_F(FunctionButtonTest, LookUpFillsTheDeliveredElementsByTheirType) {
     frmTLAssistent& w = *wizard;
     ASSERT_TRUE(w.FunctionButton(1));
     EXPECT_TRUE(w.FunctionButton(1)->property("Tag").toString().isEmpty());
+    owner.Take();
 
     // Each row looks up one customer by the field's text; the rows follow each other, so a value
     // that selects nothing (option out of range or no number, empty colour) leaves what the row
@@ -270,14 +271,14 @@ TEST_F(FunctionButtonTest, ADateFieldOpensThePopUpCalendarBesideItsEntryPart) {
     MarkedDays marked;
     owner.describe = [&](frmTLAssistent& w, long) {
         w.SetElemente(2);
-        for (long i = 1; i <= 2; ++i) {
-            w.Data(i)->Typ = atEdit;
-            w.Data(i)->Result = QStringLiteral("24.12.2026");
-        }
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Result = QStringLiteral("24.12.26");
         w.Data(1)->EditTyp = 7;
         w.Data(1)->Extras = QStringLiteral("@1DIR");  // a date field opens its calendar all the same
         w.Data(1)->ItemsCalendar = &marked;
-        w.Data(2)->EditTyp = 39;  // a date with the bit 32: no calendar
+        w.Data(2)->Typ = atEdit;
+        w.Data(2)->Result = QStringLiteral("12:30");
+        w.Data(2)->EditTyp = 39;  // 7 with the bit 32 (a time): no calendar
         w.Data(2)->Extras = QStringLiteral("@1Mx");
     };
     wizard->Show();
@@ -285,13 +286,9 @@ TEST_F(FunctionButtonTest, ADateFieldOpensThePopUpCalendarBesideItsEntryPart) {
     QWidget* frame = w.Ctrl(QStringLiteral("frFrame"), 0);
     auto* cal = qobject_cast<tlCalendar*>(w.Ctrl(QStringLiteral("Kalender"), 0));
     ASSERT_TRUE(frame && cal);
-    ASSERT_TRUE(w.FunctionButton(2));
+    ASSERT_TRUE(w.FunctionButton(1) && w.FunctionButton(2));
+    owner.Take();
 
-    w.FunctionButton(2)->click();
-    EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(owner.Take(), QStringList{QStringLiteral("ControlClick 1 2")});
-
-    ASSERT_TRUE(w.FunctionButton(1));
     w.FunctionButton(1)->click();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->parentWidget(), w.picControls());
@@ -306,6 +303,10 @@ TEST_F(FunctionButtonTest, ADateFieldOpensThePopUpCalendarBesideItsEntryPart) {
     EXPECT_EQ(Tw::Top(frame), t->Top() - 180);
     w.CloseCalendar();
     EXPECT_FALSE(frame->isVisible());
+
+    w.FunctionButton(2)->click();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(owner.Take(), QStringList{QStringLiteral("ControlClick 1 2")});
 }
 
 }  // namespace
