@@ -46,6 +46,7 @@ bool ScriptedDialogDriver::InputBox(const QString& prompt, const QString& title,
 }
 
 QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
+    m_lastFile = r;
     m_shown.push_back({QStringLiteral("OpenFiles"), r.title, r.folder, 0});
     bool cancelled = false;
     const QString v = TakeText(QStringLiteral("OpenFiles"), cancelled);
@@ -53,6 +54,7 @@ QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
 }
 
 QString ScriptedDialogDriver::SaveFile(const FileDialogRequest& r) {
+    m_lastFile = r;
     m_shown.push_back({QStringLiteral("SaveFile"), r.title, r.folder, r.confirmOverwrite ? 2 : 0});
     bool cancelled = false;
     return TakeText(QStringLiteral("SaveFile"), cancelled);

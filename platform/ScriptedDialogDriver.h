@@ -36,6 +36,8 @@ public:
 
     const std::vector<Shown>& ShownDialogs() const { return m_shown; }
     const QStringList& Unanswered() const { return m_unanswered; }
+    // The request of the last file dialog (folder, proposed name and the Qt filter it received).
+    const FileDialogRequest& LastFileRequest() const { return m_lastFile; }
     std::size_t Pending() const { return m_answers.size(); }
     void Clear() { m_shown.clear(); m_unanswered.clear(); m_answers.clear(); }
 
@@ -58,4 +60,5 @@ private:
     std::deque<Answer> m_answers;
     std::vector<Shown> m_shown;
     QStringList m_unanswered;
+    FileDialogRequest m_lastFile;
 };

@@ -128,6 +128,18 @@ FunctionSpec ReadFunctionSpec(const QString& section) {
     return f;
 }
 
+FunctionParts ReadFunctionParts(const QString& spec) {
+    const QStringList parts = spec.split(Env().ListSep());
+    FunctionParts f{parts.value(0), parts.value(1), QString()};
+    if (parts.size() < 3) {
+        f.filter = QStringLiteral("Alle Dateien (*.*)") + QChar(0) + QStringLiteral("*.*");
+    } else {
+        f.filter = parts.at(2);
+        f.filter.replace(QStringLiteral("\\0"), QString(QChar(0)));
+    }
+    return f;
+}
+
 RuleSpec ReadRuleSpec(const QString& rule) {
     RuleSpec r;
     const qsizetype colon = rule.indexOf(QLatin1Char(':'));

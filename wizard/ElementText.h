@@ -63,6 +63,17 @@ struct FunctionSpec {
 };
 FunctionSpec ReadFunctionSpec(const QString& section);
 
+// The dialog parts of a function button's section (FunctionSpec::spec, tooltip cut off), split
+// at the list separator: the kind, the path (a start folder when it ends with the path
+// separator, else a proposed file name) and the filter. Without a filter part the filter is
+// "Alle Dateien (*.*)" NUL "*.*"; in a given filter the two characters "\0" stand for NUL.
+struct FunctionParts {
+    QString kind;
+    QString path;
+    QString filter;
+};
+FunctionParts ReadFunctionParts(const QString& spec);
+
 // The "@0" input rule: code 0 means no rule.
 struct RuleSpec {
     int code = 0;

@@ -389,6 +389,15 @@ private:
     QPointer<QWidget> m_focusCtrl;  // the control that reported gaining the focus last
 
     // ---- function buttons
+    // The date field's pop-up calendar for entry field index (the click of its button).
+    void OpenCalendar(long index);
+    // The look-up through the connect string of element index's function button: the chosen
+    // record's fields fill the elements the connect string names.
+    void LookUp(long index, const QString& connect, const QString& searchText);
+    // One value of the look-up into element i's control, by the element's type.
+    void WriteLookUpValue(long i, const QString& value);
+    // A text chosen in a function button's dialog into element index's control.
+    void WriteFunctionText(long index, const QString& text);
 
     // ---- entry, rich-text and list fields: keys, spin buttons, menus, tooltips, labels
 

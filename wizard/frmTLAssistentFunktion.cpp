@@ -1,25 +1,249 @@
-// The function button's click and the pop-up calendar's leave notification. Only the plain
-// button kind is handled here: a button without a dialog kind reports ControlClick. The dialog
-// kinds, the date field's pop-up calendar and the look-up through a connect string are the
-// function-button handling's, which builds on this file.
+// The function buttons beside entry fields, drop-down lists and editable combos: the date
+// field's pop-up calendar, the folder and file dialogs whose choice goes into the field, the
+// look-up through a connect string that fills several elements, and ControlClick for a button
+// without a dialog kind. Also the pop-up calendar's leave notification.
 #include "wizard/frmTLAssistent.h"
 
+#include "core/DataFromDB.h"
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
+#include "platform/controls/tlRTF.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "wizard/CalendarPlacement.h"
 #include "wizard/ElementText.h"
+#include "wizard/TwipGeometry.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+const QString kModule = QStringLiteral("frmTLAssistent");
+const QString kProc = QStringLiteral("cmdFunktion_Click");
+
+// The entries of a drop-down list, combo or list.
+QStringList EntriesOf(QWidget* w) {
+    QStringList r;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+}
+
+// Selects the entry with text in a drop-down list, combo or list; none when there is no such
+// entry. Returns the entry's index or -1.
+int SelectEntry(QWidget* w, const QString& text) {
+    const int row = int(Common().FindListIndex(EntriesOf(w), text, true, true));
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(row);
+    if (auto* l = qobject_cast<QListWidget*>(w)) {
+        if (row < 0) {
+            l->setCurrentRow(-1);
+            l->clearSelection();
+        } else {
+            l->setCurrentRow(row);
+        }
+    }
+    return row;
+}
+
+// A check box value of the look-up: "J", "j" or a leading digit 1 to 9 check it.
+bool ChecksBox(const QString& value) {
+    if (value.isEmpty()) return false;
+    const QChar c = value.at(0);
+    return c == QLatin1Char('J') || c == QLatin1Char('j') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+}  // namespace
 
 void frmTLAssistent::cmdFunktion_Click(int index) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub cmdFunktion_Click(Index As Integer)"),
+                                  {{QStringLiteral("Index"), index}});
     clsAssiElement* e = Data(index);
     if (!e) return;
-    if (e->Typ == atEdit) Common().SafeSetFocus(Ctrl(QStringLiteral("TLText"), index));
-    const std::optional<QString> section = ElementText::Section(e->Extras, QLatin1Char('1'));
-    if (!section) return;
-    const ElementText::FunctionSpec spec = ElementText::ReadFunctionSpec(*section);
-    if (spec.connect || !spec.tag.isEmpty()) return;
-    Q_EMIT ControlClick(m_pageNr, index);
+    QString text;
+    ElementText::FunctionSpec spec;
+    ElementText::FunctionParts parts;
+    QString title;
+    Procedure(kModule, kProc).Run({
+        {50000, [&] {
+             if (e->Typ == atEdit) Common().SafeSetFocus(Ctrl(QStringLiteral("TLText"), index));
+             else if (e->Typ == atComboList) Common().SafeSetFocus(Ctrl(QStringLiteral("cmbBox"), index));
+             else if (e->Typ == atComboEdit) Common().SafeSetFocus(Ctrl(QStringLiteral("cmbEdit"), index));
+         }},
+        {50010, [&] {
+             if (e->Typ == atEdit && e->EditTyp == 7) {
+                 OpenCalendar(index);
+                 Procedure::Leave();
+             }
+         }},
+        {50020, [&] {
+             const std::optional<QString> section = ElementText::Section(e->Extras, QLatin1Char('1'));
+             if (!section) Procedure::Leave();
+             // The section is read as the button was made from it: what follows "^" is its
+             // tooltip, neither connect string nor dialog parts.
+             spec = ElementText::ReadFunctionSpec(*section);
+         }},
+        {50030, [&] {
+             if (e->Typ == atEdit) {
+                 if (auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), index))) text = t->Text();
+             } else if (e->Typ == atComboList || e->Typ == atComboEdit) {
+                 const QString name = e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("cmbEdit");
+                 if (auto* c = qobject_cast<QComboBox*>(Ctrl(name, index))) text = c->currentText();
+             }
+         }},
+        {50040, [&] {
+             if (spec.connect) {
+                 LookUp(index, spec.spec, text);
+                 Procedure::Leave();
+             }
+         }},
+        {50050, [&] { parts = ElementText::ReadFunctionParts(spec.spec); }},
+        {50060, [&] { title = Common().StripAccel(e->Caption).trimmed(); }},
+        {50070, [&] {
+             const QString tag = FunctionButton(index) ? FunctionButton(index)->property("Tag").toString() : QString();
+             if (tag == QLatin1String("DIR") || tag == QLatin1String("PATH")) {
+                 // The folder check of the runtime's folder choice is not offered: no owner
+                 // implements it.
+                 text = Common().BrowseFolderEx(this, title + QLatin1Char('\r') + e->Hilfe, QString(), text);
+             } else if (tag == QLatin1String("OPEN") || tag == QLatin1String("LOAD") || tag == QLatin1String("FILE")) {
+                 QStringList files;
+                 const bool startFolder = parts.path.endsWith(Common().PathSeparator());
+                 const long count = startFolder
+                                        ? FileDialog().OpenDialog(files, title, QString(), parts.filter, QString(), parts.path, 0, this)
+                                        : FileDialog().OpenDialog(files, title, parts.path, parts.filter, QString(),
+                                                                  Common().FolderPart(text), 0, this);
+                 // A cancelled dialog leaves the element as it is.
+                 text = count >= 1 ? files.value(0) : QString();
+             } else if (tag == QLatin1String("SAVE")) {
+                 text = FileDialog().SaveDialog(title, parts.path, parts.filter, QString(), Common().FolderPart(text), 0, this);
+             } else {
+                 Q_EMIT ControlClick(m_pageNr, index);
+                 text.clear();
+             }
+         }},
+        {50080, [&] {
+             if (!text.isEmpty()) WriteFunctionText(index, text);
+         }},
+    });
+}
+
+void frmTLAssistent::WriteFunctionText(long index, const QString& text) {
+    const clsAssiElement* e = Data(index);
+    if (!e) return;
+    if (e->Typ == atEdit) {
+        if (auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), index))) t->SetText(text);
+    } else if (e->Typ == atComboList) {
+        SelectEntry(Ctrl(QStringLiteral("cmbBox"), index), text);
+    } else if (e->Typ == atComboEdit) {
+        if (auto* c = qobject_cast<QComboBox*>(Ctrl(QStringLiteral("cmbEdit"), index))) c->setEditText(text);
+    }
+}
+
+void frmTLAssistent::OpenCalendar(long index) {
+    auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), index));
+    QWidget* frame = Ctrl(QStringLiteral("frFrame"), 0);
+    auto* cal = qobject_cast<tlCalendar*>(Ctrl(QStringLiteral("Kalender"), 0));
+    const clsAssiElement* e = Data(index);
+    if (!t || !frame || !cal || !e) return;
+    CalendarPlacement::Field field;
+    Procedure(kModule, kProc).Run({
+        {50000, [&] {
+             m_calendarArmed = false;
+             m_calendarField = index;
+         }},
+        {50010, [&] { field = {t->Left() + t->TitleWidth(), t->Top(), t->InhaltWidth(), t->Height()}; }},
+        {50020, [&] {
+             if (frame->parentWidget() != m_picControls) frame->setParent(m_picControls);
+             frame->raise();
+             t->raise();
+         }},
+        {50030, [&] {
+             const CalendarPlacement::Place p = CalendarPlacement::Calculate(
+                 field, Tw::Width(frame), Tw::Height(frame), Tw::Width(m_picControls), Tw::Height(m_picControls));
+             Tw::Move(frame, p.left, p.top);
+         }},
+        {50040, [&] {
+             frame->show();
+             cal->SetValue(t->Text());
+         }},
+        {50050, [&] {
+             cal->SetShowCalendarData(false);
+             cal->SetCalendarData(e->ItemsCalendar);
+             cal->SetShowCalendarData(e->ItemsCalendar != nullptr);
+         }},
+        {50060, [&] {
+             Common().SafeSetFocus(cal);
+             QCoreApplication::processEvents();
+             m_calendarArmed = true;
+         }},
+    });
+}
+
+void frmTLAssistent::LookUp(long index, const QString& connect, const QString& searchText) {
+    // One single NUL per element: no value for it.
+    const QString none(QChar(0));
+    FelderArray felder;
+    for (long i = 0; i <= m_elementCount; ++i) felder.Items << none;
+    long versatz = 0;
+    bool found = false;
+    Procedure(kModule, kProc).Run({{50000, [&] { found = DataFromDB::GetDataFromDB(connect, index, searchText, felder, versatz); }}});
+    if (!found) return;
+    for (long i = 1; i <= m_elementCount; ++i) {
+        if (!felder.Has(i) || felder.At(i) == none) continue;
+        const QString value = felder.At(i);
+        if (!Procedure(kModule, kProc).Run({{50010, [&] { WriteLookUpValue(i, value); }}})) break;
+    }
+}
+
+void frmTLAssistent::WriteLookUpValue(long i, const QString& value) {
+    const clsAssiElement* e = Data(i);
+    if (!e) return;
+    switch (e->Typ) {
+    case atEdit:
+        if (auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), i))) t->SetText(value);
+        break;
+    case atMemo:
+        if (auto* box = qobject_cast<QTextEdit*>(Ctrl(QStringLiteral("txtField"), i))) RichTextBox(box->document()).SetText(value);
+        break;
+    case atRTF:
+        if (m_txtRTF) m_txtRTF->SetText(value);
+        break;
+    case atOptionGroup: {
+        const long n = ElementText::WholeNumber(value);
+        if (e->FirstCtrl > 0 && n >= 1 && n <= e->LastCtrl - e->FirstCtrl + 1)
+            if (auto* o = qobject_cast<QRadioButton*>(Ctrl(QStringLiteral("optButton"), e->FirstCtrl + n - 1))) o->setChecked(true);
+        break;
+    }
+    case atCheckBox:
+        if (auto* c = qobject_cast<QCheckBox*>(Ctrl(QStringLiteral("chkBox"), i)))
+            c->setCheckState(ChecksBox(value) ? Qt::Checked : Qt::Unchecked);
+        break;
+    case atListBox:
+    case atCheckList:
+    case atComboList:
+        if (!value.isEmpty()) {
+            const QString name = e->Typ == atListBox    ? QStringLiteral("lstBox")
+                                 : e->Typ == atCheckList ? QStringLiteral("lstChecked")
+                                                         : QStringLiteral("cmbBox");
+            SelectEntry(Ctrl(name, i), value);
+        }
+        break;
+    case atComboEdit:
+        if (!value.isEmpty())
+            if (auto* c = qobject_cast<QComboBox*>(Ctrl(QStringLiteral("cmbEdit"), i)))
+                if (SelectEntry(c, value) < 0) c->setEditText(value);
+        break;
+    default:
+        break;
+    }
 }
 
 void frmTLAssistent::CloseCalendar() {
