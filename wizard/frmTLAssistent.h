@@ -400,6 +400,30 @@ private:
     void WriteFunctionText(long index, const QString& text);
 
     // ---- entry, rich-text and list fields: keys, spin buttons, menus, tooltips, labels
+    // An entry field's text changed: the spin value follows, the input rule is checked, Change.
+    void TLText_Change(long index);
+    // The spin buttons moved: their value into the field, the focus to the field.
+    void UpDown_Change(long index);
+    // Leaving an entry field titled "PLZ" with a five-digit code completes it; never cancels.
+    void TLText_Validate(long index, bool& cancel);
+    // The rich-text box's keys (tabs, "^" jumps, formats, alignment, quotation marks, text
+    // blocks, F3 expansion); keyCode 0 afterwards = consumed.
+    void txtField_KeyDown(long index, QTextEdit* box, int& keyCode, int& shift);
+    // Double click in a rich-text box or the RTF editor's request: the larger editor (F9).
+    void OpenLargerEditor(QWidget* box);
+    // The check list's menu: right button only; tick or clear all entries.
+    void lstChecked_MouseUp(long index, int button, int shift, float x, float y);
+    // The full text of the list entry under the mouse as a tooltip (x, y: pixels in the list).
+    void List_MouseMove(QListWidget* list, int button, int x, int y);
+    // A title label's click gives the focus to the control named in its Tag.
+    void lblLabel_Click(long index);
+    // True while the field is written from its spin buttons or the spin value from the field.
+    bool m_spinWriting = false;
+    bool m_spinFromText = false;
+    // Takes Ctrl+Tab in a rich-text box before the MDI area, which watches the whole application
+    // for it (installed again whenever a rich-text box gets the focus, to stay in front).
+    QObject* m_ctrlTabGate = nullptr;
+    void InstallCtrlTabGate();
 
     void Preview(QWidget* w);
     // The control the focus sits in (a registered control), its collection and index.

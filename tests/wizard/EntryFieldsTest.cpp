@@ -1,0 +1,136 @@
+// Entry fields as a user works them: spin buttons and field follow each other, and leaving a
+// field titled "PLZ" completes a postal code with its town.
+#include "WizardFixture.h"
+
+#include "platform/tlrtm/clsPLZ.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class EntryFieldTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        QObject::connect(wizard.get(), &frmTLAssistent::Change,
+                         [this](long, long index) { changes << QStringLiteral("Change %1").arg(index); });
+    }
+    TLText* Field(long index) { return qobject_cast<TLText*>(wizard->Ctrl(QStringLiteral("TLText"), index)); }
+    void Focus(TLText* t) {
+        t->activateWindow();
+        t->SetFocus();
+    }
+    QStringList TakeChanges() {
+        QStringList c = changes;
+        changes.clear();
+        return c;
+    }
+    QStringList changes;
+};
+
+TEST_F(EntryFieldTest, SpinButtonsAndFieldFollowEachOther) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(2);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->EditTyp = 4;
+        w.Data(1)->MaxLength = 2;
+        w.Data(1)->SpinButtons = true;
+        w.Data(1)->RaiseEvents = true;
+        w.Data(1)->Result = QStringLiteral("5");
+        w.Data(2)->Typ = atEdit;
+    };
+    wizard->Show();
+    TLText* number = Field(1);
+    auto* spin = qobject_cast<QScrollBar*>(wizard->Ctrl(QStringLiteral("UpDown"), 1));
+    ASSERT_TRUE(number && spin);
+    EXPECT_EQ(spin->value(), 5);  // the page's value reached the spin buttons without an event
+    EXPECT_TRUE(TakeChanges().isEmpty());
+
+    // Typing moves the spin value along and leaves the typed text alone.
+    Focus(number);
+    number->Entry()->selectAll();
+    QTest::keyClicks(number->Entry(), QStringLiteral("42"));
+    EXPECT_EQ(number->Text(), QStringLiteral("42"));
+    EXPECT_EQ(spin->value(), 42);
+    EXPECT_EQ(TakeChanges(), (QStringList{"Change 1", "Change 1"}));
+
+    // A step writes the field, gives it the focus and one Change.
+    Focus(Field(2));
+    for (const auto& [action, expected] : {std::pair{QAbstractSlider::SliderSingleStepAdd, "43"},
+                                           std::pair{QAbstractSlider::SliderSingleStepSub, "42"}}) {
+        spin->triggerAction(action);
+        EXPECT_EQ(number->Text(), QString::fromUtf8(expected));
+        EXPECT_EQ(QApplication::focusWidget(), number->Entry());
+        EXPECT_EQ(TakeChanges(), QStringList{"Change 1"}) << expected;
+    }
+}
+
+TEST_F(EntryFieldTest, LeavingAFieldTitledPlzCompletesFiveDigitCodes) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(2);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Caption = QStringLiteral("&Plz");
+        w.Data(2)->Typ = atEdit;
+        w.Data(2)->Caption = QStringLiteral("Ort");
+    };
+    wizard->Show();
+    TLText* code = Field(1);
+    TLText* other = Field(2);
+    ASSERT_TRUE(code && other);
+    struct Case {
+        const char* title;
+        const char* text;
+        const char* after;
+    } const cases[] = {
+        {"&Plz", "01067", "01067 Dresden"},  // the access-key sign is ignored, any case
+        {"Wohnort (PLZ)", "10115", "10115 Berlin"},
+        {"&Plz", "0106", "0106"},            // four digits
+        {"&Plz", "010677", "010677"},        // six digits
+        {"&Plz", "00000", "00000"},          // number 0
+        {"&Plz", "Dres0", "Dres0"},          // no number at the start
+        {"&Plz", "99999", "99999"},          // unknown to the directory
+        {"Ort", "01067", "01067"},           // no "PLZ" in the title
+    };
+    for (const Case& c : cases) {
+        code->SetCaption(QString::fromUtf8(c.title));
+        code->SetText(QString::fromUtf8(c.text));
+        Focus(code);
+        ASSERT_EQ(QApplication::focusWidget(), code->Entry());
+        Focus(other);
+        EXPECT_EQ(QApplication::focusWidget(), other->Entry()) << c.title << " " << c.text;  // never kept
+        EXPECT_EQ(code->Text(), QString::fromUtf8(c.after)) << c.title << " " << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryFieldTest, TheFieldBeforeTellsPlacesOfOneCodeApart) {
+    const QString file = TestEnv::Folder(QStringLiteral("plz")) + QStringLiteral("/PLZ.dat");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("01234;Adorf\n01234;Bedorf\n");
+    f.close();
+    const QString before = PLZ().DataFile();
+    PLZ().SetDataFile(file);
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(2);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Caption = QStringLiteral("Ort");
+        w.Data(1)->Result = QStringLiteral("Bedorf");
+        w.Data(2)->Typ = atEdit;
+        w.Data(2)->Caption = QStringLiteral("PLZ");
+        w.Data(2)->Result = QStringLiteral("01234");
+    };
+    wizard->Show();
+    Focus(Field(2));
+    Focus(Field(1));
+    EXPECT_EQ(Field(2)->Text(), QStringLiteral("01234 Bedorf"));
+    PLZ().SetDataFile(before);
+}
+
+}  // namespace
