@@ -7,6 +7,7 @@
 #include "platform/controls/DropArgs.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsEnvironment.h"
+#include "platform/winapi/VirtualKeys.h"
 #include "wizard/DropIndex.h"
 
 #include <QAbstractScrollArea>
@@ -77,7 +78,7 @@ bool frmTLAssistent::DragEvent(QObject* watched, QEvent* e) {
     case QEvent::DragMove: {
         auto* d = static_cast<QDragMoveEvent*>(e);
         int effect = DropArgs::Effect(d->proposedAction()), button = DropArgs::Buttons(d->buttons()),
-            shift = DropArgs::Shift(d->modifiers()), state = e->type() == QEvent::DragEnter ? 0 : 2;
+            shift = VirtualKeys::ShiftState(d->modifiers()), state = e->type() == QEvent::DragEnter ? 0 : 2;
         Place(receiver, ctrl, d->position(), x, y);
         Q_EMIT OLEDragOver(m_pageNr, index, d->mimeData(), effect, button, shift, x, y, state);
         if (effect == 0) {
@@ -96,7 +97,7 @@ bool frmTLAssistent::DragEvent(QObject* watched, QEvent* e) {
     case QEvent::Drop: {
         auto* d = static_cast<QDropEvent*>(e);
         int effect = DropArgs::Effect(d->proposedAction()), button = DropArgs::Buttons(d->buttons()),
-            shift = DropArgs::Shift(d->modifiers());
+            shift = VirtualKeys::ShiftState(d->modifiers());
         Place(receiver, ctrl, d->position(), x, y);
         Q_EMIT OLEDragDrop(m_pageNr, index, d->mimeData(), effect, button, shift, x, y);
         if (effect == 0) {

@@ -4,6 +4,7 @@
 
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
+#include "platform/controls/DropArgs.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/winapi/VirtualKeys.h"
@@ -20,24 +21,6 @@
 #include <functional>
 
 namespace {
-
-// The registered page control that object belongs to (itself or a parent), or null.
-QWidget* RegisteredControl(QObject* o, QString& collection, long& index) {
-    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
-        const QVariant name = w->property("CtrlName");
-        if (name.isValid()) {
-            collection = name.toString();
-            index = long(w->property("CtrlIndex").toLongLong());
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-// Mouse buttons as the controls report them: 1 left, 2 right, 4 middle.
-int ButtonCode(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
 
 // An application-wide filter that hands Ctrl+Tab and Ctrl+Shift+Tab to the window first.
 class CtrlTabGate : public QObject {
@@ -67,7 +50,7 @@ void frmTLAssistent::InstallCtrlTabGate() {
             if (!m_loaded || !focus || watched != focus || !isAncestorOf(focus)) return false;
             QString collection;
             long index = 0;
-            if (!RegisteredControl(focus, collection, index) || collection != QLatin1String("txtField")) return false;
+            if (!RegisteredControl(focus, &collection, &index) || collection != QLatin1String("txtField")) return false;
             // The window's key preview first, as for every key, then the box's own keys.
             int keyCode = ControlKeys::KeyCode(*ke);
             int shift = ControlKeys::Shift(*ke);
@@ -108,7 +91,7 @@ bool frmTLAssistent::FieldEventFilter(QObject* watched, QEvent* e) {
         return false;
     QString collection;
     long index = 0;
-    QWidget* ctrl = RegisteredControl(watched, collection, index);
+    QWidget* ctrl = RegisteredControl(watched, &collection, &index);
     if (!ctrl || index < 1) return false;
 
     if (type == QEvent::FocusIn) {
@@ -131,9 +114,9 @@ bool frmTLAssistent::FieldEventFilter(QObject* watched, QEvent* e) {
     if (auto* list = qobject_cast<QListWidget*>(ctrl); list && watched == list->viewport()) {
         const QPoint p = list->viewport()->mapTo(list, me->position().toPoint());
         if (type == QEvent::MouseMove) {
-            List_MouseMove(list, ButtonCode(me->buttons()), p.x(), p.y());
+            List_MouseMove(list, DropArgs::Buttons(me->buttons()), p.x(), p.y());
         } else if (type == QEvent::MouseButtonRelease && collection == QLatin1String("lstChecked")) {
-            lstChecked_MouseUp(index, ButtonCode(me->button()), VirtualKeys::ShiftState(me->modifiers()),
+            lstChecked_MouseUp(index, DropArgs::Buttons(me->button()), VirtualKeys::ShiftState(me->modifiers()),
                                float(Units::PixelsToTwipsX(p.x())), float(Units::PixelsToTwipsY(p.y())));
         }
         return false;
@@ -153,7 +136,7 @@ bool frmTLAssistent::FieldEventFilter(QObject* watched, QEvent* e) {
 void frmTLAssistent::FieldKeyDown(QWidget* focus, int& keyCode, int& shift) {
     QString collection;
     long index = 0;
-    QWidget* ctrl = RegisteredControl(focus, collection, index);
+    QWidget* ctrl = RegisteredControl(focus, &collection, &index);
     if (!ctrl || index < 1 || collection != QLatin1String("txtField")) return;
     if (auto* box = qobject_cast<QTextEdit*>(ctrl)) txtField_KeyDown(index, box, keyCode, shift);
 }

@@ -199,15 +199,7 @@ QString frmTLAssistent::EditorTitle(long index) const {
 }
 
 QWidget* frmTLAssistent::FocusedControl(QString* collection, long* index) const {
-    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
-        const QVariant name = w->property("CtrlName");
-        if (name.isValid()) {
-            if (collection) *collection = name.toString();
-            if (index) *index = w->property("CtrlIndex").toLongLong();
-            return w;
-        }
-    }
-    return nullptr;
+    return RegisteredControl(QApplication::focusWidget(), collection, index);
 }
 
 bool frmTLAssistent::eventFilter(QObject* watched, QEvent* e) {

@@ -26,12 +26,4 @@ int Buttons(Qt::MouseButtons buttons) {
     return r;
 }
 
-int Shift(Qt::KeyboardModifiers modifiers) {
-    int s = 0;
-    if (modifiers & Qt::ShiftModifier) s |= 1;
-    if (modifiers & Qt::ControlModifier) s |= 2;
-    if (modifiers & Qt::AltModifier) s |= 4;
-    return s;
-}
-
 }  // namespace DropArgs

@@ -1,6 +1,6 @@
 #pragma once
 // The arguments of the controls' drag events as their handlers see them: Effect 0 none, 1 copy,
-// 2 move, 4 link; Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt.
+// 2 move, 4 link; Button 1 left, 2 right, 4 middle. The Shift argument is VirtualKeys::ShiftState.
 #include <Qt>
 
 namespace DropArgs {
@@ -8,5 +8,4 @@ int Effect(Qt::DropAction action);
 // The drop action an Effect asks for (move before copy before link); IgnoreAction for 0.
 Qt::DropAction Action(int effect);
 int Buttons(Qt::MouseButtons buttons);
-int Shift(Qt::KeyboardModifiers modifiers);
 }  // namespace DropArgs

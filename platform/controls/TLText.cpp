@@ -5,6 +5,7 @@
 #include "platform/controls/DropArgs.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
+#include "platform/winapi/VirtualKeys.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -271,7 +272,7 @@ bool TLText::HandleDrag(QEvent* event) {
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
         int effect = DropArgs::Effect(e->proposedAction()), button = DropArgs::Buttons(e->buttons()),
-            shift = DropArgs::Shift(e->modifiers());
+            shift = VirtualKeys::ShiftState(e->modifiers());
         float x = float(Units::PixelsToTwipsX(e->position().toPoint().x()));
         float y = float(Units::PixelsToTwipsY(e->position().toPoint().y()));
         int state = event->type() == QEvent::DragEnter ? 0 : 2;
@@ -293,7 +294,7 @@ bool TLText::HandleDrag(QEvent* event) {
     case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(event);
         int effect = DropArgs::Effect(e->proposedAction()), button = DropArgs::Buttons(e->buttons()),
-            shift = DropArgs::Shift(e->modifiers());
+            shift = VirtualKeys::ShiftState(e->modifiers());
         float x = float(Units::PixelsToTwipsX(e->position().toPoint().x()));
         float y = float(Units::PixelsToTwipsY(e->position().toPoint().y()));
         Q_EMIT OLEDragDrop(e->mimeData(), effect, button, shift, x, y);
