@@ -56,7 +56,23 @@ TLText::TLText(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_
 
 QString TLText::Text() const { return m_edit->text(); }
 
-void TLText::SetText(const QString& text) { m_edit->setText(text); }
+void TLText::SetText(const QString& text) {
+    // A date longer than a short date field takes is written with the field's year form rather
+    // than cut off (which would turn "24.12.2026" into the year 2020).
+    if (m_typ == Date && m_subType != 1 && m_maxLength > 0 && text.trimmed().size() > m_maxLength) {
+        const QDate d = clsDates::Parse(text.trimmed());
+        if (d.isValid()) {
+            m_edit->setText(DateText(d));
+            return;
+        }
+    }
+    m_edit->setText(text);
+}
+
+QString TLText::DateText(const QDate& d) const {
+    // Fields shorter than ten characters hold the year with two digits.
+    return d.toString(m_maxLength > 0 && m_maxLength < 10 ? QStringLiteral("dd.MM.yy") : QStringLiteral("dd.MM.yyyy"));
+}
 
 void TLText::SetCaption(const QString& caption) {
     m_caption = caption;
@@ -245,7 +261,7 @@ bool TLText::CheckOnLeave() {
         else message = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein (SS:MM).");
     } else if (m_typ == Date) {
         const QDate d = clsDates::Parse(t);
-        if (d.isValid()) m_edit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
+        if (d.isValid()) m_edit->setText(DateText(d));
         else message = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
     } else if (m_typ == Whole || m_typ == Decimal) {
         double v = 0;

@@ -3,6 +3,7 @@
 // (Typ) decides which keys the entry part takes and how the text is tidied when the field is
 // left: 0-2 text, 3 phone-like text, 4 whole number, 5 decimal number (Decimals places),
 // 6 special (always shown locked), 7 date (SubType 1: time). Lengths are twips.
+#include <QDate>
 #include <QWidget>
 
 class QLabel;
@@ -116,6 +117,8 @@ private:
     bool AcceptsChar(QChar c) const;
     // Own checks and tidying when the field is left; false keeps the focus.
     bool CheckOnLeave();
+    // A date in the form the field's length allows.
+    QString DateText(const QDate& d) const;
     bool HandleDrag(QEvent* event);
     void Relayout();
     int PreferredEntryPixels() const;

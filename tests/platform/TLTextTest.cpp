@@ -104,6 +104,16 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
     Leave();
     EXPECT_EQ(first->Text(), QStringLiteral("01.02.2026"));
 
+    // A short date field keeps a two-digit year, typed or set with four digits.
+    first->SetMaxLength(8);
+    first->SetText(QString());
+    Type(first, QStringLiteral("24.12.26"));
+    Leave();
+    EXPECT_EQ(first->Text(), QStringLiteral("24.12.26"));
+    first->SetText(QStringLiteral("24.12.2026"));
+    EXPECT_EQ(first->Text(), QStringLiteral("24.12.26"));
+    first->SetMaxLength(0);
+
     first->SetSubType(1);
     first->SetText(QString());
     Type(first, QStringLiteral("930"));
