@@ -15,6 +15,7 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/CalendarPlacement.h"
 #include "wizard/ElementText.h"
+#include "wizard/ListEntries.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QCheckBox>
@@ -28,32 +29,6 @@
 namespace {
 const QString kModule = QStringLiteral("frmTLAssistent");
 const QString kProc = QStringLiteral("cmdFunktion_Click");
-
-// The entries of a drop-down list, combo or list.
-QStringList EntriesOf(QWidget* w) {
-    QStringList r;
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
-    if (auto* l = qobject_cast<QListWidget*>(w))
-        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
-    return r;
-}
-
-// Selects the entry with text in a drop-down list, combo or list; none when there is no such
-// entry. Returns the entry's index or -1.
-int SelectEntry(QWidget* w, const QString& text) {
-    const int row = int(Common().FindListIndex(EntriesOf(w), text, true, true));
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(row);
-    if (auto* l = qobject_cast<QListWidget*>(w)) {
-        if (row < 0) {
-            l->setCurrentRow(-1);
-            l->clearSelection();
-        } else {
-            l->setCurrentRow(row);
-        }
-    }
-    return row;
-}
 
 // A check box value of the look-up: "J", "j" or a leading digit 1 to 9 check it.
 bool ChecksBox(const QString& value) {
@@ -141,7 +116,7 @@ void frmTLAssistent::WriteFunctionText(long index, const QString& text) {
     if (e->Typ == atEdit) {
         if (auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), index))) t->SetText(text);
     } else if (e->Typ == atComboList) {
-        SelectEntry(Ctrl(QStringLiteral("cmbBox"), index), text);
+        ListEntries::Select(Ctrl(QStringLiteral("cmbBox"), index), text);
     } else if (e->Typ == atComboEdit) {
         if (auto* c = qobject_cast<QComboBox*>(Ctrl(QStringLiteral("cmbEdit"), index))) c->setEditText(text);
     }
@@ -233,13 +208,13 @@ void frmTLAssistent::WriteLookUpValue(long i, const QString& value) {
             const QString name = e->Typ == atListBox    ? QStringLiteral("lstBox")
                                  : e->Typ == atCheckList ? QStringLiteral("lstChecked")
                                                          : QStringLiteral("cmbBox");
-            SelectEntry(Ctrl(name, i), value);
+            ListEntries::Select(Ctrl(name, i), value);
         }
         break;
     case atComboEdit:
         if (!value.isEmpty())
             if (auto* c = qobject_cast<QComboBox*>(Ctrl(QStringLiteral("cmbEdit"), i)))
-                if (SelectEntry(c, value) < 0) c->setEditText(value);
+                if (ListEntries::Select(c, value) < 0) c->setEditText(value);
         break;
     default:
         break;

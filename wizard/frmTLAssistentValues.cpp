@@ -20,6 +20,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/ElementText.h"
+#include "wizard/ListEntries.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/ValueContract.h"
 
@@ -37,46 +38,6 @@
 
 namespace {
 const QString kModule = QStringLiteral("frmTLAssistent");
-
-QStringList EntriesOf(QWidget* w) {
-    QStringList r;
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
-    if (auto* l = qobject_cast<QListWidget*>(w))
-        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
-    return r;
-}
-
-int CountOf(QWidget* w) {
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->count();
-    if (auto* l = qobject_cast<QListWidget*>(w)) return l->count();
-    return 0;
-}
-
-int CurrentOf(QWidget* w) {
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
-    if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentItem() && l->currentItem()->isSelected() ? l->currentRow() : -1;
-    return -1;
-}
-
-void SetCurrentOf(QWidget* w, int row) {
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(row);
-    if (auto* l = qobject_cast<QListWidget*>(w)) {
-        if (row < 0) {
-            l->setCurrentRow(-1);
-            l->clearSelection();
-        } else {
-            l->setCurrentRow(row);
-        }
-    }
-}
-
-QString TextOfEntry(QWidget* w, int row) {
-    if (row < 0) return QString();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->itemText(row);
-    if (auto* l = qobject_cast<QListWidget*>(w)) return l->item(row) ? l->item(row)->text() : QString();
-    return QString();
-}
 
 std::vector<bool> TicksOf(QListWidget* l) {
     std::vector<bool> t;
@@ -177,14 +138,14 @@ void frmTLAssistent::SetResult() {
                 QWidget* c = Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), i);
                 if (!c) break;
                 FillBox(c, e->Items);
-                const long n = ValueContract::ChosenEntry(e->Result, CountOf(c));
-                if (n >= 0) SetCurrentOf(c, int(n) - 1);
+                const long n = ValueContract::ChosenEntry(e->Result, ListEntries::Count(c));
+                if (n >= 0) ListEntries::SetCurrent(c, int(n) - 1);
                 break;
             }
             case atPrinter: {
                 auto* l = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstBox"), i));
                 if (!l) break;
-                SetCurrentOf(l, int(Common().FindListIndex(EntriesOf(l), e->Result, true, true)));
+                ListEntries::Select(l, e->Result);
                 lstBox_Click(int(i));
                 if (!e->Result2.isEmpty()) {
                     try {
@@ -192,7 +153,7 @@ void frmTLAssistent::SetResult() {
                         const std::vector<long>& table = m_binTables[i];
                         for (std::size_t k = 0; k < table.size(); ++k)
                             if (table[k] == bin) {
-                                SetCurrentOf(Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong()), int(k));
+                                ListEntries::SetCurrent(Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong()), int(k));
                                 break;
                             }
                     } catch (...) {
@@ -289,17 +250,17 @@ void frmTLAssistent::BuildResult() {
             case atListBox: {
                 QWidget* c = Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), i);
                 if (!c) break;
-                const int row = CurrentOf(c);
+                const int row = ListEntries::Current(c);
                 e->Result = QString::number(row + 1);
-                e->Result2 = TextOfEntry(c, row);
+                e->Result2 = ListEntries::TextOf(c, row);
                 break;
             }
             case atPrinter: {
                 auto* l = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstBox"), i));
                 if (!l) break;
-                e->Result = TextOfEntry(l, CurrentOf(l));
+                e->Result = ListEntries::TextOf(l, ListEntries::Current(l));
                 QWidget* bins = Ctrl(QStringLiteral("lstBox"), l->property("Tag").toString().toLong());
-                const int b = bins ? CurrentOf(bins) : -1;
+                const int b = bins ? ListEntries::Current(bins) : -1;
                 const std::vector<long>& table = m_binTables[i];
                 if (b < 0)
                     e->Result2.clear();
@@ -408,7 +369,7 @@ QString frmTLAssistent::Text(long index) {
         case atListBox:
         case atPrinter: {
             QWidget* c = Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), index);
-            r = TextOfEntry(c, CurrentOf(c));
+            r = ListEntries::TextOf(c, ListEntries::Current(c));
             break;
         }
         case atGrid:
@@ -475,14 +436,14 @@ void frmTLAssistent::SetText(long index, const QString& inhalt) {
                  QWidget* c = Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), index);
                  if (!c) break;
                  FillBox(c, e->Items);
-                 const long n = ValueContract::ChosenEntry(inhalt, CountOf(c));
-                 if (n >= 0) SetCurrentOf(c, int(n) - 1);
+                 const long n = ValueContract::ChosenEntry(inhalt, ListEntries::Count(c));
+                 if (n >= 0) ListEntries::SetCurrent(c, int(n) - 1);
                  break;
              }
              case atPrinter:
                  if (!inhalt.isEmpty())
                      if (QWidget* l = Ctrl(QStringLiteral("lstBox"), index)) {
-                         SetCurrentOf(l, int(Common().FindListIndex(EntriesOf(l), inhalt, true, true)));
+                         ListEntries::Select(l, inhalt);
                          lstBox_Click(int(index));
                      }
                  break;
@@ -548,10 +509,10 @@ long frmTLAssistent::Wert(long index) {
         case atComboList:
         case atListBox:
         case atPrinter:
-            r = CurrentOf(Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), index)) + 1;
+            r = ListEntries::Current(Ctrl(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("lstBox"), index)) + 1;
             break;
         case atComboEdit:
-            r = CurrentOf(Ctrl(QStringLiteral("cmbEdit"), index)) + 1;
+            r = ListEntries::Current(Ctrl(QStringLiteral("cmbEdit"), index)) + 1;
             break;
         case atCheckList:
             if (auto* l = qobject_cast<QListWidget*>(Ctrl(QStringLiteral("lstChecked"), index))) r = l->currentRow() + 1;

@@ -31,15 +31,10 @@ std::string J(const QStringList& l) { return l.join(QStringLiteral("; ")).toStdS
 
 enum : long { kEdit = 1, kCheck, kCombo, kComboEdit, kOptions, kList, kCheckList, kMemo, kButton, kPicture, kCalendar, kRTF };
 
-class ControlEventsTest : public WizardTest {
+class ControlEventsTest : public LargePageTest {
 protected:
     void SetUp() override {
-        WizardTest::SetUp();
-        owner.steps = 2;
-        owner.init = [](frmTLAssistent& w) {
-            w.SetFormWidth(12000);
-            w.SetFormHeight(16000);
-        };
+        LargePageTest::SetUp();
         owner.describe = [this](frmTLAssistent& w, long) { Describe(w); };
         frmTLAssistent* w = wizard.get();
         QObject::connect(w, &frmTLAssistent::Change, [this](long page, long index) {

@@ -61,16 +61,8 @@ TEST(FunctionButtonSection, RuleAndButtonSectionsAndTheDialogParts) {
     }
 }
 
-class FunctionButtonTest : public WizardTest {
+class FunctionButtonTest : public LargePageTest {
 protected:
-    void SetUp() override {
-        WizardTest::SetUp();
-        owner.steps = 2;
-        owner.init = [](frmTLAssistent& w) {
-            w.SetFormWidth(12000);
-            w.SetFormHeight(16000);
-        };
-    }
     TLText* Field(long i) const { return qobject_cast<TLText*>(wizard->Ctrl(QStringLiteral("TLText"), i)); }
     ScriptedDialogDriver& Dialogs() const { return TestEnv::Dialogs(); }
 };

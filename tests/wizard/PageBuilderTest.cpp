@@ -77,17 +77,7 @@ void DescribeAllTypes(frmTLAssistent& w, const clsTLDBPtr& db) {
     el(atPicture)->Width = 300;
 }
 
-class PageBuilderTest : public WizardTest {
-protected:
-    void SetUp() override {
-        WizardTest::SetUp();
-        owner.steps = 2;
-        owner.init = [](frmTLAssistent& w) {
-            w.SetFormWidth(12000);
-            w.SetFormHeight(16000);
-        };
-    }
-};
+class PageBuilderTest : public LargePageTest {};
 
 }  // namespace
 

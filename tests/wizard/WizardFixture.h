@@ -96,3 +96,17 @@ protected:
     RecordingOwner owner;
     std::unique_ptr<frmTLAssistent> wizard;
 };
+
+// A two-step wizard with a page large enough for every element type.
+class LargePageTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        owner.steps = 2;
+        owner.init = [](frmTLAssistent& w) {
+            w.SetFormWidth(12000);
+            w.SetFormHeight(16000);
+        };
+    }
+};
+
