@@ -81,12 +81,7 @@ bool frmTLAssistent::DragEvent(QObject* watched, QEvent* e) {
             shift = VirtualKeys::ShiftState(d->modifiers()), state = e->type() == QEvent::DragEnter ? 0 : 2;
         Place(receiver, ctrl, d->position(), x, y);
         Q_EMIT OLEDragOver(m_pageNr, index, d->mimeData(), effect, button, shift, x, y, state);
-        if (effect == 0) {
-            d->ignore();
-        } else {
-            d->setDropAction(DropArgs::Action(effect));
-            d->accept();
-        }
+        DropArgs::Answer(*d, effect);
         return true;
     }
     case QEvent::DragLeave: {
@@ -100,12 +95,7 @@ bool frmTLAssistent::DragEvent(QObject* watched, QEvent* e) {
             shift = VirtualKeys::ShiftState(d->modifiers());
         Place(receiver, ctrl, d->position(), x, y);
         Q_EMIT OLEDragDrop(m_pageNr, index, d->mimeData(), effect, button, shift, x, y);
-        if (effect == 0) {
-            d->ignore();
-        } else {
-            d->setDropAction(DropArgs::Action(effect));
-            d->accept();
-        }
+        DropArgs::Answer(*d, effect);
         return true;
     }
     default:

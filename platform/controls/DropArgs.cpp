@@ -1,5 +1,7 @@
 #include "platform/controls/DropArgs.h"
 
+#include <QDropEvent>
+
 namespace DropArgs {
 
 int Effect(Qt::DropAction action) {
@@ -24,6 +26,15 @@ int Buttons(Qt::MouseButtons buttons) {
     if (buttons & Qt::RightButton) r |= 2;
     if (buttons & Qt::MiddleButton) r |= 4;
     return r;
+}
+
+void Answer(QDropEvent& event, int effect) {
+    if (effect == 0) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(Action(effect));
+    event.accept();
 }
 
 }  // namespace DropArgs

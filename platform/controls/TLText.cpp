@@ -293,12 +293,7 @@ bool TLText::HandleDrag(QEvent* event) {
         float y = float(Units::PixelsToTwipsY(e->position().toPoint().y()));
         int state = event->type() == QEvent::DragEnter ? 0 : 2;
         Q_EMIT OLEDragOver(e->mimeData(), effect, button, shift, x, y, state);
-        if (effect == 0) {
-            e->ignore();
-        } else {
-            e->setDropAction(DropArgs::Action(effect));
-            e->accept();
-        }
+        DropArgs::Answer(*e, effect);
         return true;
     }
     case QEvent::DragLeave: {
