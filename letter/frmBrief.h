@@ -180,7 +180,8 @@ private:
     void CheckBereich();
     // printing
     bool CheckData();
-    void DruckeBrief(bool Preview);
+    // True when the letter went out to the printer (a preview never counts).
+    bool DruckeBrief(bool Preview);
     void DruckeNachricht(bool Preview);
     void PrintEmpfaengerAdresse();
     // storage

@@ -53,13 +53,14 @@ bool frmBrief::CheckData() {
     return ok;
 }
 
-void frmBrief::DruckeBrief(bool Preview) {
+bool frmBrief::DruckeBrief(bool Preview) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub DruckeBrief(ByVal Preview As Boolean)"),
                                   {{QStringLiteral("Preview"), Preview}});
     Werte& s = State();
     int passes = 1;
     int pass = 1;
     bool cancelled = false;
+    bool ausgegeben = false;
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("DruckeBrief")).Run({
         {50000, [&] {
              m_adresse = tlAdresse->Adresse();
@@ -122,9 +123,13 @@ void frmBrief::DruckeBrief(bool Preview) {
                  m_sendungsart = cmbForm->currentText();
                  m_verfuegung = cmbVerfuegung->currentText();
                  DruckeNachricht(Preview);
+                 // The printer pass counts when its job was handed out; a failed job (the error
+                 // already shown) leaves no output behind.
+                 if (pass == 1 && !Preview) ausgegeben = m_druck && !m_druck->LastOutput().isEmpty();
              }
          }},
     });
+    return ausgegeben;
 }
 
 void frmBrief::DruckeNachricht(bool Preview) {

@@ -466,8 +466,8 @@ void frmBrief::cmdButtons_Click(int index) {
     case 2:
         FocusBack();
         if (CheckData()) {
-            DruckeBrief(index == 2);
-            m_nichtGedruckt = index == 2;
+            // A preview sets the state; only a print that went out clears it.
+            if (DruckeBrief(index == 2) || index == 2) m_nichtGedruckt = index == 2;
         }
         return;
     case 3:

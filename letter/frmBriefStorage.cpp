@@ -39,8 +39,14 @@ void frmBrief::SaveLetter() {
             name.isEmpty())
             return;
         // The name index itself, whatever index another window has set on the shared database.
-        clsTLRecordPtr r = db->RecordSet()->IndexObj(1)->Finden(name, QString(), QString(), 0);
-        if (r && r->Feld(1).toUpper() != name.toUpper()) r.reset();
+        // Names the German order holds equal ("Muller", "Müller") are neighbours there; the
+        // letter of this name is the one among them that differs from it in case alone.
+        clsTLRecordPtr r;
+        for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
+            if (c->Feld(1).compare(name, Qt::CaseInsensitive) == 0) {
+                r = c;
+                break;
+            }
         const bool neu = !r;
         const QString heute = Dates().ToStorage(Env().DateText());
         const QString jetzt = Env().TimeText();

@@ -3,6 +3,7 @@
 
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "shell/StatusPanel.h"
 #include "shell/frmMain.h"
 
 #include <QDate>
@@ -68,7 +69,7 @@ QLabel* clsMainCode::AddStatusPanel(int style, long progID, int align, int autoS
     AddProgItem(progID, text, QString(), tooltiptext, 0, 0, QString());
     QStatusBar* sb = MyStatusBar();
     if (!sb) return nullptr;
-    auto* panel = new QLabel(sb);
+    auto* panel = new StatusPanel(sb);
     if (progID > 1) panel->setObjectName(QStringLiteral("K") + QString::number(progID));
     panel->setProperty("velinorStyle", style);
     panel->setProperty("velinorTag", QString::number(progID) + QLatin1Char(':') + args);
@@ -136,7 +137,8 @@ void clsMainCode::SetStatusPanelText(long progID, long iconID, const QString& te
         SplitTag(p->property("velinorTag").toString(), id, args);
         if (!p->property("velinorTag").isValid() || id != progID) continue;
         p->setText(text);
-        if (iconID != 0) p->setPixmap(Common().LoadRtmPicture(static_cast<int>(iconID)));
+        if (auto* panel = qobject_cast<StatusPanel*>(p))
+            panel->SetPicture(iconID != 0 ? Common().LoadRtmPicture(static_cast<int>(iconID)) : QPixmap());
         return;
     }
 }

@@ -26,7 +26,7 @@ QString clsDates::LongDate(const QString& text) const {
 
 QString clsDates::ToStorage(const QString& text) const {
     const QDate d = Parse(text);
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+    return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString();
 }
 
 QDate clsDates::Parse(const QString& input, const QDate& today) {
@@ -43,14 +43,7 @@ QDate clsDates::Parse(const QString& input, const QDate& today) {
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!digits.match(t).hasMatch()) return {};
-    if (t.size() == 8) {
-        // ddmmyyyy, unless only the storage form yyyymmdd gives a plausible year.
-        const QDate storage(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
-        const QDate display(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
-        auto plausible = [](const QDate& d) { return d.isValid() && d.year() >= 1800 && d.year() <= 2200; };
-        if (plausible(storage) && !plausible(display)) return storage;
-        return display;
-    }
+    if (t.size() == 8) return QDate(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
     if (t.size() == 6) return QDate(FullYear(t.mid(4).toInt(), 2), t.mid(2, 2).toInt(), t.left(2).toInt());
     if (t.size() == 4) return QDate(today.year(), t.mid(2, 2).toInt(), t.left(2).toInt());
     return {};

@@ -1,5 +1,6 @@
 #pragma once
-// The runtime's dates: the display form dd.mm.yyyy, the storage form yyyymmdd, the numeric date
+// The runtime's dates: the display form dd.mm.yyyy, the storage form ddmmyyyy of date fields
+// ("10052004" is 10 May 2004), the numeric date
 // value (days since 30.12.1899, as the suite's numeric dates count) and the lenient reading of
 // what a user types into a date or time field.
 #include <QDate>
@@ -10,15 +11,15 @@ class clsDates {
 public:
     // A date in any of the accepted forms -> dd.mm.yyyy; empty when it is no date.
     QString ToDisplay(const QString& text) const;
-    // A date in any of the accepted forms -> yyyymmdd; empty when it is no date.
+    // A date in any of the accepted forms -> ddmmyyyy; empty when it is no date.
     QString ToStorage(const QString& text) const;
     // A date in any of the accepted forms as long text in the user's locale (weekday, day, month
     // name and year); empty when it is no date.
     QString LongDate(const QString& text) const;
 
-    // Reads a date: dd.mm.yyyy, d.m.yy, d.m. (this year), ddmmyyyy, ddmmyy, yyyymmdd (storage
-    // form, told apart from ddmmyyyy by a plausible month) and yyyy-mm-dd. Two-digit years
-    // below 50 are 20xx, others 19xx. An invalid date gives a null QDate.
+    // Reads a date: dd.mm.yyyy, d.m.yy, d.m. (this year), ddmmyyyy (also the storage form),
+    // ddmmyy, ddmm (this year) and yyyy-mm-dd. Eight digits are always day, month, year.
+    // Two-digit years below 50 are 20xx, others 19xx. An invalid date gives a null QDate.
     static QDate Parse(const QString& text, const QDate& today = QDate::currentDate());
     // Reads a time: hh:mm[:ss], h:m, hhmm, hh. Invalid gives a null QTime.
     static QTime ParseTime(const QString& text);

@@ -78,7 +78,7 @@ TEST(clsKalender, PopupStaysInsideTheWindowAndWritesTheChosenDate) {
     // A label gets the display form too; a locked field keeps its value.
     clsKalenderButton* lb = h.ButtonOf(label);
     lb->Open();
-    lb->Kalender()->SetValue(QStringLiteral("20270105"));
+    lb->Kalender()->SetValue(QStringLiteral("05012027"));
     Q_EMIT lb->Kalender()->DateClick();
     EXPECT_EQ(label->text(), QStringLiteral("05.01.2027"));
     datum->SetLocked(true);

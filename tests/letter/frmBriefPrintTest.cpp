@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 
 using namespace BriefTest;
 
@@ -209,6 +211,57 @@ TEST_F(BriefDruck, PdfCopyGoesToTheChosenRecordsFolderAndNeverOverwrites) {
     w->cmdButtons_Click(1);
     EXPECT_EQ(out.Jobs().size(), before + 1);  // the printer pass only
     EXPECT_EQ(w->PrintJob(), nullptr);
+}
+
+TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    // A queue of its own that refuses every job, removed again at the end.
+    const QString abweisend = QStringLiteral("Abweisend%1").arg(QCoreApplication::applicationPid());
+    DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), abweisend, QStringLiteral("-E"), QStringLiteral("-v"),
+                                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
+    struct Remove {
+        QString queue;
+        ~Remove() { DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
+    } remove{abweisend};
+    DruckTest::Run(QStringLiteral("cupsreject"), {abweisend});
+    ASSERT_TRUE(Druck::Printers().contains(abweisend));
+
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    w->tlRTF->SetText(QStringLiteral("Ein Brief, der nicht hinausgeht."));
+    struct Case {
+        QString drucker;
+        int answer;  // the error reporter's continuation: 1 next statement, 2 leave
+        const char* error;
+    };
+    const Case cases[] = {
+        {abweisend, 1, "wurde nicht angenommen"},
+        {abweisend, 2, "wurde nicht angenommen"},
+        {QStringLiteral("Nirgendwo"), 1, "ist nicht vorhanden"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w->NichtGedruckt());
+        w->tlPrinter->SetDrucker(c.drucker);
+        QString shown;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& dlg) {
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) shown += l->text() + QLatin1Char('\n');
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdContinue%1").arg(c.answer))->click();
+        });
+        w->cmdButtons_Click(1);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.error))) << shown.toStdString();
+        EXPECT_TRUE(w->NichtGedruckt()) << c.drucker.toStdString() << " " << c.answer;
+        // The close button still asks; No keeps the window.
+        TestEnv::Dialogs() << MB::IdNo;
+        w->cmdButtons_Click(0);
+        ASSERT_EQ(frmBrief::Current(), w);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().title, QStringLiteral("Fenster schließen"));
+    }
+    // A print that goes out clears the state.
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    w->cmdButtons_Click(1);
+    EXPECT_FALSE(w->PrintJob()->LastOutput().isEmpty());
+    EXPECT_FALSE(w->NichtGedruckt());
 }
 
 TEST_F(BriefDruck, PrintAtOnceUsesTheTextArgumentOnceWithoutShowingOrWriting) {

@@ -67,7 +67,7 @@ protected:
         a->NAME1 = QStringLiteral("Erika");
         kunde.adresse = QVariant::fromValue(a);
         clsTLRecordPtr r = AddAddress(QStringLiteral("Erika Mustermann"), QStringLiteral("Weg 3"), QStringLiteral("Ort"));
-        r->SetFeld(11, QStringLiteral("19800315"));
+        r->SetFeld(11, QStringLiteral("15031980"));
         r->Speichern();
         kunde.record = QVariant::fromValue(r);
         daten = QVariant::fromValue<QObject*>(&kunde);

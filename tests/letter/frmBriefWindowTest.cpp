@@ -230,10 +230,11 @@ TEST_F(BriefFenster, SavedLetterLoadsBackIdenticallyAndKeepsItsCreationStamp) {
     ASSERT_EQ(db->Anzahl(), 1);
     clsTLRecordPtr r = db->Record(1);
     EXPECT_EQ(r->Feld(1), QStringLiteral("Einladung"));
-    EXPECT_EQ(r->Feld(2), Dates().ToStorage(Env().DateText()));
+    const QString heute = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    EXPECT_EQ(r->Feld(2), heute);
     EXPECT_EQ(r->Feld(6), rtf);
     // An older creation stamp, and another index set on the shared database by another window.
-    r->SetFeld(2, QStringLiteral("20200101"));
+    r->SetFeld(2, QStringLiteral("01012020"));
     r->SetFeld(3, QStringLiteral("08:00:00"));
     r->Speichern();
     db->SetIndex(2);
@@ -242,9 +243,9 @@ TEST_F(BriefFenster, SavedLetterLoadsBackIdenticallyAndKeepsItsCreationStamp) {
     ASSERT_EQ(db->Anzahl(), 1);
     r = db->Record(1);
     EXPECT_EQ(r->Feld(1), QStringLiteral("EINLADUNG"));
-    EXPECT_EQ(r->Feld(2), QStringLiteral("20200101"));
+    EXPECT_EQ(r->Feld(2), QStringLiteral("01012020"));
     EXPECT_EQ(r->Feld(3), QStringLiteral("08:00:00"));
-    EXPECT_EQ(r->Feld(4), Dates().ToStorage(Env().DateText()));
+    EXPECT_EQ(r->Feld(4), heute);
 
     w->tlRTF->SetText(QStringLiteral("anderer Text"));
     TestEnv::Dialogs() << PickRow(0);

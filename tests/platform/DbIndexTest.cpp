@@ -147,6 +147,49 @@ TEST(DbIndex, CompoundKeysArePartsJoinedByOneBlank) {
     EXPECT_EQ(db->AktuellerSatz(), 2);
 }
 
+TEST(DbIndex, FindenOnOneFieldAndCompoundKeys) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    Add(db, {QStringLiteral("Anna Maria"), QStringLiteral("Bonn"), QStringLiteral("02012024"), QStringLiteral("10.00")});
+    Add(db, {QStringLiteral("Bernd"), QStringLiteral("Köln"), QStringLiteral("02012024"), QStringLiteral("09.30")});
+    Add(db, {QStringLiteral("Müller"), QStringLiteral("Aachen"), QStringLiteral("01012024"), QStringLiteral("12.00")});
+    struct Case {
+        long keyField;  // 1: the name alone; 3: date, time, name
+        const char* key;
+        long satz;  // 0: Nothing
+    };
+    const Case cases[] = {
+        // One field: that key or nothing, never a longer one that begins with it.
+        {1, "Anna Maria", 1}, {1, "ANNA MARIA", 1}, {1, "Anna", 0}, {1, "Bern", 0},
+        {1, "Bernd   ", 2},   {1, "muller", 3},     {1, "Mueller", 0}, {1, "", 0},
+        // Compound: the whole key or its leading parts.
+        {3, "02012024 09.30 Bernd", 2}, {3, "02012024 09.30", 2}, {3, "01012024", 3},
+        {3, "02012024 09.30 Bern", 0},  {3, "01012024 12", 0},   {3, "03012024", 0},
+    };
+    for (const Case& c : cases) {
+        clsIndexPtr ix = db->RecordSet()->IndexObj(c.keyField);
+        ASSERT_TRUE(ix);
+        const clsTLRecordPtr r = ix->Finden(QString::fromUtf8(c.key));
+        EXPECT_EQ(r ? r->SatzNr() : 0, c.satz) << c.keyField << " '" << c.key << "'";
+    }
+}
+
+TEST(DbIndex, FindenAlleAnswersEveryRecordOfAnEqualKeyInIndexOrder) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    for (const char* n : {"Müller", "Mueller", "Muller", "Mull", "MULLER", "Mullers"}) Add(db, {QString::fromUtf8(n)});
+    // More equal keys than one page of the index holds.
+    for (int i = 0; i < 150; ++i) Add(db, {QStringLiteral("Meier")});
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    QStringList names;
+    for (const clsTLRecordPtr& r : ix->FindenAlle(QStringLiteral("müller"))) names << r->Feld(1) + QString::number(r->SatzNr());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Müller1"), QStringLiteral("Muller3"), QStringLiteral("MULLER5")}));
+    const auto meier = ix->FindenAlle(QStringLiteral("MEIER"));
+    ASSERT_EQ(meier.size(), 150u);
+    EXPECT_EQ(meier.front()->SatzNr(), 7);
+    EXPECT_EQ(meier.back()->SatzNr(), 156);
+    EXPECT_TRUE(ix->FindenAlle(QStringLiteral("Meie")).empty());
+    EXPECT_TRUE(ix->FindenAlle(QStringLiteral("Zander")).empty());
+}
+
 TEST(DbIndex, ScanRaisesItsEventsAndHandlersMayChangeRecords) {
     clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
     for (const char* n : {"C", "A", "B"}) Add(db, {QString::fromUtf8(n)});

@@ -24,7 +24,7 @@ TEST(tlCalendar, ValueWertAndTheirForms) {
     c.SetValue(QStringLiteral("24.12.2026"));
     EXPECT_EQ(c.Value(), QStringLiteral("24.12.2026"));
     EXPECT_EQ(c.Wert(), 46380);  // days since 30.12.1899
-    c.SetValue(QStringLiteral("20260101"));
+    c.SetValue(QStringLiteral("01012026"));
     EXPECT_EQ(c.Value(), QStringLiteral("01.01.2026"));
     c.SetWert(46380);
     EXPECT_EQ(c.View()->selectedDate(), QDate(2026, 12, 24));
@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"old_century", "1.2.71", QDate(1971, 2, 1)},
                     DateCase{"this_year", "3.4.", QDate(2026, 4, 3)},
                     DateCase{"eight_digits", "01022026", QDate(2026, 2, 1)},
-                    DateCase{"storage", "20101231", QDate(2010, 12, 31)},
+                    DateCase{"storage", "31122010", QDate(2010, 12, 31)},
+                    DateCase{"no_year_in_front", "20261214", QDate()},
                     DateCase{"six_digits", "010226", QDate(2026, 2, 1)},
                     DateCase{"iso", "2026-02-01", QDate(2026, 2, 1)},
                     DateCase{"no_day_31_february", "31.02.2026", QDate()},

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 
 TEST_F(ShellTest, ProgramItemRegistrationRules) {
@@ -111,6 +112,62 @@ TEST_F(ShellTest, StoredBarSettingsAndNoDatePanel) {
     ASSERT_EQ(app.calls.size(), 1u);
     EXPECT_EQ(app.calls[0].progID, 30070);
     EXPECT_EQ(code().AddStatusPanel(0, 1, 0, 0, QString(), QString())->objectName(), QString());
+}
+
+namespace {
+// Where a status panel's rendering holds ink: coloured pixels (a picture) and dark grey ones
+// (text), as the columns they span; -1 when there are none.
+struct Ink {
+    int colouredFrom = -1, colouredTo = -1, darkFrom = -1, darkTo = -1;
+};
+Ink InkOf(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    Ink ink;
+    const auto widen = [](int& from, int& to, int x) {
+        if (from < 0 || x < from) from = x;
+        to = qMax(to, x);
+    };
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.hsvSaturation() > 100 && c.value() > 60) widen(ink.colouredFrom, ink.colouredTo, x);
+            else if (c.hsvSaturation() < 40 && c.value() < 100) widen(ink.darkFrom, ink.darkTo, x);
+        }
+    return ink;
+}
+}  // namespace
+
+TEST_F(ShellTest, StatusPanelShowsItsTextAndItsPictureTogether) {
+    code().Init(nullptr);
+    main->resize(900, 600);
+    main->show();
+    QLabel* p = code().AddStatusPanel(0, 30070, 0, 1, QStringLiteral("Bereit"), QString(), QString());
+    ASSERT_TRUE(p);
+    QApplication::processEvents();
+    Ink ink = InkOf(p);
+    EXPECT_LT(ink.colouredFrom, 0);
+    EXPECT_GE(ink.darkFrom, 0);
+
+    // Text and the runtime's information picture: the picture in front, the text behind it.
+    code().SetStatusPanelText(30070, 16020, QStringLiteral("Drei Briefe gedruckt"));
+    QApplication::processEvents();
+    EXPECT_EQ(code().StatusPanelText(30070), QStringLiteral("Drei Briefe gedruckt"));
+    EXPECT_EQ(p->text(), QStringLiteral("Drei Briefe gedruckt"));
+    ink = InkOf(p);
+    ASSERT_GE(ink.colouredFrom, 0) << "no picture drawn";
+    ASSERT_GE(ink.darkFrom, 0) << "no text drawn";
+    EXPECT_GT(ink.darkTo, ink.colouredTo);
+    EXPECT_LE(ink.colouredTo - ink.colouredFrom, p->height());  // no taller than the panel
+    // The text is whole: the panel is wide enough for picture and text.
+    EXPECT_GE(p->width(), p->fontMetrics().horizontalAdvance(p->text()) + (ink.colouredTo - ink.colouredFrom));
+
+    // IconID 0: the text changes and the picture goes.
+    code().SetStatusPanelText(30070, 0, QStringLiteral("Bereit"));
+    QApplication::processEvents();
+    ink = InkOf(p);
+    EXPECT_LT(ink.colouredFrom, 0);
+    EXPECT_GE(ink.darkFrom, 0);
+    EXPECT_EQ(code().StatusPanelText(30070), QStringLiteral("Bereit"));
 }
 
 TEST_F(ShellTest, DisableAppHidesApplicationMenusAndToolbar) {

@@ -1,5 +1,7 @@
 #include "platform/tlrtm/db/clsIndex.h"
 
+#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
@@ -14,10 +16,47 @@ clsTLRecordPtr clsIndex::Finden(const QString& key, const QString&, const QStrin
     if (m_rs->KettenFeld()) return nullptr;
     const clsTLDBPtr db = m_rs->DatenBank();
     DbRow row;
-    const long nr = db->Storage().Seek(static_cast<int>(m_index), key, true, &row);
+    DbStorage& s = db->Storage();
+    const int ix = static_cast<int>(m_index);
+    const long nr = s.Seek(ix, key, true, &row);
     if (nr <= 0) return nullptr;
+    if (ix > 0 && s.IndexTypes(ix).size() == 1) {
+        // The seek also accepts leading parts of a key; a one-field key is one part, so only the
+        // whole key counts ("Anna" is not "Anna Maria").
+        long feld = 0;
+        for (long f : s.Def().Indexe.at(ix - 1).Felder)
+            if (f > 0 && feld == 0) feld = f;
+        const QString found = IndexKey::Part(row.Feld(static_cast<int>(feld)), s.IndexTypes(ix).front());
+        if (GermanCollation::Compare(found, IndexKey::Search(key, s.IndexTypes(ix))) != 0) return nullptr;
+    }
     m_satz = nr;
     return std::make_shared<clsTLRecord>(db, std::move(row));
+}
+
+std::vector<clsTLRecordPtr> clsIndex::FindenAlle(const QString& key) {
+    std::vector<clsTLRecordPtr> out;
+    if (m_rs->KettenFeld() || m_index <= 0) return out;
+    const clsTLDBPtr db = m_rs->DatenBank();
+    DbStorage& s = db->Storage();
+    const int ix = static_cast<int>(m_index);
+    const QString k = IndexKey::Search(key, s.IndexTypes(ix));
+    // Pages along the index from the first key at or after k (record number 0 lies before
+    // every record) while the keys stay equal.
+    constexpr int Batch = 64;
+    QString at = k;
+    long nr = 0;
+    std::vector<DbRow> rows;
+    QStringList keys;
+    for (;;) {
+        s.ReadPage(ix, true, false, at, nr, Batch, rows, keys);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (GermanCollation::Compare(keys[static_cast<qsizetype>(i)], k) != 0) return out;
+            out.push_back(std::make_shared<clsTLRecord>(db, std::move(rows[i])));
+        }
+        if (rows.size() < static_cast<std::size_t>(Batch)) return out;
+        at = keys.back();
+        nr = out.back()->SatzNr();
+    }
 }
 
 bool clsIndex::Suchen(const QString& key, const QString&, const QString&) {

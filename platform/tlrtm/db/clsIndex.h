@@ -6,14 +6,21 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 class clsIndex : public QObject, public std::enable_shared_from_this<clsIndex> {
     Q_OBJECT
 public:
     // indexNr: the database's index number, 0 = record order.
     clsIndex(clsRecordSetPtr rs, long indexNr);
 
-    // The record whose key equals key (or whose leading key parts do); nullptr when none.
+    // The record whose key equals key; nullptr when none. Keys are equal as the index orders
+    // them (case, umlauts and ß aside). A compound key is also found by its leading parts
+    // ("01012024 12.00" finds "01012024 12.00 Adler"); a one-field key only by the whole key.
     clsTLRecordPtr Finden(const QString& key, const QString& = QString(), const QString& = QString(), long = 0);
+    // Every record whose whole key equals key as the index orders them, in index order
+    // ("Muller" and "Müller" are both found for either); empty in record order.
+    std::vector<clsTLRecordPtr> FindenAlle(const QString& key);
     // Positions on the nearest record at or after key ("#n": record n); false when empty.
     bool Suchen(const QString& key, const QString& = QString(), const QString& = QString());
     bool GeheZuSatz(long satzNr);

@@ -1,0 +1,105 @@
+// Letter storage: the stored dates in the letters database (read back with the sqlite3 tool and
+// in the order of the date index) and the record a name belongs to.
+#include "BriefTestSupport.h"
+
+#include <QProcess>
+
+using namespace BriefTest;
+
+namespace {
+
+class BriefSpeichern : public Fixture {
+protected:
+    static void Save(frmBrief* w, const QString& name, const QString& body) {
+        w->tlRTF->SetText(body);
+        TestEnv::Dialogs() << name;
+        w->cmdButtons_Click(4);
+    }
+    // Name and body word of every record, in record order.
+    static QStringList Stored(const clsTLDBPtr& db, const QStringList& words) {
+        QStringList out;
+        for (long n = 1; n <= db->Anzahl(); ++n) {
+            const clsTLRecordPtr r = db->Record(n);
+            QString body;
+            for (const QString& word : words)
+                if (r->Feld(6).contains(word)) body = word;
+            out << r->Feld(1) + QLatin1Char('=') + body;
+        }
+        return out;
+    }
+};
+
+TEST_F(BriefSpeichern, StoredDatesAreDayMonthYearAndSortByDate) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    // Two letters of earlier days (as an earlier run stored them): a date order that neither the
+    // digits as written nor the old year-first form gives.
+    const QDate heute = QDate::currentDate();
+    const QDate alt(heute.year() - 2, 12, 31), januar(heute.year() - 1, 1, 15);
+    for (const auto& [name, d] : {std::pair{QStringLiteral("Altjahr"), alt}, std::pair{QStringLiteral("Januar"), januar}}) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->SetFeld(2, d.toString(QStringLiteral("ddMMyyyy")));
+        r->SetFeld(3, QStringLiteral("09:00:00"));
+        r->SetFeld(4, d.toString(QStringLiteral("ddMMyyyy")));
+        r->SetFeld(5, QStringLiteral("09:00:00"));
+        r->Speichern();
+    }
+    Save(w, QStringLiteral("Heute"), QStringLiteral("Brief von heute"));
+    ASSERT_EQ(db->Anzahl(), 3);
+
+    // Creation and change date through the date indexes: the letters in date order.
+    for (long keyField : {2, 4}) {
+        QStringList order;
+        clsIndexPtr ix = db->RecordSet()->IndexObj(keyField);
+        ASSERT_TRUE(ix) << keyField;
+        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) { order << r->Feld(1); });
+        QVariant z;
+        ix->Durchlaufen(0, 0, 0, z, 0);
+        EXPECT_EQ(order.join(u' ').toStdString(), "Altjahr Januar Heute") << keyField;
+    }
+
+    // The file itself, read with the sqlite3 tool: day, month, year.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"),
+                                             QStringLiteral("SELECT f2, f4 FROM records WHERE f1 = 'Heute'")});
+    ASSERT_TRUE(sqlite.waitForFinished(20000));
+    const QString stamp = heute.toString(QStringLiteral("ddMMyyyy"));
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toStdString(),
+              (stamp + QLatin1Char('|') + stamp).toStdString())
+        << sqlite.readAllStandardError().toStdString();
+}
+
+TEST_F(BriefSpeichern, ANameIsOneLetterWhateverNeighboursTheGermanOrderHoldsEqual) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* stored;  // name=body per record, in record order
+    };
+    const Case cases[] = {
+        {"Muller", "eins", "Muller=eins"},
+        {"Müller", "zwei", "Muller=eins Müller=zwei"},
+        {"Müller", "drei", "Muller=eins Müller=drei"},
+        // Case alone does not make another letter: the record takes the name as typed now.
+        {"MÜLLER", "vier", "Muller=eins MÜLLER=vier"},
+        {"muller", "fuenf", "muller=fuenf MÜLLER=vier"},
+        {"Mueller", "sechs", "muller=fuenf MÜLLER=vier Mueller=sechs"},
+        // ß has no capital of its own here: "Straße" is not "Strasse" with another case.
+        {"Strasse", "sieben", "muller=fuenf MÜLLER=vier Mueller=sechs Strasse=sieben"},
+        {"Straße", "acht", "muller=fuenf MÜLLER=vier Mueller=sechs Strasse=sieben Straße=acht"},
+    };
+    QStringList words;
+    for (const Case& c : cases) words << QString::fromUtf8(c.body);
+    for (const Case& c : cases) {
+        Save(w, QString::fromUtf8(c.name), QString::fromUtf8(c.body));
+        EXPECT_EQ(Stored(db, words).join(u' ').toStdString(), c.stored) << c.name << " " << c.body;
+    }
+}
+
+}  // namespace
