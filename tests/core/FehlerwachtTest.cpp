@@ -3,16 +3,20 @@
 
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
+#include "platform/QtDialogDriver.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLError.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,66 @@ TEST(FehlerwachtDialog, AFailureInsideTheReporterShowsItsOwnMessageAndEnds) {
     EXPECT_EQ(shown[1].text, QStringLiteral("ERRORHANDLER: Jetzt geht nichts mehr!\rIn Zeile 1107 Fehler-Nr. 91: Objektvariable nicht festgelegt\r"
                                             "bei der Behandlung des Fehlers &HFFFFFFFE: Kaputt\rin Modul clsTest - Prozedur Save - Zeile 50020"));
     EXPECT_EQ(FW().Dialog(), nullptr);
+}
+
+// An error raised while the dialog is open (a timer handled in its modal loop) is reported in a
+// dialog of its own; the outer dialog stays as it was and reports its own error when answered.
+TEST(FehlerwachtDialog, AnErrorRaisedWhileTheDialogIsOpenGetsItsOwnDialog) {
+    // The real dialogs, offscreen, each in its own modal loop.
+    std::unique_ptr<DialogDriver> scripted = SetDialogDriver(std::make_unique<QtDialogDriver>());
+    FW().CallStack(QStringLiteral("[clsTest] Public Function Save() As Boolean"));
+
+    QPointer<FehlerwachtDialog> outer;
+    bool innerShown = false;
+    long innerAnswer = -1;
+    bool outerIntact = false;
+    QTimer watchdog;  // ends every dialog should a step not happen
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<FehlerwachtDialog*>(w)) d->cmdContinue[2]->click();
+    });
+    watchdog.start(20000);
+    QTimer::singleShot(50, [&] {
+        // The timer's procedure fails while the first report waits for its answer.
+        outer = FW().Dialog();
+        QTimer::singleShot(50, [&] {
+            FehlerwachtDialog* inner = FW().Dialog();
+            if (inner && inner != outer) {
+                innerShown = inner->isVisible() && outer && outer->isVisible();
+                EXPECT_EQ(inner->lblError[0]->text(), QStringLiteral("91 (Objektvariable nicht festgelegt), Source: frmTimer"));
+                EXPECT_EQ(inner->lstCallStack->count(), FW().CallStackEntries().size());
+                inner->cmdContinue[1]->click();
+            }
+        });
+        Err().Set(TLError(91, QStringLiteral("Objektvariable nicht festgelegt"), QStringLiteral("frmTimer")), 50040);
+        innerAnswer = FW().OnError(QStringLiteral("frmTimer"), QStringLiteral("Timer_Timer"), cbAll);
+        Err().Clear();
+        outerIntact = outer && FW().Dialog() == outer && outer->isVisible() &&
+                      outer->lblError[0]->text() == QStringLiteral("53 (Datei nicht gefunden), Source: TLRTM") &&
+                      FW().ErrNumber() == 53 && FW().ErrLine() == 50030;
+        if (outer) outer->cmdContinue[2]->click();
+    });
+    const long outerAnswer = Report(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("TLRTM"), 50030);
+    watchdog.stop();
+    SetDialogDriver(std::move(scripted));
+
+    EXPECT_TRUE(innerShown);
+    EXPECT_EQ(innerAnswer, ecNext);
+    EXPECT_TRUE(outerIntact);
+    EXPECT_EQ(outerAnswer, ecExit);
+    EXPECT_EQ(FW().Dialog(), nullptr);
+    EXPECT_EQ(FW().ErrNumber(), 53);
+    // Both reports, newest first: the outer answer, then the one given in the timer.
+    const QStringList& e = FW().CallStackEntries();
+    ASSERT_GE(e.size(), 7);
+    EXPECT_TRUE(e[0].endsWith(QLatin1String(" EXIT")));
+    EXPECT_TRUE(e[1].endsWith(QLatin1String(" Mod: clsTest Proc: Save Line: 50030")));
+    EXPECT_TRUE(e[2].endsWith(QLatin1String(" ERROR 53 (Datei nicht gefunden), Source: TLRTM")));
+    EXPECT_TRUE(e[3].endsWith(QLatin1String(" RESUME NEXT")));
+    EXPECT_TRUE(e[4].endsWith(QLatin1String(" Mod: frmTimer Proc: Timer_Timer Line: 50040")));
+    EXPECT_TRUE(e[5].endsWith(QLatin1String(" ERROR 91 (Objektvariable nicht festgelegt), Source: frmTimer")));
+    EXPECT_TRUE(e[6].endsWith(QLatin1String(" [clsTest] Public Function Save() As Boolean")));
 }
 
 // The protocol buttons, used while the dialog is shown.
