@@ -4,6 +4,7 @@
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
 #include "platform/QtDialogDriver.h"
+#include "platform/Units.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLError.h"
@@ -13,9 +14,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -240,6 +244,78 @@ TEST(FehlerwachtDialog, AnErrorRaisedWhileTheDialogIsOpenGetsItsOwnDialog) {
     EXPECT_TRUE(e[4].endsWith(QLatin1String(" Mod: frmTimer Proc: Timer_Timer Line: 50040")));
     EXPECT_TRUE(e[5].endsWith(QLatin1String(" ERROR 91 (Objektvariable nicht festgelegt), Source: frmTimer")));
     EXPECT_TRUE(e[6].endsWith(QLatin1String(" [clsTest] Public Function Save() As Boolean")));
+}
+
+namespace {
+// The red ink of an image: how much redder than grey each pixel is, summed, and the box it
+// lies in.
+struct Ink {
+    double amount = 0;
+    QRect box;
+};
+Ink RedInk(const QImage& image) {
+    Ink ink;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int red = c.red() - qMax(c.green(), c.blue());
+            if (red <= 40) continue;
+            ink.amount += red;
+            ink.box |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+}  // namespace
+
+// The continuation buttons show their whole captions, wrapped to two lines inside the button:
+// the red caption ink in the button equals the ink of the caption drawn unclipped, it keeps
+// off the button's edges and takes no more than two lines.
+TEST(FehlerwachtDialog, ContinuationCaptionsAreWhollyReadableInTwoLines) {
+    // The screen's pixel factors, as the program's start sets them.
+    const int tppx = Units::TPPX(), tppy = Units::TPPY();
+    Units::RefreshFromScreen();
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            w.grab().save(dir + QStringLiteral("/Fehlerwacht.png"));
+        for (int i = 0; i < 4; ++i) {
+            QPushButton* b = Button(w, QStringLiteral("cmdContinue%1").arg(i));
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::ButtonText, Qt::red);
+            pal.setColor(QPalette::Button, Qt::white);
+            b->setPalette(pal);
+            // Measured in the screen's own pixels (a scaled screen has more of them).
+            const QPixmap shot = b->grab();
+            const qreal dpr = shot.devicePixelRatio();
+            const Ink shown = RedInk(shot.toImage());
+
+            QPixmap free(QSize(1000, 100) * dpr);
+            free.setDevicePixelRatio(dpr);
+            free.fill(Qt::white);
+            {
+                QPainter p(&free);
+                p.setFont(b->font());
+                p.setPen(Qt::red);
+                QStyleOption opt;
+                opt.initFrom(b);
+                const bool underline = b->style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, b);
+                p.drawText(QRect(10, 10, 980, 80), Qt::AlignLeft | Qt::AlignTop | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                           b->text());
+            }
+            const Ink whole = RedInk(free.toImage());
+            const QString caption = b->text();
+            ASSERT_GT(whole.amount, 0) << caption.toStdString();
+            EXPECT_NEAR(shown.amount / whole.amount, 1.0, 0.08) << caption.toStdString();
+            const QRectF inner = QRectF(b->rect().adjusted(2, 2, -2, -2));
+            const QRectF box(shown.box.x() / dpr, shown.box.y() / dpr, shown.box.width() / dpr, shown.box.height() / dpr);
+            EXPECT_TRUE(inner.contains(box)) << caption.toStdString() << " ink " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                             << box.height() << " in " << b->width() << "x" << b->height();
+            EXPECT_LE(box.height(), 2 * QFontMetrics(b->font()).lineSpacing() + 2) << caption.toStdString();
+        }
+        Button(w, QStringLiteral("cmdContinue0"))->click();
+    });
+    EXPECT_EQ(Report(5, QStringLiteral("Ungültiger Prozeduraufruf"), QString(), 0), ecRetry);
+    Units::SetFactors(tppx, tppy);
 }
 
 // The protocol buttons, used while the dialog is shown.
