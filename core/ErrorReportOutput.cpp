@@ -2,12 +2,14 @@
 
 #include "core/ErrorReport.h"
 #include "platform/DialogDriver.h"
+#include "platform/Units.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
-#include "platform/winapi/PrinterOutput.h"
+#include "platform/tlrtm/print/Druck.h"
 #include "platform/winapi/SystemMessageBox.h"
 
 #include <QClipboard>
@@ -15,9 +17,31 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace ErrorReportOutput {
 
 namespace {
+// The printed report: a small sans font, so that an indented line of 103 columns fits the width
+// of the page; lines one below the other from the top margin, a new page when one is full.
+constexpr double PrintPoints = 8;
+constexpr double LineMM = Units::PointsToMM(PrintPoints * 1.25);
+constexpr double MarginMM = 15;
+// Tabs stand at every eighth character cell.
+constexpr int TabCells = 8;
+
+// Prints one line at row, its tab-separated parts at the next tab stop after the text before.
+void PrintLine(Druck& d, double row, const QString& line) {
+    const double tab = d.TextWidth(QString(TabCells, QLatin1Char('0')));
+    double x = 0;
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) x = (std::floor(x / tab) + 1) * tab;
+        if (!parts[i].isEmpty()) d.PrintTextMM(row, MarginMM + Units::TwipsToMM(x), parts[i]);
+        x += d.TextWidth(parts[i]);
+    }
+}
+
 constexpr int WrapColumns = 103;
 const QString SendMailTitle = QStringLiteral("Fehlerwacht - SendMail");
 
@@ -64,17 +88,28 @@ QStringList PrintLines(const QString& report) {
 }
 
 bool Print(const QString& report, QString* error) {
-    WinApi::PrinterOutput printer(QStringLiteral("Fehlerprotokoll"));
-    if (!printer.IsOpen()) {
-        if (error) *error = printer.ErrorText();
+    try {
+        Druck d;
+        d.SetDocName(QStringLiteral("Fehlerprotokoll"));
+        d.SetAppName(Env().ProgramName());
+        d.StartDoc(72, 0, -7, QString(), false);
+        d.SetFont(-1, -1, PrintPoints);
+        const double bottom = Units::TwipsToMM(d.PageHeight()) - MarginMM;
+        double row = MarginMM;
+        for (const QString& line : PrintLines(report)) {
+            if (row + LineMM > bottom) {
+                d.NewPage();
+                row = MarginMM;
+            }
+            PrintLine(d, row, line);
+            row += LineMM;
+        }
+        d.EndDoc();
+        return true;
+    } catch (const TLError& e) {
+        if (error) *error = e.Description;
         return false;
     }
-    for (const QString& line : PrintLines(report)) printer.PrintLine(line);
-    if (!printer.EndDoc()) {
-        if (error) *error = printer.ErrorText();
-        return false;
-    }
-    return true;
 }
 
 void PrintReport(const QString& report) {

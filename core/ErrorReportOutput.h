@@ -11,7 +11,8 @@ namespace ErrorReportOutput {
 // lines indented by 20 blanks (not counted); a word longer than a line is never split, an empty
 // line prints as one blank.
 QStringList PrintLines(const QString& report);
-// Prints the report on the system's default printer; false and a reason in error on failure.
+// Prints the report through the print object on the system's default printer, one print line
+// below the other, pages broken as they fill; false and a reason in error on failure.
 bool Print(const QString& report, QString* error = nullptr);
 // The print button: prints, and reports a failure in the system message box.
 void PrintReport(const QString& report);

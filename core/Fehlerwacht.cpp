@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTime>
 
+#include <memory>
+
 #ifndef VELINOR_HOTLINE_FAX
 #define VELINOR_HOTLINE_FAX ""
 #endif
@@ -66,37 +68,68 @@ long Fehlerwacht::RecordedLine(long line) {
     return line + 65536;
 }
 
+// One OnError call in progress. Its dialog is the newest open one while it lasts; a call made
+// while another report waits for its answer leaves that report's error as it found it.
+class Fehlerwacht::Reporting {
+public:
+    explicit Reporting(Fehlerwacht& fw) : m_fw(fw), m_nested(!fw.m_open.empty()), m_outer(fw.m_err) {}
+    ~Reporting() {
+        Close();
+        if (m_nested) m_fw.m_err = m_outer;
+    }
+    Reporting(const Reporting&) = delete;
+    Reporting& operator=(const Reporting&) = delete;
+
+    FehlerwachtDialog& Open() {
+        Close();
+        m_dialog = std::make_unique<FehlerwachtDialog>();
+        m_fw.m_open.push_back(m_dialog.get());
+        return *m_dialog;
+    }
+    void Close() {
+        if (!m_dialog) return;
+        std::erase(m_fw.m_open, m_dialog.get());
+        m_dialog.reset();
+    }
+
+private:
+    Fehlerwacht& m_fw;
+    const bool m_nested;
+    const ErrorState m_outer;
+    std::unique_ptr<FehlerwachtDialog> m_dialog;
+};
+
 long Fehlerwacht::OnError(const QString& aktModul, const QString& aktProc, long contBits) {
-    m_errTime = QDateTime::currentDateTime();
-    m_errNumber = Err().Number;
-    m_errDescription = Err().Description;
-    m_errSource = Err().Source;
-    m_errLine = RecordedLine(Err().Erl);
+    Reporting reporting(*this);
+    m_err.time = QDateTime::currentDateTime();
+    m_err.number = Err().Number;
+    m_err.description = Err().Description;
+    m_err.source = Err().Source;
+    m_err.line = RecordedLine(Err().Erl);
     // Error 1 is never shown: it leaves the failing procedure and reaches its caller.
-    if (m_errNumber == TLErr::PassToCaller) throw TLError(m_errNumber, m_errDescription, m_errSource);
+    if (m_err.number == TLErr::PassToCaller) throw TLError(m_err.number, m_err.description, m_err.source);
 
     int step = 1009;
     try {
         step = 1010;
-        const QString numberText = NumberText(m_errNumber);
+        const QString numberText = NumberText(m_err.number);
         step = 1015;
-        m_dialog = std::make_unique<FehlerwachtDialog>();
-        FehlerwachtDialog& dlg = *m_dialog;
-        dlg.errTime = m_errTime;
+        FehlerwachtDialog& dlg = reporting.Open();
+        dlg.errTime = m_err.time;
         bool answered = false;
         dlg.onContinue = [this, &answered](int i) {
             m_choice = i;
             answered = true;
         };
         dlg.onProtocol = [this](int i) { cmdProtocol_Click(i); };
-        dlg.lblError[0]->setText(numberText + QStringLiteral(" (") + m_errDescription + QStringLiteral("), Source: ") + m_errSource);
+        dlg.lblError[0]->setText(numberText + QStringLiteral(" (") + m_err.description + QStringLiteral("), Source: ") + m_err.source);
         step = 1016;
         dlg.lblError[1]->setText(aktModul);
         step = 1017;
         dlg.lblError[2]->setText(aktProc);
         step = 1018;
-        const bool showLine = m_errLine >= 1;
-        dlg.lblError[3]->setText(showLine ? QString::number(m_errLine) : QString());
+        const bool showLine = m_err.line >= 1;
+        dlg.lblError[3]->setText(showLine ? QString::number(m_err.line) : QString());
         dlg.lblError[3]->setVisible(showLine);
         dlg.lblErrTitel[3]->setVisible(showLine);
         step = 1026;
@@ -123,39 +156,41 @@ long Fehlerwacht::OnError(const QString& aktModul, const QString& aktProc, long 
         CallStack(QStringLiteral("ERROR ") + dlg.lblError[0]->text());
         step = 1202;
         QString where = QStringLiteral("Mod: ") + aktModul + QStringLiteral(" Proc: ") + aktProc;
-        if (m_errLine > 0) where += QStringLiteral(" Line: ") + QString::number(m_errLine);
+        if (m_err.line > 0) where += QStringLiteral(" Line: ") + QString::number(m_err.line);
         CallStack(where);
         step = 1207;
         static const char* const words[] = {"RESUME", "RESUME NEXT", "EXIT", "END"};
         if (m_choice >= 0 && m_choice <= 3) CallStack(QLatin1String(words[m_choice]));
         step = 1217;
-        m_dialog.reset();
+        reporting.Close();
         return m_choice;
     } catch (const TLError& e) {
+        reporting.Close();
         return Failure(step, e.Number, e.Description, aktModul, aktProc);
     } catch (const std::exception& e) {
+        reporting.Close();
         return Failure(step, TLErr::InvalidCall, QString::fromLocal8Bit(e.what()), aktModul, aktProc);
     }
 }
 
 long Fehlerwacht::Failure(int step, long number, const QString& description, const QString& aktModul, const QString& aktProc) {
-    m_dialog.reset();
     const QString cr = QStringLiteral("\r");
     QString text = QStringLiteral("ERRORHANDLER: Jetzt geht nichts mehr!") + cr;
     text += QStringLiteral("In Zeile ") + QString::number(step) + QStringLiteral(" Fehler-Nr. ") +
             (number < 0 ? QStringLiteral("&h") + Hex(number) : QString::number(number)) + QStringLiteral(": ") + description + cr;
     text += QStringLiteral("bei der Behandlung des Fehlers ") +
-            (m_errNumber < 0 ? QStringLiteral("&H") + Hex(m_errNumber) : QString::number(m_errNumber)) + QStringLiteral(": ") +
-            m_errDescription + cr;
+            (m_err.number < 0 ? QStringLiteral("&H") + Hex(m_err.number) : QString::number(m_err.number)) + QStringLiteral(": ") +
+            m_err.description + cr;
     text += QStringLiteral("in Modul ") + aktModul + QStringLiteral(" - Prozedur ") + aktProc;
-    if (m_errLine > 0) text += QStringLiteral(" - Zeile ") + QString::number(m_errLine);
+    if (m_err.line > 0) text += QStringLiteral(" - Zeile ") + QString::number(m_err.line);
     WinApi::SystemMessageBox(text, MB::Critical | MB::OK);
     return ecEnd;
 }
 
 QString Fehlerwacht::BuildProtocol() const {
-    if (!m_dialog) return QString();
-    return ErrorReport::BuildProtocol(m_dialog->View(), m_user, ErrorReport::ProgramBlock(ErrorReport::CollectProgramFacts(TLStart::WorkDir)),
+    const FehlerwachtDialog* dialog = Dialog();
+    if (!dialog) return QString();
+    return ErrorReport::BuildProtocol(dialog->View(), m_user, ErrorReport::ProgramBlock(ErrorReport::CollectProgramFacts(TLStart::WorkDir)),
                                       m_progStart, ErrorReport::SystemInfo(ErrorReport::CollectSystemFacts()));
 }
 
@@ -167,7 +202,7 @@ void Fehlerwacht::cmdProtocol_Click(int index) {
     case 0: ErrorReportOutput::PrintReport(t); break;
     case 1: ErrorReportOutput::SaveReport(t); break;
     case 2:
-        ErrorReportOutput::MailReport(t, m_hotline.Mail, ErrorReportOutput::MailSubject(m_progInfo, m_errNumber, m_user.AnwenderID));
+        ErrorReportOutput::MailReport(t, m_hotline.Mail, ErrorReportOutput::MailSubject(m_progInfo, m_err.number, m_user.AnwenderID));
         break;
     case 3: ErrorReportOutput::OpenWebPage(t, m_hotline.Web); break;
     default: break;
@@ -175,19 +210,21 @@ void Fehlerwacht::cmdProtocol_Click(int index) {
 }
 
 void Fehlerwacht::cmdContinue_Click(int index) {
-    if (m_dialog) m_dialog->cmdContinue[static_cast<size_t>(index & 3)]->click();
+    if (FehlerwachtDialog* dialog = Dialog()) dialog->cmdContinue[static_cast<size_t>(index & 3)]->click();
 }
 
-void Fehlerwacht::Unload() { m_dialog.reset(); }
+void Fehlerwacht::CloseOpenDialogs() {
+    // The OnError calls that show them own the dialogs: ending their modal display lets each
+    // call return and discard its own.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) (*it)->done(QDialog::Rejected);
+}
+
+void Fehlerwacht::Unload() { CloseOpenDialogs(); }
 
 void Fehlerwacht::ResetForTests() {
-    m_dialog.reset();
+    CloseOpenDialogs();
     m_entries.clear();
-    m_errNumber = 0;
-    m_errDescription.clear();
-    m_errSource.clear();
-    m_errLine = 0;
-    m_errTime = QDateTime();
+    m_err = ErrorState();
     m_choice = 0;
     m_progInfo.clear();
     m_progStart.clear();

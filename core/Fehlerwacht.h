@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include <initializer_list>
-#include <memory>
 #include <utility>
+#include <vector>
 
 class FehlerwachtDialog;
 
@@ -48,17 +48,19 @@ public:
 
     // Reports the error pending in the caller (Err()) and returns an eErrorChoice. Error 1 is
     // not shown but thrown on to the caller. A failure inside the reporter shows its own
-    // message in the system message box and answers ecEnd.
+    // message in the system message box and answers ecEnd. An error raised while a dialog is
+    // open (an event handled in its modal loop) gets a dialog of its own on top; the open one
+    // stays as it is and its error is the one being reported again once the new one is answered.
     long OnError(const QString& aktModul, const QString& aktProc, long contBits);
 
     const QStringList& CallStackEntries() const { return m_entries; }
 
     // The error being reported (or reported last).
-    long ErrNumber() const { return m_errNumber; }
-    const QString& ErrDescription() const { return m_errDescription; }
-    const QString& ErrSource() const { return m_errSource; }
-    long ErrLine() const { return m_errLine; }
-    const QDateTime& ErrTime() const { return m_errTime; }
+    long ErrNumber() const { return m_err.number; }
+    const QString& ErrDescription() const { return m_err.description; }
+    const QString& ErrSource() const { return m_err.source; }
+    long ErrLine() const { return m_err.line; }
+    const QDateTime& ErrTime() const { return m_err.time; }
     long Choice() const { return m_choice; }
 
     // Data a host hands to the report.
@@ -82,10 +84,12 @@ public:
     // The continuation buttons: stores the answer and hides the dialog.
     void cmdContinue_Click(int index);
 
-    // The dialog while an error is being reported (tests and the report read it), else null.
-    FehlerwachtDialog* Dialog() const { return m_dialog.get(); }
+    // The dialog of the error being reported, the newest when several are open (tests and the
+    // report read it), else null.
+    FehlerwachtDialog* Dialog() const { return m_open.empty() ? nullptr : m_open.back(); }
 
-    // Ends the reporter at the program end (its dialog, if any, goes away; the entries stay).
+    // Ends the reporter at the program end (an open dialog ends as if left without an answer;
+    // the entries stay).
     void Unload();
     // Back to the state of a fresh program (tests).
     void ResetForTests();
@@ -97,20 +101,28 @@ public:
     static long RecordedLine(long line);
 
 private:
+    // The error being reported.
+    struct ErrorState {
+        long number = 0;
+        QString description;
+        QString source;
+        long line = 0;
+        QDateTime time;
+    };
+    class Reporting;
+
     Fehlerwacht();
     void Insert(qsizetype pos, const QString& text);
     long Failure(int step, long number, const QString& description, const QString& aktModul, const QString& aktProc);
+    void CloseOpenDialogs();
 
     QStringList m_entries;
-    long m_errNumber = 0;
-    QString m_errDescription;
-    QString m_errSource;
-    long m_errLine = 0;
-    QDateTime m_errTime;
+    ErrorState m_err;
     long m_choice = 0;
     QString m_progInfo;
     QString m_progStart;
     ErrorReport::UserData m_user;
     Hotline m_hotline;
-    std::unique_ptr<FehlerwachtDialog> m_dialog;
+    // The dialogs shown, oldest first; each belongs to the OnError call that shows it.
+    std::vector<FehlerwachtDialog*> m_open;
 };

@@ -1,6 +1,7 @@
 #include "core/FehlerwachtDialog.h"
 
 #include "platform/Units.h"
+#include "platform/WordWrapButton.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -123,7 +124,8 @@ FehlerwachtDialog::FehlerwachtDialog(QWidget* parent)
     static const char* const cont[] = {"Befehl wieder&holen", "Fortsetzen mit &nächsten Befehl", "&Prozedur verlassen",
                                        "Programm &beenden"};
     for (int i = 0; i < 4; ++i) {
-        cmdContinue[i] = Child(new QPushButton(QString::fromUtf8(cont[i]), picButtons1), this);
+        // The captions are wider than the buttons: they wrap onto two lines as on a command button.
+        cmdContinue[i] = Child(new WordWrapButton(QString::fromUtf8(cont[i]), picButtons1), this);
         cmdContinue[i]->setObjectName(QStringLiteral("cmdContinue%1").arg(i));
         cmdContinue[i]->setAutoDefault(false);
         Place(cmdContinue[i], 1800 * i, 0, 1335, 495);

@@ -1,12 +1,15 @@
 #include "core/ErrorReport.h"
 #include "core/ErrorReportOutput.h"
 
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/print/Druck.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
@@ -145,31 +148,109 @@ TEST(ErrorReportMail, AddressAndSubject) {
     EXPECT_EQ(ErrorReportOutput::MailSubject(QStringLiteral("X"), 5, QStringLiteral("77")), QStringLiteral("Fehler: X, F=5, KundenID: 77"));
 }
 
+namespace {
+// Keeps every finished job of the print object and passes it on to the system's output.
+class TeeOutput : public PrintOutput {
+public:
+    explicit TeeOutput(std::unique_ptr<PrintOutput> next) : next(std::move(next)) {}
+    QString Output(const PrintJob& job) override {
+        jobs.push_back(job);
+        return next->Output(job);
+    }
+    std::unique_ptr<PrintOutput> next;
+    std::vector<PrintJob> jobs;
+};
+
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The non-empty lines of a text, blanks and tabs folded.
+QStringList Folded(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        if (const QString f = l.simplified(); !f.isEmpty()) out << f;
+    return out;
+}
+}  // namespace
+
+// The report goes through the print object to the default queue: every printer line comes back
+// from the PDF exactly once and in order, over as many pages as the job holds.
 TEST(ErrorReportPrint, OnTheDefaultPrinter) {
     const QString pdfDir = qEnvironmentVariable("VELINOR_CUPS_PDF_DIR");
     if (pdfDir.isEmpty()) GTEST_SKIP() << "no CUPS test queue (VELINOR_CUPS_PDF_DIR unset)";
     const QString marker = QStringLiteral("Marke") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString report = Sep100 + QStringLiteral("F E H L E R P R O T O K O L L vom TALVENOR Fehlerwacht\r\n") + Sep100 +
-                           QStringLiteral("CALLSTACK:\r\n          12:00:00 [clsTest] Public Sub ") + marker + QStringLiteral("()\r\n") + Sep100;
+    QString report = Sep100 + QStringLiteral("F E H L E R P R O T O K O L L vom TALVENOR Fehlerwacht\r\n") + Sep100 +
+                     QStringLiteral("FEHLERBESCHREIBUNG:\r\n          Fehler-Nr:\t53 (Datei nicht gefunden), Source: TLRTM\r\n") +
+                     QStringLiteral("          Modul:\tclsTest\r\n") + Sep100 + QStringLiteral("CALLSTACK:\r\n");
+    for (int i = 1; i <= 110; ++i) {
+        report += QStringLiteral("          12:00:%1 [clsTest] Public Sub P%2_").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i) + marker +
+                  QStringLiteral("(ByVal Name As String)\r\n          \tName:\t(String) Wert%1\r\n").arg(i);
+        if (i == 50) {
+            QStringList words;
+            for (int w = 0; w < 30; ++w) words << QStringLiteral("Wort%1langer").arg(w, 2, 10, QLatin1Char('0'));
+            report += words.join(QLatin1Char(' ')) + QStringLiteral("\r\n");
+        }
+    }
+    report += Sep100;
+
+    auto* tee = new TeeOutput(nullptr);
+    tee->next = Druck::SetOutput(std::unique_ptr<PrintOutput>(tee));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     QString error;
-    ASSERT_TRUE(ErrorReportOutput::Print(report, &error)) << error.toStdString();
+    const bool printed = ErrorReportOutput::Print(report, &error);
+    std::vector<PrintJob> jobs = std::move(tee->jobs);
+    Druck::SetOutput(std::move(tee->next));
+    ASSERT_TRUE(printed) << error.toStdString();
 
-    QString found;
+    // One job of the print object, on the default queue.
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].settings.printer, QStringLiteral("Laserdrucker"));
+    EXPECT_EQ(jobs[0].settings.docName, QStringLiteral("Fehlerprotokoll"));
+    ASSERT_GE(jobs[0].pages.size(), 3u);
+
+    QString found, pdf;
     QElapsedTimer timer;
     timer.start();
     while (found.isEmpty() && timer.elapsed() < 60000) {
         for (const QFileInfo& fi : QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
             if (fi.lastModified() < before) continue;
-            QProcess p;
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fi.absoluteFilePath(), QStringLiteral("-")});
-            p.waitForFinished(20000);
-            const QString text = QString::fromUtf8(p.readAllStandardOutput());
-            if (text.contains(marker)) found = text;
+            const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fi.absoluteFilePath(), QStringLiteral("-")});
+            if (text.contains(marker) && text.contains(QStringLiteral("P110_") + marker)) {
+                found = text;
+                pdf = fi.absoluteFilePath();
+            }
         }
         if (found.isEmpty()) QThread::msleep(200);
     }
     ASSERT_FALSE(found.isEmpty()) << "no PDF with the report appeared in " << pdfDir.toStdString();
-    EXPECT_TRUE(found.contains(QStringLiteral("F E H L E R P R O T O K O L L vom TALVENOR Fehlerwacht")));
-    EXPECT_TRUE(found.contains(QStringLiteral("[clsTest] Public Sub ") + marker + QStringLiteral("()")));
+    const QStringList expected = Folded(ErrorReportOutput::PrintLines(report));
+    const QStringList read = Folded(found.split(QRegularExpression(QStringLiteral("[\n\f]"))));
+    EXPECT_EQ(read, expected) << found.left(3000).toStdString();
+    const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(jobs[0].pages.size())))) << info.toStdString();
+}
+
+// A job the print object cannot output is reported to the user, never taken for printed.
+TEST(ErrorReportPrint, ARefusedJobIsReported) {
+    struct Refusing : PrintOutput {
+        QString Output(const PrintJob&) override {
+            throw TLError(482, QStringLiteral("Der Druckauftrag für den Drucker \"Laserdrucker\" wurde nicht angenommen."));
+        }
+    };
+    std::unique_ptr<PrintOutput> previous = Druck::SetOutput(std::make_unique<Refusing>());
+    QString error;
+    const bool printed = ErrorReportOutput::Print(Sep100, &error);
+    TestEnv::Dialogs() << MB::IdOK;
+    ErrorReportOutput::PrintReport(Sep100);
+    Druck::SetOutput(std::move(previous));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(error, QStringLiteral("Der Druckauftrag für den Drucker \"Laserdrucker\" wurde nicht angenommen."));
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("SystemMsgBox"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Das Fehlerprotokoll konnte nicht gedruckt werden: ") + error);
 }

@@ -3,16 +3,24 @@
 
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
+#include "platform/QtDialogDriver.h"
+#include "platform/Units.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLError.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +184,138 @@ TEST(FehlerwachtDialog, AFailureInsideTheReporterShowsItsOwnMessageAndEnds) {
     EXPECT_EQ(shown[1].text, QStringLiteral("ERRORHANDLER: Jetzt geht nichts mehr!\rIn Zeile 1107 Fehler-Nr. 91: Objektvariable nicht festgelegt\r"
                                             "bei der Behandlung des Fehlers &HFFFFFFFE: Kaputt\rin Modul clsTest - Prozedur Save - Zeile 50020"));
     EXPECT_EQ(FW().Dialog(), nullptr);
+}
+
+// An error raised while the dialog is open (a timer handled in its modal loop) is reported in a
+// dialog of its own; the outer dialog stays as it was and reports its own error when answered.
+TEST(FehlerwachtDialog, AnErrorRaisedWhileTheDialogIsOpenGetsItsOwnDialog) {
+    // The real dialogs, offscreen, each in its own modal loop.
+    std::unique_ptr<DialogDriver> scripted = SetDialogDriver(std::make_unique<QtDialogDriver>());
+    FW().CallStack(QStringLiteral("[clsTest] Public Function Save() As Boolean"));
+
+    QPointer<FehlerwachtDialog> outer;
+    bool innerShown = false;
+    long innerAnswer = -1;
+    bool outerIntact = false;
+    QTimer watchdog;  // ends every dialog should a step not happen
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<FehlerwachtDialog*>(w)) d->cmdContinue[2]->click();
+    });
+    watchdog.start(20000);
+    QTimer::singleShot(50, [&] {
+        // The timer's procedure fails while the first report waits for its answer.
+        outer = FW().Dialog();
+        QTimer::singleShot(50, [&] {
+            FehlerwachtDialog* inner = FW().Dialog();
+            if (inner && inner != outer) {
+                innerShown = inner->isVisible() && outer && outer->isVisible();
+                EXPECT_EQ(inner->lblError[0]->text(), QStringLiteral("91 (Objektvariable nicht festgelegt), Source: frmTimer"));
+                EXPECT_EQ(inner->lstCallStack->count(), FW().CallStackEntries().size());
+                inner->cmdContinue[1]->click();
+            }
+        });
+        Err().Set(TLError(91, QStringLiteral("Objektvariable nicht festgelegt"), QStringLiteral("frmTimer")), 50040);
+        innerAnswer = FW().OnError(QStringLiteral("frmTimer"), QStringLiteral("Timer_Timer"), cbAll);
+        Err().Clear();
+        outerIntact = outer && FW().Dialog() == outer && outer->isVisible() &&
+                      outer->lblError[0]->text() == QStringLiteral("53 (Datei nicht gefunden), Source: TLRTM") &&
+                      FW().ErrNumber() == 53 && FW().ErrLine() == 50030;
+        if (outer) outer->cmdContinue[2]->click();
+    });
+    const long outerAnswer = Report(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("TLRTM"), 50030);
+    watchdog.stop();
+    SetDialogDriver(std::move(scripted));
+
+    EXPECT_TRUE(innerShown);
+    EXPECT_EQ(innerAnswer, ecNext);
+    EXPECT_TRUE(outerIntact);
+    EXPECT_EQ(outerAnswer, ecExit);
+    EXPECT_EQ(FW().Dialog(), nullptr);
+    EXPECT_EQ(FW().ErrNumber(), 53);
+    // Both reports, newest first: the outer answer, then the one given in the timer.
+    const QStringList& e = FW().CallStackEntries();
+    ASSERT_GE(e.size(), 7);
+    EXPECT_TRUE(e[0].endsWith(QLatin1String(" EXIT")));
+    EXPECT_TRUE(e[1].endsWith(QLatin1String(" Mod: clsTest Proc: Save Line: 50030")));
+    EXPECT_TRUE(e[2].endsWith(QLatin1String(" ERROR 53 (Datei nicht gefunden), Source: TLRTM")));
+    EXPECT_TRUE(e[3].endsWith(QLatin1String(" RESUME NEXT")));
+    EXPECT_TRUE(e[4].endsWith(QLatin1String(" Mod: frmTimer Proc: Timer_Timer Line: 50040")));
+    EXPECT_TRUE(e[5].endsWith(QLatin1String(" ERROR 91 (Objektvariable nicht festgelegt), Source: frmTimer")));
+    EXPECT_TRUE(e[6].endsWith(QLatin1String(" [clsTest] Public Function Save() As Boolean")));
+}
+
+namespace {
+// The red ink of an image: how much redder than grey each pixel is, summed, and the box it
+// lies in.
+struct Ink {
+    double amount = 0;
+    QRect box;
+};
+Ink RedInk(const QImage& image) {
+    Ink ink;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int red = c.red() - qMax(c.green(), c.blue());
+            if (red <= 40) continue;
+            ink.amount += red;
+            ink.box |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+}  // namespace
+
+// The continuation buttons show their whole captions, wrapped to two lines inside the button:
+// the red caption ink in the button equals the ink of the caption drawn unclipped, it keeps
+// off the button's edges and takes no more than two lines.
+TEST(FehlerwachtDialog, ContinuationCaptionsAreWhollyReadableInTwoLines) {
+    // The screen's pixel factors, as the program's start sets them.
+    const int tppx = Units::TPPX(), tppy = Units::TPPY();
+    Units::RefreshFromScreen();
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            w.grab().save(dir + QStringLiteral("/Fehlerwacht.png"));
+        for (int i = 0; i < 4; ++i) {
+            QPushButton* b = Button(w, QStringLiteral("cmdContinue%1").arg(i));
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::ButtonText, Qt::red);
+            pal.setColor(QPalette::Button, Qt::white);
+            b->setPalette(pal);
+            // Measured in the screen's own pixels (a scaled screen has more of them).
+            const QPixmap shot = b->grab();
+            const qreal dpr = shot.devicePixelRatio();
+            const Ink shown = RedInk(shot.toImage());
+
+            QPixmap free(QSize(1000, 100) * dpr);
+            free.setDevicePixelRatio(dpr);
+            free.fill(Qt::white);
+            {
+                QPainter p(&free);
+                p.setFont(b->font());
+                p.setPen(Qt::red);
+                QStyleOption opt;
+                opt.initFrom(b);
+                const bool underline = b->style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, b);
+                p.drawText(QRect(10, 10, 980, 80), Qt::AlignLeft | Qt::AlignTop | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                           b->text());
+            }
+            const Ink whole = RedInk(free.toImage());
+            const QString caption = b->text();
+            ASSERT_GT(whole.amount, 0) << caption.toStdString();
+            EXPECT_NEAR(shown.amount / whole.amount, 1.0, 0.08) << caption.toStdString();
+            const QRectF inner = QRectF(b->rect().adjusted(2, 2, -2, -2));
+            const QRectF box(shown.box.x() / dpr, shown.box.y() / dpr, shown.box.width() / dpr, shown.box.height() / dpr);
+            EXPECT_TRUE(inner.contains(box)) << caption.toStdString() << " ink " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                             << box.height() << " in " << b->width() << "x" << b->height();
+            EXPECT_LE(box.height(), 2 * QFontMetrics(b->font()).lineSpacing() + 2) << caption.toStdString();
+        }
+        Button(w, QStringLiteral("cmdContinue0"))->click();
+    });
+    EXPECT_EQ(Report(5, QStringLiteral("Ungültiger Prozeduraufruf"), QString(), 0), ecRetry);
+    Units::SetFactors(tppx, tppy);
 }
 
 // The protocol buttons, used while the dialog is shown.
