@@ -212,6 +212,7 @@ int PrintLongBody(Druck& d, Flow flow) {
     int page = 0, start = 0;
     for (;;) {
         ++page;
+        if (page > 1) d.PrintText(44, 9, 3, QStringLiteral("Folgeseite %1").arg(page), true);
         const Rect r = BodyRect(page);
         double height = r.height;
         int next = -1;
@@ -230,10 +231,17 @@ int PrintLongBody(Druck& d, Flow flow) {
 }
 
 // Every numbered word read back once and in order, each page's words inside that page's body
-// rectangle, and as many pages as the flow began.
+// rectangle, and as many pages as the flow began; the follow-page line in its place and size.
 void ExpectEveryLineOnce(const QString& pdf, int pages) {
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(PageCount(pdf), pages);
+    const auto all = Words(pdf);
+    const Word* follow = Find(all, QStringLiteral("Folgeseite"));
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->page, 2);
+    EXPECT_NEAR(follow->xMin, 64.8, 1.5);                                   // column 9
+    EXPECT_NEAR(follow->yMin, Units::TwipsToPoints(Units::MMToTwips(44)), 3);  // row 44 mm
+    EXPECT_NEAR(follow->yMax - follow->yMin, 12.0 * 10 / 17, 2);            // pitch 17 of 12 points
     const auto words = NumberedWordsIn(pdf);
     EXPECT_EQ(Departure(Texts(words), AllNumberedWords()), "");
     int outside = 0;
