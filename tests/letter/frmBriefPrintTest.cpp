@@ -127,6 +127,69 @@ TEST_F(BriefDruck, FollowPagesCarryTheFollowLineWithOrWithoutLetterhead) {
     }
 }
 
+// Every body line of a letter read back once and in order, inside its page's body rectangle
+// (twips: page 1 from 6240, 9120 high; later pages from 2880, 12960 high), the follow-page line
+// on every later page, and no page without body lines.
+void ExpectLongLetter(const QString& pdf, const QStringList& body) {
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto words = DruckTest::NumberedWordsIn(pdf);
+    EXPECT_EQ(DruckTest::Departure(DruckTest::Texts(words), body), "");
+    const int pages = DruckTest::PageCount(pdf);
+    EXPECT_GE(pages, 3);
+    std::vector<int> perPage(std::size_t(qMax(pages, 0)) + 1, 0);
+    int outside = 0;
+    for (const DruckTest::Word& word : words) {
+        ASSERT_GE(word.page, 1);
+        ASSERT_LE(word.page, pages);
+        ++perPage[std::size_t(word.page)];
+        const double top = word.page == 1 ? 6240 : 2880, height = word.page == 1 ? 9120 : 12960;
+        if (word.yMin < top / 20 - 1 || word.yMax > (top + height) / 20 + 1) ++outside;
+    }
+    EXPECT_EQ(outside, 0);
+    for (int p = 1; p <= pages; ++p) {
+        EXPECT_GT(perPage[std::size_t(p)], 0) << p;
+        if (p == 1) continue;
+        EXPECT_TRUE(DruckTest::TextIn(pdf, p, 0, 100, 595, 50)
+                        .contains(QStringLiteral("Seite %1 des Schreibens vom 14.12.2026").arg(p)))
+            << p;
+    }
+}
+
+TEST_F(BriefDruck, LongParagraphsOverThreePagesArePrintedOnceOnTheLaserPrinterAndTheCopy) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    // Ten paragraphs of 140 numbered words, each at least eight lines in the body.
+    QStringList paragraphs, all;
+    for (int p = 1; p <= 10; ++p) {
+        const QStringList words = DruckTest::NumberedWords(p, 140);
+        paragraphs << words.join(QLatin1Char(' '));
+        all += words;
+    }
+    AddAddress(QStringLiteral("Erika Mustermann"), QStringLiteral("Heidestraße 17"), QStringLiteral("51147 Köln"));
+    const QString doku = TestEnv::Folder(QStringLiteral("Kopien"));
+    frmBrief* w = Open(Args({{QStringLiteral("MitFax"), false},
+                             {QStringLiteral("MitEMail"), false},
+                             {QStringLiteral("DocPath"), doku}}));
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << PickRow(0);
+    ASSERT_TRUE(w->tlAdresse->Suchen());
+    w->tlRTF->SetText(paragraphs.join(QLatin1Char('\n')));
+    w->tlDatum->SetText(QStringLiteral("14.12.2026"));
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    w->cmdButtons_Click(1);
+    ASSERT_TRUE(w->PrintJob());
+    {
+        SCOPED_TRACE("Laserdrucker");
+        ExpectLongLetter(DruckTest::CupsPdf(DruckTest::CupsDir(), w->PrintJob()->LastOutput()), all);
+    }
+    // The same letter with its PDF copy, which the print object writes itself.
+    w->chkDokumentation->setChecked(true);
+    w->cmdButtons_Click(1);
+    const QStringList copies = QDir(doku).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    SCOPED_TRACE("PDF copy");
+    ExpectLongLetter(doku + QLatin1Char('/') + copies[0], all);
+}
+
 TEST_F(BriefDruck, FaxSettingsBelongToTheFaxPassOnly) {
     Output out;
     AddAddress(QStringLiteral("Firma Beispiel"), QStringLiteral("Hafen 2"), QStringLiteral("20095 Hamburg"),

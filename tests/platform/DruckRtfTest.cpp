@@ -3,10 +3,13 @@
 #include "support/TestEnv.h"
 
 #include "platform/Units.h"
+#include "platform/tlrtm/print/PrintRenderer.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -160,6 +163,145 @@ TEST(DruckRtf, EveryCharacterIsPlacedOnceWhateverTheRectangle) {
     RichTextBox empty;
     h = 5000;
     EXPECT_LT(d.PrintRTF(empty, 0, 0, 6000, h, 0, 0, true), 1);
+}
+
+namespace {
+// Twelve paragraphs of 140 numbered words: each paragraph takes at least eight lines at the
+// letter's body width, so that paragraphs are split between pages.
+constexpr int kParagraphs = 12, kWords = 140;
+
+QStringList AllNumberedWords() {
+    QStringList all;
+    for (int p = 1; p <= kParagraphs; ++p) all += NumberedWords(p, kWords);
+    return all;
+}
+
+QString LongRtfBody() {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain, bold;
+    plain.setFontFamilies({QStringLiteral("Arial")});
+    plain.setFontPointSize(11);
+    bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    for (int p = 1; p <= kParagraphs; ++p) {
+        if (p > 1) c.insertBlock();
+        const QStringList words = NumberedWords(p, kWords);
+        for (int w = 0; w < words.size(); ++w)
+            c.insertText((w ? QStringLiteral(" ") : QString()) + words[w], w % 9 == 0 ? bold : plain);
+    }
+    return Rtf::Write(doc);
+}
+
+QString LongMemo() {
+    QStringList paragraphs;
+    for (int p = 1; p <= kParagraphs; ++p) paragraphs << NumberedWords(p, kWords).join(QLatin1Char(' '));
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+enum class Flow { PrintRTF, TextBlock, PrintTextBox };
+const char* Name(Flow f) {
+    return f == Flow::PrintRTF ? "PrintRTF" : f == Flow::TextBlock ? "TextBlock" : "PrintTextBox";
+}
+
+// Flows the long body through the letter's page rectangles until it is placed; returns the
+// pages begun.
+int PrintLongBody(Druck& d, Flow flow) {
+    const QString memo = LongMemo();
+    const auto box = d.LoadRTF(LongRtfBody());
+    int page = 0, start = 0;
+    for (;;) {
+        ++page;
+        if (page > 1) d.PrintText(44, 9, 3, QStringLiteral("Folgeseite %1").arg(page), true);
+        const Rect r = BodyRect(page);
+        double height = r.height;
+        int next = -1;
+        switch (flow) {
+        case Flow::PrintRTF: next = d.PrintRTF(*box, r.left, r.top, r.width, height, start, 0, true); break;
+        case Flow::TextBlock: next = d.TextBlock(memo, r.left, r.top, r.width, r.height, start, true, 0); break;
+        case Flow::PrintTextBox: next = d.PrintTextBox(memo, r.left, r.top, r.width, height, start, 0, -1); break;
+        }
+        if (next <= start) break;
+        start = next;
+        d.NewPage(false);
+        if (page > 50) break;
+    }
+    d.EndDoc();
+    return page;
+}
+
+// Every numbered word read back once and in order, each page's words inside that page's body
+// rectangle, and as many pages as the flow began; the follow-page line in its place and size.
+void ExpectEveryLineOnce(const QString& pdf, int pages) {
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PageCount(pdf), pages);
+    const auto all = Words(pdf);
+    const Word* follow = Find(all, QStringLiteral("Folgeseite"));
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->page, 2);
+    EXPECT_NEAR(follow->xMin, 64.8, 1.5);                                   // column 9
+    EXPECT_NEAR(follow->yMin, Units::TwipsToPoints(Units::MMToTwips(44)), 3);  // row 44 mm
+    EXPECT_NEAR(follow->yMax - follow->yMin, 12.0 * 10 / 17, 2);            // pitch 17 of 12 points
+    const auto words = NumberedWordsIn(pdf);
+    EXPECT_EQ(Departure(Texts(words), AllNumberedWords()), "");
+    int outside = 0;
+    for (const Word& w : words) {
+        const Rect r = BodyRect(w.page);
+        if (w.yMin < Units::TwipsToPoints(r.top) - 1 || w.yMax > Units::TwipsToPoints(r.top + r.height) + 1)
+            ++outside;
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+QString RenderAt(const PrintJob& job, int dpi, const QString& name) {
+    const QString path = TestEnv::Folder(QStringLiteral("Aufloesung")) + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    QPdfWriter writer(&file);
+    writer.setResolution(dpi);
+    if (!PrintRenderer::RenderAll(writer, job.pages)) return QString();
+    return path;
+}
+}  // namespace
+
+TEST(DruckRtf, LongParagraphsSplitBetweenPagesArePrintedOnceInOrder) {
+    for (const Flow flow : {Flow::PrintRTF, Flow::TextBlock, Flow::PrintTextBox}) {
+        SCOPED_TRACE(Name(flow));
+        Recorder rec;
+        Druck d;
+        d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+        const int pages = PrintLongBody(d, flow);
+        ASSERT_GE(pages, 3);
+        ASSERT_EQ(rec.Jobs().size(), 1u);
+        const PrintJob& job = rec.Jobs()[0];
+        ASSERT_EQ(job.pages.size(), std::size_t(pages));
+        // The placed stretches follow each other without a gap or an overlap.
+        int end = 0;
+        for (const PrintPage& p : job.pages) {
+            const PrintOp* op = nullptr;
+            for (const PrintOp& o : p.ops)
+                if (o.kind == PrintOp::Kind::RichText) op = &o;
+            ASSERT_TRUE(op);
+            EXPECT_EQ(op->from, end);
+            end = op->to;
+        }
+        // The same recorded job on output devices of different resolutions.
+        for (const int dpi : {1440, 600, 300}) {
+            SCOPED_TRACE(dpi);
+            ExpectEveryLineOnce(RenderAt(job, dpi, QStringLiteral("%1-%2.pdf").arg(Name(flow)).arg(dpi)), pages);
+        }
+    }
+
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    for (const Flow flow : {Flow::PrintRTF, Flow::TextBlock}) {
+        SCOPED_TRACE(Name(flow));
+        Druck d;
+        d.SetPrinter(QStringLiteral("Laserdrucker"));
+        d.SetDocName(QStringLiteral("Lange Absätze %1").arg(QDateTime::currentMSecsSinceEpoch()));
+        d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+        const int pages = PrintLongBody(d, flow);
+        ExpectEveryLineOnce(CupsPdf(CupsDir(), d.LastOutput()), pages);
+    }
 }
 
 TEST(DruckRtf, MemoTextsFlowMeasureAndRenderRtf) {

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <string>
 #include <vector>
 
 namespace DruckTest {
@@ -90,6 +91,43 @@ inline QString CupsPdf(const QString& dir, const QString& jobId) {
         QThread::msleep(200);
     }
     return QString();
+}
+
+// Numbered words ("a3w17": paragraph 3, word 17), each once, so that printed output read back
+// shows any line that is missing, doubled or out of order.
+inline QStringList NumberedWords(int paragraph, int words) {
+    QStringList out;
+    for (int w = 1; w <= words; ++w) out << QStringLiteral("a%1w%2").arg(paragraph).arg(w);
+    return out;
+}
+inline bool IsNumberedWord(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^a\\d+w\\d+$"));
+    return re.match(text).hasMatch();
+}
+// The numbered words of a PDF in reading order, with their pages and boxes.
+inline std::vector<Word> NumberedWordsIn(const QString& pdf) {
+    std::vector<Word> out;
+    for (const Word& w : Words(pdf))
+        if (IsNumberedWord(w.text)) out.push_back(w);
+    return out;
+}
+inline QStringList Texts(const std::vector<Word>& words) {
+    QStringList out;
+    for (const Word& w : words) out << w.text;
+    return out;
+}
+
+// Where a list of words read back departs from the expected one ("" when it does not), readable
+// in a failure message.
+inline std::string Departure(const QStringList& got, const QStringList& want) {
+    for (qsizetype i = 0; i < qMax(got.size(), want.size()); ++i) {
+        const QString g = i < got.size() ? got[i] : QStringLiteral("(nothing)");
+        const QString w = i < want.size() ? want[i] : QStringLiteral("(nothing)");
+        if (g != w)
+            return QStringLiteral("word %1 of %2: %3 where %4 belongs (%5 words expected)")
+                .arg(i + 1).arg(got.size()).arg(g, w).arg(want.size()).toStdString();
+    }
+    return std::string();
 }
 
 // Installs a recording output for the life of the object.

@@ -30,7 +30,8 @@ struct PrintOp {
     double penWidth = 15;  // Line and Box, twips
     QImage picture;      // Picture
     // RichText: the laid-out document and the stretch of it (document coordinates, twips) that
-    // this page shows; from and to are the character positions placed.
+    // this page shows; from and to are the character positions of the lines placed (from the
+    // start of the first to the end of the last): exactly the lines that begin there are drawn.
     std::shared_ptr<QTextDocument> document;
     double docTop = 0, docBottom = 0;
     int from = 0, to = 0;

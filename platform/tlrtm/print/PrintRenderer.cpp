@@ -2,11 +2,29 @@
 
 #include "platform/Units.h"
 #include "platform/tlrtm/print/PrintDevice.h"
+#include "platform/tlrtm/print/TextFlow.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+
+namespace {
+// A painter resolves point sizes for its device, before its scaling from twips: on a device of
+// another resolution the size is given so that it resolves to the twips the font has at 1440 dpi.
+QFont ForDevice(const QFont& font, const QPainter& painter) {
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : PrintDevice::Resolution;
+    if (font.pointSizeF() <= 0 || dpi <= 0 || dpi == PrintDevice::Resolution) return font;
+    QFont f = font;
+    f.setPointSizeF(font.pointSizeF() * PrintDevice::Resolution / dpi);
+    return f;
+}
+
+// Page units are twips: a device of another resolution gets a scaled painter.
+QTransform TwipsTo(const QPaintDevice& device) {
+    return QTransform::fromScale(device.logicalDpiX() / double(PrintDevice::Resolution),
+                                 device.logicalDpiY() / double(PrintDevice::Resolution));
+}
+}  // namespace
 
 namespace PrintRenderer {
 QPageLayout LayoutFor(const QSizeF& sizeTwips) {
@@ -22,7 +40,7 @@ void RenderPage(QPainter& p, const PrintPage& page) {
     for (const PrintOp& op : page.ops) {
         switch (op.kind) {
         case PrintOp::Kind::Text:
-            p.setFont(op.font);
+            p.setFont(ForDevice(op.font, p));
             p.setPen(op.color);
             p.drawText(QPointF(op.rect.left(), op.rect.top() + op.ascent), op.text);
             break;
@@ -38,19 +56,13 @@ void RenderPage(QPainter& p, const PrintPage& page) {
         case PrintOp::Kind::Picture:
             p.drawImage(op.rect, op.picture);
             break;
-        case PrintOp::Kind::RichText: {
+        case PrintOp::Kind::RichText:
             if (!op.document) break;
             p.save();
             p.translate(op.rect.left(), op.rect.top() - op.docTop);
-            const QRectF clip(0, op.docTop, op.rect.width() + 1, op.docBottom - op.docTop);
-            p.setClipRect(clip);
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = clip;
-            ctx.palette.setColor(QPalette::Text, Qt::black);
-            op.document->documentLayout()->draw(&p, ctx);
+            TextFlow::DrawLines(p, *op.document, op.from, op.to);
             p.restore();
             break;
-        }
         case PrintOp::Kind::EndHeader:
             break;
         }
@@ -67,6 +79,7 @@ bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
             device.setPageLayout(LayoutFor(pages[i].size));
             if (!device.newPage()) return false;
         }
+        painter.setTransform(TwipsTo(device));
         RenderPage(painter, pages[i]);
     }
     return painter.end();

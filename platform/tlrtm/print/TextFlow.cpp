@@ -3,6 +3,7 @@
 #include "platform/tlrtm/print/PrintDevice.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -48,6 +49,8 @@ std::vector<Line> Lines(QTextDocument& doc) {
 
 Placement Fit(const std::vector<Line>& lines, int start, double height) {
     Placement p;
+    // Line positions come from sums of fractional heights; a rectangle that holds n lines exactly
+    // must not lose the last one to rounding.
     constexpr double eps = 0.5;
     std::size_t first = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -66,10 +69,12 @@ Placement Fit(const std::vector<Line>& lines, int start, double height) {
         const Line& l = lines[k];
         if (l.bottom - y0 > height + eps && k > first) break;
         bottom = std::max(bottom, l.bottom);
-        from = std::min(from, std::max(l.from, start));
+        from = std::min(from, l.from);
         to = std::max(to, l.to);
     }
     p.any = true;
+    p.first = first;
+    p.last = k;
     p.docTop = y0;
     p.docBottom = bottom;
     p.from = from;
@@ -84,5 +89,23 @@ Placement Fit(const std::vector<Line>& lines, int start, double height) {
     if (onlyEmpty) next = std::numeric_limits<int>::max();
     p.next = next == std::numeric_limits<int>::max() ? -1 : next;
     return p;
+}
+
+void DrawLines(QPainter& painter, QTextDocument& doc, int from, int to) {
+    auto* layout = doc.documentLayout();
+    painter.save();
+    painter.setPen(Qt::black);
+    for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        const QTextLayout* tl = b.layout();
+        if (!tl || !b.isVisible()) continue;
+        // Line positions are relative to the block's place in the document.
+        const QPointF origin = layout->blockBoundingRect(b).topLeft();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const int pos = b.position() + line.textStart();
+            if (pos >= from && pos < to) line.draw(&painter, origin);
+        }
+    }
+    painter.restore();
 }
 }  // namespace TextFlow

@@ -1,9 +1,11 @@
 #pragma once
 // Flowing a rich-text document through page rectangles: which lines of the document fit into a
-// height from a character position on, and where the rest continues.
+// height from a character position on, where the rest continues, and drawing exactly those lines.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QTextDocument;
 
 namespace TextFlow {
@@ -19,13 +21,20 @@ std::shared_ptr<QTextDocument> Prepare(const QTextDocument& source, double width
 std::vector<Line> Lines(QTextDocument& doc);
 
 struct Placement {
-    bool any = false;            // something was placed
+    bool any = false;                 // something was placed
+    std::size_t first = 0, last = 0;  // the lines placed: indexes first up to (without) last
     double docTop = 0, docBottom = 0;
-    int from = 0, to = 0;        // placed character positions
-    int next = -1;               // where the rest continues; -1 when everything from start fitted
+    int from = 0, to = 0;             // from the start of the first placed line to the end of the last
+    int next = -1;                    // where the rest continues; -1 when everything from start fitted
 };
-// The part from character position start that fits into height twips. At least one line is
-// placed whenever text remains, so that a page loop always makes progress. Empty paragraphs at
-// the end of the text need no room of their own: they never start a page.
+// The whole lines from the one holding character position start on that fit into height twips.
+// At least one line is placed whenever text remains, so that a page loop always makes progress;
+// next is the start of the first line not placed, so the next call goes on from exactly there.
+// Empty paragraphs at the end of the text need no room of their own: they never start a page.
 Placement Fit(const std::vector<Line>& lines, int start, double height);
+
+// Draws the lines of a prepared document that begin at a character position from from up to
+// (without) to, in document coordinates. Only these lines are drawn: a line next to them is
+// neither drawn nor merely clipped away, so every line reaches the output once, on any device.
+void DrawLines(QPainter& painter, QTextDocument& doc, int from, int to);
 }  // namespace TextFlow
