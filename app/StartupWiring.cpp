@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "letter/ClassFactoryBrief.h"
 #include "letter/TexteTextBlockStore.h"
 #include "letter/clsMain.h"
 #include "letter/modMain.h"
@@ -16,6 +17,7 @@
 #include "shell/frmSplash.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -45,6 +47,8 @@ private:
 };
 
 MainWindowAdapter* g_main = nullptr;
+// The application object: from the start-up to the program end.
+std::unique_ptr<clsMain> g_app;
 int g_termPipe[2] = {-1, -1};
 bool g_termRequested = false;
 bool g_inInit = false;
@@ -104,8 +108,8 @@ StartupHooks StartupWiring() {
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
         env.CreateApplication = []() -> IApplication* {
             if (IApplication* test = TestMode::RecordingApplication()) return test;
-            static clsMain app;
-            return &app;
+            if (!g_app) g_app = std::make_unique<clsMain>();
+            return g_app.get();
         };
         env.LoadMainWindow = []() -> IMainWindow* {
             auto* form = new frmMain();
@@ -120,6 +124,17 @@ StartupHooks StartupWiring() {
         clsTLInit().DoInit(splash);
         g_inInit = false;
         if (g_termRequested) EndSession();
+        TestMode::StartActions();
     };
     return h;
+}
+
+void ReleaseAtEnd() {
+    // A window closed in the last events is deleted only by the event loop, which has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TLStart::AppObj = nullptr;
+    g_app.reset();
+    ClassFactoryBrief::Release();
+    Common().SetTextBlockStore(nullptr);
+    DbStorage::CloseAll();
 }

@@ -2,8 +2,19 @@
 
 #include "platform/ScriptedDialogDriver.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTextStream>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
 
 namespace {
 
@@ -61,6 +72,116 @@ private:
     QString m_file;
 };
 
+QWidget* VisibleWidget(const QString& name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+QAction* MenuAction(const QString& caption) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu) continue;
+        for (QAction* a : menu->actions()) {
+            QString text = a->text();
+            text.remove(QLatin1Char('&'));
+            if (text == caption && a->isEnabled() && a->isVisible()) return a;
+        }
+    }
+    return nullptr;
+}
+
+// Types text as key presses into the control's focus widget.
+void TypeInto(QWidget* w, const QString& text) {
+    w->setFocus(Qt::OtherFocusReason);
+    QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+    for (const QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+// Works through the action lines one by one from the event loop.
+class ActionRunner : public QObject {
+public:
+    ActionRunner(QStringList lines, QString record) : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)) {
+        m_wait.start();
+        Next();
+    }
+
+private:
+    void Next() {
+        QTimer::singleShot(100, this, [this] { RunFront(); });
+    }
+    void RunFront() {
+        if (m_lines.empty()) return;
+        const QString line = m_lines.front();
+        const Outcome o = Try(line);
+        if (o == Outcome::NotYet && m_wait.elapsed() < 10000) return Next();
+        if (o != Outcome::Done) {
+            AppendLine(m_record, QStringLiteral("failed:") + line);
+            m_lines.clear();
+            return;
+        }
+        m_lines.pop_front();
+        m_wait.restart();
+        Next();
+    }
+    enum class Outcome { Done, NotYet, Unknown };
+    // Performs one action; menu commands and clicks run from the event loop, so that a modal
+    // dialog or the program end they cause does not run inside this call. Each is recorded
+    // before its own events run (a quit may end the program in them).
+    Outcome Try(const QString& line) {
+        const QString kind = line.section(QLatin1Char(':'), 0, 0);
+        const QString arg = line.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("menu")) {
+            QPointer<QAction> a = MenuAction(arg);
+            if (!a) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            QTimer::singleShot(0, a, [a] {
+                if (a) a->trigger();
+            });
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("click")) {
+            QPointer<QAbstractButton> b = qobject_cast<QAbstractButton*>(VisibleWidget(arg));
+            if (!b || !b->isEnabled()) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            QTimer::singleShot(0, b, [b] {
+                if (b) b->click();
+            });
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("tab")) {
+            auto* bar = qobject_cast<QTabBar*>(VisibleWidget(arg.section(QLatin1Char('='), 0, 0)));
+            if (!bar || !bar->isEnabled()) return Outcome::NotYet;
+            const QString caption = arg.section(QLatin1Char('='), 1);
+            for (int i = 0; i < bar->count(); ++i)
+                if (QString(bar->tabText(i)).remove(QLatin1Char('&')) == caption) {
+                    AppendLine(m_record, line);
+                    bar->setCurrentIndex(i);
+                    return Outcome::Done;
+                }
+            return Outcome::NotYet;
+        }
+        if (kind == QLatin1String("type")) {
+            QWidget* w = VisibleWidget(arg.section(QLatin1Char('='), 0, 0));
+            if (!w || !w->isEnabled()) return Outcome::NotYet;
+            TypeInto(w, arg.section(QLatin1Char('='), 1));
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        return Outcome::Unknown;
+    }
+
+    std::deque<QString> m_lines;
+    QString m_record;
+    QElapsedTimer m_wait;
+};
+
 }  // namespace
 
 namespace TestMode {
@@ -90,6 +211,17 @@ IApplication* RecordingApplication() {
     if (file.isEmpty()) return nullptr;
     if (!app) app = std::make_unique<RecordingApp>(file);
     return app.get();
+}
+
+void StartActions() {
+    const QString file = qEnvironmentVariable("VELINOR_TEST_ACTIONS");
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QStringList lines;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!raw.trimmed().isEmpty()) lines << raw.trimmed();
+    new ActionRunner(lines, file + QStringLiteral(".done"));
 }
 
 }  // namespace TestMode

@@ -12,6 +12,18 @@
 //   VELINOR_TEST_EVENTS=<file>   The application object is a test one that lets the start go on
 //                                and appends every broadcast it receives (TLEvent) to <file>
 //                                as one line "code|lParam|text".
+//   VELINOR_TEST_ACTIONS=<file>  Once the start-up is done, the program works through <file>, one
+//                                action per line, each when the window events of the one before
+//                                have run: "menu:<caption>" chooses the menu command of that
+//                                caption (compared without "&"), "click:<name>" clicks the
+//                                visible button of that object name, "tab:<name>=<caption>"
+//                                chooses the tab of that caption on the visible tab bar of that
+//                                object name, "type:<name>=<text>" types the text into the
+//                                visible control of that object name. An action
+//                                whose target is not there yet is tried again for 10 seconds.
+//                                Each action is appended to <file>.done when it has been done
+//                                (or as "failed:" and the line when its target never came; the
+//                                remaining actions are dropped then).
 #include "core/IApplication.h"
 
 #include <memory>
@@ -21,4 +33,6 @@ namespace TestMode {
 bool InstallDialogs();
 // The recording application object when VELINOR_TEST_EVENTS is set, else null.
 IApplication* RecordingApplication();
+// Starts working through the actions when VELINOR_TEST_ACTIONS is set.
+void StartActions();
 }  // namespace TestMode

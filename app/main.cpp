@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     // The start-up may have ended without a window (a failed check): then the program is done.
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets()) anyVisible = anyVisible || w->isVisible();
-    if (!anyVisible) return 0;
-    return QApplication::exec();
+    const int rc = anyVisible ? QApplication::exec() : 0;
+    ReleaseAtEnd();
+    return rc;
 }

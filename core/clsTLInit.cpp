@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <exception>
+#include <new>
+
 namespace {
 
 IMainWindow*& LoadedMain() {
@@ -235,14 +238,30 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
     Show(cur, QStringLiteral("Anwendungs-Hauptfenster starten"));
     Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Loading frmMain ..."));
     IMainWindow* main = nullptr;
+    long loadError = 0;
+    QString loadDescription;
     try {
         if (!env.LoadMainWindow) throw TLError(TLErr::ObjectMissing, QStringLiteral("Objektvariable nicht festgelegt"));
-        main = env.LoadMainWindow();
-        if (!main || !main->Widget()) throw TLError(TLErr::ObjectMissing, QStringLiteral("Objektvariable nicht festgelegt"));
+        IMainWindow* loaded = env.LoadMainWindow();
+        if (!loaded || !loaded->Widget()) throw TLError(TLErr::ObjectMissing, QStringLiteral("Objektvariable nicht festgelegt"));
+        main = loaded;
     } catch (const TLError& e) {
+        loadError = e.Number;
+        loadDescription = e.Description;
+    } catch (const std::bad_alloc&) {
+        loadError = 7;
+        loadDescription = QStringLiteral("Nicht genügend Speicher");
+    } catch (const std::exception& e) {
+        loadError = TLErr::InvalidCall;
+        loadDescription = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        loadError = 51;  // internal error: nothing more is known
+        loadDescription = QStringLiteral("Interner Fehler");
+    }
+    if (!main) {
         const QString p = kTitle;
-        Common().MsgBox(QStringLiteral("Beim Laden des Hauptfensters ist der Fehler ") + QString::number(e.Number) + QStringLiteral(": '") +
-                            e.Description + QStringLiteral("' aufgetreten.\r\rDies kann möglicherweise damit zusammenhängen, dass ") + p +
+        Common().MsgBox(QStringLiteral("Beim Laden des Hauptfensters ist der Fehler ") + QString::number(loadError) + QStringLiteral(": '") +
+                            loadDescription + QStringLiteral("' aufgetreten.\r\rDies kann möglicherweise damit zusammenhängen, dass ") + p +
                             QStringLiteral(" nicht korrekt installiert wurde. Versuchen Sie, das Programm neu zu installieren.\r\r"
                                            "Möglicherweise liegt auch ein Problem mit dem Betriebssystem vor oder mit einer anderen Software. "
                                            "Falls Sie seit dem letzten erfolgreichen Start von ") +

@@ -25,6 +25,9 @@ public:
         QString file;   // the name the messages and the call stack show
         bool required = true;
         std::function<bool(long& errNumber, QString& errText, bool& notFound)> probe;
+        // The file on this system that provides the component, for the call stack and the
+        // failure message; none or an empty answer: the name above stands for it.
+        std::function<QString()> locate = {};
     };
 
     // What the start-up uses of the rest of the program and of the machine. The composition

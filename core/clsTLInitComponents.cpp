@@ -21,9 +21,15 @@
 
 namespace {
 
-bool PluginPresent(const QString& folder, const QString& pattern, long& n, QString& text, bool& notFound) {
+// The first plugin file in a folder of Qt's plugins that matches pattern; empty when none.
+QString PluginFile(const QString& folder, const QString& pattern) {
     const QDir dir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1Char('/') + folder);
-    if (!dir.entryList({pattern}, QDir::Files).isEmpty()) return true;
+    const QStringList found = dir.entryList({pattern}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
+bool PluginPresent(const QString& folder, const QString& pattern, long& n, QString& text, bool& notFound) {
+    if (!PluginFile(folder, pattern).isEmpty()) return true;
     n = TLErr::FileNotFound;
     text = QStringLiteral("Datei nicht gefunden");
     notFound = true;
@@ -50,10 +56,16 @@ std::vector<clsTLInit::Component> clsTLInit::DefaultComponents(bool withPdf) {
                         text = QStringLiteral("Die Fensteroberfläche ist nicht verfügbar");
                         notFound = false;
                         return false;
+                    },
+                    [] {
+                        const QString name = QGuiApplication::platformName();
+                        return name.isEmpty() ? QString() : PluginFile(QStringLiteral("platforms"), QStringLiteral("libq") + name + QStringLiteral(".so"));
                     }});
-    list.push_back({QStringLiteral("libcupsprintersupport.so"), true, [](long& n, QString& text, bool& notFound) {
+    list.push_back({QStringLiteral("libcupsprintersupport.so"), true,
+                    [](long& n, QString& text, bool& notFound) {
                         return PluginPresent(QStringLiteral("printsupport"), QStringLiteral("*cups*"), n, text, notFound);
-                    }});
+                    },
+                    [] { return PluginFile(QStringLiteral("printsupport"), QStringLiteral("*cups*")); }});
     list.push_back({QStringLiteral("Liberation Sans"), true, [](long& n, QString& text, bool& notFound) {
                         return FontPresent(QStringLiteral("Liberation Sans"), n, text, notFound);
                     }});
@@ -117,7 +129,7 @@ bool clsTLInit::CheckObjectsRun(ISplash* frm) {
     // The runtime library is part of the program: its first use creates its global objects.
     (void)Env().RtmDataDir();
     (void)Common().RtmText(0);
-    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check TLRtm Ok"));
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check TLRTM.DLL Ok"));
     Env().SetProgramKey(QStringLiteral("DEDovuz"));
     if (splash) frm->ChangeFont();
 
@@ -126,6 +138,12 @@ bool clsTLInit::CheckObjectsRun(ISplash* frm) {
                                             : Environment().Components;
     for (const Component& c : list) {
         if (splash) frm->SetText(old + QStringLiteral(": ") + c.file);
+        QString file;
+        try {
+            if (c.locate) file = c.locate();
+        } catch (...) {
+        }
+        if (file.isEmpty()) file = c.file;
         long n = 0;
         QString d;
         bool notFound = false;
@@ -140,22 +158,25 @@ bool clsTLInit::CheckObjectsRun(ISplash* frm) {
             d = QStringLiteral("Unbekannter Fehler");
         }
         if (present) {
-            Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check ") + c.file + QStringLiteral(" Ok"));
+            Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check ") + file + QStringLiteral(" Ok"));
             continue;
         }
         if (!c.required) {
-            Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check ") + c.file + QStringLiteral(" failed"));
+            Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Check ") + file + QStringLiteral(" failed"));
             continue;
         }
         const QString exe = QCoreApplication::applicationFilePath();
         QString m = QStringLiteral("Programm ") + exe + QStringLiteral(": ") + FileInfoText(exe) + QStringLiteral(":\r\r");
-        m += QStringLiteral("Aufruf der Komponente \"") + c.file + QStringLiteral("\" mit folgender Meldung fehlgeschlagen:\r");
+        m += QStringLiteral("Aufruf der Komponente \"") + file + QStringLiteral("\" mit folgender Meldung fehlgeschlagen:\r");
         if (n < 0)
             m += QStringLiteral("Fehlernr. &h") + QString::number(quint32(n), 16).toUpper().rightJustified(8, QLatin1Char('0')) +
                  QStringLiteral(": ") + d;
         else
             m += QStringLiteral("Fehlernr. ") + QString::number(n) + QStringLiteral(": ") + d;
-        if (notFound) m += QStringLiteral("\r\rDie Komponente konnte auf Ihrem System nicht gefunden werden.");
+        if (notFound)
+            m += QStringLiteral("\r\rDie Komponente konnte auf Ihrem System nicht gefunden werden.");
+        else
+            m += QStringLiteral("\r\rKomponententeninformationen: ") + FileInfoText(file) + QStringLiteral(".");
         m += QStringLiteral("\r\rMöglicherweise fehlen Ihnen die notwendigen Berechtigungen. Fragen Sie gegebenenfalls Ihren "
                             "Systemadministrator. Möglicherweise können Sie das Problem durch Deinstallation und eine "
                             "anschließende neue Installation der Anwendung beheben.");

@@ -112,8 +112,10 @@ QString WorkFolder() {
     return TLPath::Join(XdgPaths::DocumentsDir(), Env().AppTitle());
 }
 
-void ResetForTests() {
+void Release() {
     for (long k = 1; k <= 4; ++k) Slot(k).reset();
 }
+
+void ResetForTests() { Release(); }
 
 }  // namespace ClassFactoryBrief

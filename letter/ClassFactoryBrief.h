@@ -19,6 +19,8 @@ QByteArray Definition(long kind);
 // The folder the databases live in: the work folder, else the documents folder joined with the
 // program title.
 QString WorkFolder();
+// Lets go of the four databases (the program end).
+void Release();
 // Forgets the open databases (tests).
 void ResetForTests();
 }  // namespace ClassFactoryBrief

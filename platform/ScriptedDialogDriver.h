@@ -28,7 +28,12 @@ public:
     using WindowAction = std::function<void(QWidget&)>;
     using Answer = std::variant<int, QString, Cancel, WindowAction>;
 
-    void Push(Answer a) { m_answers.push_back(std::move(a)); }
+    // Each answer is built in its place in the queue: moving a whole answer would make the
+    // optimiser warn about the alternatives it does not hold.
+    void Push(int a) { m_answers.emplace_back(std::in_place_type<int>, a); }
+    void Push(const QString& a) { m_answers.emplace_back(std::in_place_type<QString>, a); }
+    void Push(Cancel) { m_answers.emplace_back(std::in_place_type<Cancel>); }
+    void Push(WindowAction a) { m_answers.emplace_back(std::in_place_type<WindowAction>, std::move(a)); }
     ScriptedDialogDriver& operator<<(int a) { Push(a); return *this; }
     ScriptedDialogDriver& operator<<(const QString& a) { Push(a); return *this; }
     ScriptedDialogDriver& operator<<(const char* a) { Push(QString::fromUtf8(a)); return *this; }

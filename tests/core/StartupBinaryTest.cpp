@@ -7,10 +7,14 @@
 #include "platform/tlrtm.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -41,18 +45,24 @@ QString Setting(const char* name) {
 class Program {
 public:
     // answers: one per line for the program's dialogs; events: record broadcasts.
+    // actions: what the program does by itself once it has started (app/TestMode.h).
     Program(const QString& name, const QStringList& args, const QString& answers, bool events = false,
-            const QString& busAddress = QString())
+            const QString& busAddress = QString(), const QString& actions = QString())
         : m_dialogs(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-answers")),
-          m_events(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-events")) {
+          m_events(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-events")),
+          m_actions(TestEnv::Home() + QLatin1Char('/') + name + QStringLiteral("-actions")) {
         QFile f(m_dialogs);
         if (f.open(QIODevice::WriteOnly)) f.write(answers.toUtf8());
         f.close();
+        QFile a(m_actions);
+        if (!actions.isEmpty() && a.open(QIODevice::WriteOnly)) a.write(actions.toUtf8());
+        a.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), m_dialogs);
         if (events) env.insert(QStringLiteral("VELINOR_TEST_EVENTS"), m_events);
         if (!busAddress.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        if (!actions.isEmpty()) env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), m_actions);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(TestEnv::BinaryPath(), args);
@@ -66,6 +76,8 @@ public:
     }
     QString Shown() const { return ReadText(m_dialogs + QStringLiteral(".shown")); }
     QStringList Events() const { return ReadText(m_events).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    // The actions done so far.
+    QStringList Done() const { return ReadText(m_actions + QStringLiteral(".done")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     QProcess& Process() { return m_process; }
     // Ends the program as the end of the desktop session does.
     bool Quit() {
@@ -76,6 +88,7 @@ public:
 private:
     QString m_dialogs;
     QString m_events;
+    QString m_actions;
     QProcess m_process;
 };
 
@@ -93,6 +106,65 @@ TEST(ProgramRun, StartThenQuitRecordsStartAndEnd) {
     EXPECT_FALSE(Setting("LastEnd").isEmpty());
     EXPECT_TRUE(p.Shown().isEmpty()) << p.Shown().toStdString();
     EXPECT_TRUE(QFile::exists(Env().RtmDataDir() + QStringLiteral("/DEDovuz StartLog.TXT")));
+}
+
+// The ".DBD" folders below the test's home.
+QStringList DatabaseFolders() {
+    QStringList out;
+    QDirIterator it(TestEnv::Home(), {QStringLiteral("*.DBD")}, QDir::Dirs, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    out.sort();
+    return out;
+}
+
+// Name and body text of every letter in a copy of a letters database's Daten.sqlite alone.
+QStringList LettersInCopyOfDataFile(const QString& dbdFolder) {
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/Daten.sqlite");
+    if (!QFile::copy(dbdFolder + QStringLiteral("/Daten.sqlite"), copy)) return {QStringLiteral("<no copy>")};
+    sqlite3* db = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT f1, f6 FROM records ORDER BY nr", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + QLatin1Char('|') +
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(ProgramRun, QuitAfterStoringALetterEndsAtOnceWithTheDataInTheDataFiles) {
+    // The letter window stores a letter, then "Beenden" and "Ja" in the menu.
+    Program p(QStringLiteral("brief"), {}, QStringLiteral("text:Probebrief\n6\n"), false, QString(),
+              QStringLiteral("menu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\nclick:cmdButtons4\nmenu:Beenden\n"));
+    ASSERT_TRUE(Started(QString()));
+    ASSERT_TRUE(WaitFor([&] { return p.Done().contains(QStringLiteral("menu:Beenden")) || !p.Done().filter(QStringLiteral("failed:")).isEmpty(); }))
+        << p.Done().join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ(p.Done().last(), QStringLiteral("menu:Beenden")) << p.Done().join(QLatin1Char(';')).toStdString();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(p.Process().waitForFinished(5000)) << "the program did not end";
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(p.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.Process().exitCode(), 0);
+    EXPECT_EQ(p.Shown(), QStringLiteral("InputBox|Brief speichern|Bitte geben Sie einen Briefnamen an\n"
+                                        "MsgBox|Talvenor Velinor|Möchten Sie Talvenor Velinor jetzt beenden?\n"));
+    EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmende: "));
+
+    const QStringList folders = DatabaseFolders();
+    ASSERT_EQ(folders.size(), 4) << folders.join(QLatin1Char(';')).toStdString();
+    for (const QString& folder : folders) {
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Daten.sqlite-wal"))) << folder.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Daten.sqlite-shm"))) << folder.toStdString();
+    }
+    const QString briefe = folders.filter(QStringLiteral("/Briefe.DBD")).value(0);
+    const QStringList letters = LettersInCopyOfDataFile(briefe);
+    ASSERT_EQ(letters.size(), 1) << letters.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(letters[0].startsWith(QStringLiteral("Probebrief|{\\rtf"))) << letters[0].toStdString();
+    EXPECT_TRUE(letters[0].contains(QStringLiteral("Ein Brief an Anna."))) << letters[0].toStdString();
 }
 
 TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {

@@ -11,6 +11,10 @@
 
 #include <QFile>
 #include <QMainWindow>
+#include <QRegularExpression>
+
+#include <new>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +87,7 @@ protected:
         env.InstalledSoftwareFile = TestEnv::Fixture(QStringLiteral("dpkg/status-before"));
         env.CreateApplication = [this]() -> IApplication* { return withApp ? &app : nullptr; };
         env.LoadMainWindow = [this]() -> IMainWindow* {
-            if (loadFails) throw TLError(7, QStringLiteral("Nicht genügend Speicher"));
+            if (loadFails) loadFails();
             main = new TestMainWindow;
             return main;
         };
@@ -108,7 +112,7 @@ protected:
 
     TestApplication app;
     bool withApp = true;
-    bool loadFails = false;
+    std::function<void()> loadFails;  // throws what the main window's loading raises
     int printers = 1;
     bool ended = false;
     TestMainWindow* main = nullptr;
@@ -251,14 +255,30 @@ TEST_F(StartupSequence, ErrorsOfAppInitAreIgnored) {
 }
 
 TEST_F(StartupSequence, MainWindowThatCannotLoadIsReported) {
-    loadFails = true;
-    TestEnv::Dialogs() << MB::IdOK;
-    EXPECT_FALSE(Start());
-    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
-    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs()[0].text.startsWith(
-        QStringLiteral("Beim Laden des Hauptfensters ist der Fehler 7: 'Nicht genügend Speicher' aufgetreten.\r\r")));
-    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 16);
-    EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
+    // Whatever the loading raises reaches the user as the main-window message.
+    const struct {
+        std::function<void()> raise;
+        const char* start;
+    } cases[] = {
+        {[] { throw TLError(7, QStringLiteral("Nicht genügend Speicher")); }, "Beim Laden des Hauptfensters ist der Fehler 7: 'Nicht genügend Speicher' aufgetreten.\r\r"},
+        {[] { throw std::runtime_error("Ressource fehlt"); }, "Beim Laden des Hauptfensters ist der Fehler 5: 'Ressource fehlt' aufgetreten.\r\r"},
+        {[] { throw std::bad_alloc(); }, "Beim Laden des Hauptfensters ist der Fehler 7: 'Nicht genügend Speicher' aufgetreten.\r\r"},
+        {[] { throw 42; }, "Beim Laden des Hauptfensters ist der Fehler 51: 'Interner Fehler' aufgetreten.\r\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        loadFails = c.raise;
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        EXPECT_FALSE(Start());
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs()[0].text.startsWith(QString::fromUtf8(c.start)))
+            << TestEnv::Dialogs().ShownDialogs()[0].text.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 16);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Talvenor Velinor"));
+        EXPECT_EQ(main, nullptr);
+        EXPECT_TRUE(TestEnv::LogEvents().isEmpty());
+    }
 }
 
 TEST_F(StartupSequence, MainWindowHiddenByTheApplicationStillRecordsTheStart) {
@@ -287,9 +307,57 @@ TEST_F(StartupSequence, FailedRequiredComponentEndsTheStartOptionalOnlyNotes) {
     EXPECT_EQ(m.kind, QStringLiteral("SystemMsgBox"));
     EXPECT_EQ(m.title, QStringLiteral("Registrierung für DEDovuz"));
     EXPECT_TRUE(m.text.contains(QStringLiteral("Aufruf der Komponente \"libneed.so\" mit folgender Meldung fehlgeschlagen:\r"
-                                                "Fehlernr. &h80040111: Klasse nicht verfügbar")));
+                                                "Fehlernr. &h80040111: Klasse nicht verfügbar\r\r"
+                                                "Komponententeninformationen: Versionsnummer: (nicht verfügbar).\r\r")))
+        << m.text.toStdString();
     EXPECT_TRUE(m.text.endsWith(QStringLiteral("\r\rDie Anwendung kann nicht gestartet werden.\rBitte setzen Sie sich mit unserer Hotline in Verbindung.")));
     EXPECT_EQ(splashLog.value(splashLog.size() - 2), QStringLiteral("Kontrolle der Zusatzkomponenten: libneed.so"));
+}
+
+TEST_F(StartupSequence, ComponentCheckNamesTheFilesItFound) {
+    // A component whose file is on the disk: the call stack and the failure message name that
+    // file, and the message gives its information line; one that is nowhere says so instead.
+    const QString present = TestEnv::Folder(QStringLiteral("lib")) + QStringLiteral("/libda.so.2");
+    {
+        QFile f(present);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    const QString missing = TestEnv::Folder(QStringLiteral("lib")) + QStringLiteral("/libweg.so");
+    clsTLInit::Environment().Components = {
+        {QStringLiteral("libok.so"), true, [](long&, QString&, bool&) { return true; }, [present] { return present; }},
+        {QStringLiteral("libweg.so"), true, [](long& n, QString& d, bool& nf) { n = 53, d = QStringLiteral("Datei nicht gefunden"), nf = true; return false; },
+         [missing] { return missing; }},
+    };
+    TestEnv::Dialogs() << MB::IdOK;
+    EXPECT_FALSE(Start());
+    const QStringList stack = Fehlerwacht::Instance().CallStackEntries();
+    const auto recorded = [&](const QString& text) { return !stack.filter(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ") + QRegularExpression::escape(text) + QLatin1Char('$'))).isEmpty(); };
+    EXPECT_TRUE(recorded(QStringLiteral("[clsTLInit] Private Function CheckObjects(ByVal Frm As Form) As Boolean")));
+    EXPECT_TRUE(recorded(QStringLiteral("[clsTLInit] Check TLRTM.DLL Ok"))) << stack.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorded(QStringLiteral("[clsTLInit] Check ") + present + QStringLiteral(" Ok")));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    const QString text = TestEnv::Dialogs().ShownDialogs()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Aufruf der Komponente \"") + missing + QStringLiteral("\" mit folgender Meldung fehlgeschlagen:\r"
+                                                                                             "Fehlernr. 53: Datei nicht gefunden\r\r"
+                                                                                             "Die Komponente konnte auf Ihrem System nicht gefunden werden.\r\r")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Komponententeninformationen")));
+
+    // The same component present but failing: its information line gives the file's length.
+    clsTLInit::Environment().Components = {
+        {QStringLiteral("libda.so.2"), true, [](long& n, QString& d, bool& nf) { n = 429, d = QStringLiteral("Objekterstellung fehlgeschlagen"), nf = false; return false; },
+         [present] { return present; }},
+    };
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    const QString second = TestEnv::Dialogs().ShownDialogs()[0].text;
+    const QRegularExpression info(QStringLiteral("\r\rKomponententeninformationen: Versionsnummer: \\(nicht verfügbar\\), "
+                                                 "Dateidatum/-uhrzeit: [^,\r]+, Dateilänge: 5\\.\r\r"));
+    EXPECT_TRUE(info.match(second).hasMatch()) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Aufruf der Komponente \"") + present + QStringLiteral("\" mit folgender Meldung fehlgeschlagen:\rFehlernr. 429: ")));
 }
 
 TEST_F(StartupSequence, NoPrinterGivesItsMessageAndNoScreenCheck) {

@@ -18,6 +18,20 @@ int DbChild(const QStringList& args) {
     const QString mode = args.value(0);
     const QString path = args.value(1);
     const QString extra = args.value(2);
+    if (mode == QLatin1String("static")) {
+        // Held the way a program holds its databases for the whole run: in a static made before
+        // the first database is opened, and never released before the end of main.
+        static clsTLDBPtr held;
+        held = Common().OpenDatabase(path);
+        if (!held) return 2;
+        clsTLRecordPtr r = held->NeuerRecord();
+        if (!r) return 4;
+        r->SetFeld(1, extra);
+        r->Speichern();
+        Say(QStringLiteral("DONE"));
+        if (args.value(3) == QLatin1String("close")) DbStorage::CloseAll();
+        return 0;
+    }
     clsTLDBPtr db = Common().OpenDatabase(path);
     if (!db) return 2;
     if (mode == QLatin1String("hold")) {

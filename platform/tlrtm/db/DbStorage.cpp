@@ -23,9 +23,11 @@ namespace {
 constexpr long StorageError = 3043;  // a file error of the database engine
 const QString Source = QStringLiteral("TLRTM");
 
+// The open storages of this process by canonical folder. Never destroyed: a storage may be
+// released during static destruction, after any static of this file would be gone.
 std::map<QString, std::weak_ptr<DbStorage>>& Registry() {
-    static std::map<QString, std::weak_ptr<DbStorage>> r;
-    return r;
+    static auto* r = new std::map<QString, std::weak_ptr<DbStorage>>;
+    return *r;
 }
 
 // Resets a statement when it goes out of use.
@@ -99,16 +101,38 @@ std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QStri
 }
 
 DbStorage::~DbStorage() {
-    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
-    if (m_db) {
-        if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(m_db);
-    }
-    if (m_lockFd >= 0) ::close(m_lockFd);
+    Close();
     for (auto it = Registry().begin(); it != Registry().end();) {
         if (it->second.expired()) it = Registry().erase(it);
         else ++it;
     }
+}
+
+void DbStorage::Close() {
+    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
+    m_stmts.clear();
+    if (m_db) {
+        if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // With every statement finalised this is the real close: the last connection to the
+        // file checkpoints the journal and deletes it.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+    m_recordLocks.clear();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+void DbStorage::CloseAll() {
+    std::vector<std::shared_ptr<DbStorage>> open;
+    for (const auto& [folder, weak] : Registry())
+        if (auto s = weak.lock()) open.push_back(std::move(s));
+    // A later Open of the same folder starts afresh.
+    Registry().clear();
+    for (const auto& s : open) s->Close();
 }
 
 bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText) {
@@ -181,6 +205,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
 }
 
 void DbStorage::Exec(const char* sql) {
+    if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
     char* msg = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         const QString m = QString::fromUtf8(msg ? msg : "");
@@ -218,6 +243,7 @@ void DbStorage::Fail(const QString& what) {
 }
 
 sqlite3_stmt* DbStorage::Stmt(const std::string& sql) {
+    if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
     auto it = m_stmts.find(sql);
     if (it != m_stmts.end()) return it->second;
     sqlite3_stmt* s = nullptr;

@@ -16,6 +16,9 @@
 // - A lock file "Daten.lck" carries open-file-description locks: a shared lock on byte 0 for as
 //   long as the database is open (Entfernen and Reorganisieren need it alone), and one byte per
 //   record lock. The system drops them when a process dies.
+// - Closing (the program end, CloseAll) writes the journal into the data file and removes it, so
+//   that Daten.sqlite alone holds every record. A process that dies without closing leaves the
+//   journal behind; the next open takes it in.
 #include "platform/tlrtm/db/ControlTld.h"
 
 #include <QByteArray>
@@ -62,6 +65,11 @@ public:
     // file, 5 malformed definition) and errText describing it.
     static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText);
+    // Closes every storage of this process that is still open (the program end): an unfinished
+    // transaction is rolled back, the journal is written into the data file and removed, the
+    // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
+    static void CloseAll();
+    bool IsOpen() const { return m_db != nullptr; }
 
     const TldDefinition& Def() const { return m_def; }
     QString Folder() const { return m_folder; }
@@ -147,6 +155,7 @@ public:
 
 private:
     DbStorage() = default;
+    void Close();
     bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText);
     void CreateSchema();
     void EnsureTable(const std::string& table, int fieldCount, bool chain);

@@ -26,13 +26,14 @@ public:
     // regard to case). Creates the data file when only Control.tld is there. 0 when opened, else
     // an error number (53 definition missing, 75 access denied, 5 malformed definition).
     long Oeffnen(const QString& pfad, bool readOnly = false, long reserved = 0);
-    bool IsOpen() const { return m_store != nullptr; }
+    // False before Oeffnen succeeded and after the program end closed the databases.
+    bool IsOpen() const { return m_store && m_store->IsOpen(); }
     // Description of the last failed Oeffnen.
     QString OeffnenFehler() const { return m_openError; }
 
     QString Pfad() const { return m_pfad; }
     clsControlPtr Maske() const { return m_maske; }
-    bool ReadOnly() const { return m_readOnly || !m_store || !m_store->Writable(); }
+    bool ReadOnly() const { return m_readOnly || !IsOpen() || !m_store->Writable(); }
 
     // Current index: 1.. in the definition's order, 0 = record order.
     long Index() const { return m_index; }
