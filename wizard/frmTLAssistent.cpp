@@ -505,7 +505,7 @@ void frmTLAssistent::AddCommand(long ID, const QString& caption, const QString& 
     fw.CallStack(QStringLiteral("[frmTLAssistent] Public Sub AddCommand(ByVal ID As Long, ByVal Caption As String, ByVal "
                                 "Tooltiptext As String, Optional ByVal BtnType As eButtonTypeAssi = -1, Optional Zusatz As Long = 0)"));
     if (zusatz) fw.CallStackParam(QStringLiteral("Zusatz"), *zusatz);
-    fw.CallStackParam(QStringLiteral("BtnType"), btnType);
+    fw.CallStackParam(QStringLiteral("BtnType"), ParamValue::Type());  // a value of an enumeration
     fw.CallStackParam(QStringLiteral("Tooltiptext"), toolTipText);
     fw.CallStackParam(QStringLiteral("Caption"), caption);
     fw.CallStackParam(QStringLiteral("ID"), ID);

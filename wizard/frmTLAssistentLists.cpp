@@ -50,7 +50,7 @@ void frmTLAssistent::List_MouseMove(QListWidget* list, int button, int x, int y)
 
 void frmTLAssistent::lblLabel_Click(long index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub lblLabel_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     QLabel* label = Label(index);
     if (!label) return;
     const QString tag = label->property("Tag").toString();

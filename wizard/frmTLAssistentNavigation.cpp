@@ -230,7 +230,7 @@ void frmTLAssistent::cmdMainButtons_Click(int index) {
 
 void frmTLAssistent::lblStep_Click(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub lblStep_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     Procedure(kModule, QStringLiteral("lblStep_Click")).Run({
         {50000, [&] {
              // Only in the free-navigation mode, never to the page shown, never while a

@@ -1,5 +1,6 @@
 // The wizard's procedures record themselves in the call stack with their parameters, which
-// read in the order of their declaration under the procedure's entry.
+// read in the order of their declaration under the procedure's entry, each with the type word of
+// its declared type ("[TYPE]" for a value of an enumeration).
 #include "WizardFixture.h"
 
 #include "core/Fehlerwacht.h"
@@ -59,11 +60,13 @@ TEST_F(WizardTest, ParametersReadInDeclarationOrder) {
         {"[frmTLAssistent] Public Sub AddCommand(ByVal ID As Long, ByVal Caption As String, ByVal Tooltiptext As String, "
          "Optional ByVal BtnType As eButtonTypeAssi = -1, Optional Zusatz As Long = 0)",
          [&] { wizard->AddCommand(7, QStringLiteral("Mehr"), QStringLiteral("Tipp")); },
-         {"ID:\t(Long) 7", "Caption:\t(String) Mehr", "Tooltiptext:\t(String) Tipp", "BtnType:\t(Long) -1"}},
+         {"ID:\t(Long) 7", "Caption:\t(String) Mehr", "Tooltiptext:\t(String) Tipp", "BtnType:\t[TYPE]"}},
         {"[frmTLAssistent] Public Sub AddCommand(ByVal ID As Long, ByVal Caption As String, ByVal Tooltiptext As String, "
          "Optional ByVal BtnType As eButtonTypeAssi = -1, Optional Zusatz As Long = 0)",
          [&] { wizard->AddCommand(8, QStringLiteral("Prüfen"), QString(), 0, 3); },
-         {"ID:\t(Long) 8", "Caption:\t(String) Prüfen", "Tooltiptext:\t(String) ", "BtnType:\t(Long) 0", "Zusatz:\t(Long) 3"}},
+         {"ID:\t(Long) 8", "Caption:\t(String) Prüfen", "Tooltiptext:\t(String) ", "BtnType:\t[TYPE]", "Zusatz:\t(Long) 3"}},
+        {"[frmTLAssistent] Private Sub cmdFunktion_Click(Index As Integer)", [&] { wizard->cmdFunktion_Click(1); },
+         {"Index:\t(Integer) 1"}},
         {"[frmTLAssistent] Private Function GetPaperBins(ByVal Prn As Printer, ByRef BinNumbers() As Long, ByRef "
          "BinNames() As String) As Long",
          [&] { wizard->GetPaperBins(QString(), bins, binNames); },
