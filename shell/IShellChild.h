@@ -38,6 +38,9 @@ public:
     virtual std::optional<QString> Version() { return std::nullopt; }
     // Closes the window as its own close button does; false = not supported.
     virtual bool Schliessen() { return false; }
+    // The main window unloads: the window ends before the program end runs, without asking
+    // anyone whether it may. false = the window has nothing to end.
+    virtual bool MainUnload() { return false; }
     // A click in a popup menu of the shell that the window opened.
     virtual bool Popup(int index, const QString& caption) { return false; }
 };

@@ -62,6 +62,14 @@ std::optional<QString> WizardShellChild::Version() {
     return m_wizard->Version();
 }
 
+bool WizardShellChild::MainUnload() {
+    if (!m_wizard) return false;
+    // The owner hears Abbruch and AssTerminate; its Cancel is not taken.
+    bool cancel = false;
+    m_wizard->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
+    return true;
+}
+
 bool WizardShellChild::Schliessen() {
     if (!m_wizard) return false;
     m_wizard->Schliessen();

@@ -24,6 +24,7 @@ public:
     bool Drucken(bool preview) override;
     std::optional<QString> Version() override;
     bool Schliessen() override;
+    bool MainUnload() override;
 
 private:
     QPointer<frmTLAssistent> m_wizard;

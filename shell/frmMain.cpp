@@ -2,6 +2,7 @@
 
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
 #include "shell/MenuTexts.h"
 #include "shell/clsMainCode.h"
@@ -229,6 +230,9 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    // The child windows end first (a wizard's owner hears it), then the program end runs.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (IShellChild* child = ShellChildOf(sub)) child->MainUnload();
     m_unloaded = true;
     e->accept();
     m_code->MyMDIForm_Unload();

@@ -1,6 +1,8 @@
 #include "wizard/WizardGlyphs.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QStyle>
 
 namespace Wizard {
 QString Glyph(const QString& fontName, const QString& caption) {
@@ -9,14 +11,21 @@ QString Glyph(const QString& fontName, const QString& caption) {
         {QStringLiteral("5"), QStringLiteral("\u25B2")}, {QStringLiteral("3"), QStringLiteral("\u25C0")},
         {QStringLiteral("4"), QStringLiteral("\u25B6")}, {QStringLiteral("r"), QStringLiteral("\u2715")},
         {QStringLiteral("a"), QStringLiteral("\u2713")}, {QStringLiteral("2"), QStringLiteral("\u25A6")}};
-    static const QHash<QString, QString> wingdings = {
-        {QStringLiteral("1"), QStringLiteral("\U0001F4C2")}, {QStringLiteral("0"), QStringLiteral("\U0001F4C1")},
-        {QStringLiteral("<"), QStringLiteral("\U0001F4BE")}, {QStringLiteral("2"), QStringLiteral("\U0001F4C4")}};
     const QString f = fontName.toUpper();
-    const QHash<QString, QString>* table = nullptr;
-    if (f == QLatin1String("MARLETT") || f == QLatin1String("WEBDINGS")) table = &marlett;
-    else if (f == QLatin1String("WINGDINGS")) table = &wingdings;
-    if (!table) return caption;
-    return table->value(caption, caption);
+    if (f != QLatin1String("MARLETT") && f != QLatin1String("WEBDINGS")) return caption;
+    return marlett.value(caption, caption);
+}
+
+QIcon GlyphIcon(const QString& fontName, const QString& caption) {
+    if (fontName.toUpper() != QLatin1String("WINGDINGS") || caption.size() != 1) return QIcon();
+    QStyle::StandardPixmap sp;
+    switch (caption.at(0).unicode()) {
+    case '1': sp = QStyle::SP_DialogOpenButton; break;  // open folder
+    case '0': sp = QStyle::SP_DirIcon; break;           // closed folder
+    case '<': sp = QStyle::SP_DialogSaveButton; break;  // disk
+    case '2': sp = QStyle::SP_FileIcon; break;          // page
+    default: return QIcon();
+    }
+    return QApplication::style()->standardIcon(sp);
 }
 }  // namespace Wizard

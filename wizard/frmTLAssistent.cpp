@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -460,35 +461,54 @@ void frmTLAssistent::Drucken(bool& preview) {
     }
 }
 
+QWidget* frmTLAssistent::OuterWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+void frmTLAssistent::MeasureFrame() {
+    if (m_frameW >= 0) return;
+    // The frame of the MDI sub-window: its border and title bar, known as soon as it holds the
+    // wizard (before it is shown). A window of its own is sized by its inner area, so it has
+    // no allowance; it is measured again once it is framed.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) return;
+    QMargins m = sub->contentsMargins();
+    if (sub->layout()) m += sub->layout()->contentsMargins();
+    m_frameW = Units::PixelsToTwipsX(m.left() + m.right());
+    m_frameH = Units::PixelsToTwipsY(m.top() + m.bottom());
+}
+
+void frmTLAssistent::SizeOuterWindow(long width, long height) {
+    QWidget* outer = OuterWindow();
+    Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), width, height);
+    if (outer != this && outer->layout()) outer->layout()->activate();
+}
+
 long frmTLAssistent::MinWidth() {
-    if (m_frameW < 0) {
-        const QWidget* outer = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        m_frameW = Units::PixelsToTwipsX(outer->frameGeometry().width() - width());
-        if (outer == this) m_frameW = Units::PixelsToTwipsX(frameGeometry().width() - geometry().width());
-        if (m_frameW < 0) m_frameW = 0;
-    }
-    return m_formWidth + m_frameW;
+    MeasureFrame();
+    return m_formWidth + qMax(m_frameW, 0L);
 }
 
 long frmTLAssistent::MinHeight() {
-    if (m_frameH < 0) {
-        const QWidget* outer = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        m_frameH = Units::PixelsToTwipsY(outer->frameGeometry().height() - height());
-        if (outer == this) m_frameH = Units::PixelsToTwipsY(frameGeometry().height() - geometry().height());
-        if (m_frameH < 0) m_frameH = 0;
-    }
-    return m_formHeight + m_frameH;
+    MeasureFrame();
+    return m_formHeight + qMax(m_frameH, 0L);
 }
 
 long frmTLAssistent::UserWidth() const { return Tw::Width(m_picControls); }
 long frmTLAssistent::UserHeight() const { return Tw::Height(m_picControls); }
 
-void frmTLAssistent::AddCommand(long ID, const QString& caption, const QString& toolTipText, long btnType, long zusatz) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Public Sub AddCommand(ByVal ID As Long, ByVal Caption As String, ByVal Tooltiptext As "
-                       "String, Optional ByVal BtnType As eButtonTypeAssi = -1, Optional Zusatz As Long = 0)"),
-        {{QStringLiteral("Zusatz"), zusatz}, {QStringLiteral("BtnType"), btnType}, {QStringLiteral("Tooltiptext"), toolTipText},
-         {QStringLiteral("Caption"), caption}, {QStringLiteral("ID"), ID}});
+void frmTLAssistent::AddCommand(long ID, const QString& caption, const QString& toolTipText, long btnType,
+                                std::optional<long> zusatz) {
+    // The parameters last first; Zusatz only when it was given.
+    Fehlerwacht& fw = Fehlerwacht::Instance();
+    fw.CallStack(QStringLiteral("[frmTLAssistent] Public Sub AddCommand(ByVal ID As Long, ByVal Caption As String, ByVal "
+                                "Tooltiptext As String, Optional ByVal BtnType As eButtonTypeAssi = -1, Optional Zusatz As Long = 0)"));
+    if (zusatz) fw.CallStackParam(QStringLiteral("Zusatz"), *zusatz);
+    fw.CallStackParam(QStringLiteral("BtnType"), ParamValue::Type());  // a value of an enumeration
+    fw.CallStackParam(QStringLiteral("Tooltiptext"), toolTipText);
+    fw.CallStackParam(QStringLiteral("Caption"), caption);
+    fw.CallStackParam(QStringLiteral("ID"), ID);
     Procedure(QStringLiteral("frmTLAssistent"), QStringLiteral("AddCommand")).Run({{50000, [&] {
         const int n = int(m_cmdMainButtons.size());
         auto* b = new QPushButton(caption, this);

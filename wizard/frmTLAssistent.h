@@ -31,6 +31,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IAssistentOwner;
@@ -60,12 +61,16 @@ class tlRTF;
 
 class frmTLAssistent : public QWidget, public ISubClassForm {
     Q_OBJECT
+    // The context help asks the active window for this name by name.
+    Q_PROPERTY(QString RegistryName READ RegistryName WRITE SetRegistryName)
 public:
     explicit frmTLAssistent(QWidget* parent = nullptr);
     ~frmTLAssistent() override;
 
-    // Loads the window (first time) and shows it as an MDI child of the main window (a window of
-    // its own when there is none); the first activation shows the first page.
+    // Loads the window (when it is not loaded) and shows it as an MDI child of the main window
+    // (a window of its own when there is none); the first activation shows the first page.
+    // Closing unloads the window and takes the wizard out of its sub-window: the object stays
+    // with its owner, who deletes it, and may be shown again.
     void Show();
     bool IsLoaded() const { return m_loaded; }
 
@@ -141,7 +146,9 @@ public:
     long UserWidth() const;
     long UserHeight() const;
     // Extra buttons: BtnType -1 (default) reports without a page check, 0 or more after one.
-    void AddCommand(long ID, const QString& caption, const QString& toolTipText, long btnType = -1, long zusatz = 0);
+    // Zusatz has no use beyond the call stack.
+    void AddCommand(long ID, const QString& caption, const QString& toolTipText, long btnType = -1,
+                    std::optional<long> zusatz = std::nullopt);
     QPushButton* CommandButton(long ID) const;
     void ChangeTitel(const QString& titel, const QString& hilfe);
 
@@ -210,7 +217,8 @@ public:
     // Keys as the window previews them: keyCode 0 afterwards = taken from the control.
     void Form_KeyDown(int& keyCode, int& shift);
     // Closing from outside: unloadMode 0 = the user's close box, others (the main window closes,
-    // the session ends) ignore the owner's Cancel.
+    // the session ends) ignore the owner's Cancel; 1 = the program's own unload, no event.
+    enum UnloadMode { UnloadFormControlMenu = 0, UnloadFormCode = 1, UnloadMainForm = 4 };
     void Form_QueryUnload(bool& cancel, int unloadMode);
     // An entry field's keys: keypad stepping (keyCode 0 afterwards = consumed) and function keys.
     void TLText_KeyDown(long index, int& keyCode, int& shift);
@@ -297,6 +305,13 @@ private:
     void Form_Unload();
     void SetSize();
     long ScaleToFont(long value) const;
+    // The window as the desktop sees it: the MDI sub-window that frames the wizard, else the
+    // wizard itself. Its size is the inner size plus the frame allowances.
+    QWidget* OuterWindow();
+    // Measures the frame allowances of the MDI sub-window once it frames the wizard.
+    void MeasureFrame();
+    // Gives the outer window that size (twips, frame included); the wizard follows at once.
+    void SizeOuterWindow(long width, long height);
     void CreateSteps();
     void FrameLayout();
     void PlaceLine(LineCtrl& l);

@@ -220,7 +220,12 @@ void frmTLAssistent::BuildPage() {
                  case atCheckBox: {
                      if (side && i > 1) rowBottom = curTop;
                      auto* c = Load<QCheckBox>(QStringLiteral("chkBox"), i, nullptr);
-                     c->setTristate(true);
+                     // Two states for the user: a grey state set by code goes with the first
+                     // click or Space (unless the owner sets it again while the click runs).
+                     c->setTristate(false);
+                     connect(c, &QCheckBox::clicked, c, [c] {
+                         if (c->checkState() != Qt::PartiallyChecked) c->setTristate(false);
+                     });
                      SetTabPos(c, m_tabCounter);
                      const ElementText::CheckCaption cc = ElementText::SplitCheckCaption(e->Caption);
                      c->setText(cc.caption);

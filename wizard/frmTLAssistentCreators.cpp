@@ -166,11 +166,20 @@ bool frmTLAssistent::CreateFunktion(long index) {
         b->setFont(f);
         b->setProperty("FontName", fontName);
         b->setProperty("Caption", caption);
-        b->setText(Wizard::Glyph(fontName, caption));
         b->setProperty("Tag", spec.tag);
         if (!spec.tooltip.isEmpty()) b->setToolTip(spec.tooltip);
         const long edge = QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        const long need = Common().TextWidth(b->text(), f) + 2 * edge * Units::TPPX();
+        long need = 0;
+        if (const QIcon icon = Wizard::GlyphIcon(fontName, caption); !icon.isNull()) {
+            // A picture as high as the button's inside, with a pixel of room on either side.
+            const int side = qMax(8, int(288 / Units::TPPY() - 2 * edge));
+            b->setIcon(icon);
+            b->setIconSize(QSize(side, side));
+            need = (side + 2 * edge + 2) * Units::TPPX();
+        } else {
+            b->setText(Wizard::Glyph(fontName, caption));
+            need = Common().TextWidth(b->text(), f) + 2 * edge * Units::TPPX();
+        }
         Tw::Move(b, 0, 0, need > 240 ? need : 240, 288);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);

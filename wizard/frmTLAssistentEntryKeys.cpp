@@ -57,7 +57,7 @@ void frmTLAssistent::UpDown_Change(long index) {
 
 void frmTLAssistent::TLText_Validate(long index, bool& cancel) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub TLText_Validate(Index As Integer, Cancel As Boolean)"),
-                                  {{QStringLiteral("Cancel"), cancel}, {QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}, {QStringLiteral("Cancel"), cancel}});
     Procedure(kModule, QStringLiteral("TLText_Validate")).Run({
         {50000, [&] {
              auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), index));
@@ -94,7 +94,7 @@ void frmTLAssistent::TLText_FKey(long index, int fKeyNumber) {
 bool frmTLAssistent::PLZOrt(long feldNr, long cursorposition) {
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[frmTLAssistent] Private Function PLZOrt(ByVal FeldNr As Long, ByVal Cursorposition As Long) As Boolean"),
-        {{QStringLiteral("Cursorposition"), cursorposition}, {QStringLiteral("FeldNr"), feldNr}});
+        {{QStringLiteral("FeldNr"), feldNr}, {QStringLiteral("Cursorposition"), cursorposition}});
     auto* t = qobject_cast<TLText*>(Ctrl(QStringLiteral("TLText"), feldNr));
     if (!t) return false;
     const QString word = PostalCompletion::WordBeforeCursor(t->Text(), cursorposition);

@@ -235,7 +235,7 @@ void frmTLAssistent::cmbBox_Change(int index) { RaiseChange(index, m_guard.cmbBo
 
 void frmTLAssistent::cmbEdit_Change(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub cmbEdit_Change(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     Procedure(kModule, QStringLiteral("cmbEdit_Change")).Run({{50000, [&] {
         if (m_validator) m_validator->Pruefen(Ctrl(QStringLiteral("cmbEdit"), index));
     }}});
@@ -251,7 +251,7 @@ void frmTLAssistent::optButton_Click(int index) {
 
 void frmTLAssistent::lstBox_Click(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub lstBox_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     Procedure(kModule, QStringLiteral("lstBox_Click")).Run({
         // Paper-bin lists lie above the elements and raise nothing.
         {50000, [&] {
@@ -276,7 +276,7 @@ void frmTLAssistent::lstChecked_Click(int index) {
 
 void frmTLAssistent::txtField_Change(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub txtField_Change(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     Procedure(kModule, QStringLiteral("txtField_Change")).Run({{50000, [&] {
         if (index > 0) RaiseChange(index, m_guard.txtField);
     }}});

@@ -40,7 +40,7 @@ bool ChecksBox(const QString& value) {
 
 void frmTLAssistent::cmdFunktion_Click(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub cmdFunktion_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     clsAssiElement* e = Data(index);
     if (!e) return;
     QString text;

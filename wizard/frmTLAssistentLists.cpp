@@ -21,8 +21,8 @@ void frmTLAssistent::lstChecked_MouseUp(long index, int button, int shift, float
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[frmTLAssistent] Private Sub lstChecked_MouseUp(Index As Integer, Button As Integer, Shift As "
                        "Integer, X As Single, Y As Single)"),
-        {{QStringLiteral("Y"), y}, {QStringLiteral("X"), x}, {QStringLiteral("Shift"), shift},
-         {QStringLiteral("Button"), button}, {QStringLiteral("Index"), index}});
+        {{QStringLiteral("Index"), std::int16_t(index)}, {QStringLiteral("Button"), std::int16_t(button)},
+         {QStringLiteral("Shift"), std::int16_t(shift)}, {QStringLiteral("X"), x}, {QStringLiteral("Y"), y}});
     long choice = 0;
     Procedure(kModule, QStringLiteral("lstChecked_MouseUp")).Run({
         {50000, [&] {
@@ -50,7 +50,7 @@ void frmTLAssistent::List_MouseMove(QListWidget* list, int button, int x, int y)
 
 void frmTLAssistent::lblLabel_Click(long index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub lblLabel_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     QLabel* label = Label(index);
     if (!label) return;
     const QString tag = label->property("Tag").toString();

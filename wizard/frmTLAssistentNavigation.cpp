@@ -35,8 +35,11 @@ void frmTLAssistent::Show() {
     auto* mdi = dynamic_cast<IMdiMainForm*>(main);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub && mdi && mdi->MdiArea()) {
-        // An MDI child of the main window; the main window's close reaches the wizard.
+        // An MDI child of the main window; the main window's close reaches the wizard. Closing
+        // the sub-window only unloads the wizard: the object lives with its owner.
         sub = mdi->MdiArea()->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setObjectName(objectName());  // its place is stored under the wizard's name
         main->installEventFilter(this);
     }
     if (!m_loaded) Form_Load();
@@ -60,8 +63,8 @@ void frmTLAssistent::Form_Load() {
          }},
         {50030, [&] { QCoreApplication::processEvents(); }},
         {50040, [&] {
-             if (Tw::Width(this) < m_formWidth) Tw::SetWidth(this, m_formWidth);
-             if (Tw::Height(this) < m_formHeight) Tw::SetHeight(this, m_formHeight);
+             QWidget* outer = OuterWindow();
+             SizeOuterWindow(qMax(Tw::Width(outer), MinWidth()), qMax(Tw::Height(outer), MinHeight()));
          }},
         {50050, [&] { InitMainDialog(); }},
         {50060, [&] {
@@ -227,7 +230,7 @@ void frmTLAssistent::cmdMainButtons_Click(int index) {
 
 void frmTLAssistent::lblStep_Click(int index) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub lblStep_Click(Index As Integer)"),
-                                  {{QStringLiteral("Index"), index}});
+                                  {{QStringLiteral("Index"), std::int16_t(index)}});
     Procedure(kModule, QStringLiteral("lblStep_Click")).Run({
         {50000, [&] {
              // Only in the free-navigation mode, never to the page shown, never while a
@@ -430,10 +433,10 @@ void frmTLAssistent::CloseWizard() {
 }
 
 void frmTLAssistent::Form_QueryUnload(bool& cancel, int unloadMode) {
-    if (unloadMode == 1 || m_closing || !m_loaded) return;
+    if (unloadMode == UnloadFormCode || m_closing || !m_loaded) return;
     bool ownerCancel = false;
     Q_EMIT Abbruch(m_pageNr, ownerCancel);
-    if (unloadMode == 0 && ownerCancel) {
+    if (unloadMode == UnloadFormControlMenu && ownerCancel) {
         cancel = true;
         return;
     }
@@ -446,7 +449,7 @@ void frmTLAssistent::closeEvent(QCloseEvent* e) {
         return;
     }
     bool cancel = false;
-    Form_QueryUnload(cancel, m_mainClosing ? 4 : 0);
+    Form_QueryUnload(cancel, m_mainClosing ? UnloadMainForm : UnloadFormControlMenu);
     if (cancel) e->ignore();
     else e->accept();
 }
@@ -463,7 +466,18 @@ void frmTLAssistent::Form_Unload() {
     m_focusHighlight.reset();
     m_elements.assign(1, nullptr);
     m_elementCount = 0;
-    TLStart::SaveFormPlace(this);
+    // The place of the window as the user sees it (the sub-window's), which the next load
+    // restores onto the sub-window again.
+    TLStart::SaveFormPlace(OuterWindow());
+    SubClass::DetachForm(this);
+    // The window goes, the object stays with its owner: the wizard leaves its sub-window, and
+    // the next Show frames it anew.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWidget(nullptr);
+        sub->hide();
+        sub->deleteLater();
+    }
+    m_frameW = m_frameH = -1;
     m_loaded = false;
     m_stepColumnWidth = 0;
     m_widthUnit = 0;

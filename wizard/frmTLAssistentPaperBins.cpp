@@ -37,9 +37,9 @@ long frmTLAssistent::GetPaperBins(const QString& printer, std::vector<long>& bin
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[frmTLAssistent] Private Function GetPaperBins(ByVal Prn As Printer, ByRef BinNumbers() As Long, ByRef "
                        "BinNames() As String) As Long"),
-        {{QStringLiteral("BinNames()"), ParamValue::Object(QStringLiteral("String()"))},
+        {{QStringLiteral("Prn"), printer},
          {QStringLiteral("BinNumbers()"), ParamValue::Object(QStringLiteral("Long()"))},
-         {QStringLiteral("Prn"), printer}});
+         {QStringLiteral("BinNames()"), ParamValue::Object(QStringLiteral("String()"))}});
     long n = 0;
     Procedure(QStringLiteral("frmTLAssistent"), QStringLiteral("GetPaperBins")).Run({{50000, [&] {
         if (printer.isEmpty()) return;

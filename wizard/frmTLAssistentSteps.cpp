@@ -26,6 +26,12 @@ constexpr int vkTab = 9, vkReturn = 13, vkEscape = 27, vkPageUp = 33, vkPageDown
               vkF9 = 120, vkF10 = 121;
 constexpr int shiftShift = 1, shiftAlt = 4;
 
+bool EditableTextBox(QWidget* w) {
+    if (auto* te = qobject_cast<QTextEdit*>(w)) return !te->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return !pe->isReadOnly();
+    return false;
+}
+
 void SendTab(QWidget* focus) {
     if (!focus) return;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -41,7 +47,7 @@ void frmTLAssistent::SetSize() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub SetSize()"));
     Procedure(kModule, QStringLiteral("SetSize")).Run({
         {50000, [&] { m_stepColumnWidth = 1; }},
-        {50010, [&] { Tw::Move(this, Tw::Left(this), Tw::Top(this), m_formWidth, m_formHeight); }},
+        {50010, [&] { SizeOuterWindow(MinWidth(), MinHeight()); }},
         {50020, [&] { SubClass::AttachForm(this, false, nullptr); }},
         {50030, [&] { m_widthUnit = Common().TextWidth(QStringLiteral("Ja, und zwar "), font()); }},
         {50040, [&] { m_stepColumnWidth = ScaleToFont(1920); }},
@@ -138,13 +144,16 @@ void frmTLAssistent::Form_KeyDown(int& keyCode, int& shift) {
         keyCode = 0;
         clickWithFocus(0);
     } else if (keyCode == vkReturn) {
-        keyCode = 0;
         if (QWidget* frame0 = Ctrl(QStringLiteral("frFrame"), 0); frame0 && frame0->isVisible()) CloseCalendar();
         QWidget* focus = QApplication::focusWidget();
+        // An editable multi-line text box takes Enter as its line break; in every other control
+        // Enter moves on as Tab does. A read-only text box would take a Tab key as its own tab
+        // character, so the focus is moved on for it directly.
+        if (focus && isAncestorOf(focus) && EditableTextBox(focus)) return;
+        keyCode = 0;
         if (focus && isAncestorOf(focus)) {
-            auto* te = qobject_cast<QTextEdit*>(focus);
-            const bool plainTextBox = (te && !te->isReadOnly()) || qobject_cast<QPlainTextEdit*>(focus);
-            if (!plainTextBox) SendTab(focus);
+            if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) focusNextChild();
+            else SendTab(focus);
         }
     } else if (keyCode == vkEscape) {
         QPushButton* cancel = m_cmdMainButtons[3];
@@ -238,7 +247,7 @@ bool frmTLAssistent::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Hide:
         if (watched == SubClass::MDIMain() && m_mainClosing && m_loaded) {
             bool cancel = false;
-            Form_QueryUnload(cancel, 4);
+            Form_QueryUnload(cancel, UnloadMainForm);
         }
         break;
     default:

@@ -180,6 +180,40 @@ TEST_F(ControlEventsTest, UserActionsRaiseTheirElementsEventsUnlessTheElementAsk
     }
 }
 
+// A check box has two states for the user: a click or Space ticks it, the next clears it; a
+// grey state set by code goes with the first click and never comes back from the user.
+TEST_F(ControlEventsTest, CheckBoxTakesTwoStatesFromTheUser) {
+    wizard->Show();
+    QCheckBox* box = Check();
+    ASSERT_TRUE(box);
+    const auto click = [&] { ClickButton(box); };
+    const auto space = [&] {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* value;
+    };
+    const auto walk = [&](const char* start, const std::vector<Step>& steps) {
+        wizard->SetText(kCheck, QString::fromLatin1(start));
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(wizard->Text(kCheck), QString::fromLatin1(s.value)) << s.what << " from " << start;
+        }
+    };
+    walk("0", {{"first click", click, "1"}, {"second click", click, "0"}, {"first Space", space, "1"}, {"second Space", space, "0"}});
+    walk("2", {{"first click", click, "1"}, {"second click", click, "0"}, {"third click", click, "1"}, {"Space", space, "0"}});
+
+    // The page's value when it is left.
+    click();
+    QString result;
+    owner.validate = [&](frmTLAssistent& w, long, bool&, QString&, long&) { result = w.Data(kCheck)->Result; };
+    Click(1);
+    EXPECT_EQ(result, QStringLiteral("1"));
+}
+
 TEST_F(ControlEventsTest, FocusRaisesGotAndLostFocusByKindAndHighlightsTheControlOrItsGroup) {
     wizard->Show();
     struct Step {

@@ -12,6 +12,9 @@
 #include "wizard/TwipGeometry.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 
@@ -133,6 +136,59 @@ TEST_F(FunctionButtonTest, DialogKindsWriteTheChoiceOthersRaiseControlClick) {
         if (shown.kind == QLatin1String("ChooseFolder")) continue;
         EXPECT_EQ(Dialogs().LastFileRequest().fileName, QString::fromUtf8(c.file));
         EXPECT_EQ(Dialogs().LastFileRequest().filter, QString::fromUtf8(c.filter));
+    }
+}
+
+// Whether any installed font has the character, as fontconfig says.
+bool InstalledFontHas(char32_t c) {
+    QProcess fc;
+    fc.start(QStringLiteral("fc-list"), {QStringLiteral(":charset=") + QString::number(quint32(c), 16), QStringLiteral("family")});
+    return fc.waitForFinished(10000) && !fc.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The pixels in which two pictures of the same size differ.
+int Differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+// The file buttons show a picture; the symbol buttons characters that an installed font draws.
+TEST_F(FunctionButtonTest, ButtonGlyphsAreDrawn) {
+    struct Case {
+        const char* extras;
+        bool picture;
+    } const cases[] = {{"@1OPEN", true}, {"@1SAVE|a.txt", true}, {"@1FILE", true}, {"@1LOAD", true},
+                       {"@1DIR", false}, {"@1M6", false},      {"@1Mr", false},    {"@1Aq", false}};
+    const long n = long(std::size(cases));
+    owner.describe = [&](frmTLAssistent& w, long) {
+        w.SetElemente(n);
+        for (long i = 1; i <= n; ++i) {
+            w.Data(i)->Typ = atEdit;
+            w.Data(i)->Extras = QString::fromUtf8(cases[i - 1].extras);
+        }
+    };
+    wizard->Show();
+    for (long i = 1; i <= n; ++i) {
+        const Case& c = cases[i - 1];
+        SCOPED_TRACE(c.extras);
+        QPushButton* b = wizard->FunctionButton(i);
+        ASSERT_TRUE(b);
+        if (c.picture) {
+            EXPECT_TRUE(b->text().isEmpty());
+            ASSERT_FALSE(b->icon().isNull());
+            // The picture shows: the button differs from a plain one of its size.
+            QPushButton plain(b->parentWidget());
+            plain.setGeometry(b->geometry());
+            plain.show();
+            EXPECT_GT(Differing(b->grab().toImage(), plain.grab().toImage()), 20);
+        } else {
+            ASSERT_FALSE(b->text().isEmpty());
+            for (const char32_t ch : b->text().toUcs4())
+                EXPECT_TRUE(InstalledFontHas(ch)) << "U+" << QString::number(quint32(ch), 16).toStdString();
+        }
     }
 }
 

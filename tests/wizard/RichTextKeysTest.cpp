@@ -153,6 +153,43 @@ TEST_F(RichTextBoxTest, KeysThatQtWouldTakeEditTheBox) {
     EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
+// Enter breaks the line in an editable multi-line text element and moves on from every other
+// control, a read-only text element included.
+TEST_F(RichTextBoxTest, EnterBreaksTheLineInAnEditableTextAndMovesOnElsewhere) {
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(4);
+        w.Data(1)->Typ = atMemo;
+        w.Data(2)->Typ = atRTF;
+        w.Data(2)->Height = 600;
+        w.Data(3)->Typ = atInfo;
+        w.Data(3)->Result = QStringLiteral("Hinweis");
+        w.Data(4)->Typ = atEdit;
+    };
+    wizard->Show();
+    QTextEdit* memo = Box();
+    ASSERT_TRUE(memo);
+    Start(memo, QStringLiteral("ab"), 1);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+
+    QTextEdit* rtf = wizard->RTF()->Editor();
+    rtf->setFocus();
+    QTest::keyClicks(rtf, QStringLiteral("xy"));
+    QTest::keyClick(rtf, Qt::Key_Return);
+    QTest::keyClicks(rtf, QStringLiteral("z"));
+    EXPECT_EQ(rtf->toPlainText(), QStringLiteral("xy\nz"));
+    EXPECT_EQ(QApplication::focusWidget(), rtf);
+
+    auto* info = qobject_cast<QTextEdit*>(wizard->Ctrl(QStringLiteral("txtField"), 3));
+    ASSERT_TRUE(info);
+    info->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), info);
+    QTest::keyClick(info, Qt::Key_Return);
+    EXPECT_EQ(info->toPlainText(), QStringLiteral("Hinweis"));
+    EXPECT_TRUE(wizard->Data(4)->Control->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(RichTextBoxTest, TextBlocksAndPostalCodes) {
     Common().SetTextBlockStore(std::make_shared<Blocks>());
     wizard->Show();
