@@ -244,13 +244,13 @@ FNR == 1 {
 }
 
 # Every source gets a group: files of one group are compiled together. A file goes to the first
-# tier where none of its names is taken; each tier is cut into batches of `batch` files.
+# tier where none of its names is taken; each tier is cut into as few groups of at most `batch`
+# files as it needs, all of about the same size.
 END {
     end_file()
     for (i = 1; i <= sources; i++) {
-        if (alone[i] != "") { printf "-\t%s\t%s\n", source[i], alone[i]; continue }
+        if (alone[i] != "") continue
         k = split(declared[i], list, " ")
-        note = ""
         for (t = 0; ; t++) {
             clash = ""
             for (j = 1; j <= k && clash == ""; j++) {
@@ -258,13 +258,20 @@ END {
                 if ((t, n) in owner && !(sig != "" && sig == owner_as[t, n])) clash = n
             }
             if (clash == "") break
-            note = "its " clash " is also declared in " owner[t, clash]
+            note[i] = "its " clash " is also declared in " owner[t, clash]
         }
         for (j = 1; j <= k; j++) {
             n = list[j]; sig = n; sub(/^[^=]*=/, "", sig); sub(/=.*/, "", n)
             if (!((t, n) in owner)) { owner[t, n] = source[i]; owner_as[t, n] = sig }
         }
-        slot = count[t]++
-        printf "%d_%d\t%s\t%s\n", t, int(slot / batch), source[i], note
+        tier[i] = t
+        count[t]++
+    }
+    for (i = 1; i <= sources; i++) {
+        if (alone[i] != "") { printf "-\t%s\t%s\n", source[i], alone[i]; continue }
+        t = tier[i]
+        groups = int((count[t] + batch - 1) / batch)
+        slot = placed[t]++
+        printf "%d_%d\t%s\t%s\n", t, int(slot * groups / count[t]), source[i], note[i]
     }
 }

@@ -1,6 +1,6 @@
-// Headers every C++ translation unit of the project sees (the build passes this file with
-// -include): the Qt and standard headers most files share, and the few the code uses without
-// naming them. Kept short on purpose: each header here is parsed once per translation unit.
+// The precompiled header of every target: the Qt and standard headers most files share, and
+// the few the code uses without naming them. Kept short on purpose: every translation unit
+// loads it, and loading costs time in proportion to its size.
 #pragma once
 
 #include <QApplication>
