@@ -153,6 +153,7 @@ FNR == 1 {
 
 {
     line = strip($0)
+    while (match(line, /^\[\[[^]]*\]\][ \t]*/)) line = substr(line, RLENGTH + 1)   # [[attributes]]
 
     if (line ~ /^[ \t]*#/) {
         if (!is_header && match(line, "^[ \t]*#[ \t]*define[ \t]+" id)) {
