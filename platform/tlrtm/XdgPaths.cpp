@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 
 namespace {
-QString Env(const char* name) { return qEnvironmentVariable(name); }
+QString EnvVar(const char* name) { return qEnvironmentVariable(name); }
 
 QString AbsoluteOr(const QString& value, const QString& fallback) {
     return (!value.isEmpty() && QDir::isAbsolutePath(value)) ? value : fallback;
@@ -17,34 +17,34 @@ QString AbsoluteOr(const QString& value, const QString& fallback) {
 namespace XdgPaths {
 
 QString Home() {
-    const QString h = Env("HOME");
+    const QString h = EnvVar("HOME");
     return h.isEmpty() ? QDir::homePath() : h;
 }
 
-QString ConfigHome() { return AbsoluteOr(Env("XDG_CONFIG_HOME"), TLPath::Join(Home(), ".config")); }
+QString ConfigHome() { return AbsoluteOr(EnvVar("XDG_CONFIG_HOME"), TLPath::Join(Home(), ".config")); }
 
 QStringList ConfigDirs() {
     QStringList out;
-    for (const QString& d : Env("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& d : EnvVar("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(d)) out << d;
     if (out.isEmpty()) out << QStringLiteral("/etc/xdg");
     return out;
 }
 
-QString DataHome() { return AbsoluteOr(Env("XDG_DATA_HOME"), TLPath::Join(Home(), ".local", "share")); }
+QString DataHome() { return AbsoluteOr(EnvVar("XDG_DATA_HOME"), TLPath::Join(Home(), ".local", "share")); }
 
 QStringList DataDirs() {
     QStringList out;
-    for (const QString& d : Env("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& d : EnvVar("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(d)) out << d;
     if (out.isEmpty()) out << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
     return out;
 }
 
-QString CacheHome() { return AbsoluteOr(Env("XDG_CACHE_HOME"), TLPath::Join(Home(), ".cache")); }
+QString CacheHome() { return AbsoluteOr(EnvVar("XDG_CACHE_HOME"), TLPath::Join(Home(), ".cache")); }
 
 QString DocumentsDir() {
-    const QString fromEnv = Env("XDG_DOCUMENTS_DIR");
+    const QString fromEnv = EnvVar("XDG_DOCUMENTS_DIR");
     if (!fromEnv.isEmpty() && QDir::isAbsolutePath(fromEnv)) return fromEnv;
     QFile f(TLPath::Join(ConfigHome(), "user-dirs.dirs"));
     if (f.open(QIODevice::ReadOnly)) {

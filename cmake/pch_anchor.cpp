@@ -1,0 +1,1 @@
+// The precompiled header target needs a source of its own.

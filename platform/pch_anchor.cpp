@@ -1,1 +1,0 @@
-// Anchor for the precompiled Qt headers shared by all targets.
