@@ -25,6 +25,7 @@ QString Text(int n) {
         {111, QStringLiteral("< &Zurück")},
         {112, QStringLiteral("&Weiter >")},
         {113, QStringLiteral("Ö&ffnen")},
+        {114, QStringLiteral("&Einrichten...")},
         {116, QStringLiteral("&Bearbeiten")},
         {117, QStringLiteral("&Neu")},
         {118, QStringLiteral("&Start")},

@@ -192,6 +192,13 @@ public:
     // second line after CR; start is proposed. The chosen folder, empty when cancelled.
     QString BrowseFolderEx(QWidget* owner, const QString& title, const QString& root, const QString& start) const;
 
+    // ---- members of the dispatch tools (clsCommonDispatch.cpp)
+    // The number at the start of a typed text: "," is the decimal sign (points before it group
+    // thousands), a text without "," may use "." instead; 0 when the text starts with no number.
+    double TextToDouble(const QString& text) const;
+    // Opens a new, empty mail in the user's mail program; false when it could not be started.
+    bool StartMail();
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;
