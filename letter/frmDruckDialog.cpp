@@ -48,9 +48,9 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
 
     frDrucker = new QGroupBox(QStringLiteral("Drucker"), this);
     frDrucker->setObjectName(QStringLiteral("frDrucker"));
-    QFont bold = frDrucker->font();
-    bold.setBold(true);
-    frDrucker->setFont(bold);
+    // Bold frame captions; the controls inside keep the dialog's font.
+    const QString boldTitle = QStringLiteral("QGroupBox { font-weight: bold; }");
+    frDrucker->setStyleSheet(boldTitle);
     lblDrucker[0] = new QLabel(QStringLiteral("Drucker:"), frDrucker);
     lblDrucker[1] = new QLabel(QStringLiteral("Voreingestellter Drucker"), frDrucker);
     Picture1 = new QWidget(frDrucker);
@@ -68,7 +68,7 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     chkA3->setVisible(false);
     frPapiereinzug = new QGroupBox(QStringLiteral("Papiereinzug"), this);
     frPapiereinzug->setObjectName(QStringLiteral("frPapiereinzug"));
-    frPapiereinzug->setFont(bold);
+    frPapiereinzug->setStyleSheet(boldTitle);
     picPapiereinzug = new QWidget(frPapiereinzug);
     optBlatt[0] = new QRadioButton(QStringLiteral("&Einzelblatteinzug"), picPapiereinzug);
     optBlatt[1] = new QRadioButton(QStringLiteral("Endlos&papier"), picPapiereinzug);
@@ -90,8 +90,6 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     picDrucker->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     picDrucker->setAlignment(Qt::AlignCenter);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{frDrucker, frPapiereinzug})
-        for (QWidget* child : w->findChildren<QWidget*>()) child->setFont(font());
     connect(cmdEinrichten, &QPushButton::clicked, this, [this] { cmdEinrichten_Click(); });
     connect(txtAnzahl, &TLText::Change, this, [this] { txtAnzahl_Change(); });
     const std::pair<QWidget*, const char*> names[] = {

@@ -1,0 +1,358 @@
+// The label window: opening, layout, options, keys and unloading.
+#include "letter/frmPrintAdresse.h"
+
+#include "core/TLStart.h"
+#include "platform/Units.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/print/Druck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace {
+const QString RegKey = QStringLiteral("DEDovuz\\Aufkleber");
+QString Reg(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, RegKey, name); }
+double Val(const QString& text) { return Common().TextToDouble(text); }
+
+constexpr int Gap = 60;
+constexpr int LineH = 300;     // one row of options or entry fields
+constexpr int FrameTop = 240;  // first row inside a frame, below its caption
+constexpr int ButtonW = 1200, ButtonH = 375;
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Units::TwipsToPixelsX(left), Units::TwipsToPixelsY(top), Units::TwipsToPixelsX(width),
+                   Units::TwipsToPixelsY(height));
+}
+int Bottom(const QWidget* w) { return Units::PixelsToTwipsY(w->y() + w->height()); }
+}  // namespace
+
+frmPrintAdresse::frmPrintAdresse(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmPrintAdresse"));
+    BuildControls();
+    auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
+    if (QMdiArea* area = main ? main->MdiArea() : nullptr) {
+        QMdiSubWindow* sub = area->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_sub = sub;
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+frmPrintAdresse::~frmPrintAdresse() = default;
+
+void frmPrintAdresse::BuildControls() {
+    lblDrucker = new QLabel(QStringLiteral("KEIN DRUCKER GEWÄHLT !"), this);
+    frDrucker = new QGroupBox(QStringLiteral("Drucker"), this);
+    picDrucker = new QLabel(frDrucker);
+    picDrucker->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(16, 16));
+    picDrucker->setAlignment(Qt::AlignCenter);
+    cmdDrucker = new QPushButton(Common().ResolveText(QStringLiteral("#114")), frDrucker);
+    cmdDrucker->setToolTip(QStringLiteral("Wählen Sie einen zu verwendenden Drucker aus"));
+    optFormat[0] = new QRadioButton(QStringLiteral("&Hochformat"), frDrucker);
+    optFormat[1] = new QRadioButton(QStringLiteral("&Querformat"), frDrucker);
+    optFormat[0]->setChecked(true);
+    chkKeinAusdruck = new QCheckBox(QStringLiteral("&Nur Portobucheintrag (kein Ausdruck)"), this);
+    tlAdresse = new ::tlAdresse(this);
+    tlAdresse->SetMitZusatz(false);
+    tlAdresse->SetMitAZ(false);
+    tlAdresse->SetDatenbankAktiv(false);
+    for (TLText* t : tlAdresse->findChildren<TLText*>()) t->SetAutoSelect(true);
+
+    frAbsender = new QGroupBox(QStringLiteral("Absender"), this);
+    frAbsender->setVisible(false);
+    optAbsender[0] = new QRadioButton(QStringLiteral("Standard"), frAbsender);
+    optAbsender[1] = new QRadioButton(QStringLiteral("Anderer"), frAbsender);
+    optAbsender[0]->setChecked(true);
+    txtAbsender = new TLText(frAbsender);
+    txtAbsender->SetCaption(QStringLiteral("&Absender"));
+    txtAbsender->setEnabled(false);
+    tltxtAnzahl = new TLText(frAbsender);
+    tltxtAnzahl->SetCaption(QStringLiteral("Anzahl"));
+    tltxtAnzahl->SetTyp(TLText::Whole);
+    tltxtAnzahl->SetMaxLength(2);
+    tltxtAnzahl->setVisible(false);
+    cmdDatei = new QPushButton(QStringLiteral("Laden..."), frAbsender);
+    cmdDatei->setVisible(false);
+
+    frOptionen = new QGroupBox(QStringLiteral("Optionen"), this);
+    chkPorto = new QCheckBox(QStringLiteral("Eintrag in &Portobuch vornehmen"), frOptionen);
+    const char* captions[] = {"&Inhalt", "&Versandart", "Po&rto"};
+    for (int i = 0; i < 3; ++i) {
+        txtPorto[i] = new TLText(frOptionen);
+        txtPorto[i]->SetCaption(QString::fromUtf8(captions[i]));
+        txtPorto[i]->SetMaxLength(i == 2 ? 5 : 30);
+    }
+    txtPorto[2]->SetTyp(TLText::Decimal);
+    txtPorto[2]->SetDecimals(2);
+
+    cmdButtons[0] = new QPushButton(Common().ResolveText(QStringLiteral("#100")), this);
+    cmdButtons[1] = new QPushButton(Common().ResolveText(QStringLiteral("#7")), this);
+
+    connect(cmdButtons[0], &QPushButton::clicked, this, [this] { cmdButtons_Click(0); });
+    connect(cmdButtons[1], &QPushButton::clicked, this, [this] { cmdButtons_Click(1); });
+    connect(cmdDrucker, &QPushButton::clicked, this, [this] { cmdDrucker_Click(); });
+    connect(cmdDatei, &QPushButton::clicked, this, [this] { cmdDatei_Click(); });
+    connect(chkKeinAusdruck, &QCheckBox::clicked, this, [this] { chkKeinAusdruck_Click(); });
+    connect(chkPorto, &QCheckBox::clicked, this, [this] { chkPorto_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(optFormat[i], &QRadioButton::clicked, this, [this] { optFormat_Click(); });
+        connect(optAbsender[i], &QRadioButton::clicked, this, [this, i] { optAbsender_Click(i); });
+    }
+    const std::pair<QWidget*, const char*> names[] = {
+        {lblDrucker, "lblDrucker"}, {frDrucker, "frDrucker"}, {picDrucker, "picDrucker"}, {cmdDrucker, "cmdDrucker"},
+        {optFormat[0], "optFormat0"}, {optFormat[1], "optFormat1"}, {chkKeinAusdruck, "chkKeinAusdruck"},
+        {tlAdresse, "tlAdresse"}, {frAbsender, "frAbsender"}, {optAbsender[0], "optAbsender0"},
+        {optAbsender[1], "optAbsender1"}, {txtAbsender, "txtAbsender"}, {tltxtAnzahl, "tltxtAnzahl"},
+        {cmdDatei, "cmdDatei"}, {frOptionen, "frOptionen"}, {chkPorto, "chkPorto"}, {txtPorto[0], "txtPorto0"},
+        {txtPorto[1], "txtPorto1"}, {txtPorto[2], "txtPorto2"}, {cmdButtons[0], "cmdButtons0"},
+        {cmdButtons[1], "cmdButtons1"}};
+    for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+long frmPrintAdresse::Go(long SatzNummer, long HelpID, const std::shared_ptr<::Adresse>& Adr, long Typ,
+                         bool KeinPortobuch) {
+    m_helpID = HelpID;
+    m_satzNummer = SatzNummer;
+    m_keinPortobuch = KeinPortobuch;
+    m_typ = Typ;
+    m_adresse = Adr;
+    if (m_absender.isEmpty()) m_absender = QStringLiteral("Absender für Adressaufkleber");
+    if (!m_loaded) Form_Load();
+    // Without an address the control keeps what loading put there (the stored free address).
+    if (Adr) tlAdresse->SetAdresse(Adr);
+    setProperty("HelpContextID", static_cast<qlonglong>(HelpID));
+    ShowWindow();
+    Form_Activate();
+    return 0;
+}
+
+void frmPrintAdresse::Form_Load() {
+    m_loaded = true;
+    setWindowTitle(m_typ == 0 ? QStringLiteral("Aufkleber drucken") : QStringLiteral("Umschlag bedrucken"));
+    frOptionen->setVisible(!m_keinPortobuch);
+    chkKeinAusdruck->setVisible(!m_keinPortobuch);
+    if (m_satzNummer == -1) {
+        frOptionen->setVisible(false);
+        frAbsender->setVisible(true);
+        Adresseladen(Reg(QStringLiteral("Adresse")));
+        txtAbsender->SetText(m_absender);
+    }
+    Form_Resize();
+
+    // The smallest size first; the subclassing then restores the stored place and size.
+    if (m_sub)
+        m_sub->resize(Units::TwipsToPixelsX(int(MinWidth())), Units::TwipsToPixelsY(int(MinHeight())));
+    else
+        resize(Units::TwipsToPixelsX(int(MinWidth())), Units::TwipsToPixelsY(int(MinHeight())));
+    SubClass::AttachForm(this, false, nullptr);
+
+    m_drucker = Reg(QStringLiteral("Drucker"));
+    if (!m_drucker.isEmpty()) lblDrucker->setText(QStringLiteral("Drucker: ") + m_drucker);
+    m_quer = Val(Reg(QStringLiteral("Quer"))) != 0;
+    optFormat[m_quer ? 1 : 0]->setChecked(true);
+
+    chkKeinAusdruck->setChecked(Val(Reg(QStringLiteral("KeinAusdruck"))) != 0);
+    chkKeinAusdruck_Click();
+    chkPorto->setChecked(Val(Reg(QStringLiteral("EintragPortobuch"))) != 0);
+    chkPorto_Click();
+    txtPorto[0]->SetText(Reg(QStringLiteral("Inhalt")));
+    txtPorto[1]->SetText(Reg(QStringLiteral("Versandart")));
+    txtPorto[2]->SetText(Reg(QStringLiteral("Porto")));
+}
+
+void frmPrintAdresse::ShowWindow() {
+    if (m_sub) {
+        m_sub->show();
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
+        if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) area->setActiveSubWindow(sub);
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    Form_Resize();
+}
+
+void frmPrintAdresse::Form_Activate() {
+    if (m_satzNummer == -1) Common().SafeSetFocus(tlAdresse);
+}
+
+int frmPrintAdresse::NeededHeight() const {
+    QWidget* lowest = frOptionen->isHidden() ? (frAbsender->isHidden() ? static_cast<QWidget*>(tlAdresse) : frAbsender)
+                                             : frOptionen;
+    return Bottom(lowest) + Gap;
+}
+
+long frmPrintAdresse::MinWidth() {
+    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    const int frame = m_sub ? outer->width() - width() : frameGeometry().width() - width();
+    return 7000 + Units::PixelsToTwipsX(frame);
+}
+
+long frmPrintAdresse::MinHeight() {
+    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    const int frame = m_sub ? outer->height() - height() : frameGeometry().height() - height();
+    // The heights of the two kinds of window, or more when the parts shown need it.
+    const int inner = std::max(m_keinPortobuch ? 3500 : 4800, NeededHeight());
+    return inner + Units::PixelsToTwipsY(frame);
+}
+
+void frmPrintAdresse::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmPrintAdresse::Form_Resize() {
+    // Errors are ignored: the layout only places controls.
+    const int w = ButtonW;
+    const int W = Units::PixelsToTwipsX(width()) < 7000 ? 7000 : Units::PixelsToTwipsX(width());
+    const int v = W - w - 180;
+    const int lblH = 240;
+
+    Place(lblDrucker, Gap, 0, v, lblH);
+    Place(cmdButtons[0], W - w - Gap, lblH + 120, w, ButtonH);
+    Place(cmdButtons[1], W - w - Gap, Bottom(cmdButtons[0]) + Gap, w, ButtonH);
+
+    // The printer part: picture, printer choice and the two orientations in one row.
+    Place(frDrucker, Gap, lblH + Gap, v, FrameTop + ButtonH + 2 * Gap);
+    Place(picDrucker, 120, FrameTop, 300, ButtonH);
+    Place(cmdDrucker, 480, FrameTop, 1300, ButtonH);
+    const int optW = (v - 1840 - 2 * Gap) / 2;
+    Place(optFormat[0], 1840, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
+    Place(optFormat[1], 1840 + optW + Gap, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
+
+    Place(chkKeinAusdruck, Gap, Bottom(frDrucker) + Gap, v, 270);
+    // The address control: its lines shown, one above the other.
+    int adrPx = 0, lines = 0;
+    for (TLText* t : tlAdresse->findChildren<TLText*>()) {
+        if (t->isHidden()) continue;
+        adrPx += t->Entry()->sizeHint().height();
+        ++lines;
+    }
+    adrPx += std::max(0, lines - 1) * 2;
+    const int adrH = Units::PixelsToTwipsY(adrPx);
+    Place(tlAdresse, Gap, Bottom(chkKeinAusdruck) + Gap, v, adrH);
+    const int partsTop = Bottom(tlAdresse) + Gap;
+
+    // The sender part (free mode): the two choices with the list button, then sender and copies.
+    const int inner = v - 240;
+    Place(optAbsender[0], 120, FrameTop, 1200, LineH);
+    Place(optAbsender[1], 1380, FrameTop, 1200, LineH);
+    Place(cmdDatei, 120 + inner - 1200, FrameTop - 30, 1200, ButtonH);
+    const int row2 = FrameTop + ButtonH + Gap;
+    txtAbsender->SetTitleWidth(900);
+    tltxtAnzahl->SetTitleWidth(700);
+    txtAbsender->Move(120, row2, inner - 1200 - Gap, LineH);
+    tltxtAnzahl->Move(120 + inner - 1200, row2, 1200, LineH);
+    Place(frAbsender, Gap, partsTop, v, row2 + LineH + Gap);
+
+    // The postage-book part.
+    Place(chkPorto, 120, FrameTop, inner, LineH);
+    int top = Bottom(chkPorto) + Gap;
+    for (TLText* t : txtPorto) {
+        t->SetTitleWidth(1100);
+        t->Move(120, top, inner, LineH);
+        top += LineH + 15;
+    }
+    Place(frOptionen, Gap, partsTop, v, top - 15 + Gap);
+}
+
+void frmPrintAdresse::chkKeinAusdruck_Click() {
+    const bool nurEintrag = chkKeinAusdruck->isChecked();
+    cmdButtons[0]->setText(nurEintrag ? QStringLiteral("&Porto eintr.") : QStringLiteral("&Drucken"));
+    tlAdresse->SetEingabe(!nurEintrag);
+}
+
+void frmPrintAdresse::chkPorto_Click() {
+    for (TLText* t : txtPorto) t->setEnabled(chkPorto->isChecked());
+}
+
+void frmPrintAdresse::optFormat_Click() { m_quer = optFormat[1]->isChecked(); }
+
+void frmPrintAdresse::optAbsender_Click(int index) {
+    if (index == 1) {
+        txtAbsender->SetText(Reg(QStringLiteral("Absender")));
+        const QString anzahl = Reg(QStringLiteral("AnzahlDrucke"));
+        tltxtAnzahl->SetText(Val(anzahl) == 0 ? QStringLiteral("1") : anzahl);
+        Common().SafeSetFocus(txtAbsender);
+    } else {
+        txtAbsender->SetText(m_absender);
+    }
+    const bool anderer = optAbsender[1]->isChecked();
+    txtAbsender->setEnabled(anderer);
+    tltxtAnzahl->setVisible(anderer);
+    cmdDatei->setVisible(anderer);
+}
+
+void frmPrintAdresse::cmdDrucker_Click() {
+    if (!m_druck) m_druck = std::make_unique<Druck>();
+    if (!m_drucker.isEmpty()) m_druck->SetPrinter(m_drucker);
+    const QString name = m_druck->ChoosePrinter();
+    if (name.isEmpty()) return;  // cancelled: the printer stays
+    m_drucker = name;
+    lblDrucker->setText(QStringLiteral("Drucker: ") + name);
+    Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Drucker"), name);
+}
+
+bool frmPrintAdresse::Drucken(bool) {
+    PrintAdr();
+    return true;
+}
+
+bool frmPrintAdresse::Schliessen() {
+    cmdButtons_Click(1);
+    return true;
+}
+
+bool frmPrintAdresse::Form_KeyDown(QKeyEvent* e) {
+    if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier) return false;
+    if (e->key() == Qt::Key_F10) {
+        cmdButtons[0]->click();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        cmdButtons[1]->click();
+        return true;
+    }
+    return false;
+}
+
+bool frmPrintAdresse::eventFilter(QObject* watched, QEvent* e) {
+    // The window sees the keys before its controls.
+    if (e->type() == QEvent::KeyPress && !m_unloaded && Form_KeyDown(static_cast<QKeyEvent*>(e))) return true;
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmPrintAdresse::keyPressEvent(QKeyEvent* e) {
+    if (!Form_KeyDown(e)) QWidget::keyPressEvent(e);
+}
+
+void frmPrintAdresse::closeEvent(QCloseEvent* e) {
+    if (!m_unloaded) Unload();
+    e->accept();
+}
+
+void frmPrintAdresse::Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    m_record.reset();
+    m_druck.reset();
+    Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Quer"), m_quer ? QStringLiteral("-1") : QStringLiteral("0"));
+    TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
+    QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+    outer->hide();
+    outer->deleteLater();
+}

@@ -1,0 +1,224 @@
+// The label window: printing a label, the address list and the postage-book entry.
+#include "letter/frmPrintAdresse.h"
+
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "letter/AdrListe.h"
+#include "platform/DialogDriver.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlAdresse.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/print/Druck.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace {
+const QString Modul = QStringLiteral("frmPrintAdresse");
+const QString RegKey = QStringLiteral("DEDovuz\\Aufkleber");
+void RegPut(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, RegKey, name, value); }
+QString CheckValue(const QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+}  // namespace
+
+void frmPrintAdresse::cmdButtons_Click(int index) {
+    bool ok = true;
+    if (index == 0) {
+        const bool nurEintrag = chkKeinAusdruck->isChecked();
+        ok = nurEintrag ? true : PrintAdr();
+        if (ok) {
+            RegPut(QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
+            RegPut(QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
+            bool gewuenscht = false, eingetragen = false;
+            if (chkPorto->isChecked() && !frOptionen->isHidden()) {
+                RegPut(QStringLiteral("Inhalt"), txtPorto[0]->Text());
+                RegPut(QStringLiteral("Versandart"), txtPorto[1]->Text());
+                RegPut(QStringLiteral("Porto"), txtPorto[2]->Text());
+                gewuenscht = true;
+                eingetragen = InsertPorto();
+            } else if (nurEintrag) {
+                gewuenscht = true;
+                eingetragen = InsertPorto();
+            }
+            if (gewuenscht && !eingetragen) {
+                Common().MsgBox(QStringLiteral("Der Eintrag in das Portobuch konnte nicht vorgenommen werden."),
+                                MB::Exclamation, QStringLiteral("Portobuch"));
+                // Nothing was done at all: the window stays for another try.
+                if (nurEintrag) ok = false;
+            }
+        }
+    }
+    if (index == 1 || (ok && m_satzNummer != -1)) {
+        QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
+        outer->hide();
+        bool done = false;
+        Q_EMIT BearbeitungBeendet(done);
+        if (!done) Unload();
+    } else if (ok) {
+        // Free mode: ready for the next address. After a failure the address stays as typed.
+        tlAdresse->Bereit(0);
+    }
+}
+
+bool frmPrintAdresse::PrintAdr(const ::Adresse* adresse) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[frmPrintAdresse] Private Function PrintAdr(Optional ByVal Adresse As Adresse = Nothing) As Boolean"),
+        {{QStringLiteral("Adresse"), ParamValue::Type()}});
+    bool result = false;
+    Procedure(Modul, QStringLiteral("PrintAdr")).Run({
+        {50000, [&] { Adressespeichern(); }},
+        {50010, [&] {
+             if (m_drucker.isEmpty()) {
+                 Common().MsgBox(QStringLiteral("Es wurde noch kein Drucker ausgewählt."), MB::Information,
+                                 QStringLiteral("Adresse drucken"));
+                 Procedure::Leave();
+             }
+         }},
+        {50020, [&] {
+             // The address to print: the one given, else the control's.
+             std::shared_ptr<::Adresse> a = adresse ? std::make_shared<::Adresse>(*adresse) : tlAdresse->Adresse();
+             if (!a || a->IstLeer()) {
+                 Common().MsgBox(QStringLiteral("Es wurde keine Adresse angegeben."), MB::Information,
+                                 QStringLiteral("Adresse drucken"));
+                 Procedure::Leave();
+             }
+             m_adresse = a;
+         }},
+        {50030, [&] {
+             m_druck = std::make_unique<Druck>();
+             const int lage = m_quer ? 256 : 0;
+             int kopien = 1;
+             QString absender = m_absender;
+             if (optAbsender[1]->isChecked()) {
+                 absender = txtAbsender->Text();
+                 kopien = static_cast<int>(Common().TextToDouble(tltxtAnzahl->Text()));
+                 if (kopien <= 0) kopien = 1;
+             }
+             m_druck->SetPrinter(m_drucker);
+             m_druck->StartDoc(9, kopien | lage, 0, QStringLiteral("DIN A5"), false);
+             ::Adresse sender;
+             sender.NAME1 = absender;
+             m_adresse->Drucken(*m_druck, 1, 4, 12, QString(), QString(), &sender, 0, QString());
+         }},
+        {50040, [&] {
+             m_druck->EndDoc();
+             result = true;
+         }},
+    });
+    return result;
+}
+
+void frmPrintAdresse::Adressespeichern() {
+    if (m_satzNummer != -1) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmPrintAdresse] Private Sub Adressespeichern()"));
+    Procedure(Modul, QStringLiteral("Adressespeichern")).Run({
+        {50000, [&] {
+             const QString text = QStringList{tlAdresse->Name1(), tlAdresse->Name2(), tlAdresse->Strasse(),
+                                              tlAdresse->PlzOrt()}
+                                      .join(Env().ListSep());
+             RegPut(QStringLiteral("Adresse"), text);
+             Adresseladen(text);
+         }},
+        {50010, [&] {
+             if (!optAbsender[1]->isChecked()) return;
+             RegPut(QStringLiteral("Absender"), txtAbsender->Text());
+             RegPut(QStringLiteral("AnzahlDrucke"), tltxtAnzahl->Text());
+         }},
+    });
+}
+
+void frmPrintAdresse::Adresseladen(const QString& text) {
+    if (text.isEmpty()) return;
+    const QStringList parts = text.split(Env().ListSep());
+    auto a = std::make_shared<::Adresse>();
+    a->NAME1 = parts.value(0);
+    a->NAME2 = parts.value(1);
+    a->STRASSE = parts.value(2);
+    a->PLZORT = parts.value(3);
+    m_adresse = a;
+    tlAdresse->SetAdresse(a);
+}
+
+void frmPrintAdresse::cmdDatei_Click() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmPrintAdresse] Private Sub cmdDatei_Click()"));
+    Procedure(Modul, QStringLiteral("cmdDatei_Click")).Run({
+        {50000, [&] {
+             QStringList files;
+             if (FileDialog().OpenDialog(files, QStringLiteral("Bitte Datei auswählen..."), QString(),
+                                         QStringLiteral("*.adr"), QString(), QString(), 0, nullptr) > 0) {
+                 // A file that cannot be read leaves the list of the earlier load.
+                 std::vector<::Adresse> list;
+                 if (AdrListe::LesenDatei(files.value(0), list)) m_adressen = std::move(list);
+             }
+         }},
+        {50010, [&] {
+             if (m_adressen.empty()) Procedure::Leave();
+             const int n = static_cast<int>(m_adressen.size());
+             if (Common().MsgBox(QStringLiteral("Jetzt wirklich %1 Adressaufkleber drucken?").arg(n),
+                                 MB::YesNo | MB::Question, QStringLiteral("Drucken")) != MB::IdYes)
+                 Procedure::Leave();
+         }},
+        {50020, [&] {
+             const int n = static_cast<int>(m_adressen.size());
+             int gedruckt = 0;
+             // A copy: the list stays as loaded whatever a print does meanwhile.
+             const std::vector<::Adresse> list = m_adressen;
+             for (const ::Adresse& a : list) {
+                 if (!PrintAdr(&a)) break;
+                 ++gedruckt;
+             }
+             if (gedruckt == n)
+                 Common().MsgBox(QStringLiteral("Alle Adressenaufkleber wurden gedruckt."), MB::Information,
+                                 QStringLiteral("Fertig"));
+             else
+                 Common().MsgBox(QStringLiteral("Es wurden %1 von %2 Adressaufklebern gedruckt.").arg(gedruckt).arg(n),
+                                 MB::Exclamation, QStringLiteral("Drucken"));
+         }},
+    });
+}
+
+bool frmPrintAdresse::InsertPorto() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmPrintAdresse] Private Sub InsertPorto()"));
+    bool eingetragen = false;
+    clsTLDBPtr db;
+    clsTLRecordPtr r;
+    Procedure(Modul, QStringLiteral("InsertPorto")).Run({
+        {50000, [&] {
+             db = Common().OpenDatabase(Common().MakePath(TLStart::WorkDir, QStringLiteral("PORTOBUC")), false, 0);
+             if (!db) Procedure::Leave();
+         }},
+        {50010, [&] {
+             r = db->NeuerRecord();
+             if (!r) Procedure::Leave();
+         }},
+        {50020, [&] {
+             const QString heute = Dates().ToStorage(Env().DateText());
+             r->SetFeld(1, heute.left(2));
+             r->SetFeld(2, heute.mid(2, 2));
+             r->SetFeld(3, heute.right(4));
+         }},
+        {50030, [&] {
+             const ::Adresse a = m_adresse ? *m_adresse : ::Adresse();
+             QString empfaenger = a.NAME1;
+             if (!a.NAME2.isEmpty()) empfaenger += QStringLiteral(", ") + a.NAME2;
+             empfaenger += QStringLiteral(", ") + a.PLZORT;
+             r->SetFeld(4, empfaenger);
+         }},
+        {50040, [&] {
+             for (int i = 0; i < 3; ++i) r->SetFeld(5 + i, txtPorto[i]->Text());
+         }},
+        {50050, [&] {
+             r->Speichern();
+             eingetragen = true;
+             r.reset();
+             Q_EMIT PortoeintragVorgenommen(m_satzNummer, txtPorto[0]->Text(), txtPorto[1]->Text(),
+                                            Common().TextToDouble(txtPorto[2]->Text()));
+         }},
+    });
+    r.reset();
+    db.reset();
+    return eingetragen;
+}
