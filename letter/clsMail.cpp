@@ -1,0 +1,7 @@
+#include "letter/clsMail.h"
+
+#include "platform/tlrtm/clsCommon.h"
+
+void clsMail::GoSingleMail(const QString&, const QString&, const QString&, const QString&, bool) {
+    Common().StartMail();
+}

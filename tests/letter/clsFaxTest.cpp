@@ -1,0 +1,331 @@
+// The fax wizard and the fax form on the fax queue; the mail hand-over.
+#include "DispatchTestSupport.h"
+
+#include "letter/clsFax.h"
+#include "letter/clsMail.h"
+#include "support/StubXdgEmail.h"
+#include "wizard/frmTLAssistent.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <cups/cups.h>
+
+using namespace DispatchTest;
+
+namespace {
+const QString FaxKey = QStringLiteral("DEDovuz\\Fax");
+const QString Anrede = QStringLiteral("Sehr geehrte Damen und Herren,\r\n");
+const QString Sender6 = QStringLiteral("Muster GmbH\rHauptstraße 1\r10115 Berlin\rTel. 030 1\rFax 030 2\rinfo@muster.example");
+
+// An attribute of a CUPS job as the scheduler keeps it.
+QString JobAttribute(int jobId, const char* name) {
+    ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[256];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* resp = cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/");
+    QString value;
+    if (resp) {
+        if (ipp_attribute_t* a = ippFindAttribute(resp, name, IPP_TAG_ZERO)) {
+            char buf[512];
+            ippAttributeString(a, buf, sizeof buf);
+            value = QString::fromUtf8(buf);
+        }
+        ippDelete(resp);
+    }
+    return value;
+}
+
+const PrintOp* FindText(const PrintPage& page, const QString& start) {
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::Text && op.text.startsWith(start)) return &op;
+    return nullptr;
+}
+double RowMM(const PrintOp* op) { return op ? Units::TwipsToMM(op->rect.top()) : -1; }
+
+QString Lines(int n) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << QStringLiteral("Zeile %1").arg(i);
+    return l.join(QStringLiteral("\r\n"));
+}
+
+class Fax : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        TLStart::UserName = QStringLiteral("anna");
+        connect();
+    }
+    void TearDown() override {
+        fax.CloseFax();
+        TLStart::UserName.clear();
+        Fixture::TearDown();
+    }
+    void connect() {
+        QObject::connect(&fax, &clsFax::FaxNummerEingegeben, [this](const QString& n) { numbers << n; });
+        QObject::connect(&fax, &clsFax::VermerkInArbeitsKette, [this](const QString& v, const QString& t) {
+            notes << v + QLatin1Char('|') + t;
+        });
+    }
+    frmTLAssistent& W() { return *fax.Assi(); }
+    void Next() { W().MainButton(1)->click(); }
+    void SetMemo(long index, const QString& text) {
+        auto* box = qobject_cast<QTextEdit*>(W().Ctrl(QStringLiteral("txtField"), index));
+        ASSERT_TRUE(box);
+        box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    // Runs the wizard from page 1: the number typed (unless null), then the text and subject.
+    void Run(const QString* number, const QString& betreff, const QString& text) {
+        ASSERT_TRUE(fax.Assi());
+        ASSERT_EQ(W().PageNr(), 1);
+        if (number) W().SetText(4, *number);
+        Next();
+        ASSERT_EQ(W().PageNr(), 2) << W().lblInfo(1)->text().toStdString();
+        W().SetText(1, betreff);
+        SetMemo(2, text);
+        Next();
+    }
+    clsFax fax;
+    QStringList numbers, notes;
+};
+}  // namespace
+
+TEST_F(Fax, WithoutRecipientOnlyAMessage) {
+    TestEnv::Dialogs() << MB::IdOK;
+    fax.Go(QString(), Anrede, QStringLiteral("030 1"), QString(), false, QString(), QString(), nullptr);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Kein Empfänger angegeben."));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 16);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Fax erstellen"));
+    EXPECT_FALSE(fax.Assi());
+}
+
+TEST_F(Fax, FaxFormOnTheFaxQueue) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Absender"), Sender6);
+    Put(FaxKey, QStringLiteral("AbsenderZusatz"), QStringLiteral("Geschäftsführer: Max Muster\rHRB 4711"));
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 9876543"), QStringLiteral("Angebot"), false, QString(),
+           QString(), nullptr);
+    ASSERT_TRUE(fax.Assi());
+    EXPECT_EQ(W().windowTitle(), QStringLiteral("Fax schicken"));
+    EXPECT_EQ(W().Elemente(), 5);
+    EXPECT_EQ(W().Data(1)->Result, QStringLiteral("Fax"));
+    EXPECT_TRUE(W().Data(2)->Locked);  // a stored sender is shown, not typed
+    EXPECT_EQ(W().Data(5)->Typ, atListBox);
+    Run(nullptr, QStringLiteral("Angebot"), Lines(40));
+    ASSERT_EQ(out->jobs.size(), 1u);
+    EXPECT_TRUE(numbers.isEmpty());  // the number given stayed
+
+    const PrintJob& job = out->jobs[0];
+    EXPECT_EQ(job.settings.printer, QStringLiteral("Fax"));
+    EXPECT_EQ(job.settings.faxNumber, QStringLiteral("030 9876543"));
+    EXPECT_EQ(job.settings.faxMode, 2);
+    EXPECT_EQ(job.settings.docName, QStringLiteral("Fax von anna - Angebot"));
+    ASSERT_EQ(job.pages.size(), 2u);
+    const PrintPage& p1 = job.pages[0];
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("F A X N A C H R I C H T"))), 15, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Muster GmbH"))), 28, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("info@muster.example"))), 48, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("HRB 4711"))), 32, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("von:"))), 56, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("an:"))), 64, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Empfänger AG"))), 64, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Fax am "))), 78, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Betreff: Angebot"))), 88, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Zeile 1"))), 94, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Zeile 36"))), 269, 0.1);
+    EXPECT_FALSE(FindText(p1, QStringLiteral("Zeile 37")));
+    const PrintPage& p2 = job.pages[1];
+    EXPECT_NEAR(RowMM(FindText(p2, QStringLiteral("F A X N A C H R I C H T"))), 18, 0.1);
+    EXPECT_TRUE(FindText(p2, QStringLiteral("Seite 2")));
+    EXPECT_FALSE(FindText(p2, QStringLiteral("von:")));
+    EXPECT_NEAR(RowMM(FindText(p2, QStringLiteral("Zeile 37"))), 31, 0.1);
+    const QString faxAm = FindText(p1, QStringLiteral("Fax am "))->text;
+    EXPECT_EQ(faxAm, QStringLiteral("Fax am ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                         QStringLiteral(" um ") + faxAm.section(QLatin1Char(' '), 4, 4) +
+                         QStringLiteral(" Uhr erstellt, Faxnummer: 030 9876543"));
+
+    const int id = out->ids.value(0).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(JobAttribute(id, "phone"), QStringLiteral("030 9876543"));
+    EXPECT_EQ(JobAttribute(id, "job-name"), QStringLiteral("Fax von anna - Angebot"));
+    const QString pdf = DruckTest::CupsPdf(DruckTest::CupsDir(), out->ids.value(0));
+    ASSERT_FALSE(pdf.isEmpty());
+    // Read in content order: the letter-spaced title keeps its blanks.
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).simplified();
+    for (const char* s : {"F A X N A C H R I C H T", "Seite 1", "Empfänger AG", "Fax am", "Betreff:", "Seite 2", "Zeile 40"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in: " << text.left(400).toStdString();
+}
+
+TEST_F(Fax, WithoutSubjectTheTextStillBeginsSixteenMillimetresBelowTheFaxLine) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    fax.Go(QStringLiteral("Empfänger AG\r\nAbteilung Einkauf"), Anrede, QStringLiteral("030 1"), QString(), true, QString(),
+           QString(), nullptr);
+    Run(nullptr, QString(), QStringLiteral("Guten Tag"));
+    ASSERT_EQ(out->jobs.size(), 1u);
+    const PrintPage& p = out->jobs[0].pages[0];
+    EXPECT_EQ(out->jobs[0].settings.docName, QStringLiteral("Fax ohne Betreff von anna"));
+    EXPECT_FALSE(FindText(p, QStringLiteral("Betreff:")));
+    // One sender line at 28 mm, "von:" 8 mm below it; two recipient lines.
+    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("von:"))), 36, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("Abteilung Einkauf"))), 48, 0.1);
+    const double faxAm = RowMM(FindText(p, QStringLiteral("Fax am ")));
+    EXPECT_NEAR(faxAm, 62, 0.1);
+    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("Guten Tag"))), faxAm + 16, 0.1);
+    EXPECT_TRUE(notes.isEmpty());  // the note option was off
+}
+
+TEST_F(Fax, PageOneRefusalsTheLastMessageWins) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QString(), QString(), false, QString(), QString(), nullptr);
+    ASSERT_TRUE(fax.Assi());
+    EXPECT_FALSE(W().Data(2)->Locked);  // no sender stored yet: it is typed here
+    struct Case {
+        const char* drucker;
+        const char* absender;
+        const char* nummer;
+        const char* msg;
+        long err;
+    };
+    const Case cases[] = {
+        {"", "A", "1", "Sie müssen einen Drucker auswählen.", 1},
+        {"Fax", "", "1", "Sie müssen einen Absender angeben.", 2},
+        {"", "", "1", "Sie müssen einen Absender angeben.", 2},
+        {"Fax", "A", "", "Sie müssen eine Faxnummer angeben.", 4},
+        {"", "", "", "Sie müssen eine Faxnummer angeben.", 4},
+        {"Fax", "A", "1", "", 0},
+    };
+    for (const Case& c : cases) {
+        W().Data(1)->Result = QString::fromUtf8(c.drucker);
+        W().Data(2)->Result = QString::fromUtf8(c.absender);
+        W().Data(4)->Result = QString::fromUtf8(c.nummer);
+        bool cancel = false;
+        QString msg;
+        long err = 0;
+        fax.Assi_AssValidate(1, cancel, msg, err);
+        EXPECT_EQ(cancel, c.err != 0) << c.msg;
+        EXPECT_EQ(msg, QString::fromUtf8(c.msg));
+        EXPECT_EQ(err, c.err) << c.msg;
+    }
+    W().Data(2)->Result = QString();
+    bool cancel = false;
+    QString msg;
+    long err = 0;
+    fax.Assi_AssValidate(2, cancel, msg, err);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(msg, QStringLiteral("Sie müssen einen zu sendenden Text angeben."));
+    EXPECT_EQ(err, 2);
+}
+
+TEST_F(Fax, SettingsAreWrittenOnlyWhenPageOneIsLeft) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 1"), QString(), true, QString(), QString(), nullptr);
+    EXPECT_EQ(W().Elemente(), 6);
+    EXPECT_EQ(W().Data(5)->Typ, atCheckBox);
+    EXPECT_EQ(W().Data(6)->Typ, atListBox);
+    SetMemo(2, QStringLiteral("Neue Firma\r\nNeue Straße 2"));
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("Absender")), QString());
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("VermerkInKette")), QString());
+    W().SetText(5, QStringLiteral("1"));
+    Next();
+    ASSERT_EQ(W().PageNr(), 2);
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("Absender")), QStringLiteral("Neue Firma\rNeue Straße 2"));
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("Schacht")), QStringLiteral("0"));
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("VermerkInKette")), QStringLiteral("-1"));
+    // Without a text list page 2 starts with the salutation alone.
+    auto* memo = qobject_cast<QTextEdit*>(W().Ctrl(QStringLiteral("txtField"), 2));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Sehr geehrte Damen und Herren,\n"));
+    W().SetText(1, QStringLiteral("Lieferung"));
+    SetMemo(2, QStringLiteral("Text"));
+    Next();
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Fax: Lieferung|")});
+
+    // The stored note option is shown ticked at the next fax; without the note offer it is
+    // neither shown nor changed.
+    clsFax next;
+    next.Go(QStringLiteral("B"), Anrede, QStringLiteral("1"), QString(), true, QString(), QString(), nullptr);
+    EXPECT_EQ(next.Assi()->Data(5)->Result, QStringLiteral("1"));
+    next.CloseFax();
+    Put(FaxKey, QStringLiteral("VermerkInKette"), QStringLiteral("7"));
+    clsFax plain;
+    plain.Go(QStringLiteral("B"), Anrede, QStringLiteral("1"), QString(), false, QString(), QString(), nullptr);
+    EXPECT_EQ(plain.Assi()->Data(5)->Typ, atListBox);
+    plain.Assi()->MainButton(1)->click();
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("VermerkInKette")), QStringLiteral("7"));
+    plain.CloseFax();
+
+    // A cancelled wizard writes nothing.
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    clsFax cancelled;
+    cancelled.Go(QStringLiteral("C"), Anrede, QStringLiteral("1"), QString(), false, QString(), QString(), nullptr);
+    cancelled.Assi()->SetText(1, QStringLiteral("Fax"));
+    cancelled.CloseFax();
+    EXPECT_EQ(Reg(FaxKey, QStringLiteral("Drucker")), QStringLiteral("Laserdrucker"));
+}
+
+TEST_F(Fax, NumberEnteredEvent) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    struct Case {
+        const char* given;
+        const char* typed;
+        QStringList raised;
+    };
+    const Case cases[] = {
+        {"", "030 55", {QStringLiteral("030 55")}},
+        {"030 1", "030 2", {QStringLiteral("030 2")}},
+        {"030 1", "030 1", {}},
+    };
+    for (const Case& c : cases) {
+        numbers.clear();
+        out->jobs.clear();
+        fax.Go(QStringLiteral("Empfänger AG"), Anrede, QString::fromUtf8(c.given), QStringLiteral("x"), false, QString(),
+               QString(), nullptr);
+        const QString typed = QString::fromUtf8(c.typed);
+        Run(&typed, QStringLiteral("x"), QStringLiteral("Text"));
+        EXPECT_EQ(numbers, c.raised) << c.given << " -> " << c.typed;
+        ASSERT_EQ(out->jobs.size(), 1u);
+        EXPECT_EQ(out->jobs[0].settings.faxNumber, typed);
+    }
+    // Changed and changed back still counts as changed.
+    numbers.clear();
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 1"), QStringLiteral("x"), false, QString(), QString(), nullptr);
+    W().SetText(4, QStringLiteral("030 9"));
+    Next();
+    W().MainButton(0)->click();  // back to page 1
+    ASSERT_EQ(W().PageNr(), 1);
+    const QString back = QStringLiteral("030 1");
+    Run(&back, QStringLiteral("x"), QStringLiteral("Text"));
+    EXPECT_EQ(numbers, QStringList{QStringLiteral("030 1")});
+}
+
+TEST_F(Fax, UseFormelFaxNormalisesTheGreeting) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    for (const char* setting : {"", "0", "-1"}) {
+        out->jobs.clear();
+        Put(QStringLiteral("DEDovuz\\optAllgemein"), QStringLiteral("UseFormelFax"), QString::fromLatin1(setting));
+        fax.Go(QStringLiteral("E"), Anrede, QStringLiteral("1"), QStringLiteral("x"), false, QString(), QString(), nullptr);
+        Run(nullptr, QStringLiteral("x"), QStringLiteral("«Gruss» und «gruss» und «GRUSS»"));
+        ASSERT_EQ(out->jobs.size(), 1u);
+        const bool on = QString::fromLatin1(setting) == QLatin1String("-1");
+        EXPECT_TRUE(FindText(out->jobs[0].pages[0], on ? QStringLiteral("«GRUSS» und «GRUSS» und «GRUSS»")
+                                                       : QStringLiteral("«Gruss» und «gruss» und «GRUSS»")))
+            << setting;
+    }
+}
+
+TEST(Mail, GoSingleMailStartsAnEmptyMail) {
+    StubXdgEmail stub;
+    clsMail mail;
+    mail.GoSingleMail(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("info@empfaenger.example"), QString(), false);
+    ASSERT_TRUE(stub.Called());
+    EXPECT_EQ(stub.Arguments(), QStringList());
+}
