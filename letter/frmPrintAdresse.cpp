@@ -164,7 +164,8 @@ void frmPrintAdresse::Form_Load() {
     m_quer = Val(Reg(QStringLiteral("Quer"))) != 0;
     optFormat[m_quer ? 1 : 0]->setChecked(true);
 
-    chkKeinAusdruck->setChecked(Val(Reg(QStringLiteral("KeinAusdruck"))) != 0);
+    // A hidden box must not turn printing off: without the postage part it stays unchecked.
+    chkKeinAusdruck->setChecked(!m_keinPortobuch && Val(Reg(QStringLiteral("KeinAusdruck"))) != 0);
     chkKeinAusdruck_Click();
     chkPorto->setChecked(Val(Reg(QStringLiteral("EintragPortobuch"))) != 0);
     chkPorto_Click();

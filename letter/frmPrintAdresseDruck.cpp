@@ -30,8 +30,10 @@ void frmPrintAdresse::cmdButtons_Click(int index) {
         const bool nurEintrag = chkKeinAusdruck->isChecked();
         ok = nurEintrag ? true : PrintAdr();
         if (ok) {
-            RegPut(QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
-            RegPut(QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
+            if (!m_keinPortobuch) {  // the choices of a window that showed them
+                RegPut(QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
+                RegPut(QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
+            }
             bool gewuenscht = false, eingetragen = false;
             if (chkPorto->isChecked() && !frOptionen->isHidden()) {
                 RegPut(QStringLiteral("Inhalt"), txtPorto[0]->Text());

@@ -329,3 +329,82 @@ TEST(Mail, GoSingleMailStartsAnEmptyMail) {
     ASSERT_TRUE(stub.Called());
     EXPECT_EQ(stub.Arguments(), QStringList());
 }
+
+namespace {
+// A record of an address database with the fields the fax takes from a record.
+clsTLRecordPtr Kontakt(const QStringList& values) {
+    const QString dir = TLStart::WorkDir + QStringLiteral("/Kontakte.DBD");
+    QDir().mkpath(dir);
+    QFile f(dir + QStringLiteral("/Control.tld"));
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        const QStringList names = {"VORNAME", "NAME", "NAME1", "NAME2", "ANREDEBRIEF", "FAX"};
+        QStringList lines = {QStringLiteral("TL1,6")};
+        for (int i = 0; i < names.size(); ++i)
+            lines << QStringLiteral("0,%1,1,40,1,\"F%1 @@7%2\"").arg(i + 1).arg(names[i]);
+        lines << QStringLiteral("1, 1000, 1") << QStringLiteral("2, 0, 0");
+        f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.close();
+    }
+    clsTLDBPtr db = Common().OpenDatabase(TLStart::WorkDir + QStringLiteral("/Kontakte"));
+    EXPECT_TRUE(db);
+    if (!db) return nullptr;
+    clsTLRecordPtr r = db->NeuerRecord();
+    for (int i = 0; i < values.size(); ++i) r->SetFeld(i + 1, values[i]);
+    r->Speichern();
+    return r;
+}
+}  // namespace
+
+TEST_F(Fax, GoRecTakesRecipientSalutationAndNumberFromTheRecord) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    EXPECT_FALSE(fax.GoRec(nullptr, QStringLiteral("x"), false));
+    EXPECT_FALSE(fax.Assi());
+    clsTLRecordPtr r = Kontakt({QString(), QStringLiteral("Meier"), QString(), QString(), QString(), QStringLiteral("040 77")});
+    ASSERT_TRUE(r);
+    fax.GoRec(r, QStringLiteral("Termin"), false);
+    EXPECT_EQ(fax.Record(), r);
+    ASSERT_TRUE(fax.Assi());
+    EXPECT_EQ(W().Data(3)->Result, QStringLiteral(" Meier"));  // no first name: a leading blank
+    EXPECT_EQ(W().Data(4)->Result, QStringLiteral("040 77"));
+    Next();
+    auto* memo = qobject_cast<QTextEdit*>(W().Ctrl(QStringLiteral("txtField"), 2));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Sehr geehrter Empfänger,\n\n"));
+    EXPECT_EQ(W().Result(1), QStringLiteral("Termin"));
+    fax.CloseFax();
+
+    clsTLRecordPtr s = Kontakt({QStringLiteral("Eva"), QStringLiteral("Roth"), QString(), QString(),
+                                QStringLiteral("Sehr geehrte Frau"), QStringLiteral("040 78")});
+    fax.GoRec(s, QString(), false);
+    EXPECT_EQ(W().Data(3)->Result, QStringLiteral("Eva Roth"));
+    Next();
+    auto* memo2 = qobject_cast<QTextEdit*>(W().Ctrl(QStringLiteral("txtField"), 2));
+    ASSERT_TRUE(memo2);
+    EXPECT_EQ(memo2->toPlainText(), QStringLiteral("Sehr geehrte Frau Roth,\n\n"));
+}
+
+TEST_F(Fax, GoSilentPrintsAtOnceWithTheStoredSettings) {
+    Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
+    Put(FaxKey, QStringLiteral("Schacht"), QStringLiteral("3"));
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH\rHauptstraße 1"));
+    EXPECT_FALSE(fax.GoSilent(nullptr, QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("t")));
+    EXPECT_TRUE(out->jobs.empty());
+    clsTLRecordPtr r = Kontakt({QString(), QString(), QStringLiteral("Firma X"), QStringLiteral("Einkauf"), QString(), QString()});
+    EXPECT_FALSE(fax.GoSilent(r, QStringLiteral("Rechnung"), QStringLiteral("089 1"), QStringLiteral("Zeile A\r\n\tZeile B")));
+    EXPECT_FALSE(fax.Assi());
+    ASSERT_EQ(out->jobs.size(), 1u);
+    const PrintJob& job = out->jobs[0];
+    EXPECT_EQ(job.settings.printer, QStringLiteral("Fax"));
+    EXPECT_EQ(job.settings.bin, 3);
+    EXPECT_EQ(job.settings.faxNumber, QStringLiteral("089 1"));
+    EXPECT_EQ(job.settings.docName, QStringLiteral("Fax von anna - Rechnung"));
+    const PrintPage& p = job.pages[0];
+    EXPECT_TRUE(FindText(p, QStringLiteral("Firma X Einkauf")));
+    EXPECT_TRUE(FindText(p, QStringLiteral("Hauptstraße 1")));
+    // A tab at the start of a line becomes five blanks.
+    EXPECT_TRUE(FindText(p, QStringLiteral("     Zeile B")));
+    EXPECT_TRUE(notes.isEmpty());  // a new object has the note switched off
+    EXPECT_TRUE(numbers.isEmpty());
+}

@@ -329,6 +329,21 @@ TEST_F(LabelWindow, EntryOnlyMakesTheEntryWithoutAJob) {
     EXPECT_TRUE(w->tlAdresse->Eingabe());
 }
 
+TEST_F(LabelWindow, WithoutThePostagePartAStoredEntryOnlyChoiceDoesNotStopPrinting) {
+    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(Key, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
+    Put(Key, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
+    frmPrintAdresse* w = Open(8, Address(QStringLiteral("Anna Alt"), QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")));
+    EXPECT_FALSE(w->chkKeinAusdruck->isChecked());
+    EXPECT_EQ(w->cmdButtons[0]->text(), QStringLiteral("&Drucken"));
+    w->cmdButtons[0]->click();
+    EXPECT_EQ(out->jobs.size(), 1u);
+    EXPECT_TRUE(entries.isEmpty());
+    // The choices of the window with the postage part stay as they were.
+    EXPECT_EQ(Reg(Key, QStringLiteral("KeinAusdruck")), QStringLiteral("1"));
+    EXPECT_EQ(Reg(Key, QStringLiteral("EintragPortobuch")), QStringLiteral("1"));
+}
+
 TEST_F(LabelWindow, WithoutPostageBookTheUserIsToldAndTheLabelStillPrints) {
     Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
     Put(Key, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
@@ -396,18 +411,24 @@ TEST_F(LabelWindow, ChildProtocol) {
 }
 
 TEST_F(LabelWindow, AtTheMinimumSizeEveryControlIsInside) {
-    for (long satz : {17L, -1L}) {
+    const struct {
+        long satz;
+        bool keinPortobuch;
+        long height;  // client height at the minimum size
+    } cases[] = {{17, false, 4800}, {-1, false, 4800}, {5, true, 3500}};
+    for (const auto& [satz, keinPortobuch, height] : cases) {
         frmPrintAdresse* w = Open(satz, Address(QStringLiteral("Anna Alt"), QStringLiteral("c/o Firma"), QStringLiteral("Allee 1"),
-                                                QStringLiteral("10115 Berlin")), false);
+                                                QStringLiteral("10115 Berlin")), keinPortobuch);
         if (satz == -1) w->optAbsender[1]->click();
         const int frame = Units::PixelsToTwipsY(w->frameGeometry().height() - w->height());
-        // With the postage part the window keeps the client height of 4800 twips.
-        EXPECT_EQ(w->MinHeight() - frame, 4800) << satz;
+        EXPECT_EQ(w->MinHeight() - frame, height) << satz;
         EXPECT_EQ(w->MinWidth() - Units::PixelsToTwipsX(w->frameGeometry().width() - w->width()), 7000);
-        w->resize(Units::TwipsToPixelsX(7000), Units::TwipsToPixelsY(4800));
+        w->resize(Units::TwipsToPixelsX(7000), Units::TwipsToPixelsY(int(height)));
         QApplication::processEvents();
         const QPixmap shot = w->grab();
-        const QString name = satz == -1 ? QStringLiteral("/frmPrintAdresse-frei.png") : QStringLiteral("/frmPrintAdresse-satz.png");
+        const QString name = satz == -1 ? QStringLiteral("/frmPrintAdresse-frei.png")
+                             : keinPortobuch ? QStringLiteral("/frmPrintAdresse-ohne-porto.png")
+                                             : QStringLiteral("/frmPrintAdresse-satz.png");
         EXPECT_TRUE(shot.save(TestEnv::Folder(QStringLiteral("shots")) + name));
         if (const QString keep = qEnvironmentVariable("VELINOR_SHOT_DIR"); !keep.isEmpty()) shot.save(keep + name);
         for (QWidget* c : w->findChildren<QWidget*>()) {
