@@ -141,6 +141,11 @@ TEST(DruckDialog, NoCopiesDisablesOkPreviewAndF10) {
         QTest::keyClick(dlg.txtAnzahl->Entry(), Qt::Key_F10);
         EXPECT_FALSE(dlg.OK);
         EXPECT_TRUE(w.isVisible());
+        // Ctrl+F1 shows the version under the dialog's caption.
+        TestEnv::Dialogs() << MB::IdOK;
+        QTest::keyClick(dlg.txtAnzahl->Entry(), Qt::Key_F1, Qt::ControlModifier);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().title, QStringLiteral("Listendruck"));
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().back().text.contains(QStringLiteral("1.03")));
         dlg.txtAnzahl->SetText(QStringLiteral("3"));
         EXPECT_TRUE(dlg.cmdButton[0]->isEnabled());
         EXPECT_TRUE(dlg.cmdButton[2]->isEnabled());
