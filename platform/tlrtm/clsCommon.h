@@ -192,6 +192,13 @@ public:
     // second line after CR; start is proposed. The chosen folder, empty when cancelled.
     QString BrowseFolderEx(QWidget* owner, const QString& title, const QString& root, const QString& start) const;
 
+    // ---- the runtime's fonts by number (clsCommonFonts.cpp)
+    // Font n of the runtime: every number gives the program's window font, with the size the
+    // user chose.
+    QFont RtmFont(int n) const;
+    // The height of text in font n, in twips.
+    long RtmFontTextHeight(const QString& text, int n) const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;
