@@ -10,6 +10,7 @@ protected:
         Units::SetFactors(15, 15);
         ShellTest::SetUp();
         TLStart::AppActive = true;
+        TLStart::BorderWidth = 150;  // as the start-up measures it at 15 twips per pixel
     }
     void TearDown() override {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         Units::SetFactors(15, 15);
         ShellTest::SetUp();
+        TLStart::BorderWidth = 150;  // as the start-up measures it at 15 twips per pixel
         code().Init(nullptr);
         code().AddProgItem(500, QStringLiteral("&Brief"), QString(), QStringLiteral("Neuer Brief"), 0, 0, QString());
         code().AddProgItem(501, QStringLiteral("&Liste"), QString(), QString(), 0, 0, QString());
@@ -283,6 +284,33 @@ TEST_F(ExtraButtonsTest, ClickRunsItsFunctionAndClosingTheWindowClosesTheWizard)
     EXPECT_TRUE(!wizard || !wizard->IsLoaded());
     EXPECT_EQ(column->ExpressConfig(), nullptr);
     EXPECT_TRUE(Controls().isEmpty());
+}
+
+// A small list window with its column under its own button: every button stands whole inside
+// the container, and the container inside the window.
+TEST_F(ExtraButtonsTest, ColumnStandsInsideASmallWindow) {
+    set.Fill({QStringLiteral("^1Neuer &Brief@Brief an diese Adresse@500,"), QStringLiteral("^2Adressen drucken@@501,"),
+              QStringLiteral("^3Alle Einträge dieser Liste als Etiketten@@501,"), QString()});
+    form->setWindowTitle(QStringLiteral("Adressen"));
+    form->resize(Units::TwipsToPixelsX(6000), Units::TwipsToPixelsY(5200));
+    auto* own = new QPushButton(QStringLiteral("Schließen"), form.get());
+    own->setGeometry(form->width() - Units::TwipsToPixelsX(1500), Units::TwipsToPixelsY(60), Units::TwipsToPixelsX(1440),
+                     Units::TwipsToPixelsY(400));
+    own->show();
+    column = std::make_unique<clsExtraButtons>();
+    column->Init(form.get(), set.key, 8, true, false, 60, Units::PixelsToTwipsY(own->geometry().bottom() + 1) + 60);
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        form->grab().save(dir + QStringLiteral("/ExtraButtons.png"));
+    ASSERT_EQ(column->Count(), 4);
+    EXPECT_TRUE(form->rect().contains(column->Container()->geometry()));
+    EXPECT_GT(column->Container()->y(), own->geometry().bottom());
+    for (std::size_t i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(column->Container()->rect().contains(Button(i)->geometry())) << i;
+        EXPECT_TRUE(Button(i)->isVisible()) << i;
+    }
+    EXPECT_EQ(Button(4)->text(), QStringLiteral("(frei)"));
+    EXPECT_EQ(Button(4)->toolTip(), QStringLiteral("Dieser Button ist nicht konfiguriert"));
 }
 
 }  // namespace
