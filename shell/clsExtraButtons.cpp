@@ -71,6 +71,10 @@ void clsExtraButtons::Init(QWidget* frm, const QString& regKey, long maxButtons,
              m_container = new QWidget(frm);
              m_container->setObjectName(kContainer);
              frm->installEventFilter(this);
+             // A button's wizard goes with the column's window.
+             connect(frm, &QObject::destroyed, this, [this] {
+                 if (m_expressConfig) m_expressConfig->Close();
+             });
              m_container->installEventFilter(this);
          }},
         {50030, [&] {

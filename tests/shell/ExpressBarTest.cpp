@@ -387,4 +387,26 @@ TEST_F(ExpressBarTest, HiddenBarIsOnePixelWithoutButtons) {
     EXPECT_EQ(Loaded(), 1);
 }
 
+// At the main window's minimum size the open bar and its two-line buttons stand whole inside.
+TEST_F(ExpressBarTest, OpenBarFitsTheSmallestMainWindow) {
+    Common().Settings().SetLong(QStringLiteral("ExpressLines"), 2);
+    bar.Fill({QStringLiteral("Neuer &Brief schreiben@a@500,"), QStringLiteral("Adressen der Kunden verwalten@b@501,"), QString(),
+              QStringLiteral("Fenster anordnen@c@72,")});
+    Start();
+    main->resize(Units::TwipsToPixelsX(int(main->MinWidth())), Units::TwipsToPixelsY(int(main->MinHeight())));
+    code().MyExpressBar_Click();
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        main->grab().save(dir + QStringLiteral("/ExpressBar.png"));
+    const QRect bar = QRect(main->picExpress->mapTo(main.get(), QPoint(0, 0)), main->picExpress->size());
+    EXPECT_TRUE(main->rect().contains(bar));
+    EXPECT_EQ(bar.right(), main->width() - 1);  // at the right edge
+    EXPECT_EQ(main->picExpress->width(), Units::TwipsToPixelsX(1980));
+    for (std::size_t i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(main->picExpress->rect().contains(Button(i)->geometry())) << i;
+        EXPECT_TRUE(Button(i)->isVisible()) << i;
+    }
+    EXPECT_EQ(Button(3)->text(), QStringLiteral("(frei)"));
+}
+
 }  // namespace
