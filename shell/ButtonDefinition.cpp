@@ -39,8 +39,3 @@ QString ButtonDefinition::Format() const {
     if (Height >= 1) out = QLatin1Char('^') + QString::number(Height);
     return out + Caption + sep + Tooltip + sep + QString::number(ProgID) + QLatin1Char(',') + Args;
 }
-
-bool ButtonDefinition::Storable() const {
-    const QString sep = Env().HelpSep();
-    return !Caption.contains(sep) && !Tooltip.contains(sep);
-}

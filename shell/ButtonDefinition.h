@@ -22,6 +22,4 @@ struct ButtonDefinition {
     static ButtonDefinition ParseWithHeight(const QString& text);
     // The stored text: "^" and the height when it is at least 1, then the fields.
     QString Format() const;
-    // True when caption and tooltip can be stored (neither holds the separator).
-    bool Storable() const;
 };
