@@ -279,6 +279,11 @@ TEST_F(ExtraButtonsTest, ClickRunsItsFunctionAndClosingTheWindowClosesTheWizard)
     column->ConfigThisButton(column->ButtonList()[0]);
     QPointer<frmTLAssistent> wizard = Wizard().w;
     ASSERT_TRUE(wizard);
+    // While it is open the button keeps its place and the column its buttons.
+    ButtonMenu(1, 5);
+    ColumnMenu(1);
+    EXPECT_EQ(column->Count(), 1);
+    EXPECT_EQ(set.Get(QStringLiteral("Buttons")), QStringLiteral("1"));
     column->Destroy();
     Settle();
     EXPECT_TRUE(!wizard || !wizard->IsLoaded());
