@@ -44,6 +44,9 @@ public:
     virtual std::optional<bool> HasInternetUpdate() { return std::nullopt; }
     virtual std::optional<bool> StatusOhneDatum() { return std::nullopt; }
     virtual std::optional<bool> HelpMail() { return std::nullopt; }
+    // Writes the standard buttons of the extra-button column regKey (below "DEDovuz") and
+    // answers their number; nullopt and errors count as none.
+    virtual std::optional<long> ResetExtraButtons(QString& regKey) { return std::nullopt; }
 
     // ---- what the start-up asks (clsTLInit). A member may throw TLError: the start-up then
     // treats the member as failed (see each member), never as "not supported".

@@ -116,6 +116,10 @@ bool clsMainCode::Init(ISplash* splash) {
         InitToolbar(static_cast<int>(Common().Settings().GetLong(QStringLiteral("ToolbarPixelSize"), 16)));
         fw.CallStack(QStringLiteral("[clsMainCode] InitToolbar Okay"));
     }
+    if (m_form->picExpress) {
+        InitExpressBar();
+        fw.CallStack(QStringLiteral("[clsMainCode] InitExpressBar Okay"));
+    }
     InitProgItems();
     fw.CallStack(QStringLiteral("[clsMainCode] InitProgItems Okay"));
 

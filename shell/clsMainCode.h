@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class frmMain;
 class ISplash;
@@ -27,7 +29,11 @@ class QAction;
 class QLabel;
 class QMdiSubWindow;
 class QMimeData;
+class QPainter;
+class QPushButton;
 class QStatusBar;
+class QTimer;
+class clsExpressConfig;
 class QToolBar;
 class QWidget;
 
@@ -142,6 +148,40 @@ public:
     // Program end after the unload (set by the composition root); the argument is ForceExit.
     static std::function<void(bool forceExit)> ProgramEnd;
 
+    // ---- express bar (clsMainCodeExpress.cpp); lengths in twips, X and Y relative to the bar
+    // Fills buttonArray (element 0 is the template) from the definitions under regKey; returns
+    // the number loaded.
+    long LoadButtons(std::vector<QPushButton*>& buttonArray, const QString& regKey, long maxButtons);
+    void UnloadButtons();
+    void ReloadButtons();
+    void LayoutButtons(long lines);
+    void ConfigButton(QPushButton* thisButton);
+    void ExpressClick(long progID, const QString& args);
+    void ExpressMouseMove(QPushButton* thisButton, int button, int shift, double x, double y);
+    void ExpressMouseDown(QPushButton* thisButton, int button, int shift, double x, double y);
+    void MyExpressBar_MouseDown(int button, int shift, double x, double y);
+    void MyExpressBar_MouseMove(int button, int shift, double x, double y);
+    void MyExpressBar_MouseUp(int button, int shift, double x, double y);
+    void MyExpressBar_Click();
+    void MyExpressBar_Paint(QPainter& p);
+    // The close, run when the close timer's 3000 ms pass (and by a press on the background).
+    void MyTimer_Timer();
+    // The next width of an animated close (its 50-ms timer calls it).
+    void ExpressCloseStep();
+    // The widths an animated close sets from an open width, in order.
+    static std::vector<long> ExpressCloseWidths(long width);
+    // The bar's state, for the window and for tests.
+    long ExpressBarWidth() const { return m_barWidth; }
+    long ExpandedWidth() const { return m_expandedWidth; }
+    long ButtonLines() const { return m_buttonLines; }
+    bool ExpressIsOpen() const { return m_isOpen; }
+    bool ExpressIsClosing() const { return m_isClosing; }
+    bool ExpressAutoShow() const { return m_autoShow; }
+    bool ExpressAlwaysVisible() const { return m_alwaysVisible; }
+    bool ExpressAnimate() const { return m_animate; }
+    bool ExpressTimerRunning() const;
+    clsExpressConfig* ExpressConfig() const { return m_expressConfig; }
+
     // ---- IShellHost
     QWidget* MainWindow() override;
     void SetMainPop(bool mainPop) override { MainPop = mainPop; }
@@ -178,6 +218,15 @@ private:
     void NotAvailable();
     bool StartDesktopTool(const QList<QPair<QString, QStringList>>& candidates);
     bool AnyModalOpen() const;
+    void InitExpressBar();
+    void SetBarWidth(long twips);
+    QPoint BarOrigin() const;
+    void RestartExpressTimer();
+    void OpenBar();
+    void FinishClose();
+    void ExpressConfig_AssiReady(const QString& caption, const QString& tooltip, long height, long progID,
+                                 ArgDictPtr& definition);
+    void ExpressConfig_AssiTerminate();
 
     QPointer<frmMain> m_form;
     std::optional<std::map<long, ProgItemPtr>> m_progItems;
@@ -212,4 +261,26 @@ private:
     int m_wallpaperWidth = 0;
     int m_wallpaperHeight = 0;
     int m_prevWindowState = 0;
+
+    // Express bar.
+    QTimer* m_myTimer = nullptr;  // the window's close timer while a close is pending
+    clsExpressConfig* m_expressConfig = nullptr;  // a child of the controller
+    QTimer* m_closeStepTimer = nullptr;
+    std::vector<long> m_closeWidths;
+    std::size_t m_closeStep = 0;
+    long m_barWidth = 0;
+    long m_expandedWidth = 1980;
+    long m_buttonLines = 1;
+    bool m_autoShow = true;
+    bool m_alwaysVisible = false;
+    bool m_animate = true;
+    bool m_isOpen = false;
+    bool m_isClosing = false;
+    bool m_movedWhileClosing = false;
+    bool m_isResizing = false;
+    long m_dragStartX = 0;
+    long m_configIndex = 0;
+    bool m_inMove = false;
+    double m_lastY = 0;
+    double m_hoverTime = 0;
 };

@@ -1,4 +1,5 @@
-// The program end, the restart, and showing or hiding the bars.
+// The program end, the restart, and showing or hiding the toolbar and the status bar (the express
+// bar shows and hides itself, clsMainCodeExpress.cpp).
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
@@ -59,12 +60,4 @@ void clsMainCode::ShowStatusBar(bool show) {
     sb->setVisible(show);
     SetProgIDState(77, show ? 7 : 3);
     Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), show);
-}
-
-void clsMainCode::ShowExpressBar(bool show) {
-    // The express bar is a part of its own; a main window without its box has nothing to do.
-    if (!m_form || !m_form->picExpress) return;
-    m_form->picExpress->setVisible(show);
-    SetProgIDState(78, show ? 7 : 3);
-    Common().Settings().SetBool(QStringLiteral("ShowExpressBar"), show);
 }

@@ -122,6 +122,8 @@ void clsMainCode::MyMDIForm_DblClick() {
 }
 
 void clsMainCode::MyMDIForm_MouseDown(int button, int shift, int x, int y) {
+    // An open express bar closes first, unless it is to stay open.
+    if (m_isOpen && !m_alwaysVisible) MyTimer_Timer();
     if (button != 2 || !m_form) return;
     if (shift == 2) {
         // The developer menu as a popup.

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "core/TLStart.h"
+#include "platform/WordWrapButton.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
@@ -16,9 +17,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPainter>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -32,8 +37,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setAcceptDrops(true);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
-    setCentralWidget(m_mdi);
+    // The MDI area with the express bar at its right edge.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("MDIFrame"));
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_mdi, 1);
+    setCentralWidget(centre);
     m_mdi->viewport()->installEventFilter(this);
+    BuildExpressBar();
+    row->addWidget(picExpress, 0);
 
     tlbQuick = new QToolBar(QStringLiteral("tlbQuick"), this);
     tlbQuick->setObjectName(QStringLiteral("tlbQuick"));
@@ -207,6 +221,130 @@ void frmMain::BuildMenus() {
     connect(mnuFenster, &QMenu::aboutToShow, this, [this] { m_code->mnuFenster_Click(); });
 }
 
+void frmMain::BuildExpressBar() {
+    picExpress = new QWidget(this);
+    picExpress->setObjectName(QStringLiteral("picExpress"));
+    picExpress->setFixedWidth(Units::TwipsToPixelsX(1980));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(13.8);
+    f.setBold(true);
+    picExpress->setFont(f);
+    picExpress->setToolTip(QStringLiteral("Mit der rechten Maustaste rufen Sie das Funktionsmenü auf"));
+    picExpress->setMouseTracking(true);
+    picExpress->setAttribute(Qt::WA_OpaquePaintEvent);
+    picExpress->installEventFilter(this);
+
+    auto* templ = new WordWrapButton(QStringLiteral("X"), picExpress);
+    templ->setObjectName(QStringLiteral("cmdExpress"));
+    templ->setGeometry(Units::TwipsToPixelsX(300), 0, Units::TwipsToPixelsX(1215), Units::TwipsToPixelsY(340));
+    QFont bf(QStringLiteral("Arial"));
+    bf.setPointSizeF(7.8);
+    templ->setFont(bf);
+    templ->setFocusPolicy(Qt::NoFocus);
+    templ->hide();
+    cmdExpress.push_back(templ);
+
+    timExpress = new QTimer(this);
+    timExpress->setObjectName(QStringLiteral("timExpress"));
+}
+
+QPushButton* frmMain::LoadExpressButton(std::size_t index) {
+    if (index == 0 || cmdExpress.empty()) return nullptr;
+    if (index < cmdExpress.size()) return cmdExpress[index];
+    QPushButton* templ = cmdExpress[0];
+    QPushButton* b = nullptr;
+    while (cmdExpress.size() <= index) {
+        b = new WordWrapButton(templ->text(), picExpress);
+        b->setObjectName(QStringLiteral("cmdExpress"));
+        b->setProperty("Index", qlonglong(cmdExpress.size()));
+        b->setGeometry(templ->geometry());
+        b->setFont(templ->font());
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMouseTracking(true);
+        b->hide();
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (m_code)
+                m_code->ExpressClick(b->property("HelpContextID").toLongLong(), b->property("Tag").toString());
+        });
+        cmdExpress.push_back(b);
+    }
+    return b;
+}
+
+void frmMain::UnloadExpressButtons() {
+    while (cmdExpress.size() > 1) {
+        QPushButton* b = cmdExpress.back();
+        cmdExpress.pop_back();
+        b->hide();
+        b->deleteLater();
+    }
+}
+
+bool frmMain::ExpressEvent(QObject* obj, QEvent* e) {
+    const auto buttonOf = [](const QMouseEvent* me, bool move) {
+        const Qt::MouseButtons b = move ? me->buttons() : Qt::MouseButtons(me->button());
+        return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+    };
+    const auto shiftOf = [](const QMouseEvent* me) {
+        return (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
+               (me->modifiers() & Qt::AltModifier ? 4 : 0);
+    };
+    const auto twips = [](const QMouseEvent* me, double& x, double& y) {
+        x = me->position().x() * Units::TPPX();
+        y = me->position().y() * Units::TPPY();
+    };
+    double x = 0, y = 0;
+    if (obj == picExpress) {
+        switch (e->type()) {
+        case QEvent::Paint: {
+            QPainter p(picExpress);
+            m_code->MyExpressBar_Paint(p);
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            twips(me, x, y);
+            m_code->MyExpressBar_MouseMove(buttonOf(me, true), shiftOf(me), x, y);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            twips(me, x, y);
+            m_code->MyExpressBar_MouseDown(buttonOf(me, false), shiftOf(me), x, y);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            twips(me, x, y);
+            const QPointer<QWidget> bar(picExpress);
+            m_code->MyExpressBar_MouseUp(buttonOf(me, false), shiftOf(me), x, y);
+            if (bar && me->button() == Qt::LeftButton && bar->rect().contains(me->position().toPoint()))
+                m_code->MyExpressBar_Click();
+            return true;
+        }
+        case QEvent::KeyPress: return true;
+        default: return false;
+        }
+    }
+    auto* button = qobject_cast<QPushButton*>(obj);
+    if (!button || button->parentWidget() != picExpress) return false;
+    if (e->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        twips(me, x, y);
+        m_code->ExpressMouseMove(button, buttonOf(me, true), shiftOf(me), x, y);
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        twips(me, x, y);
+        m_code->ExpressMouseDown(button, buttonOf(me, false), shiftOf(me), x, y);
+        // Only the left button presses the button; the others stay with it and do not reach
+        // the bar's own menu.
+        return me->button() != Qt::LeftButton;
+    }
+    return false;
+}
+
 void frmMain::ChildActivate(QWidget* theChild) { m_code->ChildActivate(theChild); }
 bool frmMain::ChildDeactivate(QWidget* theChild) { return m_code->ChildDeactivate(theChild); }
 void frmMain::ChildReset(QWidget* theChild) { m_code->ChildReset(theChild); }
@@ -240,6 +378,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 
 bool frmMain::eventFilter(QObject* obj, QEvent* e) {
     if (!m_code) return false;
+    if (obj == picExpress || (obj->parent() == picExpress && picExpress)) return ExpressEvent(obj, e);
     const auto mouse = [&](auto&& f) {
         auto* me = static_cast<QMouseEvent*>(e);
         const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);

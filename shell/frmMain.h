@@ -8,11 +8,14 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <vector>
 
 class clsMainCode;
 class MenuArray;
 class QMdiArea;
 class QMenu;
+class QPushButton;
+class QTimer;
 class QToolBar;
 class QStatusBar;
 
@@ -36,7 +39,15 @@ public:
     QMenu* mnuTalvenor = nullptr;
     QToolBar* tlbQuick = nullptr;
     QStatusBar* sbStd = nullptr;
-    QWidget* picExpress = nullptr;  // the express bar comes with its own part of the program
+    // The express bar at the right edge, its buttons (element 0 is the hidden template) and its
+    // close timer.
+    QWidget* picExpress = nullptr;
+    std::vector<QPushButton*> cmdExpress;
+    QTimer* timExpress = nullptr;
+    // Loads element index of cmdExpress as a copy of the template (place, size, font), hidden.
+    QPushButton* LoadExpressButton(std::size_t index);
+    // Unloads every element of cmdExpress above 0.
+    void UnloadExpressButtons();
     ImageList imgQuick;
     // The number of the popup item last clicked.
     int PopItem = 0;
@@ -64,6 +75,8 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildExpressBar();
+    bool ExpressEvent(QObject* obj, QEvent* e);
     MenuArray* AddArray(const QString& name, QWidget* container);
     QAction* AddItem(MenuArray* array, int index, const QString& caption, long progID, const QString& shortcut = QString(),
                      bool visible = true, bool enabled = true);

@@ -199,6 +199,13 @@ public:
     // Opens a new, empty mail in the user's mail program; false when it could not be started.
     bool StartMail();
 
+    // ---- the runtime's fonts by number (clsCommonFonts.cpp)
+    // Font n of the runtime: every number gives the program's window font, with the size the
+    // user chose.
+    QFont RtmFont(int n) const;
+    // The height of text in font n, in twips.
+    long RtmFontTextHeight(const QString& text, int n) const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;

@@ -85,9 +85,11 @@ TEST_F(ShellTest, BarTogglesKeepItemAndSettingInStep) {
     code().HauptVerteiler(77);
     EXPECT_TRUE(main->sbStd->isVisible());
     EXPECT_EQ(code().Item(77)->ProgState, 7);
-    // The express bar has no box in this window: nothing changes.
+    // The express bar hides to one pixel, its item unticked and the setting stored.
     code().HauptVerteiler(78);
-    EXPECT_EQ(Common().Settings().Get(QStringLiteral("ShowExpressBar")), QString());
+    EXPECT_EQ(Common().Settings().Get(QStringLiteral("ShowExpressBar")), QStringLiteral("0"));
+    EXPECT_EQ(code().Item(78)->ProgState, 3);
+    EXPECT_EQ(main->picExpress->width(), 1);
 
     // The next start shows the bars as they were left.
     main.reset();
@@ -98,4 +100,6 @@ TEST_F(ShellTest, BarTogglesKeepItemAndSettingInStep) {
     main->show();
     EXPECT_FALSE(main->tlbQuick->isVisible());
     EXPECT_FALSE(Entry(QStringLiteral("mnuFensterStd"), 6)->isChecked());
+    EXPECT_FALSE(Entry(QStringLiteral("mnuFensterStd"), 8)->isChecked());
+    EXPECT_EQ(main->picExpress->width(), 1);
 }

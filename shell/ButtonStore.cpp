@@ -1,0 +1,29 @@
+#include "shell/ButtonStore.h"
+
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/NumberText.h"
+
+namespace {
+QString Name(long i) { return QStringLiteral("B") + QString::number(i); }
+}  // namespace
+
+ButtonStore::ButtonStore(const QString& regKey) : m_fullKey(Common().MakePath(QStringLiteral("DEDovuz"), regKey)) {}
+
+QString ButtonStore::CountText() const { return Common().RegRead(RegRoot::CurrentUser, m_fullKey, QStringLiteral("Buttons")); }
+long ButtonStore::Count() const { return NumberText::RoundedVal(CountText()); }
+void ButtonStore::SetCount(long n) { Common().RegWrite(RegRoot::CurrentUser, m_fullKey, QStringLiteral("Buttons"), QString::number(n)); }
+QString ButtonStore::Read(long i) const { return Common().RegRead(RegRoot::CurrentUser, m_fullKey, Name(i)); }
+void ButtonStore::Write(long i, const QString& text) { Common().RegWrite(RegRoot::CurrentUser, m_fullKey, Name(i), text); }
+void ButtonStore::Delete(long i) { Common().RegDelete(RegRoot::CurrentUser, m_fullKey, Name(i)); }
+
+void ButtonStore::Swap(long a, long b) {
+    const QString other = Read(b);
+    Write(b, Read(a));
+    Write(a, other);
+}
+
+void ButtonStore::RemoveAt(long k, long n) {
+    for (long i = k; i <= n - 1; ++i) Write(i, Read(i + 1));
+    Delete(n);
+    SetCount(n - 1);
+}
