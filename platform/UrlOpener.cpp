@@ -1,7 +1,11 @@
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -20,6 +24,26 @@ int SchemeBit(const QString& scheme) {
     if (s == QLatin1String("mailto")) return Mailto;
     if (s == QLatin1String("tel")) return Tel;
     return 0;
+}
+
+FolderHook& FolderOpener() {
+    static FolderHook hook;
+    return hook;
+}
+
+// How long a file manager may take to answer on the session bus.
+constexpr int FileManagerWaitMs = 3000;
+
+// Asks the desktop's file manager to show the folder (ShowFolders) or to select a file in its
+// folder (ShowItems). False when no file manager answers.
+bool AskFileManager(const QString& method, const QString& path) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"), method);
+    call << QStringList{QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())} << QString();
+    return bus.call(call, QDBus::Block, FileManagerWaitMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // How long ComposeMail waits for xdg-email's verdict; a mail program that keeps xdg-email
@@ -48,6 +72,28 @@ bool Open(const QUrl& url, int allowed) {
 OpenHook SetOpenHook(OpenHook hook) {
     OpenHook old = std::move(Hook());
     Hook() = std::move(hook);
+    return old;
+}
+
+bool OpenFolder(const QString& folder, const QString& file) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo info(folder);
+    if (!info.isDir()) return false;
+    const QString dir = QDir::cleanPath(info.absoluteFilePath());
+    // Only a name inside the folder is selected; a path elsewhere is not followed.
+    const QString name = QFileInfo(file).fileName();
+    const QString target = name.isEmpty() ? QString() : QDir(dir).filePath(name);
+    if (FolderOpener()) return FolderOpener()(dir, target);
+    if (target.isEmpty() ? AskFileManager(QStringLiteral("ShowFolders"), dir) : AskFileManager(QStringLiteral("ShowItems"), target))
+        return true;
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // An absolute path cannot be taken for an option of xdg-open.
+    return !xdgOpen.isEmpty() && QProcess::startDetached(xdgOpen, {dir});
+}
+
+FolderHook SetFolderHook(FolderHook hook) {
+    FolderHook old = std::move(FolderOpener());
+    FolderOpener() = std::move(hook);
     return old;
 }
 

@@ -27,6 +27,17 @@ bool Open(const QUrl& url, int allowed = DefaultSchemes);
 using OpenHook = std::function<bool(const QUrl&)>;
 OpenHook SetOpenHook(OpenHook hook);
 
+// Shows folder in the desktop's file manager with file (a name in that folder) selected: through
+// the file manager's D-Bus interface (org.freedesktop.FileManager1.ShowItems) when one answers
+// on the session bus, else through xdg-open with the folder as its one argument (no shell).
+// Without a file the folder itself is shown. False when the folder does not exist or nothing
+// could be started.
+bool OpenFolder(const QString& folder, const QString& file = QString());
+// The function that really shows a folder (default: the D-Bus call, then xdg-open). Returns the
+// previous one; an empty function restores the default.
+using FolderHook = std::function<bool(const QString& folder, const QString& file)>;
+FolderHook SetFolderHook(FolderHook hook);
+
 // Opens a new mail to `to` with subject and body in the user's mail program through xdg-email,
 // which encodes the values itself. False (and a reason in error) when xdg-email is missing,
 // cannot start or reports a failure.

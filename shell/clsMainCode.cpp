@@ -58,14 +58,6 @@ QMdiSubWindow* clsMainCode::ActiveSubWindow() const {
     return m_form->MdiArea()->currentSubWindow();
 }
 
-namespace {
-// The folder of the suite's shared programs.
-QString SuiteFolder() {
-    QString f = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return f.isEmpty() ? QString() : Common().MakePath(f, QStringLiteral("Talvenor"));
-}
-}  // namespace
-
 void clsMainCode::Form_Load() {
     if (!m_form) return;
     MenuArray* service = MenuEntry(1004);
@@ -73,16 +65,11 @@ void clsMainCode::Form_Load() {
     if (MenuArray* sizes = MenuEntry(1103))
         for (QAction* a : sizes->Elements()) MenuArray::SetTag(a, QString(QChar(0)) + QStringLiteral("/Size:") + MenuArray::Caption(a));
 
-    // Remote support: shown when one of its programs is installed.
-    const QString suite = SuiteFolder();
-    const QString progDir = Env().RtmDir();
-    bool remote = false;
-    for (const QString& p : {Common().MakePath(suite, QStringLiteral("TV_TL.EXE")), Common().MakePath(suite, QStringLiteral("EPGCL_TL.EXE")),
-                             Common().MakePath(progDir, QStringLiteral("TV_TL.EXE")), Common().MakePath(progDir, QStringLiteral("EPGCL_TL.EXE"))})
-        if (!remote && !suite.isEmpty() && Common().FileExists(p)) remote = true;
+    // Remote support and the return to an earlier version need programs of the suite's other
+    // systems that do not exist here: both items stay hidden.
     if (service) {
-        service->Element(0)->setVisible(remote);
-        service->Element(2)->setVisible(remote);
+        service->Element(0)->setVisible(false);
+        service->Element(2)->setVisible(false);
         bool update = false;
         try {
             update = TLStart::AppObj && TLStart::AppObj->HasInternetUpdate().value_or(false);
@@ -92,10 +79,7 @@ void clsMainCode::Form_Load() {
             service->Element(1)->setVisible(true);
             service->Element(2)->setVisible(true);
         }
-        const bool backups = Common().FileExists(Common().MakePath(progDir, QStringLiteral("Backup"), Env().ProgramName() + QStringLiteral("*.exe")));
-        const bool rollBack = Common().FileExists(Common().MakePath(suite, QStringLiteral("RollBack.exe"))) ||
-                              Common().FileExists(Common().MakePath(progDir, QStringLiteral("RollBack.exe")));
-        service->Element(8)->setVisible(backups && rollBack);
+        service->Element(8)->setVisible(false);
     }
 
     WallpaperArrangement = static_cast<int>(Common().Settings().GetLong(QStringLiteral("WallpaperMode"), 0));

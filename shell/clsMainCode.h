@@ -189,6 +189,23 @@ public:
     int PopItem() override;
     QWidget* ActiveChild() override;
 
+    // ---- service commands and developer lists (clsMainCodeService.cpp, clsMainCodeDiagnostics.cpp)
+    // 53: opens the address of "URL" (else "Link") when it is an http, https or mailto address.
+    bool OpenLink(const ArgDictPtr& args);
+    // 84: a mail to the hotline through 53 (unless the application sends it itself).
+    void HotlineMail();
+    // 61: the user picks one of the program's folders; the file manager shows it.
+    void ExploreFolder();
+    // 81, 82, 83, 87: help; 89: the about box.
+    void HelpCommand(long progID);
+    // 92: the controls of the active window; 91: the loaded windows.
+    void ShowControls();
+    void ShowForms();
+    // The folder of the suite's shared programs and files.
+    static QString SuiteFolder();
+    // The program file a desktop shortcut starts (tests replace it).
+    static std::function<QString()> ProgramFile;
+
 Q_SIGNALS:
     void ProgIDState(long progID, long state);
     void FindProg(long progID, const QString& zusatz, ProgItemPtr& item);
@@ -227,6 +244,12 @@ private:
     void ExpressConfig_AssiReady(const QString& caption, const QString& tooltip, long height, long progID,
                                  ArgDictPtr& definition);
     void ExpressConfig_AssiTerminate();
+
+    // Service commands (clsMainCodeService.cpp).
+    void PrinterSettings(const ArgDictPtr& args);
+    void DesktopShortcut();
+    void OpenAdditionalDocs();
+    QString m_additionalDocs;
 
     QPointer<frmMain> m_form;
     std::optional<std::map<long, ProgItemPtr>> m_progItems;

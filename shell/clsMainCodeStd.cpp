@@ -1,13 +1,14 @@
 // The shell's standard commands (10-99, 99900-99920).
 #include "shell/clsMainCode.h"
 
+#include "core/BuildInfo.h"
 #include "core/Fehlerwacht.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
+#include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
 #include "shell/WallpaperLayout.h"
-#include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -157,10 +158,34 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
                               {QStringLiteral("xfce4-keyboard-settings"), {}}});
         });
         break;
-    case 53: case 61: case 62: case 63: case 64: case 66: case 67: case 68:
-    case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 91: case 92:
-        Guarded([&] { NotAvailable(); });
+    case 53: Guarded([&] { OpenLink(dict); }); break;
+    case 61: Guarded([&] { ExploreFolder(); }); break;
+    case 62: Guarded([&] { PrinterSettings(dict); }); break;
+    case 63:
+        Guarded([&] {
+            StartDesktopTool({{QStringLiteral("x-terminal-emulator"), {}},
+                              {QStringLiteral("gnome-terminal"), {}},
+                              {QStringLiteral("konsole"), {}},
+                              {QStringLiteral("xfce4-terminal"), {}},
+                              {QStringLiteral("xterm"), {}}});
+        });
         break;
+    case 64: Guarded([&] { DesktopShortcut(); }); break;
+    case 66: case 67:
+        // Remote support and the return to an earlier version need programs of the suite's
+        // other systems.
+        Guarded([&] {
+            Common().MsgBox(QStringLiteral("Diese Funktion ist auf diesem System nicht verfügbar."), MB::Information,
+                            QStringLiteral("Menü-Verteiler"));
+        });
+        break;
+    case 68: Guarded([&] { NotAvailable(); }); break;
+    case 81: case 82: case 83: case 87: case 89: Guarded([&] { HelpCommand(progID); }); break;
+    case 84: Guarded([&] { HotlineMail(); }); break;
+    case 85: Guarded([&] { UrlOpener::Open(BuildInfo::HomePage(), UrlOpener::WebOnly); }); break;
+    case 86: Guarded([&] { OpenAdditionalDocs(); }); break;
+    case 91: Guarded([&] { ShowForms(); }); break;
+    case 92: Guarded([&] { ShowControls(); }); break;
     case 71:
         Guarded([&] {
             if (mdi) mdi->cascadeSubWindows();
@@ -226,12 +251,6 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
         Guarded([&] {
             if (m_form && m_form->picExpress) ShowExpressBar(Units::PixelsToTwipsX(m_form->picExpress->width()) < 300);
             MyMDIForm_Resize();
-        });
-        break;
-    case 89:
-        Guarded([&] {
-            frmAbout about(m_form);
-            Dialogs().ExecModal(about, QStringLiteral("frmAbout"));
         });
         break;
     case 90:

@@ -1,5 +1,6 @@
 #include "shell/frmAbout.h"
 
+#include "core/BuildInfo.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
@@ -28,11 +29,8 @@ const QString kStrasse = QStringLiteral("Hafenstraße 12");
 const QString kOrt = QStringLiteral("20457 Hamburg");
 const QString kTelefon = QStringLiteral("040 1234567-0");
 const QString kTelefax = QStringLiteral("040 1234567-99");
-const QString kHotlineMail = QStringLiteral("hotline@talvenor.de");
-const QString kHomepage = QStringLiteral("https://www.talvenor.de");
 const QString kAutor = QStringLiteral("Talvenor Entwicklung");
 const QString kTitle = QStringLiteral("Talvenor Velinor");
-const QString kDescription = QStringLiteral("Briefe schreiben, drucken und ablegen");
 const QString kComments = QStringLiteral("Dieses Programm ist urheberrechtlich geschützt. Alle Rechte vorbehalten.");
 
 QRect Tw(int l, int t, int w, int h) {
@@ -73,7 +71,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     m_bild->setObjectName(QStringLiteral("imgTlBild"));
     m_bild->setGeometry(Tw(288, 228, 984, 516));
     m_bild->setCursor(Qt::PointingHandCursor);
-    m_bild->setToolTip(kHomepage);
+    m_bild->setToolTip(BuildInfo::HomePage());
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("imgPrgIcon"));
     m_icon->setGeometry(Tw(288, 960, 768, 768));
@@ -158,7 +156,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAbout::Form_Load() {
-    m_homepage[1]->setText(kHomepage);
+    m_homepage[1]->setText(BuildInfo::HomePage());
     m_homepage[1]->adjustSize();
 
     // Size and button column, in twips.
@@ -183,18 +181,18 @@ void frmAbout::Form_Load() {
     m_version->setText(QStringLiteral("Version ") + QString::number(TLStart::VersionMajor()) + QLatin1Char('.') +
                        QString::number(TLStart::VersionMinor()));
     m_title->setText(kTitle);
-    m_description->setText(kDescription);
+    m_description->setText(BuildInfo::FileDescription());
     m_description->resize(this->width() - m_description->x() - Units::TwipsToPixelsX(gap), Units::TwipsToPixelsY(480));
     m_disclaimer->setText(kComments);
     const QString exe = QCoreApplication::applicationFilePath();
     m_datum->setText(QStringLiteral("Update ") + QString::number(TLStart::VersionRevision()) +
                      (QFileInfo::exists(exe) ? QStringLiteral(" vom ") + FileStamp(exe) : QString()));
     for (QLabel* l : {m_title, m_version, m_datum}) l->adjustSize();
-    if (kHotlineMail.isEmpty()) {
+    if (BuildInfo::HotlineMail().isEmpty()) {
         m_email[0]->hide();
         m_email[1]->hide();
     } else {
-        m_email[1]->setToolTip(QStringLiteral("mailto:") + kHotlineMail);
+        m_email[1]->setToolTip(QStringLiteral("mailto:") + BuildInfo::HotlineMail());
     }
     for (QLabel* l : {m_email[0], m_email[1], m_homepage[0]}) l->adjustSize();
     for (QLabel* l : m_adresse) l->adjustSize();

@@ -206,6 +206,21 @@ public:
     // The height of text in font n, in twips.
     long RtmFontTextHeight(const QString& text, int n) const;
 
+    // ---- members the shell's service commands and windows use (clsCommonService.cpp)
+    // Lets the user pick one entry of a list through the dialog driver (kind "ChooseOption",
+    // list "lstOptions"): list is the title followed by the entries, each introduced by the list
+    // separator and written as caption, optionally the item separator and a help text. The
+    // 1-based number of the chosen entry; 0 when cancelled. style is accepted for callers.
+    int ChooseOption(const QString& list, int style, QWidget* owner = nullptr);
+    // The ordinary files in folder whose names match pattern (wildcards * and ?, compared without
+    // regard to case; "*.*" matches every name, as on the suite's other systems). withFolder
+    // gives full paths instead of bare names; sorted orders them by name (without regard to
+    // case), else they come in the order of the folder. Empty when the folder is missing.
+    QStringList GetFiles(const QString& folder, const QString& pattern, bool withFolder, bool sorted) const;
+    // Sends a key press and release of the Windows virtual-key code vk to target (default: the
+    // widget with the focus). False when there is no target or no such key.
+    bool SendKey(int vk, QWidget* target = nullptr) const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;

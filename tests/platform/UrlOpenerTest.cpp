@@ -3,6 +3,13 @@
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,4 +78,72 @@ TEST_F(UrlOpenerTest, ComposeMailReportsFailures) {
     EXPECT_FALSE(UrlOpener::ComposeMail(QStringLiteral("a@b.de"), QStringLiteral("s"), QStringLiteral("b"), &error));
     qputenv("PATH", oldPath);
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+// A file manager on the session bus that records what it was asked to show.
+class FakeFileManager : public QDBusVirtualObject {
+public:
+    QStringList calls;
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QStringList uris = message.arguments().value(0).toStringList();
+        calls << message.member() + QLatin1Char(' ') + uris.join(QLatin1Char(','));
+        connection.send(message.createReply());
+        return true;
+    }
+};
+
+// A stand-in for xdg-open on PATH that records its arguments, one per line.
+QString StubXdgOpen() {
+    const QString dir = TestEnv::Folder(QStringLiteral("stub-open"));
+    const QString log = TestEnv::Home() + QStringLiteral("/xdg-open.args");
+    QFile f(dir + QStringLiteral("/xdg-open"));
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + QFile::encodeName(log) + ".tmp\"\nmv \"" +
+            QFile::encodeName(log) + ".tmp\" \"" + QFile::encodeName(log) + "\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(dir) + ":" + qgetenv("PATH"));
+    return log;
+}
+
+QString WaitForFile(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(path) && t.elapsed() < 10000) QThread::msleep(20);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}  // namespace
+
+TEST(UrlOpenerFolder, FileManagerOnTheBusSelectsTheFile) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) GTEST_SKIP() << "no session bus";
+    FakeFileManager fm;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fm));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    const QString folder = TestEnv::Folder(QStringLiteral("Meine Daten #1"));
+    EXPECT_TRUE(UrlOpener::OpenFolder(folder, QStringLiteral("Brief 1.txt")));
+    EXPECT_TRUE(UrlOpener::OpenFolder(folder + QStringLiteral("/"), QString()));
+    // Only a name inside the folder is selected.
+    EXPECT_TRUE(UrlOpener::OpenFolder(folder, QStringLiteral("../../etc/passwd")));
+    EXPECT_FALSE(UrlOpener::OpenFolder(folder + QStringLiteral("/fehlt"), QString()));
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(folder).toEncoded());
+    const QStringList expected{QStringLiteral("ShowItems ") + uri + QStringLiteral("/Brief%201.txt"), QStringLiteral("ShowFolders ") + uri,
+                               QStringLiteral("ShowItems ") + uri + QStringLiteral("/passwd")};
+    EXPECT_EQ(fm.calls.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(uri.contains(QLatin1String("Meine%20Daten%20%231")));
+}
+
+TEST(UrlOpenerFolder, WithoutAFileManagerXdgOpenGetsTheFolderAsOneArgument) {
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString log = StubXdgOpen();
+    const QString folder = TestEnv::Folder(QStringLiteral("-n $(touch pwned) ; x"));
+    EXPECT_TRUE(UrlOpener::OpenFolder(folder, QStringLiteral("a.txt")));
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(WaitForFile(log), folder + QLatin1Char('\n'));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
 }

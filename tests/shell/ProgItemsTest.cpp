@@ -189,19 +189,23 @@ TEST_F(ShellTest, ServiceMenuFollowsInstalledHelpers) {
     EXPECT_FALSE(service->Element(8)->isVisible());
     EXPECT_TRUE(service->Element(3)->isVisible());
 
-    // A remote-support program in the suite's folder, and an application with updates.
-    QFile f(TestEnv::Folder(QStringLiteral(".local/share/Talvenor")) + QStringLiteral("/EPGCL_TL.EXE"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    // A remote-support program and a roll-back set in the suite's folder, and an application with
+    // updates: remote support and roll-back cannot run here and stay hidden; updates show.
+    const QString suite = TestEnv::Folder(QStringLiteral(".local/share/Talvenor"));
+    for (const QString& name : {QStringLiteral("EPGCL_TL.EXE"), QStringLiteral("RollBack.exe")}) {
+        QFile f(suite + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     app.internetUpdate = true;
     main.reset();
     SubClass::ResetForTests();
     SubClass::InitTables();
     main = std::make_unique<frmMain>();
     service = code().MenuEntry(1004);
-    EXPECT_TRUE(service->Element(0)->isVisible());
+    EXPECT_FALSE(service->Element(0)->isVisible());
     EXPECT_TRUE(service->Element(1)->isVisible());
     EXPECT_TRUE(service->Element(2)->isVisible());
+    EXPECT_FALSE(service->Element(8)->isVisible());
 }
 
 TEST_F(ShellTest, BackgroundEvents) {

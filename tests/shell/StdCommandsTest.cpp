@@ -85,6 +85,7 @@ TEST_F(ShellTest, VersionAndSizeCommands) {
 TEST_F(ShellTest, DesktopToolsAndUnavailableCommands) {
     // No tool installed: a clear message.
     const QString bin = TestEnv::Folder(QStringLiteral("bin"));
+    const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin));
     QStringList tools;
     clsMainCode::StartTool = [&](const QString& p, const QStringList& a) {
@@ -105,6 +106,7 @@ TEST_F(ShellTest, DesktopToolsAndUnavailableCommands) {
     code().HauptVerteiler(52);
     EXPECT_EQ(tools, (QStringList{QStringLiteral("gnome-control-center datetime"), QStringLiteral("gnome-control-center keyboard")}));
     clsMainCode::StartTool = [](const QString& p, const QStringList& a) { return QProcess::startDetached(p, a); };
+    qputenv("PATH", oldPath);
 }
 
 TEST(WallpaperLayout, PlacesThePicture) {

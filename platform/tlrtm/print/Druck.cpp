@@ -234,17 +234,11 @@ void Druck::PrintTextMM(double row, double column, const QString& text, double p
     AddText(Units::MMToTwips(column), Units::MMToTwips(row), f, text, anchor);
 }
 
-void Druck::PrintWrapped(const QString& text, double& row, double left, double width, int style, double lineHeight,
-                         int, int, long* result) {
+QStringList Druck::WrapLines(const QString& text, double width, int style) const {
     const QFont font = PrintStyles::FontForCode(style);
     const QFontMetricsF fm(font, PrintDevice::Measure());
     const double maxW = Units::TenthInchToTwips(width);
-    long count = 0;
-    auto emit = [&](const QString& line) {
-        PrintText(row, left, style & ~PrintStyles::RightAligned, line, true);
-        row += lineHeight;
-        ++count;
-    };
+    QStringList lines;
     for (const QString& para : SplitLines(text)) {
         QString line;
         const QStringList words = para.split(QLatin1Char(' '));
@@ -256,21 +250,31 @@ void Druck::PrintWrapped(const QString& text, double& row, double left, double w
                 continue;
             }
             if (!line.isEmpty() || i > 0) {
-                if (!line.isEmpty()) emit(line);
+                if (!line.isEmpty()) lines << line;
                 line.clear();
             }
             // A word wider than the line is broken between characters.
             while (fm.horizontalAdvance(word) > maxW && word.size() > 1) {
                 int n = word.size() - 1;
                 while (n > 1 && fm.horizontalAdvance(word.left(n)) > maxW) --n;
-                emit(word.left(n));
+                lines << word.left(n);
                 word = word.mid(n);
             }
             line = word;
         }
-        emit(line);
+        lines << line;
     }
-    if (result) *result = count;
+    return lines;
+}
+
+void Druck::PrintWrapped(const QString& text, double& row, double left, double width, int style, double lineHeight,
+                         int, int, long* result) {
+    const QStringList lines = WrapLines(text, width, style);
+    for (const QString& line : lines) {
+        PrintText(row, left, style & ~PrintStyles::RightAligned, line, true);
+        row += lineHeight;
+    }
+    if (result) *result = static_cast<long>(lines.size());
 }
 
 void Druck::PrintTitle(double top, double left, double points, int bold, int, const QString& text, int) {

@@ -96,6 +96,8 @@ public:
     // line, and advances row past the printed lines; result = the number of lines printed.
     void PrintWrapped(const QString& text, double& row, double left, double width, int style, double lineHeight,
                       int reserved1 = 0, int reserved2 = 0, long* result = nullptr);
+    // The lines PrintWrapped would print for text (width in columns, font of the style code).
+    QStringList WrapLines(const QString& text, double width, int style) const;
     // A title at top and left (twips) in the current font at points (0: current size), bold
     // when bold is not 0.
     void PrintTitle(double top, double left, double points, int bold, int reserved, const QString& text,

@@ -1,0 +1,92 @@
+// The developer's lists of controls (92) and loaded windows (91) as the text window shows them.
+#include "ShellFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Answers the next text window by reading its caption and lines.
+void ReadTextWindow(QString& caption, QStringList& lines) {
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        caption = w.windowTitle();
+        lines = w.findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->toPlainText().split(QLatin1Char('\n'));
+        w.hide();
+    });
+}
+}  // namespace
+
+TEST_F(ShellTest, ControlsListOfTheActiveWindow) {
+    QLineEdit* second = nullptr;
+    FakeChild* child = AddChild(QStringLiteral("Testfenster"), [&](FakeChild* w) {
+        w->setObjectName(QStringLiteral("frmTest"));
+        (new QLabel(QStringLiteral("Text"), w))->setObjectName(QStringLiteral("lblText"));
+        (new QPushButton(QStringLiteral("OK"), w))->setObjectName(QStringLiteral("cmdOK"));
+        for (int i = 1; i <= 2; ++i) {
+            auto* e = new QLineEdit(w);
+            e->setProperty("CtrlName", QStringLiteral("txtFeld"));
+            e->setProperty("CtrlIndex", i);
+            second = e;
+        }
+    });
+    second->setFocus();
+    QString caption;
+    QStringList lines;
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(92);
+    EXPECT_EQ(caption, QStringLiteral("Controls auf der aktiven Form (frmTest) - Anzahl: 4"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Aktiv: 2:\ttxtFeld(2) - QLineEdit"), QStringLiteral("\tlblText - QLabel"),
+                                  QStringLiteral("0:\tcmdOK - QPushButton"), QStringLiteral("1:\ttxtFeld(1) - QLineEdit"),
+                                  QStringLiteral("2:\ttxtFeld(2) - QLineEdit")}));
+
+    // Without an active control the list starts with the first control.
+    second->clearFocus();
+    ASSERT_EQ(child->focusWidget(), nullptr);
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(92);
+    EXPECT_EQ(lines.value(0), QStringLiteral("\tlblText - QLabel"));
+    EXPECT_EQ(lines.size(), 4);
+
+    // Only the main window: its own controls, menu items included.
+    for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+    main->show();
+    main->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), main.get());
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(92);
+    EXPECT_TRUE(caption.startsWith(QLatin1String("Controls auf der aktiven Form (frmMain) - Anzahl: "))) << caption.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\tmnuDatei - QMenu")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\tmnuTalvenorStd(1) - QAction")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\tMDIClient - QMdiArea")));
+    EXPECT_EQ(caption.section(QLatin1Char(' '), -1).toInt(), lines.size() - (lines.value(0).startsWith(QLatin1String("Aktiv: ")) ? 1 : 0));
+}
+
+TEST_F(ShellTest, WindowsListWithOwners) {
+    QTimer timerOwner;
+    QWidget gone;
+    gone.setObjectName(QStringLiteral("frmWeg"));
+    gone.setProperty("Loaded", false);
+    const auto withOwner = [](QObject* owner, long helpID) {
+        return [owner, helpID](FakeChild* w) {
+            if (owner) w->setProperty("Owner", QVariant::fromValue<QObject*>(owner));
+            w->setProperty("HelpContextID", qlonglong(helpID));
+        };
+    };
+    AddChild(QStringLiteral("Brief"), withOwner(main.get(), 94032))->setObjectName(QStringLiteral("frmBrief"));
+    AddChild(QStringLiteral("Anzeige"))->setObjectName(QStringLiteral("frmAnzeige"));
+    AddChild(QStringLiteral("Liste"), withOwner(&timerOwner, 0))->setObjectName(QStringLiteral("frmListe"));
+    AddChild(QStringLiteral("Alt"), withOwner(&gone, 7))->setObjectName(QStringLiteral("frmAlt"));
+    AddChild(QStringLiteral("Ohne"))->setObjectName(QStringLiteral("frmOhne"));
+
+    QString caption;
+    QStringList lines;
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(91);
+    EXPECT_EQ(caption, QStringLiteral("Geladene Forms - Anzahl: 5"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("frmMain: ") + main->windowTitle() + QStringLiteral(" HelpID: 0"),
+                                  QStringLiteral("frmBrief (frmMain): Brief HelpID: 94032"), QStringLiteral("frmListe (QTimer): Liste HelpID: 0"),
+                                  QStringLiteral("frmAlt (QWidget): Alt HelpID: 7"), QStringLiteral("frmOhne: Ohne HelpID: 0")}));
+}
