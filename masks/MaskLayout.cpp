@@ -409,6 +409,7 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
         res.tabStripLeft = x + res.recordWidth;
         res.contentWidth += x + res.recordWidth;
     }
+    res.tabStripLeft += u.tabLeft;
     long buttonHeight = 0;
     if (rowsMax > 0) buttonHeight = ((res.contentHeight / rowsMax) / u.tppy) * u.tppy;
 

@@ -30,6 +30,7 @@ struct Units {
     long statusHeight = 0;
     long tabExtraWidth = 0, tabExtraHeight = 0;   // the tab strip less its client area
     long tabClientTop = 0;                        // top of the tab strip's client area
+    long tabLeft = 0;                             // design place of the tab strip
     bool buttonsRight = false;
     long LineHeight() const { return templateHeight + 2 * tppy; }
 };

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +47,7 @@ MaskLayout::Units frmIOM::MeasureUnits() const {
     u.tabExtraHeight = tabHeight;
     u.tabExtraWidth = 0;
     u.tabClientTop = tabHeight;
+    u.tabLeft = Tw::Left(m_tabIO);
     u.buttonsRight = m_buttonsRight;
     return u;
 }
@@ -203,9 +205,20 @@ void frmIOM::BuildField(long i, QWidget* container) {
         bf.setPointSizeF(9.6);
         b->setFont(bf);
         Place(b, f.buttonRect, dx, dy);
-        const QIcon icon = Wizard::GlyphIcon(f.buttonFont, f.buttonCaption);
+        QString font = f.buttonFont, glyph = f.buttonCaption;
+        if (f.button == Button::Calendar && !QFontDatabase::hasFamily(font)) {
+            // Without the font the calendar keeps the template's symbol font with its own sign.
+            font = QStringLiteral("Marlett");
+            glyph = QStringLiteral("2");
+        }
+        const QIcon icon = Wizard::GlyphIcon(font, glyph);
         if (!icon.isNull()) b->setIcon(icon);
-        else b->setText(Wizard::Glyph(f.buttonFont, f.buttonCaption));
+        else b->setText(Wizard::Glyph(font, glyph));
+        if (f.markerOnButton) {
+            QFont af = b->font();
+            af.setFamily(QStringLiteral("Arial"));
+            b->setFont(af);
+        }
         b->setToolTip(f.buttonTip);
         b->setFocusPolicy(f.markerOnButton ? Qt::StrongFocus : Qt::NoFocus);
         b->setAutoDefault(false);
