@@ -148,6 +148,15 @@ void SetUpRule(Field& f, const TLIO& io) {
 
 }  // namespace
 
+Group GroupFrame(long minX, long minY, long maxX, long maxY) {
+    Group g;
+    g.minX = minX;
+    g.minY = minY;
+    g.frame = {minX - 60, minY - 240, maxX - minX + 120, maxY - minY + 300};
+    g.container = {60, 240, maxX - minX, maxY - minY};
+    return g;
+}
+
 long DisplayWidth(const QString& param6) { return DataFromDB::Val(param6.left(3)); }
 
 std::optional<double> SwitchedSize(double current, const QString& value) {
@@ -207,13 +216,12 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
     std::optional<Group> open;
     Box box;
     auto closeGroup = [&](long last) {
-        Group g = *open;
-        g.to = last;
         if (box.minX == LONG_MAX) box.minX = box.minY = 0;
-        g.minX = box.minX;
-        g.minY = box.minY;
-        g.frame = {box.minX - 60, box.minY - 240, box.maxX - box.minX + 120, box.maxY - box.minY + 300};
-        g.container = {60, 240, box.maxX - box.minX, box.maxY - box.minY};
+        Group g = GroupFrame(box.minX, box.minY, box.maxX, box.maxY);
+        g.from = open->from;
+        g.page = open->page;
+        g.caption = open->caption;
+        g.to = last;
         res.groups.push_back(g);
         open.reset();
     };

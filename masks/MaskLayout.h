@@ -127,6 +127,9 @@ struct Result {
 Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly,
              const std::optional<QStringList>& records = std::nullopt, long recordWidth = 0);
 
+// The frame and container of a group whose controls span minX..maxX, minY..maxY.
+Group GroupFrame(long minX, long minY, long maxX, long maxY);
+
 // The display width of parameter 6: Val of its first three characters.
 long DisplayWidth(const QString& param6);
 
