@@ -92,7 +92,9 @@ void IOM::SetFields() {
         if (!m_record) break;
         Procedure(kModule, QStringLiteral("SetFields")).Run({{50000, [&] {
             const TLIO& io = *m_io[i - 1];
-            if ((io.Typ & 7) == 6 && !IsRichText(io) && !IsCheckBox(io)) {
+            // Memo, chain and extra fields show their markers; reserve and starred fields (254,
+            // 255) carry their text like any entry field, so that a save writes it back unchanged.
+            if ((io.Typ & 7) == 6 && io.Typ < 254 && !IsRichText(io) && !IsCheckBox(io)) {
                 if (io.Typ == 22) EintragVorhanden(m_record, i, 0);
                 else if (io.Typ == 86) EintragVorhanden(m_record, i, 2);
                 else if (io.Typ == 38) EintragVorhanden(m_record, i, 1);

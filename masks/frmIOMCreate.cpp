@@ -159,6 +159,8 @@ void frmIOM::BuildField(long i, QWidget* container) {
         ApplyFormatParam(cb, io.Param(6));
         cb->setEnabled(f.checkEnabled);
         Place(cb, f.check, dx, dy);
+        // The box and its caption need more room here than the system the columns were made for.
+        if (cb->width() < cb->sizeHint().width()) cb->resize(cb->sizeHint().width(), cb->height());
         cb->setChecked(f.checked);
         cb->show();
         c.check = cb;

@@ -182,6 +182,9 @@ void frmIOM::Form_Resize() {
     for (long i = 1; i <= m_felder; ++i) {
         const long w = WizardLayout::RoundHalfEven(double(MaskLayout::DisplayWidth(m_feld[size_t(i)]->Param(6))));
         if (TLText* t = IO(i); t && w < 0) t->SetWidth(int(innerW - t->Left() - 60 + (w + 1) * m_columnUnit));
-        if (QLabel* l = lblTitel(i); l && w < 1) Tw::SetWidth(l, innerW - Tw::Left(l) - 60 + (w + 1) * m_columnUnit);
+        // A label stretches to one column past the point 60 twips short of the page's edge, but
+        // never past the edge itself.
+        if (QLabel* l = lblTitel(i); l && w < 1)
+            Tw::SetWidth(l, qMin(innerW - Tw::Left(l) - 60 + (w + 1) * m_columnUnit, innerW - Tw::Left(l)));
     }
 }
