@@ -38,6 +38,7 @@ protected:
         SubClass::InitTables();
         TLStart::AppObj = &app;
         TLStart::WorkDir = TestEnv::Folder(QStringLiteral("Arbeit"));
+        Env().EnsureRtmDataDir();  // the log book's folder, made by the start-up
         main = std::make_unique<frmMain>();
         main->show();
         main->activateWindow();
