@@ -124,7 +124,12 @@ void IOM::SetRecord(const clsTLRecordPtr& record) {
 }
 
 void IOM::OnRecordChange(long satzNr) {
-    if (m_record && !m_saving && satzNr == m_record->SatzNr()) SetFields();
+    if (!m_record || m_saving || satzNr != m_record->SatzNr()) return;
+    // A record object keeps the state it was read with: the mask binds the record as it is
+    // stored now, so that the refill shows the change and a later save does not undo it.
+    if (m_db && m_record->KettenFeld() == 0 && !m_record->Geaendert())
+        if (clsTLRecordPtr fresh = m_db->Record(satzNr)) m_record = fresh;
+    SetFields();
 }
 
 void IOM::CopyEntries(clsTLRecord& rec) {
