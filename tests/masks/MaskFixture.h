@@ -28,7 +28,9 @@
 
 namespace MaskTest {
 
-struct NoApp : IApplication {};
+struct NoApp : IApplication {
+    std::optional<bool> App_ExitOK(clsMainCode&) override { return true; }
+};
 
 class MaskWindowTest : public testing::Test {
 protected:
