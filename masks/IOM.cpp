@@ -18,7 +18,7 @@
 
 #include "platform/controls/TLText.h"
 
-IOM::IOM(QObject* parent) : QObject(parent), m_window(std::make_unique<frmIOM>()) { Connect(); }
+IOM::IOM(QObject* parent) : QObject(parent), m_window(new frmIOM()) { Connect(); }
 
 IOM::~IOM() {
     if (m_window) {
@@ -26,7 +26,7 @@ IOM::~IOM() {
         m_window->MainUnload();
         m_window->SetOwner(nullptr);
     }
-    m_window.reset();
+    delete m_window.data();
     m_owner = nullptr;
     m_mask.reset();
     m_record.reset();
@@ -36,7 +36,7 @@ IOM::~IOM() {
 }
 
 void IOM::Connect() {
-    frmIOM* w = m_window.get();
+    frmIOM* w = m_window.data();
     connect(w, &frmIOM::ButtonClick, this, &IOM::OnButtonClick);
     connect(w, &frmIOM::Change, this, &IOM::Change);
     connect(w, &frmIOM::GotFocus, this, &IOM::GotFocus);
@@ -62,11 +62,12 @@ void IOM::Connect() {
 
 frmIOM* IOM::Window() {
     if (!m_window) return nullptr;
-    if (!m_window->Loaded() && !m_windowClosed) m_window->Load();
-    return m_window.get();
+    // A window that was built and unloaded stays closed.
+    if (!m_window->Loaded() && !m_windowClosed && !m_window->Created()) m_window->Load();
+    return m_window.data();
 }
 
-frmIOM* IOM::Loaded() const { return m_window && m_window->Loaded() ? m_window.get() : nullptr; }
+frmIOM* IOM::Loaded() const { return m_window && m_window->Loaded() ? m_window.data() : nullptr; }
 
 void IOM::InitIOM(IIOMOwner* owner, const QString& caption, const QString& registryName, long helpContextID,
                   bool addPrintButtons, bool buttonsRight) {

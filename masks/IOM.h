@@ -140,7 +140,8 @@ private:
     void CopyEntries(clsTLRecord& rec);
     void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
 
-    std::unique_ptr<frmIOM> m_window;
+    // The window may go with the main window's sub-window: the controller keeps a guarded pointer.
+    QPointer<frmIOM> m_window;
     bool m_windowClosed = false;
     QList<TLIOPtr> m_io;
     bool m_ioDimensioned = false;

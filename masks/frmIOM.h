@@ -85,7 +85,10 @@ public:
     QString RegistryName() const { return m_registryName; }
     void SetRegistryName(const QString& n) { m_registryName = n; }
     long HelpContextID() const { return m_helpContextID; }
-    void SetHelpContextID(long id) { m_helpContextID = id; }
+    void SetHelpContextID(long id) {
+        m_helpContextID = id;
+        setProperty("HelpContextID", qlonglong(id));
+    }
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& c);
     long Felder() const { return m_felder; }
