@@ -4,6 +4,7 @@
 #include "MaskFixture.h"
 
 #include "platform/tlrtm/rtf/RichTextBox.h"
+#include "wizard/TwipGeometry.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -97,6 +98,14 @@ TEST_F(FixtureMask, EveryPageIsPicturedWithTheButtonsAtTheBottomAndOnTheRight) {
         outer->resize(outer->minimumSize());
         Settle();
         EXPECT_TRUE(w->cmdFunktion(18)->font().bold());
+        // The page's width: the rich-text box without a width runs to its right edge, the
+        // field with width -1 to 60 twips short of it.
+        const long inner = Tw::Width(w->picContainer());
+        EXPECT_EQ(Tw::Left(w->RTFBox(17)) + Tw::Width(w->RTFBox(17)), inner);
+        EXPECT_NEAR(w->IO(9)->Left() + w->IO(9)->Width(), inner - 60, 15);
+        w->SetStatusText(QStringLiteral("Bitte prüfen"));
+        EXPECT_EQ(w->StatusPanel(), QStringLiteral("Bitte prüfen"));
+        w->SetStatusText(QString());
         for (long p = 1; p <= 3; ++p) {
             w->tabIO()->setCurrentIndex(int(p - 1));
             Settle();
