@@ -373,6 +373,12 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
                           (lines > 0 ? lines * lh : lh) - 2 * u.tppy};
             res.infoFields.push_back(i);
             widen(f.infoLine);
+            // The picture and a text line of several lines reach below the hidden entry field:
+            // they count for the page, so that the window shows them whole.
+            if (io.Zeile != 0) {
+                raise(f.picture.right(), f.picture.bottom());
+                raise(f.infoLine.right(), f.infoLine.bottom());
+            }
         }
         SetUpRule(f, io);
 

@@ -5,6 +5,7 @@
 #include "wizard/TwipGeometry.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -188,6 +189,45 @@ TEST_F(ButtonsAndKeys, FirstActivationFocus) {
     reserve.Show();
     Settle();
     EXPECT_EQ(reserve.Window()->ActiveField(), 0);
+}
+
+TEST_F(ButtonsAndKeys, RecordButtonsAndTheInfoLine) {
+    // Two entry fields and an info field of two lines; record buttons in two columns.
+    QList<TLIOPtr> f{Io(0, 1, 1, 10, 1, QStringLiteral("A")), Io(0, 2, 1, 10, 1, QStringLiteral("B")), Io(2, 3, 1, 0, 8, QString())};
+    IOM iom;
+    std::vector<long> records;
+    QObject::connect(&iom, &IOM::RecordClick, [&](long k) { records.push_back(k); });
+    QObject::connect(&iom, &IOM::GetInfo, [](const clsTLRecordPtr&, long feld, QString& info, QString& tipp, QPixmap&) {
+        info = QStringLiteral("Info %1").arg(feld);
+        tipp = QStringLiteral("Tipp");
+    });
+    std::vector<long> infoClicks;
+    QObject::connect(&iom, &IOM::InfoClick, [&](const clsTLRecordPtr&, long feld) { infoClicks.push_back(feld); });
+    ASSERT_TRUE(iom.Create(f, false, QStringList{QStringLiteral("Eins"), QStringLiteral("Zwei@Der zweite"), QStringLiteral("|Drei")}, 900));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    EXPECT_EQ(records, std::vector<long>{1});  // the first is selected by the build
+    ASSERT_NE(w->optButton(3), nullptr);
+    EXPECT_TRUE(w->optButton(1)->isChecked());
+    EXPECT_EQ(w->optButton(2)->toolTip(), QStringLiteral("Der zweite"));
+    EXPECT_EQ(Tw::Left(w->optButton(3)), 900);
+    EXPECT_EQ(Tw::Top(w->optButton(3)), Tw::Top(w->optButton(1)));
+    EXPECT_GE(Tw::Left(w->tabIO()), 1800);
+    w->IO(2)->SetFocus();
+    Settle();
+    QTest::mouseClick(w->optButton(3), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(records, (std::vector<long>{1, 3}));
+    EXPECT_EQ(w->ActiveField(), 2);  // back to the field the page had
+    // The info line: filled through GetInfo whenever the fields are shown; a click reports it.
+    w->ShowInfos();
+    EXPECT_EQ(w->lblTitel(3)->text(), QStringLiteral("Info 3"));
+    EXPECT_EQ(w->lblTitel(3)->toolTip(), QStringLiteral("Tipp"));
+    QTest::mouseClick(w->lblTitel(3), Qt::LeftButton);
+    QTest::mouseClick(w->imgBild(3), Qt::LeftButton);
+    EXPECT_EQ(infoClicks, (std::vector<long>{3, 3}));
+    Shot(w, QStringLiteral("Satzknoepfe"));
 }
 
 }  // namespace
