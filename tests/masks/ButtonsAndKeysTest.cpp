@@ -3,6 +3,7 @@
 #include "MaskFixture.h"
 
 #include "wizard/TwipGeometry.h"
+#include "wizard/WizardColors.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -228,6 +229,59 @@ TEST_F(ButtonsAndKeys, RecordButtonsAndTheInfoLine) {
     QTest::mouseClick(w->imgBild(3), Qt::LeftButton);
     EXPECT_EQ(infoClicks, (std::vector<long>{3, 3}));
     Shot(w, QStringLiteral("Satzknoepfe"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonsAndKeys, FormatSwitchesOnTheFields) {
+    struct Case {
+        const char* p6;
+        QString family;
+        double size;
+        bool bold, italic, underline;
+        long fore, back;
+    };
+    IOM probe;
+    ASSERT_TRUE(probe.Create(QList<TLIOPtr>{Io(0, 1, 1, 10, 1, QStringLiteral("A"))}));
+    const QFont plain = probe.Window()->IO(1)->font();
+    const long plainFore = Wizard::ForeColorOf(probe.Window()->IO(1));
+    const long plainBack = Wizard::BackColorOf(probe.Window()->IO(1));
+    const QString fam = plain.family();
+    const double pt = plain.pointSizeF();
+    const Case cases[] = {
+        {"30", fam, pt, false, false, false, plainFore, plainBack},
+        {"/Name:Courier /FontName:Arial", QStringLiteral("Courier"), pt, false, false, false, plainFore, plainBack},
+        {"/FontName:Courier", QStringLiteral("Courier"), pt, false, false, false, plainFore, plainBack},
+        {"/Name /Size:+2", fam, pt + 2, false, false, false, plainFore, plainBack},
+        {"10/FontSize:50%", fam, pt / 2 < 4 ? 4 : pt / 2, false, false, false, plainFore, plainBack},
+        {"/Bold:0 /Italic /Underline", fam, pt, true, true, true, plainFore, plainBack},
+        {"/Color:255 /BackColor:65280", fam, pt, false, false, false, 255, 65280},
+        {"/ForeColor:Blau", fam, pt, false, false, false, Common().ColorFromText(QStringLiteral("Blau")), plainBack},
+        {"/Color:Unbekannt /Size:gross", fam, pt, false, false, false, plainFore, plainBack},
+    };
+    QList<TLIOPtr> f;
+    long row = 1;
+    for (const Case& c : cases) {
+        auto io = Io(0, row++, 1, 10, 1, QStringLiteral("F"));
+        io->SetParam(6, QString::fromUtf8(c.p6));
+        f << io;
+    }
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f));
+    frmIOM* w = iom.Window();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        TLText* t = w->IO(long(k) + 1);
+        EXPECT_EQ(t->font().family(), c.family) << c.p6;
+        EXPECT_DOUBLE_EQ(t->font().pointSizeF(), c.size) << c.p6;
+        EXPECT_EQ(t->font().bold(), c.bold) << c.p6;
+        EXPECT_EQ(t->font().italic(), c.italic) << c.p6;
+        EXPECT_EQ(t->font().underline(), c.underline) << c.p6;
+        EXPECT_EQ(Wizard::ForeColorOf(t), c.fore) << c.p6;
+        EXPECT_EQ(Wizard::BackColorOf(t), c.back) << c.p6;
+    }
 }
 
 }  // namespace
