@@ -84,6 +84,8 @@ void frmIOM::BuildDesign() {
     m_sbStd->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_sbStd);
     m_sbStd->addWidget(m_statusPanel, 1);
+    // The window sees every key first, also its own when no control has the focus.
+    installEventFilter(this);
     m_ctl.resize(1);
     m_feld.resize(1);
     m_picSeite.push_back(nullptr);

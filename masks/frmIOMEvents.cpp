@@ -191,6 +191,10 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyPress: {
         if (!m_loaded) break;
+        // Once per key: where it arrives, not again on its way up to the parents.
+        QWidget* focus = QApplication::focusWidget();
+        const bool own = focus && (focus == this || isAncestorOf(focus));
+        if (own ? watched != focus : watched != this) break;
         auto* ke = static_cast<QKeyEvent*>(e);
         int keyCode = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
         if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;

@@ -176,7 +176,8 @@ TEST_F(ButtonsAndKeys, PagingEnterAndValidation) {
     QObject::connect(&single, &IOM::KeyDown, [&](int k, int) { keys.push_back(k); });
     Key(Qt::Key_PageUp);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(keys, (std::vector<int>{33, 34}));
+    Key(Qt::Key_F5);  // reported once, however far it travels
+    EXPECT_EQ(keys, (std::vector<int>{33, 34, 116}));
 }
 
 TEST_F(ButtonsAndKeys, FirstActivationFocus) {
