@@ -146,6 +146,17 @@ void frmIOM::BuildField(long i, QWidget* container) {
         RichTextBox rtb(box->document());
         if (io.Typ & 1) rtb.SetTextRTF(io.Inhalt);
         else rtb.SetText(io.Inhalt);
+        if (m_maxRTFLength > 0) {
+            // Typing stops at the maximum length (a text set by the program may be longer).
+            const int max = int(m_maxRTFLength);
+            connect(box, &QTextEdit::textChanged, box, [box, max] {
+                const int over = box->document()->characterCount() - 1 - max;
+                if (over <= 0) return;
+                QTextCursor cur = box->textCursor();
+                cur.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, over);
+                cur.removeSelectedText();
+            });
+        }
         box->raise();
         box->show();
         c.rtf = box;

@@ -169,6 +169,17 @@ TEST_F(Binding, EachRichTextFieldKeepsItsOwnText) {
     EXPECT_EQ(first.Text(), QStringLiteral("Alpha 2"));
     EXPECT_EQ(second.Text(), QStringLiteral("Beta"));
     EXPECT_EQ(w->TextRTF(), iom.Text(2));  // TextRTF still means the last rich-text field
+
+    // With a maximum length typing stops there.
+    IOM limited;
+    limited.Window()->SetMaxRTFLength(5);
+    ASSERT_TRUE(limited.Create(QList<TLIOPtr>{Io(2, 1, 1, 20, 0x116, QStringLiteral("Notiz"))}));
+    limited.Show();
+    Settle();
+    QTextEdit* box = limited.Window()->RTFBox(1);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("abcdefg"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("abcde"));
 }
 
 struct RecordOwner : IIOMOwner {
