@@ -180,6 +180,8 @@ private:
     void ApplyFormatParam(QWidget* control, const QString& text);
     MaskLayout::Units MeasureUnits() const;
     void ApplyMinimumSize();
+    // A calendar, launcher or info field has been built.
+    bool ReporterStage() const;
     // Events of the fields.
     void IO_GotFocus(long i);
     void IO_LostFocus(long i);

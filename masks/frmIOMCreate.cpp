@@ -1,6 +1,8 @@
 // Building the mask: the layout of the descriptors, applied to the controls of the window.
 #include "masks/frmIOM.h"
 
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
@@ -336,6 +338,14 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
         SelectPage(1);
         return true;
     } catch (const TLError& e) {
+        // Once a calendar, launcher or info field stands, a failure goes to the error reporter.
+        if (ReporterStage()) {
+            Err().Set(e, 0);
+            const long answer = Fehlerwacht::Instance().OnError(QStringLiteral("frmIOM"), QStringLiteral("Create"), cbAll);
+            Err().Clear();
+            if (answer == 3) EndProgram();
+            return false;
+        }
         if (e.Number == 7)
             Common().MsgBox(QStringLiteral("Zu wenig Speicher für dieses Fenster.\r\nBitte schließen Sie andere Fenster oder Programme."),
                             16, QStringLiteral("Ressourcenmangel"));
@@ -343,6 +353,18 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
     } catch (...) {
         return false;
     }
+}
+
+bool frmIOM::ReporterStage() const {
+    for (long i = 1; i < long(m_ctl.size()); ++i) {
+        const FieldControls& c = m_ctl[size_t(i)];
+        if (c.bild) return true;
+        if (c.funktion && i < long(m_layout.fields.size())) {
+            const Button b = m_layout.fields[size_t(i)].button;
+            if (b == Button::Calendar || b == Button::Launcher) return true;
+        }
+    }
+    return false;
 }
 
 void frmIOM::ApplyMinimumSize() {
