@@ -73,6 +73,24 @@ TEST_F(FixtureMask, RecordRoundTripsThroughTheMaskAndASave) {
     EXPECT_EQ(RichTextBox(w->RTFBox(17)->document()).Text(), QStringLiteral("Eine Notiz"));
     EXPECT_EQ(w->IO(20)->Text(), QStringLiteral("props"));
     EXPECT_TRUE(w->cmdFunktion(18)->font().bold());  // a memo on its button: content shows as bold
+    // Memo and chain numbers: memo 1 is field 18, the extra fields memo 2, chain 1 field 19.
+    std::vector<std::pair<long, long>> requests;
+    QObject::connect(&iom, &IOM::MemoKetteClick, [&](long n, long typ) { requests.emplace_back(n, typ); });
+    EXPECT_TRUE(w->MemoOderKette(20));
+    EXPECT_TRUE(w->MemoOderKette(19));
+    EXPECT_FALSE(w->MemoOderKette(5));
+    EXPECT_EQ(requests, (std::vector<std::pair<long, long>>{{2, 0}, {1, 1}}));
+    EXPECT_EQ(w->FeldNr(2, 0), 20);
+    EXPECT_EQ(w->FeldNr(1, 1), 19);
+    EXPECT_EQ(w->FeldNr(1, 2), 0);
+    w->SetMemoKetteVorhanden(19, 1, true);
+    EXPECT_EQ(w->IO(19)->Text(), QStringLiteral("KETTE"));
+    w->SetMemoKetteVorhanden(19, 1, false);
+    EXPECT_EQ(w->IO(19)->Text(), QStringLiteral("kette"));
+    w->SetMemoKetteVorhanden(18, 0, false);
+    EXPECT_FALSE(w->cmdFunktion(18)->font().bold());
+    EXPECT_TRUE(w->IO(18)->Text().isEmpty());
+    w->SetMemoKetteVorhanden(18, 0, true);
     Key(Qt::Key_F10);
     Settle();
     EXPECT_TRUE(saved);
