@@ -5,6 +5,8 @@
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
+#include <QFileInfo>
+
 clsRecordSet::clsRecordSet(clsTLDBPtr db) : m_db(std::move(db)) {}
 
 clsRecordSet::clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld)
@@ -41,9 +43,11 @@ clsIndexPtr clsRecordSet::IndexObj(long feld) {
 }
 
 QString clsRecordSet::Name() const {
-    if (!m_kettenFeld) return m_db->Pfad();
+    // The database's name: its folder's base name without ".DBD".
+    const QString name = QFileInfo(m_db->Pfad()).fileName();
+    if (!m_kettenFeld) return name;
     const TLIOPtr io = m_db->Maske()->Item(m_kettenFeld);
-    return m_db->Pfad() + QStringLiteral(" - ") + (io ? io->Caption.trimmed() : QString::number(m_kettenFeld));
+    return name + QStringLiteral(" - ") + (io ? io->Caption.trimmed() : QString::number(m_kettenFeld));
 }
 
 bool clsRecordSet::ReadOnly() const { return m_db->ReadOnly() || (m_parent && m_parent->ReadOnly()); }

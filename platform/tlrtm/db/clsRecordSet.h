@@ -20,7 +20,8 @@ public:
     clsIndexPtr IndexObj(long feld);
     bool Geschuetzt() const { return m_geschuetzt; }
     void SetGeschuetzt(bool g) { m_geschuetzt = g; }
-    // The database name (its path without ".DBD"; for a chain with the chain field's caption).
+    // The database's name (its folder's base name without ".DBD"; for a chain followed by
+    // " - " and the chain field's caption).
     QString Name() const;
     clsTLDBPtr DatenBank() const { return m_db; }
     bool ReadOnly() const;

@@ -1,0 +1,161 @@
+#pragma once
+// The record mask controller: creates and owns one mask window, builds its fields from a mask
+// or from an array of descriptors, binds it to one record and writes the entries back, and
+// stands between the window and the window's owner: it re-raises the window's user events as
+// its own signals (reference arguments answered on a direct connection) and answers the
+// window's questions from its owner, its record and its fields.
+//
+// IOM.cpp: settings, events, object requests, buttons, closing; IOMBinding.cpp: the record
+// binding (texts, filling, saving with the index rebuild, markers, descriptors).
+#include "masks/IIOMOwner.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class frmIOM;
+class QWidget;
+
+class IOM : public QObject {
+    Q_OBJECT
+public:
+    explicit IOM(QObject* parent = nullptr);
+    ~IOM() override;
+
+    void InitIOM(IIOMOwner* owner, const QString& caption, const QString& registryName, long helpContextID,
+                 bool addPrintButtons, bool buttonsRight);
+    bool UseMask() const { return m_useMask; }
+    void SetUseMask(bool on) { m_useMask = on; }
+    QObject* Daten() const { return m_daten; }
+    void SetDaten(QObject* d) { m_daten = d; }
+    AdressePtr DefAdress() const { return m_defAdress; }
+    void SetDefAdress(AdressePtr a) { m_defAdress = std::move(a); }
+    // Asked by the holders of the controller: the shown record's address ("ADRESSE"), else
+    // through the window when no record is shown.
+    std::optional<QVariant> Object(const QString& objType, QObject* caller);
+    // The mask window (loaded on first access); nullptr after the controller closed it.
+    frmIOM* Window();
+    QWidget* ActiveControl() const;
+    void SetIcon(const QIcon& icon);
+    TLIOPtr IO(long index) const;
+    void Schliessen();
+    bool BUTTONSRIGHT();
+    void SetBUTTONSRIGHT(bool on);
+    long Felder() const;
+    long Seiten() const;
+    void SetWidth(long twips);
+    long MinWidth();
+    void SetMinWidth(long w);
+    long MinHeight();
+    void SetMinHeight(long h);
+    long ActiveTabStrip() const;
+    QString TabCaption(long seite) const;
+    void SetTabCaption(long seite, const QString& caption);
+    IIOMOwner* Owner() const { return m_owner; }
+    void SetOwner(IIOMOwner* owner) { m_owner = owner; }
+    void SetControlForm(IIOMOwner* owner) { m_owner = owner; }
+    // Keeps an owner alive as long as the controller (an owner that nothing else holds).
+    void HoldOwner(std::shared_ptr<void> hold) { m_ownerHold = std::move(hold); }
+    QString Caption() const;
+    void SetCaption(const QString& c);
+    QString StatusText() const;
+    void SetStatusText(const QString& t);
+    QString RegistryName() const;
+    void SetRegistryName(const QString& n);
+    long HelpContextID() const;
+    void SetHelpContextID(long id);
+    QObject* Kalender() const;
+    void SetKalender(QObject* k);
+    void Drucken(bool preview);
+    bool CloseButtonOnly() const;
+    void SetCloseButtonOnly(bool on);
+    void AddButton(long index, const QString& caption, const QString& tooltip);
+    void AddPrintButtons();
+    long AnzahlButtons() const;
+    void HidePrintButtons();
+    void ShowPrintButtons();
+    bool ButtonEnabled(long index) const;
+    void SetButtonEnabled(long index, bool on);
+    void SetFocus();
+    void Show();
+    QFont Font() const;
+    bool AutoSelect();
+    void SetAutoSelect(bool on);
+    long MemoFontSize() const { return m_memoFontSize; }
+    void SetMemoFontSize(long s) { m_memoFontSize = s; }
+    QString MemoFontName() const { return m_memoFontName; }
+    void SetMemoFontName(const QString& n) { m_memoFontName = n; }
+    // Builds the fields from descriptors (forms without a record); nullopt = no array at all.
+    bool Create(const std::optional<QList<TLIOPtr>>& feld, bool readOnly = false,
+                const std::optional<QStringList>& records = std::nullopt, long recordWidth = 0);
+
+    // ---- record binding
+    QString Text(long index) const;
+    void SetText(long index, const QString& text);
+    void SetFocusField(long index);
+    clsTLRecordPtr Record() const { return m_record; }
+    void SetRecord(const clsTLRecordPtr& record);
+    // Writes the entries into the record (the bound one without argument) and stores it; true
+    // only when the record was stored. A read-only record is never written.
+    bool UpdateRecord(const clsTLRecordPtr& record = nullptr);
+    void EintragVorhanden(const clsTLRecordPtr& record, long feldnummer, long typ);
+    clsControlPtr Maske() const { return m_mask; }
+    void SetMaske(const clsControlPtr& mask);
+    bool CreateTLIO(const clsControlPtr& ctrl, bool readOnly = false, const std::optional<QStringList>& records = std::nullopt,
+                    long recordWidth = 0);
+    bool Changed(long dbFeld) const;
+
+Q_SIGNALS:
+    void ButtonClick(long Index);
+    void Change(long Index);
+    void GotFocus(long Index);
+    void FKey(long Index, long FKeyNumber);
+    void KeyDown(int KeyCode, int Shift);
+    void LostFocus(long Index);
+    void MemoKetteClick(long Index, long Typ);
+    void ExtraFeldClick(long FeldNummer, long Typ);
+    void RecordClick(long Index);
+    void Validate(long Index, bool& Cancel);
+    void DruckenEvent(bool Preview, bool& Done);
+    void GetInfo(const clsTLRecordPtr& Record, long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
+    void InfoClick(const clsTLRecordPtr& Record, long InfoFeld);
+    void FunctionClick(long Index, QString& Typ);
+
+private:
+    frmIOM* Loaded() const;
+    void Connect();
+    void OnButtonClick(long index);
+    void OnGetObject(const QString& objType, QVariant& result);
+    void OnGetValue(const QString& valType, QVariant& result);
+    void OnRecordChange(long satzNr);
+    void SetFields();
+    void CopyEntries(clsTLRecord& rec);
+    void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
+
+    // The window may go with the main window's sub-window: the controller keeps a guarded pointer.
+    QPointer<frmIOM> m_window;
+    bool m_windowClosed = false;
+    QList<TLIOPtr> m_io;
+    bool m_ioDimensioned = false;
+    clsControlPtr m_mask;
+    clsTLRecordPtr m_record;
+    clsTLDBPtr m_db;
+    QMetaObject::Connection m_dbConn;
+    IIOMOwner* m_owner = nullptr;
+    std::shared_ptr<void> m_ownerHold;
+    QPointer<QObject> m_daten;
+    AdressePtr m_defAdress;
+    bool m_useMask = false;
+    long m_memoFontSize = 0;
+    QString m_memoFontName;
+    bool m_saving = false;
+    bool m_buttonBusy = false;
+};

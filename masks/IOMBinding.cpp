@@ -1,0 +1,259 @@
+// The record binding of the mask: field texts whatever control shows them, filling the mask
+// from the record, writing the entries back and storing them (a damaged index is rebuilt once),
+// the markers of memo, chain and extra fields, the descriptors from a mask.
+#include "masks/IOM.h"
+
+#include "core/DataFromDB.h"
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "masks/frmIOM.h"
+#include "platform/controls/TLText.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsInfoWindow.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+const QString kModule = QStringLiteral("IOM");
+
+bool IsRichText(const TLIO& io) { return (io.Typ & 0x100) != 0; }
+bool IsCheckBox(const TLIO& io) { return !IsRichText(io) && (io.Typ & 0x77) == 0x46; }
+
+// The key field of a damaged index from the runtime's error text: the three characters before
+// the double quote that " hat die" follows, when that quote stands at position 26 or later.
+std::optional<long> DamagedIndexField(const TLError& e) {
+    if (e.Number != 6) return std::nullopt;
+    const qsizetype q = e.Description.indexOf(QStringLiteral("\" hat die"));
+    if (q < 0 || q + 1 < 26) return std::nullopt;
+    return DataFromDB::Val(e.Description.mid(q - 3, 3));
+}
+}  // namespace
+
+QString IOM::Text(long index) const {
+    QString result;
+    frmIOM* w = Loaded();
+    if (!w || index < 1 || index > w->Felder()) return result;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Property Get Text(Index As Long) As String"),
+                                  {{QStringLiteral("Index"), qlonglong(index)}});
+    Procedure(kModule, QStringLiteral("Text [GET]")).Run({{50000, [&] {
+        const TLIO& io = *w->Feld(index);
+        if (IsRichText(io)) {
+            result = w->FieldRTF(index);
+        } else if (IsCheckBox(io)) {
+            const bool on = w->Check(index) && w->Check(index)->isChecked();
+            const bool digits = (io.Flags & 7) == 0;
+            result = on ? (digits ? QStringLiteral("1") : QStringLiteral("J")) : (digits ? QStringLiteral("0") : QStringLiteral("N"));
+        } else if (TLText* t = w->IO(index)) {
+            result = t->Text();
+        }
+    }}});
+    return result;
+}
+
+void IOM::SetText(long index, const QString& text) {
+    frmIOM* w = Loaded();
+    if (!w || index < 1 || index > w->Felder()) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Property Let Text(Index As Long, Value As String)"),
+                                  {{QStringLiteral("Index"), qlonglong(index)}, {QStringLiteral("Value"), text}});
+    Procedure(kModule, QStringLiteral("Text [LET]")).Run({{50000, [&] {
+        const TLIO& io = *w->Feld(index);
+        if (IsRichText(io)) {
+            w->SetFieldRTF(index, text);
+        } else if (IsCheckBox(io)) {
+            const QString u = text.toUpper();
+            if (QCheckBox* cb = w->Check(index)) cb->setChecked(!(u.isEmpty() || u == QLatin1String("N") || u == QLatin1String("0")));
+        } else if (TLText* t = w->IO(index)) {
+            t->SetText(text);
+        }
+    }}});
+}
+
+void IOM::SetFocusField(long index) {
+    frmIOM* w = Loaded();
+    if (!w) return;
+    try {
+        if (QCheckBox* cb = w->Check(index)) Common().SafeSetFocus(cb);
+        else if (TLText* t = w->IO(index); t && index >= 1) Common().SafeSetFocus(t);
+    } catch (...) {
+    }
+}
+
+void IOM::SetFields() {
+    frmIOM* w = Loaded();
+    if (!w || m_io.isEmpty()) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Private Sub SetFields()"));
+    for (long i = 1; i <= m_io.size(); ++i) {
+        if (!m_record) break;
+        Procedure(kModule, QStringLiteral("SetFields")).Run({{50000, [&] {
+            const TLIO& io = *m_io[i - 1];
+            // Memo, chain and extra fields show their markers; reserve and starred fields (254,
+            // 255) carry their text like any entry field, so that a save writes it back unchanged.
+            if ((io.Typ & 7) == 6 && io.Typ < 254 && !IsRichText(io) && !IsCheckBox(io)) {
+                if (io.Typ == 22) EintragVorhanden(m_record, i, 0);
+                else if (io.Typ == 86) EintragVorhanden(m_record, i, 2);
+                else if (io.Typ == 38) EintragVorhanden(m_record, i, 1);
+                return;
+            }
+            SetText(i, io.FeldNr < 0 ? m_record->Wert(io.ZusatzName) : m_record->Feld(io.FeldNr));
+        }}});
+    }
+    w->ShowInfos();
+}
+
+void IOM::SetRecord(const clsTLRecordPtr& record) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Property Set Record(Value As clsTLRecord)"));
+    Procedure(kModule, QStringLiteral("Record [SET]")).Run({
+        {50000, [&] {
+             m_record = record;
+             QObject::disconnect(m_dbConn);
+             m_db = record ? record->DatenBank() : nullptr;
+             if (m_db) m_dbConn = connect(m_db.get(), &clsTLDB::RecordChange, this, &IOM::OnRecordChange);
+         }},
+        {50010, [&] {
+             if (!m_mask && record) CreateTLIO(record->Maske(), record->ReadOnly());
+         }},
+        {50020, [&] { SetFields(); }},
+        {50030, [&] { QCoreApplication::processEvents(); }},
+    });
+}
+
+void IOM::OnRecordChange(long satzNr) {
+    if (!m_record || m_saving || satzNr != m_record->SatzNr()) return;
+    // A record object keeps the state it was read with: the mask binds the record as it is
+    // stored now, so that the refill shows the change and a later save does not undo it.
+    if (m_db && m_record->KettenFeld() == 0 && !m_record->Geaendert())
+        if (clsTLRecordPtr fresh = m_db->Record(satzNr)) m_record = fresh;
+    SetFields();
+}
+
+void IOM::CopyEntries(clsTLRecord& rec) {
+    for (long i = 1; i <= m_io.size(); ++i) {
+        const TLIO& io = *m_io[i - 1];
+        if (!io.IstMemo() && !io.IstKette()) {
+            if (io.FeldNr > 0) rec.SetFeld(io.FeldNr, Text(i));
+            else if (!io.ZusatzName.isEmpty() && !io.ZusatzName.at(0).isDigit()) rec.SetWert(io.ZusatzName, Text(i));
+        } else if (io.IstMemo() && IsRichText(io)) {
+            rec.SetFeld(io.FeldNr, Text(i));
+        }
+    }
+}
+
+bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
+    if (m_io.isEmpty()) return false;
+    const clsTLRecordPtr rec = record ? record : m_record;
+    if (!rec || rec->ReadOnly()) return false;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Function UpdateRecord(Optional Record As clsTLRecord = Nothing) As Boolean"));
+    struct SavingFlag {
+        bool& f;
+        explicit SavingFlag(bool& flag) : f(flag) { f = true; }
+        ~SavingFlag() { f = false; }
+    } saving(m_saving);
+    bool stored = false;
+    std::optional<long> damaged;
+    Procedure(kModule, QStringLiteral("UpdateRecord")).Run({
+        {50000, [&] { CopyEntries(*rec); }},
+        {50010, [&] {
+             try {
+                 rec->Speichern();
+                 stored = true;
+             } catch (const TLError& e) {
+                 damaged = DamagedIndexField(e);
+                 if (!damaged) throw;
+             }
+         }},
+        {50020, [&] {
+             if (stored || !damaged) Procedure::Leave();
+             const clsTLDBPtr db = rec->DatenBank();
+             RebuildIndex(db, *damaged,
+                          QStringLiteral("Fehler 6 bei Update im Index ") + QString::number(*damaged) + QStringLiteral(" auf ") +
+                              (db ? db->Pfad() : QString()));
+             // The failed save kept the entries; they are written again after the reset.
+             rec->Zuruecksetzen(true);
+             CopyEntries(*rec);
+         }},
+        {50030, [&] {
+             rec->Speichern();
+             stored = true;
+         }},
+    });
+    return stored;
+}
+
+void IOM::RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText) {
+    if (!db) return;
+    try {
+        TLStart::Hourglass(true);
+        QString caption;
+        if (const clsControlPtr mask = db->Maske())
+            if (const TLIOPtr io = mask->Item(feldNr)) caption = Common().StripAccel(io->Caption).trimmed();
+        auto note = std::make_unique<clsInfoWindow>();
+        note->SetText(QStringLiteral("Der Index \"") + caption + QStringLiteral("\" in der Datenbank \"") +
+                      QFileInfo(db->Pfad()).fileName() + QStringLiteral("\" wird neu aufgebaut. Bitte einen Moment Geduld..."));
+        try {
+            note->Show(0);
+        } catch (...) {
+        }
+        TLStart::WriteLog(logText, QStringLiteral("Sortierung wird erneuert"));
+        db->Reorganisieren(db->IndexVonFeld(feldNr));
+        note->Close();
+    } catch (...) {
+    }
+    TLStart::Hourglass(false);
+}
+
+void IOM::EintragVorhanden(const clsTLRecordPtr& record, long feldnummer, long typ) {
+    frmIOM* w = Loaded();
+    if (feldnummer <= 0 || !w || !record) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Sub EintragVorhanden(Record As clsTLRecord, Feldnummer As Long, Typ As eButtonTyp)"),
+                                  {{QStringLiteral("Feldnummer"), qlonglong(feldnummer)}, {QStringLiteral("Typ"), qlonglong(typ)}});
+    Procedure(kModule, QStringLiteral("EintragVorhanden")).Run({{50000, [&] {
+        long feld = feldnummer;
+        if (m_mask) {
+            const TLIOPtr io = m_mask->Item(feldnummer);
+            feld = io ? io->FeldNr : 0;
+        }
+        if (feld <= 0) return;
+        w->SetMemoKetteVorhanden(feldnummer, typ, !record->HatKeineEintraege(feld));
+    }}});
+}
+
+void IOM::SetMaske(const clsControlPtr& mask) {
+    if (mask) CreateTLIO(mask, false);
+}
+
+bool IOM::CreateTLIO(const clsControlPtr& ctrl, bool readOnly, const std::optional<QStringList>& records, long recordWidth) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Function CreateTLIO(Ctrl As clsControl, Optional ReadOnly As Boolean = False, Optional Records As Variant, Optional RecordWidth As Long = 0) As Boolean"),
+                                  {{QStringLiteral("ReadOnly"), readOnly}, {QStringLiteral("RecordWidth"), qlonglong(recordWidth)}});
+    bool result = false;
+    Procedure(kModule, QStringLiteral("CreateTLIO")).Run({{50000, [&] {
+        if (!ctrl) {
+            Common().MsgBox(QStringLiteral("Keine Feldinformation für eine Datenmaske vorhanden."), 16, QStringLiteral("IOM-Create"));
+            return;
+        }
+        m_mask = ctrl;
+        m_io = ctrl->Felder();
+        m_ioDimensioned = true;
+        frmIOM* w = Window();
+        result = w && w->Create(m_io, readOnly, records, recordWidth);
+    }}});
+    return result;
+}
+
+bool IOM::Changed(long dbFeld) const {
+    if (!m_record) return false;
+    long i = 0;
+    if (!m_useMask) i = dbFeld;
+    else
+        for (long k = 1; k <= m_io.size(); ++k)
+            if (m_io[k - 1]->FeldNr == dbFeld) {
+                i = k;
+                break;
+            }
+    return i >= 1 && Text(i) != m_record->Feld(dbFeld);
+}

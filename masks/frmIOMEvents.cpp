@@ -1,0 +1,238 @@
+// The fields' events: focus, status text, changes with the ring of linked fields, validation,
+// the page switch, the record option buttons, the markers and the info line.
+#include "masks/frmIOM.h"
+
+#include "core/DataFromDB.h"
+#include "platform/controls/TLText.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/tlrtm/clsValidator.h"
+#include "platform/winapi/VirtualKeys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+
+void frmIOM::IO_GotFocus(long i) {
+    try {
+        if (m_focusHighlight) m_focusHighlight->FocusOn(IO(i));
+        if (m_statusText.isEmpty() && !IO(i)->HelpText().isEmpty()) m_statusPanel->setText(IO(i)->HelpText());
+        if (m_currentPage >= 1 && m_currentPage < long(m_pageFocusField.size())) m_pageFocusField[size_t(m_currentPage)] = i;
+        Q_EMIT GotFocus(i);
+    } catch (...) {
+    }
+}
+
+void frmIOM::Check_GotFocus(long i) {
+    try {
+        if (m_focusHighlight) m_focusHighlight->FocusOn(Check(i));
+        if (m_statusText.isEmpty() && !Check(i)->toolTip().isEmpty()) m_statusPanel->setText(Check(i)->toolTip());
+        Q_EMIT GotFocus(i);
+    } catch (...) {
+    }
+}
+
+void frmIOM::IO_LostFocus(long i) {
+    Q_EMIT LostFocus(i);
+    m_statusPanel->setText(m_statusText);
+}
+
+QString frmIOM::CheckText(long i) const {
+    const bool on = Check(i) && Check(i)->isChecked();
+    const bool digits = (m_feld[size_t(i)]->Flags & 7) == 0;
+    return on ? (digits ? QStringLiteral("1") : QStringLiteral("J")) : (digits ? QStringLiteral("0") : QStringLiteral("N"));
+}
+
+void frmIOM::IO_Change(long i) {
+    if (!m_created || i > long(m_layout.fields.size()) - 1) return;
+    if (m_validator) m_validator->Pruefen(IO(i));
+    Q_EMIT Change(i);
+    if (m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, IO(i)->Text());
+}
+
+void frmIOM::Check_Click(long i) {
+    if (!m_created) return;
+    Q_EMIT Change(i);
+    if (m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, CheckText(i));
+}
+
+void frmIOM::SyncLinkedFields(long start, const QString& text) {
+    long n = m_layout.fields[size_t(start)].linkNext;
+    if (n < 1 || m_syncBusy) return;
+    m_syncBusy = true;
+    while (n > 0 && n != start) {
+        if (QCheckBox* cb = Check(n)) {
+            cb->setChecked(!(text == QLatin1String("N") || text.isEmpty() || text == QLatin1String("0")));
+        } else if (TLText* t = IO(n)) {
+            if (t->Text() != text) t->SetText(text);
+        }
+        n = m_layout.fields[size_t(n)].linkNext;
+    }
+    m_syncBusy = false;
+}
+
+void frmIOM::IO_KeyDown(long i, int& keyCode, int& shift) {
+    using namespace VirtualKeys;
+    if (keyCode == VK_UP && shift == 0) {
+        keyCode = 0;
+        focusNextPrevChild(false);
+    } else if (keyCode == VK_DOWN && shift == 0) {
+        keyCode = 0;
+        SendTab();
+    } else if (keyCode == VK_DOWN && shift == 4) {
+        keyCode = 0;
+        Common().SafeSetFocus(cmdFunktion(i));
+    } else if (keyCode == VK_PRIOR || keyCode == VK_NEXT) {
+        keyCode = 0;
+    }
+}
+
+void frmIOM::IO_Validate(long i, bool& cancel) {
+    Q_EMIT Validate(i, cancel);
+}
+
+void frmIOM::SelectPage(long page) {
+    if (page < 1 || page > m_seiten) return;
+    if (m_tabIO->currentIndex() != int(page - 1)) {
+        m_tabIO->setCurrentIndex(int(page - 1));  // runs the page switch
+        return;
+    }
+    tabIO_Click();
+}
+
+void frmIOM::tabIO_Click() {
+    const long p = m_tabIO->currentIndex() + 1;
+    if (p < 1 || p > m_seiten) return;
+    if (p == m_currentPage) {
+        picSeite(p)->show();
+        return;
+    }
+    if (!m_focusHighlight) m_focusHighlight = std::make_unique<clsFocusHighlight>();
+    m_focusHighlight->FocusReset();
+    if (QWidget* old = picSeite(m_currentPage)) old->hide();
+    picSeite(p)->show();
+    m_currentPage = p;
+    long result = 0;
+    const auto& page = m_layout.pages[size_t(p)];
+    m_focusHighlight->FocusInit(this, m_picContainer, picSeite(p), page.width, page.height, 0, 3, 0, result);
+    const long ff = PageFocusField(p);
+    if (ff > 0 && isVisible())
+        if (TLText* t = IO(ff)) t->SetFocus();
+}
+
+void frmIOM::optButton_Click(long k) {
+    Q_EMIT RecordClick(k);
+    if (m_currentPage <= 0) return;
+    const long ff = PageFocusField(m_currentPage);
+    if (ff > 0 && isVisible()) {
+        if (TLText* t = IO(ff)) t->SetFocus();
+        return;
+    }
+    if (m_layout.rtfField > 0 && m_lastRTFBox) Common().SafeSetFocus(m_lastRTFBox);
+}
+
+long frmIOM::FeldNr(long memoKetteNr, long typ) const {
+    const std::vector<long>& list = typ == 0 ? m_layout.memoFields : m_layout.chainFields;
+    if (typ != 0 && typ != 1) return 0;
+    if (memoKetteNr < 1 || memoKetteNr > long(list.size())) return 0;
+    return list[size_t(memoKetteNr - 1)];
+}
+
+bool frmIOM::MemoOderKette(long index) {
+    for (size_t k = 0; k < m_layout.memoFields.size(); ++k)
+        if (m_layout.memoFields[k] == index) {
+            Q_EMIT MemoKetteClick(long(k) + 1, 0);
+            return true;
+        }
+    for (size_t k = 0; k < m_layout.chainFields.size(); ++k)
+        if (m_layout.chainFields[k] == index) {
+            Q_EMIT MemoKetteClick(long(k) + 1, 1);
+            return true;
+        }
+    return false;
+}
+
+void frmIOM::SetMemoKetteVorhanden(long feld, long typ, bool vorhanden) {
+    if (feld < 1 || feld > m_felder) return;
+    if (m_layout.fields[size_t(feld)].markerOnButton) {
+        if (QPushButton* b = cmdFunktion(feld)) {
+            QFont f = b->font();
+            f.setBold(vorhanden);
+            b->setFont(f);
+        }
+        return;
+    }
+    QString word;
+    if (typ == 0) word = QStringLiteral("Memo");
+    else if (typ == 1) word = QStringLiteral("Kette");
+    else if (typ == 2) word = QStringLiteral("Props");
+    if (TLText* t = IO(feld)) t->SetText(vorhanden ? word.toUpper() : word.toLower());
+}
+
+void frmIOM::ShowInfos() {
+    for (long i : m_layout.infoFields) {
+        if (i <= 0) continue;
+        QString info, tipp;
+        QPixmap bild;
+        Q_EMIT GetInfo(i, info, tipp, bild);
+        if (QLabel* l = lblTitel(i)) {
+            l->setText(info);
+            l->setToolTip(tipp);
+        }
+        if (QLabel* b = imgBild(i)) b->setPixmap(bild);
+    }
+}
+
+bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        if (!m_loaded) break;
+        // Once per key: where it arrives, not again on its way up to the parents.
+        QWidget* focus = QApplication::focusWidget();
+        const bool own = focus && (focus == this || isAncestorOf(focus));
+        if (own ? watched != focus : watched != this) break;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int keyCode = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+        if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;
+        int shift = VirtualKeys::ShiftState(ke->modifiers());
+        if (keyCode == 0) break;
+        if (keyCode == VirtualKeys::VK_ESCAPE) {
+            Q_EMIT KeyDown(keyCode, shift);
+            cmdButton_Click(m_cancelButton);
+            return true;
+        }
+        Form_KeyDown(keyCode, shift);
+        if (keyCode == 0) return true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == m_cmdButton[0]) m_saveFocused = true;
+        for (long i = 1; i <= m_felder; ++i)
+            if (watched == m_ctl[size_t(i)].check) Check_GotFocus(i);
+            else if (watched == m_ctl[size_t(i)].rtf) Q_EMIT GotFocus(i);
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_cmdButton[0]) m_saveFocused = false;
+        for (long i = 1; i <= m_felder; ++i)
+            if (watched == m_ctl[size_t(i)].check) IO_LostFocus(i);
+            else if (watched == m_ctl[size_t(i)].rtf) {
+                m_lastRTFBox = m_ctl[size_t(i)].rtf;
+                Q_EMIT LostFocus(i);
+            }
+        break;
+    case QEvent::MouseButtonRelease:
+        for (long i : m_layout.infoFields)
+            if (i > 0 && (watched == m_ctl[size_t(i)].titel || watched == m_ctl[size_t(i)].bild)) {
+                Q_EMIT InfoClick(i);
+                break;
+            }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
