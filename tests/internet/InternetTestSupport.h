@@ -57,14 +57,15 @@ struct ZipEntry {
     QString name;
     QByteArray content;
     enum Kind { File, Folder, Symlink, Hardlink } kind = File;
-    QString linkTarget;
+    QString linkTarget = {};
 };
 
-// Writes a zip archive with libarchive.
-inline void WriteZip(const QString& path, const std::vector<ZipEntry>& entries) {
+// Writes a zip archive with libarchive (tar: a tar archive, which can hold hard links).
+inline void WriteZip(const QString& path, const std::vector<ZipEntry>& entries, bool tar = false) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
+    if (tar) archive_write_set_format_pax_restricted(a);
+    else archive_write_set_format_zip(a);
     archive_write_open_filename(a, QFile::encodeName(path).constData());
     for (const ZipEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
