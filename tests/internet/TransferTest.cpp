@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -162,12 +163,15 @@ TEST_F(Transfer, RedirectsEndAfterFive) {
     EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/kette0")), clsInternet::itAnyText), QString());
 }
 
-// Clicks the cancel button of the progress window as soon as it is there.
-void CancelWhenShown(clsInternet& net, QTimer& timer) {
-    QObject::connect(&timer, &QTimer::timeout, [&net] {
+// Clicks the cancel button of the progress window as soon as it is there; keeps its text.
+void CancelWhenShown(clsInternet& net, QTimer& timer, QString& text) {
+    QObject::connect(&timer, &QTimer::timeout, [&net, &text] {
         if (clsInfoWindow* info = net.ProgressWindow())
             if (info->Window())
-                if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) b->click();
+                if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) {
+                    text = info->Text();
+                    b->click();
+                }
     });
     timer.start(20);
 }
@@ -180,12 +184,15 @@ TEST_F(Transfer, CancelDuringAStalledBody) {
     stall.stallMs = 5000;
     server.SetRoute(QStringLiteral("/langsam.bin"), stall);
     QTimer timer;
-    CancelWhenShown(net, timer);
+    QString progressText;
+    CancelWhenShown(net, timer, progressText);
     QElapsedTimer took;
     took.start();
     bool changed = true;
     EXPECT_EQ(net.Download(server.Url(QStringLiteral("/langsam.bin")), file, true, 0, changed), -1);
     EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}% von daten\\.bin bereits geladen\\.\\.\\.$")).match(progressText).hasMatch())
+        << progressText.toStdString();
     EXPECT_FALSE(changed);
     EXPECT_EQ(net.InfoMode(), 2);
     EXPECT_EQ(net.ProgressWindow(), nullptr);
