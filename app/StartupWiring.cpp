@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "internet/InternetWiring.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/TexteTextBlockStore.h"
 #include "letter/clsMain.h"
@@ -97,6 +98,7 @@ StartupHooks StartupWiring() {
     h.CreateSplash = []() -> std::unique_ptr<ISplash> { return std::make_unique<frmSplash>(); };
     h.DoInit = [testDialogs](std::unique_ptr<ISplash>& splash) {
         clsTLInit::Services& env = clsTLInit::Environment();
+        InternetWiring::Register();
         if (testDialogs) env.PrinterWaitMs = 0;
         env.DetachAll = [] { SubClass::DetachAll(); };
         // The letter program's own databases answer the connect-string look-up.

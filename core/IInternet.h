@@ -15,8 +15,9 @@ public:
     virtual QString Homepage() = 0;
     // The parts joined with "/" and lower-cased.
     virtual QString MakeURL(const QStringList& parts) = 0;
-    // Downloads url into file (replacing it only on success). Returns true on success.
-    virtual bool Download(const QString& url, const QString& file, bool showProgress, long maxLen, bool& changed) = 0;
+    // Downloads url into file, replacing it only when the whole body arrived. The transfer result:
+    // > 0 bytes (or the announced length of a file found current), 0 no transfer, -1 failed.
+    virtual long Download(const QString& url, const QString& file, bool showProgress, long maxLen, bool& changed) = 0;
 };
 
 using InternetFactory = std::function<std::unique_ptr<IInternet>()>;

@@ -66,10 +66,10 @@ public:
     explicit FakeInternet(int& downloads) : m_downloads(downloads) {}
     QString Homepage() override { return QStringLiteral("http://127.0.0.1:9/Talvenor"); }
     QString MakeURL(const QStringList& parts) override { return parts.join(QLatin1Char('/')).toLower(); }
-    bool Download(const QString& url, const QString&, bool, long, bool&) override {
+    long Download(const QString& url, const QString&, bool, long, bool&) override {
         ++m_downloads;
         lastUrl = url;
-        return false;  // the download fails
+        return 0;  // the download fails
     }
     static inline QString lastUrl;
 

@@ -1,0 +1,49 @@
+// Fuzz target of the readers of update-server answers: the INI reader on a downloaded file, the
+// first line of a redirection file completed to an address, the HTML-page test and the text
+// decoding. Any bytes are read without a crash or a memory fault, and the results keep their
+// rules: the first line is a prefix without line ends, a completed address is the line itself,
+// an "http:" address or one below the home page.
+#include "internet/InternetText.h"
+#include "platform/winapi/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+QString IniPath() {
+    static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_server_answers_%1.ini").arg(getpid());
+    return path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        QFile f(IniPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(bytes);
+    }
+    for (const char* section : {"general", "DEDovuz", "URL", ""})
+        for (const char* key : {"redirect", "data", "HELPURL", "motd"})
+            if (ProfileFile::GetString(IniPath(), QString::fromLatin1(section), QString::fromLatin1(key)).size() > 32766)
+                std::abort();
+
+    const QString text = InternetText::DecodeAnswer(bytes);
+    const QString line = InternetText::FirstLine(text);
+    const bool hasCr = text.contains(QLatin1Char('\r')), hasLf = text.contains(QLatin1Char('\n'));
+    if (!text.startsWith(line) || line.contains(QLatin1Char('\r'))) std::abort();
+    if (!hasCr && line.contains(QLatin1Char('\n'))) std::abort();
+    if (!hasCr && !hasLf && line.contains(QChar(u'\0'))) std::abort();
+    const QString home = QStringLiteral("http://haupt.example/seite/");
+    const QString url = InternetText::CompleteURL(line, home);
+    if (!line.isEmpty() && url != line && !url.startsWith(QLatin1String("http:")) && !url.startsWith(home)) std::abort();
+    if (line.isEmpty() && !url.isEmpty()) std::abort();
+    (void)InternetText::IsHtmlPage(text);
+    (void)InternetText::MakeURL({home, line, QStringLiteral("redirect.txt")});
+    return 0;
+}

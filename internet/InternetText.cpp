@@ -1,0 +1,60 @@
+#include "internet/InternetText.h"
+
+#include "platform/tlrtm/Cp1252.h"
+
+namespace InternetText {
+
+QString MakeURL(const QStringList& parts) {
+    QString result;
+    for (const QString& part : parts) {
+        if (part.isEmpty()) continue;
+        const QString lower = part.toLower();
+        if (result.isEmpty()) {
+            result = lower;
+            continue;
+        }
+        if (!result.endsWith(QLatin1Char('/')) && !lower.startsWith(QLatin1Char('/'))) result += QLatin1Char('/');
+        result += lower;
+    }
+    return result;
+}
+
+QString CompleteURL(const QString& text, const QString& homepage) {
+    if (text.isEmpty()) return QString();
+    if (text.contains(QLatin1Char(':'))) return text;
+    if (text.startsWith(QLatin1String("//"))) return QStringLiteral("http:") + text;
+    if (text.left(4).compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) return QStringLiteral("http://") + text;
+    return MakeURL({homepage, text});
+}
+
+QString FirstLine(const QString& text) {
+    for (const QChar stop : {QChar(u'\r'), QChar(u'\n'), QChar(u'\0')}) {
+        const qsizetype at = text.indexOf(stop);
+        if (at >= 0) return text.left(at);
+    }
+    return text;
+}
+
+bool IsHtmlPage(const QString& text) {
+    QString head = text.left(10);
+    qsizetype blanks = 0;
+    while (blanks < head.size() && head.at(blanks) == QLatin1Char(' ')) ++blanks;
+    head = head.mid(blanks).left(5).toUpper();
+    return head == QLatin1String("<HTML") || head == QLatin1String("<HEAD") || head == QLatin1String("<BODY") ||
+           head.startsWith(QLatin1String("<!"));
+}
+
+QString DecodeAnswer(const QByteArray& bytes) { return Cp1252::decodeUtf8OrCp1252(bytes); }
+
+QString LastModifiedToLocal(const QDateTime& utc) {
+    if (!utc.isValid()) return QStringLiteral("30.12.1899 00:00:00");
+    // toLocalTime applies the offset in force at that instant, not the one in force now.
+    return utc.toUTC().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+bool IsWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+}  // namespace InternetText

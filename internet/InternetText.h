@@ -1,0 +1,31 @@
+#pragma once
+// The text rules of the internet object that need no network: joining and completing server
+// addresses, the first line of a redirection file, the test for an HTML page delivered in place
+// of a text file, decoding of server answers and the local form of a Last-Modified stamp.
+// Pure functions, so that the readers of server answers can be tested and fuzzed alone.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace InternetText {
+// Joins address parts: empty parts are passed over, every part is lower-cased, and a "/" is put
+// between two parts only when neither has one at the joint. No slash is ever removed.
+QString MakeURL(const QStringList& parts);
+// A full address from a value read in a server file: unchanged with a ":" anywhere, "http:" in
+// front of "//...", "http://" in front of "www...." (any case), else joined to homepage.
+QString CompleteURL(const QString& text, const QString& homepage);
+// The text before the first CR; without one, before the first LF; then before the first NUL.
+QString FirstLine(const QString& text);
+// True when an answer that should be a text file starts like an HTML page ("<html", "<head",
+// "<body" after leading blanks, or a declaration "<!").
+bool IsHtmlPage(const QString& text);
+// Text of a server answer: UTF-8 when the bytes are valid UTF-8, else CP1252.
+QString DecodeAnswer(const QByteArray& bytes);
+// A UTC stamp as local text "dd.mm.yyyy hh:mm:ss", converted with the zone rules of the stamp's
+// own date. An invalid stamp (no Last-Modified) gives "30.12.1899 00:00:00".
+QString LastModifiedToLocal(const QDateTime& utc);
+// The only schemes the internet object opens.
+bool IsWebScheme(const QUrl& url);
+}  // namespace InternetText

@@ -1,0 +1,324 @@
+#include "internet/clsInternet.h"
+
+#include "core/StepRunner.h"
+#include "internet/InternetText.h"
+#include "platform/tlrtm.h"
+#include "platform/winapi/ProfileFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 ChunkSize = 65536;
+
+qint64 MonotonicMs() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int StatusOf(const QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// A reply is dropped at once when its owner is done with it.
+struct ReplyCloser {
+    void operator()(QNetworkReply* reply) const {
+        reply->abort();
+        delete reply;
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyCloser>;
+
+}  // namespace
+
+clsInternet::clsInternet()
+    : m_nam(new QNetworkAccessManager(this)),
+      m_clock(MonotonicMs),
+      m_draw([] { return static_cast<int>(QRandomGenerator::global()->bounded(1, 101)); }) {
+    m_nam->setProxy(QNetworkProxy::NoProxy);
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_supportName = Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("support.ini"));
+    m_supportName = m_supportName.isEmpty() ? QStringLiteral("support.ini") : TLPath::SafeSegment(m_supportName);
+}
+
+clsInternet::~clsInternet() { CloseProgress(); }
+
+QString clsInternet::MakeURL(const QStringList& parts) { return InternetText::MakeURL(parts); }
+
+QString clsInternet::CompleteURL(const QString& text) const { return InternetText::CompleteURL(text, m_homepage); }
+
+QString clsInternet::ReadIniKey(const QString& fileName, const QString& section, const QString& key) {
+    if (fileName.isEmpty()) return QString();
+    return ProfileFile::GetString(fileName, section, key, QString(), 32767);
+}
+
+void clsInternet::mInfo_Abbruch() {
+    if (m_infoMode == 1 || m_infoMode == 2) {
+        m_cancelled = true;
+        Q_EMIT cancelRequested();
+    }
+}
+
+void clsInternet::ResetTimeOut() {
+    if (m_timedOut && std::llabs(m_clock() - m_lastAttempt) > m_limits.timeOutHoldMs) m_timedOut = false;
+}
+
+bool clsInternet::Wait(QNetworkReply* reply, int limitMs, const std::function<bool()>& done) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(this, &clsInternet::cancelRequested, &loop, &QEventLoop::quit);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && !m_cancelled) {
+        const qint64 left = limitMs - waited.elapsed();
+        if (left <= 0) break;
+        timer.start(static_cast<int>(left));
+        // The user's input waits with the transfer, unless the progress window offers its cancel.
+        const bool interactive = m_info && m_info->Visible();
+        loop.exec(interactive ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    return done();
+}
+
+QNetworkReply* clsInternet::Open(const QUrl& start, bool& slow) {
+    slow = false;
+    QElapsedTimer spent;
+    spent.start();
+    QUrl url = start;
+    for (int hops = 0;; ++hops) {
+        if (!InternetText::IsWebScheme(url)) return nullptr;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Talvenor Velinor"));
+        // Lengths and bodies as sent: no transparent decompression.
+        request.setRawHeader("Accept-Encoding", "identity");
+        ReplyPtr reply(m_nam->get(request));
+        QNetworkReply* r = reply.get();
+        const int left = static_cast<int>(m_limits.openMs - spent.elapsed());
+        const bool arrived = left > 0 && Wait(r, left, [r] {
+            return r->isFinished() || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        });
+        if (!arrived) {
+            slow = !m_cancelled;
+            return nullptr;
+        }
+        if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return nullptr;
+        if (!IsRedirect(StatusOf(r))) return reply.release();
+        const QUrl next = url.resolved(QUrl::fromEncoded(r->rawHeader("Location")));
+        const bool downgrade = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                               next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (hops >= 5 || downgrade || !InternetText::IsWebScheme(next)) return nullptr;
+        url = next;
+    }
+}
+
+long clsInternet::ReadURLFile(const QString& url, InternetTypes typ, QByteArray& buffer, const QString& fileName,
+                              bool showProgress, long maxLen, bool& changed) {
+    Q_UNUSED(typ);
+    long result = 0;
+    Procedure(QStringLiteral("clsInternet"), QStringLiteral("ReadURLFile")).Run({
+        {50000, [&] { result = Transfer(url, buffer, fileName, showProgress, maxLen, changed); }},
+    });
+    return result;
+}
+
+long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QString& fileName, bool showProgress,
+                           long maxLen, bool& changed) {
+    ResetTimeOut();
+    m_cancelled = false;
+    changed = false;
+    const bool fileMode = !fileName.isEmpty();
+    if (!fileMode) buffer.clear();
+    if (m_timedOut) return 0;
+    const QUrl url(urlText);
+    if (!InternetText::IsWebScheme(url)) return 0;
+
+    bool slow = false;
+    ReplyPtr reply(Open(url, slow));
+    m_lastAttempt = m_clock();
+    m_timedOut = slow;
+    if (!reply) return (slow || m_cancelled) ? -1 : 0;
+    if (StatusOf(reply.get()) != 200) return 0;
+
+    const QVariant lengthHeader = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
+    const QDateTime lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+
+    std::unique_ptr<QSaveFile> out;
+    if (fileMode) {
+        const QFileInfo target(TLPath::Native(fileName));
+        // The local file is current: same length and not older than the server's.
+        if (target.isFile() && target.size() == qMax<qint64>(announced, 0) &&
+            (!lastModified.isValid() || target.lastModified() >= lastModified))
+            return static_cast<long>(qMax<qint64>(announced, 0));
+        if (target.isDir()) return -1;
+        TLPath::MakeFolder(target.absolutePath());
+        // The temporary file lies beside the target and replaces it in one rename.
+        out = std::make_unique<QSaveFile>(target.absoluteFilePath());
+        if (!out->open(QIODevice::WriteOnly)) return 0;
+    }
+    if (showProgress && maxLen < 1) maxLen = static_cast<long>(qMax<qint64>(announced, 0));
+
+    qint64 total = 0;
+    bool failed = false;
+    bool madeWindow = false;
+    QString suffix;
+    QNetworkReply* r = reply.get();
+    for (;;) {
+        failed = m_cancelled;
+        if (failed) break;
+        if (r->bytesAvailable() == 0 && !r->isFinished()) {
+            Wait(r, m_limits.stallMs, [r] { return r->bytesAvailable() > 0 || r->isFinished(); });
+            if (m_cancelled || (r->bytesAvailable() == 0 && !r->isFinished())) {
+                failed = true;  // cancelled, or the body stalled
+                break;
+            }
+        }
+        const QByteArray chunk = r->read(ChunkSize);
+        if (chunk.isEmpty()) {
+            if (r->isFinished()) {
+                failed = r->error() != QNetworkReply::NoError;
+                break;
+            }
+            continue;
+        }
+        if (fileMode) {
+            if (out->write(chunk) != chunk.size()) {
+                failed = true;
+                break;
+            }
+        } else {
+            buffer.append(chunk);
+        }
+        total += chunk.size();
+        if (showProgress && maxLen > 0) ShowProgress(total, maxLen, fileName, madeWindow, suffix);
+    }
+    if (showProgress) CloseProgress();
+    // A body shorter or longer than announced is a cut transfer.
+    if (!failed && announced >= 0 && total != announced) failed = true;
+
+    if (fileMode) {
+        if (!failed && total > 0) {
+            if (!out->commit()) return -1;
+            changed = true;
+        } else {
+            out->cancelWriting();
+        }
+    } else if (!failed && total > 0) {
+        changed = true;
+    } else {
+        buffer.clear();
+    }
+    return failed ? -1 : static_cast<long>(total);
+}
+
+void clsInternet::ShowProgress(qint64 total, long maxLen, const QString& fileName, bool& madeWindow, QString& suffix) {
+    const double percent = static_cast<double>(total) * 100.0 / static_cast<double>(maxLen);
+    if (!m_info) {
+        m_info = std::make_unique<clsInfoWindow>();
+        m_infoMode = 2;
+        m_info->SetAllowCancel(true);
+        connect(m_info.get(), &clsInfoWindow::Abbruch, this, &clsInternet::mInfo_Abbruch);
+        try {
+            m_info->Show();
+            madeWindow = true;
+            suffix = QStringLiteral("% von ") + TLPath::FileName(fileName) + QStringLiteral(" bereits geladen...");
+        } catch (const TLError& e) {
+            if (e.Number != 401) throw;
+            m_info.reset();  // a modal window is open: go on without progress
+        }
+    }
+    if (m_info) {
+        m_info->SetText(QString::number(qRound64(percent)) + suffix);
+        QCoreApplication::processEvents();
+    }
+}
+
+void clsInternet::CloseProgress() {
+    if (!m_info) return;
+    m_info->Close();
+    m_info.reset();
+}
+
+long clsInternet::Download(const QString& url, const QString& fileName, bool showProgress, long maxLen, bool& changed) {
+    QByteArray work;
+    return ReadURLFile(url, itBinary, work, fileName, showProgress, maxLen, changed);
+}
+
+QString clsInternet::ReadToString(const QString& url, InternetTypes typ) {
+    QByteArray bytes;
+    bool changed = false;
+    if (ReadURLFile(url, typ, bytes, QString(), false, 0, changed) <= 0) return QString();
+    const QString text = InternetText::DecodeAnswer(bytes);
+    if (typ == itTextFile && InternetText::IsHtmlPage(text)) return QString();
+    return text;
+}
+
+long clsInternet::ReadToByteBuffer(const QString& url, QByteArray& buffer) {
+    bool changed = false;
+    return ReadURLFile(url, itBinary, buffer, QString(), false, 0, changed);
+}
+
+long clsInternet::GetInternetFileInfo(const QString& url, long& laenge, QString& datum, QString& zeit) {
+    long status = 0;
+    Procedure(QStringLiteral("clsInternet"), QStringLiteral("GetInternetFileInfo")).Run({
+        {50000, [&] {
+             const QUrl address(url);
+             if (!InternetText::IsWebScheme(address)) return;
+             bool slow = false;
+             m_cancelled = false;
+             ReplyPtr reply(Open(address, slow));
+             if (!reply) return;
+             status = StatusOf(reply.get());
+             if (status != 200) return;
+             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+             if (length.isValid()) laenge = static_cast<long>(length.toLongLong());
+             const QString local =
+                 InternetText::LastModifiedToLocal(reply->header(QNetworkRequest::LastModifiedHeader).toDateTime());
+             const qsizetype blank = local.indexOf(QLatin1Char(' '));
+             if (blank >= 0) {
+                 datum = local.left(blank);
+                 zeit = local.mid(blank + 1);
+             } else {
+                 datum = local;
+             }
+         }},
+    });
+    return status;
+}
+
+QString clsInternet::BuiltInSite() {
+    const QString key = QStringLiteral("DEDovuz\\Internet");
+    QString site = Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("UpdateServer"));
+    if (site.isEmpty()) site = Common().RegRead(RegRoot::LocalMachine, key, QStringLiteral("UpdateServer"));
+    if (site.isEmpty()) site = QStringLiteral(VELINOR_UPDATE_SERVER);
+    return site;
+}

@@ -1,0 +1,177 @@
+#include "InternetTestSupport.h"
+
+#include "core/TLStart.h"
+#include "internet/clsInternet.h"
+#include "platform/tlrtm/clsZip.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace InternetTest;
+
+// The update server of the fixtures: home page "/home/", its support file redirects the program
+// INI file to dedovuz.ini, whose data address is "/home/daten/".
+class DataUpdate : public testing::Test {
+protected:
+    DataUpdate() : server(FixtureRoot()), target(TestEnv::Folder(QStringLiteral("Kunde/Daten"))) {
+        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          server.Url(QStringLiteral("/home/")));
+        net.SetDraw([] { return 50; });
+        TLStart::AppObj = &app;
+    }
+    ~DataUpdate() override { TLStart::AppObj = nullptr; }
+
+    QString Data(const QString& name) const { return server.Root() + QStringLiteral("/home/daten/") + name; }
+    QStringList Fetched() const {
+        QStringList out;
+        for (const QString& p : server.Requests())
+            if (p.startsWith(QLatin1String("/home/daten/"))) out << p.mid(12);
+        return out;
+    }
+    bool Update(const QString& file) {
+        server.ClearRequests();
+        return net.Update(QStringLiteral("DEDovuz"), file, target, false);
+    }
+
+    LoopbackHttpServer server;
+    QString target;
+    InternetApp app;
+    clsInternet net;
+};
+
+TEST_F(DataUpdate, DatabaseComesAsArchiveIntoItsFolder) {
+    WriteZip(Data(QStringLiteral("kunden.zip")), {{QStringLiteral("Control.tld"), "Definition"},
+                                                  {QStringLiteral("Daten.sqlite"), QByteArray(5000, 'd')}});
+    server.ClearRequests();
+    EXPECT_TRUE(net.Update(QStringLiteral("DEDovuz"), QStringLiteral("Kunden.DBD"), target, false));
+    // The first call finds the home page, the support file and the program's update file.
+    EXPECT_EQ(server.Requests(), (QStringList{QStringLiteral("/home/redirect.txt"), QStringLiteral("/home/support.ini"), QStringLiteral("/home/dedovuz.ini"),
+                                              QStringLiteral("/home/daten/kunden.zip")}));
+    EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/Kunden.DBD"), QStringLiteral("/Kunden.DBD/Control.tld"),
+                                            QStringLiteral("/Kunden.DBD/Daten.sqlite")}));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
+    EXPECT_TRUE(QFileInfo::exists(Common().MakePath(Env().RtmDataDir(), QStringLiteral("Kunden.zip"))));
+
+    // Unchanged archive, folder present: the request is answered without a new body.
+    WriteAll(target + QStringLiteral("/Kunden.DBD/Control.tld"), "lokal geaendert");
+    EXPECT_TRUE(Update(QStringLiteral("Kunden.DBD")));
+    EXPECT_EQ(Fetched(), QStringList{QStringLiteral("kunden.zip")});
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("lokal geaendert"));
+
+    // The folder deleted: unpacked again from the archive kept, without a new transfer.
+    QDir(target + QStringLiteral("/Kunden.DBD")).removeRecursively();
+    EXPECT_TRUE(Update(QStringLiteral("Kunden.DBD")));
+    EXPECT_EQ(Fetched(), QStringList{QStringLiteral("kunden.zip")});
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
+}
+
+TEST_F(DataUpdate, ArchivesAreUnpackedIntoTheTargetEveryTime) {
+    WriteZip(Data(QStringLiteral("liste.zip")), {{QStringLiteral("Unter"), {}, ZipEntry::Folder},
+                                                 {QStringLiteral("Unter/Liste.txt"), "Liste"}});
+    for (const char* name : {"Liste.ZIP", "liste.zip"}) {
+        EXPECT_TRUE(Update(QString::fromUtf8(name))) << name;
+        EXPECT_EQ(Fetched(), QStringList{QStringLiteral("liste.zip")});
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/Unter/Liste.txt")), QByteArray("Liste"));
+        WriteAll(target + QStringLiteral("/Unter/Liste.txt"), "geaendert");
+    }
+    EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/Unter"), QStringLiteral("/Unter/Liste.txt")}));
+}
+
+TEST_F(DataUpdate, PlainFileDirectlyElseItsArchive) {
+    WriteAll(Data(QStringLiteral("texte.txt")), "Texte");
+    WriteZip(Data(QStringLiteral("texte.zip")), {{QStringLiteral("texte.txt"), "aus dem Archiv"}});
+    EXPECT_TRUE(Update(QStringLiteral("texte.txt")));
+    EXPECT_EQ(Fetched(), QStringList{QStringLiteral("texte.txt")});
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/texte.txt")), QByteArray("Texte"));
+
+    WriteZip(Data(QStringLiteral("tabelle.zip")), {{QStringLiteral("tabelle.txt"), "aus dem Archiv"}});
+    EXPECT_TRUE(Update(QStringLiteral("tabelle.txt")));
+    EXPECT_EQ(Fetched(), (QStringList{QStringLiteral("tabelle.txt"), QStringLiteral("tabelle.zip")}));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/tabelle.txt")), QByteArray("aus dem Archiv"));
+
+    EXPECT_FALSE(Update(QStringLiteral("fehlt.txt")));
+    EXPECT_EQ(Fetched(), (QStringList{QStringLiteral("fehlt.txt"), QStringLiteral("fehlt.zip")}));
+}
+
+TEST_F(DataUpdate, WithoutAProgramKeyTheGeneralDataAddress) {
+    // The support file has no [general] data: the home page's "data" folder.
+    WriteAll(server.Root() + QStringLiteral("/home/data/allgemein.txt"), "allgemein");
+    server.ClearRequests();
+    EXPECT_TRUE(net.Update(QString(), QStringLiteral("allgemein.txt"), target, false));
+    EXPECT_TRUE(server.Requests().contains(QStringLiteral("/home/data/allgemein.txt")));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/allgemein.txt")), QByteArray("allgemein"));
+}
+
+TEST_F(DataUpdate, NothingWithoutInternetUse) {
+    WriteAll(Data(QStringLiteral("texte.txt")), "Texte");
+    IApplication silent;
+    TLStart::AppObj = &silent;
+    server.ClearRequests();
+    EXPECT_FALSE(net.Update(QStringLiteral("DEDovuz"), QStringLiteral("texte.txt"), target, false));
+    EXPECT_TRUE(server.Requests().isEmpty());
+    EXPECT_TRUE(Listing(target).isEmpty());
+}
+
+TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
+    WriteAll(target + QStringLiteral("/vorhanden.txt"), "bleibt");
+    const QString parent = QFileInfo(target).absolutePath();
+    const QString good = Data(QStringLiteral("gut.zip"));
+    WriteZip(good, {{QStringLiteral("a.txt"), QByteArray(20000, 'a')}, {QStringLiteral("b.txt"), QByteArray(20000, 'b')}});
+    const QByteArray goodBytes = ReadAll(good);
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        QByteArray raw;  // instead of entries
+        bool tar = false;
+    };
+    const std::vector<Case> cases = {
+        {"../x", {{QStringLiteral("ok.txt"), "ok"}, {QStringLiteral("../x"), "boese"}}, {}},
+        {"a/../../x", {{QStringLiteral("a/../../x"), "boese"}}, {}},
+        {"/x", {{QStringLiteral("/x"), "boese"}}, {}},
+        {"..\\x", {{QStringLiteral("..\\x"), "boese"}}, {}},
+        {"C:x", {{QStringLiteral("C:x"), "boese"}}, {}},
+        {"symlink", {{QStringLiteral("link"), {}, ZipEntry::Symlink, QStringLiteral("/etc")}}, {}},
+        // A zip cannot hold hard links (libarchive writes them as empty files); an archive of
+        // another kind that holds one is no zip archive and is refused as such.
+        {"hardlink", {{QStringLiteral("a.txt"), "a"}, {QStringLiteral("h.txt"), {}, ZipEntry::Hardlink, QStringLiteral("a.txt")}}, {}, true},
+        {"cut off", {}, goodBytes.left(goodBytes.size() / 2)},
+        {"no archive", {}, QByteArray("kein Zip")},
+    };
+    const QString archive = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Boese.zip"));
+    const QStringList targetBefore = Listing(target);
+    const QStringList parentBefore = Listing(parent);
+    for (const Case& c : cases) {
+        if (c.raw.isEmpty()) WriteZip(Data(QStringLiteral("boese.zip")), c.entries, c.tar);
+        else WriteAll(Data(QStringLiteral("boese.zip")), c.raw);
+        QFile::remove(archive);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        EXPECT_FALSE(Update(QStringLiteral("Boese.zip"))) << c.what;
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << c.what;
+        const auto& shown = TestEnv::Dialogs().ShownDialogs().front();
+        EXPECT_EQ(shown.title, QStringLiteral("Daten-Update"));
+        EXPECT_EQ(shown.text, QStringLiteral("Das Auspacken der gesicherten Übergabedatei \"") + archive +
+                                  QStringLiteral("\" hat nicht funktioniert.\rBitten wenden Sie sich an die Hotline."));
+        EXPECT_EQ(shown.flags & MB::IconMask, MB::Critical);
+        EXPECT_EQ(Listing(target), targetBefore) << c.what;
+        EXPECT_EQ(Listing(parent), parentBefore) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(archive)) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/x")));
+}
+
+TEST(Zip, EntryNames) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a.txt", true}, {"a/b/c.txt", true}, {"./a", true}, {"a..b", true}, {"..a/b", true},
+        {"..", false}, {"../x", false}, {"a/../../x", false}, {"a/..", false}, {"/x", false},
+        {"\\x", false}, {"..\\x", false}, {"a\\..\\..\\x", false}, {"C:x", false}, {"c:\\x", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clsZip::SafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// Shared pieces of the internet tests: the loopback server over a copy of the fixtures, zip
+// archives written with libarchive, and small file helpers.
+#include "LoopbackHttpServer.h"
+#include "TestEnv.h"
+
+#include "core/IApplication.h"
+#include "platform/tlrtm.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <vector>
+
+namespace InternetTest {
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
+}
+
+// A copy of tests/fixtures/internet in the test's home, served by a loopback server.
+inline QString FixtureRoot() {
+    const QString root = TestEnv::Folder(QStringLiteral("server"));
+    const QString from = TestEnv::Fixture(QStringLiteral("internet"));
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        WriteAll(root + file.mid(from.size()), ReadAll(file));
+    }
+    return root;
+}
+
+// Every file and folder below folder, relative, sorted.
+inline QStringList Listing(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next().mid(folder.size());
+    out.sort();
+    return out;
+}
+
+struct ZipEntry {
+    QString name;
+    QByteArray content;
+    enum Kind { File, Folder, Symlink, Hardlink } kind = File;
+    QString linkTarget = {};
+};
+
+// Writes a zip archive with libarchive (tar: a tar archive, which can hold hard links).
+inline void WriteZip(const QString& path, const std::vector<ZipEntry>& entries, bool tar = false) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    archive* a = archive_write_new();
+    if (tar) archive_write_set_format_pax_restricted(a);
+    else archive_write_set_format_zip(a);
+    archive_write_open_filename(a, QFile::encodeName(path).constData());
+    for (const ZipEntry& e : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, e.name.toUtf8().constData());
+        switch (e.kind) {
+        case ZipEntry::Folder:
+            archive_entry_set_filetype(entry, AE_IFDIR);
+            archive_entry_set_perm(entry, 0755);
+            break;
+        case ZipEntry::Symlink:
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_perm(entry, 0777);
+            archive_entry_set_symlink_utf8(entry, e.linkTarget.toUtf8().constData());
+            break;
+        case ZipEntry::Hardlink:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_hardlink_utf8(entry, e.linkTarget.toUtf8().constData());
+            break;
+        case ZipEntry::File:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_size(entry, e.content.size());
+            break;
+        }
+        archive_write_header(a, entry);
+        if (e.kind == ZipEntry::File && !e.content.isEmpty()) archive_write_data(a, e.content.constData(), size_t(e.content.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+class InternetApp : public IApplication {
+public:
+    std::optional<bool> UseInternet() override { return true; }
+};
+
+}  // namespace InternetTest

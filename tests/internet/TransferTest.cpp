@@ -1,0 +1,279 @@
+#include "InternetTestSupport.h"
+
+#include "internet/clsInternet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace InternetTest;
+
+class Transfer : public testing::Test {
+protected:
+    Transfer() : server(FixtureRoot()), target(TestEnv::Folder(QStringLiteral("ziel"))) {}
+    QString Target(const QString& name) const { return target + QLatin1Char('/') + name; }
+    LoopbackHttpServer server;
+    QString target;
+    clsInternet net;
+};
+
+TEST(InternetStack, SupportsSsl) { EXPECT_TRUE(QSslSocket::supportsSsl()); }
+
+TEST_F(Transfer, FilesArriveByteIdentical) {
+    QByteArray big(200 * 1024 + 17, Qt::Uninitialized);
+    for (char& c : big) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    WriteAll(server.Root() + QStringLiteral("/gross.bin"), big);
+    for (const char* name : {"klein.txt", "gross.bin"}) {
+        const QString file = QString::fromUtf8(name);
+        const QByteArray expected = ReadAll(server.Root() + QLatin1Char('/') + file);
+        bool changed = false;
+        EXPECT_EQ(net.Download(server.Url(QLatin1Char('/') + file), Target(file), false, 0, changed), expected.size()) << name;
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(ReadAll(Target(file)), expected) << name;
+        QByteArray buffer;
+        EXPECT_EQ(net.ReadToByteBuffer(server.Url(QLatin1Char('/') + file), buffer), expected.size());
+        EXPECT_EQ(buffer, expected);
+    }
+    EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/gross.bin"), QStringLiteral("/klein.txt")}));
+    // Server paths are lower-cased where addresses are joined.
+    EXPECT_EQ(net.ReadToString(net.MakeURL({server.Url(), QStringLiteral("KLEIN.TXT")}), clsInternet::itTextFile),
+              QStringLiteral("Hallo aus dem Testserver.\r\nZweite Zeile\r\n"));
+}
+
+TEST_F(Transfer, HtmlAnswerIsNoTextFile) {
+    LoopbackHttpServer::Route page;
+    page.body = "  <html><body>Wartung</body></html>";
+    server.SetRoute(QStringLiteral("/seite.txt"), page);
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/seite.txt")), clsInternet::itTextFile), QString());
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/seite.txt")), clsInternet::itAnyText), QString::fromUtf8(*page.body));
+}
+
+TEST_F(Transfer, ErrorStatusGivesNothing) {
+    LoopbackHttpServer::Route failing;
+    failing.status = 500;
+    failing.body = "Serverfehler";
+    server.SetRoute(QStringLiteral("/kaputt.txt"), failing);
+    for (const char* path : {"/fehlt.txt", "/kaputt.txt"}) {
+        bool changed = true;
+        EXPECT_EQ(net.Download(server.Url(QString::fromUtf8(path)), Target(QStringLiteral("x.txt")), false, 0, changed), 0) << path;
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(net.ReadToString(server.Url(QString::fromUtf8(path)), clsInternet::itAnyText), QString());
+    }
+    EXPECT_TRUE(Listing(target).isEmpty());
+}
+
+TEST_F(Transfer, CurrentFileIsSkipped) {
+    LoopbackHttpServer::Route older;
+    older.lastModified = QDateTime::currentDateTime().addDays(-2);
+    server.SetRoute(QStringLiteral("/klein.txt"), older);
+    bool changed = false;
+    const QString file = Target(QStringLiteral("klein.txt"));
+    const long size = long(QFileInfo(server.Root() + QStringLiteral("/klein.txt")).size());
+    ASSERT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), file, false, 0, changed), size);
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    changed = true;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), file, false, 0, changed), size);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(QFileInfo(file).lastModified(), stamp);
+    // A newer file on the server is fetched again.
+    LoopbackHttpServer::Route newer;
+    newer.lastModified = QDateTime::currentDateTime();
+    server.SetRoute(QStringLiteral("/klein.txt"), newer);
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), file, false, 0, changed), size);
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(Transfer, FailuresKeepTheTarget) {
+    const QString file = Target(QStringLiteral("alt.txt"));
+    WriteAll(file, "alter Inhalt");
+    LoopbackHttpServer::Route cut;
+    cut.body = QByteArray(70000, 'n');
+    cut.extraLength = 5000;  // announced longer than sent: the connection is cut
+    server.SetRoute(QStringLiteral("/kurz.txt"), cut);
+    bool changed = true;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/kurz.txt")), file, false, 0, changed), -1);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(ReadAll(file), QByteArray("alter Inhalt"));
+    EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/alt.txt")});  // no temporary file left
+    QByteArray buffer("vorher");
+    EXPECT_EQ(net.ReadToByteBuffer(server.Url(QStringLiteral("/kurz.txt")), buffer), -1);
+    EXPECT_TRUE(buffer.isEmpty());
+
+    // A folder where the file should go cannot be replaced.
+    QDir().mkpath(Target(QStringLiteral("ordner.txt")));
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), Target(QStringLiteral("ordner.txt")), false, 0, changed), -1);
+    EXPECT_TRUE(QFileInfo(Target(QStringLiteral("ordner.txt"))).isDir());
+    EXPECT_FALSE(changed);
+}
+
+TEST_F(Transfer, OnlyHttpAndHttpsAreOpened) {
+    const QString secret = TestEnv::Folder(QStringLiteral("geheim")) + QStringLiteral("/passwort.txt");
+    WriteAll(secret, "geheim");
+    LoopbackHttpServer::Route toFile;
+    toFile.status = 302;
+    toFile.location = QUrl::fromLocalFile(secret).toEncoded();
+    server.SetRoute(QStringLiteral("/umleitung.txt"), toFile);
+    LoopbackHttpServer::Route toKlein;
+    toKlein.status = 302;
+    toKlein.location = "/klein.txt";
+    server.SetRoute(QStringLiteral("/weiter.txt"), toKlein);
+
+    const QString addresses[] = {QUrl::fromLocalFile(secret).toString(), QStringLiteral("ftp://127.0.0.1/x"),
+                                 QStringLiteral("data:text/plain,geheim"), server.Url(QStringLiteral("/umleitung.txt")),
+                                 QStringLiteral("passwort.txt")};
+    for (const QString& address : addresses) {
+        bool changed = true;
+        EXPECT_EQ(net.Download(address, Target(QStringLiteral("x.txt")), false, 0, changed), 0) << address.toStdString();
+        EXPECT_EQ(net.ReadToString(address, clsInternet::itAnyText), QString()) << address.toStdString();
+        QByteArray buffer;
+        EXPECT_EQ(net.ReadToByteBuffer(address, buffer), 0);
+    }
+    EXPECT_TRUE(Listing(target).isEmpty());
+    EXPECT_FALSE(net.TimedOut());
+    // A redirect within http is followed.
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/weiter.txt")), clsInternet::itAnyText),
+              QString::fromUtf8(ReadAll(server.Root() + QStringLiteral("/klein.txt"))));
+}
+
+TEST_F(Transfer, RedirectsEndAfterFive) {
+    for (int i = 0; i < 7; ++i) {
+        LoopbackHttpServer::Route hop;
+        hop.status = 302;
+        hop.location = "/kette" + QByteArray::number(i + 1);
+        server.SetRoute(QStringLiteral("/kette%1").arg(i), hop);
+    }
+    server.SetRoute(QStringLiteral("/kette5"), {0, {}, QByteArray("fuenf"), {}, false, 0, 0, 0});
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/kette0")), clsInternet::itAnyText), QStringLiteral("fuenf"));
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/kette1")), clsInternet::itAnyText), QStringLiteral("fuenf"));
+    server.SetRoute(QStringLiteral("/kette5"), {302, "/kette6", {}, {}, false, 0, 0, 0});
+    server.SetRoute(QStringLiteral("/kette6"), {0, {}, QByteArray("sechs"), {}, false, 0, 0, 0});
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/kette0")), clsInternet::itAnyText), QString());
+}
+
+// Clicks the cancel button of the progress window as soon as it is there; keeps its text.
+void CancelWhenShown(clsInternet& net, QTimer& timer, QString& text) {
+    QObject::connect(&timer, &QTimer::timeout, [&net, &text] {
+        if (clsInfoWindow* info = net.ProgressWindow())
+            if (info->Window())
+                if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) {
+                    text = info->Text();
+                    b->click();
+                }
+    });
+    timer.start(20);
+}
+
+TEST_F(Transfer, CancelDuringAStalledBody) {
+    const QString file = Target(QStringLiteral("daten.bin"));
+    WriteAll(file, "alt");
+    LoopbackHttpServer::Route stall;
+    stall.body = QByteArray(300000, 's');
+    stall.stallMs = 5000;
+    server.SetRoute(QStringLiteral("/langsam.bin"), stall);
+    QTimer timer;
+    QString progressText;
+    CancelWhenShown(net, timer, progressText);
+    QElapsedTimer took;
+    took.start();
+    bool changed = true;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/langsam.bin")), file, true, 0, changed), -1);
+    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}% von daten\\.bin bereits geladen\\.\\.\\.$")).match(progressText).hasMatch())
+        << progressText.toStdString();
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(net.InfoMode(), 2);
+    EXPECT_EQ(net.ProgressWindow(), nullptr);
+    EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+    EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.bin")});
+}
+
+TEST_F(Transfer, StalledBodyIsAFailedRead) {
+    clsInternet::Limits limits;
+    limits.stallMs = 300;
+    net.SetLimits(limits);
+    LoopbackHttpServer::Route stall;
+    stall.body = QByteArray(1000, 's');
+    stall.stallMs = 3000;
+    server.SetRoute(QStringLiteral("/haengt.bin"), stall);
+    bool changed = true;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/haengt.bin")), Target(QStringLiteral("h.bin")), false, 0, changed), -1);
+    EXPECT_TRUE(Listing(target).isEmpty());
+    EXPECT_FALSE(net.TimedOut());  // only a slow opening stops further transfers
+}
+
+TEST_F(Transfer, ProgressDownloadUnderAModalWindowRunsWithoutProgress) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(200000, 'm');
+    slow.stallMs = 300;
+    server.SetRoute(QStringLiteral("/modal.bin"), slow);
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    bool progressSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &modal && w->isVisible()) progressSeen = true;
+    });
+    watch.start(10);
+    bool changed = false;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/modal.bin")), Target(QStringLiteral("modal.bin")), true, 0, changed), 200000);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(progressSeen);
+    EXPECT_EQ(ReadAll(Target(QStringLiteral("modal.bin"))), *slow.body);
+}
+
+TEST_F(Transfer, SlowOpeningStopsTransfersForTheHold) {
+    clsInternet::Limits limits;
+    limits.openMs = 300;
+    net.SetLimits(limits);
+    qint64 now = 1000000;
+    net.SetClock([&now] { return now; });
+    LoopbackHttpServer::Route slowHeaders;
+    slowHeaders.headerDelayMs = 1500;
+    slowHeaders.body = "spaet";
+    server.SetRoute(QStringLiteral("/spaet.txt"), slowHeaders);
+    const QString klein = server.Url(QStringLiteral("/klein.txt"));
+    bool changed = false;
+
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/spaet.txt")), Target(QStringLiteral("s.txt")), false, 0, changed), -1);
+    EXPECT_TRUE(net.TimedOut());
+    server.ClearRequests();
+    EXPECT_EQ(net.Download(klein, Target(QStringLiteral("k.txt")), false, 0, changed), 0);
+    EXPECT_EQ(net.ReadToString(klein, clsInternet::itAnyText), QString());
+    now += 3600000;  // exactly the hour: still held
+    EXPECT_EQ(net.ReadToString(klein, clsInternet::itAnyText), QString());
+    EXPECT_TRUE(server.Requests().isEmpty());
+    // The header query neither looks at the flag nor changes it.
+    long length = 0;
+    QString datum, zeit;
+    EXPECT_EQ(net.GetInternetFileInfo(klein, length, datum, zeit), 200);
+    EXPECT_TRUE(net.TimedOut());
+
+    net.SetTimedOut(false);
+    EXPECT_GT(net.Download(klein, Target(QStringLiteral("k.txt")), false, 0, changed), 0);
+
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/spaet.txt")), clsInternet::itAnyText), QString());
+    EXPECT_TRUE(net.TimedOut());
+    now += 3600001;
+    EXPECT_FALSE(net.ReadToString(klein, clsInternet::itAnyText).isEmpty());
+    EXPECT_FALSE(net.TimedOut());
+    EXPECT_TRUE(Listing(target).contains(QStringLiteral("/k.txt")));
+    EXPECT_FALSE(Listing(target).contains(QStringLiteral("/s.txt")));
+}
+
+}  // namespace
