@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -212,7 +214,14 @@ TEST_F(DeveloperCheck, TestOneOpensTheWizardWhoseButtonOpensTheEditor) {
     for (QAction* a : rtf->ToolBar()->actions())
         if (a->toolTip() == QStringLiteral("Dies ist ein neuer Button")) button = a;
     ASSERT_TRUE(button);
-    EXPECT_TRUE(button->isVisible());
+    // On the tool bar, or behind its extension button where the bar is wider than the page.
+    QWidget* buttonWidget = rtf->ToolBar()->widgetForAction(button);
+    ASSERT_TRUE(buttonWidget);
+    auto* extension = rtf->ToolBar()->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(buttonWidget->isVisible() || (extension && extension->isVisible()));
+    QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+    if (dir.isEmpty()) dir = TestEnv::Folder(QStringLiteral("shots"));
+    EXPECT_TRUE(w->parentWidget()->grab().save(dir + QStringLiteral("/Entwicklertest-offen.png")));
 
     // The button opens the large text editor on the field's text; what it hands back comes
     // into the field.
@@ -262,9 +271,46 @@ TEST_F(DeveloperCheck, TestOneOpensTheWizardWhoseButtonOpensTheEditor) {
         EXPECT_TRUE(inside.contains(r)) << c->metaObject()->className() << " " << c->objectName().toStdString() << " at " << r.x()
                                         << "," << r.y() << " " << r.width() << "x" << r.height();
     }
-    QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS");
-    if (dir.isEmpty()) dir = TestEnv::Folder(QStringLiteral("shots"));
     EXPECT_TRUE(outer->grab().save(dir + QStringLiteral("/Entwicklertest.png")));
+}
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The real program started with "IDE": the developer menu's "Test 1" reaches the check, whose
+// wizard is then the second loaded window beside the main window.
+TEST(DeveloperCheckBinary, TestOneInTheProgram) {
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    QFile a(answers);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("1\n");
+    a.close();
+    QFile act(actions);
+    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
+    act.write("menu:Test 1\nmenu:Geladene Forms anzeigen\n");
+    act.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnv::BinaryPath(), {QStringLiteral("/IDE")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")) && t.elapsed() < 30000) QThread::msleep(50);
+    program.terminate();
+    program.waitForFinished(15000);
+    if (program.state() != QProcess::NotRunning) program.kill();
+    EXPECT_EQ(ReadText(actions + QStringLiteral(".done")).count(QLatin1String("failed:")), 0) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    const QString shown = ReadText(answers + QStringLiteral(".shown"));
+    EXPECT_TRUE(shown.contains(QLatin1String("ShowText|Geladene Forms - Anzahl: 2|"))) << shown.toStdString();
 }
 
 }  // namespace
