@@ -367,7 +367,9 @@ TEST_F(MaskListPrint, PrintedOnTheLaserPrinterAsPdfAndInThePreview) {
 
     // The preview shows the page and prints nothing.
     int previewPages = -1;
+    QString busy;
     TestEnv::Dialogs() << "Laserdrucker" << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        busy = Common().WaitInfoText();
         auto* preview = w.findChild<QPrintPreviewWidget*>();
         ASSERT_TRUE(preview);
         preview->updatePreview();
@@ -376,6 +378,9 @@ TEST_F(MaskListPrint, PrintedOnTheLaserPrinterAsPdfAndInThePreview) {
     });
     iom.DruckenNeu(true);
     EXPECT_EQ(previewPages, 1);
+    // The busy note stands while the job is put out, and goes with the end of the run.
+    EXPECT_EQ(busy, QStringLiteral("Ich drucke ") + caption + QStringLiteral(" ..."));
+    EXPECT_TRUE(Common().WaitInfoText().isEmpty());
 
     // A cancelled printer choice prints nothing, shows nothing and takes the busy note down.
     {
