@@ -9,6 +9,10 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QPrintPreviewWidget>
 #include <QSet>
 #include <QUuid>
@@ -390,6 +394,22 @@ TEST_F(MaskListPrint, PrintedOnTheLaserPrinterAsPdfAndInThePreview) {
         EXPECT_TRUE(rec.Jobs().empty());
         EXPECT_TRUE(Common().WaitInfoText().isEmpty());
     }
+
+    // A printer that takes no job: the failure reaches the error reporter, named after the print.
+    QString report;
+    TestEnv::Dialogs() << "GibtEsNicht" << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            if (auto* l = qobject_cast<QLabel*>(c)) report += l->text() + QLatin1Char('\n');
+            if (auto* t = qobject_cast<QTextEdit*>(c)) report += t->toPlainText() + QLatin1Char('\n');
+            if (auto* t = qobject_cast<QPlainTextEdit*>(c)) report += t->toPlainText() + QLatin1Char('\n');
+        }
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    iom.DruckenNeu(false);
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("Fehlerwacht"));
+    EXPECT_TRUE(report.contains(QLatin1String("DruckenNeu"))) << report.toStdString();
+    EXPECT_TRUE(Common().WaitInfoText().isEmpty());
 
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
     QSet<QString> before;
