@@ -272,6 +272,14 @@ TEST_F(DeveloperCheck, TestOneOpensTheWizardWhoseButtonOpensTheEditor) {
                                         << "," << r.y() << " " << r.width() << "x" << r.height();
     }
     EXPECT_TRUE(outer->grab().save(dir + QStringLiteral("/Entwicklertest.png")));
+
+    // Closing a wizard ends its instance; the other one stays.
+    QPointer<QObject> instance(dynamic_cast<QObject*>(second->Owner()));
+    ASSERT_TRUE(instance);
+    second->Schliessen();
+    Settle();
+    EXPECT_FALSE(instance);
+    EXPECT_EQ(Wizards().size(), 1);
 }
 
 QString ReadText(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include "masks/MaskPrint.h"
 #include "platform/tlrtm/XdgPaths.h"
+#include "platform/tlrtm/print/PrintRenderer.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
 #include <QCheckBox>
@@ -325,6 +326,11 @@ TEST_F(MaskChainMemo, ChainContinuesUnderItsTitleRowAndMemoOverPages) {
     EXPECT_EQ(PageNumbers(job), numbers);
     // The check box after the memo.
     EXPECT_TRUE(Find(job, QStringLiteral("Ja"), pages));
+
+    if (const QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS"); !dir.isEmpty()) {
+        QFile pdf(dir + QStringLiteral("/Kettenliste.pdf"));
+        EXPECT_TRUE(pdf.open(QIODevice::WriteOnly) && PrintRenderer::WritePdf(pdf, job));
+    }
 
     // A second run numbers its pages from 1 again.
     const PrintJob& again = Print(*iom, rec);
