@@ -11,6 +11,7 @@
 #include "letter/TexteTextBlockStore.h"
 #include "letter/clsMain.h"
 #include "letter/modMain.h"
+#include "masks/clsTest.h"
 #include "platform/tlrtm.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmAbout.h"
@@ -108,6 +109,8 @@ StartupHooks StartupWiring() {
         // The font size the user chose, before the first window is built.
         Common().Settings().ApplyFontSize();
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
+        // The developer check: the letter program lies below the mask engine that builds it.
+        clsMain::Windows().Test = &clsTest::Open;
         env.CreateApplication = []() -> IApplication* {
             if (IApplication* test = TestMode::RecordingApplication()) return test;
             if (!g_app) g_app = std::make_unique<clsMain>();

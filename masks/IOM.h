@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class Druck;
 class frmIOM;
 class QWidget;
 
@@ -75,6 +76,9 @@ public:
     QObject* Kalender() const;
     void SetKalender(QObject* k);
     void Drucken(bool preview);
+    // Prints the shown record as a list (IOMDruckenNeu.cpp): a line per field, chain tables and
+    // memo texts, to the chosen printer or (preview) in the print preview.
+    void DruckenNeu(bool preview);
     bool CloseButtonOnly() const;
     void SetCloseButtonOnly(bool on);
     void AddButton(long index, const QString& caption, const QString& tooltip);
@@ -139,6 +143,9 @@ private:
     void SetFields();
     void CopyEntries(clsTLRecord& rec);
     void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
+    // Begins a page of the list print (a new one unless firstPage) with its title and number.
+    void PrintPageHeader(Druck* job, long& zeile, long column, const QString& titleSize, const QString& caption,
+                         bool firstPage);
 
     // The window may go with the main window's sub-window: the controller keeps a guarded pointer.
     QPointer<frmIOM> m_window;
@@ -158,4 +165,5 @@ private:
     QString m_memoFontName;
     bool m_saving = false;
     bool m_buttonBusy = false;
+    long m_printPage = 0;  // pages begun in the running list print
 };

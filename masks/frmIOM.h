@@ -102,6 +102,11 @@ public:
                 long recordWidth = 0);
     bool Created() const { return m_created; }
     bool MainUnload() override;
+    // The main window's print and preview commands reach the window (print 0x1000, preview 0x2000).
+    std::optional<long> FileCaps() override { return 0x3000; }
+    // Prints the fields as the window shows them, its mask pages one below the other, on as
+    // many sheets as needed (frmIOMDrucken.cpp); preview shows the print preview.
+    bool Drucken(bool preview) override;
     // Set by an owner just before it unloads the window: closed through the confirming button.
     bool OK = false;
 

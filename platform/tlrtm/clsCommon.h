@@ -221,6 +221,14 @@ public:
     // widget with the focus). False when there is no target or no such key.
     bool SendKey(int vk, QWidget* target = nullptr) const;
 
+    // ---- the busy note of long operations (clsCommonWait.cpp)
+    // Shows text in the program's one non-modal busy note (clsInfoWindow), replacing the text of
+    // a note that is already up; HideWaitInfo takes it down. WaitInfoText is the text shown, empty
+    // while no note is up. A note that cannot be shown (a modal window is open) is left out.
+    void ShowWaitInfo(const QString& text);
+    void HideWaitInfo();
+    QString WaitInfoText() const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;
