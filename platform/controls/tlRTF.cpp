@@ -58,8 +58,13 @@ tlRTF::tlRTF(QWidget* parent)
     m_bar->addSeparator();
     format(QStringLiteral("«"), QStringLiteral("Anführungszeichen « einfügen"), [this] { Insert(QStringLiteral("«")); });
     format(QStringLiteral("»"), QStringLiteral("Anführungszeichen » einfügen"), [this] { Insert(QStringLiteral("»")); });
-    m_bar->addSeparator();
-    m_bigEdit = format(QStringLiteral("Editor"), QStringLiteral("Großer Editor (F9)"), [this] { Q_EMIT BigEdit(); });
+    // The larger editor and the add-in buttons stand before the formatting buttons, so that a
+    // narrow box shows them and moves only formatting behind the bar's extension.
+    m_bigEdit = new QAction(QStringLiteral("Editor"), this);
+    m_bigEdit->setToolTip(QStringLiteral("Großer Editor (F9)"));
+    connect(m_bigEdit, &QAction::triggered, this, [this] { Q_EMIT BigEdit(); });
+    m_bar->insertAction(bold, m_bigEdit);
+    m_formatStart = m_bar->insertSeparator(bold);
 
     connect(m_edit, &QTextEdit::textChanged, this, [this] {
         if (m_limiting) return;
@@ -115,8 +120,9 @@ long tlRTF::AddAddIn(const QString& toolTipText, long, const QIcon& icon, iEditA
     if (!addIn) return 0;
     const long id = m_nextId++;
     if (!addIn->Init(id, m_box.get(), true)) return 0;
-    QAction* a = icon.isNull() ? m_bar->addAction(toolTipText) : m_bar->addAction(icon, toolTipText);
+    auto* a = new QAction(icon, toolTipText, this);
     a->setToolTip(toolTipText);
+    m_bar->insertAction(m_formatStart, a);
     connect(a, &QAction::triggered, this, [this, id] { StartAddIn(id); });
     m_addIns.insert(id, {addIn, a});
     return id;

@@ -94,6 +94,7 @@ private:
     std::unique_ptr<::RichTextBox> m_box;
     QMap<int, QAction*> m_tools;
     QAction* m_bigEdit = nullptr;
+    QAction* m_formatStart = nullptr;  // the separator before the formatting buttons
     QMap<long, AddIn> m_addIns;
     QString m_printer;
     int m_maxLength = 0;

@@ -214,11 +214,14 @@ TEST_F(DeveloperCheck, TestOneOpensTheWizardWhoseButtonOpensTheEditor) {
     for (QAction* a : rtf->ToolBar()->actions())
         if (a->toolTip() == QStringLiteral("Dies ist ein neuer Button")) button = a;
     ASSERT_TRUE(button);
-    // On the tool bar, or behind its extension button where the bar is wider than the page.
+    // Shown on the tool bar itself, with the larger editor: only formatting buttons go behind the
+    // bar's extension when the page is narrower than the bar.
     QWidget* buttonWidget = rtf->ToolBar()->widgetForAction(button);
     ASSERT_TRUE(buttonWidget);
-    auto* extension = rtf->ToolBar()->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
-    EXPECT_TRUE(buttonWidget->isVisible() || (extension && extension->isVisible()));
+    EXPECT_TRUE(buttonWidget->isVisible());
+    QWidget* bigEdit = rtf->ToolBar()->widgetForAction(rtf->BigEditAction());
+    ASSERT_TRUE(bigEdit);
+    EXPECT_TRUE(bigEdit->isVisible());
     QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS");
     if (dir.isEmpty()) dir = TestEnv::Folder(QStringLiteral("shots"));
     EXPECT_TRUE(w->parentWidget()->grab().save(dir + QStringLiteral("/Entwicklertest-offen.png")));
