@@ -518,3 +518,38 @@ TEST_F(UpdateWizard, WithoutABuiltInKeyNothingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every visible control of the window lies inside it.
+QStringList OutsideControls(QWidget& window) {
+    QStringList out;
+    const QRect inside = window.rect();
+    for (QWidget* c : window.findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(&window) || c->width() <= 0 || c->height() <= 0) continue;
+        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
+        if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
+    }
+    return out;
+}
+
+TEST_F(UpdateWizard, ThreePagesFitTheWindow) {
+    app.helper = std::make_shared<HelperDouble>();
+    Offer(QStringLiteral("count=3\r\nfile1=setup.bin\r\nfile2=daten.bin\r\nfile3=hilfe.bin\r\nexecute=file1\r\n"),
+          QStringLiteral("updatemsg=neu.txt\r\n"));
+    Serve(QStringLiteral("neu.txt"), "Neuerungen");
+    const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
+    const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);
+    Menu();
+    ASSERT_TRUE(W());
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(W()->PageNr(), page) << Message().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(OutsideControls(*W()), QStringList());
+        EXPECT_TRUE(W()->grab().save(shots + QStringLiteral("/update-seite%1.png").arg(page)));
+        if (page < 3) Next();
+    }
+}
+
+}  // namespace
