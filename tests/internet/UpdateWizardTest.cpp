@@ -414,7 +414,8 @@ TEST_F(UpdateWizard, CancelledDownload) {
     QObject::connect(&timer, &QTimer::timeout, [this] {
         if (clsInfoWindow* info = net.ProgressWindow())
             if (info->Window())
-                if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) b->click();
+                if (info->Text().contains(QLatin1String("hilfe.bin")))
+                    if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) b->click();
     });
     timer.start(20);
     Next();
