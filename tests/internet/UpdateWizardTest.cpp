@@ -496,6 +496,22 @@ TEST_F(UpdateWizard, SetupStartsOnlyWithAGoodSignature) {
     }
 }
 
+TEST_F(UpdateWizard, SetupNamedInCapitalsIsFoundWithoutRegardToCase) {
+    Offer(QStringLiteral("file1=daten.bin\r\nfile2=setup.bin\r\nexecute=Setup.Bin\r\n"));
+    ToPage2();
+    Next();
+    ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
+    EXPECT_EQ(net.Info().UpdateExecute, QStringLiteral("SETUP.BIN"));
+    EXPECT_TRUE(Requests().contains(QStringLiteral("setup.bin.sig")));
+    auto* box = qobject_cast<QCheckBox*>(W()->Data(2)->Control);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Update \"SETUP.BIN\" jetzt starten"));
+    box->setChecked(true);
+    Finish();
+    EXPECT_EQ(launched, QStringList{folder + QStringLiteral("/setup.bin")});
+    EXPECT_EQ(started, QList<long>{28});
+}
+
 TEST_F(UpdateWizard, UntickedNothingStarts) {
     ToPage2();
     Next();
