@@ -8,11 +8,23 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class clsMainCode;      // the shell's controller (shell/clsMainCode.h)
 class clsStartObjects;  // core/clsStartObjects.h
 class ISplash;          // core/StartupHooks.h
+
+// An update helper the application may offer: reads (show false) or shows (show true) the
+// local update description and counts its new features, improvements and corrections.
+class IUpdateHelper {
+public:
+    virtual ~IUpdateHelper() = default;
+    virtual void Go(long& progID, QString& msgFile, bool show) = 0;
+    virtual long AnzahlNeuerungen() = 0;
+    virtual long AnzahlVerbesserungen() = 0;
+    virtual long AnzahlKorrekturen() = 0;
+};
 
 class IApplication {
 public:
@@ -42,6 +54,12 @@ public:
     virtual std::optional<bool> HasHelpVideos() { return std::nullopt; }
     // Does the program offer the internet update? nullopt and errors count as false.
     virtual std::optional<bool> HasInternetUpdate() { return std::nullopt; }
+    // ---- what the internet update asks. nullopt / null and errors count as none.
+    // The customer groups for news, joined by the list separator ("|").
+    virtual std::optional<QString> MOTDGroups() { return std::nullopt; }
+    // The customer identification for personal news.
+    virtual std::optional<QString> KundenID() { return std::nullopt; }
+    virtual std::shared_ptr<IUpdateHelper> UpdateHelper() { return nullptr; }
     virtual std::optional<bool> StatusOhneDatum() { return std::nullopt; }
     virtual std::optional<bool> HelpMail() { return std::nullopt; }
     // Writes the standard buttons of the extra-button column regKey (below "DEDovuz") and

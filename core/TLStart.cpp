@@ -117,6 +117,9 @@ int VersionMajor() { return VELINOR_VERSION_MAJOR; }
 int VersionMinor() { return VELINOR_VERSION_MINOR; }
 int VersionRevision() { return VELINOR_VERSION_REVISION; }
 
+QString CompanyName() { return QStringLiteral("Talvenor Software"); }
+QString ProductTitle() { return QStringLiteral("Talvenor Velinor"); }
+
 QString VersionText(long mode) {
     const QString mm = QString::number(VersionMajor()) + QLatin1Char('.') + QString::number(VersionMinor());
     const QString rev = QString::number(VersionRevision());

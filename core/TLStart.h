@@ -53,6 +53,9 @@ bool GetParamFromArgs(const QString& argumente, const QString& param, QString& a
 bool GetParam(const QString& param, QString& arg);
 bool IsIDE();
 QString VersionText(long mode);
+// The maker's company name and the program's product title, for all captions.
+QString CompanyName();
+QString ProductTitle();
 int VersionMajor();
 int VersionMinor();
 int VersionRevision();

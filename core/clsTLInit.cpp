@@ -85,6 +85,14 @@ bool clsTLInit::CrashCheck() {
     return answer == MB::IdYes;
 }
 
+bool clsTLInit::InternetConnected() {
+    try {
+        return Environment().InternetConnected ? Environment().InternetConnected() : AnyInterfaceUp();
+    } catch (...) {
+        return false;
+    }
+}
+
 bool clsTLInit::UpdateDue(QString& args) {
     bool has = false;
     try {
@@ -95,12 +103,7 @@ bool clsTLInit::UpdateDue(QString& args) {
     if (!has) return false;
     args = QStringLiteral("/Start");
     const long mode = Common().Settings().UpdateMode();
-    bool connected = false;
-    try {
-        connected = Environment().InternetConnected ? Environment().InternetConnected() : AnyInterfaceUp();
-    } catch (...) {
-        connected = false;
-    }
+    const bool connected = InternetConnected();
     if (mode <= 0) {
         args += QStringLiteral(" /First");
         return true;

@@ -83,6 +83,9 @@ public:
     // The crash detection: true when the last run ended in order or the user wants to start
     // anyway.
     bool CrashCheck();
+    // Whether the system reports a network connection: the injected test, else any running
+    // interface other than loopback.
+    static bool InternetConnected();
     // Whether the program update is queued at start, and with which arguments.
     bool UpdateDue(QString& args);
 

@@ -45,5 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.isEmpty() && !url.isEmpty()) std::abort();
     (void)InternetText::IsHtmlPage(text);
     (void)InternetText::MakeURL({home, line, QStringLiteral("redirect.txt")});
+    // A version text (or the address of a version file) and the last part of an address.
+    long major = -1, minor = -1, revision = -1;
+    InternetText::SplitVersion(line, major, minor, revision);
+    if (line.isEmpty() && (major != -1 || minor != -1 || revision != -1)) std::abort();
+    (void)InternetText::IsGermanNumber(line);
+    if (InternetText::LastPart(line).contains(QLatin1Char('/'))) std::abort();
     return 0;
 }

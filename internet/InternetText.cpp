@@ -2,6 +2,10 @@
 
 #include "platform/tlrtm/Cp1252.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+
 namespace InternetText {
 
 QString MakeURL(const QStringList& parts) {
@@ -50,6 +54,43 @@ QString LastModifiedToLocal(const QDateTime& utc) {
     if (!utc.isValid()) return QStringLiteral("30.12.1899 00:00:00");
     // toLocalTime applies the offset in force at that instant, not the one in force now.
     return utc.toUTC().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+bool IsGermanNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(?=[0-9.]*[0-9])[0-9.]+(,[0-9]*)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+long LeadingNumber(const QString& text) {
+    static const QRegularExpression lead(QStringLiteral("^\\s*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))"));
+    const QRegularExpressionMatch m = lead.match(text);
+    if (!m.hasMatch()) return 0;
+    const double v = m.captured(1).toDouble();
+    if (!(v > -2e9 && v < 2e9)) return 0;
+    return std::lround(v);
+}
+
+void SplitVersion(const QString& text, long& major, long& minor, long& revision) {
+    if (text.isEmpty()) return;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        major = LeadingNumber(text);
+        return;
+    }
+    major = LeadingNumber(text.left(dot));
+    const QString rest = text.mid(dot + 1);
+    const qsizetype dot2 = rest.indexOf(QLatin1Char('.'));
+    if (dot2 < 0) {
+        minor = LeadingNumber(rest);
+        return;
+    }
+    minor = LeadingNumber(rest.left(dot2));
+    revision = LeadingNumber(rest.mid(dot2 + 1));
+}
+
+QString LastPart(const QString& text) {
+    const qsizetype cut = qMax(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+    return text.mid(cut + 1);
 }
 
 bool IsWebScheme(const QUrl& url) {

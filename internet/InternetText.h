@@ -26,6 +26,17 @@ QString DecodeAnswer(const QByteArray& bytes);
 // A UTC stamp as local text "dd.mm.yyyy hh:mm:ss", converted with the zone rules of the stamp's
 // own date. An invalid stamp (no Last-Modified) gives "30.12.1899 00:00:00".
 QString LastModifiedToLocal(const QDateTime& utc);
+// True when text reads as a number in the German format: digits that dots may group, an
+// optional "," with decimals, an optional sign, blanks around ("5.1.203" counts, an address not).
+bool IsGermanNumber(const QString& text);
+// The leading number of text as a decimal reading ("203abc" 203, "1.6" 2), rounded to a whole
+// number; 0 when text does not start with one.
+long LeadingNumber(const QString& text);
+// Splits a version text "major[.minor[.revision]]" into the parts it gives; parts it leaves out
+// keep their values, and an empty text changes none.
+void SplitVersion(const QString& text, long& major, long& minor, long& revision);
+// The last part of an address or path ("/" and "\" both count).
+QString LastPart(const QString& text);
 // The only schemes the internet object opens.
 bool IsWebScheme(const QUrl& url);
 }  // namespace InternetText

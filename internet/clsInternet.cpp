@@ -1,9 +1,11 @@
 #include "internet/clsInternet.h"
 
 #include "core/StepRunner.h"
+#include "core/TLStart.h"
 #include "internet/InternetText.h"
 #include "platform/tlrtm.h"
 #include "platform/winapi/ProfileFile.h"
+#include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,14 +56,27 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyCloser>;
 clsInternet::clsInternet()
     : m_nam(new QNetworkAccessManager(this)),
       m_clock(MonotonicMs),
-      m_draw([] { return static_cast<int>(QRandomGenerator::global()->bounded(1, 101)); }) {
+      m_draw([] { return static_cast<int>(QRandomGenerator::global()->bounded(1, 101)); }),
+      m_running{TLStart::VersionMajor(), TLStart::VersionMinor(), TLStart::VersionRevision()},
+      m_startProgID([](long id) { return TLStart::StartProgID(id); }) {
     m_nam->setProxy(QNetworkProxy::NoProxy);
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_supportName = Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("support.ini"));
     m_supportName = m_supportName.isEmpty() ? QStringLiteral("support.ini") : TLPath::SafeSegment(m_supportName);
 }
 
-clsInternet::~clsInternet() { CloseProgress(); }
+clsInternet::~clsInternet() {
+    if (m_assi) {
+        // The owner goes: the wizard closes without reporting to anyone.
+        disconnect(m_assi, nullptr, this, nullptr);
+        if (m_assi->IsLoaded()) {
+            bool cancel = false;
+            m_assi->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
+        }
+        delete m_assi;
+    }
+    CloseProgress();
+}
 
 QString clsInternet::MakeURL(const QStringList& parts) { return InternetText::MakeURL(parts); }
 
@@ -176,7 +191,7 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     if (fileMode) {
         const QFileInfo target(TLPath::Native(fileName));
         // The local file is current: same length and not older than the server's.
-        if (target.isFile() && target.size() == qMax<qint64>(announced, 0) &&
+        if (!m_fetchAnew && target.isFile() && target.size() == qMax<qint64>(announced, 0) &&
             (!lastModified.isValid() || target.lastModified() >= lastModified))
             return static_cast<long>(qMax<qint64>(announced, 0));
         if (target.isDir()) return -1;

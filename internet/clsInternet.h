@@ -6,6 +6,8 @@
 // Only http and https are opened; a file transfer lands in a temporary file beside the target
 // and replaces it in one step only when the whole body arrived.
 #include "core/IInternet.h"
+#include "wizard/IAssistentOwner.h"
+#include "wizard/frmTLAssistent.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,13 +18,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QUrl;
 class clsInfoWindow;
+class IUpdateHelper;
 
-class clsInternet : public QObject, public IInternet {
+class clsInternet : public QObject, public IInternet, public IAssistentOwner {
     Q_OBJECT
 public:
     enum InternetTypes { itTextFile = 0, itAnyText = 1, itBinary = 2 };
@@ -52,6 +56,69 @@ public:
     long GetInternetFileInfo(const QString& url, long& laenge, QString& datum, QString& zeit);
     // One value of an INI file; "" when the file, section or key is missing.
     static QString ReadIniKey(const QString& fileName, const QString& section, const QString& key);
+
+    // ---- program update: check entry, update information, news, wizard
+    struct UpdateFile {
+        QString URL;
+        long Status = 0;
+        long Laenge = 0;
+        QString Datum;
+        QString Zeit;
+    };
+    // What the update server offers, as the last update-information check found it.
+    struct UpdateInfo {
+        QString UpdateIni;
+        QString UpdateVer, UpdateVerFrom;
+        long VerMajor = 0, VerMinor = 0, VerRevision = 0;
+        long FromMajor = 0, FromMinor = 0, FromRevision = 0;
+        // 0 undetermined, 1 newer than the running program, 2 same, 3 older, 4 the running
+        // program is too old for it.
+        long UpdateState = 0;
+        bool UpdateAvailable = false;
+        QString UpdateMsg;
+        std::vector<UpdateFile> Files;
+        long FileCount = 0;
+        QString UpdateExecute;
+        long ExecuteLength = 0;
+        long AnzahlNeuerungen = 0, AnzahlVerbesserungen = 0, AnzahlKorrekturen = 0;
+    };
+    const UpdateInfo& Info() const { return m_upd; }
+
+    // Program function 68.
+    long Go(long progID, const ArgDictPtr& args) override;
+    // The update-information check; quick leaves out description, counts and file headers.
+    // True when an update applies and is newer.
+    bool GetUpdateInfo(bool quickCheck = false);
+    // The news of every source; forceShow shows unchanged ones again.
+    void CheckMOTD(bool forceShow);
+    // The update description: shown (by the application's update helper for plain text),
+    // tested for RTF, its counts read through the helper.
+    void ShowUpdateMsg(const QString& msgFile);
+    static bool IsUpdateMsgRTF(const QString& msgFile);
+    void ReadUpdateCounts();
+    bool CanInstall() const;
+    // Connection test: 64 online, -1 offline; InternetActive runs it and answers Active.
+    long CheckInternetState();
+    bool InternetActive();
+    long ConnectionState() const { return m_connectionState; }
+    bool FullCheck();
+    // The download folder and its default (documents, "Downloads", "Talvenor").
+    QString Speicherort() const { return m_speicherort; }
+    static QString DefaultSpeicherort();
+    void ResetSpeicherort(bool mitFrage = false);
+    // The open update wizard, or null.
+    frmTLAssistent* UpdateAssi() const { return m_assi; }
+    long StartPage() const { return m_startPage; }
+    bool ShowAgain() const { return m_showAgain; }
+    bool RunUpdate() const { return m_runUpdate; }
+    // The last part of the setup file's address or name.
+    QString SetupName() const;
+
+    // Seams for tests: the running version compared with the server's, the dispatcher that
+    // runs program functions 2 and 28, how long the connection test may take (ms).
+    void SetRunningVersion(long major, long minor, long revision) { m_running = {major, minor, revision}; }
+    void SetStartProgID(std::function<long(long)> start) { m_startProgID = std::move(start); }
+    void SetConnectLimit(int ms) { m_connectMs = ms; }
 
     bool TimedOut() const { return m_timedOut; }
     void SetTimedOut(bool on) { m_timedOut = on; }
@@ -123,4 +190,45 @@ private:
     QString m_generalIni;
     QString m_programIni;
     QString m_countURL;
+
+    // ---- program update
+    bool StartCheck();
+    void ShowWelcomeInfo();
+    void OpenWizard();
+    void ShowMessage(const QString& iniFile, const QString& section, const QString& key, const QString& regKey,
+                     const QString& regName, const QString& caption, bool forceShow);
+    std::shared_ptr<IUpdateHelper> Helper() const;
+    // A server file named by an INI value, downloaded anew into the data folder; its local path
+    // or empty.
+    QString FetchRedirect(const QString& value);
+    void UpdateAssi_AssInitialize();
+    void UpdateAssi_LoadPage(long page, QString& titel, QString& hilfe);
+    void UpdateAssi_ControlClick(long page, long index);
+    void UpdateAssi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr);
+    void UpdateAssi_SaveResults(long page);
+    void UpdateAssi_Ready();
+    void UpdateAssi_AssTerminate();
+    QString Page2Text() const;
+    bool DownloadFiles(QString& msg);
+    // The listed address of the setup file (for its signature), empty when it is not listed.
+    QString SetupURL() const;
+
+    UpdateInfo m_upd;
+    struct Version {
+        long major, minor, revision;
+    } m_running;
+    std::function<long(long)> m_startProgID;
+    int m_connectMs = 5000;
+    long m_progID = 0;
+    bool m_isFirst = false, m_isStart = false;
+    long m_startPage = 0;
+    bool m_showAgain = false;
+    bool m_runUpdate = false;
+    long m_updateMode = 0;
+    QString m_speicherort;
+    long m_connectionState = 0;
+    bool m_active = false;
+    QPointer<frmTLAssistent> m_assi;
+    // Fetch files even when the local copy looks current (the wizard's update files).
+    bool m_fetchAnew = false;
 };

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace UrlOpener {
 
 namespace {
@@ -28,6 +30,11 @@ int SchemeBit(const QString& scheme) {
 
 FolderHook& FolderOpener() {
     static FolderHook hook;
+    return hook;
+}
+
+StartHook& Starter() {
+    static StartHook hook;
     return hook;
 }
 
@@ -131,6 +138,23 @@ bool ComposeMail(const QString& to, const QString& subject, const QString& body,
     if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
         return fail(QStringLiteral("xdg-email meldet den Fehler %1.").arg(process->exitCode()));
     return true;
+}
+
+bool StartProgram(const QString& program, const QStringList& args, bool elevate) {
+    if (program.isEmpty()) return false;
+    if (Starter()) return Starter()(program, args, elevate);
+    const QString path = QFileInfo(program).absoluteFilePath();
+    if (elevate && ::geteuid() != 0) {
+        const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+        if (!pkexec.isEmpty()) return QProcess::startDetached(pkexec, QStringList{path} + args);
+    }
+    return QProcess::startDetached(path, args);
+}
+
+StartHook SetStartHook(StartHook hook) {
+    StartHook old = std::move(Starter());
+    Starter() = std::move(hook);
+    return old;
 }
 
 }  // namespace UrlOpener

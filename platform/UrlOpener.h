@@ -43,4 +43,13 @@ FolderHook SetFolderHook(FolderHook hook);
 // cannot start or reports a failure.
 bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error = nullptr);
 
+// Starts program (a full path) detached with args as an argument vector, never through a shell.
+// elevate: as root the program starts directly; otherwise through pkexec when it is installed
+// (the system asks for the password), else directly. False when nothing could be started.
+bool StartProgram(const QString& program, const QStringList& args = {}, bool elevate = false);
+// The function that really starts a program (default: the rule above, QProcess::startDetached).
+// Returns the previous one; an empty function restores the default.
+using StartHook = std::function<bool(const QString& program, const QStringList& args, bool elevate)>;
+StartHook SetStartHook(StartHook hook);
+
 }  // namespace UrlOpener

@@ -179,7 +179,12 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
                             QStringLiteral("Menü-Verteiler"));
         });
         break;
-    case 68: Guarded([&] { NotAvailable(); }); break;
+    case 68:
+        Guarded([&] {
+            if (IInternet* net = TLStart::GetInternet()) result = net->Go(68, dict);
+            else NotAvailable();
+        });
+        break;
     case 81: case 82: case 83: case 87: case 89: Guarded([&] { HelpCommand(progID); }); break;
     case 84: Guarded([&] { HotlineMail(); }); break;
     case 85: Guarded([&] { UrlOpener::Open(BuildInfo::HomePage(), UrlOpener::WebOnly); }); break;

@@ -24,13 +24,13 @@ std::function<long(long)> frmAbout::StartProgID = [](long id) { return TLStart::
 namespace {
 
 // The maker's contact data (settings of the build).
-const QString kFirma = QStringLiteral("Talvenor Software");
+const QString kFirma = TLStart::CompanyName();
 const QString kStrasse = QStringLiteral("Hafenstraße 12");
 const QString kOrt = QStringLiteral("20457 Hamburg");
 const QString kTelefon = QStringLiteral("040 1234567-0");
 const QString kTelefax = QStringLiteral("040 1234567-99");
 const QString kAutor = QStringLiteral("Talvenor Entwicklung");
-const QString kTitle = QStringLiteral("Talvenor Velinor");
+const QString kTitle = TLStart::ProductTitle();
 const QString kComments = QStringLiteral("Dieses Programm ist urheberrechtlich geschützt. Alle Rechte vorbehalten.");
 
 QRect Tw(int l, int t, int w, int h) {

@@ -1,0 +1,18 @@
+#pragma once
+// The check of a downloaded setup program before it is started: an Ed25519 signature (64 raw
+// bytes) over the file's exact bytes, against the maker's public key built into the program
+// (the build setting VELINOR_UPDATE_PUBLIC_KEY, base64 of the 32 raw key bytes). Without a key
+// no file passes.
+#include <QByteArray>
+#include <QString>
+
+namespace SetupSignature {
+// True when signatureFile holds a valid signature of setupFile made with the built-in key.
+bool Verify(const QString& setupFile, const QString& signatureFile);
+// The same over bytes in memory, against the raw public key publicKey (32 bytes).
+bool VerifyBytes(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);
+// The key in force (raw bytes; empty = none).
+QByteArray PublicKey();
+// Replaces the built-in key for the rest of the process (tests); an empty key means none.
+void SetPublicKey(const QByteArray& rawKey);
+}  // namespace SetupSignature

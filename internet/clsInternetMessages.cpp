@@ -1,0 +1,118 @@
+// Small services around the update: the update description and its counts, whether the user
+// may install software, and whether the computer is on line.
+#include "core/StepRunner.h"
+#include "core/TLStart.h"
+#include "core/clsTLInit.h"
+#include "internet/InternetText.h"
+#include "internet/clsInternet.h"
+#include "platform/tlrtm.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QUrl>
+
+std::shared_ptr<IUpdateHelper> clsInternet::Helper() const {
+    try {
+        return TLStart::AppObj ? TLStart::AppObj->UpdateHelper() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool clsInternet::IsUpdateMsgRTF(const QString& msgFile) {
+    bool rtf = false;
+    Procedure(QStringLiteral("clsInternet"), QStringLiteral("IsUpdateMsgRTF")).Run({
+        {50000, [&] {
+             QFile f(TLPath::Native(msgFile));
+             if (!f.open(QIODevice::ReadOnly)) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
+             rtf = Cp1252::decode(f.read(16)).contains(QLatin1String("{\\rtf1"));
+         }},
+    });
+    return rtf;
+}
+
+void clsInternet::ReadUpdateCounts() {
+    if (IsUpdateMsgRTF(m_upd.UpdateMsg)) return;
+    try {
+        const std::shared_ptr<IUpdateHelper> helper = Helper();
+        if (!helper) return;
+        long progID = m_progID;
+        QString file = m_upd.UpdateMsg;
+        helper->Go(progID, file, false);
+        // A failing read leaves that count as it was.
+        const auto read = [](long& field, const std::function<long()>& get) {
+            try {
+                field = get();
+            } catch (...) {
+            }
+        };
+        read(m_upd.AnzahlNeuerungen, [&] { return helper->AnzahlNeuerungen(); });
+        read(m_upd.AnzahlVerbesserungen, [&] { return helper->AnzahlVerbesserungen(); });
+        read(m_upd.AnzahlKorrekturen, [&] { return helper->AnzahlKorrekturen(); });
+    } catch (...) {
+    }
+}
+
+void clsInternet::ShowUpdateMsg(const QString& msgFile) {
+    const bool isRtf = IsUpdateMsgRTF(msgFile);
+    QString text;
+    if (!isRtf) {
+        try {
+            if (const std::shared_ptr<IUpdateHelper> helper = Helper()) {
+                long progID = m_progID;
+                QString file = msgFile;
+                helper->Go(progID, file, true);
+                return;
+            }
+        } catch (...) {
+        }
+        QFile f(TLPath::Native(msgFile));
+        if (f.open(QIODevice::ReadOnly)) text = Cp1252::decode(f.readAll());
+    } else {
+        Procedure(QStringLiteral("clsInternet"), QStringLiteral("ShowUpdateMsg")).Run({
+            {50000, [&] {
+                 QFile f(TLPath::Native(msgFile));
+                 if (!f.open(QIODevice::ReadOnly)) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
+                 text = Cp1252::decode(f.readAll());
+             }},
+        });
+    }
+    long selStart = 0;
+    Common().EditText(QStringLiteral("Update-Informationen"), text, selStart, isRtf, 2, nullptr);
+}
+
+bool clsInternet::CanInstall() const {
+    if (Env().WinVersion() >= 600) return true;
+    // Older systems: the user must be able to write where programs are installed.
+    for (const QString& folder : {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/lib")})
+        if (!Common().HasFolderAccess(folder, 2)) return false;
+    return true;
+}
+
+long clsInternet::CheckInternetState() {
+    // The stored home page only (no search), else the built-in site.
+    QString address = Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"));
+    if (address.isEmpty()) address = BuiltInSite();
+    const QUrl url(address);
+    bool reached = false;
+    if (InternetText::IsWebScheme(url)) {
+        const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        QTcpSocket socket;
+        socket.connectToHost(url.host(), quint16(url.port(https ? 443 : 80)));
+        reached = socket.waitForConnected(m_connectMs);
+        socket.abort();
+    }
+    if (reached) {
+        m_active = true;
+        m_connectionState = 64;
+    } else {
+        m_active = clsTLInit::InternetConnected();
+        m_connectionState = m_active ? 64 : -1;
+    }
+    return m_connectionState;
+}
+
+bool clsInternet::InternetActive() {
+    CheckInternetState();
+    return m_active;
+}

@@ -1,0 +1,105 @@
+// The update description (RTF test, shown by the program or by the application's helper, the
+// counts) and the connection test.
+#include "UpdateTestSupport.h"
+
+#include "core/clsTLInit.h"
+
+namespace {
+
+using namespace UpdateTest;
+
+class UpdateMessages : public UpdateFixture {
+protected:
+    ~UpdateMessages() override { clsTLInit::ResetEnvironment(); }
+    QString File(const QString& name, const QByteArray& content) {
+        const QString path = TestEnv::Folder(QStringLiteral("msg")) + QLatin1Char('/') + name;
+        WriteAll(path, content);
+        return path;
+    }
+};
+
+TEST_F(UpdateMessages, RtfOnlyWithinTheFirstSixteenBytes) {
+    const struct {
+        const char* content;
+        bool rtf;
+    } cases[] = {
+        {"{\\rtf1\\ansi Hallo}", true},
+        {"\r\n  xyz{\\rtf1\\ansi Hallo}", true},  // starts at byte 9, ends at 15
+        {"0123456789ab{\\rtf1\\ansi}", false},    // cut off by the 16 bytes
+        {"Nur Text", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(clsInternet::IsUpdateMsgRTF(File(QStringLiteral("m.txt"), c.content)), c.rtf);
+    }
+}
+
+TEST_F(UpdateMessages, HelperReadsTheCountsAndShowsPlainText) {
+    auto helper = std::make_shared<HelperDouble>();
+    app.helper = helper;
+    Serve(QStringLiteral("neu.txt"), "Neu: Alles\r\n");
+    Support(QStringLiteral("[DEDovuz]\r\nupdatever=5.1.203\r\nupdatemsg=neu.txt\r\n"));
+    ASSERT_TRUE(Found());
+    net.GetUpdateInfo(false);
+    const QString local = net.Info().UpdateMsg;
+    EXPECT_EQ(helper->calls, QStringList{QStringLiteral("Go 0 %1 False").arg(local)});
+    EXPECT_EQ(net.Info().AnzahlNeuerungen, 3);
+    EXPECT_EQ(net.Info().AnzahlVerbesserungen, 2);
+    EXPECT_EQ(net.Info().AnzahlKorrekturen, 1);
+    // Shown by the helper: no text window of the program.
+    net.ShowUpdateMsg(local);
+    EXPECT_EQ(helper->calls.last(), QStringLiteral("Go 0 %1 True").arg(local));
+    EXPECT_TRUE(windows.empty());
+    // An RTF description is the program's: no helper, no counts.
+    helper->calls.clear();
+    const QString rtf = File(QStringLiteral("neu.rtf"), "{\\rtf1\\ansi Neu: {\\b fett}}");
+    AnswerTextWindow();
+    net.ShowUpdateMsg(rtf);
+    EXPECT_TRUE(helper->calls.isEmpty());
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].caption, QStringLiteral("Update-Informationen"));
+    EXPECT_TRUE(windows[0].rtf);
+    EXPECT_EQ(windows[0].text, QStringLiteral("Neu: fett"));
+}
+
+TEST_F(UpdateMessages, WithoutHelperTheProgramShowsTheTextAndCountsStayZero) {
+    Serve(QStringLiteral("neu.txt"), "Neu: Alles\r\nZweite Zeile");
+    Support(QStringLiteral("[DEDovuz]\r\nupdatever=5.1.203\r\nupdatemsg=neu.txt\r\n"));
+    ASSERT_TRUE(Found());
+    net.GetUpdateInfo(false);
+    EXPECT_EQ(net.Info().AnzahlNeuerungen + net.Info().AnzahlVerbesserungen + net.Info().AnzahlKorrekturen, 0);
+    AnswerTextWindow();
+    net.ShowUpdateMsg(net.Info().UpdateMsg);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].caption, QStringLiteral("Update-Informationen"));
+    EXPECT_FALSE(windows[0].rtf);
+    EXPECT_EQ(windows[0].text, QStringLiteral("Neu: Alles\nZweite Zeile"));
+}
+
+TEST_F(UpdateMessages, ConnectionState) {
+    quint16 closed = 0;
+    {
+        LoopbackHttpServer gone;
+        closed = gone.Port();
+    }
+    bool up = false;
+    clsTLInit::Environment().InternetConnected = [&] { return up; };
+    // The stored home page answers.
+    EXPECT_EQ(net.CheckInternetState(), 64);
+    EXPECT_TRUE(net.InternetActive());
+    // Not reachable: the system's interfaces decide.
+    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:%1/").arg(closed));
+    EXPECT_EQ(net.CheckInternetState(), -1);
+    EXPECT_FALSE(net.InternetActive());
+    up = true;
+    EXPECT_EQ(net.CheckInternetState(), 64);
+    EXPECT_TRUE(net.InternetActive());
+    // Without a stored home page the built-in site is asked.
+    up = false;
+    Common().RegDelete(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"));
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site());
+    EXPECT_EQ(net.CheckInternetState(), 64);
+    EXPECT_TRUE(net.CanInstall());
+}
+
+}  // namespace
