@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "databases/TLDatenbanken.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/TexteTextBlockStore.h"
 #include "letter/clsMain.h"
@@ -105,6 +106,8 @@ StartupHooks StartupWiring() {
         Common().SetTextBlockStore(std::make_shared<TexteTextBlockStore>());
         // The font size the user chose, before the first window is built.
         Common().Settings().ApplyFontSize();
+        // The database menu opens the database window controller.
+        clsMain::Windows().Datenbanken = [](long progID, ArgDictPtr& args) { return TLDatenbanken::Open(progID, args); };
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
         env.CreateApplication = []() -> IApplication* {
             if (IApplication* test = TestMode::RecordingApplication()) return test;
