@@ -1,7 +1,8 @@
 // The data grid on a 1,000,000-record database against the same on 100 records: the time to show
 // the first page, to jump to the last record and back to the first, to switch to another index,
-// to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid pages by index key, so the large database should cost little more than the
-// small one. VELINOR_BENCH_RECORDS sets another record count for the large database.
+// to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid
+// pages by index key, so the large database should cost little more than the small one.
+// VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "bench/BenchAdressen.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
@@ -63,8 +64,11 @@ Figures Measure(const clsTLDBPtr& db) {
     f.middle = Ms(t);
     t.restart();
     const int page = qMax(1, g.View()->rowAt(g.View()->viewport()->height() - 1) - g.View()->rowAt(0));
+    // A table shorter than 50 pages wraps round, so that every step scrolls and paints a page
+    // on the small database too (clamped at its last row, the baseline would paint nothing).
+    const int rows = g.Model()->rowCount();
     for (int i = 1; i <= 50; ++i) {
-        g.GeheZuZeile(qMin(g.Model()->rowCount() - 1, g.Model()->rowCount() / 2 + i * page));
+        g.GeheZuZeile((rows / 2 + i * page) % rows);
         Show(g);
     }
     f.pages = Ms(t);
