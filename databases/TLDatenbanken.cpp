@@ -3,6 +3,8 @@
 #include "core/Fehlerwacht.h"
 #include "core/SubClass.h"
 #include "platform/controls/DatenGrid.h"
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 
 TLDatenbanken::TLDatenbanken() = default;
@@ -30,9 +32,17 @@ long TLDatenbanken::GoNew(long progID, const ArgDictPtr& args) {
     // The controller ends with its window.
     connect(grid, &frmDatengridMDI::Unloaded, this, [this](int&) { deleteLater(); });
     grid->Load();
+    // The order asked for, without changing the current index of the database object, which
+    // other windows share.
     const long index = args->Item(QStringLiteral("Index")).toLongLong();
-    if (index > 0) db->SetIndex(index);
-    grid->SetDatenBank(db);
+    clsIndexPtr ix;
+    if (index > 0 && db->IndexFeldNr(index) > 0) ix = db->RecordSet()->IndexObj(db->IndexFeldNr(index));
+    if (ix) {
+        ix->Suchen(QStringLiteral("#") + QString::number(db->AktuellerSatz()), QString(), QString());
+        grid->SetIndexObj(ix);
+    } else {
+        grid->SetDatenBank(db);
+    }
     grid->Show();
     return 0;
 }

@@ -105,7 +105,6 @@ public:
     void ResetColWidths();
 
     // ---- buttons
-    void Schliessen_() { cmdButton_Click(0); }
     bool Schliessen() override;
     bool Drucken(bool preview) override;
     void EnableButton(long index);
