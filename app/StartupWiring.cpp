@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
+#include "databases/TLDatenbanken.h"
 #include "internet/InternetWiring.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/TexteTextBlockStore.h"
@@ -108,6 +109,8 @@ StartupHooks StartupWiring() {
         Common().SetTextBlockStore(std::make_shared<TexteTextBlockStore>());
         // The font size the user chose, before the first window is built.
         Common().Settings().ApplyFontSize();
+        // The database menu opens the database window controller.
+        clsMain::Windows().Datenbanken = [](long progID, ArgDictPtr& args) { return TLDatenbanken::Open(progID, args); };
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
         // The developer check: the letter program lies below the mask engine that builds it.
         clsMain::Windows().Test = &clsTest::Open;

@@ -1,7 +1,9 @@
 // The data grid on a 1,000,000-record database against the same on 100 records: the time to show
 // the first page, to jump to the last record and back to the first, to switch to another index,
-// to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid pages by index key, so the large database should cost little more than the
-// small one. VELINOR_BENCH_RECORDS sets another record count for the large database.
+// to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid
+// pages by index key, so the large database should cost little more than the small one.
+// VELINOR_BENCH_RECORDS sets another record count for the large database.
+#include "bench/BenchAdressen.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm.h"
@@ -14,39 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <random>
 
 namespace {
 
-const char* const Namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker"};
-const char* const Orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
-
-clsTLDBPtr Build(const QString& folder, const QString& name, long count) {
-    const QString dbd = folder + QLatin1Char('/') + name + QStringLiteral(".DBD");
-    QDir().mkpath(dbd);
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
-    auto db = clsTLDB::Create();
-    if (db->Oeffnen(folder + QLatin1Char('/') + name) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
-        std::exit(1);
-    }
-    std::mt19937 rng(7);
-    db->Storage().Begin();
-    for (long i = 1; i <= count; ++i) {
-        QStringList f;
-        f << QString::fromUtf8(Namen[rng() % 8]) + QStringLiteral(" %1").arg(rng() % 100000) << QStringLiteral("Vorname")
-          << QString() << QStringLiteral("Hauptstraße %1").arg(rng() % 200 + 1)
-          << QStringLiteral("%1 ").arg(rng() % 90000 + 10000) + QString::fromUtf8(Orte[rng() % 8]);
-        while (f.size() < 17) f << QString();
-        db->Storage().Insert(f);
-        if (i % 100000 == 0) {
-            db->Storage().Commit();
-            db->Storage().Begin();
-        }
-    }
-    db->Storage().Commit();
-    return db;
-}
+clsTLDBPtr Build(const QString& folder, const QString& name, long count) { return BenchAdressen::Build(folder, name, count); }
 
 double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -91,8 +64,11 @@ Figures Measure(const clsTLDBPtr& db) {
     f.middle = Ms(t);
     t.restart();
     const int page = qMax(1, g.View()->rowAt(g.View()->viewport()->height() - 1) - g.View()->rowAt(0));
+    // A table shorter than 50 pages wraps round, so that every step scrolls and paints a page
+    // on the small database too (clamped at its last row, the baseline would paint nothing).
+    const int rows = g.Model()->rowCount();
     for (int i = 1; i <= 50; ++i) {
-        g.GeheZuZeile(qMin(g.Model()->rowCount() - 1, g.Model()->rowCount() / 2 + i * page));
+        g.GeheZuZeile((rows / 2 + i * page) % rows);
         Show(g);
     }
     f.pages = Ms(t);

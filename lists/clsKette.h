@@ -1,0 +1,12 @@
+#pragma once
+// The rows of one chain as a value: assigning stores a copy, reading hands out a copy.
+#include "platform/tlrtm/db/DbTypes.h"
+
+class clsKette {
+public:
+    TextTable Kette() const { return m_rows; }
+    void SetKette(const TextTable& rows) { m_rows = rows; }
+
+private:
+    TextTable m_rows;
+};

@@ -1,0 +1,315 @@
+// The grid window's design, load, activation, unload, protocol members and the address of the
+// current record.
+#include "lists/frmDatengridMDI.h"
+
+#include "core/TLStart.h"
+#include "platform/Units.h"
+#include "platform/controls/DatenGrid.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/Adresse.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "shell/clsExtraButtons.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+
+frmDatengridMDI::frmDatengridMDI(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmDatengridMDI"));
+    m_grid = new DatenGrid(this);
+    QFont gf(QStringLiteral("Arial"));
+    gf.setPointSizeF(10.8);
+    m_grid->setFont(gf);
+    Tw::Move(m_grid, 0, 0, 3000, 5745);
+    const QString captions[2] = {Common().RtmText(1), Common().RtmText(0)};
+    const long lefts[2] = {3990, 2715};
+    for (int k = 0; k < 2; ++k) {
+        auto* b = new QPushButton(captions[k], this);
+        b->setAutoDefault(false);
+        Tw::Move(b, lefts[k], 5790, 1215, 340);
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            for (long i = 0; i < ButtonCount(); ++i)
+                if (m_buttons[std::size_t(i)] == b) cmdButton_Click(i);
+        });
+        m_buttons.push_back(b);
+    }
+    m_cmdMasken = new QPushButton(QStringLiteral("Masken"), this);
+    m_cmdMasken->setAutoDefault(false);
+    Tw::Move(m_cmdMasken, 0, 5790, 1215, 340);
+    m_cmdMasken->hide();
+    connect(m_cmdMasken, &QPushButton::clicked, this, [this] { cmdMasken_Click(); });
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    m_status->hide();
+    m_grid->View()->installEventFilter(this);
+    connect(m_grid, &DatenGrid::DblClick, this, [this] {
+        const bool was = m_busy;
+        m_busy = true;
+        Q_EMIT GridDblClick();
+        m_busy = was;
+    });
+    connect(m_grid, &DatenGrid::RowChange, this, [this] { GridRowChange(); });
+    connect(m_grid, &DatenGrid::ResetColWidths, this, [this] { ResetColWidths(); });
+}
+
+frmDatengridMDI::~frmDatengridMDI() {
+    if (m_loaded) {
+        m_unloading = true;
+        Unload();
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWidget(nullptr);
+        sub->deleteLater();
+    }
+}
+
+QWidget* frmDatengridMDI::OuterWindow() const {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return const_cast<frmDatengridMDI*>(this);
+}
+
+void frmDatengridMDI::Load() {
+    if (m_loaded) return;
+    auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
+        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setObjectName(objectName());
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { QTimer::singleShot(0, this, [this] { Form_Activate(); }); });
+    }
+    Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
+    QWidget* outer = OuterWindow();
+    if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
+    SubClass::AttachForm(this, false, nullptr);
+    m_noFocus = false;
+    m_status->setVisible(m_statusVisible);
+    if (m_buttonsRight && m_useExtra) {
+        m_extra = std::make_unique<clsExtraButtons>();
+        m_extra->Init(this, m_registryName, 25, true, false, 60, Tw::Top(m_buttons[1]) + Tw::Height(m_buttons[1]) + 60, true,
+                      true);
+        m_extra->SetVisible(true);
+        m_status->raise();
+        m_buttons[0]->raise();
+        m_buttons[1]->raise();
+    }
+    m_loaded = true;
+}
+
+void frmDatengridMDI::Show() {
+    if (!m_loaded) Load();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    show();
+    Form_Resize();
+    Form_Activate();
+}
+
+void frmDatengridMDI::Form_Activate() {
+    if (!m_loaded || m_busy || m_noFocus) return;
+    Common().SafeSetFocus(m_grid);
+    if (!m_masksDecided) {
+        m_masksDecided = true;
+        clsRecordSetPtr rs = m_grid->RecordSet();
+        clsControlPtr own = rs ? rs->Maske() : nullptr;
+        if (!m_hideMasks && !m_maske && m_grid->IndexObj() && own && own->Masken()->Count() > 0) {
+            m_cmdMasken->show();
+            Form_Resize();
+        }
+    }
+}
+
+void frmDatengridMDI::closeEvent(QCloseEvent* e) {
+    if (!m_loaded || m_unloading) {
+        e->accept();
+        return;
+    }
+    // The user's close takes the Esc path: button 0 reports the click and its receiver unloads.
+    e->ignore();
+    QPointer<frmDatengridMDI> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_loaded) Common().SendKey(27, self->m_grid->View());
+    });
+}
+
+bool frmDatengridMDI::MainUnload() {
+    m_unloading = true;
+    Unload();
+    m_unloading = false;
+    return true;
+}
+
+void frmDatengridMDI::Unload() {
+    if (!m_loaded) return;
+    SaveLayout();
+    m_owner = nullptr;
+    if (m_extra) {
+        m_extra->Destroy();
+        m_extra.reset();
+    }
+    TLStart::SaveFormPlace(OuterWindow());
+    m_loaded = false;
+    SubClass::DetachForm(this);
+    int cancel = 0;
+    Q_EMIT Unloaded(cancel);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->hide();
+        sub->setWidget(nullptr);
+        setParent(nullptr);
+        sub->deleteLater();
+    }
+    hide();
+}
+
+// ---- settings
+
+namespace {
+// The desktop's size in twips: no minimum size may reach it.
+long ScreenTwipsX() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? Units::PixelsToTwipsX(s->virtualGeometry().width()) : 1 << 20;
+}
+long ScreenTwipsY() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? Units::PixelsToTwipsY(s->virtualGeometry().height()) : 1 << 20;
+}
+}  // namespace
+
+long frmDatengridMDI::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
+long frmDatengridMDI::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+
+void frmDatengridMDI::SetMinWidth(long w) {
+    if (w <= 0 || w >= ScreenTwipsX()) return;
+    m_minWidth = w;
+    if (Tw::Width(this) < w) {
+        QWidget* outer = OuterWindow();
+        Tw::SetWidth(outer, w + Tw::Width(outer) - Tw::Width(this));
+    }
+}
+
+void frmDatengridMDI::SetMinHeight(long h) {
+    if (h <= 0 || h >= ScreenTwipsY()) return;
+    m_minHeight = h;
+    if (Tw::Height(this) < h) {
+        QWidget* outer = OuterWindow();
+        Tw::SetHeight(outer, h + Tw::Height(outer) - Tw::Height(this));
+    }
+}
+
+long frmDatengridMDI::LeftCol() const { return m_grid->LeftCol(); }
+void frmDatengridMDI::SetLeftCol(long c) { m_grid->SetLeftCol(int(c)); }
+
+void frmDatengridMDI::SetReadOnly(bool on) {
+    if (on == m_readOnly) return;
+    m_readOnly = on;
+    m_grid->SetReadOnly(on);
+}
+
+long frmDatengridMDI::Result() const { return m_grid->Result(); }
+
+QString frmDatengridMDI::PanelText() const { return m_status->currentMessage(); }
+void frmDatengridMDI::SetPanelText(const QString& t) { m_status->showMessage(t); }
+
+void frmDatengridMDI::SetHelpContextID(long id) {
+    m_helpContextID = id;
+    setProperty("HelpContextID", qlonglong(id));
+}
+
+clsTLRecordPtr frmDatengridMDI::Record() const { return m_grid->Record(); }
+clsRecordSetPtr frmDatengridMDI::RecordSet() const { return m_grid->RecordSet(); }
+clsIndexPtr frmDatengridMDI::IndexObj() const { return m_grid->IndexObj(); }
+
+clsTLDBPtr frmDatengridMDI::DatenBank() const {
+    clsRecordSetPtr rs = m_grid->RecordSet();
+    return rs ? rs->DatenBank() : nullptr;
+}
+
+long frmDatengridMDI::COLWIDTH(long spalte) const { return m_grid->ColWidth(int(spalte)); }
+void frmDatengridMDI::SetCOLWIDTH(long spalte, long width) { m_grid->SetColWidth(int(spalte), int(width)); }
+
+// ---- protocol
+
+std::optional<QVariant> frmDatengridMDI::Object(const QString& objType) {
+    if (m_owner) {
+        try {
+            if (auto v = m_owner->Object(objType, this); v && v->isValid()) return v;
+        } catch (...) {
+        }
+    }
+    try {
+        const QString t = objType.toUpper();
+        if (t == QLatin1String("ADRESSE")) {
+            if (auto a = GetAdresse()) return QVariant::fromValue(a);
+        } else if (t == QLatin1String("RECORD")) {
+            if (auto r = m_grid->Record()) return QVariant::fromValue(r);
+        } else if (t == QLatin1String("DB")) {
+            if (auto db = m_grid->DatenBank()) return QVariant::fromValue(db);
+        }
+    } catch (...) {
+        if (!m_owner) throw;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariant> frmDatengridMDI::Value(const QString& valType) {
+    if (!m_owner) {
+        QVariant v;
+        Q_EMIT GetValue(valType, v);
+        if (!v.isValid()) return std::nullopt;
+        return v;
+    }
+    try {
+        return m_owner->Value(valType, this);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> frmDatengridMDI::Version() {
+    if (m_owner) {
+        try {
+            if (auto v = m_owner->Version(); v && !v->isEmpty()) return v;
+        } catch (...) {
+        }
+    }
+    return QStringLiteral("1.07") + Env().ListSep() + QStringLiteral("13.02.2004") + Env().ListSep() + QStringLiteral("Velinor");
+}
+
+bool frmDatengridMDI::FileOperation(long& progID) {
+    if (progID == 12) cmdButton_Click(1);
+    else if (progID == 13) cmdButton_Click(0);
+    return true;
+}
+
+std::shared_ptr<Adresse> frmDatengridMDI::GetAdresse() const {
+    clsTLRecordPtr rec = m_grid->Record();
+    if (!rec) return nullptr;
+    clsRecordSetPtr rs = m_grid->RecordSet();
+    clsControlPtr mask = rs ? rs->Maske() : nullptr;
+    if (!mask) return nullptr;
+    auto adr = std::make_shared<Adresse>();
+    if (mask->ObjektFelder(QStringLiteral("Adresse")) >= 0) return rec->ObjektFuellen(QStringLiteral("Adresse"), *adr, 0) ? adr : nullptr;
+    for (long p = 1; p <= mask->Count(); ++p) {
+        TLIOPtr f = mask->Item(p);
+        if (!f || !Common().StripAccel(f->Caption).toUpper().contains(QLatin1String("PLZ"))) continue;
+        if (p <= 3) return nullptr;
+        adr->NAME1 = rec->Feld(p - 3);
+        adr->NAME2 = rec->Feld(p - 2);
+        adr->STRASSE = rec->Feld(p - 1);
+        adr->PLZORT = rec->Feld(p);
+        return adr;
+    }
+    return nullptr;
+}

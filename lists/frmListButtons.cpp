@@ -1,0 +1,508 @@
+// The list window's buttons, keys, search, sorting by column, column widths in the registry,
+// load, layout and unload.
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "core/SubClass.h"
+#include "core/TLStart.h"
+#include "lists/ListModel.h"
+#include "lists/frmList.h"
+#include "platform/DialogDriver.h"
+#include "platform/Units.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/clsToolTips.h"
+#include "platform/winapi/VirtualKeys.h"
+#include "shell/clsExtraButtons.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeView>
+
+// ---- buttons
+
+long frmList::CommandID(long index) const {
+    const long tag = m_buttons[std::size_t(index)]->property("Tag").toString().toLong();
+    return tag != 0 ? tag : index;
+}
+
+long frmList::CommandButtonIndex(long id) const {
+    for (long i = 0; i < ButtonCount(); ++i)
+        if (m_buttons[std::size_t(i)]->property("Tag").toString().toLong() == id) return i;
+    return -1;
+}
+
+void frmList::cmdButtons_Click(long index) {
+    if (m_clickBusy || m_searching || index < 0 || index >= ButtonCount()) return;
+    m_clickBusy = true;
+    QPointer<frmList> self(this);
+    // The buttons that exist now get their state back afterwards.
+    std::vector<std::pair<QPointer<QPushButton>, bool>> states;
+    for (QPushButton* b : m_buttons) {
+        states.emplace_back(b, b->isEnabled());
+        b->setEnabled(false);
+    }
+    Common().SafeSetFocus(m_list);
+    const long row = GridRows() == 0 ? -1 : Row();
+    Q_EMIT ButtonClick(CommandID(index), row);
+    if (!self) return;
+    if (m_loaded)
+        for (auto& [b, on] : states)
+            if (b) b->setEnabled(on);
+    m_clickBusy = false;
+}
+
+long frmList::AddButton(const QString& caption, const QString& tooltip, long buttonID) {
+    auto* b = new QPushButton(caption, this);
+    b->setAutoDefault(false);
+    b->setToolTip(tooltip);
+    Tw::Move(b, Tw::Left(m_buttons[0]), Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), Tw::Height(m_buttons[0]));
+    if (buttonID != 0) b->setProperty("Tag", QString::number(buttonID));
+    b->installEventFilter(this);
+    const long index = ButtonCount();
+    connect(b, &QPushButton::clicked, this, [this, b] {
+        for (long i = 0; i < ButtonCount(); ++i)
+            if (m_buttons[std::size_t(i)] == b) cmdButtons_Click(i);
+    });
+    m_buttons.push_back(b);
+    b->show();
+    b->lower();
+    m_buttons[0]->raise();
+    QCoreApplication::processEvents();
+    if (!m_buttonsRight) {
+        const long needed = (Tw::Width(m_buttons[0]) + 60) * ButtonCount() + 120;
+        if (Tw::Width(this) < needed) {
+            m_minWidth = needed;
+            QWidget* outer = OuterWindow();
+            Tw::SetWidth(outer, needed + Tw::Width(outer) - Tw::Width(this));
+            if (outer == this) Tw::SetWidth(this, needed);
+        }
+    }
+    Form_Resize();
+    return index;
+}
+
+long frmList::DoCommand(long buttonID) {
+    const long i = CommandButtonIndex(buttonID);
+    if (i >= 0) cmdButtons_Click(i);
+    return 0;
+}
+
+void frmList::ClearButtons() {
+    const long keep = m_mitSuchen ? 4 : 3;
+    while (ButtonCount() > keep) {
+        delete m_buttons.back();
+        m_buttons.pop_back();
+    }
+    Form_Resize();
+}
+
+void frmList::AddExtraButtons(long anzahl, const QString& regKey) {
+    if (m_extra) return;
+    m_extra = std::make_unique<clsExtraButtons>();
+    m_extra->Init(this, regKey.isEmpty() ? m_registryName : regKey, anzahl, true, false, 60, 60, true, true);
+    m_status->raise();
+    m_buttons[0]->raise();
+}
+
+void frmList::EnableButton(long id, bool allButtons) {
+    if (allButtons) {
+        for (QPushButton* b : m_buttons) b->setEnabled(true);
+        return;
+    }
+    long i = CommandButtonIndex(id);
+    if (i < 0 && id >= 0 && id < ButtonCount()) i = id;
+    if (i >= 0) m_buttons[std::size_t(i)]->setEnabled(true);
+}
+
+void frmList::DisableButton(long id, bool allButtons) {
+    if (allButtons) {
+        for (QPushButton* b : m_buttons) b->setEnabled(false);
+        return;
+    }
+    long i = CommandButtonIndex(id);
+    if (i < 0 && id >= 0 && id < ButtonCount()) i = id;
+    if (i >= 0) m_buttons[std::size_t(i)]->setEnabled(false);
+}
+
+// ---- search
+
+void frmList::Suchen(bool showInputBox, const QString& suchbegriff) {
+    Fehlerwacht& fw = Fehlerwacht::Instance();
+    fw.CallStack(QStringLiteral("[frmList] Public Sub Suchen(Optional ByVal ShowInputBox As Boolean = True, Optional ByVal "
+                                "Suchbegriff As String)"));
+    if (!suchbegriff.isEmpty()) fw.CallStackParam(QStringLiteral("Suchbegriff"), suchbegriff);
+    Procedure(QStringLiteral("frmList"), QStringLiteral("Suchen"))
+        .Run({{50000, [&] {
+                   if (GridRows() == 0) {
+                       QApplication::beep();
+                       Procedure::Leave();
+                   }
+               }},
+              {50010, [&] { if (!suchbegriff.isEmpty()) m_searchTerm = suchbegriff; }},
+              {50020, [&] {
+                   if (!showInputBox) return;
+                   QString v = m_searchTerm;
+                   if (!Dialogs().InputBox(QStringLiteral("Wonach soll gesucht werden?"), QStringLiteral("Suchen"), v)) v.clear();
+                   m_searchTerm = v;
+               }},
+              {50030, [&] {
+                   if (m_searchTerm.isEmpty()) return;
+                   m_searching = true;
+                   TLStart::Hourglass(true);
+                   const long n = GridRows();
+                   const long s = Row();
+                   const QString term = m_searchTerm.toUpper();
+                   long r = s == 0 || s == n ? 1 : s + 1;
+                   for (long tested = 0; m_searching; ++tested) {
+                       if (s != 0 && r == s) break;
+                       if (s == 0 && tested >= n) break;
+                       QString text;
+                       for (long c = 0; c < GridCols(); ++c) text += m_model->Cell(int(r - 1), int(c));
+                       if (text.toUpper().contains(term)) {
+                           const QModelIndex i = m_model->index(int(r - 1), 0);
+                           m_list->setCurrentIndex(i);
+                           m_list->scrollTo(i);
+                           Q_EMIT ItemClick(r);
+                           break;
+                       }
+                       r = r == n ? 1 : r + 1;
+                   }
+               }},
+              {50040, [&] {
+                   TLStart::Hourglass(false);
+                   UpdateCountLabel();
+                   Common().SafeSetFocus(m_list);
+                   m_searching = false;
+               }}});
+    m_searching = false;
+}
+
+// ---- sorting
+
+void frmList::HeaderClicked(int section) {
+    const long col = section + 1;
+    if (m_sorted) {
+        Qt::SortOrder order = m_model->SortOrder();
+        if (col == m_lastHeader) order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_model->SortBy(section, order);
+        m_list->header()->setSortIndicatorShown(true);
+        m_list->header()->setSortIndicator(section, order);
+    } else if (m_sortedExtern) {
+        Q_EMIT SortExtern(col);
+    }
+    m_lastHeader = col;
+}
+
+void frmList::ContextMenu(const QPoint& pos) {
+    if (!m_sorted || QApplication::keyboardModifiers() != Qt::NoModifier) return;
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[frmList] Private Sub lstView_MouseDown(Button As Integer, Shift As "
+                                                     "Integer, x As Single, y As Single)"));
+    QString chosen;
+    const QString item = QStringLiteral("Sortierung ") + (m_model->Sorting() ? QStringLiteral("aus") : QStringLiteral("ein")) +
+                         QStringLiteral("schalten");
+    const long x = Units::PixelsToTwipsX(pos.x()), y = Tw::Top(m_list) + Units::PixelsToTwipsY(pos.y());
+    if (TLStart::ShowPopUpMenue(x, y, 1, chosen, QStringList{item}) == 1) {
+        if (m_model->Sorting()) m_model->SetSorting(false);
+        else m_model->SortBy(m_model->SortColumn(), m_model->SortOrder());
+        Q_EMIT SortChange();
+    }
+}
+
+// ---- column widths
+
+QString frmList::WidthKey() const {
+    QString key = QStringLiteral("DEDovuz\\Forms\\") + m_registryName;
+    if (m_hasTabs) key += QStringLiteral("\\Tab") + QString::number(m_tabs->currentIndex() + 1);
+    return key;
+}
+
+bool frmList::ReadColWidth(long colCount) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[frmList] Private Function ReadColWidth(ByVal ColCount As Long) As Boolean"));
+    Fehlerwacht::Instance().CallStackParam(QStringLiteral("ColCount"), colCount);
+    if (m_registryName.isEmpty() || colCount <= 0) return false;
+    const QString key = WidthKey();
+    m_widths.assign(std::size_t(colCount), 0);
+    QStringList stored;
+    Procedure(QStringLiteral("frmList"), QStringLiteral("ReadColWidth"))
+        .Run({{50000, [&] {
+                   const QString v = Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("pxSpaltenbreite"));
+                   if (!v.isEmpty()) stored = v.split(Env().ListSep());
+               }},
+              {50010, [&] {
+                   if (stored.isEmpty()) {
+                       Common().RegDelete(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreite"));
+                       std::fill(m_widths.begin(), m_widths.end(), -1);
+                       return;
+                   }
+                   for (long i = 0; i < colCount; ++i) {
+                       const QString e = i < stored.size() ? stored.at(i).trimmed() : QString();
+                       if (e.isEmpty()) {
+                           m_widths[std::size_t(i)] = -1;
+                           continue;
+                       }
+                       bool ok = false;
+                       const int w = e.toInt(&ok);
+                       if (!ok) throw TLError(13, QStringLiteral("Typen unverträglich"));
+                       m_widths[std::size_t(i)] = w;
+                   }
+               }}});
+    return true;
+}
+
+void frmList::ApplyColWidths() {
+    for (std::size_t i = 0; i < m_widths.size() && int(i) < m_model->columnCount(); ++i) {
+        if (m_widths[i] < 0) continue;
+        m_list->setColumnHidden(int(i), m_widths[i] == 0);
+        m_list->setColumnWidth(int(i), m_widths[i]);
+    }
+}
+
+void frmList::SaveColWidths() {
+    if (m_registryName.isEmpty() || GridCols() == 0) return;
+    QStringList w;
+    for (int c = 0; c < GridCols(); ++c) w << QString::number(m_list->isColumnHidden(c) ? 0 : m_list->columnWidth(c));
+    Common().RegWrite(RegRoot::CurrentUser, WidthKey(), QStringLiteral("pxSpaltenbreite"), w.join(Env().ListSep()));
+}
+
+// ---- keys
+
+bool frmList::HandleKey(QKeyEvent* e) {
+    int key = e->key();
+    Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (m_searching) {
+        if (key == Qt::Key_Escape) m_searching = false;
+        return true;
+    }
+    if (key == Qt::Key_F && mods == Qt::ControlModifier) {
+        key = Qt::Key_F3;
+        mods = Qt::NoModifier;
+    }
+    if (key == Qt::Key_F3) {
+        if (mods == Qt::NoModifier) Suchen(m_searchTerm.isEmpty());
+        else if (mods == Qt::ControlModifier) Suchen(true);
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        if (CheckBoxes()) {
+            if (Row() > 0) SetChecked(Row(), !Checked(Row()));
+        } else {
+            Suchen(true);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        cmdButtons_Click(0);
+        return true;
+    }
+    int code = VirtualKeys::FromQtKey(key, e->modifiers() & Qt::KeypadModifier);
+    int shift = VirtualKeys::ShiftState(mods);
+    Q_EMIT KeyDown(code, shift);
+    return code == 0;
+}
+
+bool frmList::eventFilter(QObject* watched, QEvent* event) {
+    const bool child = watched == m_list || std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
+    if (event->type() == QEvent::KeyPress && child) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return false;
+        // A key the child does not use goes on to the window, which must not report it again.
+        m_keyFromChild = true;
+        return HandleKey(e);
+    }
+    if (event->type() == QEvent::KeyRelease && child) {
+        m_keyFromChild = false;
+        if (watched == m_list) switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Up: case Qt::Key_Down:
+                UpdateCountLabel();
+                if (GridRows() > 0 && Row() > 0) Q_EMIT GridClick(Row());
+                break;
+            default:
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmList::keyPressEvent(QKeyEvent* e) {
+    if (m_keyFromChild) {
+        m_keyFromChild = false;
+        return;
+    }
+    if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return;
+    HandleKey(e);
+}
+
+// ---- load, layout, unload
+
+void frmList::Load() {
+    if (m_loaded) return;
+    QWidget* main = SubClass::MDIMain();
+    auto* mdi = dynamic_cast<IMdiMainForm*>(main);
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
+        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setObjectName(objectName());
+    }
+    QWidget* outer = OuterWindow();
+    Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
+    if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
+    SubClass::AttachForm(this, false, nullptr);
+    if (m_timerEnabled) {
+        if (m_timerInterval == 0) m_timerInterval = 1000;
+        m_timer->start(int(m_timerInterval));
+    }
+    setWindowTitle(m_caption);
+    m_lblHinweis->adjustSize();
+    Tw::Move(m_picHinweis, 60, 60, Tw::Width(m_lblHinweis), Tw::Height(m_lblHinweis));
+    m_tips = Common().CreateToolTips(this, 64, m_caption, 4500, 1);
+    if (m_tips) m_tips->SetDelay(2, 12000);
+    Tw::SetTop(m_list, Tw::Top(m_picHinweis) + Tw::Height(m_picHinweis));
+    m_lblInfo->setText(m_info);
+    m_lblHinweis->lower();
+    m_lblAnzahl->setText(QStringLiteral("-----/-----"));
+    m_lblAnzahl->adjustSize();
+    Tw::Move(m_lblAnzahl, Tw::Left(m_lblAnzahl), 60, -1, Tw::Height(m_lblHinweis));
+    m_model->SetSorting(m_sorted);
+    if (m_sorted) m_lastHeader = 1;
+    m_tabs->setVisible(m_hasTabs);
+    CreateColumnHeaders();
+    ApplyStyles();
+    m_loaded = true;
+    SetHinweistext(m_hinweis);
+    Form_Resize();
+}
+
+void frmList::Show() {
+    if (!m_loaded) Load();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    show();
+    Form_Resize();
+}
+
+void frmList::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (m_loaded) Form_Resize();
+}
+
+void frmList::Form_Resize() {
+    const long W = Tw::Width(this), H = Tw::Height(this);
+    const long SB = Tw::Height(m_status);
+    const long tppx = Units::TPPX();
+    m_status->setGeometry(0, height() - m_status->sizeHint().height(), width(), m_status->sizeHint().height());
+    const long sb = Tw::Height(m_status);
+    (void)SB;
+    QPushButton* close = m_buttons[0];
+    QPushButton* last = m_buttons.back();
+    Tw::SetLeft(m_lblAnzahl, W - Tw::Width(m_lblAnzahl) - 60);
+    Tw::Move(close, W - Tw::Width(close) - 60, H - Tw::Height(close) - sb - 60);
+    if (!m_buttonsRight) {
+        const long lastLeft = ButtonCount() > 1 ? Tw::Left(close) - (ButtonCount() - (m_printButtons ? 1 : 3)) * (Tw::Width(close) + 60) : Tw::Left(close);
+        Tw::SetWidth(m_lblInfo, qMax(0L, lastLeft - Tw::Left(m_lblInfo)));
+        m_lblInfo->adjustSize();
+        Tw::Move(m_lblInfo, 60, H - sb - Tw::Height(m_lblInfo), qMax(0L, lastLeft - 60));
+    } else {
+        Tw::Move(m_lblInfo, 60, H - sb - Tw::Height(m_lblInfo), qMax(0L, Tw::Left(close) - 120));
+    }
+    Tw::SetWidth(m_picHinweis, qMax(0L, Tw::Left(m_lblAnzahl) - Tw::Left(m_picHinweis)));
+    Tw::SetWidth(m_lblHinweis, Tw::Width(m_picHinweis));
+    const long top = Tw::Top(m_lblAnzahl) + Tw::Height(m_lblAnzahl);
+    if (!m_buttonsRight) {
+        const long bottom = Tw::Top(close) - 60;
+        if (m_hasTabs) {
+            Tw::Move(m_tabs, 2 * tppx, top, W - 4 * tppx);
+            const long listTop = Tw::Top(m_tabs) + Tw::Height(m_tabs);
+            Tw::Move(m_list, 2 * tppx, listTop, W - 4 * tppx, qMax(0L, bottom - listTop));
+        } else {
+            Tw::Move(m_list, -tppx, Tw::Top(m_picHinweis) + Tw::Height(m_picHinweis), W + 2 * tppx,
+                     qMax(0L, bottom - Tw::Top(m_picHinweis) - Tw::Height(m_picHinweis)));
+        }
+        QPushButton* before = close;
+        for (long i = m_printButtons ? 1 : 3; i < ButtonCount(); ++i) {
+            QPushButton* b = m_buttons[std::size_t(i)];
+            Tw::Move(b, Tw::Left(before) - 60 - Tw::Width(b), Tw::Top(close));
+            before = b;
+        }
+    } else {
+        const long B = m_info.isEmpty() ? H - sb : Tw::Top(m_lblInfo);
+        long firstTop;
+        if (m_hasTabs) {
+            Tw::Move(m_tabs, tppx, top, Tw::Left(close) - 60);
+            const long listTop = Tw::Top(m_tabs) + Tw::Height(m_tabs);
+            Tw::Move(m_list, tppx, listTop, Tw::Left(close) - 60 - tppx, qMax(0L, B - listTop - sb - 60));
+            firstTop = listTop;
+        } else {
+            const long listLeft = Tw::Left(m_list);
+            Tw::Move(m_list, tppx, Tw::Top(m_list), Tw::Left(close) - 60 - listLeft, qMax(0L, B - Tw::Top(m_list) - 60));
+            firstTop = Tw::Top(m_list);
+        }
+        long first = m_printButtons ? 1 : (ButtonCount() >= 4 ? 3 : 0);
+        if (first > 0) {
+            long y = firstTop;
+            for (long i = first; i < ButtonCount(); ++i) {
+                QPushButton* b = m_buttons[std::size_t(i)];
+                Tw::Move(b, Tw::Left(close), y);
+                y += Tw::Height(b) + 60;
+            }
+        }
+    }
+    if (m_extra) m_extra->SetDistanceV(Tw::Top(last) + Tw::Height(last) + 60);
+}
+
+void frmList::closeEvent(QCloseEvent* e) {
+    if (!m_loaded || m_unloading) {
+        e->accept();
+        return;
+    }
+    int cancel = 0, mode = 0;
+    Q_EMIT FormQueryUnload(cancel, mode);
+    e->ignore();
+    if (cancel == 0) {
+        QPointer<frmList> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->Unload();
+        });
+    }
+}
+
+bool frmList::MainUnload() {
+    m_unloading = true;
+    Unload();
+    m_unloading = false;
+    return true;
+}
+
+void frmList::Unload() {
+    if (!m_loaded) return;
+    if (m_extra) {
+        m_extra->Destroy();
+        m_extra.reset();
+    }
+    m_searchButton = 0;
+    SaveColWidths();
+    m_model->SetIcons({});
+    m_owner = nullptr;
+    m_timer->stop();
+    TLStart::SaveFormPlace(OuterWindow());
+    m_loaded = false;
+    SubClass::DetachForm(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->hide();
+        sub->setWidget(nullptr);
+        setParent(nullptr);
+        sub->deleteLater();
+    }
+    hide();
+}

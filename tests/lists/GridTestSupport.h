@@ -1,0 +1,51 @@
+#pragma once
+// A real Adressen database for the grid window tests, with alternative masks beside it.
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/Cp1252.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace GridTest {
+
+inline void Write(const QString& path, const QStringList& lines) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The Adressen database with the program's own definition and the given names as records
+// (field 1, field 5 "PLZ/Ort" "<n> Ort"); its path without ".DBD".
+inline QString MakeAdressen(const QStringList& names, const QString& folder = QStringLiteral("daten")) {
+    const QString base = TestEnv::Folder(folder);
+    const QString dbd = base + QStringLiteral("/Adressen.DBD");
+    QDir().mkpath(dbd);
+    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
+    const QString path = base + QStringLiteral("/Adressen");
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0);
+    int n = 0;
+    for (const QString& name : names) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->SetFeld(2, QStringLiteral("Zweitname %1").arg(n));
+        r->SetFeld(4, QStringLiteral("Weg %1").arg(n));
+        r->SetFeld(5, QStringLiteral("%1 Ort").arg(10000 + n));
+        r->Speichern();
+        ++n;
+    }
+    return path;
+}
+
+// An alternative mask of n text fields in the database folder.
+inline void AddMask(const QString& path, const QString& name, int n) {
+    QStringList lines{QStringLiteral("TL1,%1").arg(n)};
+    for (int i = 1; i <= n; ++i) lines << QStringLiteral("0,%1,2,20,1,\"Feld %1\"").arg(i);
+    lines << QStringLiteral("1, 2147483647, 0");
+    Write(path + QStringLiteral(".DBD/") + name + QStringLiteral(".tld"), lines);
+}
+
+}  // namespace GridTest

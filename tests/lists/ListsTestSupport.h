@@ -1,0 +1,22 @@
+#pragma once
+// Shared pieces of the list and grid window tests: the user's registry file read back from disk.
+#include "platform/tlrtm/Registry.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+
+namespace ListsTest {
+
+// A value of the current user's registry as the file on disk holds it (nullopt when missing).
+inline std::optional<QString> RegFile(const QString& key, const QString& name) {
+    RegistryHive hive(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Talvenor/registry.ini"), true);
+    return hive.Value(key, name);
+}
+
+inline bool RegFileWrite(const QString& key, const QString& name, const QString& value) {
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Talvenor"));
+    RegistryHive hive(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Talvenor/registry.ini"), false);
+    return hive.Write(key, name, value);
+}
+
+}  // namespace ListsTest

@@ -1,0 +1,326 @@
+// The list window over its own row model: columns from the format string, rows, search, sorting,
+// the button protocol, the button row's width and the column widths in the registry file.
+#include "lists/ListModel.h"
+#include "lists/frmList.h"
+#include "ListsTestSupport.h"
+#include "platform/Units.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/Registry.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Loaded {
+    std::unique_ptr<frmList> w = std::make_unique<frmList>();
+    explicit Loaded(const QString& format = QStringLiteral("A|B|C|D|E"), const QString& regName = QString()) {
+        w->SetRegistryName(regName);
+        w->SetFORMATSTRING(format);
+        w->Load();
+        w->show();
+    }
+    void Rows(const QStringList& firstCells) {
+        for (const QString& t : firstCells) w->EintragHinzufuegen({t});
+    }
+};
+
+TEST(frmList, FormatStringGivesAlignmentAndCaptionWidths) {
+    Loaded l(QStringLiteral("Name|>Betrag|^Datum|<Ort"));
+    ASSERT_EQ(l.w->GridCols(), 4);
+    EXPECT_EQ(l.w->FORMATSTRING(), QStringLiteral("Name|>Betrag|^Datum|Ort"));
+    const Qt::Alignment expect[4] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    const int twips[4] = {400, 600, 500, 300};
+    const char* captions[4] = {"Name", "Betrag", "Datum", "Ort"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(l.w->ColumnHeader(c + 1), QString::fromLatin1(captions[c]));
+        EXPECT_EQ(l.w->Model()->Columns().at(c).align, expect[c]) << c;
+        EXPECT_EQ(l.w->lstView()->columnWidth(c), Units::TwipsToPixelsX(twips[c])) << c;
+    }
+    // An empty argument with the stored format keeps the columns.
+    l.w->CreateColumnHeaders();
+    EXPECT_EQ(l.w->GridCols(), 4);
+}
+
+TEST(frmList, RowsFillAsManyColumnsAsThereAre) {
+    Loaded l;
+    l.w->EintragHinzufuegen({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    l.w->EintragHinzufuegen({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")});
+    EXPECT_EQ(l.w->Row(), 1);  // the first row added is selected
+    EXPECT_EQ(l.w->CellText(1, 3), QStringLiteral("3"));
+    EXPECT_EQ(l.w->CellText(1, 4), QString());
+    EXPECT_EQ(l.w->CellText(2, 5), QStringLiteral("e"));
+    QStringList feld;
+    l.w->GibDatensatz(2, feld);
+    EXPECT_EQ(feld, (QStringList{"a", "b", "c", "d", "e"}));
+}
+
+TEST(frmList, DuplicateKeyShowsThreeLinesAndAddsNothing) {
+    Loaded l;
+    l.w->SetFRMCAPTION(QStringLiteral("Selektierte"));
+    l.w->EintragHinzufuegen({QStringLiteral("Meyer")}, QStringLiteral("R7"));
+    TestEnv::Dialogs() << MB::IdOK;
+    l.w->EintragHinzufuegen({QStringLiteral("Müller")}, QStringLiteral("R7"));
+    EXPECT_EQ(l.w->GridRows(), 1);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs().back();
+    const QStringList lines = shown.text.split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Der Eintrag \"Müller\" konnte nicht zur Liste hinzugefügt werden."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Fehler 35602: ")));
+    EXPECT_EQ(lines[2], QStringLiteral("Eventuell sollen hier zu viele Datensätze angezeigt werden. Falls möglich, löschen "
+                                       "Sie überflüssige Daten."));
+    EXPECT_EQ(shown.flags & MB::IconMask, MB::Critical);
+    EXPECT_EQ(shown.title, QStringLiteral("Selektierte"));
+    EXPECT_EQ(l.w->RowKey(1), QStringLiteral("R7"));
+}
+
+TEST(frmList, RemoveItemSelectsTheFollowingOrLastRow) {
+    Loaded l;
+    l.Rows({"1", "2", "3", "4", "5"});
+    l.w->RemoveItem(2);
+    EXPECT_EQ(l.w->GridRows(), 4);
+    EXPECT_EQ(l.w->CellText(l.w->Row(), 1), QStringLiteral("3"));
+    l.w->RemoveItem(4);
+    EXPECT_EQ(l.w->CellText(l.w->Row(), 1), QStringLiteral("4"));
+    l.w->RemoveItem(0, true);
+    EXPECT_EQ(l.w->GridRows(), 0);
+    EXPECT_EQ(l.w->lblAnzahl()->text(), QStringLiteral("0/0"));
+}
+
+TEST(frmList, ClampingOfCellTextAndGibDatensatz) {
+    Loaded l;
+    QStringList feld{QStringLiteral("alt")};
+    l.w->GibDatensatz(1, feld);
+    EXPECT_TRUE(feld.isEmpty());  // empty list: erased
+    l.w->GibDatensatz(1, feld, true);
+    EXPECT_EQ(feld, QStringList(5, QString()));
+    EXPECT_EQ(l.w->CellText(1, 1), QString());
+    l.Rows({"x", "y", "z"});
+    struct Case { long row, col; const char* text; } cases[] = {{0, 0, "x"}, {9, 1, "z"}, {2, -4, "y"}};
+    for (const Case& c : cases) EXPECT_EQ(l.w->CellText(c.row, c.col), QString::fromLatin1(c.text)) << c.row;
+    l.w->GibDatensatz(99, feld);
+    EXPECT_EQ(feld.first(), QStringLiteral("z"));
+    l.w->GibDatensatz(-3, feld);
+    EXPECT_EQ(feld.first(), QStringLiteral("x"));
+    l.w->UpdateCell(1, 2, QStringLiteral("neu"));
+    EXPECT_EQ(l.w->CellText(1, 2), QStringLiteral("neu"));
+    TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
+    l.w->SetCellText(1, 6, QStringLiteral("nein"));
+    l.w->SetCellText(4, 1, QStringLiteral("nein"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Ungültige Spalte 6"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[1].text, QStringLiteral("Ungültige Zeile 4"));
+    EXPECT_TRUE(l.w->Checked(1));  // no check boxes: every row reads checked
+    EXPECT_THROW(l.w->Checked(4), TLError);
+    EXPECT_THROW(l.w->HideColumn(6), TLError);
+}
+
+// Five rows, the term in some of them; the search starts after the current row.
+TEST(frmList, SearchFromTheRowAfterTheCurrentOne) {
+    Loaded l;
+    l.Rows({"eins", "Zwei Treffer", "drei", "vier", "fünf"});
+    std::vector<long> items;
+    QObject::connect(l.w.get(), &frmList::ItemClick, [&](long r) { items.push_back(r); });
+    l.w->SetCursorToRow(4);
+    l.w->Suchen(false, QStringLiteral("treffer"));
+    EXPECT_EQ(l.w->Row(), 2);
+    EXPECT_EQ(items, std::vector<long>{2});
+    // The term only in the current row: nothing found, nothing said.
+    l.w->SetCursorToRow(4);
+    l.w->Suchen(false, QStringLiteral("VIER"));
+    EXPECT_EQ(l.w->Row(), 4);
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    // Across the border of two cells.
+    l.w->UpdateCell(5, 2, QStringLiteral("zehn"));
+    l.w->Suchen(false, QStringLiteral("fzeh"));
+    EXPECT_EQ(l.w->Row(), 5);
+}
+
+TEST(frmList, SearchKeys) {
+    Loaded l;
+    l.Rows({"Anna", "Bernd", "Clara", "Bernhard"});
+    l.w->SetCursorToRow(1);
+    // F3 without a term asks; then F3 and Ctrl+F go on without asking; Ctrl+F3 always asks.
+    TestEnv::Dialogs() << QStringLiteral("bern");
+    QTest::keyClick(l.w->lstView(), Qt::Key_F3);
+    EXPECT_EQ(l.w->Row(), 2);
+    QTest::keyClick(l.w->lstView(), Qt::Key_F3);
+    EXPECT_EQ(l.w->Row(), 4);
+    QTest::keyClick(l.w->lstView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(l.w->Row(), 2);
+    TestEnv::Dialogs() << QStringLiteral("clara");
+    QTest::keyClick(l.w->lstView(), Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(l.w->Row(), 3);
+    // Space asks without check boxes.
+    TestEnv::Dialogs() << QStringLiteral("anna");
+    QTest::keyClick(l.w->lstView(), Qt::Key_Space);
+    EXPECT_EQ(l.w->Row(), 1);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("InputBox"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Wonach soll gesucht werden?"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("Suchen"));
+    // Other keys reach the owner.
+    std::vector<int> keys;
+    QObject::connect(l.w.get(), &frmList::KeyDown, [&](int& k, int& s) { keys.push_back(k * 10 + s); });
+    QTest::keyClick(l.w->lstView(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(keys, std::vector<int>{461});
+}
+
+TEST(frmList, SpaceTogglesTheCheckBoxWhileShown) {
+    std::unique_ptr<frmList> w = std::make_unique<frmList>();
+    w->SetCheckBoxes(true);
+    w->SetFORMATSTRING(QStringLiteral("A"));
+    w->Load();
+    w->EintragHinzufuegen({QStringLiteral("x")});
+    EXPECT_FALSE(w->Checked(1));
+    QTest::keyClick(w->lstView(), Qt::Key_Space);
+    EXPECT_TRUE(w->Checked(1));
+    EXPECT_EQ(w->CheckedCount(), 1);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST(frmList, SearchOnAnEmptyListAsksNothing) {
+    Loaded l;
+    l.w->Suchen(true);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST(frmList, HeaderClicksSortGermanAndReverse) {
+    std::unique_ptr<frmList> w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetFORMATSTRING(QStringLiteral("Name|Ort"));
+    w->Load();
+    for (const char* n : {"Zander", "äpfel", "Ober", "Adler", "ober"}) w->EintragHinzufuegen({QString::fromUtf8(n)});
+    auto column = [&] {
+        QStringList c;
+        for (long r = 1; r <= w->GridRows(); ++r) c << w->CellText(r, 1);
+        return c;
+    };
+    EXPECT_EQ(column(), (QStringList{"Adler", QString::fromUtf8("äpfel"), "Ober", "ober", "Zander"}));
+    // Column 1 counts as clicked after the load: the first click reverses.
+    w->lstView()->header()->sectionClicked(0);
+    EXPECT_EQ(column(), (QStringList{"Zander", "Ober", "ober", QString::fromUtf8("äpfel"), "Adler"}));
+    EXPECT_EQ(w->SortOrder(), 1);
+    w->lstView()->header()->sectionClicked(0);
+    EXPECT_EQ(w->SortOrder(), 0);
+}
+
+TEST(frmList, ExternalSortAsksTheOwner) {
+    std::unique_ptr<frmList> w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetSortedExtern(true);
+    EXPECT_FALSE(w->Sorted());
+    w->SetFORMATSTRING(QStringLiteral("A|B"));
+    w->Load();
+    for (const char* n : {"b", "a"}) w->EintragHinzufuegen({QString::fromUtf8(n)});
+    std::vector<long> cols;
+    QObject::connect(w.get(), &frmList::SortExtern, [&](long c) { cols.push_back(c); });
+    w->lstView()->header()->sectionClicked(1);
+    EXPECT_EQ(cols, std::vector<long>{2});
+    EXPECT_EQ(w->CellText(1, 1), QStringLiteral("b"));
+    EXPECT_EQ(w->SortOrder(), 0);
+}
+
+TEST(frmList, ClickDuringAClickIsDroppedAndStatesReturn) {
+    Loaded l;
+    l.Rows({"x"});
+    const long b3 = l.w->AddButton(QStringLiteral("Drei"), QString(), 33);
+    l.w->DisableButton(33);
+    std::vector<std::pair<long, long>> clicks;
+    bool enabledDuring = true;
+    auto c = QObject::connect(l.w.get(), &frmList::ButtonClick, [&](long id, long row) {
+        clicks.emplace_back(id, row);
+        enabledDuring = l.w->cmdButtons(1)->isEnabled();
+        l.w->cmdButtons(1)->click();  // dropped
+        l.w->EnableButton(33);        // undone afterwards
+    });
+    l.w->cmdButtons(1)->click();
+    EXPECT_EQ(clicks, (std::vector<std::pair<long, long>>{{1, 1}}));
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(l.w->cmdButtons(1)->isEnabled());
+    EXPECT_FALSE(l.w->cmdButtons(b3)->isEnabled());
+    QObject::disconnect(c);
+    QObject::connect(l.w.get(), &frmList::ButtonClick, [&](long id, long row) { clicks.emplace_back(id, row); });
+    clicks.clear();
+    l.w->Schliessen();
+    l.w->Drucken(false);
+    l.w->EnableButton(33);
+    l.w->DoCommand(33);
+    EXPECT_EQ(clicks, (std::vector<std::pair<long, long>>{{0, -1}, {2, -1}, {33, 1}}));
+}
+
+TEST(frmList, EighthButtonWidensTheWindow) {
+    Loaded l;
+    l.w->SetPrintButtons(true);
+    for (int i = 3; i < 8; ++i) l.w->AddButton(QStringLiteral("B%1").arg(i), QString(), 0);
+    ASSERT_EQ(l.w->ButtonCount(), 8);
+    EXPECT_EQ(l.w->SetMinWidthValue(), 10320);
+    EXPECT_GE(Tw::Width(l.w.get()), 10320 - Units::TPPX());
+    // Every button inside the window, none over another.
+    for (long i = 0; i < l.w->ButtonCount(); ++i) {
+        const QRect r = l.w->cmdButtons(i)->geometry();
+        EXPECT_TRUE(l.w->rect().contains(r)) << i;
+        for (long j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(l.w->cmdButtons(j)->geometry())) << i << " " << j;
+    }
+}
+
+TEST(frmList, WidthsPerTabInTheRegistryFile) {
+    const QString key = QStringLiteral("DEDovuz\\Forms\\Selekt");
+    ASSERT_TRUE(ListsTest::RegFileWrite(key + QStringLiteral("\\Tab1"), QStringLiteral("Spaltenbreite"), QStringLiteral("9")));
+    ASSERT_TRUE(ListsTest::RegFileWrite(key + QStringLiteral("\\Tab2"), QStringLiteral("pxSpaltenbreite"), QStringLiteral("33||0")));
+    Registry::Reset();
+    auto w = std::make_unique<frmList>();
+    w->SetRegistryName(QStringLiteral("Selekt"));
+    w->InitTabStrip(QStringLiteral("Eins@erster|Zwei"));
+    w->SetFORMATSTRING(QStringLiteral("Name|Vorname|Ort"));
+    w->Load();
+    EXPECT_EQ(w->TabStrip()->count(), 2);
+    EXPECT_EQ(w->TabStrip()->tabToolTip(0), QStringLiteral("erster"));
+    // Nothing stored for tab 1: the old value went, the caption widths stand.
+    EXPECT_FALSE(ListsTest::RegFile(key + QStringLiteral("\\Tab1"), QStringLiteral("Spaltenbreite")).has_value());
+    EXPECT_EQ(w->lstView()->columnWidth(0), Units::TwipsToPixelsX(400));
+    w->lstView()->setColumnWidth(0, 77);
+    std::vector<long> tabs;
+    QObject::connect(w.get(), &frmList::TabstripClick, w.get(), [&](long t) {
+        tabs.push_back(t);
+        w->CreateColumnHeaders();  // the owner builds the columns of the new tab
+    });
+    w->TabStrip()->setCurrentIndex(1);
+    EXPECT_EQ(tabs, std::vector<long>{2});
+    EXPECT_EQ(w->LastTabStripIndex(), 2);
+    EXPECT_EQ(ListsTest::RegFile(key + QStringLiteral("\\Tab1"), QStringLiteral("pxSpaltenbreite")).value_or(QString()).section('|', 0, 0),
+              QStringLiteral("77"));
+    EXPECT_EQ(w->lstView()->columnWidth(0), 33);
+    EXPECT_EQ(w->lstView()->columnWidth(1), Units::TwipsToPixelsX(700));
+    EXPECT_TRUE(w->lstView()->isColumnHidden(2));
+    w->lstView()->setColumnWidth(1, 55);
+    w->Unload();
+    EXPECT_EQ(ListsTest::RegFile(key + QStringLiteral("\\Tab2"), QStringLiteral("pxSpaltenbreite")), QStringLiteral("33|55|0"));
+    EXPECT_TRUE(ListsTest::RegFile(key + QStringLiteral("\\Tab1"), QStringLiteral("pxSpaltenbreite")).has_value());
+}
+
+TEST(frmList, CloseBoxAsksTheOwner) {
+    Loaded l;
+    int asked = 0;
+    QObject::connect(l.w.get(), &frmList::FormQueryUnload, [&](int& cancel, int&) {
+        ++asked;
+        cancel = 1;
+    });
+    l.w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(l.w->Loaded());
+}
+
+}  // namespace
