@@ -72,6 +72,8 @@ frmList::frmList(QWidget* parent) : QWidget(parent) {
         m_buttons.push_back(b);
     }
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    m_list->viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int s) { HeaderClicked(s); });
     connect(m_list, &QTreeView::customContextMenuRequested, this, [this](const QPoint& p) { ContextMenu(p); });

@@ -23,6 +23,7 @@ class QPushButton;
 class QStatusBar;
 class QTabBar;
 class QTimer;
+class QMimeData;
 class QTreeView;
 class clsExtraButtons;
 class clsToolTips;
@@ -185,6 +186,12 @@ Q_SIGNALS:
     void SortChange();
     void ItemClick(long Row);
     void SortExtern(long SortColumn);
+    // Drag and drop: the owner decides. Effect and AllowedEffects are 0 none, 1 copy, 2 move;
+    // Button and Shift as in KeyDown's Shift; X and Y in twips within the list; State 0 entering,
+    // 1 leaving, 2 over.
+    void OLEDragOver(const QMimeData* Data, long& Effect, int& Button, int& Shift, float& X, float& Y, int& State);
+    void OLEDragDrop(const QMimeData* Data, long& Effect, int& Button, int& Shift, float& X, float& Y);
+    void OLEStartDrag(long Item, QMimeData* Data, long& AllowedEffects);
     void Timer();
 
 protected:
@@ -206,11 +213,13 @@ private:
     long CommandID(long index) const;
     long CommandButtonIndex(long id) const;
     bool HandleKey(QKeyEvent* e);
+    bool HandleDrag(QEvent* event);
     void TabChanged(int index);
     void CheckRow(long row) const;
 
     ListModel* m_model;
     QTreeView* m_list;
+    QPoint m_dragStart{-1, -1};  // where the left button went down on a row, for starting a drag
     QWidget* m_picHinweis;
     QLabel* m_lblHinweis;
     QLabel* m_lblAnzahl;

@@ -17,11 +17,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -311,6 +315,7 @@ bool frmList::HandleKey(QKeyEvent* e) {
 }
 
 bool frmList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport()) return HandleDrag(event) || QWidget::eventFilter(watched, event);
     const bool child = watched == m_list || std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
     if (event->type() == QEvent::KeyPress && child) {
         auto* e = static_cast<QKeyEvent*>(event);
@@ -505,4 +510,82 @@ void frmList::Unload() {
         sub->deleteLater();
     }
     hide();
+}
+
+namespace {
+
+int MouseButtonCode(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+Qt::DropAction DropActionOf(long effect) {
+    if (effect & 1) return Qt::CopyAction;
+    if (effect & 2) return Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool frmList::HandleDrag(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        m_dragStart = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!(e->buttons() & Qt::LeftButton) || m_dragStart.x() < 0 ||
+            (e->position().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_dragStart = QPoint(-1, -1);
+        // Only the current row can be dragged; without one nothing is raised.
+        if (GridRows() == 0 || Row() <= 0) return true;
+        auto* data = new QMimeData;
+        long allowed = 1;
+        Q_EMIT OLEStartDrag(Row(), data, allowed);
+        if (allowed == 0) {
+            delete data;
+            return true;
+        }
+        auto* drag = new QDrag(m_list);
+        drag->setMimeData(data);
+        Qt::DropActions actions;
+        if (allowed & 1) actions |= Qt::CopyAction;
+        if (allowed & 2) actions |= Qt::MoveAction;
+        drag->exec(actions ? actions : Qt::CopyAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        long effect = 0;
+        int button = MouseButtonCode(e->buttons());
+        int shift = VirtualKeys::ShiftState(e->modifiers());
+        float x = float(Units::PixelsToTwipsX(int(e->position().x())));
+        float y = float(Units::PixelsToTwipsY(int(e->position().y())));
+        if (event->type() == QEvent::Drop) {
+            Q_EMIT OLEDragDrop(e->mimeData(), effect, button, shift, x, y);
+        } else {
+            int state = event->type() == QEvent::DragEnter ? 0 : 2;
+            Q_EMIT OLEDragOver(e->mimeData(), effect, button, shift, x, y, state);
+        }
+        const Qt::DropAction action = DropActionOf(effect);
+        e->setDropAction(action);
+        // The entering drag is always taken, so that the owner is asked again on every move.
+        if (action != Qt::IgnoreAction || event->type() == QEvent::DragEnter) e->accept();
+        else e->ignore();
+        return true;
+    }
+    case QEvent::DragLeave: {
+        long effect = 0;
+        int button = 0, shift = 0, state = 1;
+        float x = 0, y = 0;
+        Q_EMIT OLEDragOver(nullptr, effect, button, shift, x, y, state);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -9,7 +9,11 @@
 #include "wizard/TwipGeometry.h"
 
 #include <QHeaderView>
+#include <QDrag>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -324,3 +328,87 @@ TEST(frmList, CloseBoxAsksTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the owner hears of drags over and drops on the list, and what it answers.
+struct DragOwner {
+    long answer = 0;
+    QStringList heard;
+    explicit DragOwner(frmList* w) {
+        QObject::connect(w, &frmList::OLEDragOver, w,
+                         [this](const QMimeData* d, long& effect, int& button, int& shift, float& x, float& y, int& state) {
+                             heard << QStringLiteral("over %1 %2 %3 %4 %5,%6 %7")
+                                          .arg(state).arg(effect).arg(button).arg(shift).arg(x).arg(y)
+                                          .arg(d ? d->text() : QStringLiteral("-"));
+                             effect = answer;
+                         });
+        QObject::connect(w, &frmList::OLEDragDrop, w,
+                         [this](const QMimeData* d, long& effect, int& button, int& shift, float& x, float& y) {
+                             heard << QStringLiteral("drop %1 %2 %3 %4,%5 %6").arg(effect).arg(button).arg(shift).arg(x).arg(y).arg(d->text());
+                             effect = answer;
+                         });
+    }
+};
+
+}  // namespace
+
+TEST(frmList, DragsOverTheListAskTheOwnerWhoDecides) {
+    Loaded l;
+    l.Rows({QStringLiteral("Anna")});
+    QWidget* vp = l.w->lstView()->viewport();
+    DragOwner owner(l.w.get());
+    QMimeData data;
+    data.setText(QStringLiteral("Brief"));
+    const QPointF at(Units::TwipsToPixelsX(300), Units::TwipsToPixelsY(150));
+    const QString where = QStringLiteral("%1,%2").arg(Units::PixelsToTwipsX(int(at.x()))).arg(Units::PixelsToTwipsY(int(at.y())));
+
+    // No answer: the effect stays 0, nothing may be dropped, and the owner is asked again on the
+    // next move.
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(vp, &enter);
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    // The owner accepts copying.
+    owner.answer = 1;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    owner.answer = 2;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(vp, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
+
+    EXPECT_EQ(owner.heard, (QStringList{QStringLiteral("over 0 0 1 1 ") + where + QStringLiteral(" Brief"),
+                                        QStringLiteral("over 2 0 1 0 ") + where + QStringLiteral(" Brief"),
+                                        QStringLiteral("drop 0 1 2 ") + where + QStringLiteral(" Brief")}))
+        << owner.heard.join(QLatin1Char(';')).toStdString() << " at " << where.toStdString();
+    EXPECT_EQ(l.w->GridRows(), 1) << "a drop adds no row by itself";
+}
+
+TEST(frmList, ADragStartsFromTheCurrentRowOnly) {
+    Loaded l;
+    QWidget* vp = l.w->lstView()->viewport();
+    QStringList started;
+    QObject::connect(l.w.get(), &frmList::OLEStartDrag, l.w.get(), [&](long item, QMimeData* data, long& allowed) {
+        started << QStringLiteral("%1 %2").arg(item).arg(allowed);
+        data->setText(l.w->CellText(item, 1));
+        allowed = 0;  // the owner refuses, so no drag runs in the test
+    });
+    const QPoint from(5, 5);
+    const QPoint to(5 + 3 * QApplication::startDragDistance(), 5);
+    auto drag = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, from, vp->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &press);
+        QMouseEvent moved(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &moved);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, vp->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &release);
+    };
+    drag();  // an empty list: nothing to drag
+    EXPECT_TRUE(started.isEmpty());
+    l.Rows({QStringLiteral("Anna"), QStringLiteral("Bert")});
+    drag();
+    EXPECT_EQ(started, QStringList{QStringLiteral("1 1")});
+}
