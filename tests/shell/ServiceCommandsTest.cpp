@@ -229,7 +229,9 @@ TEST_F(ServiceTest, DesktopShortcutStartsTheProgramItNames) {
     const QString marker = TestEnv::Home() + QStringLiteral("/gestartet");
     QFile script(program);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s' \"$0\" > \"" + QFile::encodeName(marker) + "\"\n");
+    // The note is written beside the marker and renamed into place, so it is whole once it is there.
+    script.write("#!/bin/sh\nprintf '%s' \"$0\" > \"" + QFile::encodeName(marker) + ".neu\" && mv \"" +
+                 QFile::encodeName(marker) + ".neu\" \"" + QFile::encodeName(marker) + "\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
