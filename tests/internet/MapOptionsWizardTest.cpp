@@ -2,6 +2,7 @@
 // rules and checks, and what Cancel and Finish store.
 #include "MapAdressTestSupport.h"
 
+#include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "wizard/frmTLAssistent.h"
 
@@ -185,6 +186,39 @@ TEST_F(MapOptionsWizard, TelephonePageForTelGeoAndNoFunction) {
     EXPECT_EQ(Option(QStringLiteral("TelApp")), QStringLiteral("suche %1 %2 %3"));
     EXPECT_EQ(Option(QStringLiteral("TelCoding")), QStringLiteral("1"));
     EXPECT_TRUE(Option(QStringLiteral("MapProvider")).isEmpty());
+}
+
+// Every visible control of the window lies inside it.
+QStringList OutsideControls(QWidget& window) {
+    QStringList out;
+    const QRect inside = window.rect();
+    for (QWidget* c : window.findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(&window) || c->width() <= 0 || c->height() <= 0) continue;
+        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
+        if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
+    }
+    return out;
+}
+
+TEST_F(MapOptionsWizard, BothPagesFitTheirWindowAtTheMinimumSize) {
+    const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
+    const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);
+    for (const char* function : {"Map", "Tel"}) {
+        SCOPED_TRACE(function);
+        Open(QString::fromLatin1(function));
+        frmTLAssistent* w = W();
+        // The smallest size the window allows (twips, the frame included).
+        const QSize smallest(int(w->MinWidth() / Units::TPPX()), int(w->MinHeight() / Units::TPPY()));
+        ASSERT_GT(smallest.width(), 0);
+        ASSERT_GT(smallest.height(), 0);
+        w->resize(smallest - (w->frameGeometry().size() - w->size()));
+        Flush();
+        EXPECT_EQ(w->frameGeometry().size(), smallest);
+        EXPECT_EQ(OutsideControls(*w), QStringList());
+        EXPECT_TRUE(w->grab().save(shots + QStringLiteral("/kartenoptionen-%1.png").arg(QString::fromLatin1(function).toLower())));
+        w->close();
+        Flush();
+    }
 }
 
 }  // namespace
