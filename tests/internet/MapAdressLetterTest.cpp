@@ -102,6 +102,11 @@ TEST_F(MapAdressLetter, TheLetterWindowsAddresseeGoesToMapAndTelephoneSearch) {
     code().HauptVerteiler(30060, QStringLiteral("/Object:Adresse /Function:Tel"));
     EXPECT_EQ(rec.urls, (QStringList{QStringLiteral("http://karten.test/maps?f=q&hl=de&ie=ansi&z=16&t=h&q=Heidestra%DFe%2017%2C51147%20K%F6ln"),
                                      QStringLiteral("http://branchen.test/suche/Erika%20Mustermann/51147%20K%F6ln")}));
+    // A caller that passes no address: the active window is asked.
+    rec.urls.clear();
+    ArgDictPtr args = Args(QStringLiteral("Tel"), nullptr);
+    clsMapAdress::Open(30060, args);
+    EXPECT_EQ(rec.urls, QStringList{QStringLiteral("http://branchen.test/suche/Erika%20Mustermann/51147%20K%F6ln")});
     // Arguments without a function but with the address: nothing.
     rec.urls.clear();
     code().HauptVerteiler(30050, QStringLiteral("/Object:Adresse"));
