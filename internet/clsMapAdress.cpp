@@ -2,6 +2,7 @@
 // chosen service's address, opened in the browser or handed to the program the user set up.
 #include "internet/clsMapAdress.h"
 
+#include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
 #include "internet/MapTemplates.h"
 #include "platform/UrlOpener.h"
@@ -50,6 +51,9 @@ long clsMapAdress::Open(long progID, ArgDictPtr& args) {
 }
 
 long clsMapAdress::Go(long progID, const ArgDictPtr& args) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[clsMapAdress] Public Function Go(ByVal ProgID As Long, Args As Dictionary) As Long"),
+                                  {{QStringLiteral("Args"), args ? ParamValue::Object(QStringLiteral("Dictionary")) : ParamValue::Nothing()},
+                                   {QStringLiteral("ProgID"), progID}});
     ProgID = progID;
     AdressePtr ziel;
     AdressePtr start;

@@ -1,4 +1,5 @@
 // Geocoding: the coordinates of an address from the geocoding service, as text or shown.
+#include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
 #include "internet/GeoAnswer.h"
 #include "internet/MapTemplates.h"
@@ -7,6 +8,11 @@
 #include "platform/tlrtm.h"
 
 QString clsMapAdress::GeoPosition(const AdressePtr& adresse, bool asText, bool& active) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[clsMapAdress] Public Function GeoPosition(Adr As Adresse, Optional ByVal AsText As Boolean = False, "
+                       "Optional InternetActive As Boolean) As String"),
+        {{QStringLiteral("InternetActive"), active}, {QStringLiteral("AsText"), asText},
+         {QStringLiteral("Adr"), adresse ? ParamValue::Object(QStringLiteral("Adresse")) : ParamValue::Nothing()}});
     const QString CR = QStringLiteral("\r");
     const QString title = QStringLiteral("Geo-Koordinaten");
     active = true;
