@@ -2,13 +2,16 @@
 // first line of a redirection file completed to an address, the HTML-page test and the text
 // decoding. Any bytes are read without a crash or a memory fault, and the results keep their
 // rules: the first line is a prefix without line ends, a completed address is the line itself,
-// an "http:" address or one below the home page.
+// an "http:" address or one below the home page. The same bytes go through the reader of
+// geocoding answers: a result without a status is empty, and a coordinate is always a number.
+#include "internet/GeoAnswer.h"
 #include "internet/InternetText.h"
 #include "platform/winapi/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,5 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.isEmpty() && (major != -1 || minor != -1 || revision != -1)) std::abort();
     (void)InternetText::IsGermanNumber(line);
     if (InternetText::LastPart(line).contains(QLatin1Char('/'))) std::abort();
+
+    const GeoAnswer geo = GeoAnswer::Read(bytes);
+    if (!geo.valid && (!geo.status.isEmpty() || geo.lng != 0.0 || geo.lat != 0.0 || !geo.address.isEmpty())) std::abort();
+    if (!std::isfinite(geo.lng) || !std::isfinite(geo.lat)) std::abort();
+    if (GeoAnswer::Number(geo.lng).contains(QLatin1Char('.'))) std::abort();
     return 0;
 }

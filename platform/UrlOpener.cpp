@@ -1,5 +1,7 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/tlrtm/Cp1252.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -155,6 +157,24 @@ StartHook SetStartHook(StartHook hook) {
     StartHook old = std::move(Starter());
     Starter() = std::move(hook);
     return old;
+}
+
+QString EncodeValue(const QString& value, bool utf8) {
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = utf8 ? value.toUtf8() : Cp1252::encode(value);
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += QLatin1Char(char(c));
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[c >> 4]);
+            out += QLatin1Char(hex[c & 0x0F]);
+        }
+    }
+    return out;
 }
 
 }  // namespace UrlOpener

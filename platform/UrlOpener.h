@@ -52,4 +52,9 @@ bool StartProgram(const QString& program, const QStringList& args = {}, bool ele
 using StartHook = std::function<bool(const QString& program, const QStringList& args, bool elevate)>;
 StartHook SetStartHook(StartHook hook);
 
+// A value for the path or query of an address: every byte outside A-Z, a-z, 0-9, "-", ".", "_"
+// and "~" becomes "%" and two upper-case hex digits ("%" itself too). The bytes are the UTF-8
+// form of value with utf8, else its Windows-1252 form (a character outside it becomes "?").
+QString EncodeValue(const QString& value, bool utf8);
+
 }  // namespace UrlOpener

@@ -27,6 +27,7 @@ tlAdresse::tlAdresse(QWidget* parent) : QWidget(parent), m_search(new QPushButto
             if (!m_filling) Q_EMIT Changed();
         });
     }
+    m_search->setObjectName(QStringLiteral("cmdAdresseSuchen"));
     m_search->setToolTip(QStringLiteral("Adresse aus der Datenbank wählen (F3)"));
     m_search->setFocusPolicy(Qt::NoFocus);
     connect(m_search, &QPushButton::clicked, this, [this] { Suchen(); });
