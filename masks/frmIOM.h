@@ -117,6 +117,11 @@ public:
     void ShowInfos();
     bool MemoOderKette(long index);
     void cmdButton_Click(long index);
+    // The click on the function button of field i (also F3 and Alt+Down in the field).
+    void cmdFunktion_Click(long i);
+    // Where a popup for an entry field opens, in twips inside the window: its left (giveLeft)
+    // or its top.
+    long FindPopupPosition(const TLText* feld, bool giveLeft) const;
     bool ReadOnly() const { return m_readOnly; }
     TLIOPtr Feld(long i) const { return i >= 1 && i <= m_felder ? m_feld[size_t(i)] : nullptr; }
     // The cancel button (Esc and the close box press it): 1, or 0 in close-only mode.
@@ -196,6 +201,12 @@ private:
     void Check_GotFocus(long i);
     void Check_Click(long i);
     void SyncLinkedFields(long start, const QString& text);
+    // Function keys, the postal-code completion and the function buttons (frmIOMFunktion.cpp).
+    void IO_FKey(long i, long fKeyNumber);
+    void PLZOrt(long feldNr, long cursorposition);
+    bool HasFunction(long i) const;
+    void PickList(long i, const QString& param);
+    void Launch(long i, const QString& param);
     void tabIO_Click();
     void optButton_Click(long k);
     QString CheckText(long i) const;
@@ -214,6 +225,7 @@ private:
     bool m_saveFocused = false;
     bool m_buttonBusy = false;
     bool m_syncBusy = false;
+    bool m_functionBusy = false;
     bool m_activatedOnce = false;
     bool m_unloading = false;
     bool m_tabBuilding = false;

@@ -6,6 +6,7 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/winapi/VirtualKeys.h"
 
@@ -66,7 +67,9 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
     m_syncBusy = true;
     while (n > 0 && n != start) {
         if (QCheckBox* cb = Check(n)) {
-            cb->setChecked(!(text == QLatin1String("N") || text.isEmpty() || text == QLatin1String("0")));
+            // The same rule as the record's text: empty, "N" or "0" in any case unticks.
+            const QString u = text.toUpper();
+            cb->setChecked(!(u == QLatin1String("N") || u.isEmpty() || u == QLatin1String("0")));
         } else if (TLText* t = IO(n)) {
             if (t->Text() != text) t->SetText(text);
         }
@@ -86,12 +89,18 @@ void frmIOM::IO_KeyDown(long i, int& keyCode, int& shift) {
     } else if (keyCode == VK_DOWN && shift == 4) {
         keyCode = 0;
         Common().SafeSetFocus(cmdFunktion(i));
+        if (cmdFunktion(i)) cmdFunktion_Click(i);
     } else if (keyCode == VK_PRIOR || keyCode == VK_NEXT) {
         keyCode = 0;
     }
 }
 
 void frmIOM::IO_Validate(long i, bool& cancel) {
+    // A five-digit postal code left in a postal-code field is completed with its town.
+    if (TLText* t = IO(i); t && Common().StripAccel(t->Caption()).toUpper().contains(QLatin1String("PLZ"))) {
+        const QString text = t->Text();
+        if (text.size() == 5 && NumberText::Val(text) > 0) PLZOrt(i, 5);
+    }
     Q_EMIT Validate(i, cancel);
 }
 
