@@ -34,6 +34,7 @@ class QTextEdit;
 class TLText;
 class clsFocusHighlight;
 class clsValidator;
+class tlCalendar;
 
 class frmIOM : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
@@ -142,6 +143,8 @@ public:
     QLabel* imgBild(long i) const;
     QPushButton* cmdFunktion(long i) const;
     QGroupBox* frGroup(long i) const;
+    QGroupBox* frKalender() const { return m_frKalender; }
+    tlCalendar* Calendar() const { return m_tlCalendar; }
     QWidget* picSeite(long p) const;
     QPushButton* cmdButton(long i) const;
     QPushButton* optButton(long k) const;
@@ -207,6 +210,9 @@ private:
     bool HasFunction(long i) const;
     void PickList(long i, const QString& param);
     void Launch(long i, const QString& param);
+    // The date field's calendar (frmIOMKalender.cpp).
+    void BuildCalendar();
+    void OpenCalendar(long i);
     void tabIO_Click();
     void optButton_Click(long k);
     QString CheckText(long i) const;
@@ -226,6 +232,10 @@ private:
     bool m_buttonBusy = false;
     bool m_syncBusy = false;
     bool m_functionBusy = false;
+    bool m_calendarReady = false;
+    long m_calendarField = 0;
+    QGroupBox* m_frKalender = nullptr;
+    tlCalendar* m_tlCalendar = nullptr;
     bool m_activatedOnce = false;
     bool m_unloading = false;
     bool m_tabBuilding = false;

@@ -76,7 +76,7 @@ void frmIOM::cmdFunktion_Click(long i) {
     if (io->Typ == kMemo || io->Typ == kChain || io->Typ == kExtra) {
         MemoOderKette(i);
     } else if (io->Typ == kDate) {
-        // The calendar opens here.
+        OpenCalendar(i);
     } else if (!io->Param(1).isEmpty()) {
         FelderArray list;
         list.LBound = 0;
