@@ -213,6 +213,8 @@ private:
     // The date field's calendar (frmIOMKalender.cpp).
     void BuildCalendar();
     void OpenCalendar(long i);
+    // The chain look-up of a field (frmIOMKette.cpp): the chosen value, "" for none.
+    QString GetKetteDataFromDB(const QString& dbConnect, const TLText* feld);
     void tabIO_Click();
     void optButton_Click(long k);
     QString CheckText(long i) const;

@@ -89,7 +89,12 @@ void frmIOM::cmdFunktion_Click(long i) {
     } else if (!io->Param(2).isEmpty()) {
         PickList(i, io->Param(2));
     } else if (!io->Param(4).isEmpty()) {
-        // The chain look-up opens here.
+        const QString v = GetKetteDataFromDB(io->Param(4), IO(i));
+        if (self && !v.isEmpty())
+            if (TLText* t = IO(i)) {
+                t->SetText(v);
+                t->SetSelStart(int(v.size()));
+            }
     } else if (!io->Param(8).isEmpty()) {
         Launch(i, io->Param(8));
     }
