@@ -210,6 +210,10 @@ private:
     bool HasFunction(long i) const;
     void PickList(long i, const QString& param);
     void Launch(long i, const QString& param);
+    // The rich-text boxes (frmIOMRTF.cpp).
+    void RTFBox_Change(long i);
+    void RTFBox_DblClick(long i);
+    void RTFBox_F3(long i);
     // The date field's calendar (frmIOMKalender.cpp).
     void BuildCalendar();
     void OpenCalendar(long i);

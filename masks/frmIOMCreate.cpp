@@ -162,6 +162,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         box->raise();
         box->show();
         c.rtf = box;
+        connect(box, &QTextEdit::textChanged, this, [this, i] { RTFBox_Change(i); });
         Watch(box);
     } else if (f.kind == Kind::Check) {
         auto* cb = new QCheckBox(f.caption, container);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -209,6 +210,13 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
         if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;
         int shift = VirtualKeys::ShiftState(ke->modifiers());
         if (keyCode == 0) break;
+        // F3 in a rich-text box expands the text shortcut before the caret and is not reported.
+        if (keyCode == 114 && shift == 0)
+            for (long i = 1; i <= m_felder; ++i)
+                if (m_ctl[size_t(i)].rtf && focus == m_ctl[size_t(i)].rtf) {
+                    RTFBox_F3(i);
+                    return true;
+                }
         if (keyCode == VirtualKeys::VK_ESCAPE) {
             Q_EMIT KeyDown(keyCode, shift);
             cmdButton_Click(m_cancelButton);
@@ -222,7 +230,10 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
         if (watched == m_cmdButton[0]) m_saveFocused = true;
         for (long i = 1; i <= m_felder; ++i)
             if (watched == m_ctl[size_t(i)].check) Check_GotFocus(i);
-            else if (watched == m_ctl[size_t(i)].rtf) Q_EMIT GotFocus(i);
+            else if (watched == m_ctl[size_t(i)].rtf) {
+                if (m_focusHighlight) m_focusHighlight->FocusOn(m_ctl[size_t(i)].rtf);
+                Q_EMIT GotFocus(i);
+            }
         break;
     case QEvent::FocusOut:
         if (watched == m_cmdButton[0]) m_saveFocused = false;
@@ -231,6 +242,20 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
             else if (watched == m_ctl[size_t(i)].rtf) {
                 m_lastRTFBox = m_ctl[size_t(i)].rtf;
                 Q_EMIT LostFocus(i);
+                // Leaving the box: the owner may keep the focus in it.
+                const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_unloading) {
+                    bool cancel = false;
+                    Q_EMIT Validate(i, cancel);
+                    if (cancel) Common().SafeSetFocus(m_ctl[size_t(i)].rtf);
+                }
+            }
+        break;
+    case QEvent::MouseButtonDblClick:
+        for (long i = 1; i <= m_felder; ++i)
+            if (QTextEdit* box = m_ctl[size_t(i)].rtf; box && (watched == box || watched == box->viewport())) {
+                RTFBox_DblClick(i);
+                return true;
             }
         break;
     case QEvent::MouseButtonRelease:
