@@ -58,6 +58,9 @@ void IOM::Connect() {
     });
     connect(w, &frmIOM::InfoClick, this, [this](long feld) { Q_EMIT InfoClick(m_record, feld); });
     connect(w, &frmIOM::FunctionClick, this, [this](long index, QString& typ) { Q_EMIT FunctionClick(index, typ); });
+    connect(w, &frmIOM::OLEStartDrag, this, [this](long index, QMimeData* data, long& effects) {
+        if (data) FillDragData(index, *data, effects);
+    });
 }
 
 frmIOM* IOM::Window() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class Druck;
 class frmIOM;
 class QWidget;
@@ -106,6 +107,9 @@ public:
     void SetText(long index, const QString& text);
     void SetFocusField(long index);
     clsTLRecordPtr Record() const { return m_record; }
+    // The data a drag from the function button of field index carries (IOMDrag.cpp): effects
+    // becomes 1 (copy) when there is any, else 0.
+    void FillDragData(long index, QMimeData& data, long& effects);
     void SetRecord(const clsTLRecordPtr& record);
     // Writes the entries into the record (the bound one without argument) and stores it; true
     // only when the record was stored. A read-only record is never written.

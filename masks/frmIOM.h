@@ -27,6 +27,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
@@ -123,6 +124,9 @@ public:
     // Where a popup for an entry field opens, in twips inside the window: its left (giveLeft)
     // or its top.
     long FindPopupPosition(const TLText* feld, bool giveLeft) const;
+    // A move of the mouse with the left button down on a function button starts a drag once it
+    // has travelled more than ten pixels (dx + dy, twips).
+    static bool DragDistancePassed(long dxTwips, long dyTwips);
     bool ReadOnly() const { return m_readOnly; }
     TLIOPtr Feld(long i) const { return i >= 1 && i <= m_felder ? m_feld[size_t(i)] : nullptr; }
     // The cancel button (Esc and the close box press it): 1, or 0 in close-only mode.
@@ -169,6 +173,7 @@ Q_SIGNALS:
     void GetInfo(long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
     void InfoClick(long InfoFeld);
     void FunctionClick(long Index, QString& Typ);
+    void OLEStartDrag(long Index, QMimeData* Data, long& AllowedEffects);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -210,6 +215,8 @@ private:
     bool HasFunction(long i) const;
     void PickList(long i, const QString& param);
     void Launch(long i, const QString& param);
+    // Drags from a function button (frmIOMDrag.cpp); true when the event was taken.
+    bool FunctionButtonMouse(long i, QEvent* e);
     // The rich-text boxes (frmIOMRTF.cpp).
     void RTFBox_Change(long i);
     void RTFBox_DblClick(long i);
@@ -239,6 +246,8 @@ private:
     bool m_syncBusy = false;
     bool m_functionBusy = false;
     bool m_calendarReady = false;
+    bool m_dragging = false;
+    long m_dragStartX = 0, m_dragStartY = 0;
     long m_calendarField = 0;
     QGroupBox* m_frKalender = nullptr;
     tlCalendar* m_tlCalendar = nullptr;

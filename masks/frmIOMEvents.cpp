@@ -251,6 +251,11 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
                 }
             }
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        for (long i = 1; i <= m_felder; ++i)
+            if (watched == m_ctl[size_t(i)].funktion && FunctionButtonMouse(i, e)) return true;
+        break;
     case QEvent::MouseButtonDblClick:
         for (long i = 1; i <= m_felder; ++i)
             if (QTextEdit* box = m_ctl[size_t(i)].rtf; box && (watched == box || watched == box->viewport())) {
