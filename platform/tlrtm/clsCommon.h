@@ -151,8 +151,7 @@ public:
                   QWidget* owner);
     // The large text editor (kind "BigEdit"): like EditText with a print button that prints on
     // printerName (empty: the default printer), a help context kept with the window, a menu of
-    // the variables it offers and the add-in buttons of provider (may be null). Closed without OK
-    // after a change, it hands the edited text back with the result false.
+    // the variables it offers and the add-in buttons of provider (may be null).
     bool BigEdit(const QString& caption, QString& text, long& selStart, bool isRtf,
                  const QString& printerName, long helpContext, const QStringList& variables, int mode,
                  iBigeditAddin* provider);
