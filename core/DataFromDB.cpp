@@ -4,6 +4,8 @@
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
+#include <QDir>
+
 namespace {
 
 IDatabaseResolver*& Resolver() {
@@ -27,6 +29,24 @@ bool IsNumberText(const QString& t) {
 namespace DataFromDB {
 
 void SetDatabaseResolver(IDatabaseResolver* resolver) { Resolver() = resolver; }
+
+QString ConnectDatabasePath(QString name, const QString& ideMessage, const QString& ideTitle) {
+    if (name.startsWith(QLatin1String(".."))) {
+        if (TLStart::IsIDE()) Common().MsgBox(ideMessage, MB::Critical, ideTitle);
+        const QString shared = QDir::cleanPath(Env().RtmDataDir());
+        QString rest = name.mid(3);
+        const qsizetype gt = rest.indexOf(u'>');
+        if (gt >= 0) rest = rest.left(gt);
+        rest.replace(u'\\', u'/');
+        // The path may not climb out of the shared data folder.
+        const QString path = QDir::cleanPath(shared + u'/' + rest);
+        if (rest.isEmpty() || !path.startsWith(shared + u'/')) return QString();
+        return path;
+    }
+    const qsizetype gt = name.indexOf(u'>');
+    if (gt >= 0) name = name.left(gt);
+    return name;
+}
 
 long Val(const QString& text) {
     qsizetype i = 0;
@@ -101,14 +121,8 @@ bool GetDataFromDB(const QString& DBConnect, long FeldNummer, QString SuchText, 
              QString name = DBConnect.left(colon);
              rest = DBConnect.mid(colon + 1);
              ReplaceString(name);
-             if (name.startsWith(QLatin1String(".."))) {
-                 if (TLStart::IsIDE())
-                     Common().MsgBox(QStringLiteral("Unzulässige Verwendung von \"..\" in DBConnect"), MB::Critical,
-                                     QStringLiteral("GetDataFromDB"));
-                 name = Common().MakePath(Env().RtmDataDir(), name.mid(3));
-             }
-             const qsizetype gt = name.indexOf(u'>');
-             if (gt >= 0) name = name.left(gt);
+             name = ConnectDatabasePath(name, QStringLiteral("Unzulässige Verwendung von \"..\" in DBConnect"),
+                                        QStringLiteral("GetDataFromDB"));
              if (name.contains(u'*') || name.contains(u'?')) {
                  Common().MsgBox(QStringLiteral("Hier müßte Filebox noch rein!"));
                  Procedure::Leave();

@@ -31,6 +31,12 @@ bool GetDataFromDB(const QString& DBConnect, long FeldNummer, QString SuchText, 
 // with a backslash; unknown names stay as written.
 void ReplaceString(QString& Text);
 
+// The database path of a connect string's database part (placeholders already expanded): a
+// leading ".." stands for the shared data folder (in development mode the message ideMessage is
+// shown under the title ideTitle), and an ending introduced by ">" is dropped. Empty when the
+// part is empty or a ".." path leaves the shared data folder.
+QString ConnectDatabasePath(QString name, const QString& ideMessage, const QString& ideTitle);
+
 // Reads a number leniently: leading blanks skipped, stops at the first character that does not
 // fit; no number gives 0.
 long Val(const QString& text);

@@ -47,7 +47,7 @@ void IOM::Connect() {
     });
     connect(w, &frmIOM::KeyDown, this, &IOM::KeyDown);
     connect(w, &frmIOM::LostFocus, this, &IOM::LostFocus);
-    connect(w, &frmIOM::MemoKetteClick, this, &IOM::MemoKetteClick);
+    connect(w, &frmIOM::MemoKetteClick, this, &IOM::mIOM_MemoketteClick);
     connect(w, &frmIOM::RecordClick, this, &IOM::RecordClick);
     connect(w, &frmIOM::Validate, this, [this](long index, bool& cancel) { Q_EMIT Validate(index, cancel); });
     connect(w, &frmIOM::GetObject, this, &IOM::OnGetObject);
@@ -58,6 +58,9 @@ void IOM::Connect() {
     });
     connect(w, &frmIOM::InfoClick, this, [this](long feld) { Q_EMIT InfoClick(m_record, feld); });
     connect(w, &frmIOM::FunctionClick, this, [this](long index, QString& typ) { Q_EMIT FunctionClick(index, typ); });
+    connect(w, &frmIOM::OLEStartDrag, this, [this](long index, QMimeData* data, long& effects) {
+        if (data) FillDragData(index, *data, effects);
+    });
 }
 
 frmIOM* IOM::Window() {

@@ -7,6 +7,7 @@
 //
 // IOM.cpp: settings, events, object requests, buttons, closing; IOMBinding.cpp: the record
 // binding (texts, filling, saving with the index rebuild, markers, descriptors).
+#include "lists/frmKettenTab.h"
 #include "masks/IIOMOwner.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -20,6 +21,8 @@
 
 #include <memory>
 #include <optional>
+
+class QMimeData;
 
 class Druck;
 class frmIOM;
@@ -106,6 +109,9 @@ public:
     void SetText(long index, const QString& text);
     void SetFocusField(long index);
     clsTLRecordPtr Record() const { return m_record; }
+    // The data a drag from the function button of field index carries (IOMDrag.cpp): effects
+    // becomes 1 (copy) when there is any, else 0.
+    void FillDragData(long index, QMimeData& data, long& effects);
     void SetRecord(const clsTLRecordPtr& record);
     // Writes the entries into the record (the bound one without argument) and stores it; true
     // only when the record was stored. A read-only record is never written.
@@ -117,6 +123,14 @@ public:
                     long recordWidth = 0);
     bool Changed(long dbFeld) const;
 
+    // ---- memo and chain editing (IOMMemoKette.cpp)
+    // The mask window's request for the editor of memo or chain number index (typ 0 or 1).
+    void mIOM_MemoketteClick(long index, long typ);
+    // The open chain table window and the chain it edits (none: nullptr).
+    frmKettenTab* KettenFenster() const { return m_frmKette; }
+    // The key legend of the chain table.
+    static QString KettenLegende();
+
 Q_SIGNALS:
     void ButtonClick(long Index);
     void Change(long Index);
@@ -126,6 +140,9 @@ Q_SIGNALS:
     void LostFocus(long Index);
     void MemoKetteClick(long Index, long Typ);
     void ExtraFeldClick(long FeldNummer, long Typ);
+    void KetteStarted(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
+    void KetteChanged(const clsRecordSetPtr& Kette);
+    void KetteEnded(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
     void RecordClick(long Index);
     void Validate(long Index, bool& Cancel);
     void DruckenEvent(bool Preview, bool& Done);
@@ -142,6 +159,10 @@ private:
     void OnRecordChange(long satzNr);
     void SetFields();
     void CopyEntries(clsTLRecord& rec);
+    class KettenOwner;
+    void EditMemo(long feldNummer, long recordField, const TLIOPtr& io);
+    void OpenKette(long feldNummer, long recordField, const TLIOPtr& io);
+    void frmKette_ButtonClick(long index);
     void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
     // Begins a page of the list print (a new one unless firstPage) with its title and number.
     void PrintPageHeader(Druck* job, long& zeile, long column, const QString& titleSize, const QString& caption,
@@ -165,5 +186,9 @@ private:
     QString m_memoFontName;
     bool m_saving = false;
     bool m_buttonBusy = false;
-    long m_printPage = 0;  // pages begun in the running list print
+    long m_printPage = 0;
+    QPointer<frmKettenTab> m_frmKette;
+    clsRecordSetPtr m_kette;
+    long m_kettenIndex = 0;
+    std::unique_ptr<KettenOwner> m_kettenOwner;  // pages begun in the running list print
 };

@@ -27,6 +27,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
@@ -34,6 +35,7 @@ class QTextEdit;
 class TLText;
 class clsFocusHighlight;
 class clsValidator;
+class tlCalendar;
 
 class frmIOM : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
@@ -117,6 +119,14 @@ public:
     void ShowInfos();
     bool MemoOderKette(long index);
     void cmdButton_Click(long index);
+    // The click on the function button of field i (also F3 and Alt+Down in the field).
+    void cmdFunktion_Click(long i);
+    // Where a popup for an entry field opens, in twips inside the window: its left (giveLeft)
+    // or its top.
+    long FindPopupPosition(const TLText* feld, bool giveLeft) const;
+    // A move of the mouse with the left button down on a function button starts a drag once it
+    // has travelled more than ten pixels (dx + dy, twips).
+    static bool DragDistancePassed(long dxTwips, long dyTwips);
     bool ReadOnly() const { return m_readOnly; }
     TLIOPtr Feld(long i) const { return i >= 1 && i <= m_felder ? m_feld[size_t(i)] : nullptr; }
     // The cancel button (Esc and the close box press it): 1, or 0 in close-only mode.
@@ -137,6 +147,8 @@ public:
     QLabel* imgBild(long i) const;
     QPushButton* cmdFunktion(long i) const;
     QGroupBox* frGroup(long i) const;
+    QGroupBox* frKalender() const { return m_frKalender; }
+    tlCalendar* Calendar() const { return m_tlCalendar; }
     QWidget* picSeite(long p) const;
     QPushButton* cmdButton(long i) const;
     QPushButton* optButton(long k) const;
@@ -161,6 +173,7 @@ Q_SIGNALS:
     void GetInfo(long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
     void InfoClick(long InfoFeld);
     void FunctionClick(long Index, QString& Typ);
+    void OLEStartDrag(long Index, QMimeData* Data, long& AllowedEffects);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -196,6 +209,23 @@ private:
     void Check_GotFocus(long i);
     void Check_Click(long i);
     void SyncLinkedFields(long start, const QString& text);
+    // Function keys, the postal-code completion and the function buttons (frmIOMFunktion.cpp).
+    void IO_FKey(long i, long fKeyNumber);
+    void PLZOrt(long feldNr, long cursorposition);
+    bool HasFunction(long i) const;
+    void PickList(long i, const QString& param);
+    void Launch(long i, const QString& param);
+    // Drags from a function button (frmIOMDrag.cpp); true when the event was taken.
+    bool FunctionButtonMouse(long i, QEvent* e);
+    // The rich-text boxes (frmIOMRTF.cpp).
+    void RTFBox_Change(long i);
+    void RTFBox_DblClick(long i);
+    void RTFBox_F3(long i);
+    // The date field's calendar (frmIOMKalender.cpp).
+    void BuildCalendar();
+    void OpenCalendar(long i);
+    // The chain look-up of a field (frmIOMKette.cpp): the chosen value, "" for none.
+    QString GetKetteDataFromDB(const QString& dbConnect, const TLText* feld);
     void tabIO_Click();
     void optButton_Click(long k);
     QString CheckText(long i) const;
@@ -214,6 +244,13 @@ private:
     bool m_saveFocused = false;
     bool m_buttonBusy = false;
     bool m_syncBusy = false;
+    bool m_functionBusy = false;
+    bool m_calendarReady = false;
+    bool m_dragging = false;
+    long m_dragStartX = 0, m_dragStartY = 0;
+    long m_calendarField = 0;
+    QGroupBox* m_frKalender = nullptr;
+    tlCalendar* m_tlCalendar = nullptr;
     bool m_activatedOnce = false;
     bool m_unloading = false;
     bool m_tabBuilding = false;

@@ -162,6 +162,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         box->raise();
         box->show();
         c.rtf = box;
+        connect(box, &QTextEdit::textChanged, this, [this, i] { RTFBox_Change(i); });
         Watch(box);
     } else if (f.kind == Kind::Check) {
         auto* cb = new QCheckBox(f.caption, container);
@@ -210,7 +211,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
     connect(t, &TLText::LostFocus, this, [this, i] { IO_LostFocus(i); });
     connect(t, &TLText::KeyDown, this, [this, i](int& k, int& s) { IO_KeyDown(i, k, s); });
     connect(t, &TLText::Validate, this, [this, i](bool& cancel) { IO_Validate(i, cancel); });
-    connect(t, &TLText::FKey, this, [this, i](int n) { Q_EMIT FKey(i, n); });
+    connect(t, &TLText::FKey, this, [this, i](int n) { IO_FKey(i, n); });
     Watch(t);
 
     if (f.button != Button::None) {
@@ -237,6 +238,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         b->setToolTip(f.buttonTip);
         b->setFocusPolicy(f.markerOnButton ? Qt::StrongFocus : Qt::NoFocus);
         b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdFunktion_Click(i); });
         b->show();
         Watch(b);
     }

@@ -6,11 +6,13 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/winapi/VirtualKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +68,9 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
     m_syncBusy = true;
     while (n > 0 && n != start) {
         if (QCheckBox* cb = Check(n)) {
-            cb->setChecked(!(text == QLatin1String("N") || text.isEmpty() || text == QLatin1String("0")));
+            // The same rule as the record's text: empty, "N" or "0" in any case unticks.
+            const QString u = text.toUpper();
+            cb->setChecked(!(u == QLatin1String("N") || u.isEmpty() || u == QLatin1String("0")));
         } else if (TLText* t = IO(n)) {
             if (t->Text() != text) t->SetText(text);
         }
@@ -86,12 +90,18 @@ void frmIOM::IO_KeyDown(long i, int& keyCode, int& shift) {
     } else if (keyCode == VK_DOWN && shift == 4) {
         keyCode = 0;
         Common().SafeSetFocus(cmdFunktion(i));
+        if (cmdFunktion(i)) cmdFunktion_Click(i);
     } else if (keyCode == VK_PRIOR || keyCode == VK_NEXT) {
         keyCode = 0;
     }
 }
 
 void frmIOM::IO_Validate(long i, bool& cancel) {
+    // A five-digit postal code left in a postal-code field is completed with its town.
+    if (TLText* t = IO(i); t && Common().StripAccel(t->Caption()).toUpper().contains(QLatin1String("PLZ"))) {
+        const QString text = t->Text();
+        if (text.size() == 5 && NumberText::Val(text) > 0) PLZOrt(i, 5);
+    }
     Q_EMIT Validate(i, cancel);
 }
 
@@ -200,6 +210,13 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
         if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;
         int shift = VirtualKeys::ShiftState(ke->modifiers());
         if (keyCode == 0) break;
+        // F3 in a rich-text box expands the text shortcut before the caret and is not reported.
+        if (keyCode == 114 && shift == 0)
+            for (long i = 1; i <= m_felder; ++i)
+                if (m_ctl[size_t(i)].rtf && focus == m_ctl[size_t(i)].rtf) {
+                    RTFBox_F3(i);
+                    return true;
+                }
         if (keyCode == VirtualKeys::VK_ESCAPE) {
             Q_EMIT KeyDown(keyCode, shift);
             cmdButton_Click(m_cancelButton);
@@ -213,7 +230,10 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
         if (watched == m_cmdButton[0]) m_saveFocused = true;
         for (long i = 1; i <= m_felder; ++i)
             if (watched == m_ctl[size_t(i)].check) Check_GotFocus(i);
-            else if (watched == m_ctl[size_t(i)].rtf) Q_EMIT GotFocus(i);
+            else if (watched == m_ctl[size_t(i)].rtf) {
+                if (m_focusHighlight) m_focusHighlight->FocusOn(m_ctl[size_t(i)].rtf);
+                Q_EMIT GotFocus(i);
+            }
         break;
     case QEvent::FocusOut:
         if (watched == m_cmdButton[0]) m_saveFocused = false;
@@ -222,6 +242,25 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
             else if (watched == m_ctl[size_t(i)].rtf) {
                 m_lastRTFBox = m_ctl[size_t(i)].rtf;
                 Q_EMIT LostFocus(i);
+                // Leaving the box: the owner may keep the focus in it.
+                const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_unloading) {
+                    bool cancel = false;
+                    Q_EMIT Validate(i, cancel);
+                    if (cancel) Common().SafeSetFocus(m_ctl[size_t(i)].rtf);
+                }
+            }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        for (long i = 1; i <= m_felder; ++i)
+            if (watched == m_ctl[size_t(i)].funktion && FunctionButtonMouse(i, e)) return true;
+        break;
+    case QEvent::MouseButtonDblClick:
+        for (long i = 1; i <= m_felder; ++i)
+            if (QTextEdit* box = m_ctl[size_t(i)].rtf; box && (watched == box || watched == box->viewport())) {
+                RTFBox_DblClick(i);
+                return true;
             }
         break;
     case QEvent::MouseButtonRelease:

@@ -15,6 +15,15 @@ QString WordBeforeCursor(const QString& text, long position) {
     return text.mid(b, pos).trimmed();
 }
 
+QString GetWordAtCursor(const QString& text, long position) {
+    if (text.trimmed().isEmpty() || position <= 0) return QString();
+    long p = qMin(position, long(text.size()));
+    if (text[p - 1] == QLatin1Char(' ')) --p;
+    if (p == 0) return QString();
+    const long k = long(text.left(p).lastIndexOf(QLatin1Char(' '))) + 1;
+    return text.mid(k, p - k).trimmed();
+}
+
 QString RichTextF3Word(const QString& text, int caret, int& wordStart) {
     static const QString separators = QStringLiteral(" .,!?:;\r\n");
     caret = qBound(0, caret, int(text.size()));

@@ -10,6 +10,11 @@ namespace PostalCompletion {
 // trimmed. Empty for an empty or blank text or a position of 0 or less.
 QString WordBeforeCursor(const QString& text, long position);
 
+// The word that ends at position (1-based place of the character before the caret), as the mask
+// completes it: a blank at position is skipped; the word runs from after the last blank at or
+// before that place up to it, trimmed. Empty for an empty or blank text or a position of 0 or less.
+QString GetWordAtCursor(const QString& text, long position);
+
 // What F3 in a rich-text box does: the word before caret (after the nearest of blank . , ! ? : ;
 // CR LF) of more than four characters is looked up as a postal code ("code town"), a shorter one
 // as a text block (CR LF line breaks, "#d"/"#D" today's date). change is false when nothing is

@@ -29,5 +29,13 @@ bool clsCommon::BigEdit(const QString& caption, QString& text, long& selStart, b
     f.SetHelpContext(helpContext);
     f.SetVariables(variables);
     f.AddAddIns(provider);
-    return Run(f, QStringLiteral("BigEdit"), text, selStart);
+    const QString before = f.Text();
+    if (Run(f, QStringLiteral("BigEdit"), text, selStart)) return true;
+    // Closed without OK after a change: the edited text comes back (result false), so that the
+    // caller can ask whether to keep it.
+    if (!f.ReadOnly() && f.Text() != before) {
+        text = f.Text();
+        selStart = f.SelStart();
+    }
+    return false;
 }

@@ -3,6 +3,8 @@
 // row at the bottom and on the right.
 #include "MaskFixture.h"
 
+#include "lists/frmKettenTab.h"
+
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/TwipGeometry.h"
 
@@ -75,11 +77,16 @@ TEST_F(FixtureMask, RecordRoundTripsThroughTheMaskAndASave) {
     EXPECT_TRUE(w->cmdFunktion(18)->font().bold());  // a memo on its button: content shows as bold
     // Memo and chain numbers: memo 1 is field 18, the extra fields memo 2, chain 1 field 19.
     std::vector<std::pair<long, long>> requests;
-    QObject::connect(&iom, &IOM::MemoKetteClick, [&](long n, long typ) { requests.emplace_back(n, typ); });
+    QObject::connect(w, &frmIOM::MemoKetteClick, [&](long n, long typ) { requests.emplace_back(n, typ); });
     EXPECT_TRUE(w->MemoOderKette(20));
     EXPECT_TRUE(w->MemoOderKette(19));
     EXPECT_FALSE(w->MemoOderKette(5));
     EXPECT_EQ(requests, (std::vector<std::pair<long, long>>{{2, 0}, {1, 1}}));
+    // The chain's request opened its table; closed unchanged, the mask is usable again.
+    ASSERT_NE(iom.KettenFenster(), nullptr);
+    iom.KettenFenster()->cmdButtons_Click(0);
+    Settle();
+    EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->FeldNr(2, 0), 20);
     EXPECT_EQ(w->FeldNr(1, 1), 19);
     EXPECT_EQ(w->FeldNr(1, 2), 0);
@@ -91,6 +98,8 @@ TEST_F(FixtureMask, RecordRoundTripsThroughTheMaskAndASave) {
     EXPECT_FALSE(w->cmdFunktion(18)->font().bold());
     EXPECT_TRUE(w->IO(18)->Text().isEmpty());
     w->SetMemoKetteVorhanden(18, 0, true);
+    w->IO(1)->SetFocus();  // back from the chain window
+    Settle();
     Key(Qt::Key_F10);
     Settle();
     EXPECT_TRUE(saved);

@@ -1,0 +1,127 @@
+// The editors of a mask's memo and chain fields: the large text editor for a memo, the chain
+// table window for a chain. Memo edits stay in the record object until the mask's save; a chain
+// is stored when its table saves.
+#include "masks/IOM.h"
+
+#include "lists/frmKettenTab.h"
+#include "masks/frmIOM.h"
+#include "platform/DialogDriver.h"
+#include "platform/controls/tlTabelle.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QCoreApplication>
+
+// The chain table window asks its controller only for objects.
+class IOM::KettenOwner : public IKettenTabOwner {
+public:
+    explicit KettenOwner(IOM& iom) : m_iom(iom) {}
+    std::optional<QVariant> Object(const QString& objType, QWidget* caller) override { return m_iom.Object(objType, caller); }
+
+private:
+    IOM& m_iom;
+};
+
+void IOM::mIOM_MemoketteClick(long index, long typ) {
+    frmIOM* w = m_window;
+    long feldNummer = 0;
+    TLIOPtr io;
+    if (m_mask && w) {
+        feldNummer = w->FeldNr(index, typ);
+        io = feldNummer > 0 ? w->Feld(feldNummer) : nullptr;
+        if (!io) feldNummer = 0;
+    }
+    if (!m_record || !io) {
+        if (feldNummer >= 1) Q_EMIT ExtraFeldClick(feldNummer, typ);
+        else Q_EMIT MemoKetteClick(index, typ);
+        return;
+    }
+    const long recordField = io->FeldNr > 0 ? io->FeldNr : feldNummer;
+    if (io->IstMemo()) {
+        if ((io->Typ & 0x70) == 0x50) {
+            Q_EMIT ExtraFeldClick(feldNummer, typ);  // the extra-field table is the owner's
+            return;
+        }
+        EditMemo(feldNummer, recordField, io);
+    } else if (io->IstKette() && io->Param(5).isEmpty() && !(io->Flags & 0x02)) {
+        OpenKette(feldNummer, recordField, io);
+    } else {
+        Q_EMIT ExtraFeldClick(feldNummer, typ);
+    }
+}
+
+void IOM::EditMemo(long feldNummer, long recordField, const TLIOPtr& io) {
+    const QString stored = m_record->Feld(recordField);
+    QString text = stored;
+    long selStart = long(text.size());
+    const int mode = m_record->ReadOnly() || io->ReadOnly() ? 2 : 0;
+    const QString title = Common().StripAccel(io->Caption);
+    clsTLRecordPtr record = m_record;
+    bool store = Common().BigEdit(title, text, selStart, bool(io->Flags & 0x20), QString(), 0, QStringList(), mode, nullptr);
+    if (!store && mode == 0 && text != stored)
+        store = Common().MsgBox(QStringLiteral("Möchten Sie die Änderungen speichern?"), MB::YesNo | MB::Question, title) == MB::IdYes;
+    if (!store || record != m_record) return;
+    m_record->SetFeld(recordField, text);
+    Q_EMIT Change(feldNummer);
+    EintragVorhanden(m_record, feldNummer, 0);
+}
+
+QString IOM::KettenLegende() {
+    const auto part = [](int key, int text) {
+        return Common().KeyName(key) + QLatin1Char('=') + Common().StripAccel(Common().RtmText(text));
+    };
+    return part(1, 124) + QStringLiteral(", ") + part(2, 130) + QStringLiteral(", ") + part(4, 108) + QStringLiteral(", F10=Speichern und Ende");
+}
+
+void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
+    frmIOM* w = m_window;
+    m_kette = m_record->Kette(recordField);
+    if (!m_kette || !w) return;
+    m_kettenIndex = feldNummer;
+    const QString title = io->Param(3).isEmpty() ? Common().StripAccel(io->Caption) : io->Param(3);
+    if (!m_kettenOwner) m_kettenOwner = std::make_unique<KettenOwner>(*this);
+    auto* k = new frmKettenTab;
+    m_frmKette = k;
+    k->Load();
+    k->SetUeberschrift(w->Caption() + QStringLiteral(": ") + title);
+    k->MyClass = m_kettenOwner.get();
+    k->SetReadOnly(m_record->ReadOnly());
+    const clsControlPtr cols = m_kette->Maske();
+    if (!cols || !k->Tabelle()->FelderSetzen(cols->Felder())) {
+        k->Unload();
+        m_frmKette = nullptr;
+        Common().MsgBox(QStringLiteral("Es ist ein Fehler beim Öffnen der Kette aufgetreten.\rBitte melden Sie sich bei der Hotline."),
+                        MB::Critical | MB::OK, QStringLiteral("Fehler beim Öffnen"));
+        return;
+    }
+    k->Tabelle()->DatenSetzen(m_kette->Lesen());
+    k->Tabelle()->SetTastenhinweis(KettenLegende());
+    connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmKette_ButtonClick(index); });
+    w->setEnabled(false);
+    k->Show();
+    Common().SafeSetFocus(k->Tabelle());
+    Q_EMIT KetteStarted(k, m_kette);
+}
+
+void IOM::frmKette_ButtonClick(long index) {
+    if (index != 0 && index != 1) return;
+    frmKettenTab* k = m_frmKette;
+    if (!k) return;
+    bool written = false;
+    if (k->Changed && k->OK && m_kette) {
+        m_kette->Schreiben(k->Tabelle()->Daten());
+        written = true;
+        Q_EMIT KetteChanged(m_kette);
+    }
+    if (frmIOM* w = m_window) w->setEnabled(true);
+    k->Unload();
+    Q_EMIT KetteEnded(k, m_kette);
+    QCoreApplication::processEvents();
+    m_frmKette = nullptr;
+    m_kette.reset();
+    if (m_record && written) EintragVorhanden(m_record, m_kettenIndex, 1);
+    m_kettenIndex = 0;
+}

@@ -1,0 +1,59 @@
+// The date field's calendar: opened beside the field's entry part by its function button, it
+// writes a chosen date into the field and closes when it loses the focus.
+#include "masks/frmIOM.h"
+
+#include "platform/controls/ICalendarData.h"
+#include "platform/controls/TLText.h"
+#include "platform/controls/tlCalendar.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "wizard/CalendarPlacement.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+void frmIOM::BuildCalendar() {
+    m_frKalender = new QGroupBox(this);
+    m_frKalender->setObjectName(QStringLiteral("frKalender"));
+    m_frKalender->hide();
+    m_tlCalendar = new tlCalendar(m_frKalender);
+    m_tlCalendar->Move(60, 180, 2064, 2124);
+    Tw::Move(m_frKalender, 0, 0, 2184, 2364);
+    connect(m_tlCalendar, &tlCalendar::DateClick, this, [this] {
+        if (m_calendarReady)
+            if (TLText* t = IO(m_calendarField)) t->SetText(m_tlCalendar->Value());
+    });
+    connect(m_tlCalendar, &tlCalendar::Verlassen, this, [this] { Common().SafeSetFocus(IO(m_calendarField)); });
+    connect(m_tlCalendar, &tlCalendar::LostFocus, this, [this] {
+        m_frKalender->hide();
+        m_tlCalendar->SetKalender(nullptr);
+    });
+}
+
+void frmIOM::OpenCalendar(long i) {
+    TLText* t = IO(i);
+    QWidget* page = picSeite(m_currentPage);
+    if (!t || !page) return;
+    if (!m_frKalender) BuildCalendar();
+    m_calendarReady = false;
+    m_calendarField = i;
+    CalendarPlacement::Field f;
+    f.x = t->Left() + t->TitleWidth();
+    f.y = t->Top();
+    f.width = t->InhaltWidth();
+    f.height = t->Height();
+    m_frKalender->setParent(page);
+    m_frKalender->raise();
+    t->raise();
+    const long pageWidth = m_layout.pages[size_t(m_currentPage)].width;
+    const long pageHeight = m_layout.pages[size_t(m_currentPage)].height;
+    const CalendarPlacement::Place p =
+        CalendarPlacement::Calculate(f, Tw::Width(m_frKalender), Tw::Height(m_frKalender), pageWidth, pageHeight);
+    Tw::Move(m_frKalender, p.left, p.top);
+    m_frKalender->show();
+    m_tlCalendar->SetValue(t->Text());
+    m_tlCalendar->SetKalender(dynamic_cast<ICalendarData*>(m_kalender.data()));
+    Common().SafeSetFocus(m_tlCalendar);
+    QApplication::processEvents();
+    m_calendarReady = true;
+}

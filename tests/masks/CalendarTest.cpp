@@ -1,0 +1,91 @@
+// The date field's calendar: where it opens on the page, which dates it writes, and how it closes.
+#include "MaskFixture.h"
+
+#include "platform/controls/tlCalendar.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+using namespace MaskTest;
+
+namespace {
+
+class MaskCalendar : public MaskWindowTest {
+protected:
+    // The calendar frame lies inside the page it is shown on.
+    static void ExpectInsidePage(frmIOM* w) {
+        QGroupBox* fr = w->frKalender();
+        ASSERT_NE(fr, nullptr);
+        ASSERT_TRUE(fr->isVisible());
+        QWidget* page = w->picSeite(w->CurrentPage());
+        ASSERT_EQ(fr->parentWidget(), page);
+        EXPECT_TRUE(page->rect().contains(fr->geometry()))
+            << fr->x() << "," << fr->y() << " " << fr->width() << "x" << fr->height() << " in " << page->width() << "x" << page->height();
+    }
+};
+
+TEST_F(MaskCalendar, OpensBesideTheFieldAndMovesInsideNearThePagesEdges) {
+    // 1 a date field at the top left, 2 a date field at the right end of a wide line, 3 a
+    // read-only date type, 4 a long field that makes the page wide, 5 a date field low down at
+    // the right and 6 the page's last line.
+    QList<TLIOPtr> f{Io(0, 1, 1, 10, 7, QStringLiteral("Datum"), 1), Io(0, 2, 60, 10, 7, QStringLiteral("Ende"), 2),
+                     Io(0, 3, 1, 10, 15, QStringLiteral("Fest"), 3), Io(0, 4, 1, 70, 1, QStringLiteral("Breit"), 4),
+                     Io(0, 13, 60, 10, 7, QStringLiteral("Unten"), 5), Io(0, 14, 1, 10, 1, QStringLiteral("Fuss"), 6)};
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    if (QPushButton* b = w->cmdFunktion(3)) b->click();  // no calendar for the read-only date
+    EXPECT_EQ(w->frKalender(), nullptr);
+    w->IO(1)->SetText(QStringLiteral("01.02.2020"));
+    w->cmdFunktion(1)->click();
+    Settle();
+    // Beside the entry part, the frame 180 twips above the field, so that the calendar in it
+    // starts level with the field.
+    TLText* t = w->IO(1);
+    EXPECT_TRUE(w->frKalender()->isVisible());
+    EXPECT_EQ(Tw::Left(w->frKalender()), t->Left() + t->TitleWidth() + t->InhaltWidth());
+    EXPECT_EQ(Tw::Top(w->frKalender()), t->Top() - 180);
+    // The date it was given is not written back while it opens; a chosen one is.
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("01.02.2020"));
+    w->Calendar()->SetValue(QStringLiteral("03.04.2021"));
+    Q_EMIT w->Calendar()->DateClick();
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("03.04.2021"));
+    // Leaving the calendar returns to the field; losing the focus closes it.
+    Q_EMIT w->Calendar()->Verlassen();
+    Q_EMIT w->Calendar()->LostFocus();
+    EXPECT_FALSE(w->frKalender()->isVisible());
+    for (long i : {2L, 5L}) {
+        w->cmdFunktion(i)->click();
+        Settle();
+        ExpectInsidePage(w);
+        Q_EMIT w->Calendar()->LostFocus();
+    }
+}
+
+TEST_F(MaskCalendar, FixtureAtItsMinimumSizeShowsTheCalendarInsideThePage) {
+    const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Alles.DBD"));
+    for (const char* f : {"Control.tld", "Kette19.tld"})
+        QFile::copy(TestEnv::Fixture(QStringLiteral("masks/Alles.DBD/")) + QLatin1String(f), dbd + QLatin1Char('/') + QLatin1String(f));
+    clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
+    ASSERT_TRUE(db);
+    IOM iom;
+    iom.InitIOM(nullptr, QStringLiteral("Alles"), QStringLiteral("iomAlles"), 0, false, false);
+    iom.SetRecord(db->NeuerRecord());
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    QWidget* outer = w->OuterWindow();
+    outer->resize(outer->minimumSize());
+    Settle();
+    // The fixture's only date field, "Geboren", is field 6.
+    ASSERT_NE(w->cmdFunktion(6), nullptr);
+    w->cmdFunktion(6)->click();
+    Settle();
+    ExpectInsidePage(w);
+    Shot(w, QStringLiteral("Alles-Kalender"));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// A mask's memo and chain editors: the large text editor for a memo, the chain table window for a
+// chain, and what reaches the record.
+#include "MaskFixture.h"
+
+#include "lists/frmKettenTab.h"
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/controls/tlTabelle.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/frmBigEdit.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+using namespace MaskTest;
+
+namespace {
+
+void Write(const QString& file, const QByteArray& text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class MemoChain : public MaskWindowTest {
+protected:
+    void SetUp() override {
+        MaskWindowTest::SetUp();
+        m_dbd = TestEnv::Folder(QStringLiteral("Daten/Notizen.DBD"));
+        Write(m_dbd + QStringLiteral("/Control.tld"), "TL1,3\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
+                                                     "0,3,2,40,38,\"&Kontakte@@7KONTAKTE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+        Write(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
+        m_db = Common().OpenDatabase(m_dbd.chopped(4));
+        ASSERT_TRUE(m_db);
+        clsTLRecordPtr r = m_db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Muster"));
+        r->SetFeld(2, QStringLiteral("alt"));
+        r->Speichern();
+        m_nr = r->SatzNr();
+    }
+    void Open(IOM& iom) {
+        ASSERT_TRUE(iom.CreateTLIO(m_db->Maske()));
+        iom.SetRecord(m_db->Record(m_nr));
+        iom.Show();
+        Settle();
+    }
+    static ScriptedDialogDriver::WindowAction Editor(const QString& text, bool ok, QString* seen = nullptr) {
+        return ScriptedDialogDriver::WindowAction([=](QWidget& w) {
+            auto& f = static_cast<frmBigEdit&>(w);
+            if (seen) *seen = f.TextBox()->Text();
+            f.Editor()->setPlainText(text);
+            (ok ? f.cmdOK() : f.cmdAbbrechen())->click();
+        });
+    }
+    QString m_dbd;
+    clsTLDBPtr m_db;
+    long m_nr = 0;
+};
+
+TEST_F(MemoChain, MemoTakenOverOrAskedAboutStaysInTheRecordUntilTheSave) {
+    IOM iom;
+    Open(iom);
+    frmIOM* w = iom.Window();
+    std::vector<long> changes;
+    QObject::connect(&iom, &IOM::Change, [&](long i) { changes.push_back(i); });
+    // Taken over with OK.
+    QString seen;
+    TestEnv::Dialogs() << Editor(QStringLiteral("neu"), true, &seen);
+    w->IO(2)->SetFocus();
+    Key(Qt::Key_F9);
+    EXPECT_EQ(seen, QStringLiteral("alt"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("BigEdit"));
+    EXPECT_EQ(iom.Record()->Feld(2), QStringLiteral("neu"));
+    EXPECT_EQ(w->IO(2)->Text(), QStringLiteral("MEMO"));
+    // Closed after a change: No keeps the record, Yes takes the text.
+    TestEnv::Dialogs() << Editor(QStringLiteral("verworfen"), false) << MB::IdNo;
+    Key(Qt::Key_F9);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().title, QStringLiteral("Vermerk"));
+    EXPECT_EQ(iom.Record()->Feld(2), QStringLiteral("neu"));
+    TestEnv::Dialogs() << Editor(QStringLiteral("behalten"), false) << MB::IdYes;
+    Key(Qt::Key_F9);
+    EXPECT_EQ(iom.Record()->Feld(2), QStringLiteral("behalten"));
+    // Closed without a change: no question.
+    const auto shown = TestEnv::Dialogs().ShownDialogs().size();
+    TestEnv::Dialogs() << Editor(QStringLiteral("behalten"), false);
+    Key(Qt::Key_F9);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), shown + 1);
+    EXPECT_EQ(changes, (std::vector<long>{2, 2}));
+    // The mask's save stores it; a fresh database object reads it back.
+    EXPECT_EQ(Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Feld(2), QStringLiteral("alt"));
+    ASSERT_TRUE(iom.UpdateRecord());
+    EXPECT_EQ(Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Feld(2), QStringLiteral("behalten"));
+}
+
+TEST_F(MemoChain, ChainTableSavesItsRowsAndReportsInOrder) {
+    IOM iom;
+    Open(iom);
+    frmIOM* w = iom.Window();
+    QStringList events;
+    QObject::connect(&iom, &IOM::KetteStarted, [&](frmKettenTab*, const clsRecordSetPtr&) { events << QStringLiteral("Started"); });
+    QObject::connect(&iom, &IOM::KetteChanged, [&](const clsRecordSetPtr&) { events << QStringLiteral("Changed"); });
+    QObject::connect(&iom, &IOM::KetteEnded, [&](frmKettenTab*, const clsRecordSetPtr&) { events << QStringLiteral("Ended"); });
+    // Closed unchanged: nothing written, the mask usable again.
+    w->IO(3)->SetFocus();
+    Key(Qt::Key_F9);
+    frmKettenTab* k = iom.KettenFenster();
+    ASSERT_NE(k, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(k->Ueberschrift(), w->Caption() + QStringLiteral(": Kontakte"));
+    EXPECT_TRUE(k->Tabelle()->Tastenhinweis().endsWith(QStringLiteral(", F10=Speichern und Ende")));
+    k->cmdButtons_Click(0);
+    Settle();
+    EXPECT_EQ(iom.KettenFenster(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(events, (QStringList{"Started", "Ended"}));
+    // A row entered and saved reaches the chain at once.
+    events.clear();
+    w->IO(3)->SetFocus();
+    Key(Qt::Key_F9);
+    k = iom.KettenFenster();
+    ASSERT_NE(k, nullptr);
+    k->Tabelle()->DatenSetzen({{QStringLiteral("Anna")}, {QStringLiteral("0351")}, {QStringLiteral("privat")}});
+    k->cmdButtons_Click(1);
+    Settle();
+    EXPECT_EQ(events, (QStringList{"Started", "Changed", "Ended"}));
+    EXPECT_EQ(w->IO(3)->Text(), QStringLiteral("KETTE"));
+    const TextTable rows = Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Kette(3)->Lesen();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList{QStringLiteral("Anna")});
+    EXPECT_EQ(rows[2], QStringList{QStringLiteral("privat")});
+}
+
+}  // namespace

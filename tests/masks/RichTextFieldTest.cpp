@@ -1,0 +1,78 @@
+// The mask's rich-text boxes: the text editor on a double click, F3, changes and validation.
+#include "MaskFixture.h"
+
+#include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/ScriptedDialogDriver.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+using namespace MaskTest;
+
+namespace {
+
+class RichTextField : public MaskWindowTest {};
+
+TEST_F(RichTextField, DoubleClickEditsRichOrPlainTextAndCancelKeepsIt) {
+    struct Case {
+        long flags;
+        bool readOnly;
+        bool ok;
+    };
+    for (const Case& c : {Case{0x20, false, true}, Case{0, false, true}, Case{0x20, false, false}, Case{0x20, true, true}}) {
+        IOM iom;
+        ASSERT_TRUE(iom.Window()->Create(QList<TLIOPtr>{Io(c.flags, 1, 2, 40, 278, QStringLiteral("N&otiz"), 1)}, c.readOnly));
+        iom.Show();
+        Settle();
+        frmIOM* w = iom.Window();
+        QTextEdit* box = w->RTFBox(1);
+        ASSERT_NE(box, nullptr);
+        box->setPlainText(QStringLiteral("alt"));
+        QString seen, title;
+        bool editable = false;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& wnd) {
+            auto& f = static_cast<frmBigEdit&>(wnd);
+            seen = f.TextBox()->Text();
+            title = wnd.windowTitle();
+            editable = !f.Editor()->isReadOnly();
+            f.Editor()->setPlainText(QStringLiteral("neu"));
+            (c.ok && f.cmdOK()->isVisible() ? f.cmdOK() : f.cmdAbbrechen())->click();
+        });
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton);
+        EXPECT_EQ(seen, QStringLiteral("alt"));
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().title, QStringLiteral("Notiz"));
+        EXPECT_EQ(editable, !c.readOnly);
+        const bool taken = c.ok && !c.readOnly;
+        EXPECT_EQ(box->toPlainText(), taken ? QStringLiteral("neu") : QStringLiteral("alt")) << c.flags << c.readOnly << c.ok;
+        // The field's content: RTF with &H20, plain text without.
+        EXPECT_EQ(w->FieldRTF(1).startsWith(QStringLiteral("{\\rtf")), bool(c.flags & 0x20));
+    }
+}
+
+TEST_F(RichTextField, F3ExpandsWithoutAKeyEventAndChangesAreReported) {
+    PLZ().SetDataFile(QStringLiteral(VELINOR_SOURCE_DIR "/resources/rtm/PLZ.dat"));
+    IOM iom;
+    ASSERT_TRUE(iom.Create(QList<TLIOPtr>{Io(0x20, 1, 2, 40, 278, QStringLiteral("Notiz"), 1)}));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    QTextEdit* box = w->RTFBox(1);
+    std::vector<long> changes;
+    std::vector<int> keys;
+    QObject::connect(&iom, &IOM::Change, [&](long i) { changes.push_back(i); });
+    QObject::connect(&iom, &IOM::KeyDown, [&](int k, int) { keys.push_back(k); });
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("in 01067"));
+    EXPECT_EQ(changes.size(), 8u);
+    EXPECT_EQ(changes.front(), 1);
+    keys.clear();
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("in 01067 Dresden"));
+    EXPECT_TRUE(keys.empty());
+    QTest::keyClick(box, Qt::Key_F5);
+    EXPECT_EQ(keys, std::vector<int>{116});
+}
+
+}  // namespace
