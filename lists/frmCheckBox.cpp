@@ -2,6 +2,7 @@
 
 #include "core/DataFromDB.h"
 #include "core/TLStart.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -72,10 +73,7 @@ frmCheckBox::~frmCheckBox() {
         m_unloading = true;
         Unload();
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWidget(nullptr);
-        sub->deleteLater();
-    }
+    MdiFrame::Drop(this);
 }
 
 QWidget* frmCheckBox::OuterWindow() const {
@@ -103,13 +101,7 @@ void frmCheckBox::Unload() {
     TLStart::SaveFormPlace(OuterWindow());
     m_loaded = false;
     SubClass::DetachForm(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->hide();
-        sub->setWidget(nullptr);
-        setParent(nullptr);
-        sub->deleteLater();
-    }
-    hide();
+    MdiFrame::Leave(this);
 }
 
 bool frmCheckBox::MainUnload() {

@@ -3,6 +3,7 @@
 #include "lists/frmDatengridMDI.h"
 
 #include "core/TLStart.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -68,10 +69,7 @@ frmDatengridMDI::~frmDatengridMDI() {
         m_unloading = true;
         Unload();
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWidget(nullptr);
-        sub->deleteLater();
-    }
+    MdiFrame::Drop(this);
 }
 
 QWidget* frmDatengridMDI::OuterWindow() const {
@@ -108,11 +106,7 @@ void frmDatengridMDI::Load() {
 
 void frmDatengridMDI::Show() {
     if (!m_loaded) Load();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->show();
-        sub->mdiArea()->setActiveSubWindow(sub);
-    }
-    show();
+    MdiFrame::Show(this);
     Form_Resize();
     Form_Activate();
 }
@@ -164,13 +158,7 @@ void frmDatengridMDI::Unload() {
     SubClass::DetachForm(this);
     int cancel = 0;
     Q_EMIT Unloaded(cancel);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->hide();
-        sub->setWidget(nullptr);
-        setParent(nullptr);
-        sub->deleteLater();
-    }
-    hide();
+    MdiFrame::Leave(this);
 }
 
 // ---- settings

@@ -2,6 +2,7 @@
 
 #include "core/TLStart.h"
 #include "platform/DialogDriver.h"
+#include "platform/MdiFrame.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -83,10 +84,7 @@ frmKettenTab::~frmKettenTab() {
         m_unloading = true;
         Unload();
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWidget(nullptr);
-        sub->deleteLater();
-    }
+    MdiFrame::Drop(this);
 }
 
 QWidget* frmKettenTab::OuterWindow() const {
@@ -121,11 +119,7 @@ void frmKettenTab::Load() {
 
 void frmKettenTab::Show() {
     if (!m_loaded) Load();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->show();
-        sub->mdiArea()->setActiveSubWindow(sub);
-    }
-    show();
+    MdiFrame::Show(this);
     Form_Resize();
     Common().SafeSetFocus(m_tabelle);
 }
@@ -136,13 +130,7 @@ void frmKettenTab::Unload() {
     MyClass = nullptr;
     m_loaded = false;
     SubClass::DetachForm(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->hide();
-        sub->setWidget(nullptr);
-        setParent(nullptr);
-        sub->deleteLater();
-    }
-    hide();
+    MdiFrame::Leave(this);
 }
 
 bool frmKettenTab::MainUnload() {

@@ -4,6 +4,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/ListModel.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -95,10 +96,7 @@ frmList::~frmList() {
         m_unloading = true;
         Unload();
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWidget(nullptr);
-        sub->deleteLater();
-    }
+    MdiFrame::Drop(this);
 }
 
 QWidget* frmList::OuterWindow() const {

@@ -7,6 +7,7 @@
 #include "lists/ListModel.h"
 #include "lists/frmList.h"
 #include "platform/DialogDriver.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -389,11 +390,7 @@ void frmList::Load() {
 
 void frmList::Show() {
     if (!m_loaded) Load();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->show();
-        sub->mdiArea()->setActiveSubWindow(sub);
-    }
-    show();
+    MdiFrame::Show(this);
     Form_Resize();
 }
 
@@ -503,13 +500,7 @@ void frmList::Unload() {
     TLStart::SaveFormPlace(OuterWindow());
     m_loaded = false;
     SubClass::DetachForm(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->hide();
-        sub->setWidget(nullptr);
-        setParent(nullptr);
-        sub->deleteLater();
-    }
-    hide();
+    MdiFrame::Leave(this);
 }
 
 namespace {

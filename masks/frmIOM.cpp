@@ -2,6 +2,7 @@
 #include "masks/frmIOM.h"
 
 #include "core/TLStart.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -39,10 +40,7 @@ frmIOM::~frmIOM() {
         m_unloading = true;
         Unload();
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWidget(nullptr);
-        sub->deleteLater();
-    }
+    MdiFrame::Drop(this);
 }
 
 void frmIOM::BuildDesign() {
@@ -124,11 +122,7 @@ void frmIOM::Load() {
 
 void frmIOM::Show() {
     if (!m_loaded) Load();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->show();
-        sub->mdiArea()->setActiveSubWindow(sub);
-    }
-    show();
+    MdiFrame::Show(this);
     Form_Resize();
     Form_Activate();
 }
@@ -142,13 +136,7 @@ void frmIOM::Unload() {
     m_owner = nullptr;
     m_loaded = false;
     SubClass::DetachForm(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->hide();
-        sub->setWidget(nullptr);
-        setParent(nullptr);
-        sub->deleteLater();
-    }
-    hide();
+    MdiFrame::Leave(this);
 }
 
 bool frmIOM::MainUnload() {
