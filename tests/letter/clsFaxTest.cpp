@@ -12,31 +12,12 @@
 #include <cups/cups.h>
 
 using namespace DispatchTest;
+using DruckTest::JobAttribute;
 
 namespace {
 const QString FaxKey = QStringLiteral("DEDovuz\\Fax");
 const QString Anrede = QStringLiteral("Sehr geehrte Damen und Herren,\r\n");
 const QString Sender6 = QStringLiteral("Muster GmbH\rHauptstraße 1\r10115 Berlin\rTel. 030 1\rFax 030 2\rinfo@muster.example");
-
-// An attribute of a CUPS job as the scheduler keeps it.
-QString JobAttribute(int jobId, const char* name) {
-    ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[256];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
-    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ipp_t* resp = cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/");
-    QString value;
-    if (resp) {
-        if (ipp_attribute_t* a = ippFindAttribute(resp, name, IPP_TAG_ZERO)) {
-            char buf[512];
-            ippAttributeString(a, buf, sizeof buf);
-            value = QString::fromUtf8(buf);
-        }
-        ippDelete(resp);
-    }
-    return value;
-}
 
 const PrintOp* FindText(const PrintPage& page, const QString& start) {
     for (const PrintOp& op : page.ops)

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cups/cups.h>
+
 #include <string>
 #include <vector>
 
@@ -145,6 +147,26 @@ private:
     RecordingPrintOutput* m_rec;
     std::unique_ptr<PrintOutput> m_prev;
 };
+
+// An attribute of a CUPS job as the scheduler keeps it.
+inline QString JobAttribute(int jobId, const char* name) {
+    ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[256];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* resp = cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/");
+    QString value;
+    if (resp) {
+        if (ipp_attribute_t* a = ippFindAttribute(resp, name, IPP_TAG_ZERO)) {
+            char buf[512];
+            ippAttributeString(a, buf, sizeof buf);
+            value = QString::fromUtf8(buf);
+        }
+        ippDelete(resp);
+    }
+    return value;
+}
 
 inline QString CupsDir() { return qEnvironmentVariable("VELINOR_CUPS_PDF_DIR"); }
 
