@@ -77,18 +77,13 @@ frmCheckBox::~frmCheckBox() {
 }
 
 QWidget* frmCheckBox::OuterWindow() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<frmCheckBox*>(this);
+    return MdiFrame::Outer(this);
 }
 
 void frmCheckBox::Load() {
     if (m_loaded) return;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
-        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());
-    }
+    MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr);
     m_minWidth = m_minHeight = 1000;
     SubClass::AttachForm(this, false, nullptr);
     m_titleWidth = m_txt[0]->TitleWidth();

@@ -73,17 +73,13 @@ frmDatengridMDI::~frmDatengridMDI() {
 }
 
 QWidget* frmDatengridMDI::OuterWindow() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<frmDatengridMDI*>(this);
+    return MdiFrame::Outer(this);
 }
 
 void frmDatengridMDI::Load() {
     if (m_loaded) return;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
-        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());
+    if (QMdiSubWindow* sub = MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr)) {
         connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { QTimer::singleShot(0, this, [this] { Form_Activate(); }); });
     }
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);

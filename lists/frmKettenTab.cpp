@@ -88,17 +88,13 @@ frmKettenTab::~frmKettenTab() {
 }
 
 QWidget* frmKettenTab::OuterWindow() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<frmKettenTab*>(this);
+    return MdiFrame::Outer(this);
 }
 
 void frmKettenTab::Load() {
     if (m_loaded) return;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
-        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());
+    if (QMdiSubWindow* sub = MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr)) {
         connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { Common().SafeSetFocus(m_tabelle); });
     }
     m_loading = true;

@@ -100,8 +100,7 @@ frmList::~frmList() {
 }
 
 QWidget* frmList::OuterWindow() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<frmList*>(this);
+    return MdiFrame::Outer(this);
 }
 
 QPushButton* frmList::cmdButtons(long i) const { return i >= 0 && i < ButtonCount() ? m_buttons[std::size_t(i)] : nullptr; }

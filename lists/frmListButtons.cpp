@@ -354,11 +354,7 @@ void frmList::Load() {
     if (m_loaded) return;
     QWidget* main = SubClass::MDIMain();
     auto* mdi = dynamic_cast<IMdiMainForm*>(main);
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
-        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());
-    }
+    MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr);
     QWidget* outer = OuterWindow();
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
     if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());

@@ -92,19 +92,14 @@ void frmIOM::BuildDesign() {
 }
 
 QWidget* frmIOM::OuterWindow() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<frmIOM*>(this);
+    return MdiFrame::Outer(this);
 }
 
 void frmIOM::Load() {
     if (m_loaded) return;
     QWidget* main = SubClass::MDIMain();
     auto* mdi = dynamic_cast<IMdiMainForm*>(main);
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget()) && mdi && mdi->MdiArea()) {
-        QMdiSubWindow* sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());
-    }
+    MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr);
     m_picSeite.resize(1);
     m_layout.memoFields.clear();
     m_layout.chainFields.clear();

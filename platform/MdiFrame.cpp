@@ -6,8 +6,21 @@
 namespace MdiFrame {
 
 namespace {
-QMdiSubWindow* FrameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+QMdiSubWindow* FrameOf(const QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 }  // namespace
+
+QMdiSubWindow* Frame(QWidget* w, QMdiArea* area) {
+    if (FrameOf(w) || !area) return nullptr;
+    QMdiSubWindow* sub = area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setObjectName(w->objectName());
+    return sub;
+}
+
+QWidget* Outer(const QWidget* w) {
+    if (QMdiSubWindow* sub = FrameOf(w)) return sub;
+    return const_cast<QWidget*>(w);
+}
 
 void Show(QWidget* w) {
     if (QMdiSubWindow* sub = FrameOf(w)) {

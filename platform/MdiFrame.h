@@ -1,9 +1,16 @@
 #pragma once
 // A window that lives in a sub-window of the main window's MDI area while it is loaded, and on its
 // own otherwise (tests, no main window). These are the steps such windows share.
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace MdiFrame {
+// Loading: puts the window into a new sub-window of area, which stays when closed (the window's
+// owner unloads it). Null when the window is framed already or there is no area.
+QMdiSubWindow* Frame(QWidget* w, QMdiArea* area);
+// The window as the desktop sees it: its sub-window, else itself.
+QWidget* Outer(const QWidget* w);
 // Shows the window, and its sub-window as the active one when it has one.
 void Show(QWidget* w);
 // Unloading: the window leaves its sub-window, which goes; the window itself stays, hidden.
