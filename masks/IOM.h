@@ -191,7 +191,9 @@ private:
     void frmGrid_Tastendruck(int keyCode, int shift);
     void GridNewRecord();
     void OpenProperties(long feldNummer, const TLIOPtr& io);
+    QString PropertiesNameError(long pointer) const;
     void frmProperties_Bearbeiten(long pointer, bool& okay, long& spalte);
+    void frmProperties_Pruefen(long& fehlerZahl);
     void frmProperties_ButtonClick(long index);
     QString PropertiesLayoutKey() const;
     void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
@@ -225,6 +227,7 @@ private:
     QPointer<frmKettenTab> m_frmProperties;
     long m_propsIndex = 0;
     bool m_propsClosing = false;
+    long m_propsEditRow = 0, m_propsRefusedRow = 0;
     long m_addInIDs[2] = {0, 0};
     std::unique_ptr<KettenOwner> m_kettenOwner;  // pages begun in the running list print
 };

@@ -63,6 +63,7 @@ void IOM::OpenProperties(long feldNummer, const TLIOPtr& io) {
     if (rows[0].isEmpty()) rows.clear();
     const QString title = io->Param(3).isEmpty() ? FieldCaption(io) : io->Param(3);
     m_propsIndex = feldNummer;
+    m_propsEditRow = m_propsRefusedRow = 0;
     if (!m_kettenOwner) m_kettenOwner = std::make_unique<KettenOwner>(*this);
     auto* k = new frmKettenTab;
     m_frmProperties = k;
@@ -90,14 +91,18 @@ void IOM::OpenProperties(long feldNummer, const TLIOPtr& io) {
         tab->SetTastenhinweis(KettenLegende());
     }
     connect(k, &frmKettenTab::Bearbeiten, this, &IOM::frmProperties_Bearbeiten, Qt::DirectConnection);
+    connect(k, &frmKettenTab::EditON, this, [this](long pointer) { m_propsEditRow = pointer; });
+    connect(k, &frmKettenTab::EditOFF, this, [this](long, bool) { m_propsEditRow = 0; });
+    connect(k, &frmKettenTab::Pruefen, this, [this](long, long& fehlerZahl, QString&) { frmProperties_Pruefen(fehlerZahl); },
+            Qt::DirectConnection);
     connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmProperties_ButtonClick(index); });
     w->setEnabled(false);
     k->Show();
 }
 
-void IOM::frmProperties_Bearbeiten(long pointer, bool& okay, long& spalte) {
+QString IOM::PropertiesNameError(long pointer) const {
     frmKettenTab* k = m_frmProperties;
-    if (!k) return;
+    if (!k) return QString();
     tlTabelle* tab = k->Tabelle();
     const QString name = tab->TextMatrix(pointer, 0).toUpper();
     QString headline, explanation;
@@ -124,11 +129,35 @@ void IOM::frmProperties_Bearbeiten(long pointer, bool& okay, long& spalte) {
                           FieldCaption(io) + QStringLiteral("\" benutzt bereits diesen Namen.");
         }
     }
-    if (headline.isEmpty()) return;
-    okay = false;
-    Common().MsgBox(explanation.isEmpty() ? headline : headline + Env().HelpSep() + explanation, MB::Exclamation | MB::OK,
-                    QStringLiteral("Zusatzfelder"));
+    if (headline.isEmpty()) return QString();
+    return explanation.isEmpty() ? headline : headline + Env().HelpSep() + explanation;
+}
+
+// The name is checked when the edit of a row goes on beyond the name column (and when the row
+// is saved); editing the name column itself is always allowed, so that a new row can get its
+// name and a refused one can be corrected. A refused name keeps the user in the name column.
+void IOM::frmProperties_Bearbeiten(long pointer, bool& okay, long& spalte) {
+    if (!m_frmProperties) return;
+    if (m_propsRefusedRow == pointer) {
+        // Just refused by the row check: back to the name without a second message.
+        m_propsRefusedRow = 0;
+        spalte = 0;
+        return;
+    }
+    if (spalte == 0) return;
+    const QString message = PropertiesNameError(pointer);
+    if (message.isEmpty()) return;
+    Common().MsgBox(message, MB::Exclamation | MB::OK, QStringLiteral("Zusatzfelder"));
     spalte = 0;
+}
+
+void IOM::frmProperties_Pruefen(long& fehlerZahl) {
+    if (!m_frmProperties || m_propsEditRow < 1) return;
+    const QString message = PropertiesNameError(m_propsEditRow);
+    if (message.isEmpty()) return;
+    Common().MsgBox(message, MB::Exclamation | MB::OK, QStringLiteral("Zusatzfelder"));
+    m_propsRefusedRow = m_propsEditRow;
+    fehlerZahl = 1;
 }
 
 void IOM::frmProperties_ButtonClick(long index) {
@@ -151,7 +180,8 @@ void IOM::frmProperties_ButtonClick(long index) {
             for (qsizetype z = 0; z < n; ++z) m_record->ZusatzfeldSetzen(rows.value(0).value(z), rows.value(1).value(z));
         }
         Q_EMIT Change(m_propsIndex);
-        EintragVorhanden(m_record, m_propsIndex, 0);
+        // The marker of an extra-field field ("PROPS"/"props"), as the mask shows it on loading.
+        EintragVorhanden(m_record, m_propsIndex, 2);
     }
     tab->LayoutSpeichern(PropertiesLayoutKey());
     if (frmIOM* w = m_window) w->setEnabled(true);
