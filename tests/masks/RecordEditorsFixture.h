@@ -1,7 +1,8 @@
 #pragma once
 // A customer database for the record editors of a mask: a name, a memo, a chain of contacts
 // whose bank column looks a bank up in a second database, a chain of visits whose rows are
-// records (shown in the grid window) and an extra-field field; and the bank database.
+// records (shown in the grid window), an extra-field field, a field without a caption and one
+// without a name; and the bank database.
 #include "MaskFixture.h"
 
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -43,9 +44,10 @@ protected:
         m_banken = MakeBanken(TestEnv::Folder(QStringLiteral("Stamm")));
         m_dbd = TestEnv::Folder(QStringLiteral("Daten/Kunden.DBD"));
         WriteFile(m_dbd + QStringLiteral("/Control.tld"),
-                  "TL1,6\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
+                  "TL1,8\r\n0,1,2,20,1,\"&Name@Name des Kunden@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
                   "0,3,2,40,38,\"&Kontakte@@7KONTAKTE\"\r\n2,4,2,40,38,\"&Besuche@@3Besuche im Jahr@7BESUCHE\"\r\n"
-                  "0,5,2,40,86,\" E&xtras @@7EXTRAS\"\r\n0,6,2,20,1,\"&Farbe des Kunden@@7FARBE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+                  "0,5,2,40,86,\" E&xtras @@7EXTRAS\"\r\n0,6,2,20,1,\"&Farbe des Kunden@@7FARBE\"\r\n"
+                  "0,7,2,10,1,\"@@7CODE\"\r\n0,8,2,10,1,\"Ohne Namen\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
         // The bank column looks the bank up by name: the name into the column, its code into the
         // next one.
         WriteFile(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,20,1,\"Bank@@1" + m_banken.toUtf8() +
