@@ -113,7 +113,18 @@ void IOM::frmKette_ButtonClick(long index) {
     if (!k) return;
     bool written = false;
     if (k->Changed && k->OK && m_kette) {
-        m_kette->Schreiben(k->Tabelle()->Daten());
+        {
+            // Writing the chain reports the record as changed; this mask must not refill its
+            // fields from the stored record then, or entries not yet saved would be lost.
+            const bool was = m_saving;
+            m_saving = true;
+            struct Restore {
+                bool& flag;
+                bool was;
+                ~Restore() { flag = was; }
+            } restore{m_saving, was};
+            m_kette->Schreiben(k->Tabelle()->Daten());
+        }
         written = true;
         Q_EMIT KetteChanged(m_kette);
     }
