@@ -15,6 +15,8 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
 #include <QLineEdit>
 
 // The chain table window asks its controller only for objects.
@@ -104,6 +106,11 @@ void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
     w->setEnabled(false);
     k->Show();
     Common().SafeSetFocus(k->Tabelle());
+    // Ctrl+Down: the table starts on its last row.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Down, Qt::ControlModifier);
+        QCoreApplication::sendEvent(k->Tabelle()->Table(), &key);
+    }
     Q_EMIT KetteStarted(k, m_kette);
 }
 

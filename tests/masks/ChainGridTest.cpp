@@ -144,6 +144,62 @@ TEST_F(ChainGrid, ReadOnlyRecordOpensEverythingForReadingOnly) {
     EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(ChainGrid, WhatTheMaskDoesNotEditGoesToTheOwner) {
+    // Without a record nothing is edited: a found field is reported by its mask position, a
+    // number that matches no field as asked.
+    {
+        IOM iom;
+        ASSERT_TRUE(iom.CreateTLIO(m_db->Maske()));
+        iom.Show();
+        Settle();
+        std::vector<long> extra, memo;
+        QObject::connect(&iom, &IOM::ExtraFeldClick, [&](long f, long typ) { extra.push_back(f * 10 + typ); });
+        QObject::connect(&iom, &IOM::MemoKetteClick, [&](long n, long typ) { memo.push_back(n * 10 + typ); });
+        Edit(iom.Window(), 2);
+        Edit(iom.Window(), 4);
+        iom.mIOM_MemoketteClick(9, 1);
+        EXPECT_EQ(extra, (std::vector<long>{20, 41}));
+        EXPECT_EQ(memo, std::vector<long>{91});
+        EXPECT_EQ(iom.GridFenster(), nullptr);
+    }
+    // A chain tied to a catalogue ("@5") is the owner's, even with a record.
+    const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Katalog.DBD"));
+    WriteFile(dbd + QStringLiteral("/Control.tld"),
+              "TL1,2\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,3,2,40,38,\"&Kontakte@@5Katalog@7KONTAKTE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+    clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
+    ASSERT_TRUE(db);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Muster"));
+    r->Speichern();
+    IOM iom;
+    ASSERT_TRUE(iom.CreateTLIO(db->Maske()));
+    iom.SetRecord(db->Record(r->SatzNr()));
+    iom.Show();
+    Settle();
+    std::vector<long> extra;
+    QObject::connect(&iom, &IOM::ExtraFeldClick, [&](long f, long typ) { extra.push_back(f * 10 + typ); });
+    Edit(iom.Window(), 2);
+    EXPECT_EQ(extra, std::vector<long>{21});
+    EXPECT_EQ(iom.KettenFenster(), nullptr);
+    EXPECT_TRUE(iom.Window()->isEnabled());
+}
+
+TEST_F(ChainGrid, ChainTableStartsOnItsLastRow) {
+    m_db->Record(m_nr)->Kette(3)->Schreiben({{QStringLiteral("Alpha Bank"), QStringLiteral("Gamma Bank"), QStringLiteral("Beta Bank")},
+                                            {QString(), QString(), QString()},
+                                            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}});
+    IOM iom;
+    Open(iom);
+    Edit(iom.Window(), 3);
+    frmKettenTab* k = iom.KettenFenster();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->Tabelle()->Zeilen(), 3);
+    EXPECT_EQ(k->Tabelle()->AktuelleZeile(), 3);
+    EXPECT_FALSE(k->Tabelle()->EditMode());
+    k->cmdButtons_Click(0);
+    Settle();
+}
+
 TEST_F(ChainGrid, ChainTableCancelAndNoAndF3InABankColumn) {
     IOM iom;
     Open(iom);
