@@ -71,11 +71,14 @@ void IOM::EditMemo(long feldNummer, long recordField, const TLIOPtr& io) {
     EintragVorhanden(m_record, feldNummer, 0);
 }
 
+// The keys of the chain table control: Down on the last row adds a row, F2 edits the row,
+// Ctrl+Del deletes it.
 QString IOM::KettenLegende() {
-    const auto part = [](int key, int text) {
-        return Common().KeyName(key) + QLatin1Char('=') + Common().StripAccel(Common().RtmText(text));
+    const auto part = [](const QString& key, int text) {
+        return key + QLatin1Char('=') + Common().StripAccel(Common().RtmText(text));
     };
-    return part(1, 124) + QStringLiteral(", ") + part(2, 130) + QStringLiteral(", ") + part(4, 108) + QStringLiteral(", F10=Speichern und Ende");
+    return part(QStringLiteral("Pfeil unten"), 124) + QStringLiteral(", ") + part(QStringLiteral("F2"), 130) + QStringLiteral(", ") +
+           part(Common().KeyName(11) + QStringLiteral("+Entf"), 108) + QStringLiteral(", F10=Speichern und Ende");
 }
 
 void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {

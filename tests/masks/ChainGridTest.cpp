@@ -8,7 +8,9 @@
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/tlrtm/frmBigEdit.h"
+#include "wizard/TwipGeometry.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -252,4 +254,43 @@ TEST_F(ChainGrid, ChainTableCancelAndNoAndF3InABankColumn) {
     EXPECT_TRUE(Common().OpenDatabase(Path())->Record(m_nr)->Kette(3)->Lesen().value(0).isEmpty());
 }
 
+// The grid and the extra-field table as the mask opens them, at their minimum size: every control
+// lies inside the window. The pictures go to VELINOR_MASK_SHOTS (else the test's folder).
+TEST_F(ChainGrid, GridAndExtraFieldTableAtTheirMinimumSize) {
+    clsTLRecordPtr r = m_db->Record(m_nr);
+    r->Zusatzfelder() = {{QStringLiteral("FARBE"), QStringLiteral("blau")}, {QStringLiteral("GROESSE"), QStringLiteral("XL")}};
+    r->Speichern();
+    IOM iom;
+    Open(iom);
+    frmIOM* w = iom.Window();
+    const auto shoot = [](QWidget* inner, long minW, long minH, const QString& name) {
+        QWidget* outer = inner->window() == inner ? inner : inner->parentWidget();
+        ASSERT_NE(outer, nullptr);
+        Tw::Move(outer, 0, 0, minW, minH);
+        Settle();
+        for (QWidget* c : inner->findChildren<QWidget*>()) {
+            if (c->parentWidget() != inner || !c->isVisible()) continue;
+            EXPECT_TRUE(inner->rect().contains(c->geometry()))
+                << name.toStdString() << ": " << c->metaObject()->className() << " " << c->property("text").toString().toStdString();
+        }
+        QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+        if (dir.isEmpty()) dir = TestEnv::Folder(QStringLiteral("shots"));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(outer->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    };
+    Edit(w, 4);
+    frmDatengridMDI* g = iom.GridFenster();
+    ASSERT_NE(g, nullptr);
+    shoot(g, g->MinWidth(), g->MinHeight(), QStringLiteral("Kunden-Besuche"));
+    g->cmdButton(0)->click();
+    Settle();
+    Edit(w, 5);
+    frmKettenTab* k = iom.PropertiesFenster();
+    ASSERT_NE(k, nullptr);
+    shoot(k, k->MinWidth(), k->MinHeight(), QStringLiteral("Kunden-Zusatzfelder"));
+    k->cmdButtons_Click(0);
+    Settle();
+}
+
 }  // namespace
+

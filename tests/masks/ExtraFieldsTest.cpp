@@ -152,7 +152,7 @@ TEST_F(ExtraFields, SaveReplacesTheExtraFieldsAndTheMaskSaveStoresThem) {
     frmKettenTab* k = OpenTable(iom);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->Ueberschrift(), w->Caption() + QStringLiteral(": Extras"));
-    EXPECT_EQ(k->Tabelle()->Tastenhinweis(), IOM::KettenLegende());
+    EXPECT_EQ(k->Tabelle()->Tastenhinweis(), QStringLiteral("Pfeil unten=Neue Zeile, F2=Ändern, Strg+Entf=Löschen, F10=Speichern und Ende"));
     EXPECT_FALSE(w->isEnabled());
     // The blank value is not shown.
     ASSERT_EQ(k->Tabelle()->Zeilen(), 1);
