@@ -6,119 +6,18 @@
 #include "letter/frmBriefVars.h"
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "shell/frmTreeView.h"
 
-#include <set>
-
 namespace {
 
-const QChar Open(0xAB), Close(0xBB);
-// Data objects nest a few levels at most; deeper walks are cut off, as are objects already on
-// the path (a data object that leads back to itself).
-constexpr int MaxDepth = 8;
-
-// Values that a variable can stand for: whole and floating-point numbers, dates and texts.
-bool IsValue(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QString:
-        return true;
-    default:
-        return false;
-    }
+// A mask field in the tree: its caption, then its name in parentheses; the name alone when it
+// has no caption.
+QString FieldLabel(const TLIO& io) {
+    const QString caption = Common().StripAccel(io.Caption.trimmed()).trimmed();
+    return caption.isEmpty() ? io.Name() : caption + QStringLiteral(" (") + io.Name() + QLatin1Char(')');
 }
-
-// The mask of a database, a record or a mask object; nullptr for any other value.
-clsControlPtr MaskOf(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<clsTLDBPtr>()) {
-        const clsTLDBPtr db = v.value<clsTLDBPtr>();
-        return db ? db->Maske() : nullptr;
-    }
-    if (v.metaType() == QMetaType::fromType<clsTLRecordPtr>()) {
-        const clsTLRecordPtr r = v.value<clsTLRecordPtr>();
-        return r ? r->Maske() : nullptr;
-    }
-    if (v.metaType() == QMetaType::fromType<clsControlPtr>()) return v.value<clsControlPtr>();
-    return nullptr;
-}
-
-const void* Identity(const QVariant& v) {
-    if (v.metaType().flags() & QMetaType::PointerToQObject) return v.value<QObject*>();
-    return nullptr;
-}
-
-class Walk {
-public:
-    QStringList vars;
-    long count = -1;
-
-    void Property(const QVariant& obj, const QString& propName, const QString& objPath, int depth) {
-        QVariant value;
-        try {
-            value = BriefVars::Property(obj, propName);
-        } catch (...) {
-            return;
-        }
-        if (!value.isValid() || value.isNull()) return;
-        QString dotted = objPath;
-        dotted.replace(QLatin1Char('+'), QLatin1Char('.'));
-        dotted.remove(0, 1);
-        const QString sep = Env().HelpSep();
-        const bool isMaskHolder = value.metaType() == QMetaType::fromType<clsTLDBPtr>() ||
-                                  value.metaType() == QMetaType::fromType<clsTLRecordPtr>() ||
-                                  value.metaType() == QMetaType::fromType<clsControlPtr>();
-        if (isMaskHolder) {
-            const clsControlPtr mask = MaskOf(value);
-            if (!mask) return;
-            for (long i = 1; i <= mask->Count(); ++i) {
-                const TLIOPtr io = mask->Item(i);
-                if (!io || io->IstKette() || io->Name().isEmpty()) continue;
-                const QString caption = Common().StripAccel(io->Caption.trimmed()).trimmed();
-                const QString shown = caption.isEmpty() ? io->Name() : caption + QStringLiteral(" (") + io->Name() + QLatin1Char(')');
-                Add(objPath + propName + QLatin1Char('+') + shown + sep + io->Hilfe + sep + Open + dotted + propName +
-                    QLatin1Char('.') + io->Name() + Close);
-            }
-            return;
-        }
-        if (BriefVars::IsObject(value)) {
-            const void* id = Identity(value);
-            if (depth >= MaxDepth || (id && m_path.count(id))) return;
-            if (id) m_path.insert(id);
-            for (const QString& name : BriefVars::VarNames(value)) Property(value, name, objPath + propName + QLatin1Char('+'), depth + 1);
-            if (id) m_path.erase(id);
-            return;
-        }
-        if (IsValue(value)) Add(objPath + propName + sep + sep + Open + dotted + propName + Close);
-    }
-    void Enter(const QVariant& obj) {
-        if (const void* id = Identity(obj)) m_path.insert(id);
-    }
-
-private:
-    void Add(const QString& entry) {
-        ++count;
-        if (count >= vars.size()) vars.resize(count + 21);
-        vars[count] = entry;
-    }
-    std::set<const void*> m_path;
-};
 
 }  // namespace
 
@@ -149,10 +48,13 @@ void IOM::Dispose(long) {}
 QStringList IOM::VariablenEintraege() const {
     if (!m_daten) return {};
     const QVariant daten = QVariant::fromValue<QObject*>(m_daten.data());
-    Walk walk;
-    walk.Enter(daten);
-    for (const QString& name : BriefVars::VarNames(daten)) walk.Property(daten, name, QStringLiteral("+"), 0);
-    return walk.vars.mid(0, walk.count + 1);
+    BriefVars::VarRules rules;
+    rules.fieldLabel = FieldLabel;
+    rules.masksOfDatabases = true;
+    QStringList vars;
+    long count = -1;
+    for (const QString& name : BriefVars::VarNames(daten)) BriefVars::FindVars(daten, name, QStringLiteral("+"), vars, count, rules);
+    return vars.mid(0, count + 1);
 }
 
 bool IOM::Start(long addInId, RichTextBox* textBox, bool) {
