@@ -76,13 +76,19 @@ TEST_F(ChainGrid, RecordChainOpensInTheGridWithItsThreeButtons) {
     EXPECT_TRUE(w->isEnabled());
 }
 
+// A mask owner that is also asked by grid windows.
+struct GridAndMaskOwner : IIOMOwner, IGridOwner {};
+
 TEST_F(ChainGrid, SecondGridReplacesTheFirstAndF10NeedsAHeldChain) {
     IOM iom;
+    GridAndMaskOwner owner;
+    iom.SetOwner(&owner);
     Open(iom);
     frmIOM* w = iom.Window();
     Edit(w, 4);
     QPointer<frmDatengridMDI> first = iom.GridFenster();
     ASSERT_TRUE(first);
+    EXPECT_EQ(first->Owner(), static_cast<IGridOwner*>(&owner));  // the mask's owner, not the mask
     Edit(w, 4);
     QPointer<frmDatengridMDI> second = iom.GridFenster();
     ASSERT_TRUE(second);
