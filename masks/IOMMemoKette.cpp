@@ -16,8 +16,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QTableWidget>
 #include <QLineEdit>
+#include <QTableWidget>
 
 // The chain table window asks its controller only for objects.
 class IOM::KettenOwner : public IKettenTabOwner {
