@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -149,7 +150,23 @@ const void* Identity(const QVariant& v) {
 }
 
 void FindVarsAt(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count,
-                std::set<const void*>& path, int depth);
+                std::set<const void*>& path, int depth, const BriefVars::VarRules& rules);
+
+// The mask whose fields a value offers: a record's, and with the rules' consent a database's or
+// a mask object itself; nullopt for a value that offers no mask.
+std::optional<clsControlPtr> MaskOf(const QVariant& value, const BriefVars::VarRules& rules) {
+    if (value.metaType() == QMetaType::fromType<clsTLRecordPtr>()) {
+        const clsTLRecordPtr r = value.value<clsTLRecordPtr>();
+        return r ? r->Maske() : nullptr;
+    }
+    if (!rules.masksOfDatabases) return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<clsTLDBPtr>()) {
+        const clsTLDBPtr db = value.value<clsTLDBPtr>();
+        return db ? db->Maske() : nullptr;
+    }
+    if (value.metaType() == QMetaType::fromType<clsControlPtr>()) return value.value<clsControlPtr>();
+    return std::nullopt;
+}
 
 void AddEntry(QStringList& vars, long& count, const QString& entry) {
     ++count;
@@ -158,7 +175,7 @@ void AddEntry(QStringList& vars, long& count, const QString& entry) {
 }
 
 void FindVarsAt(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count,
-                std::set<const void*>& path, int depth) {
+                std::set<const void*>& path, int depth, const BriefVars::VarRules& rules) {
     QVariant value;
     try {
         value = BriefVars::Property(obj, propName);
@@ -170,18 +187,22 @@ void FindVarsAt(const QVariant& obj, const QString& propName, const QString& obj
     p.replace(QLatin1Char('+'), QLatin1Char('.'));
     p.remove(0, 1);
     const QString sep = Env().HelpSep();
-    if (value.metaType() == QMetaType::fromType<clsTLDBPtr>()) return;
-    if (value.metaType() == QMetaType::fromType<clsTLRecordPtr>()) {
-        const clsTLRecordPtr r = value.value<clsTLRecordPtr>();
-        const auto mask = r ? r->Maske() : nullptr;
+    if (value.metaType() == QMetaType::fromType<clsTLDBPtr>() && !rules.masksOfDatabases) return;
+    if (const std::optional<clsControlPtr> found = MaskOf(value, rules)) {
+        const clsControlPtr& mask = *found;
         if (!mask) return;
         for (long i = 1; i <= mask->Count(); ++i) {
             const TLIOPtr io = mask->Item(i);
             if (!io || io->IstKette() || io->Name().isEmpty()) continue;
-            QString label = io->Caption.trimmed();
-            const qsizetype amp = label.indexOf(Env().AccelChar());
-            if (amp >= 0) label.remove(amp, 1);
-            const QString leaf = label.isEmpty() ? io->Name() : io->Name() + QStringLiteral(" (") + label + QLatin1Char(')');
+            QString leaf;
+            if (rules.fieldLabel) {
+                leaf = rules.fieldLabel(*io);
+            } else {
+                QString label = io->Caption.trimmed();
+                const qsizetype amp = label.indexOf(Env().AccelChar());
+                if (amp >= 0) label.remove(amp, 1);
+                leaf = label.isEmpty() ? io->Name() : io->Name() + QStringLiteral(" (") + label + QLatin1Char(')');
+            }
             AddEntry(vars, count, objPath + propName + QLatin1Char('+') + leaf + sep + io->Hilfe + sep + Open + p + propName +
                                       QLatin1Char('.') + io->Name() + Close);
         }
@@ -192,7 +213,7 @@ void FindVarsAt(const QVariant& obj, const QString& propName, const QString& obj
         if (depth >= MaxDepth || (id && path.count(id))) return;  // a cycle or too deep
         if (id) path.insert(id);
         for (const QString& name : BriefVars::VarNames(value))
-            FindVarsAt(value, name, objPath + propName + QLatin1Char('+'), vars, count, path, depth + 1);
+            FindVarsAt(value, name, objPath + propName + QLatin1Char('+'), vars, count, path, depth + 1, rules);
         if (id) path.erase(id);
         return;
     }
@@ -346,7 +367,8 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
     return text;
 }
 
-void FindVars(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count) {
+void FindVars(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count,
+              const VarRules& rules) {
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[frmBrief] Private Sub FindVars(Obj As Object, ByVal PropName As String, ByVal ObjPath As String, "
                        "ByRef Vars() As String, ByRef Count As Long)"),
@@ -357,7 +379,7 @@ void FindVars(const QVariant& obj, const QString& propName, const QString& objPa
          {QStringLiteral("Count"), count}});
     std::set<const void*> path;
     if (const void* id = Identity(obj)) path.insert(id);
-    FindVarsAt(obj, propName, objPath, vars, count, path, 0);
+    FindVarsAt(obj, propName, objPath, vars, count, path, 0, rules);
 }
 
 }  // namespace BriefVars

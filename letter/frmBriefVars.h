@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class TLIO;
+
 namespace BriefVars {
 // A property of obj by name, with up to three text arguments. Raises TLError 438 (no such
 // member), 449 (arguments missing), 451 (arguments given to a plain property) or the error of
@@ -27,8 +31,16 @@ QString ReplaceVars(const QString& text, const QVariant& daten, bool rtf);
 // The value of one property path ("ADRESSE.NAME1", "RECORD.3", "TEXT(\"a\",\"b\")") as text;
 // empty when it cannot be read (after a message for errors other than 5).
 QString GetVarByPropertyName(const QString& var, const QVariant& daten);
+// What a caller of FindVars decides itself: the tree label of a mask field (empty: "NAME
+// (label)"), and whether databases and mask objects offer their mask's fields as records do
+// (otherwise they offer nothing).
+struct VarRules {
+    std::function<QString(const TLIO&)> fieldLabel;
+    bool masksOfDatabases = false;
+};
 // Adds the tree entries of property propName of obj to vars ("path@help@«variable»"); count is
 // the index of the last entry (-1 = none). Nested objects are walked to a bounded depth and
 // never twice on one path.
-void FindVars(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count);
+void FindVars(const QVariant& obj, const QString& propName, const QString& objPath, QStringList& vars, long& count,
+              const VarRules& rules = {});
 }  // namespace BriefVars

@@ -21,6 +21,15 @@
 IOM::IOM(QObject* parent) : QObject(parent), m_window(new frmIOM()) { Connect(); }
 
 IOM::~IOM() {
+    // The chain, grid and extra-field windows ask this controller: none outlives it.
+    CloseGrid();
+    for (frmKettenTab* k : {m_frmKette.data(), m_frmProperties.data()})
+        if (k) {
+            k->disconnect(this);
+            k->MyClass = nullptr;
+            k->Unload();
+            delete k;
+        }
     if (m_window) {
         m_window->disconnect(this);
         m_window->MainUnload();

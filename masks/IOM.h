@@ -9,6 +9,7 @@
 // binding (texts, filling, saving with the index rebuild, markers, descriptors).
 #include "lists/frmKettenTab.h"
 #include "masks/IIOMOwner.h"
+#include "platform/tlrtm/iEditAddIn.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 
@@ -25,10 +26,11 @@
 class QMimeData;
 
 class Druck;
+class frmDatengridMDI;
 class frmIOM;
 class QWidget;
 
-class IOM : public QObject {
+class IOM : public QObject, public iBigeditAddin, public iEditAddIn {
     Q_OBJECT
 public:
     explicit IOM(QObject* parent = nullptr);
@@ -130,6 +132,24 @@ public:
     frmKettenTab* KettenFenster() const { return m_frmKette; }
     // The key legend of the chain table.
     static QString KettenLegende();
+    // The open record-chain grid window (none: nullptr).
+    frmDatengridMDI* GridFenster() const;
+    // The open extra-field table window (none: nullptr).
+    frmKettenTab* PropertiesFenster() const { return m_frmProperties; }
+    // The chain held since a chain table or grid opened, and its field's mask position.
+    clsRecordSetPtr Kette() const { return m_kette; }
+    long KettenIndex() const { return m_kettenIndex; }
+
+    // ---- add-ins of the large text editor (IOMAddIns.cpp): the variables button
+    long Count() override;
+    bool AddIn(long index, QString& toolTipText, int& style, long& position, QIcon& icon, iEditAddIn*& thisAddIn) override;
+    long AddInID(long index) const override;
+    void SetAddInID(long index, long id) override;
+    bool Init(long addInId, RichTextBox* textBox, bool isRtf) override;
+    bool Start(long addInId, RichTextBox* textBox, bool isRtf) override;
+    void Dispose(long addInId) override;
+    // The tree entries ("path@help@«variable»") of the data object's variables.
+    QStringList VariablenEintraege() const;
 
 Q_SIGNALS:
     void ButtonClick(long Index);
@@ -149,6 +169,7 @@ Q_SIGNALS:
     void GetInfo(const clsTLRecordPtr& Record, long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
     void InfoClick(const clsTLRecordPtr& Record, long InfoFeld);
     void FunctionClick(long Index, QString& Typ);
+    void KetteShowRecord(const clsTLRecordPtr& Record);
 
 private:
     frmIOM* Loaded() const;
@@ -163,6 +184,18 @@ private:
     void EditMemo(long feldNummer, long recordField, const TLIOPtr& io);
     void OpenKette(long feldNummer, long recordField, const TLIOPtr& io);
     void frmKette_ButtonClick(long index);
+    void frmKette_FTaste(long pointer, long spalte, long fTaste);
+    void OpenGrid(long feldNummer, long recordField, const TLIOPtr& io);
+    void CloseGrid();
+    void frmGrid_ButtonClick(long index);
+    void frmGrid_Tastendruck(int keyCode, int shift);
+    void GridNewRecord();
+    void OpenProperties(long feldNummer, const TLIOPtr& io);
+    QString PropertiesNameError(long pointer) const;
+    void frmProperties_Bearbeiten(long pointer, bool& okay, long& spalte);
+    void frmProperties_Pruefen(long& fehlerZahl);
+    void frmProperties_ButtonClick(long index);
+    QString PropertiesLayoutKey() const;
     void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
     // Begins a page of the list print (a new one unless firstPage) with its title and number.
     void PrintPageHeader(Druck* job, long& zeile, long column, const QString& titleSize, const QString& caption,
@@ -190,5 +223,11 @@ private:
     QPointer<frmKettenTab> m_frmKette;
     clsRecordSetPtr m_kette;
     long m_kettenIndex = 0;
+    QPointer<frmDatengridMDI> m_frmGrid;
+    QPointer<frmKettenTab> m_frmProperties;
+    long m_propsIndex = 0;
+    bool m_propsClosing = false;
+    long m_propsEditRow = 0, m_propsRefusedRow = 0;
+    long m_addInIDs[2] = {0, 0};
     std::unique_ptr<KettenOwner> m_kettenOwner;  // pages begun in the running list print
 };

@@ -3,6 +3,7 @@
 // is stored when its table saves.
 #include "masks/IOM.h"
 
+#include "core/DataFromDB.h"
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
 #include "platform/DialogDriver.h"
@@ -14,6 +15,9 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
 
 // The chain table window asks its controller only for objects.
 class IOM::KettenOwner : public IKettenTabOwner {
@@ -41,13 +45,11 @@ void IOM::mIOM_MemoketteClick(long index, long typ) {
     }
     const long recordField = io->FeldNr > 0 ? io->FeldNr : feldNummer;
     if (io->IstMemo()) {
-        if ((io->Typ & 0x70) == 0x50) {
-            Q_EMIT ExtraFeldClick(feldNummer, typ);  // the extra-field table is the owner's
-            return;
-        }
-        EditMemo(feldNummer, recordField, io);
-    } else if (io->IstKette() && io->Param(5).isEmpty() && !(io->Flags & 0x02)) {
-        OpenKette(feldNummer, recordField, io);
+        if ((io->Typ & 0x70) == 0x50) OpenProperties(feldNummer, io);
+        else EditMemo(feldNummer, recordField, io);
+    } else if (io->IstKette() && io->Param(5).isEmpty()) {
+        if (io->Flags & 0x02) OpenGrid(feldNummer, recordField, io);
+        else OpenKette(feldNummer, recordField, io);
     } else {
         Q_EMIT ExtraFeldClick(feldNummer, typ);
     }
@@ -60,7 +62,7 @@ void IOM::EditMemo(long feldNummer, long recordField, const TLIOPtr& io) {
     const int mode = m_record->ReadOnly() || io->ReadOnly() ? 2 : 0;
     const QString title = Common().StripAccel(io->Caption);
     clsTLRecordPtr record = m_record;
-    bool store = Common().BigEdit(title, text, selStart, bool(io->Flags & 0x20), QString(), 0, QStringList(), mode, nullptr);
+    bool store = Common().BigEdit(title, text, selStart, bool(io->Flags & 0x20), QString(), 0, QStringList(), mode, this);
     if (!store && mode == 0 && text != stored)
         store = Common().MsgBox(QStringLiteral("Möchten Sie die Änderungen speichern?"), MB::YesNo | MB::Question, title) == MB::IdYes;
     if (!store || record != m_record) return;
@@ -69,11 +71,14 @@ void IOM::EditMemo(long feldNummer, long recordField, const TLIOPtr& io) {
     EintragVorhanden(m_record, feldNummer, 0);
 }
 
+// The keys of the chain table control: Down on the last row adds a row, F2 edits the row,
+// Ctrl+Del deletes it.
 QString IOM::KettenLegende() {
-    const auto part = [](int key, int text) {
-        return Common().KeyName(key) + QLatin1Char('=') + Common().StripAccel(Common().RtmText(text));
+    const auto part = [](const QString& key, int text) {
+        return key + QLatin1Char('=') + Common().StripAccel(Common().RtmText(text));
     };
-    return part(1, 124) + QStringLiteral(", ") + part(2, 130) + QStringLiteral(", ") + part(4, 108) + QStringLiteral(", F10=Speichern und Ende");
+    return part(QStringLiteral("Pfeil unten"), 124) + QStringLiteral(", ") + part(QStringLiteral("F2"), 130) + QStringLiteral(", ") +
+           part(Common().KeyName(11) + QStringLiteral("+Entf"), 108) + QStringLiteral(", F10=Speichern und Ende");
 }
 
 void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
@@ -100,9 +105,15 @@ void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
     k->Tabelle()->DatenSetzen(m_kette->Lesen());
     k->Tabelle()->SetTastenhinweis(KettenLegende());
     connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmKette_ButtonClick(index); });
+    connect(k, &frmKettenTab::FTaste, this, &IOM::frmKette_FTaste);
     w->setEnabled(false);
     k->Show();
     Common().SafeSetFocus(k->Tabelle());
+    // Ctrl+Down: the table starts on its last row.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Down, Qt::ControlModifier);
+        QCoreApplication::sendEvent(k->Tabelle()->Table(), &key);
+    }
     Q_EMIT KetteStarted(k, m_kette);
 }
 
@@ -112,16 +123,52 @@ void IOM::frmKette_ButtonClick(long index) {
     if (!k) return;
     bool written = false;
     if (k->Changed && k->OK && m_kette) {
-        m_kette->Schreiben(k->Tabelle()->Daten());
+        {
+            // Writing the chain reports the record as changed; this mask must not refill its
+            // fields from the stored record then, or entries not yet saved would be lost.
+            const bool was = m_saving;
+            m_saving = true;
+            struct Restore {
+                bool& flag;
+                bool was;
+                ~Restore() { flag = was; }
+            } restore{m_saving, was};
+            m_kette->Schreiben(k->Tabelle()->Daten());
+        }
         written = true;
         Q_EMIT KetteChanged(m_kette);
     }
     if (frmIOM* w = m_window) w->setEnabled(true);
     k->Unload();
     Q_EMIT KetteEnded(k, m_kette);
+    k->deleteLater();
     QCoreApplication::processEvents();
     m_frmKette = nullptr;
     m_kette.reset();
     if (m_record && written) EintragVorhanden(m_record, m_kettenIndex, 1);
     m_kettenIndex = 0;
+}
+
+void IOM::frmKette_FTaste(long pointer, long spalte, long fTaste) {
+    if (fTaste != 3 || !m_kette || !m_frmKette) return;
+    const clsControlPtr cols = m_kette->Maske();
+    const TLIOPtr io = cols ? cols->Item(spalte + 1) : nullptr;
+    if (!io || io->Param(1).isEmpty()) return;
+    tlTabelle* tab = m_frmKette->Tabelle();
+    FelderArray found;
+    found.LBound = 0;
+    for (long i = 0; i < cols->Count(); ++i) found.Items << QString();
+    QLineEdit* box = tab->EditBox();
+    const QString such = box ? box->text() : tab->TextMatrix(pointer, spalte);
+    long versatz = 0;
+    if (!DataFromDB::GetDataFromDB(io->Param(1), spalte, such, found, versatz) || !m_frmKette) return;
+    for (long i = 0; i < cols->Count(); ++i) {
+        const QString text = found.At(i);
+        if (text.isEmpty()) continue;
+        tab->SetTextMatrix(pointer, i, text);
+        if (i == spalte && (box = tab->EditBox())) {
+            box->setText(text);
+            box->setCursorPosition(int(text.size()));
+        }
+    }
 }

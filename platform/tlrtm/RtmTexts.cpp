@@ -30,6 +30,8 @@ QString Text(int n) {
         {117, QStringLiteral("&Neu")},
         {118, QStringLiteral("&Start")},
         {122, QStringLiteral("&Anzeigen")},
+        {124, QStringLiteral("Neue &Zeile")},
+        {130, QStringLiteral("&Ändern")},
         {131, QStringLiteral("Speichern &unter")},
     };
     return table.value(n);

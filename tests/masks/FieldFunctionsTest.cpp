@@ -1,6 +1,7 @@
 // The fields' function keys, the postal-code completion, the linked check box, the function
 // button's pick list, database-free launcher and the popup position.
 #include "MaskFixture.h"
+#include "RecordEditorsFixture.h"
 
 #include "masks/MaskLauncher.h"
 #include "platform/UrlOpener.h"
@@ -215,6 +216,37 @@ TEST_F(FieldFunctions, LauncherOpensOnlyWebAndMailAddresses) {
     w->cmdFunktion(3)->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("http://www.example.org")});
     EXPECT_EQ(typs, QStringList{QStringLiteral("3Kunde")});
+}
+
+TEST_F(FieldFunctions, DatabasePickFillsItsTargetsAndMovesTheFocusOn) {
+    const QString banken = MakeBanken(TestEnv::Folder(QStringLiteral("Stamm")));
+    // 1 the bank's name, looked up by name: the name into field 1, the code into field 2, then
+    // two fields on; 2 the code, 3 a note, 4 the end.
+    QList<TLIOPtr> f{Io(0, 1, 1, 30, 1, QStringLiteral("Bank@@1") + banken + QStringLiteral(":2::0=2,1=1:2"), 1),
+                     Io(0, 2, 1, 10, 1, QStringLiteral("BLZ"), 2), Io(0, 3, 1, 30, 1, QStringLiteral("Notiz"), 3),
+                     Io(0, 4, 1, 30, 1, QStringLiteral("Ende"), 4)};
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    // Cancelled: no field changes and the focus stays.
+    Type(w, 1, QStringLiteral("Gam"));
+    w->IO(3)->SetText(QStringLiteral("bleibt"));
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    Key(Qt::Key_F3);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("ChooseRecord"));
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("Gam"));
+    EXPECT_EQ(w->IO(2)->Text(), QString());
+    EXPECT_TRUE(w->IO(1)->Entry()->hasFocus());
+    // Chosen: the targets are filled, other fields keep their text, the focus moves two on.
+    TestEnv::Dialogs() << 1;  // the chooser's nearest record
+    w->cmdFunktion(1)->click();
+    Settle();
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("Gamma Bank"));
+    EXPECT_EQ(w->IO(2)->Text(), QStringLiteral("50010517"));
+    EXPECT_EQ(w->IO(3)->Text(), QStringLiteral("bleibt"));
+    EXPECT_TRUE(w->IO(3)->Entry()->hasFocus());
 }
 
 TEST_F(FieldFunctions, PopupPositionAddsTheContainers) {

@@ -4,6 +4,11 @@
 #include "MaskFixture.h"
 
 #include "lists/frmKettenTab.h"
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/controls/tlTabelle.h"
+#include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/frmBigEdit.h"
 
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/TwipGeometry.h"
@@ -13,7 +18,10 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextEdit>
+
+#include <sqlite3.h>
 
 using namespace MaskTest;
 
@@ -30,6 +38,25 @@ protected:
     }
     QString m_dbd;
 };
+
+// The rows of one SQL query, each row's columns joined by "|".
+QStringList Query(const QString& file, const QString& sql) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                QStringList row;
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+                out << row.join(QLatin1Char('|'));
+            }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 QString RtfOf(const QString& text) {
     RichTextBox b;
@@ -146,4 +173,112 @@ TEST_F(FixtureMask, EveryPageIsPicturedWithTheButtonsAtTheBottomAndOnTheRight) {
     }
 }
 
+// A user's session on the fixture record: a pick-list entry, a postal code, a memo, a chain row
+// and an extra field, then F10 on the mask; everything reaches the database.
+TEST_F(FixtureMask, EntriesMemoChainAndExtraFieldReachTheDatabaseWithF10) {
+    PLZ().SetDataFile(QStringLiteral(VELINOR_SOURCE_DIR "/resources/rtm/PLZ.dat"));
+    clsTLDBPtr db = Open();
+    ASSERT_TRUE(db);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Muster"));
+    r->Speichern();
+    const long nr = r->SatzNr();
+    IOM iom;
+    iom.InitIOM(nullptr, QStringLiteral("Alles"), QStringLiteral("iomAlles"), 0, false, false);
+    bool saved = false;
+    QObject::connect(&iom, &IOM::ButtonClick, [&](long index) {
+        if (index == 0) saved = iom.UpdateRecord();
+    });
+    QStringList events;
+    QObject::connect(&iom, &IOM::KetteStarted, [&](frmKettenTab*, const clsRecordSetPtr&) { events << QStringLiteral("Started"); });
+    QObject::connect(&iom, &IOM::KetteChanged, [&](const clsRecordSetPtr&) { events << QStringLiteral("Changed"); });
+    QObject::connect(&iom, &IOM::KetteEnded, [&](frmKettenTab*, const clsRecordSetPtr&) { events << QStringLiteral("Ended"); });
+    iom.SetRecord(db->Record(nr));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+
+    // F3 on the pick list "Herr|Frau|Familie": the second item.
+    TestEnv::Dialogs() << 2;
+    w->IO(15)->SetFocus();
+    QTest::keyClick(w->IO(15)->Entry(), Qt::Key_F3);
+    EXPECT_EQ(w->IO(15)->Text(), QStringLiteral("Frau"));
+    // A postal code completes to code and town on leaving the field.
+    Type(w, 3, QStringLiteral("01067"));
+    QTest::keyClick(w->IO(3)->Entry(), Qt::Key_Tab);
+    EXPECT_EQ(w->IO(3)->Text(), QStringLiteral("01067 Dresden"));
+    // F9 on the memo: the editor hands back an RTF document; the marker shows the content.
+    const QString memo = RtfOf(QStringLiteral("Rückruf am Montag"));
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& d) {
+        auto& f = static_cast<frmBigEdit&>(d);
+        f.Editor()->setPlainText(memo);
+        f.cmdOK()->click();
+    });
+    EXPECT_FALSE(w->cmdFunktion(18)->font().bold());
+    w->IO(18)->SetFocus();
+    QTest::keyClick(w->IO(18)->Entry(), Qt::Key_F9);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("BigEdit"));
+    EXPECT_TRUE(w->cmdFunktion(18)->font().bold());
+    // F9 on the chain: a row typed and saved with F10, the table saved and closed with F10.
+    w->IO(19)->SetFocus();
+    QTest::keyClick(w->IO(19)->Entry(), Qt::Key_F9);
+    Settle();
+    frmKettenTab* k = iom.KettenFenster();
+    ASSERT_NE(k, nullptr);
+    tlTabelle* tab = k->Tabelle();
+    QTest::keyClick(tab->Table(), Qt::Key_Down);
+    ASSERT_NE(tab->EditBox(), nullptr);
+    QTest::keyClicks(tab->EditBox(), QStringLiteral("Anna"));
+    QTest::keyClick(tab->EditBox(), Qt::Key_Tab);
+    ASSERT_NE(tab->EditBox(), nullptr);
+    QTest::keyClicks(tab->EditBox(), QStringLiteral("035112345"));
+    QTest::keyClick(tab->EditBox(), Qt::Key_F10);
+    ASSERT_FALSE(tab->EditMode());
+    QTest::keyClick(tab->Table(), Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(iom.KettenFenster(), nullptr);
+    EXPECT_EQ(events, (QStringList{"Started", "Changed", "Ended"}));
+    EXPECT_EQ(w->IO(19)->Text(), QStringLiteral("KETTE"));
+    // F9 on the extra fields: FARBE = blau.
+    w->IO(20)->SetFocus();
+    QTest::keyClick(w->IO(20)->Entry(), Qt::Key_F9);
+    Settle();
+    frmKettenTab* p = iom.PropertiesFenster();
+    ASSERT_NE(p, nullptr);
+    tab = p->Tabelle();
+    QTest::keyClick(tab->Table(), Qt::Key_Down);
+    ASSERT_NE(tab->EditBox(), nullptr);
+    QTest::keyClicks(tab->EditBox(), QStringLiteral("FARBE"));
+    QTest::keyClick(tab->EditBox(), Qt::Key_Tab);
+    ASSERT_NE(tab->EditBox(), nullptr);
+    QTest::keyClicks(tab->EditBox(), QStringLiteral("blau"));
+    QTest::keyClick(tab->EditBox(), Qt::Key_F10);
+    ASSERT_FALSE(tab->EditMode());
+    QTest::keyClick(tab->Table(), Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(iom.PropertiesFenster(), nullptr);
+    EXPECT_EQ(w->IO(20)->Text(), QStringLiteral("PROPS"));
+    // Memo and extra field wait for the mask's save; the chain row is stored already.
+    const QString file = m_dbd + QStringLiteral("/Daten.sqlite");
+    EXPECT_EQ(Stored(m_dbd, nr, 18), QString());
+    EXPECT_EQ(Query(file, QStringLiteral("SELECT f1, f2 FROM kette19 WHERE satz=%1 ORDER BY pos").arg(nr)),
+              QStringList{QStringLiteral("Anna|035112345")});
+    // F10 on the mask saves the record.
+    w->IO(1)->SetFocus();
+    QTest::keyClick(w->IO(1)->Entry(), Qt::Key_F10);
+    Settle();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Stored(m_dbd, nr, 15), QStringLiteral("Frau"));
+    EXPECT_EQ(Stored(m_dbd, nr, 3), QStringLiteral("01067 Dresden"));
+    EXPECT_EQ(Stored(m_dbd, nr, 18), memo);
+    EXPECT_EQ(Query(file, QStringLiteral("SELECT name, wert FROM zusatz WHERE satz=%1").arg(nr)), QStringList{QStringLiteral("FARBE|blau")});
+    clsTLRecordPtr back = Common().OpenDatabase(m_dbd.chopped(4))->Record(nr);
+    EXPECT_EQ(back->Feld(15), QStringLiteral("Frau"));
+    EXPECT_EQ(back->Feld(3), QStringLiteral("01067 Dresden"));
+    EXPECT_EQ(back->Feld(18), memo);
+    EXPECT_EQ(back->Kette(19)->Lesen(), (TextTable{{QStringLiteral("Anna")}, {QStringLiteral("035112345")}}));
+    EXPECT_EQ(back->Wert(QStringLiteral("FARBE")), QStringLiteral("blau"));
+}
+
 }  // namespace
+

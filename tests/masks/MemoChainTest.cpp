@@ -114,8 +114,9 @@ TEST_F(MemoChain, ChainTableSavesItsRowsAndReportsInOrder) {
     EXPECT_EQ(iom.KettenFenster(), nullptr);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(events, (QStringList{"Started", "Ended"}));
-    // A row entered and saved reaches the chain at once.
+    // A row entered and saved reaches the chain at once; an entry typed before is kept.
     events.clear();
+    w->IO(1)->SetText(QStringLiteral("getippt"));
     w->IO(3)->SetFocus();
     Key(Qt::Key_F9);
     k = iom.KettenFenster();
@@ -125,6 +126,7 @@ TEST_F(MemoChain, ChainTableSavesItsRowsAndReportsInOrder) {
     Settle();
     EXPECT_EQ(events, (QStringList{"Started", "Changed", "Ended"}));
     EXPECT_EQ(w->IO(3)->Text(), QStringLiteral("KETTE"));
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("getippt"));
     const TextTable rows = Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Kette(3)->Lesen();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], QStringList{QStringLiteral("Anna")});
