@@ -61,13 +61,19 @@ frmShowDoku::frmShowDoku(QWidget* parent) : QWidget(parent) {
     m_timer->setInterval(1000);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { timDragging_Timer(); });
-    auto* close = new QPushButton(QStringLiteral("#7&c"), this);
+    // Runtime text 7 ("Schließen") with the access key "c".
+    QString closeText = Common().RtmText(7);
+    const qsizetype key = closeText.indexOf(QLatin1Char('c'), 0, Qt::CaseInsensitive);
+    if (key >= 0) closeText.insert(key, QLatin1Char('&'));
+    auto* close = new QPushButton(closeText, this);
     close->setObjectName(QStringLiteral("cmdButton0"));
     close->setToolTip(QStringLiteral("Fenster schließen"));
-    close->setText(Common().ResolveText(QStringLiteral("#7&c")));
     m_cmd.push_back(close);
     connect(close, &QPushButton::clicked, this, [this] { cmdButton_Click(0); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ShowNode(node); });
+    // The width the user gives the tree is the one kept; a window too narrow for it only
+    // narrows it while it is that narrow.
+    connect(m_container, &QSplitter::splitterMoved, this, [this](int pos, int) { m_treeWidth = Units::PixelsToTwipsX(pos); });
     ConnectDoku();
     Windows() << QPointer<frmShowDoku>(this);
 }
@@ -227,6 +233,9 @@ void frmShowDoku::Form_Resize() {
     const long w = Tw::Width(this), h = Tw::Height(this);
     if (m_container->isVisible()) {
         Tw::Move(m_container, 0, 0, qMax(0L, w - Gap), h);
+        const int total = m_container->width() - m_container->handleWidth();
+        const int tree = Units::TwipsToPixelsX(int(m_treeWidth));
+        m_container->setSizes({tree, qMax(0, total - tree)});
     } else {
         Tw::Move(m_doku, 0, Gap, qMax(0L, w - Gap), qMax(0L, h - Gap));
     }
@@ -244,6 +253,8 @@ void frmShowDoku::Form_Resize() {
         }
     }
 }
+
+long frmShowDoku::TreeWidth() const { return m_treeWidth; }
 
 // ---- buttons
 
@@ -359,8 +370,7 @@ void frmShowDoku::Unload() {
     auto write = [this](const char* name, const QString& value) {
         Common().RegWrite(RegRoot::CurrentUser, m_registryName, QString::fromLatin1(name), value);
     };
-    const long treeWidth = m_tree->isVisible() ? Units::PixelsToTwipsX(m_tree->width()) : m_treeWidth;
-    write("OrdnerWidth", QString::number(treeWidth));
+    write("OrdnerWidth", QString::number(TreeWidth()));
     write("ListHeight", QString::number(m_doku->ListHeight()));
     write("DokOrientation", QString::number(m_doku->Orientation()));
     write("DokColumns", m_doku->Columns());

@@ -138,6 +138,8 @@ public:
     // button only.
     void TreeMouseUp(Qt::MouseButton button, const QPoint& pos);
     void Form_Resize();
+    // The tree's width in twips (the stored width while the tree does not show).
+    long TreeWidth() const;
 
     // ---- seams of the add path
     // The root of a path for the default of copy or move (default: Common().PathRoot).

@@ -18,6 +18,66 @@
 
 namespace DokuTest {
 
+// A command shell that records the program functions started through the dispatcher.
+class RecordingHost : public IShellHost {
+public:
+    RecordingHost() { TLStart::SetShellHost(this); }
+    ~RecordingHost() override { TLStart::SetShellHost(nullptr); }
+    struct Call {
+        long progID;
+        QVariant args;
+    };
+    std::vector<Call> calls;
+    QWidget* MainWindow() override { return nullptr; }
+    bool TranslateAccelerator(int&, int&) override { return false; }
+    long HauptVerteiler(long progID, const QVariant& args) override {
+        calls.push_back({progID, args});
+        return 0;
+    }
+    ArgDictPtr ConvertToDict(const QVariant&, bool) override { return std::make_shared<ArgDict>(); }
+    void SetMainPop(bool) override {}
+    void SetPopItem(int index) override { m_pop = index; }
+    int PopItem() override { return m_pop; }
+    void Popup(int index, const QString&) override { m_pop = index; }
+    QWidget* ActiveChild() override { return nullptr; }
+
+private:
+    int m_pop = 0;
+};
+
+// The scripted dialog driver that also keeps the last popup menu's items.
+class MenuSpy : public ScriptedDialogDriver {
+public:
+    QList<PopupMenuItem> items;
+    int PopupMenu(const PopupMenuRequest& request) override {
+        items = request.items;
+        return ScriptedDialogDriver::PopupMenu(request);
+    }
+    // "caption" for an enabled item, "(caption)" for a disabled one, "-" for a separator.
+    QStringList Items() const {
+        QStringList out;
+        for (const PopupMenuItem& i : items)
+            out << (i.separator ? QStringLiteral("-") : i.enabled ? i.caption : QLatin1Char('(') + i.caption + QLatin1Char(')'));
+        return out;
+    }
+};
+// Installs a MenuSpy for one test and puts the test's own driver back afterwards.
+class MenuSpyScope {
+public:
+    MenuSpyScope() {
+        auto spy = std::make_unique<MenuSpy>();
+        m_spy = spy.get();
+        m_previous = SetDialogDriver(std::move(spy));
+    }
+    ~MenuSpyScope() { SetDialogDriver(std::move(m_previous)); }
+    MenuSpy& operator*() { return *m_spy; }
+    MenuSpy* operator->() { return m_spy; }
+
+private:
+    MenuSpy* m_spy;
+    std::unique_ptr<DialogDriver> m_previous;
+};
+
 inline void Flush() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
