@@ -150,7 +150,7 @@ long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
     m_doku->SetCanChangeView(m_canChangeView);
     m_doku->SetCanCopyMove(m_canCopyMove);
     m_doku->SetCanScan(m_canScan);
-    m_doku->SetCanSign(Common().CanSignFiles());
+    m_doku->SetSignCheck([] { return Common().CanSignFiles(); });
     m_doku->SetOptionA(true);
     m_doku->SetOptionB(true);
     m_doku->SetOrientation(m_orientation);

@@ -334,7 +334,7 @@ void tlDoku::ShowContextMenu(const QPoint& pos) {
         FileOperation(id);
     });
     if (m_canScan) add(QStringLiteral("&Scannen..."), !m_path.isEmpty(), [this] { Q_EMIT ScanRequest(); });
-    if (m_canSign) add(QStringLiteral("Si&gnieren"), hasFile, [this, file] { Q_EMIT SignRequest(file); });
+    if (CanSign()) add(QStringLiteral("Si&gnieren"), hasFile, [this, file] { Q_EMIT SignRequest(file); });
     if (m_canCopyMove) {
         separator();
         add(QStringLiteral("&Kopieren"), hasFile, [this] { CopyToClipboard(false); });

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -89,8 +90,9 @@ public:
     void SetCanCopyMove(bool on) { m_canCopyMove = on; }
     bool CanScan() const { return m_canScan; }
     void SetCanScan(bool on) { m_canScan = on; }
-    bool CanSign() const { return m_canSign; }
-    void SetCanSign(bool on) { m_canSign = on; }
+    // Whether signing is offered, asked when the context menu opens (none: never).
+    bool CanSign() const { return m_signCheck && m_signCheck(); }
+    void SetSignCheck(std::function<bool()> check) { m_signCheck = std::move(check); }
 
     // True while a drag that started in this list runs.
     bool Dragging() const { return m_dragging; }
@@ -166,7 +168,8 @@ private:
     long m_explorerView = 1;
     QString m_explorerPath;
     bool m_optionA = false, m_optionB = false;
-    bool m_canChangeView = true, m_canChangeOrientation = true, m_canCopyMove = true, m_canScan = true, m_canSign = false;
+    bool m_canChangeView = true, m_canChangeOrientation = true, m_canCopyMove = true, m_canScan = true;
+    std::function<bool()> m_signCheck;
     bool m_dragging = false;
     QPoint m_pressPos;
     bool m_pressed = false;

@@ -135,6 +135,7 @@ inline QString MakeGruppen(const QList<QPair<QString, QString>>& records) {
 inline void StubDesktop(const QList<QPair<QString, QString>>& defaults) {
     const QString data = TestEnv::Home() + QStringLiteral("/.local/share");
     const QString config = TestEnv::Home() + QStringLiteral("/.config");
+    QDir(data + QStringLiteral("/applications")).removeRecursively();
     QString list = QStringLiteral("[Default Applications]\n");
     for (const auto& [type, entry] : defaults) {
         WriteFile(data + QStringLiteral("/applications/") + entry,
