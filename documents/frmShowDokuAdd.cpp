@@ -127,11 +127,16 @@ void frmShowDoku::InitAssi() {
     connect(w, &frmTLAssistent::AssTerminate, this, [this] { Assi_AssTerminate(); });
     w->SetRegistryName(QStringLiteral("ass") + AddTitle);
     w->SetFormCaption(AddTitle);
-    w->SetAnzahlSchritte(m_stepCount);
-    if (m_stepCount > 1) {
-        w->SetSchritt(1, QStringLiteral("Ziel auswählen"));
-        w->SetSchritt(2, QStringLiteral("Details"));
-    }
+    // The steps are set again when the wizard loads: only then does it have their labels.
+    auto steps = [this, w] {
+        w->SetAnzahlSchritte(m_stepCount);
+        if (m_stepCount > 1) {
+            w->SetSchritt(1, QStringLiteral("Ziel auswählen"));
+            w->SetSchritt(2, QStringLiteral("Details"));
+        }
+    };
+    steps();
+    connect(w, &frmTLAssistent::AssInitialize, this, steps);
     w->SetFormHelpContextID(m_progID);
     w->Show();
 }

@@ -64,6 +64,14 @@ bool frmShowDoku::TreeDrag(QEvent* e) {
         return true;
     }
     // A drag over the tree: the button, the node under the pointer, the wait for a collapsed node.
+    // The drag stays the tree's (the window's surface does not take it over), whether or not a
+    // node can take it.
+    struct KeepEnter {
+        QEvent* e;
+        ~KeepEnter() {
+            if (e->type() == QEvent::DragEnter) e->accept();
+        }
+    } keep{e};
     const int button = DropArgs::Buttons(d->buttons());
     m_dragButton = button == 0 ? 1 : button;
     if (files.isEmpty()) {

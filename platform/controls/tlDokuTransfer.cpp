@@ -125,6 +125,8 @@ bool tlDoku::HandleDrag(QEvent* e) {
     // Files dragged out of this list are already in its folder.
     if (m_dragging || m_path.isEmpty() || LocalFiles(d->mimeData()).isEmpty()) {
         DropArgs::Answer(*d, 0);
+        // The list keeps the drag (its window's surface does not take it over); it just refuses it.
+        if (e->type() == QEvent::DragEnter) d->accept();
         return true;
     }
     if (e->type() != QEvent::Drop) {
