@@ -6,6 +6,7 @@
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/Cp1252.h"
+#include "support/MenuSpy.h"
 #include "support/TestEnv.h"
 #include "wizard/frmTLAssistent.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace DokuTest {
+using TestMenus::MenuSpy;
+using TestMenus::MenuSpyScope;
 
 // A command shell that records the program functions started through the dispatcher.
 class RecordingHost : public IShellHost {
@@ -45,38 +48,6 @@ private:
     int m_pop = 0;
 };
 
-// The scripted dialog driver that also keeps the last popup menu's items.
-class MenuSpy : public ScriptedDialogDriver {
-public:
-    QList<PopupMenuItem> items;
-    int PopupMenu(const PopupMenuRequest& request) override {
-        items = request.items;
-        return ScriptedDialogDriver::PopupMenu(request);
-    }
-    // "caption" for an enabled item, "(caption)" for a disabled one, "-" for a separator.
-    QStringList Items() const {
-        QStringList out;
-        for (const PopupMenuItem& i : items)
-            out << (i.separator ? QStringLiteral("-") : i.enabled ? i.caption : QLatin1Char('(') + i.caption + QLatin1Char(')'));
-        return out;
-    }
-};
-// Installs a MenuSpy for one test and puts the test's own driver back afterwards.
-class MenuSpyScope {
-public:
-    MenuSpyScope() {
-        auto spy = std::make_unique<MenuSpy>();
-        m_spy = spy.get();
-        m_previous = SetDialogDriver(std::move(spy));
-    }
-    ~MenuSpyScope() { SetDialogDriver(std::move(m_previous)); }
-    MenuSpy& operator*() { return *m_spy; }
-    MenuSpy* operator->() { return m_spy; }
-
-private:
-    MenuSpy* m_spy;
-    std::unique_ptr<DialogDriver> m_previous;
-};
 
 inline void Flush() {
     for (int i = 0; i < 3; ++i) {
