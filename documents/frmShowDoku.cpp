@@ -108,6 +108,7 @@ QString frmShowDoku::DefaultVersion() {
 
 long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
     m_progID = progID;
+    m_fronted = nullptr;
     if (args && args->Exists(QStringLiteral("Add"))) AddDoc(args);
     // One window per record: the same caption over the same folder.
     const QString folder = SameFolderKey(m_documentBase);
@@ -116,6 +117,7 @@ long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
         if (w->windowTitle().compare(m_title, Qt::CaseInsensitive) == 0 && SameFolderKey(w->m_documentBase) == folder) {
             MdiFrame::Show(w);
             w->OuterWindow()->raise();
+            m_fronted = w;
             return 0;
         }
     }
@@ -393,4 +395,5 @@ void frmShowDoku::Unload() {
     m_timer->stop();
     SubClass::DetachForm(this);
     MdiFrame::Leave(this);
+    if (m_deleteOnUnload) deleteLater();
 }

@@ -115,6 +115,10 @@ public:
     static QString DefaultVersion();
 
     bool Loaded() const { return m_loaded; }
+    // The window of the same record that the last Go brought forward instead of showing this one.
+    frmShowDoku* FrontedWindow() const { return m_fronted; }
+    // A window whose owner has gone: it deletes itself when it unloads.
+    void SetDeleteOnUnload(bool on) { m_deleteOnUnload = on; }
     bool Shown() const { return m_shown; }
     long ProgID() const { return m_progID; }
     // The window as the desktop sees it (its MDI sub-window, else itself).
@@ -213,7 +217,8 @@ private:
 
     // State.
     long m_progID = 0;
-    bool m_loaded = false, m_shown = false, m_activated = false, m_unloading = false;
+    bool m_loaded = false, m_shown = false, m_activated = false, m_unloading = false, m_deleteOnUnload = false;
+    QPointer<frmShowDoku> m_fronted;
     long m_treeWidth = 2400;
     QTreeWidgetItem* m_dragNode = nullptr;
     QTreeWidgetItem* m_dropHighlight = nullptr;

@@ -36,22 +36,24 @@ protected:
         });
     }
     ~Entry() override {
-        entries.clear();
+        dokumente.reset();
+        for (frmShowDoku* w : frmShowDoku::OpenWindows()) w->Schliessen();
         UrlOpener::SetOpenHook(m_previous);
         IShowDoku::Create() = nullptr;
         Flush();
     }
-    // What the record mask's documents button does for a record of GRUPPEN: the folder, then
-    // the document window with the key and the title of fields 1 and 2.
+    // What the record mask's documents button does for a record of GRUPPEN: the folder, then a
+    // new entry in place of the database window's last one, with the key and the title of
+    // fields 1 and 2.
     clsShowdoku* DocumentsButton(const QString& feld1, const QString& feld2) {
         EXPECT_TRUE(DocumentFolder::Create(DocumentFolder::OfRecord(TLStart::WorkDir, QStringLiteral("Gruppen"), feld1)));
-        std::unique_ptr<IShowDoku> e = IShowDoku::Create()();
-        e->Go(0, nullptr, feld1, feld1 + QLatin1Char(' ') + feld2, QStringLiteral("Gruppen"));
-        entries.push_back(std::move(e));
+        dokumente = IShowDoku::Create()();
+        dokumente->Go(0, nullptr, feld1, feld1 + QLatin1Char(' ') + feld2, QStringLiteral("Gruppen"));
         Flush();
-        return static_cast<clsShowdoku*>(entries.back().get());
+        return static_cast<clsShowdoku*>(dokumente.get());
     }
-    std::vector<std::unique_ptr<IShowDoku>> entries;
+    // The database window's member: the entry of the last documents click.
+    std::unique_ptr<IShowDoku> dokumente;
     QList<QUrl> opened;
 
 private:
@@ -84,22 +86,29 @@ TEST_F(Entry, RecordFolderWindowPerRecordAndClosingWithTheDatabaseWindow) {
     EXPECT_FALSE(e->DokuForm()->Object(QStringLiteral("DB"))->isValid());
     EXPECT_EQ(*e->DokuForm()->Version(), QStringLiteral("1.02|15.10.2010|Talvenor Software"));
 
-    // The same record again brings that window forward; no second one opens.
+    // The same record again brings that window forward; no second one opens, and the new entry
+    // holds that window.
+    QPointer<frmShowDoku> window = e->DokuForm();
     clsShowdoku* again = DocumentsButton(QStringLiteral("17"), QStringLiteral("Chor"));
     EXPECT_EQ(OpenCaptions().size(), 1);
-    EXPECT_FALSE(again->DokuForm()->Shown());
+    EXPECT_EQ(again->DokuForm(), window.data());
+
+    // Closing the grid window closes the documents window of its entry.
+    grid->cmdButton(0)->click();
+    dokumente->Schliessen();
+    dokumente.reset();
+    EXPECT_TRUE(OpenCaptions().isEmpty());
+    Flush();
+    EXPECT_FALSE(window);
 
     // A key that tries to leave the database's folder stays inside it.
     DocumentsButton(QStringLiteral("../x"), QStringLiteral("Böse"));
     EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/.._x")).isDir());
     EXPECT_FALSE(QFileInfo::exists(TLStart::WorkDir + QStringLiteral("/Dokumente/x")));
+    EXPECT_EQ(OpenCaptions(), QStringList{QStringLiteral("Dokumente zu ../x Böse")});
+    // The window outlives the entry that opened it.
+    DocumentsButton(QStringLiteral("18"), QStringLiteral("Orchester"));
     EXPECT_EQ(OpenCaptions().size(), 2);
-
-    // Closing the grid window closes the documents windows of its entries.
-    grid->cmdButton(0)->click();
-    for (auto& entry : entries) entry->Schliessen();
-    EXPECT_TRUE(OpenCaptions().isEmpty());
-    Flush();
 }
 
 TEST_F(Entry, ATitleInsideAnOpenCaptionGetsItsOwnWindow) {
