@@ -62,7 +62,7 @@ frmShowDoku::frmShowDoku(QWidget* parent) : QWidget(parent) {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { timDragging_Timer(); });
     // Runtime text 7 ("Schließen") with the access key "c".
-    QString closeText = Common().RtmText(7);
+    QString closeText = Common().StripAccel(Common().RtmText(7));
     const qsizetype key = closeText.indexOf(QLatin1Char('c'), 0, Qt::CaseInsensitive);
     if (key >= 0) closeText.insert(key, QLatin1Char('&'));
     auto* close = new QPushButton(closeText, this);
@@ -298,11 +298,11 @@ bool frmShowDoku::FileOperation(long& progID) {
     if (m_doku->FileOperation(progID)) return true;
     if (m_owner) {
         try {
-            m_owner->FileOperation(progID);
+            return m_owner->FileOperation(progID);
         } catch (...) {
         }
     }
-    return true;
+    return false;
 }
 
 std::optional<QVariant> frmShowDoku::Object(const QString& objType) {

@@ -4,7 +4,6 @@
 #include "documents/frmShowDoku.h"
 
 #include "core/TLStart.h"
-#include "platform/MdiFrame.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/NumberText.h"
@@ -29,7 +28,7 @@ void frmShowDoku::tlDoku_AddRequest(ArgDictPtr& args) {
 
 void frmShowDoku::AddDoc(const ArgDictPtr& args) {
     if (m_assi) {
-        MdiFrame::Show(m_assi);
+        m_assi->Show();
         Common().SafeSetFocus(m_assi);
         return;
     }

@@ -118,6 +118,7 @@ TEST_F(DokuWindow, ExtraButtonsRaiseTheirTagOrStartTheirProgram) {
     frmShowDoku* w =
         Open(0, QStringLiteral("|MS-&Word@Starten von MS-Word@@1||Karte@Zeigt die Karte@30010@/Name:\"a@b\"@c|Ohne Tag@nur Tipp"));
     ASSERT_EQ(w->ButtonCount(), 4);
+    EXPECT_EQ(w->cmdButton(0)->text(), QStringLiteral("S&chließen"));
     EXPECT_EQ(w->cmdButton(0)->toolTip(), QStringLiteral("Fenster schließen"));
     EXPECT_EQ(w->cmdButton(1)->text(), QStringLiteral("MS-&Word"));
     EXPECT_EQ(w->cmdButton(1)->toolTip(), QStringLiteral("Starten von MS-Word"));
