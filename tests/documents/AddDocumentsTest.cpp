@@ -341,6 +341,13 @@ TEST_F(AddDocuments, AddIdPasteAndTheTransferReport) {
     EXPECT_EQ(Common().ClipboardFiles(files, effect), 1);
     EXPECT_EQ(files, QStringList{base + QStringLiteral("/Eigen.txt")});
     EXPECT_EQ(effect, 2);
+    // Without a program function a paste goes through the wizard.
+    EXPECT_TRUE(w->Doku()->Paste());
+    ASSERT_TRUE(Wizard());
+    EXPECT_EQ(Wizard()->Data(1)->Caption, base + QStringLiteral("/Eigen.txt"));
+    EXPECT_EQ(NameField()->Text(), QStringLiteral("Eigen"));
+    Wizard()->close();
+    Flush();
 
     // Silent transfers that fail are told in one message; only arrived files are announced.
     WriteFile(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
@@ -412,6 +419,31 @@ TEST_F(AddDocuments, DragsOverTheTree) {
     ASSERT_TRUE(Wizard());
     EXPECT_EQ(Next(), QString());
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Akten/Skizze.pdf")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddDocuments, GoWithAddAddsFirstAndClosingTheWindowClosesItsWizard) {
+    Open();
+    const QString file = Source(QStringLiteral("Angebot.pdf"));
+    // A second window of the same record with "Add": the add runs, the open window comes forward.
+    auto* second = new frmShowDoku;
+    second->SetTitle(w->Title());
+    second->SetDocumentBase(base);
+    second->Go(0, Args({{"Add", 1}, {"Doc", file}, {"TargetDir", target}, {"Silent", 1}}));
+    EXPECT_EQ(second->FrontedWindow(), w.data());
+    EXPECT_FALSE(second->Shown());
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Angebot.pdf")), QByteArray("Inhalt"));
+    delete second;
+    // The window's wizard closes with the window.
+    Request(Args({{"Doc", Source(QStringLiteral("Zweites.pdf"))}, {"TargetDir", target}}));
+    ASSERT_TRUE(Wizard());
+    w->Schliessen();
+    Flush();
+    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(w->Assi());
 }
 
 }  // namespace
