@@ -6,6 +6,10 @@
 #include "wizard/TwipGeometry.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QTimer>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 
 #include <QPushButton>
@@ -293,6 +297,63 @@ TEST_F(DokuWindow, MinimumSizeWithTwoExtraButtonsKeepsEveryControlInside) {
     const QString shot = TestEnv::Home() + QStringLiteral("/doku.png");
     ASSERT_TRUE(w->grab().save(shot));
     if (qEnvironmentVariableIsSet("VELINOR_SHOTS")) QFile::copy(shot, qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/doku-min.png"));
+}
+
+}  // namespace
+
+namespace {
+
+class RootOwner : public IShowDokuOwner {
+public:
+    bool give = false;
+    bool SetNodes(QTreeWidget* tree) override {
+        if (!give) return false;
+        auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Eigen")});
+        root->setData(0, frmShowDoku::KeyRole, QStringLiteral("R"));
+        auto* child = new QTreeWidgetItem(QStringList{QStringLiteral("Anzeige")});
+        child->setData(0, frmShowDoku::KeyRole, QStringLiteral("RS1"));
+        child->setData(0, frmShowDoku::TagRole, QStringLiteral("Akten"));
+        root->addChild(child);
+        tree->addTopLevelItem(root);
+        return true;
+    }
+};
+
+TEST_F(FolderTree, AnOwnersNodesOrNoWindowAndTheSurfaceWait) {
+    RootOwner owner;
+    auto* refused = new frmShowDoku;
+    windows << refused;
+    refused->SetOwner(&owner);
+    refused->SetTyp(1);
+    refused->SetDocumentBase(base);
+    refused->SetTitle(QStringLiteral("Abgelehnt"));
+    refused->Go(0, nullptr);
+    EXPECT_FALSE(refused->Shown());
+    EXPECT_EQ(refused->Owner(), nullptr);
+
+    owner.give = true;
+    auto* given = new frmShowDoku;
+    windows << given;
+    given->SetOwner(&owner);
+    given->SetTyp(1);
+    given->SetDocumentBase(base);
+    given->SetTitle(QStringLiteral("Eigene Knoten"));
+    given->Go(0, nullptr);
+    Flush();
+    EXPECT_TRUE(given->Shown());
+    EXPECT_EQ(given->tvOrdner()->topLevelItem(0)->text(0), QStringLiteral("Eigen"));
+    // A node's tag names its folder instead of its text.
+    EXPECT_EQ(given->UseDir(given->NodeOf(QStringLiteral("RS1"))), base + QStringLiteral("/Akten"));
+
+    // Files dragged over the window's free surface: the wait starts, and leaving stops it.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(base + QStringLiteral("/Liste.txt"))});
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(given, &enter);
+    EXPECT_TRUE(given->timDragging()->isActive());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(given, &leave);
+    EXPECT_FALSE(given->timDragging()->isActive());
 }
 
 }  // namespace
