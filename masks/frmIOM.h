@@ -181,6 +181,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Twips the button row needs below the fields for all its buttons.
+    long ButtonRowWidth() const;
     struct FieldControls {
         TLText* io = nullptr;
         QCheckBox* check = nullptr;

@@ -74,7 +74,7 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
     b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
     m_cmdButton.push_back(b);
-    const long needed = WizardLayout::RoundHalfEven(double(m_cmdButton.size()) * double(Tw::Width(b) + 60) + 60);
+    const long needed = ButtonRowWidth();
     if (!m_buttonsRight && m_contentWidth < needed) {
         m_contentWidth = needed;
         QWidget* outer = OuterWindow();
@@ -83,6 +83,10 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
     }
     b->setVisible(true);
     return index;
+}
+
+long frmIOM::ButtonRowWidth() const {
+    return WizardLayout::RoundHalfEven(double(m_cmdButton.size()) * double(Tw::Width(m_cmdButton[0]) + 60) + 60);
 }
 
 void frmIOM::SendTab() {
