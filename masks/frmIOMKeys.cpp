@@ -26,7 +26,8 @@ void frmIOM::cmdButton_Click(long index) {
     const bool saveFocused = m_saveFocused;
     if (TLText* t = IO(PageFocusField(m_currentPage))) Common().SafeSetFocus(t);
     QPushButton* button = cmdButton(index);
-    const bool wasEnabled = button && button->isEnabled();
+    m_clickedButton = button ? index : -1;
+    m_clickedEnabled = button && button->isEnabled();
     if (button) button->setEnabled(false);
     try {
         if (index == 0) {
@@ -53,14 +54,21 @@ void frmIOM::cmdButton_Click(long index) {
         }
     } catch (...) {
         if (self) {
-            if (self->m_loaded && button) button->setEnabled(wasEnabled);
+            if (self->m_loaded && button) button->setEnabled(self->m_clickedEnabled);
+            self->m_clickedButton = -1;
             self->m_buttonBusy = false;
         }
         throw;
     }
     if (!self) return;
-    if (m_loaded && button) button->setEnabled(wasEnabled);
+    if (m_loaded && button) button->setEnabled(m_clickedEnabled);
+    m_clickedButton = -1;
     m_buttonBusy = false;
+}
+
+void frmIOM::SetButtonEnabled(long index, bool on) {
+    if (index == m_clickedButton) m_clickedEnabled = on;
+    else if (QPushButton* b = cmdButton(index)) b->setEnabled(on);
 }
 
 long frmIOM::AddButton(long index, const QString& caption, const QString& tooltip) {
