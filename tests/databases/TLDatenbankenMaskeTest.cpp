@@ -3,6 +3,9 @@
 // processes, a failed save, printing, the catalogue dialog, a number taken already and the
 // address label.
 #include "DatenbankMaskeSupport.h"
+#include "lists/frmList.h"
+#include "shell/frmProgress.h"
+#include "DatenbankenTestSupport.h"
 
 #include "letter/frmPrintAdresse.h"
 #include "lists/GridTestSupport.h"
@@ -13,9 +16,11 @@
 #include "wizard/frmTLAssistent.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QGroupBox>
 #include <QPointer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -375,6 +380,88 @@ TEST_F(DatenbankMaske, AChainButtonWithACatalogueDisablesTheMaskUntilTheDialogEn
     Settle();
     EXPECT_TRUE(w->isEnabled());
     ASSERT_EQ(Maske(), w);
+
+    // A memo or properties click is not the window's to answer.
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    const std::shared_ptr<IOM> iom = TLDatenbankenPruefung(*c).frmDaten();
+    ASSERT_TRUE(iom);
+    for (const long typ : {0L, 2L}) Q_EMIT iom->ExtraFeldClick(2, typ);
+    Settle();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);  // the grid and the mask
+
+    // A chain's record opens in a mask of its own; no record opens nothing.
+    Q_EMIT iom->KetteShowRecord(nullptr);
+    Settle();
+    EXPECT_EQ(Masks().size(), 1);
+    Q_EMIT iom->KetteShowRecord(iom->Record()->DatenBank()->Record(1));
+    Settle();
+    ASSERT_EQ(Masks().size(), 2);
+    EXPECT_EQ(Masks().last()->IO(1)->Text(), QStringLiteral("Kunde"));
+}
+
+// ---- pictures and documents of the sibling programs' databases
+
+TEST_F(DatenbankMaske, ResidentMaskStoresShowsAndDeletesTheRecordsPicture) {
+    const QString heim = MakeDb(QStringLiteral("Heim"), TextFelder(16), {{1, 0, 0}},
+                                {{QStringLiteral("17"), QStringLiteral("Berg"), QStringLiteral("Anna")}, {QString(), QStringLiteral("Kurz")}});
+    const QString ordner = QFileInfo(heim).path() + QStringLiteral("/Bilder/Bewohner");
+    frmDatengridMDI* grid = Oeffne(heim, QStringLiteral("Bewohner"));  // the empty key sorts first
+    Zeige(grid, 1);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Berg, Anna"));
+    EXPECT_EQ(Knoepfe(w).mid(4), (QStringList{QStringLiteral("&Bild suchen"), QStringLiteral("&Bild löschen")}));
+    EXPECT_FALSE(w->cmdButton(5)->isEnabled());  // no picture yet
+
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString quelle = TestEnv::Folder(QStringLiteral("quelle")) + QStringLiteral("/foto.png");
+    ASSERT_TRUE(img.save(quelle));
+    TestEnv::Dialogs() << quelle;
+    w->cmdButton(4)->click();
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/17.png")));
+    EXPECT_TRUE(w->cmdButton(5)->isEnabled());
+    QWidget* bild = w->findChild<QWidget*>(QStringLiteral("picBild"));
+    ASSERT_TRUE(bild);
+    EXPECT_TRUE(bild->isVisible());
+
+    // The next showing of the record finds the picture again.
+    Key(Qt::Key_Escape);
+    Settle();
+    Zeige(grid, 1);
+    ASSERT_TRUE(Maske());
+    EXPECT_TRUE(Maske()->cmdButton(5)->isEnabled());
+    Maske()->cmdButton(5)->click();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/17.png")));
+    EXPECT_FALSE(Maske()->cmdButton(5)->isEnabled());
+
+    // A record with an empty key: the picture buttons do nothing.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Maske()->cmdButton(4)->click();
+    Maske()->cmdButton(5)->click();
+    Settle();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().size() == 1u);  // the file choice of the first record only
+}
+
+TEST_F(DatenbankMaske, DocumentsButtonSaysItIsNotAvailableYet) {
+    const QString gruppen = MakeDb(QStringLiteral("Gruppen"), TextFelder(3), {{1, 0, 0}}, {{QStringLiteral("4"), QStringLiteral("Chor")}});
+    frmDatengridMDI* grid = Oeffne(gruppen, QStringLiteral("gruppen"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("&Dokumente ")});
+    EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Dokumente zu diesem Datensatz"));
+    TestEnv::Dialogs() << MB::IdOK;
+    w->cmdButton(4)->click();
+    Settle();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."));
+    EXPECT_EQ(Maske(), w);
 }
 
 // ---- number taken already
