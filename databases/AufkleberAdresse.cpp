@@ -56,7 +56,7 @@ void AusBereich(const clsControl& maske, const clsTLRecord& rec, long von, long 
 
 std::shared_ptr<Adresse> Aus(const clsControl& maske, const clsTLRecord& rec, const Bereich& bereich) {
     auto adr = std::make_shared<Adresse>();
-    if (!rec.ObjektFuellen(QStringLiteral("Adresse"), *adr, 0) && bereich.Von > 0 &&
+    if (!rec.ObjektFuellen(QStringLiteral("Adresse"), *adr, 0) && bereich.Von > 0 && bereich.Bis >= bereich.Von &&
         bereich.Bis - bereich.Von + 1 <= 6 && maske.Count() >= bereich.Bis)
         AusBereich(maske, rec, bereich.Von, bereich.Bis, *adr);
     if (!adr->Vorname.isEmpty()) {
