@@ -218,6 +218,16 @@ TEST_F(DatenbankMaske, SaveCancelAnotherRecordAndClosingTheGridFreeTheLock) {
     EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
     EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
 
+    // The window's close box cancels too.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Type(Maske(), 1, QStringLiteral("Geschlossen"));
+    Maske()->OuterWindow()->close();
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+
     // The mask moves to another record: the first one is free, the second held.
     Zeige(grid, 0);
     Type(Maske(), 1, QStringLiteral("Nicht gespeichert"));
@@ -462,6 +472,18 @@ TEST_F(DatenbankMaske, DocumentsButtonSaysItIsNotAvailableYet) {
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."));
     EXPECT_EQ(Maske(), w);
+}
+
+TEST_F(DatenbankMaske, OccasionsPickTheirCategoryFromTheSharedCategoryDatabase) {
+    const QString anlass = MakeDb(QStringLiteral("Anlass"), TextFelder(3), {{1, 0, 0}}, {{QStringLiteral("Geburtstag")}});
+    frmDatengridMDI* grid = Oeffne(anlass, QStringLiteral("Anlass"));
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    const TLIOPtr io = TLDatenbankenPruefung(*c).frmDaten()->IO(2);
+    ASSERT_TRUE(io);
+    EXPECT_EQ(io->Param(1), Env().RtmDataDir() + QStringLiteral("/Kalender/Kategorie:1::0=1,1=2"));
 }
 
 // ---- number taken already
