@@ -4,6 +4,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/SubClass.h"
+#include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "platform/DialogDriver.h"
 #include "platform/controls/DatenGrid.h"
@@ -60,6 +61,9 @@ void TLDatenbanken::frmGrid_Command(long ID) {
     case 2:
         if (!mDatenbank) return;
         if (const clsTLRecordPtr rec = mDatenbank->NeuerRecord()) ShowMask(rec, true);
+        else if (!mDatenbank->ReadOnly())
+            Common().MsgBox(QStringLiteral("Die Datenbank ist voll. Es können keine weiteren Datensätze erfasst werden."),
+                            MB::Information, QStringLiteral("Neuer Datensatz"));
         break;
     case 3:
         if (!mDatenbank) return;
@@ -147,6 +151,14 @@ void TLDatenbanken::Entfernen() {
                         MB::Critical, QStringLiteral("Fehler"));
         return;
     }
+    // The numbering has closed its gaps: no list of selected records may name records by
+    // their old numbers, in this window or in another one on the same database.
+    for (const QPointer<TLDatenbanken>& c : Alle())
+        if (c && c->mDatenbank && c->mDatenbank->StoragePtr() == mDatenbank->StoragePtr() && c->frmSelektierte) {
+            QPointer<frmList> liste = c->frmSelektierte;
+            c->frmSelektierte = nullptr;
+            liste->Unload();
+        }
     if (frmGrid && frmGrid->Grid()) frmGrid->Grid()->Refresh();
 }
 
