@@ -14,9 +14,24 @@
 #include "shell/frmProgress.h"
 #include "wizard/frmTLAssistent.h"
 
-TLDatenbanken::TLDatenbanken() = default;
+namespace {
+
+QList<QPointer<TLDatenbanken>>& Register() {
+    static QList<QPointer<TLDatenbanken>> r;
+    return r;
+}
+
+}  // namespace
+
+TLDatenbanken::TLDatenbanken() { Register().append(this); }
+
+const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
+    Register().removeAll(nullptr);
+    return Register();
+}
 
 TLDatenbanken::~TLDatenbanken() {
+    Register().removeAll(this);
     // The record mask closes without saving; its record, and with it an edit lock, goes.
     Bild.reset();
     frmDaten.reset();

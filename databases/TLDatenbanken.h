@@ -81,6 +81,8 @@ public:
 
     // The grid window while it is open.
     frmDatengridMDI* frmGridWindow() const { return frmGrid; }
+    // The controllers of the program run that still exist.
+    static const QList<QPointer<TLDatenbanken>>& Alle();
 
     // The grid-command handler (buttons, double click, Insert, the opening "Button").
     void frmGrid_Command(long ID);
@@ -106,6 +108,7 @@ private:
     void frmGrid_Tastendruck(int KeyCode, int Shift);
     void KeineDatensaetze();
     void Anzeigewahl();
+    void AnzeigeUebernehmen();
     void Reorganisation();
     void Entfernen();
 

@@ -4,9 +4,11 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/SubClass.h"
+#include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "platform/DialogDriver.h"
 #include "platform/controls/DatenGrid.h"
+#include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -17,6 +19,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QApplication>
+#include <QTableView>
 
 namespace {
 
@@ -60,6 +63,9 @@ void TLDatenbanken::frmGrid_Command(long ID) {
     case 2:
         if (!mDatenbank) return;
         if (const clsTLRecordPtr rec = mDatenbank->NeuerRecord()) ShowMask(rec, true);
+        else if (!mDatenbank->ReadOnly())
+            Common().MsgBox(QStringLiteral("Die Datenbank ist voll. Es können keine weiteren Datensätze erfasst werden."),
+                            MB::Information, QStringLiteral("Neuer Datensatz"));
         break;
     case 3:
         if (!mDatenbank) return;
@@ -147,6 +153,14 @@ void TLDatenbanken::Entfernen() {
                         MB::Critical, QStringLiteral("Fehler"));
         return;
     }
+    // The numbering has closed its gaps: no list of selected records may name records by
+    // their old numbers, in this window or in another one on the same database.
+    for (const QPointer<TLDatenbanken>& c : Alle())
+        if (c && c->mDatenbank && c->mDatenbank->StoragePtr() == mDatenbank->StoragePtr() && c->frmSelektierte) {
+            QPointer<frmList> liste = c->frmSelektierte;
+            c->frmSelektierte = nullptr;
+            liste->Unload();
+        }
     if (frmGrid && frmGrid->Grid()) frmGrid->Grid()->Refresh();
 }
 
@@ -168,7 +182,23 @@ void TLDatenbanken::Anzeigewahl() {
     bool ok = false;
     mDatenbank->LeseViw(TLPath::BaseName(files.first()), ok);
     frmGrid->SetIndexObj(frmGrid->IndexObj());
+    AnzeigeUebernehmen();
     if (!key.isEmpty() && frmGrid->Grid()) frmGrid->Grid()->Suchen(key);
+}
+
+void TLDatenbanken::AnzeigeUebernehmen() {
+    DatenGrid* grid = frmGrid ? frmGrid->Grid() : nullptr;
+    if (!grid || !mDatenbank) return;
+    // The columns as the database's display layout has them: a width in characters, 0 = the
+    // field is not shown.
+    QTableView* view = grid->View();
+    const int zeichen = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QList<TLIOPtr>& spalten = grid->Model()->Columns();
+    for (int c = 0; c < spalten.size(); ++c) {
+        const long breite = mDatenbank->AnzeigeBreite(spalten.at(c)->FeldNr - 1);
+        view->setColumnHidden(c, breite <= 0);
+        if (breite > 0) view->setColumnWidth(c, int(breite) * zeichen + 12);
+    }
 }
 
 void TLDatenbanken::frmGrid_ButtonClick(long Index) {

@@ -47,6 +47,21 @@ long AlsLong(const QVariant& v) {
     return long(std::nearbyint(d));
 }
 
+// A runtime text with its access key moved to the first occurrence of key ("&Löschen", ö gives
+// "L&öschen"); a text without that letter keeps its own access key.
+QString MitZugriffstaste(const QString& text, QChar key) {
+    const QString plain = Common().StripAccel(text);
+    const qsizetype at = plain.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0) return text;
+    QString out;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i == at) out += QLatin1Char('&');
+        out += plain[i];
+        if (plain[i] == QLatin1Char('&')) out += QLatin1Char('&');
+    }
+    return out;
+}
+
 }  // namespace
 
 long TLDatenbanken::GoNew(long ProgID, const ArgDictPtr& Args) {
@@ -176,7 +191,6 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              grid->Load();
              if (ix) {
                  if (!HauptindexInhalt.isEmpty()) ix->Suchen(HauptindexInhalt, QString(), QString());
-                 else ix->Suchen(QStringLiteral("#") + QString::number(mDatenbank->AktuellerSatz()), QString(), QString());
                  grid->SetIndexObj(ix);
              } else {
                  grid->SetDatenBank(mDatenbank);
@@ -198,7 +212,7 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              if (!geschuetzt) {
                  grid->AddCommand(4, QStringLiteral("Re&organisation"), QStringLiteral("Reorganisieren der Indexdateien (Sortierungen)"));
                  grid->AddCommand(5, QStringLiteral("&Memo/Ketten"), QStringLiteral("Reorganisieren und Packen der Memo und Kettendaten"));
-                 grid->AddCommand(6, Common().ResolveText(QStringLiteral("#108&ö")),
+                 grid->AddCommand(6, MitZugriffstaste(Common().RtmText(108), QChar(0xF6)),
                                   QStringLiteral("Entfernen von Datensätzen die mit (X) gekennzeichnet sind"));
              }
              if (!mNoViw) {
