@@ -138,7 +138,7 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
              ZeigeBild(Rec->Feld(bild.Schluesselfeld), frmDaten.get());
          }},
         {50080, [&] {
-             if (name != QLatin1String("RECHNUNGSZUSÄTZE")) return;
+             if (name != QStringLiteral("RECHNUNGSZUSÄTZE")) return;
              const QString liste =
                  MaskenRegeln::Rechnungszusatzliste(QStringList(Rechnungszusaetze.begin(), Rechnungszusaetze.end()));
              if (const TLIOPtr io = frmDaten->IO(13); io && !liste.isEmpty()) io->SetParam(2, liste);

@@ -474,6 +474,52 @@ TEST_F(DatenbankMaske, DocumentsButtonSaysItIsNotAvailableYet) {
     EXPECT_EQ(Maske(), w);
 }
 
+TEST_F(DatenbankMaske, ResidentMasksTakeTheirMemoCaptionsFromTheNamesDatabase) {
+    // The names database of the resident program: captions 1-24, caption 2 empty.
+    QStringList titel;
+    for (int k = 1; k <= 24; ++k) titel << (k == 2 ? QString() : QStringLiteral("Titel %1").arg(k));
+    MakeDb(QStringLiteral("M-Name"), TextFelder(24), {{1, 0, 0}}, {titel}, QStringLiteral("Arbeit"));
+    QList<Feld> felder = TextFelder(16);
+    felder << Feld{QStringLiteral("Memo A"), 22} << Feld{QStringLiteral("Memo B"), 22};
+    struct Case {
+        QString name;
+        QStringList captions;  // of fields 14, 15, 17, 18
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Bewohner"),
+         {QStringLiteral("Titel 23"), QStringLiteral("Titel 24"), QStringLiteral("Titel 1"), QStringLiteral("Memo B")}},
+        {QStringLiteral("Bewohner-Memodatenbank"),
+         {QStringLiteral("Feld 14"), QStringLiteral("Feld 15"), QStringLiteral("Titel 12"), QStringLiteral("Titel 13")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = MakeDb(QStringLiteral("Heim%1").arg(n++), felder, {{1, 0, 0}}, {{QStringLiteral("1")}});
+        frmDatengridMDI* grid = Oeffne(path, c.name);
+        Zeige(grid, 0);
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w) << c.name.toStdString();
+        QStringList captions;
+        for (const long i : {14L, 15L, 17L, 18L}) captions << Common().StripAccel(w->IO(i)->Caption()).trimmed();
+        EXPECT_EQ(captions, c.captions) << c.name.toStdString();
+        grid->cmdButton(0)->click();
+        Settle();
+    }
+}
+
+TEST_F(DatenbankMaske, InvoiceAdditionsBecomeThePickListOfField13) {
+    QStringList anwender(175);
+    anwender[167] = QStringLiteral("Porto");  // field 168: entry 2; entry 1 (field 167) stays empty
+    anwender[168] = QStringLiteral("Verpackung");
+    MakeDb(QStringLiteral("Anwender"), TextFelder(175), {{1, 0, 0}}, {anwender}, QStringLiteral("Arbeit"));
+    const QString path = MakeDb(QStringLiteral("Zusaetze"), TextFelder(13), {{1, 0, 0}}, {{QStringLiteral("1")}});
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Rechnungszusätze"));
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmDaten()->IO(13)->Param(2), QStringLiteral("|Porto|Verpackung"));
+}
+
 TEST_F(DatenbankMaske, OccasionsPickTheirCategoryFromTheSharedCategoryDatabase) {
     const QString anlass = MakeDb(QStringLiteral("Anlass"), TextFelder(3), {{1, 0, 0}}, {{QStringLiteral("Geburtstag")}});
     frmDatengridMDI* grid = Oeffne(anlass, QStringLiteral("Anlass"));
