@@ -163,6 +163,8 @@ Q_SIGNALS:
     void KetteStarted(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
     void KetteChanged(const clsRecordSetPtr& Kette);
     void KetteEnded(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
+    // The record-chain grid of the mask asks to show one of its records.
+    void KetteShowRecord(const clsTLRecordPtr& Record);
     void RecordClick(long Index);
     void Validate(long Index, bool& Cancel);
     void DruckenEvent(bool Preview, bool& Done);
