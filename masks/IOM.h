@@ -171,7 +171,6 @@ Q_SIGNALS:
     void GetInfo(const clsTLRecordPtr& Record, long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
     void InfoClick(const clsTLRecordPtr& Record, long InfoFeld);
     void FunctionClick(long Index, QString& Typ);
-    void KetteShowRecord(const clsTLRecordPtr& Record);
 
 private:
     frmIOM* Loaded() const;

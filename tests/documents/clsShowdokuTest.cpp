@@ -69,8 +69,8 @@ TEST_F(Entry, RecordFolderWindowPerRecordAndClosingWithTheDatabaseWindow) {
     args->Set(QStringLiteral("Caption"), QStringLiteral("GRUPPEN"));
     args->Set(QStringLiteral("Index"), QVariant::fromValue<qint16>(1));
     QPointer<TLDatenbanken> c = new TLDatenbanken();
-    ASSERT_EQ(c->GoNew(30010, args), 0);
-    QPointer<frmDatengridMDI> grid = c->frmGrid();
+    ASSERT_EQ(c->GoNew(30010, args), -1);
+    QPointer<frmDatengridMDI> grid = c->frmGridWindow();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("GRUPPEN"));
 
