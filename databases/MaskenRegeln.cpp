@@ -82,6 +82,14 @@ BildRegel Bild(const QString& datenbankName) {
     return {};
 }
 
+DokumenteRegel Dokumente(const QString& datenbankName) {
+    const QString name = datenbankName.toUpper();
+    if (name == QLatin1String("ZEM-WERBEDATENBANK")) return {QStringLiteral("Hvadress"), {2, 3, 4, 5, 6}};
+    if (name == QLatin1String("ZEM-DATENBANK")) return {QStringLiteral("Kinder"), {2, 3, 4, 6, 7, 11}};
+    if (name == QLatin1String("GRUPPEN")) return {QStringLiteral("Gruppen"), {1, 2}};
+    return {};
+}
+
 QString Rechnungszusatzliste(const QStringList& eintraege) {
     QString out;
     for (int i = 1; i <= 9 && i < eintraege.size(); ++i) {

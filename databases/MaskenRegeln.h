@@ -42,6 +42,15 @@ struct BildRegel {
 };
 BildRegel Bild(const QString& datenbankName);
 
+// The documents of a record: the folder word below "Dokumente" and the record fields whose
+// texts, joined by blanks, title the document window; an empty word for databases without
+// documents.
+struct DokumenteRegel {
+    QString Wort;
+    QList<long> TitelFelder;
+};
+DokumenteRegel Dokumente(const QString& datenbankName);
+
 // The pick list of the invoice additions: the non-empty entries 1..9, each after the list
 // separator when it is not the first entry; empty when all are empty.
 QString Rechnungszusatzliste(const QStringList& eintraege);

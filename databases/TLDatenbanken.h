@@ -13,6 +13,7 @@
 // later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
 // TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
+#include "databases/IShowDoku.h"
 #include "masks/IIOMOwner.h"
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/db/DbTypes.h"
@@ -34,7 +35,6 @@ class clsBild;
 class clsExcelHelper;
 class clsFax;
 class clsMail;
-class clsShowdoku;
 class frmCheckBox;
 class frmList;
 class frmPrintAdresse;
@@ -135,7 +135,7 @@ private:
     QPointer<frmCheckBox> AktiveCheckKette;
     QPointer<frmPrintAdresse> frmDruckeAdresse;
     std::unique_ptr<clsBild> Bild;
-    std::shared_ptr<clsShowdoku> Dokumente;
+    std::unique_ptr<IShowDoku> Dokumente;
     std::unique_ptr<clsFax> Fax;
     std::unique_ptr<clsMail> Mail;
     // Mask fields of the fax number and e-mail address, and the indexes of the mask buttons

@@ -83,8 +83,7 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
                  m.AddButton(BildSuchenButton, QStringLiteral("&Bild suchen"), QStringLiteral("Bild suchen"));
                  BildLoeschenButton = m.AnzahlButtons();
                  m.AddButton(BildLoeschenButton, QStringLiteral("&Bild löschen"), QStringLiteral("Bild löschen"));
-             } else if (name == QLatin1String("ZEM-WERBEDATENBANK") || name == QLatin1String("ZEM-DATENBANK") ||
-                        name == QLatin1String("GRUPPEN")) {
+             } else if (!MaskenRegeln::Dokumente(mDBName).Wort.isEmpty()) {
                  DokumenteButton = m.AnzahlButtons();
                  m.AddButton(DokumenteButton, QStringLiteral("&Dokumente "), QStringLiteral("Dokumente zu diesem Datensatz"));
              }

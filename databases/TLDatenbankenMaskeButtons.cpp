@@ -80,9 +80,16 @@ void TLDatenbanken::frmDaten_ButtonClick(long Index) {
          }},
         {50040, [&] {
              if (Index != DokumenteButton) return;
-             // The documents of a record come with a later version.
-             Common().MsgBox(QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."),
-                             MB::Information, QStringLiteral("Dokumente"));
+             const MaskenRegeln::DokumenteRegel regel = MaskenRegeln::Dokumente(mDBName);
+             if (regel.Wort.isEmpty() || !rec) Procedure::Leave();
+             QStringList titel;
+             for (const long f : regel.TitelFelder) titel << rec->Feld(f);
+             const QString nummer = rec->Feld(1);
+             QString ordner = regel.Wort;
+             Verzeichniserzeugung(ordner, nummer, 0);
+             Dokumente.reset();
+             if (const IShowDoku::Factory& neu = IShowDoku::Create()) Dokumente = neu();
+             if (Dokumente) Dokumente->Go(0, nullptr, nummer, titel.join(QLatin1Char(' ')), regel.Wort);
              Procedure::Leave();
          }},
         {50050, [&] {

@@ -458,20 +458,51 @@ TEST_F(DatenbankMaske, ResidentMaskStoresShowsAndDeletesTheRecordsPicture) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().size() == 1u);  // the file choice of the first record only
 }
 
-TEST_F(DatenbankMaske, DocumentsButtonSaysItIsNotAvailableYet) {
-    const QString gruppen = MakeDb(QStringLiteral("Gruppen"), TextFelder(3), {{1, 0, 0}}, {{QStringLiteral("4"), QStringLiteral("Chor")}});
+// What the documents window is handed: its entry records each Go and Schliessen.
+struct DokumenteAufruf {
+    QString nummer, titel, wort;
+};
+class DokumenteAufzeichnung : public IShowDoku {
+public:
+    explicit DokumenteAufzeichnung(QList<DokumenteAufruf>& log) : m_log(log) {}
+    long Go(long, const ArgDictPtr&, const QString& nummer, const QString& name, const QString& wort) override {
+        m_log.append({nummer, name, wort});
+        return 0;
+    }
+    void Schliessen() override {}
+
+private:
+    QList<DokumenteAufruf>& m_log;
+};
+
+TEST_F(DatenbankMaske, DocumentsButtonMakesTheRecordFolderAndOpensItsDocuments) {
+    QList<DokumenteAufruf> aufrufe;
+    IShowDoku::Create() = [&aufrufe] { return std::make_unique<DokumenteAufzeichnung>(aufrufe); };
+    const QString gruppen = MakeDb(QStringLiteral("Gruppen"), TextFelder(3), {{1, 0, 0}},
+                                   {{QStringLiteral("4"), QStringLiteral("Chor")}, {QStringLiteral("../x"), QStringLiteral("Böse")}});
     frmDatengridMDI* grid = Oeffne(gruppen, QStringLiteral("gruppen"));
-    Zeige(grid, 0);
-    frmIOM* w = Maske();
-    ASSERT_TRUE(w);
-    ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("&Dokumente ")});
-    EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Dokumente zu diesem Datensatz"));
-    TestEnv::Dialogs() << MB::IdOK;
-    w->cmdButton(4)->click();
-    Settle();
-    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
-    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."));
-    EXPECT_EQ(Maske(), w);
+    for (int row = 0; row < 2; ++row) {
+        Zeige(grid, row);
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("&Dokumente ")});
+        EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Dokumente zu diesem Datensatz"));
+        w->cmdButton(4)->click();
+        Settle();
+        EXPECT_EQ(Maske(), w);
+    }
+    IShowDoku::Create() = nullptr;
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    // The index sorts "../x" before "4"; each key stays one folder below Dokumente/Gruppen.
+    ASSERT_EQ(aufrufe.size(), 2);
+    EXPECT_EQ(aufrufe[0].nummer, QStringLiteral("../x"));
+    EXPECT_EQ(aufrufe[0].titel, QStringLiteral("../x Böse"));
+    EXPECT_EQ(aufrufe[1].nummer, QStringLiteral("4"));
+    EXPECT_EQ(aufrufe[1].titel, QStringLiteral("4 Chor"));
+    EXPECT_EQ(aufrufe[1].wort, QStringLiteral("Gruppen"));
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/4")).isDir());
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/.._x")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(TLStart::WorkDir + QStringLiteral("/Dokumente/x")));
 }
 
 TEST_F(DatenbankMaske, ResidentMasksTakeTheirMemoCaptionsFromTheNamesDatabase) {
