@@ -51,6 +51,14 @@ public:
 void TLDatenbanken::frmGrid_Command(long ID) {
     if (KlickSperren.Command) return;
     Sperre sperre(KlickSperren.Command);
+    // A runtime failure inside a command goes to the error reporter like any other; the busy
+    // flag is cleared however the command ends.
+    Procedure(kModul, QStringLiteral("frmGrid_Command")).Run({
+        {50000, [&] { Kommando(ID); }},
+    });
+}
+
+void TLDatenbanken::Kommando(long ID) {
     switch (ID) {
     case 1: {
         if (!frmGrid) return;
