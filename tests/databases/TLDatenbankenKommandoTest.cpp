@@ -295,4 +295,29 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
     Schliesse(c);
 }
 
+TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
+    QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
+    ASSERT_TRUE(c);
+    for (long id : {8L, 9L, 11L}) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        c->frmGrid_Command(id);
+        EXPECT_EQ(EinDialog().text, kNichtVerfuegbar) << id;
+    }
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, LabelPropertyBeforeOpeningOffersTheLabelCommand) {
+    const QString path = DreiMitMarke();
+    for (bool an : {false, true}) {
+        QPointer<TLDatenbanken> c = new TLDatenbanken();
+        c->SetAufkleberButton(an);
+        c->SetPortobuchVorhanden(true);
+        ASSERT_TRUE(c->Go(QStringLiteral("Adressen"), path, 30010, 1));
+        EXPECT_EQ(c->frmGridWindow()->CommandVisible(13), an);
+        EXPECT_TRUE(TLDatenbankenPruefung(*c).PortobuchVorhanden());
+        Schliesse(c);
+    }
+}
+
 }  // namespace

@@ -339,6 +339,19 @@ TEST_F(clsMainTest, DatabaseMenuOpensTheFourDatabaseWindows) {
                                         QStringLiteral("7:&Anzeigewahl"), QStringLiteral("8:A&nzeige bearb."), QStringLiteral("9:&Selektieren"),
                                         QStringLiteral("10:&Reaktivieren."), QStringLiteral("11:&Import..."), QStringLiteral("13:A&ufkleber")}));
     opened << g;
+    // At its minimum size inside the main window every control is inside the window.
+    QWidget* outer = g->OuterWindow();
+    ASSERT_NE(outer, g);
+    outer->resize(Units::TwipsToPixelsX(g->MinWidth()), Units::TwipsToPixelsY(g->MinHeight()));
+    QApplication::processEvents();
+    g->Form_Resize();
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        outer->grab().save(dir + QStringLiteral("/database-window-addresses-mdi.png"));
+    for (QWidget* child : g->findChildren<QWidget*>()) {
+        if (child->parentWidget() == g && child->isVisible()) {
+            EXPECT_TRUE(g->rect().contains(child->geometry())) << child->property("text").toString().toStdString();
+        }
+    }
 
     // The letterheads hold their maximum of records: a new one is refused with a message.
     frmDatengridMDI* koepfe = opened[2];
