@@ -84,7 +84,7 @@ TEST(TLDatenbankenKommando, ReorganisationAndPackingNeedTheDatabaseAlone) {
                                          "durchgeführt werden"));
         EXPECT_EQ(d.flags & MB::IconMask, MB::Critical);
     }
-    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_NE(c->frmGridWindow()->cursor().shape(), Qt::WaitCursor);
     Schliesse(c);
 }
 
@@ -139,7 +139,7 @@ TEST(TLDatenbankenKommando, PurgeAsksAndIsRefusedWhileTheDatabaseIsInUse) {
         anderer.reset();
         gesperrt.reset();
         EXPECT_EQ(Namen(path), f.danach);
-        EXPECT_FALSE(QApplication::overrideCursor());
+        EXPECT_NE(c->frmGridWindow()->cursor().shape(), Qt::WaitCursor);
         Schliesse(c);
     }
 }
