@@ -195,6 +195,18 @@ TEST(TLDatenbankenKommando, DisplayLayoutChoiceChangesTheColumnsAndKeepsTheRecor
     EXPECT_LT(grid->View()->columnWidth(0), breiteVorher);
     EXPECT_EQ(c->frmGridWindow()->Record()->Feld(1), QStringLiteral("Cramer"));
     Schliesse(c);
+
+    // In an empty grid the layout changes without positioning.
+    const QString leer = MakeDb(TestEnv::Folder(QStringLiteral("leer")), QStringLiteral("Leer"), {QStringLiteral("Name"), QStringLiteral("Ort")});
+    GridTest::Write(leer + QStringLiteral(".DBD/Ohne.viw"), {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("0,12")});
+    c = Oeffne(Args(leer));
+    ASSERT_TRUE(c);
+    TestEnv::Dialogs() << leer + QStringLiteral(".DBD/Ohne.viw");
+    c->frmGrid_Command(7);
+    EXPECT_TRUE(c->frmGridWindow()->Grid()->View()->isColumnHidden(0));
+    EXPECT_FALSE(c->frmGridWindow()->Grid()->View()->isColumnHidden(1));
+    EXPECT_FALSE(c->frmGridWindow()->Record());
+    Schliesse(c);
 }
 
 TEST(TLDatenbankenKommando, ReactivationRunsInTheProgressWindow) {
