@@ -103,4 +103,26 @@ TEST(TLDatenbankenObjekt, Command1OnAReadOnlyDatabaseTakesNoLock) {
     Schliesse(c);
 }
 
+TEST(TLDatenbankenObjekt, ARecordHeldInAnotherWindowOfThisProgramOpensNoMask) {
+    const QString path = Adressen();
+    QPointer<TLDatenbanken> a = Oeffne(Args(path));
+    QPointer<TLDatenbanken> b = Oeffne(Args(path));
+    ASSERT_TRUE(a && b);
+    {
+        // Window a shows record 2 (Adler, the current one) for editing.
+        clsTLRecordPtr r = TLDatenbankenPruefung(*a).Datenbank()->Record(2);
+        ASSERT_TRUE(r->Sperren(1));
+        auto maske = std::make_shared<IOM>();
+        maske->SetRecord(r);
+        TLDatenbankenPruefung(*a).SetfrmDaten(maske);
+    }
+    ASSERT_EQ(b->frmGridWindow()->Record()->SatzNr(), 2);
+    b->frmGrid_Command(1);
+    Q_EMIT b->frmGridWindow()->GridDblClick();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_FALSE(TLDatenbankenPruefung(*b).frmDaten());
+    Schliesse(a);
+    Schliesse(b);
+}
+
 }  // namespace
