@@ -106,6 +106,7 @@ private:
     void frmGrid_ButtonClick(long Index);
     void frmGrid_GridDblClick();
     void frmGrid_Tastendruck(int KeyCode, int Shift);
+    void Kommando(long ID);
     void KeineDatensaetze();
     void Anzeigewahl();
     void AnzeigeUebernehmen();

@@ -157,4 +157,32 @@ TEST(TLDatenbankenFortschritt, NothingToDoClosesTheWindowAtOnce) {
     Schliesse(c);
 }
 
+TEST(TLDatenbankenFortschritt, AFailureGoesToTheErrorReporterAndLeavingKeepsTheWindow) {
+    const QString path = MakeDb(TestEnv::Folder(QStringLiteral("nurlesen")), QStringLiteral("Fest"), {QStringLiteral("Name")}, {{1, 0, 0}},
+                                {{QStringLiteral("a")}, {QStringLiteral("b")}});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), QVariant::fromValue(DatenbankenTest::Open(path, true)));
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    // The read-only database refuses the run's transaction; the user leaves the procedure.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    c->frmGrid_Command(10);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+    QPointer<frmProgress> w = TLDatenbankenPruefung(*c).Fortschritt();
+    ASSERT_TRUE(w);
+    // The dispatcher takes commands again.
+    QList<long> sonder;
+    QObject::connect(c.data(), &TLDatenbanken::SpecialButtonClick, [&](long id, const ArgDictPtr&) { sonder << id; });
+    c->frmGrid_Command(42);
+    EXPECT_EQ(sonder, (QList<long>{42}));
+    // The user stops and closes the window.
+    w->cmdStartStop->click();
+    w->cmdClose->click();
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt());
+    Schliesse(c);
+}
+
 }  // namespace
