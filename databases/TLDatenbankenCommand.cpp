@@ -216,7 +216,10 @@ void TLDatenbanken::frmGrid_ButtonClick(long Index) {
                  Bild.reset();
              }
          }},
-        {50010, [&] { Dokumente.reset(); }},
+        {50010, [&] {
+             if (Dokumente) Dokumente->Schliessen();
+             Dokumente.reset();
+         }},
         {50020, [&] { frmVIW.reset(); }},
         {50030, [&] {
              QPointer<frmDatengridMDI> grid = frmGrid;

@@ -4,6 +4,7 @@
 
 #include "databases/DocumentFolder.h"
 #include "databases/TLDatenbanken.h"
+#include "platform/controls/DatenGrid.h"
 #include "documents/DesktopApps.h"
 #include "documents/clsShowdoku.h"
 #include "platform/UrlOpener.h"
@@ -74,31 +75,42 @@ TEST_F(Entry, RecordFolderWindowPerRecordAndClosingWithTheDatabaseWindow) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("GRUPPEN"));
 
-    clsShowdoku* e = DocumentsButton(QStringLiteral("17"), QStringLiteral("Chor"));
+    // The record mask of "17" (the index puts "../x" first) and its documents button.
+    auto clickDocuments = [&](int row) {
+        ASSERT_TRUE(grid->Grid()->GeheZuZeile(row));
+        for (long i = 0; i < grid->ButtonCount(); ++i)
+            if (grid->cmdButton(i)->property("Tag").toString().toLong() == 1) grid->cmdButton(i)->click();
+        Flush();
+        QPushButton* button = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == QStringLiteral("&Dokumente ") && b->isVisible()) button = b;
+        ASSERT_TRUE(button);
+        button->click();
+        Flush();
+    };
+    clickDocuments(1);
     const QString folder = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/17");
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    ASSERT_TRUE(e->DokuForm());
-    EXPECT_EQ(e->DokuForm()->DocumentBase(), folder);
+    ASSERT_EQ(frmShowDoku::OpenWindows().size(), 1);
+    frmShowDoku* form = frmShowDoku::OpenWindows().first();
+    EXPECT_EQ(form->DocumentBase(), folder);
     EXPECT_EQ(OpenCaptions(), QStringList{QStringLiteral("Dokumente zu 17 Chor")});
-    EXPECT_EQ(e->DokuForm()->RegistryName(), QStringLiteral("DEDovuz\\Dokumente"));
-    EXPECT_EQ(e->DokuForm()->Doku()->Path(), folder);
-    EXPECT_FALSE(e->DokuForm()->Doku()->CanScan());
-    EXPECT_FALSE(e->DokuForm()->Object(QStringLiteral("DB"))->isValid());
-    EXPECT_EQ(*e->DokuForm()->Version(), QStringLiteral("1.02|15.10.2010|Talvenor Software"));
+    EXPECT_EQ(form->RegistryName(), QStringLiteral("DEDovuz\\Dokumente"));
+    EXPECT_EQ(form->Doku()->Path(), folder);
+    EXPECT_FALSE(form->Doku()->CanScan());
+    EXPECT_FALSE(form->Object(QStringLiteral("DB"))->isValid());
+    EXPECT_EQ(*form->Version(), QStringLiteral("1.02|15.10.2010|Talvenor Software"));
 
-    // The same record again brings that window forward; no second one opens, and the new entry
-    // holds that window.
-    QPointer<frmShowDoku> window = e->DokuForm();
-    clsShowdoku* again = DocumentsButton(QStringLiteral("17"), QStringLiteral("Chor"));
+    // The same record again brings that window forward; no second one opens.
+    QPointer<frmShowDoku> window = form;
+    clickDocuments(1);
     EXPECT_EQ(OpenCaptions().size(), 1);
-    EXPECT_EQ(again->DokuForm(), window.data());
+    EXPECT_EQ(frmShowDoku::OpenWindows().first(), window.data());
 
-    // Closing the grid window closes the documents window of its entry.
+    // Closing the grid window closes the documents window.
     grid->cmdButton(0)->click();
-    dokumente->Schliessen();
-    dokumente.reset();
-    EXPECT_TRUE(OpenCaptions().isEmpty());
     Flush();
+    EXPECT_TRUE(OpenCaptions().isEmpty());
     EXPECT_FALSE(window);
 
     // A key that tries to leave the database's folder stays inside it.
