@@ -18,7 +18,6 @@ Bereich FindeBereich(const clsControl& maske) {
             break;
         }
     }
-    if (b.Bis == 0) b = Bereich{};
     return b;
 }
 

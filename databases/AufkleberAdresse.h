@@ -12,8 +12,8 @@ class clsControl;
 namespace AufkleberAdresse {
 
 // The range of fields read by their captions: the first field whose caption holds "NAME" and
-// the first later one holding "ORT"; both 0 when one is missing or when the mask binds fields
-// to "Adresse".
+// the first later one holding "ORT" (0 when there is none, and then the range is not used);
+// both 0 when the mask binds fields to "Adresse".
 struct Bereich {
     long Von = 0;
     long Bis = 0;

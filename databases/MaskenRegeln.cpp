@@ -1,5 +1,7 @@
 #include "databases/MaskenRegeln.h"
 
+#include "databases/SpezialDatenbanken.h"
+
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -29,15 +31,11 @@ QString Beschriftung(const QString& datenbankName, const clsTLRecord& rec, bool 
     QString c;
     const clsControlPtr maske = rec.Maske();
     const long n = maske ? maske->ObjektFelder(QStringLiteral("Caption")) : 0;
-    const QString name = datenbankName.toUpper();
+    const SpezialDatenbank* spezial = SpezialDatenbanken::Finde(datenbankName);
     if (n > 0) {
         for (long i = 1; i <= n; ++i) c += QLatin1Char(' ') + rec.ObjektFeld(QStringLiteral("Caption"), i);
-    } else if (name == QLatin1String("BEWOHNER")) {
-        c = Felder(rec, {{QString(), 2}, {QStringLiteral(", "), 3}});
-    } else if (name == QLatin1String("MITARBEITER") || name == QLatin1String("AUSGESCHIEDENE MITARBEITER")) {
-        c = Felder(rec, {{QString(), 1}, {QStringLiteral(" "), 5}, {QStringLiteral(" "), 6}});
-    } else if (name == QLatin1String("ANFRAGENDATENBANK")) {
-        c = Felder(rec, {{QString(), 3}, {QStringLiteral(", "), 6}, {QStringLiteral(" * "), 18}, {QStringLiteral(", "), 19}});
+    } else if (spezial && !spezial->Beschriftung.isEmpty()) {
+        c = Felder(rec, spezial->Beschriftung);
     } else {
         const long felder = (maske && maske->Count() > 1) ? 2 : 1;
         for (long i = 1; i <= felder; ++i)
@@ -75,19 +73,13 @@ bool EMailBrauchbar(const QString& adresse) {
 }
 
 BildRegel Bild(const QString& datenbankName) {
-    const QString name = datenbankName.toUpper();
-    if (name == QLatin1String("BEWOHNER")) return {QStringLiteral("Bewohner"), 1};
-    if (name == QLatin1String("MITARBEITER") || name == QLatin1String("AUSGESCHIEDENE MITARBEITER"))
-        return {QStringLiteral("Mitarbeiter"), 2};
-    return {};
+    const SpezialDatenbank* s = SpezialDatenbanken::Finde(datenbankName);
+    return s ? BildRegel{s->BildOrdner, s->BildSchluesselfeld} : BildRegel{};
 }
 
 DokumenteRegel Dokumente(const QString& datenbankName) {
-    const QString name = datenbankName.toUpper();
-    if (name == QLatin1String("ZEM-WERBEDATENBANK")) return {QStringLiteral("Hvadress"), {2, 3, 4, 5, 6}};
-    if (name == QLatin1String("ZEM-DATENBANK")) return {QStringLiteral("Kinder"), {2, 3, 4, 6, 7, 11}};
-    if (name == QLatin1String("GRUPPEN")) return {QStringLiteral("Gruppen"), {1, 2}};
-    return {};
+    const SpezialDatenbank* s = SpezialDatenbanken::Finde(datenbankName);
+    return s ? DokumenteRegel{s->DokumenteWort, s->DokumenteTitelFelder} : DokumenteRegel{};
 }
 
 QString Rechnungszusatzliste(const QStringList& eintraege) {

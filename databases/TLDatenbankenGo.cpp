@@ -2,6 +2,8 @@
 // caller-defined commands and the label command.
 #include "databases/TLDatenbanken.h"
 
+#include "databases/AufkleberAdresse.h"
+
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
@@ -279,16 +281,8 @@ void TLDatenbanken::AdressAufkleberButton() {
         frmGrid->AddCommand(13, QStringLiteral("A&ufkleber"), tooltip);
         return;
     }
-    for (long i = 1; i <= maske->Count(); ++i) {
-        const TLIOPtr io = maske->Item(i);
-        if (!io) continue;
-        const QString c = Common().StripAccel(io->Caption).trimmed().toUpper();
-        if (mNameFeld == 0) {
-            if (c.contains(QLatin1String("NAME"))) mNameFeld = i;
-        } else if (c.contains(QLatin1String("ORT"))) {
-            mOrtFeld = i;
-            break;
-        }
-    }
+    const AufkleberAdresse::Bereich bereich = AufkleberAdresse::FindeBereich(*maske);
+    mNameFeld = bereich.Von;
+    mOrtFeld = bereich.Bis;
     if (mNameFeld > 0 && mNameFeld < mOrtFeld) frmGrid->AddCommand(13, QStringLiteral("Aufkl. dr&ucken"), tooltip);
 }

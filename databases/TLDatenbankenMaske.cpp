@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "databases/MaskenRegeln.h"
+#include "databases/SpezialDatenbanken.h"
 #include "lists/frmCheckBox.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
@@ -49,7 +50,9 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[TLDatenbanken] Public Sub ShowMask(ByVal Rec As clsTLRecord, ByVal Neuanlage As Boolean)"),
         {{QStringLiteral("Neuanlage"), Neuanlage}});
-    const QString name = mDBName.toUpper();
+    const SpezialDatenbank kein;
+    const SpezialDatenbank* gefunden = SpezialDatenbanken::Finde(mDBName);
+    const SpezialDatenbank& spezial = gefunden ? *gefunden : kein;
     const MaskenRegeln::BildRegel bild = MaskenRegeln::Bild(mDBName);
     Procedure(kModul, QStringLiteral("ShowMask")).Run({
         {50000, [&] { Rec->Zuruecksetzen(false); }},
@@ -99,11 +102,11 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
         {50050, [&] { frmDaten->SetCaption(MaskenRegeln::Beschriftung(mDBName, *Rec, Neuanlage)); }},
         {50060, [&] {
              // Memo captions of the resident databases.
-             if (name != QLatin1String("BEWOHNER") && name != QLatin1String("BEWOHNER-MEMODATENBANK")) return;
+             if (spezial.MemoTitelVersatz < 0) return;
              const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
              frmIOM* w = frmDaten->Window();
              if (!maske || !w) return;
-             const long versatz = name == QLatin1String("BEWOHNER") ? 0 : 11;
+             const long versatz = spezial.MemoTitelVersatz;
              long k = 0;
              for (long i = 1; i <= maske->Count(); ++i) {
                  if (maske->Item(i)->Typ != 22) continue;
@@ -121,29 +124,23 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
              const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : Rec->Maske();
              const QString ordner = TLPath::Join(TLPath::Folder(maske ? maske->Pfad() : QString()),
                                                  QStringLiteral("Bilder"), bild.Ordner);
-             long links = 0, rechts = 0, unten = 0;
-             if (name == QLatin1String("BEWOHNER")) {
-                 if (TLText* io = w->IO(14); io && !MemoTitel[23].isEmpty()) io->SetCaption(MemoTitel[23]);
-                 if (TLText* io = w->IO(15); io && !MemoTitel[24].isEmpty()) io->SetCaption(MemoTitel[24]);
-                 links = Rechts(w->IO(2)) + 60;
-                 rechts = Rechts(w->IO(16));
-                 unten = Unten(w->IO(6));
-             } else {
-                 links = Rechts(w->IO(5)) + 60;
-                 rechts = Rechts(w->IO(11));
-                 unten = Unten(w->IO(8));
-             }
+             for (const auto& [feld, eintrag] : spezial.FeldTitel)
+                 if (TLText* io = w->IO(feld); io && !MemoTitel[static_cast<std::size_t>(eintrag)].isEmpty())
+                     io->SetCaption(MemoTitel[static_cast<std::size_t>(eintrag)]);
+             const long links = Rechts(w->IO(spezial.BildLinks)) + 60;
+             const long rechts = Rechts(w->IO(spezial.BildRechts));
+             const long unten = Unten(w->IO(spezial.BildUnten));
              Bild->BildCreate(ordner, w, w->picSeite(1), links, Oben(w->IO(1)), rechts, unten, 0);
              ZeigeBild(Rec->Feld(bild.Schluesselfeld), frmDaten.get());
          }},
         {50080, [&] {
-             if (name != QStringLiteral("RECHNUNGSZUSÄTZE")) return;
+             if (!spezial.RechnungszusatzAuswahl) return;
              const QString liste =
                  MaskenRegeln::Rechnungszusatzliste(QStringList(Rechnungszusaetze.begin(), Rechnungszusaetze.end()));
              if (const TLIOPtr io = frmDaten->IO(13); io && !liste.isEmpty()) io->SetParam(2, liste);
          }},
         {50090, [&] {
-             if (name != QLatin1String("ANLASS")) return;
+             if (!spezial.KategorieVerweis) return;
              // The suite's programs share their data folder: the category database lies there.
              if (const TLIOPtr io = frmDaten->IO(2))
                  io->SetParam(1, TLPath::Join(Env().RtmDataDir(), QStringLiteral("Kalender\\Kategorie")) +

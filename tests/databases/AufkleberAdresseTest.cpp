@@ -82,7 +82,7 @@ TEST(AufkleberAdresse, RangeFoundWhenTheWindowOpens) {
     const QList<Case> cases{
         {"first NAME, first later ORT", {QStringLiteral("Nr"), QStringLiteral("&Name"), QStringLiteral("Ort"),
                                           QStringLiteral("Name 2"), QStringLiteral("Wohnort")}, 2, 3},
-        {"an ORT before the name does not count", {QStringLiteral("Ort"), QStringLiteral("Name"), QStringLiteral("Straße")}, 0, 0},
+        {"an ORT before the name does not count", {QStringLiteral("Ort"), QStringLiteral("Name"), QStringLiteral("Straße")}, 2, 0},
         {"no name", {QStringLiteral("Ort")}, 0, 0},
     };
     for (const Case& c : cases) {
