@@ -78,6 +78,15 @@ QWidget* VisibleWidget(const QString& name) {
     return nullptr;
 }
 
+// A visible button whose caption, without its access-key sign, is caption (buttons made at
+// run time have no object name).
+QAbstractButton* VisibleButtonByCaption(const QString& caption) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible() && QString(b->text()).remove(QLatin1Char('&')).trimmed() == caption)
+            return b;
+    return nullptr;
+}
+
 QAction* MenuAction(const QString& caption) {
     for (QWidget* w : QApplication::allWidgets()) {
         auto* menu = qobject_cast<QMenu*>(w);
@@ -148,6 +157,7 @@ private:
         }
         if (kind == QLatin1String("click")) {
             QPointer<QAbstractButton> b = qobject_cast<QAbstractButton*>(VisibleWidget(arg));
+            if (!b) b = VisibleButtonByCaption(arg);
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             AppendLine(m_record, line);
             QTimer::singleShot(0, b, [b] {
