@@ -1,0 +1,58 @@
+#pragma once
+// The scanning object of the document window: the scanners that SANE knows (loaded at run time,
+// so that a machine without it simply offers no scanning), and the registration of the program
+// with a scanner vendor's monitor (its configuration file and the former values in the registry).
+// It reports nothing to the user except the monitor's five-applications message.
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class SaneSession;
+
+class clsScanHelper {
+public:
+    clsScanHelper();
+    ~clsScanHelper();
+    clsScanHelper(const clsScanHelper&) = delete;
+    clsScanHelper& operator=(const clsScanHelper&) = delete;
+
+    // ---- sources
+    // Scanning can be used: SANE loaded and knows at least one device.
+    bool Twain() const { return m_twain; }
+    // The number of devices; sources gets the bounds 0 to n, entry 0 empty, each other entry
+    // vendor, NUL, type, NUL, model, NUL and SANE's version "major.minor".
+    long TwainSources(QStringList& sources);
+    // Model and version of the device a scan uses now (the one chosen last, else the first); empty
+    // without scanning.
+    QString TwainCurrentSource();
+
+    // ---- the monitor registration
+    bool ScanSnapActivate();
+    bool ScanSnapDeActivate();
+    QString ScanConfigPath() const { return m_scanConfigPath; }
+
+    // ---- fixed point as the scanner interface has it: 16 whole bits, 16 bits of fraction
+    struct Fix32 {
+        int16_t Whole = 0;
+        uint16_t Frac = 0;
+    };
+    // False for 32768 and more or below -32768; the fraction is rounded half to even.
+    static bool SingleToFix32(float value, Fix32& out);
+    static float Fix32ToSingle(const Fix32& value);
+
+private:
+    QString ReadScanConfig(const QString& section, const QString& key) const;
+    bool WriteScanConfig(const QString& section, const QString& key, const QString& value);
+    long FindScanApp();
+    long RegisterScanApp();
+    void RestartScanMonitor(bool start);
+
+    long m_appCnt = 0;
+    std::array<std::array<QString, 3>, 5> m_scanApps;
+    QString m_scanConfigPath;
+    bool m_twain = false;
+    std::unique_ptr<SaneSession> m_sane;
+};
