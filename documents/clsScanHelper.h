@@ -3,6 +3,7 @@
 // so that a machine without it simply offers no scanning), and the registration of the program
 // with a scanner vendor's monitor (its configuration file and the former values in the registry).
 // It reports nothing to the user except the monitor's five-applications message.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 class SaneSession;
+class clsDib;
 
 class clsScanHelper {
 public:
@@ -29,6 +31,18 @@ public:
     // without scanning.
     QString TwainCurrentSource();
 
+    // ---- scanning without a dialog. resolution in dots per inch; colourType 0 black and white,
+    // 1 grey, 2 colour; the frame in millimetres (right or bottom 0: the whole scan area).
+    // One page into fileName (.bmp as BMP, .pdf as PDF, another extension through its picture
+    // encoder at quality 90, else as BMP); the picture, or a null one when nothing was written.
+    QImage TransferWithoutUI(float resolution, long colourType, float left, float top, float right, float bottom,
+                             const QString& fileName);
+    // One page as a bitmap object; null on failure.
+    std::shared_ptr<clsDib> TransferWithoutUIBmp(float resolution, long colourType, float left, float top, float right,
+                                                 float bottom);
+    // Stops a page being read (from the waiting thread's events).
+    void CancelScan();
+
     // ---- the monitor registration
     bool ScanSnapActivate();
     bool ScanSnapDeActivate();
@@ -44,6 +58,16 @@ public:
     static float Fix32ToSingle(const Fix32& value);
 
 private:
+    bool OpenSource();
+    void CloseSource();
+    bool SetImageLayout(float left, float top, float right, float bottom);
+    bool SetColourType(long colourType);
+    // Reads one page on a worker thread while this thread goes on with its events.
+    bool Acquire(clsDib& dib, float resolution);
+    bool Prepare(float resolution, long colourType, float left, float top, float right, float bottom);
+    QImage DibToPicture(const clsDib& dib, const QString& fileName, bool fitToPage);
+    bool SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib);
+
     QString ReadScanConfig(const QString& section, const QString& key) const;
     bool WriteScanConfig(const QString& section, const QString& key, const QString& value);
     long FindScanApp();

@@ -2,6 +2,7 @@
 // no scanning without a device or without the library; the fixed-point conversion.
 #include "documents/clsScanHelper.h"
 #include "platform/winapi/SaneSession.h"
+#include "ScanTestSupport.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -13,17 +14,7 @@
 
 namespace {
 
-// A SANE configuration of this test: dll.conf naming the backends, the test backend's settings.
-void SaneConfig(const QByteArray& dll, int devices) {
-    const QString dir = TestEnv::Folder(QStringLiteral("sane"));
-    QFile d(dir + QStringLiteral("/dll.conf"));
-    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-    d.write(dll);
-    QFile t(dir + QStringLiteral("/test.conf"));
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write("number_of_devices " + QByteArray::number(devices) + "\n");
-    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir));
-}
+using ScanTest::SaneConfig;
 
 // SANE's version as the command-line scanner reports it ("backend version 1.1.1" gives "1.1").
 QString VersionFromOutside() {
