@@ -40,6 +40,12 @@ public:
     // One page as a bitmap object; null on failure.
     std::shared_ptr<clsDib> TransferWithoutUIBmp(float resolution, long colourType, float left, float top, float right,
                                                  float bottom);
+    // Pages through the scan dialog into fileName. A PDF name (unless singlePage) collects pages,
+    // asking after each whether another follows; fitToPage scales each page to 680 x 1000. The
+    // picture of the last page when the file was written, else a null one.
+    QImage TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage);
+    // Lets the user choose the device the next scans use; false when cancelled.
+    bool PopupSelectSourceDialog();
     // Stops a page being read (from the waiting thread's events).
     void CancelScan();
 
@@ -64,6 +70,8 @@ private:
     bool SetColourType(long colourType);
     // Reads one page on a worker thread while this thread goes on with its events.
     bool Acquire(clsDib& dib, float resolution);
+    // One page through the scan dialog.
+    bool AcquireWithUI(clsDib& dib);
     bool Prepare(float resolution, long colourType, float left, float top, float right, float bottom);
     QImage DibToPicture(const clsDib& dib, const QString& fileName, bool fitToPage);
     bool SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib);

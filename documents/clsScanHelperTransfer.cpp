@@ -7,6 +7,9 @@
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "documents/frmScanDialog.h"
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/clsDib.h"
 #include "platform/tlrtm/clsPictures.h"
 #include "platform/tlrtm/print/Druck.h"
@@ -92,6 +95,50 @@ bool clsScanHelper::Acquire(clsDib& dib, float resolution) {
     worker.join();
     if (result != SaneSession::ReadResult::Good) return false;
     return dib.FromSamples(page.data, page.width, page.height, page.channels, page.depth, page.bytesPerLine, resolution);
+}
+
+bool clsScanHelper::AcquireWithUI(clsDib& dib) {
+    frmScanDialog dlg(*m_sane);
+    if (Dialogs().ExecModal(dlg, QStringLiteral("ScanDialog")) != QDialog::Accepted || !dlg.Dib().IsValid()) return false;
+    dib = dlg.Dib();
+    return true;
+}
+
+QImage clsScanHelper::TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage) {
+    if (!OpenSource()) return QImage();
+    QImage result;
+    if (TLPath::Extension(fileName).toUpper() != QLatin1String("PDF") || singlePage) {
+        clsDib dib;
+        if (AcquireWithUI(dib)) result = DibToPicture(dib, fileName, fitToPage);
+    } else {
+        QList<QImage> pages;
+        clsDib last;
+        for (;;) {
+            clsDib dib;
+            if (!AcquireWithUI(dib)) break;  // pages taken so far are kept
+            pages << DibToPicture(dib, QString(), fitToPage);
+            last = dib;
+            const QString text = QStringLiteral("Weitere Seite einscannen?\rSie haben bisher ") + QString::number(pages.size()) +
+                                 QStringLiteral(" Seiten eingescannt. Legen Sie gegebenenfalls die nächste Vorlagen auf den "
+                                                "Scanner und klicken Sie dann auf \"") +
+                                 Common().StripAccel(Common().RtmText(5)) + QStringLiteral("\".");
+            if (Common().MsgBox(text, 36, QStringLiteral("Scannen")) != MB::IdYes) break;
+        }
+        if (!pages.isEmpty() && SaveScanPages(fileName, pages, last)) result = pages.last();
+    }
+    CloseSource();
+    return result;
+}
+
+bool clsScanHelper::PopupSelectSourceDialog() {
+    if (!m_twain) return false;
+    const auto devices = m_sane->Devices();
+    QString list = QStringLiteral("Scanner auswählen");
+    for (const auto& d : devices) list += Env().ListSep() + d.vendor + QLatin1Char(' ') + d.model + QStringLiteral(" (") + d.name + QLatin1Char(')');
+    const int choice = Common().ChooseOption(list, 2);
+    if (choice < 1 || choice > int(devices.size())) return false;
+    Common().RegWrite(RegRoot::CurrentUser, kScannerKey, kDeviceValue, devices[std::size_t(choice - 1)].name);
+    return true;
 }
 
 void clsScanHelper::CancelScan() {

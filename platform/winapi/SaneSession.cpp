@@ -5,7 +5,9 @@
 
 #include <sane/sane.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 struct SaneSession::Api {
     QLibrary lib;
@@ -40,6 +42,20 @@ struct SaneSession::Api {
 
 namespace {
 QString Text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+QString StatusText(SANE_Status s) {
+    switch (s) {
+    case SANE_STATUS_CANCELLED: return QStringLiteral("Der Scanvorgang wurde abgebrochen.");
+    case SANE_STATUS_DEVICE_BUSY: return QStringLiteral("Der Scanner ist belegt.");
+    case SANE_STATUS_JAMMED: return QStringLiteral("Papierstau im Einzug des Scanners.");
+    case SANE_STATUS_NO_DOCS: return QStringLiteral("Im Einzug des Scanners liegt keine Vorlage.");
+    case SANE_STATUS_COVER_OPEN: return QStringLiteral("Die Abdeckung des Scanners ist offen.");
+    case SANE_STATUS_IO_ERROR: return QStringLiteral("Die Verbindung zum Scanner ist gestört.");
+    case SANE_STATUS_NO_MEM: return QStringLiteral("Für den Scan ist nicht genug Speicher frei.");
+    case SANE_STATUS_ACCESS_DENIED: return QStringLiteral("Kein Zugriff auf den Scanner.");
+    default: return QStringLiteral("Der Scanner meldet einen Fehler (%1).").arg(int(s));
+    }
+}
 }  // namespace
 
 QString& SaneSession::LibraryName() {
@@ -78,6 +94,7 @@ bool SaneSession::OpenDevice(const QString& name) {
     SANE_Handle h = nullptr;
     if (m_api->open(name.toUtf8().constData(), &h) != SANE_STATUS_GOOD || !h) return false;
     m_handle = h;
+    m_device = name;
     return true;
 }
 
@@ -86,6 +103,7 @@ void SaneSession::CloseDevice() {
     m_api->cancel(m_handle);
     m_api->close(m_handle);
     m_handle = nullptr;
+    m_device.clear();
 }
 
 int SaneSession::OptionIndex(const QString& option) {
@@ -162,7 +180,11 @@ SaneSession::ReadResult SaneSession::ReadPage(Page& page, QString& status) {
     if (!m_handle) return ReadResult::Failed;
     m_cancelled = false;
     auto fail = [&](SANE_Status s) {
-        status = Text(m_api->strstatus(s));
+        status = StatusText(m_cancelled ? SANE_STATUS_CANCELLED : s);
+        // Backends that read in a thread of their own may still be starting it when a failure
+        // comes back from the first read; cancelling that thread in its first steps can leave
+        // it stuck. A short pause first (on the reading thread; the dialog stays alive).
+        if (!m_cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         m_api->cancel(m_handle);
         return s == SANE_STATUS_CANCELLED || m_cancelled ? ReadResult::Cancelled : ReadResult::Failed;
     };
@@ -180,6 +202,8 @@ SaneSession::ReadResult SaneSession::ReadPage(Page& page, QString& status) {
         if (p.lines > 0) frame.reserve(qsizetype(p.bytes_per_line) * p.lines);
         SANE_Byte buffer[32768];
         for (;;) {
+            // A cancel that the backend does not notice itself ends the page at the next block.
+            if (m_cancelled) return fail(SANE_STATUS_CANCELLED);
             SANE_Int len = 0;
             s = m_api->read(m_handle, buffer, sizeof buffer, &len);
             if (s == SANE_STATUS_EOF) break;
@@ -200,6 +224,7 @@ SaneSession::ReadResult SaneSession::ReadPage(Page& page, QString& status) {
         }
         last = p.last_frame;
     }
+    if (m_cancelled) return fail(SANE_STATUS_CANCELLED);
     if (page.channels == 0) {
         // Three frames: joined into rows of red, green and blue samples.
         const int bytes = page.depth == 16 ? 2 : 1;

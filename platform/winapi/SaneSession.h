@@ -36,6 +36,8 @@ public:
     int VersionMinor() const { return m_minor; }
     // The devices SANE finds (local and network ones); empty when closed.
     std::vector<Device> Devices();
+    // The device open now (its name); empty when none.
+    QString CurrentDevice() const { return m_device; }
 
     // One device at a time; false when it cannot be opened.
     bool OpenDevice(const QString& name);
@@ -50,8 +52,9 @@ public:
     // The texts a text option allows.
     QStringList Choices(const QString& option);
 
-    // Reads one page (sane_start to the end of its last frame). Blocking: callers run it on a
-    // worker thread. Cancel may come from another thread.
+    // Reads one page (sane_start to the end of its last frame); status gets what went wrong, as
+    // a German sentence for the user. Blocking: callers run it on a worker thread. Cancel may
+    // come from another thread.
     ReadResult ReadPage(Page& page, QString& status);
     void Cancel();
 
@@ -63,5 +66,6 @@ private:
     bool m_open = false;
     int m_major = 0, m_minor = 0;
     void* m_handle = nullptr;
+    QString m_device;
     std::atomic<bool> m_cancelled{false};
 };
