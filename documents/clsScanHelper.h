@@ -3,12 +3,14 @@
 // so that a machine without it simply offers no scanning), and the registration of the program
 // with a scanner vendor's monitor (its configuration file and the former values in the registry).
 // It reports nothing to the user except the monitor's five-applications message.
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SaneSession;
@@ -44,6 +46,12 @@ public:
     // asking after each whether another follows; fitToPage scales each page to 680 x 1000. The
     // picture of the last page when the file was written, else a null one.
     QImage TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage);
+    // The document list's scan request: one page through the scan dialog into a JPEG file in
+    // folder named after the date and time ("20250314_140509.jpg"; a name in use gets " (2)").
+    // The files written (none when the scan was cancelled or failed).
+    QStringList ScanToFolder(const QString& folder);
+    // The clock the scan names come from (tests set their own).
+    static std::function<QDateTime()>& Clock();
     // Lets the user choose the device the next scans use; false when cancelled.
     bool PopupSelectSourceDialog();
     // Stops a page being read (from the waiting thread's events).

@@ -13,6 +13,7 @@
 #include "platform/tlrtm/clsDib.h"
 #include "platform/tlrtm/clsPictures.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/winapi/SaneSession.h"
 
 #include <QDir>
@@ -128,6 +129,20 @@ QImage clsScanHelper::TransferWithUI(const QString& fileName, bool fitToPage, bo
     }
     CloseSource();
     return result;
+}
+
+std::function<QDateTime()>& clsScanHelper::Clock() {
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+QStringList clsScanHelper::ScanToFolder(const QString& folder) {
+    const QDateTime now = Clock()();
+    // The date sortable (year, month, day), the time without separators.
+    const QString base = now.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + now.time().toString(QStringLiteral("HHmmss"));
+    const QString path = PdfFileName::FreePath(TLPath::Native(folder), base, QStringLiteral("jpg"));
+    if (TransferWithUI(path, false, false).isNull() || !QFile::exists(path)) return {};
+    return {path};
 }
 
 bool clsScanHelper::PopupSelectSourceDialog() {

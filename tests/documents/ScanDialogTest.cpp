@@ -172,4 +172,22 @@ TEST(ScanDialog, EveryControlInsideAtTheMinimumSize) {
     EXPECT_FALSE(shot.isNull());
 }
 
+// The scan request of the document list: names from the clock, a second scan in the same second
+// gets a name of its own, a cancelled scan adds nothing.
+TEST(ScanDialog, ScansIntoAFolderNamedByDateAndTime) {
+    ScanTest::SaneConfig("test\n", 1, kSetup);
+    clsScanHelper::Clock() = [] { return QDateTime(QDate(2025, 3, 14), QTime(14, 5, 9)); };
+    const QString dir = TestEnv::Folder(QStringLiteral("dokumente"));
+    clsScanHelper h;
+    TestEnv::Dialogs() << ScanFrom(QString()) << ScanFrom(QString());
+    EXPECT_EQ(h.ScanToFolder(dir), QStringList{dir + QStringLiteral("/20250314_140509.jpg")});
+    EXPECT_EQ(h.ScanToFolder(dir), QStringList{dir + QStringLiteral("/20250314_140509 (2).jpg")});
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) { static_cast<frmScanDialog&>(w).cmdCancel()->click(); });
+    EXPECT_TRUE(h.ScanToFolder(dir).isEmpty());
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("20250314_140509 (2).jpg"), QStringLiteral("20250314_140509.jpg")}));
+    EXPECT_EQ(ScanTest::FileType(dir + QStringLiteral("/20250314_140509.jpg")).left(10), QStringLiteral("JPEG image"));
+    clsScanHelper::Clock() = [] { return QDateTime::currentDateTime(); };
+}
+
 }  // namespace

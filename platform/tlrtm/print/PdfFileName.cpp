@@ -25,12 +25,12 @@ QString SafeBase(const QString& docName) {
     return out;
 }
 
-QString FreePath(const QString& folder, const QString& docName) {
+QString FreePath(const QString& folder, const QString& docName, const QString& extension) {
     const QString base = SafeBase(docName);
     const QDir dir(folder);
-    QString path = dir.filePath(base + QStringLiteral(".pdf"));
+    QString path = dir.filePath(base + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+        path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(extension));
     return path;
 }
 }  // namespace PdfFileName
