@@ -57,6 +57,10 @@ public:
     // Stops a page being read (from the waiting thread's events).
     void CancelScan();
 
+    // The PDF writer of the scans: pages as one PDF through the print object, each page sized from
+    // dib's resolution; written beside path and moved over it when complete.
+    static bool WritePdf(const QString& path, const QList<QImage>& pages, const clsDib& dib);
+
     // ---- the monitor registration
     bool ScanSnapActivate();
     bool ScanSnapDeActivate();

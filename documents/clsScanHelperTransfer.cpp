@@ -188,10 +188,8 @@ QImage clsScanHelper::DibToPicture(const clsDib& dib, const QString& fileName, b
     return SaveScanPages(fileName, {picture}, dib) ? picture : QImage();
 }
 
-namespace {
-// The pages as one PDF through the print object, each page sized from the resolution of the
-// bitmap given. Written in a hidden folder beside the target and moved over it when complete.
-bool WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& dib) {
+// Written in a hidden folder beside the target and moved over it when complete.
+bool clsScanHelper::WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& dib) {
     const QString folder = TLPath::Folder(target);
     QTemporaryDir work((folder.isEmpty() ? QStringLiteral(".") : folder) + QStringLiteral("/.scan-XXXXXX"));
     if (!work.isValid()) return false;
@@ -220,7 +218,6 @@ bool WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& d
     // rename() replaces the target in one step on the same file system.
     return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
 }
-}  // namespace
 
 bool clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib) {
     if (pages.isEmpty() || pages.front().isNull() || path.isEmpty()) return false;
