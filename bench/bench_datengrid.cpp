@@ -31,7 +31,7 @@ struct Figures {
 void Show(DatenGrid& g) {
     QApplication::processEvents();
     DatenGridModel* m = g.Model();
-    const int top = qMax(0, g.View()->rowAt(0));
+    const int top = g.TopRow();
     for (int r = top; r < qMin(m->rowCount(), top + 40); ++r)
         for (int c = 0; c < m->columnCount(); ++c) (void)m->data(m->index(r, c));
 }

@@ -76,8 +76,6 @@ long clsShowdoku::Go(long progID, const ArgDictPtr& args, const QString& nummer,
     form->SetDatenBank(nullptr);
     form->SetLinkField(1);
     form->SetTitle(QStringLiteral("Dokumente zu ") + name);
-    // Scanning is not offered in this version.
-    form->SetCanScan(false);
     QString buttons;
     if (!DesktopApps::DefaultFor(DesktopApps::WordType).isEmpty())
         buttons += Env().ListSep() + QStringLiteral("MS-&Word@Starten von MS-Word@@1");

@@ -1,5 +1,7 @@
 #include "documents/frmShowDoku.h"
 
+#include "platform/winapi/SaneSession.h"
+
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
 #include "platform/controls/tlDoku.h"
@@ -151,7 +153,8 @@ long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
     m_doku->SetCanChangeOrientation(m_canChangeOrientation);
     m_doku->SetCanChangeView(m_canChangeView);
     m_doku->SetCanCopyMove(m_canCopyMove);
-    m_doku->SetCanScan(m_canScan);
+    // Scanning is offered where the scanner library can be loaded.
+    m_doku->SetCanScan(m_canScan && SaneSession::LibraryPresent());
     m_doku->SetSignCheck([] { return Common().CanSignFiles(); });
     m_doku->SetOptionA(true);
     m_doku->SetOptionB(true);

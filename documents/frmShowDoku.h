@@ -192,6 +192,7 @@ private:
     // The document control's events.
     void ConnectDoku();
     void tlDoku_AddRequest(ArgDictPtr& args);
+    void tlDoku_ScanRequest();
     void tlDoku_SignRequest(const QString& fileName);
     // The add path.
     void AddDoc(const ArgDictPtr& args);

@@ -4,14 +4,19 @@
 #include "documents/frmShowDoku.h"
 
 #include "core/TLStart.h"
+#include "documents/clsScanHelper.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/NumberText.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
 void frmShowDoku::ConnectDoku() {
     connect(m_doku, &tlDoku::AddRequest, this, [this](ArgDictPtr& args) { tlDoku_AddRequest(args); });
-    // Scanning is not offered in this version (CanScan False): the request has no answer.
+    connect(m_doku, &tlDoku::ScanRequest, this, [this] { tlDoku_ScanRequest(); });
     connect(m_doku, &tlDoku::RefreshNeeded, this, [this](const QVariant&) { m_doku->Refresh(); });
     connect(m_doku, &tlDoku::SignRequest, this, [this](const QString& file) { tlDoku_SignRequest(file); });
     connect(m_doku, &tlDoku::Command, this, [this](long id, const QString& file) { Q_EMIT Command(id, file); });
@@ -33,6 +38,23 @@ void frmShowDoku::AddDoc(const ArgDictPtr& args) {
         return;
     }
     ExtractArgs(args);
+}
+
+void frmShowDoku::tlDoku_ScanRequest() {
+    const QString folder = m_doku->Path();
+    if (folder.isEmpty()) return;
+    QStringList files;
+    {
+        clsScanHelper scan;
+        files = scan.ScanToFolder(folder);
+    }
+    if (files.isEmpty()) return;
+    // The list shows the new file once the folder watcher has seen it.
+    const QString name = QFileInfo(files.last()).fileName();
+    QPointer<tlDoku> doku = m_doku;
+    QTimer::singleShot(1000, this, [doku, name] {
+        if (doku) doku->FileAction(name, 8);
+    });
 }
 
 void frmShowDoku::tlDoku_SignRequest(const QString& fileName) {

@@ -16,6 +16,8 @@
 #include "wizard/TwipGeometry.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMdiArea>
@@ -85,6 +87,9 @@ void frmDatengridMDI::Load() {
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
     QWidget* outer = OuterWindow();
     if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
+    // A stored place wins (AttachForm restores it); else the first showing sizes the window.
+    m_fitPending = Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\") + objectName(),
+                                    QStringLiteral("Links")).isEmpty();
     SubClass::AttachForm(this, false, nullptr);
     m_noFocus = false;
     m_status->setVisible(m_statusVisible);
@@ -103,8 +108,46 @@ void frmDatengridMDI::Load() {
 void frmDatengridMDI::Show() {
     if (!m_loaded) Load();
     MdiFrame::Show(this);
+    // Sized once shown: only then does the frame around the window have its size.
+    if (m_fitPending) {
+        m_fitPending = false;
+        FitToColumns();
+    }
     Form_Resize();
     Form_Activate();
+}
+
+void frmDatengridMDI::FitToColumns() {
+    QWidget* outer = OuterWindow();
+    auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+    if (m_grid->Cols() == 0 || (sub && (sub->isMaximized() || sub->isMinimized()))) return;
+    QTableView* v = m_grid->View();
+    // The grid's width for every column with a width, its row headers, its scroll bar and frame.
+    int columns = 0;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        if (!v->isColumnHidden(c)) columns += v->columnWidth(c);
+    const int gridWidth = columns + v->verticalHeader()->sizeHint().width() + m_grid->VerticalScrollBar()->sizeHint().width() +
+                          2 * v->frameWidth() + 2;
+    // Twenty rows below the captions.
+    const int gridHeight = v->horizontalHeader()->sizeHint().height() + 20 * v->verticalHeader()->defaultSectionSize() +
+                           v->horizontalScrollBar()->sizeHint().height() + 2 * v->frameWidth();
+    // Room beside and below the grid as Form_Resize lays the window out.
+    const long bw = Tw::Width(m_buttons[0]), bh = Tw::Height(m_buttons[0]);
+    const long S = m_statusVisible ? Units::PixelsToTwipsY(m_status->sizeHint().height()) : 0;
+    const int besideGrid = m_buttonsRight ? Units::TwipsToPixelsX(120 + bw) : 0;
+    const int belowGrid = Units::TwipsToPixelsY(m_buttonsRight ? (m_statusVisible ? S + 60 : 0) : S + 120 + bh);
+    const int frameW = outer->width() - width(), frameH = outer->height() - height();
+    QSize want(gridWidth + besideGrid + frameW, gridHeight + belowGrid + frameH);
+    QRect room;
+    if (sub && sub->mdiArea()) room = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    else if (const QScreen* s = outer->screen()) room = s->availableGeometry();
+    if (room.isEmpty()) return;
+    const QSize least(Units::TwipsToPixelsX(MinWidth()), Units::TwipsToPixelsY(MinHeight()));
+    want = want.boundedTo(room.size()).expandedTo(least);
+    QRect r(outer->pos(), want);
+    if (r.right() > room.right()) r.moveLeft(qMax(room.left(), room.right() - r.width() + 1));
+    if (r.bottom() > room.bottom()) r.moveTop(qMax(room.top(), room.bottom() - r.height() + 1));
+    outer->setGeometry(r);
 }
 
 void frmDatengridMDI::Form_Activate() {

@@ -165,6 +165,9 @@ private:
     void PrepareRebind();
     void BindDone();
     void GridRowChange();
+    // Without a stored place: sizes the window on first showing so that its columns show (at most
+    // the main window's MDI area).
+    void FitToColumns();
 
     DatenGrid* m_grid;
     std::vector<QPushButton*> m_buttons;
@@ -186,6 +189,7 @@ private:
     bool m_busy = false, m_loaded = false, m_unloading = false;
     bool m_ctrl = false, m_noFocus = false, m_statusVisible = false, m_useExtra = false;
     bool m_masksDecided = false;
+    bool m_fitPending = false;
     bool m_keyFromChild = false;
     long m_helpContextID = 0;
     QString m_registryName;

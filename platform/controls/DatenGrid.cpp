@@ -2,23 +2,36 @@
 
 #include "platform/Units.h"
 #include "platform/controls/DatenGridModel.h"
+#include "platform/controls/DatenGridWindow.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
-#include <QVBoxLayout>
+#include <QWheelEvent>
 
-DatenGrid::DatenGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(this)), m_model(new DatenGridModel(this)) {
-    auto* layout = new QVBoxLayout(this);
+DatenGrid::DatenGrid(QWidget* parent)
+    : QWidget(parent),
+      m_view(new QTableView(this)),
+      m_vbar(new QScrollBar(Qt::Vertical, this)),
+      m_model(new DatenGridModel(this)),
+      m_window(new DatenGridWindow(m_model, this)) {
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_view);
-    m_view->setModel(m_model);
+    layout->addWidget(m_vbar);
+    m_view->setModel(m_window);
+    // The view shows the window's rows only; the grid's scroll bar stands for the whole table and
+    // the grid brings the current row into sight itself.
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setAutoScroll(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -26,20 +39,30 @@ DatenGrid::DatenGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(t
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->setWordWrap(false);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
+    m_vbar->setRange(0, 0);
     connect(m_view, &QTableView::doubleClicked, this, [this] { Q_EMIT DblClick(); });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
-        const long satz = m_model->SatzNrAt(now.row());
-        if (satz == m_lastRowSatz) return;
-        m_lastRowSatz = satz;
-        Q_EMIT RowChange();
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) { ViewCurrentChanged(now); });
+    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing) ShowFrom(v);
+    });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        // The view scrolled itself (a cell brought into sight): the window moves instead.
+        if (v == 0 || m_syncing) return;
+        const int top = m_window->Top() + v;
+        m_view->verticalScrollBar()->setValue(0);
+        ShowFrom(top);
     });
 }
 
 void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     m_lastRowSatz = -1;
+    m_cur = -1;
     m_model->Bind(std::move(rs), indexNr, m_model->Maske());
     DefaultWidths();
+    ShowFrom(0);
     const int row = satzNr > 0 ? m_model->RowOf(satzNr) : -1;
     GeheZuZeile(row >= 0 ? row : 0);
 }
@@ -80,8 +103,10 @@ clsControlPtr DatenGrid::Maske() const { return m_model->Maske(); }
 void DatenGrid::SetMaske(clsControlPtr maske) {
     const long satz = Result();
     m_lastRowSatz = -1;
+    m_cur = -1;
     m_model->SetMaske(std::move(maske));
     DefaultWidths();
+    ShowFrom(0);
     const int row = satz > 0 ? m_model->RowOf(satz) : -1;
     GeheZuZeile(row >= 0 ? row : 0);
 }
@@ -96,24 +121,115 @@ void DatenGrid::DefaultWidths() {
     }
 }
 
-clsTLRecordPtr DatenGrid::Record() const {
-    const QModelIndex i = m_view->currentIndex();
-    return i.isValid() ? m_model->RecordAt(i.row()) : nullptr;
+clsTLRecordPtr DatenGrid::Record() const { return m_cur >= 0 ? m_model->RecordAt(m_cur) : nullptr; }
+
+long DatenGrid::Result() const { return m_cur >= 0 ? m_model->SatzNrAt(m_cur) : 0; }
+
+int DatenGrid::AktuelleZeile() const { return m_cur; }
+
+int DatenGrid::TopRow() const { return m_window->Top(); }
+
+int DatenGrid::PageRows() const {
+    const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
+    return qMax(1, m_view->viewport()->height() / rowHeight);
 }
 
-long DatenGrid::Result() const {
-    const QModelIndex i = m_view->currentIndex();
-    return i.isValid() ? m_model->SatzNrAt(i.row()) : 0;
+void DatenGrid::ShowFrom(int top) {
+    const int count = m_model->rowCount();
+    const int page = PageRows();
+    const int maxTop = qMax(0, count - page);
+    top = qBound(0, top, maxTop);
+    // Reads of a screen: the first screen costs the reads of its own rows only.
+    m_model->SetReadSize(page + 2);
+    const bool was = m_syncing;
+    m_syncing = true;
+    m_vbar->setRange(0, maxTop);
+    m_vbar->setPageStep(page);
+    m_vbar->setSingleStep(1);
+    m_vbar->setValue(top);
+    // One row more than fits wholly: the last one shows in part, as in any table.
+    m_window->SetWindow(top, qMin(count - top, page + 1));
+    m_syncing = was;
+    SyncCurrent();
 }
 
-int DatenGrid::AktuelleZeile() const { return m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1; }
+void DatenGrid::SyncCurrent() {
+    QItemSelectionModel* sel = m_view->selectionModel();
+    const bool was = m_syncing;
+    m_syncing = true;
+    const int wr = m_cur >= 0 ? m_window->WindowRow(m_cur) : -1;
+    if (wr >= 0 && m_window->columnCount() > 0) {
+        const QModelIndex i = m_window->index(wr, qBound(0, m_curCol, m_window->columnCount() - 1));
+        if (sel->currentIndex() != i || !sel->isRowSelected(wr))
+            sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (sel->currentIndex().isValid() || sel->hasSelection()) {
+        // The current row is off the screen: nothing on it is marked.
+        sel->clear();
+    }
+    m_syncing = was;
+}
+
+void DatenGrid::ViewCurrentChanged(const QModelIndex& now) {
+    if (m_syncing || !now.isValid()) return;
+    m_cur = m_window->SourceRow(now.row());
+    m_curCol = now.column();
+    NotifyRowChange();
+}
+
+void DatenGrid::NotifyRowChange() {
+    const long satz = m_cur >= 0 ? m_model->SatzNrAt(m_cur) : 0;
+    if (satz == m_lastRowSatz) return;
+    m_lastRowSatz = satz;
+    Q_EMIT RowChange();
+}
 
 bool DatenGrid::GeheZuZeile(int r) {
     if (r < 0 || r >= m_model->rowCount()) return false;
-    const int col = qMax(0, m_view->currentIndex().column());
-    const QModelIndex i = m_model->index(r, qMin(col, qMax(0, m_model->columnCount() - 1)));
-    m_view->setCurrentIndex(i);
-    m_view->scrollTo(i);
+    m_cur = r;
+    m_curCol = qBound(0, m_curCol, qMax(0, m_model->columnCount() - 1));
+    // Brought into sight as a table does: at the top when above, at the bottom when below.
+    const int top = m_window->Top(), page = PageRows();
+    int newTop = top;
+    if (r < top) newTop = r;
+    else if (r >= top + page) newTop = r - page + 1;
+    ShowFrom(newTop);
+    // The current column into sight (the first window row never needs vertical scrolling).
+    if (m_window->rowCount() > 0 && m_window->columnCount() > 0) m_view->scrollTo(m_window->index(0, m_curCol));
+    NotifyRowChange();
+    return true;
+}
+
+bool DatenGrid::MoveKey(int key, Qt::KeyboardModifiers mods) {
+    const int count = m_model->rowCount();
+    if (count == 0 || (mods & (Qt::AltModifier | Qt::MetaModifier))) return false;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const int page = PageRows();
+    const int cur = qMax(0, m_cur);
+    int r = cur;
+    switch (key) {
+    case Qt::Key_Up: r = cur - 1; break;
+    case Qt::Key_Down: r = cur + 1; break;
+    case Qt::Key_PageUp: r = cur - page; break;
+    case Qt::Key_PageDown: r = cur + page; break;
+    case Qt::Key_Home:
+        if (!ctrl) return false;
+        r = 0;
+        m_curCol = 0;
+        break;
+    case Qt::Key_End:
+        if (!ctrl) return false;
+        r = count - 1;
+        m_curCol = qMax(0, m_model->columnCount() - 1);
+        break;
+    default: return false;
+    }
+    r = qBound(0, r, count - 1);
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        // A page moves the rows on the screen with the current row.
+        const int top = m_window->Top() + (r - cur);
+        ShowFrom(top);
+    }
+    GeheZuZeile(r);
     return true;
 }
 
@@ -155,6 +271,19 @@ bool DatenGrid::eventFilter(QObject* watched, QEvent* event) {
             Q_EMIT ResetColWidths();
             return true;
         }
+        if (MoveKey(e->key(), e->modifiers())) return true;
+    }
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::Wheel) {
+            // Up and down turn the grid's scroll bar; sideways stays with the view.
+            auto* w = static_cast<QWheelEvent*>(event);
+            const QPoint d = w->angleDelta();
+            if (qAbs(d.y()) > qAbs(d.x()) && !(w->modifiers() & Qt::AltModifier)) {
+                QCoreApplication::sendEvent(m_vbar, event);
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Resize) ShowFrom(m_window->Top());
     }
     return QWidget::eventFilter(watched, event);
 }

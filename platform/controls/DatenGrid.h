@@ -4,12 +4,17 @@
 // is. Bind it with SetDatabase (the database's current index and record), SetIndexObj or
 // SetRecordSet. RowChange follows the current row, DblClick a double click, ResetColWidths
 // Ctrl+Shift+R. KeepEscape is true while a cell is being edited (the grid needs Esc itself).
+// The table view holds only the rows on the screen (DatenGridWindow); the grid's own vertical
+// scroll bar spans every row and moves them, and the grid keeps the current row itself, so that
+// opening and paging cost the same on a hundred records as on a million.
 #include <QWidget>
 
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/clsControl.h"
 
 class DatenGridModel;
+class DatenGridWindow;
+class QScrollBar;
 class QTableView;
 
 class DatenGrid : public QWidget {
@@ -51,7 +56,12 @@ public:
     void Refresh();
 
     QTableView* View() const { return m_view; }
+    // Every row of the grid (rows from 0); the view shows the window of them that WindowModel holds.
     DatenGridModel* Model() const { return m_model; }
+    DatenGridWindow* WindowModel() const { return m_window; }
+    QScrollBar* VerticalScrollBar() const { return m_vbar; }
+    // The first row on the screen.
+    int TopRow() const;
 
 Q_SIGNALS:
     void DblClick();
@@ -64,9 +74,24 @@ protected:
 private:
     void Bind(clsRecordSetPtr rs, long indexNr, long satzNr);
     void DefaultWidths();
+    // Rows wholly on the screen (at least 1).
+    int PageRows() const;
+    // Puts row top at the top of the screen, sizes the window and the scroll bar, and shows the
+    // current row where it is on the screen.
+    void ShowFrom(int top);
+    void SyncCurrent();
+    void ViewCurrentChanged(const QModelIndex& now);
+    void NotifyRowChange();
+    bool MoveKey(int key, Qt::KeyboardModifiers mods);
 
     QTableView* m_view;
+    QScrollBar* m_vbar;
     DatenGridModel* m_model;
+    DatenGridWindow* m_window;
     clsIndexPtr m_index;
     long m_lastRowSatz = -1;
+    // The current row and column (rows from 0 over all rows; -1 when there is none).
+    int m_cur = -1;
+    int m_curCol = 0;
+    bool m_syncing = false;
 };

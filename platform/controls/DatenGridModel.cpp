@@ -40,6 +40,8 @@ void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske)
     endResetModel();
 }
 
+void DatenGridModel::SetReadSize(int rows) { m_read = qBound(16, rows, PageSize); }
+
 void DatenGridModel::SetMaske(clsControlPtr maske) { Bind(m_rs, m_ix, std::move(maske)); }
 
 void DatenGridModel::Reload() { Bind(m_rs, m_ix, m_maske); }
@@ -53,7 +55,7 @@ void DatenGridModel::Read(bool forward, bool edge, const QString& key, long nr, 
 void DatenGridModel::Append(std::vector<DbRow>& rows, QStringList& keys) {
     for (std::size_t i = 0; i < rows.size(); ++i) m_rows.push_back(std::move(rows[i]));
     m_keys += keys;
-    const int cap = kWindowPages * PageSize;
+    const int cap = kWindowPages * m_read;
     if (int(m_rows.size()) > cap) {
         const int drop = int(m_rows.size()) - cap;
         m_rows.erase(m_rows.begin(), m_rows.begin() + drop);
@@ -70,7 +72,7 @@ void DatenGridModel::Prepend(std::vector<DbRow>& rows, QStringList& keys) {
     keys += m_keys;
     m_keys = keys;
     m_first -= int(rows.size());
-    const int cap = kWindowPages * PageSize;
+    const int cap = kWindowPages * m_read;
     if (int(m_rows.size()) > cap) {
         m_rows.resize(cap);
         m_keys = m_keys.mid(0, cap);
@@ -83,10 +85,10 @@ void DatenGridModel::StepTo(int r) {
     QStringList keys;
     while (!m_rows.empty() && r >= m_first + int(m_rows.size())) {
         const int before = int(m_rows.size());
-        Read(true, false, m_keys.back(), m_rows.back().Nr, PageSize, rows, keys);
+        Read(true, false, m_keys.back(), m_rows.back().Nr, m_read, rows, keys);
         if (rows.empty()) break;
         // Far away: keep only the last page while walking.
-        if (r >= m_first + before + PageSize * kWindowPages) {
+        if (r >= m_first + before + m_read * kWindowPages) {
             m_first += before;
             m_rows.clear();
             m_keys.clear();
@@ -94,10 +96,10 @@ void DatenGridModel::StepTo(int r) {
         Append(rows, keys);
     }
     while (!m_rows.empty() && r < m_first) {
-        Read(false, false, m_keys.front(), m_rows.front().Nr, PageSize, rows, keys);
+        Read(false, false, m_keys.front(), m_rows.front().Nr, m_read, rows, keys);
         if (rows.empty()) break;
         // Far away: keep only the page just read while walking.
-        if (r < m_first - PageSize * kWindowPages) {
+        if (r < m_first - m_read * kWindowPages) {
             const int first = m_first;
             m_rows.clear();
             m_keys.clear();
@@ -111,7 +113,7 @@ void DatenGridModel::Fetch(int r) {
     std::vector<DbRow> rows;
     QStringList keys;
     const int end = m_first + int(m_rows.size());
-    const bool nearWindow = !m_rows.empty() && r >= m_first - 2 * PageSize && r < end + 2 * PageSize;
+    const bool nearWindow = !m_rows.empty() && r >= m_first - 2 * m_read && r < end + 2 * m_read;
     if (nearWindow) {
         StepTo(r);
         return;
@@ -121,18 +123,18 @@ void DatenGridModel::Fetch(int r) {
         m_rows.clear();
         m_keys.clear();
         m_first = 0;
-        Read(true, true, QString(), 0, PageSize, rows, keys);
+        Read(true, true, QString(), 0, m_read, rows, keys);
         Append(rows, keys);
         StepTo(r);
     };
-    if (r < PageSize * kWindowPages && (m_rows.empty() || r < m_first)) {
+    if (r < m_read * kWindowPages && (m_rows.empty() || r < m_first)) {
         restartAtTop();
         return;
     }
-    if (r >= m_count - PageSize * kWindowPages) {
+    if (r >= m_count - m_read * kWindowPages) {
         m_rows.clear();
         m_keys.clear();
-        Read(false, true, QString(), 0, PageSize, rows, keys);
+        Read(false, true, QString(), 0, m_read, rows, keys);
         m_first = m_count;
         Prepend(rows, keys);
         m_first = m_count - int(m_rows.size());
@@ -141,7 +143,7 @@ void DatenGridModel::Fetch(int r) {
     }
     // A jump into the middle: move along the index by key alone, without reading rows, from the
     // nearest of the start, the end and the window to the row before the new window, then read.
-    const int target = qMax(0, r - PageSize / 4);
+    const int target = qMax(0, r - m_read / 4);
     if (target == 0) {
         restartAtTop();
         return;
@@ -170,12 +172,12 @@ void DatenGridModel::Fetch(int r) {
     if (moved != steps) {
         // The database changed under the grid: start again from the top.
         m_first = 0;
-        Read(true, true, QString(), 0, PageSize, rows, keys);
+        Read(true, true, QString(), 0, m_read, rows, keys);
         Append(rows, keys);
         return;
     }
     m_first = target;
-    Read(true, false, key, nr, PageSize, rows, keys);
+    Read(true, false, key, nr, m_read, rows, keys);
     Append(rows, keys);
     StepTo(r);
 }
@@ -225,7 +227,7 @@ int DatenGridModel::RowOf(long nr) {
     m_first = int(pos);
     m_rows.push_back(std::move(self));
     m_keys << key;
-    Read(true, false, key, nr, PageSize, rows, keys);
+    Read(true, false, key, nr, m_read, rows, keys);
     Append(rows, keys);
     return int(pos);
 }

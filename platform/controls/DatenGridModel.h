@@ -18,6 +18,7 @@
 class DatenGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Rows read at most at a time.
     static constexpr int PageSize = 200;
 
     explicit DatenGridModel(QObject* parent = nullptr);
@@ -29,6 +30,10 @@ public:
     // Counts again and drops the window (after changes made elsewhere).
     void Reload();
     void SetReadOnly(bool on) { m_readOnly = on; }
+    // Rows read at a time (16 to PageSize): about a screen, so that the first screen costs the
+    // reads of its own rows only (in the order of an index they lie anywhere in the file).
+    void SetReadSize(int rows);
+    int ReadSize() const { return m_read; }
     bool ReadOnly() const;
 
     clsRecordSetPtr RecordSet() const { return m_rs; }
@@ -74,4 +79,5 @@ private:
     std::vector<DbRow> m_rows;
     QStringList m_keys;
     long m_rowsRead = 0;
+    int m_read = PageSize;
 };

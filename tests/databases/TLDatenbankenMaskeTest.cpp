@@ -304,9 +304,13 @@ TEST_F(DatenbankMaske, AFailedSaveKeepsTheMaskWithItsTextRecordAndLock) {
     }
     Halter h(path, {});
     frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
-    int zeile = 0;
-    while (grid->Grid()->GeheZuZeile(zeile) && grid->Record()->SatzNr() != 100) ++zeile;
-    Zeige(grid, zeile);
+    // The first row the grid shows (the broken index decides which record it is).
+    ASSERT_TRUE(grid->Grid()->GeheZuZeile(0));
+    ASSERT_TRUE(grid->Record());
+    const long nr = grid->Record()->SatzNr();
+    const QString gespeichert = Stored(dbd, nr, 1);
+    ASSERT_FALSE(gespeichert.isEmpty());
+    Zeige(grid, 0);
     ASSERT_TRUE(Maske());
     Type(Maske(), 1, QStringLiteral("Zeta"));
     // The error reporter: leave.
@@ -319,14 +323,14 @@ TEST_F(DatenbankMaske, AFailedSaveKeepsTheMaskWithItsTextRecordAndLock) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
     ASSERT_TRUE(Maske());
     EXPECT_EQ(Field(Maske(), 1)->Text(), QStringLiteral("Zeta"));
-    EXPECT_EQ(SperreVonAussen(path, 100), QStringLiteral("0"));
-    EXPECT_EQ(Stored(dbd, 100, 1), QStringLiteral("Name 099"));
+    EXPECT_EQ(SperreVonAussen(path, nr), QStringLiteral("0"));
+    EXPECT_EQ(Stored(dbd, nr, 1), gespeichert);
     // Cancel now drops the typed text and the lock.
     Maske()->cmdButton(1)->click();
     Settle();
     EXPECT_TRUE(Masks().isEmpty());
-    EXPECT_EQ(SperreVonAussen(path, 100), QStringLiteral("1"));
-    EXPECT_EQ(Stored(dbd, 100, 1), QStringLiteral("Name 099"));
+    EXPECT_EQ(SperreVonAussen(path, nr), QStringLiteral("1"));
+    EXPECT_EQ(Stored(dbd, nr, 1), gespeichert);
 }
 
 // ---- printing

@@ -2,7 +2,12 @@
 // it is the active child and go when another child is activated; the dispatcher hands 101 to it.
 #include "GridTestSupport.h"
 #include "lists/frmDatengridMDI.h"
+#include "platform/Units.h"
+#include "platform/controls/DatenGrid.h"
 #include "shell/ShellFixture.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 namespace {
 
@@ -55,6 +60,55 @@ TEST_F(GridMenuTest, ReadOnlyRecordSetAddsNothing) {
     QApplication::processEvents();
     EXPECT_TRUE(FileMenuIDs().empty());
     EXPECT_EQ(extras, 0);
+    grid->MainUnload();
+    delete grid;
+}
+
+// Without a stored place a new grid window opens wide enough for its columns (at most as wide as
+// the MDI area), not at its minimum size; a stored place wins.
+TEST_F(GridMenuTest, OpensShowingItsColumnsOrAtItsStoredPlace) {
+    code().Init(nullptr);
+    main->resize(1300, 900);
+    main->show();
+    QApplication::processEvents();
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Adler")});
+    QMdiArea* area = main->MdiArea();
+    auto open = [&] {
+        auto* grid = new frmDatengridMDI();
+        grid->Load();
+        EXPECT_EQ(grid->OeffneGrid(path), 0);
+        grid->Show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return grid;
+    };
+    frmDatengridMDI* grid = open();
+    QWidget* outer = grid->OuterWindow();
+    ASSERT_NE(outer, grid);
+    EXPECT_GT(outer->width(), Units::TwipsToPixelsX(grid->MinWidth()));
+    EXPECT_LE(outer->width(), area->viewport()->width());
+    EXPECT_LE(outer->height(), area->viewport()->height());
+    EXPECT_TRUE(area->viewport()->rect().contains(outer->geometry()));
+    QHeaderView* h = grid->Grid()->View()->horizontalHeader();
+    const int cols = grid->Grid()->Cols();
+    ASSERT_GT(cols, 3);
+    // Each caption shows whole, or the window fills the MDI area's width.
+    const bool allShown = h->sectionViewportPosition(cols - 1) + h->sectionSize(cols - 1) <= h->viewport()->width();
+    EXPECT_TRUE(allShown || outer->width() == area->viewport()->width());
+    EXPECT_LE(h->sectionViewportPosition(0) + h->sectionSize(0), h->viewport()->width());
+    EXPECT_LE(h->sectionViewportPosition(1) + h->sectionSize(1), h->viewport()->width());
+    grid->MainUnload();
+    delete grid;
+
+    const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
+    for (const auto& [name, value] : {std::pair{"Links", "300"}, std::pair{"Oben", "450"}, std::pair{"Breite", "7500"},
+                                      std::pair{"Hoehe", "4500"}, std::pair{"Status", "0"}})
+        Common().RegWrite(RegRoot::CurrentUser, key, QString::fromLatin1(name), QString::fromLatin1(value));
+    grid = open();
+    outer = grid->OuterWindow();
+    EXPECT_EQ(outer->width(), Units::TwipsToPixelsX(7500));
+    EXPECT_EQ(outer->height(), Units::TwipsToPixelsY(4500));
+    EXPECT_EQ(outer->x(), Units::TwipsToPixelsX(300));
     grid->MainUnload();
     delete grid;
 }

@@ -5,8 +5,11 @@
 #include "platform/controls/DatenGridModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -94,7 +97,7 @@ TEST_F(DatenGridTest, EditsWhereTheRecordSetAllowsAndKeys) {
     QObject::connect(grid, &DatenGrid::DblClick, [&] { ++dbl; });
     QTest::keyClick(grid->View(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(resets, 1);
-    const QPoint cell = grid->View()->visualRect(m->index(0, 0)).center();
+    const QPoint cell = grid->View()->visualRect(grid->View()->model()->index(0, 0)).center();
     QTest::mousePress(grid->View()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseRelease(grid->View()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->View()->viewport(), Qt::LeftButton, {}, cell);
@@ -117,6 +120,82 @@ TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
     EXPECT_EQ(grid->Model()->rowCount(), 1001);
     EXPECT_EQ(grid->Result(), satz);
     EXPECT_EQ(grid->AktuelleZeile(), 10);
+}
+
+// The view holds the rows on the screen only; the grid's scroll bar spans all 1000 rows, moves
+// the rows shown without moving the current record, and a click, the wheel and the keys work on
+// the rows of the whole table.
+TEST_F(DatenGridTest, TheViewHoldsTheScreenRowsAndTheScrollBarSpansTheTable) {
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    QAbstractItemModel* shown = v->model();
+    QScrollBar* bar = grid->VerticalScrollBar();
+    const int page = v->viewport()->height() / v->verticalHeader()->defaultSectionSize();
+    ASSERT_GT(page, 5);
+    EXPECT_LE(shown->rowCount(), page + 1);
+    EXPECT_LE(v->verticalHeader()->count(), page + 1);
+    EXPECT_EQ(bar->maximum(), 1000 - page);
+    EXPECT_EQ(bar->pageStep(), page);
+    EXPECT_EQ(shown->data(shown->index(0, 0)).toString(), QStringLiteral("Kunde 00001"));
+
+    const long satz = grid->Result();
+    bar->setValue(500);
+    EXPECT_EQ(grid->TopRow(), 500);
+    EXPECT_EQ(shown->data(shown->index(0, 0)).toString(), QStringLiteral("Kunde 00501"));
+    EXPECT_EQ(shown->headerData(0, Qt::Vertical).toInt(), 501);
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->AktuelleZeile(), 0);
+    EXPECT_FALSE(v->selectionModel()->hasSelection());  // the current row is off the screen
+
+    int changes = 0;
+    QObject::connect(grid, &DatenGrid::RowChange, [&] { ++changes; });
+    const QPoint third = v->visualRect(shown->index(2, 0)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(grid->AktuelleZeile(), 502);
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 00503"));
+    EXPECT_EQ(changes, 1);
+
+    QWheelEvent down(QPointF(third), v->viewport()->mapToGlobal(QPointF(third)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &down);
+    const int top = grid->TopRow();
+    EXPECT_GT(top, 500);
+    EXPECT_EQ(bar->value(), top);
+    EXPECT_EQ(grid->AktuelleZeile(), 502);
+    if (top <= 502) {
+        EXPECT_TRUE(v->selectionModel()->isRowSelected(502 - top));
+    }
+    bar->setValue(400);
+    EXPECT_FALSE(v->selectionModel()->hasSelection());
+    bar->setValue(500);
+    EXPECT_TRUE(v->selectionModel()->isRowSelected(2));
+    EXPECT_EQ(shown->data(v->currentIndex().siblingAtColumn(0)).toString(), QStringLiteral("Kunde 00503"));
+}
+
+TEST_F(DatenGridTest, KeysMoveOverTheWholeTable) {
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    const int page = v->viewport()->height() / v->verticalHeader()->defaultSectionSize();
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int row;
+    } steps[] = {{Qt::Key_End, Qt::ControlModifier, 999}, {Qt::Key_Up, {}, 998},          {Qt::Key_Down, {}, 999},
+                 {Qt::Key_Down, {}, 999},                  {Qt::Key_Home, Qt::ControlModifier, 0},
+                 {Qt::Key_Up, {}, 0},                      {Qt::Key_PageDown, {}, page},   {Qt::Key_PageDown, {}, 2 * page},
+                 {Qt::Key_PageUp, {}, page},               {Qt::Key_Down, {}, page + 1},   {Qt::Key_Up, {}, page},
+                 {Qt::Key_Up, {}, page - 1}};
+    for (const Step& s : steps) {
+        QTest::keyClick(v, Qt::Key(s.key), s.mods);
+        const QString name = QStringLiteral("Kunde %1").arg(s.row + 1, 5, 10, QLatin1Char('0'));
+        ASSERT_EQ(grid->AktuelleZeile(), s.row) << s.key;
+        EXPECT_EQ(grid->Record()->Feld(1), name) << s.key;
+        // The current row is whole on the screen and marked there.
+        EXPECT_GE(s.row, grid->TopRow()) << s.key;
+        EXPECT_LT(s.row, grid->TopRow() + page) << s.key;
+        EXPECT_EQ(v->model()->data(v->currentIndex().siblingAtColumn(0)).toString(), name) << s.key;
+        EXPECT_TRUE(v->selectionModel()->isRowSelected(v->currentIndex().row())) << s.key;
+    }
 }
 
 }  // namespace

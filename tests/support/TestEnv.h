@@ -29,5 +29,9 @@ struct Child {
 };
 // Program and arguments that run child name: for QProcess.
 QString SelfPath();
+// The scanner library's test device can leave a C library lock held by a reader thread it
+// cancelled, so that the exit handlers of a process that scanned never return: such a test
+// asks for its process to end at once after its result is written.
+bool& EndWithoutExitHandlers();
 QStringList ChildArguments(const QString& name, const QStringList& args);
 }  // namespace TestEnv

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -77,6 +80,10 @@ QString g_self;
 
 Child::Child(const char* name, ChildFunction fn) { Children()[name] = fn; }
 QString SelfPath() { return g_self; }
+bool& EndWithoutExitHandlers() {
+    static bool on = false;
+    return on;
+}
 QStringList ChildArguments(const QString& name, const QStringList& args) {
     return QStringList{QStringLiteral("--velinor-child"), name} + args;
 }
@@ -101,5 +108,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestEnv::g_self = QCoreApplication::applicationFilePath();
     testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    if (TestEnv::EndWithoutExitHandlers()) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+    return rc;
 }

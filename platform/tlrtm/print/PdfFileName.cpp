@@ -24,7 +24,7 @@ QString SafeBase(const QString& docName) {
     return out;
 }
 
-QString FreePath(const QString& folder, const QString& docName) {
-    return FreePath::In(folder, SafeBase(docName) + QStringLiteral(".pdf"));
+QString FreePath(const QString& folder, const QString& docName, const QString& extension) {
+    return FreePath::In(folder, SafeBase(docName) + QLatin1Char('.') + extension);
 }
 }  // namespace PdfFileName

@@ -1,0 +1,248 @@
+// One page from the scanner into a file or a bitmap object: the device is opened for the page
+// and closed after it, the frame, resolution and colour type set by option name, the page read
+// on a worker thread, and the file written whole through a temporary file.
+#include "documents/clsScanHelper.h"
+
+#include "platform/Units.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "documents/frmScanDialog.h"
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/clsDib.h"
+#include "platform/tlrtm/clsPictures.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/print/PdfFileName.h"
+#include "platform/winapi/SaneSession.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+const QString kScannerKey = QStringLiteral("DEDovuz\\Scanner");
+const QString kDeviceValue = QStringLiteral("Geraet");
+}  // namespace
+
+bool clsScanHelper::OpenSource() {
+    if (!m_twain) return false;
+    const auto devices = m_sane->Devices();
+    if (devices.empty()) return false;
+    const QString chosen = Common().RegRead(RegRoot::CurrentUser, kScannerKey, kDeviceValue);
+    QString name = devices.front().name;
+    for (const auto& d : devices)
+        if (!chosen.isEmpty() && d.name == chosen) name = d.name;
+    return m_sane->OpenDevice(name);
+}
+
+void clsScanHelper::CloseSource() {
+    if (m_sane) m_sane->CloseDevice();
+}
+
+bool clsScanHelper::SetImageLayout(float left, float top, float right, float bottom) {
+    // The bottom-right corner first: a new top-left corner may not lie beyond the old one.
+    bool ok = m_sane->SetNumber(QStringLiteral("br-x"), right) && m_sane->SetNumber(QStringLiteral("br-y"), bottom);
+    ok = m_sane->SetNumber(QStringLiteral("tl-x"), left) && m_sane->SetNumber(QStringLiteral("tl-y"), top) && ok;
+    return ok;
+}
+
+bool clsScanHelper::SetColourType(long colourType) {
+    switch (colourType) {
+    case 0:
+        // Black and white: the device's line-art mode, else grey at one bit.
+        if (m_sane->SetText(QStringLiteral("mode"), QStringLiteral("Lineart"))) return true;
+        return m_sane->SetText(QStringLiteral("mode"), QStringLiteral("Gray")) && m_sane->SetNumber(QStringLiteral("depth"), 1);
+    case 1:
+        if (!m_sane->SetText(QStringLiteral("mode"), QStringLiteral("Gray"))) return false;
+        m_sane->SetNumber(QStringLiteral("depth"), 8);
+        return true;
+    case 2:
+        if (!m_sane->SetText(QStringLiteral("mode"), QStringLiteral("Color"))) return false;
+        m_sane->SetNumber(QStringLiteral("depth"), 8);  // 24 bits a pixel where the device can
+        return true;
+    default: return false;
+    }
+}
+
+bool clsScanHelper::Prepare(float resolution, long colourType, float left, float top, float right, float bottom) {
+    if (right == 0 || bottom == 0) {
+        double r = 0, b = 0;
+        if (!m_sane->Maximum(QStringLiteral("br-x"), r) || !m_sane->Maximum(QStringLiteral("br-y"), b)) return false;
+        right = float(r);
+        bottom = float(b);
+    }
+    SetImageLayout(left, top, right, bottom);
+    return m_sane->SetNumber(QStringLiteral("resolution"), resolution) && SetColourType(colourType);
+}
+
+bool clsScanHelper::Acquire(clsDib& dib, float resolution) {
+    SaneSession::Page page;
+    QString status;
+    SaneSession::ReadResult result = SaneSession::ReadResult::Failed;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = m_sane->ReadPage(page, status);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (result != SaneSession::ReadResult::Good) return false;
+    return dib.FromSamples(page.data, page.width, page.height, page.channels, page.depth, page.bytesPerLine, resolution);
+}
+
+bool clsScanHelper::AcquireWithUI(clsDib& dib) {
+    frmScanDialog dlg(*m_sane);
+    if (Dialogs().ExecModal(dlg, QStringLiteral("ScanDialog")) != QDialog::Accepted || !dlg.Dib().IsValid()) return false;
+    dib = dlg.Dib();
+    return true;
+}
+
+QImage clsScanHelper::TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage) {
+    if (!OpenSource()) return QImage();
+    QImage result;
+    if (TLPath::Extension(fileName).toUpper() != QLatin1String("PDF") || singlePage) {
+        clsDib dib;
+        if (AcquireWithUI(dib)) result = DibToPicture(dib, fileName, fitToPage);
+    } else {
+        QList<QImage> pages;
+        clsDib last;
+        for (;;) {
+            clsDib dib;
+            if (!AcquireWithUI(dib)) break;  // pages taken so far are kept
+            pages << DibToPicture(dib, QString(), fitToPage);
+            last = dib;
+            const QString text = QStringLiteral("Weitere Seite einscannen?\rSie haben bisher ") + QString::number(pages.size()) +
+                                 QStringLiteral(" Seiten eingescannt. Legen Sie gegebenenfalls die nächste Vorlagen auf den "
+                                                "Scanner und klicken Sie dann auf \"") +
+                                 Common().StripAccel(Common().RtmText(5)) + QStringLiteral("\".");
+            if (Common().MsgBox(text, 36, QStringLiteral("Scannen")) != MB::IdYes) break;
+        }
+        if (!pages.isEmpty() && SaveScanPages(fileName, pages, last)) result = pages.last();
+    }
+    CloseSource();
+    return result;
+}
+
+std::function<QDateTime()>& clsScanHelper::Clock() {
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+QStringList clsScanHelper::ScanToFolder(const QString& folder) {
+    const QDateTime now = Clock()();
+    // The date sortable (year, month, day), the time without separators.
+    const QString base = now.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + now.time().toString(QStringLiteral("HHmmss"));
+    const QString path = PdfFileName::FreePath(TLPath::Native(folder), base, QStringLiteral("jpg"));
+    if (TransferWithUI(path, false, false).isNull() || !QFile::exists(path)) return {};
+    return {path};
+}
+
+bool clsScanHelper::PopupSelectSourceDialog() {
+    if (!m_twain) return false;
+    const auto devices = m_sane->Devices();
+    QString list = QStringLiteral("Scanner auswählen");
+    for (const auto& d : devices) list += Env().ListSep() + d.vendor + QLatin1Char(' ') + d.model + QStringLiteral(" (") + d.name + QLatin1Char(')');
+    const int choice = Common().ChooseOption(list, 2);
+    if (choice < 1 || choice > int(devices.size())) return false;
+    Common().RegWrite(RegRoot::CurrentUser, kScannerKey, kDeviceValue, devices[std::size_t(choice - 1)].name);
+    return true;
+}
+
+void clsScanHelper::CancelScan() {
+    if (m_sane) m_sane->Cancel();
+}
+
+QImage clsScanHelper::TransferWithoutUI(float resolution, long colourType, float left, float top, float right, float bottom,
+                                        const QString& fileName) {
+    if (!OpenSource()) return QImage();
+    QImage picture;
+    clsDib dib;
+    if (Prepare(resolution, colourType, left, top, right, bottom) && Acquire(dib, resolution))
+        picture = DibToPicture(dib, fileName, false);
+    CloseSource();
+    return picture;
+}
+
+std::shared_ptr<clsDib> clsScanHelper::TransferWithoutUIBmp(float resolution, long colourType, float left, float top,
+                                                            float right, float bottom) {
+    if (!OpenSource()) return nullptr;
+    auto dib = std::make_shared<clsDib>();
+    const bool ok = Prepare(resolution, colourType, left, top, right, bottom) && Acquire(*dib, resolution) && dib->IsValid();
+    CloseSource();
+    return ok ? dib : nullptr;
+}
+
+QImage clsScanHelper::DibToPicture(const clsDib& dib, const QString& fileName, bool fitToPage) {
+    QImage picture = dib.Picture();
+    if (picture.isNull()) return QImage();
+    if (fitToPage) picture = clsPictures().ScalePicture(picture, 680, 1000);
+    if (fileName.isEmpty()) return picture;
+    return SaveScanPages(fileName, {picture}, dib) ? picture : QImage();
+}
+
+// Written in a hidden folder beside the target and moved over it when complete.
+bool clsScanHelper::WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& dib) {
+    const QString folder = TLPath::Folder(target);
+    QTemporaryDir work((folder.isEmpty() ? QStringLiteral(".") : folder) + QStringLiteral("/.scan-XXXXXX"));
+    if (!work.isValid()) return false;
+    QString written;
+    try {
+        Druck druck;
+        druck.StartDoc(72, 1, 0, QString(), false);
+        druck.SetPrinter(QStringLiteral("PDF"));
+        druck.SetPDFPath(work.path());
+        druck.SetDocName(TLPath::BaseName(target));
+        if (dib.XPelsPerMeter() > 0 && dib.YPelsPerMeter() > 0) {
+            druck.SetPageWidth(int(std::lround(double(dib.Width()) * 1000.0 * Units::TwipsPerMM / dib.XPelsPerMeter())));
+            druck.SetPageHeight(int(std::lround(double(std::abs(dib.Height())) * 1000.0 * Units::TwipsPerMM / dib.YPelsPerMeter())));
+        }
+        for (const QImage& page : pages) {
+            if (page.isNull()) continue;
+            druck.PrintPicture(page, 0, 0, druck.PageHeight(), druck.PageWidth(), 300);
+            druck.NewPage(false);
+        }
+        druck.EndDoc();
+        written = druck.LastOutput();
+    } catch (const TLError&) {
+        return false;
+    }
+    if (written.isEmpty() || !QFile::exists(written)) return false;
+    // rename() replaces the target in one step on the same file system.
+    return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+bool clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib) {
+    if (pages.isEmpty() || pages.front().isNull() || path.isEmpty()) return false;
+    const QString target = TLPath::Native(path);
+    const QString folder = TLPath::Folder(target);
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
+    const QString ext = TLPath::Extension(target).toUpper();
+    clsPictures pictures;
+    const QString encoder = ext == QLatin1String("BMP") || ext == QLatin1String("PDF") ? QString() : pictures.EncoderFor(ext);
+    if (ext == QLatin1String("PDF")) return WritePdf(target, pages, dib);
+    // Written into a temporary file beside the target and put in its place only when complete:
+    // a failed write keeps the file there was.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!encoder.isEmpty()) {
+        if (!pictures.SavePicture(pages.front(), out, encoder, 90)) {
+            out.cancelWriting();
+            return false;
+        }
+    } else {
+        const QByteArray bmp = dib.BmpFile();
+        if (bmp.isEmpty() || out.write(bmp) != bmp.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The scan dialog: device (when there is more than one), source, mode and resolution, "Scannen"
+// and "Abbrechen", a progress bar while the page is read and a status line for what the scanner
+// reports. "Scannen" reads one page (on a worker thread, the dialog stays alive) and closes the
+// dialog with the page; "Abbrechen" stops a page being read, else closes without one.
+#include "platform/tlrtm/clsDib.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SaneSession;
+
+class frmScanDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmScanDialog(SaneSession& sane, QWidget* parent = nullptr);
+
+    // The page read (valid after "Scannen" succeeded).
+    const clsDib& Dib() const { return m_dib; }
+    QComboBox* cmbDevice() const { return m_device; }
+    QComboBox* cmbSource() const { return m_source; }
+    QComboBox* cmbMode() const { return m_mode; }
+    QComboBox* cmbResolution() const { return m_resolution; }
+    QPushButton* cmdScan() const { return m_scan; }
+    QPushButton* cmdCancel() const { return m_cancel; }
+    QLabel* lblStatus() const { return m_status; }
+    bool Busy() const { return m_busy; }
+    // Esc and the close box stop a page being read first.
+    void reject() override;
+
+private:
+    void DeviceChanged();
+    void Scan();
+    void CancelClicked();
+
+    SaneSession& m_sane;
+    QComboBox* m_device;
+    QComboBox* m_source;
+    QComboBox* m_mode;
+    QComboBox* m_resolution;
+    QPushButton* m_scan;
+    QPushButton* m_cancel;
+    QProgressBar* m_progress;
+    QLabel* m_status;
+    clsDib m_dib;
+    bool m_busy = false;
+};

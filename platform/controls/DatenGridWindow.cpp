@@ -1,0 +1,72 @@
+#include "platform/controls/DatenGridWindow.h"
+
+#include "platform/controls/DatenGridModel.h"
+
+DatenGridWindow::DatenGridWindow(DatenGridModel* source, QObject* parent) : QAbstractTableModel(parent), m_source(source) {
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(m_source, &QAbstractItemModel::modelReset, this, [this] { SourceReset(); });
+    connect(m_source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex& b) { SourceChanged(a, b); });
+}
+
+void DatenGridWindow::SourceReset() {
+    // The model's rows are new: the window starts at its top, empty, until the grid sizes it.
+    m_top = 0;
+    m_rows = 0;
+    endResetModel();
+}
+
+void DatenGridWindow::SetWindow(int top, int rows) {
+    const int count = m_source->rowCount();
+    top = qBound(0, top, qMax(0, count - 1));
+    rows = qBound(0, rows, qMax(0, count - top));
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (top != m_top) {
+        m_top = top;
+        if (m_rows > 0) {
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, qMax(0, columnCount() - 1)));
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+        }
+    }
+}
+
+int DatenGridWindow::WindowRow(int sourceRow) const {
+    const int r = sourceRow - m_top;
+    return r >= 0 && r < m_rows ? r : -1;
+}
+
+void DatenGridWindow::SourceChanged(const QModelIndex& from, const QModelIndex& to) {
+    const int a = qMax(from.row(), m_top), b = qMin(to.row(), m_top + m_rows - 1);
+    if (a > b) return;
+    Q_EMIT dataChanged(index(a - m_top, from.column()), index(b - m_top, to.column()));
+}
+
+QModelIndex DatenGridWindow::Source(const QModelIndex& index) const {
+    return index.isValid() ? m_source->index(m_top + index.row(), index.column()) : QModelIndex();
+}
+
+int DatenGridWindow::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DatenGridWindow::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_source->columnCount(); }
+
+QVariant DatenGridWindow::data(const QModelIndex& index, int role) const { return m_source->data(Source(index), role); }
+
+QVariant DatenGridWindow::headerData(int section, Qt::Orientation orientation, int role) const {
+    return m_source->headerData(orientation == Qt::Vertical ? m_top + section : section, orientation, role);
+}
+
+Qt::ItemFlags DatenGridWindow::flags(const QModelIndex& index) const {
+    return index.isValid() ? m_source->flags(Source(index)) : Qt::NoItemFlags;
+}
+
+bool DatenGridWindow::setData(const QModelIndex& index, const QVariant& value, int role) {
+    return m_source->setData(Source(index), value, role);
+}
