@@ -3,6 +3,9 @@
 #include "DatenbankenTestSupport.h"
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
+#include "wizard/TwipGeometry.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +169,32 @@ TEST(TLDatenbankenViw, EditorReadsAndDeletesLayoutFiles) {
         }
         EXPECT_EQ(QFile::exists(f.datei), f.bleibt) << f.datei.toStdString();
         TestEnv::Dialogs().Clear();
+    }
+    Q_EMIT e->ButtonClick(1);
+    Schliesse(c);
+}
+
+// The editor of the address database at its minimum size: every control inside the window.
+// With VELINOR_SCREENSHOT_DIR set it is also saved there as a PNG picture.
+TEST(TLDatenbankenViw, AddressEditorAtMinimumSize) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Adler"), QStringLiteral("Berg")}, QStringLiteral("mindest"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(8);
+    std::shared_ptr<IOM> e = TLDatenbankenListenPruefung(*c).Editor();
+    ASSERT_TRUE(e && e->Window());
+    frmIOM* w = e->Window();
+    EXPECT_EQ(e->AnzahlButtons(), 5);
+    QWidget* outer = w->OuterWindow();
+    outer->show();
+    Tw::Move(outer, 0, 0, w->MinWidth(), w->MinHeight());
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/layout-editor-addresses.png"));
+    for (QWidget* k : w->findChildren<QWidget*>()) {
+        if (k->parentWidget() != w || !k->isVisible()) continue;
+        EXPECT_TRUE(w->rect().contains(k->geometry()))
+            << k->metaObject()->className() << " " << k->property("text").toString().toStdString();
     }
     Q_EMIT e->ButtonClick(1);
     Schliesse(c);
