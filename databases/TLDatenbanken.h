@@ -14,6 +14,7 @@
 // TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
 #include "databases/IShowDoku.h"
+#include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/db/DbTypes.h"
@@ -246,4 +247,38 @@ private:
     bool mEinschraenken = false;
     bool mMitMemo = false;
     long mMemoNr = 0;
+    // List printing and layouts: TLDatenbankenListen*.cpp, TLDatenbankenViw.cpp
+    // ------------------------------------------------------------------------------------------
+    // The list state uses the members above: mZeilenBreite (layout width), mSpaltenAnzahl (last
+    // field taken), mAusrichtung, mSchriftStil (pitch code), mDruckZeile, mSeite, mSatzZaehler,
+    // mKopien, mDuplexBit, mVorschau, mListenAnzahl, mListenDruck (the job), mSpaltenBreiten and
+    // mViwAktiv (the widths of a display layout file and whether they govern the columns).
+public:
+    // Draws a frame on the running list print: rows at LPI lines and columns at CPI characters
+    // per inch, horizontal rules at the rows of Waagerecht, vertical rules from the triples
+    // (from row, to row, column) of Senkrecht.
+    void RahmenNeu(long Zeile1, long Spalte1, long Zeile2, long SPALTE2, const QString& Waagerecht,
+                   const QString& Senkrecht, long CPI, long LPI);
+
+private:
+    friend class TLDatenbankenListenPruefung;  // the list tests' view of the state
+    // TLDatenbankenListendruck.cpp: the whole database as a list
+    std::vector<ListenLayout::Feld> ListenFelder() const;
+    void ListenLayoutBerechnen();
+    std::vector<long> ListenViw() const;
+    long ListenSpaltenBreite(long Spalte) const;
+    void mIndex_ListeStart(QVariant& Zusatz);
+    void mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zusatz);
+    void mIndex_ListeEnde(QVariant& Zusatz);
+    // TLDatenbankenListenkopf.cpp: page header
+    void Listenkopf();
+    // TLDatenbankenViw.cpp: display layout files
+    QString ViwOrdner() const;
+    void UeberpruefenViw();
+    bool UebertraginFeldlaengen(const QString& Pfad);
+    bool LesenViw();
+    void frmVIW_ButtonClick(long Index);
+    QString mViwPfad;                 // the layout file chosen and read; empty = none
+    bool mListeSelektierte = false;   // the running print is of selected records (header count)
+    // ------------------------------------------------------------------------------------------
 };

@@ -10,8 +10,6 @@ void NichtVerfuegbar() { Common().MsgBox(QStringLiteral("Diese Programmfunktion 
 
 }  // namespace
 
-void TLDatenbanken::Listendruck() { NichtVerfuegbar(); }
-void TLDatenbanken::AnzeigeBearbeiten() { NichtVerfuegbar(); }
 void TLDatenbanken::SelektionStarten() { NichtVerfuegbar(); }
 long TLDatenbanken::Selektieren(std::vector<long>& Saetze) { return 0; }
 void TLDatenbanken::Uebergabe() {}

@@ -57,12 +57,12 @@ TEST(TLDatenbankenKommando, ListPrintSaysWhenThereAreNoRecords) {
     EXPECT_EQ(d.flags & MB::IconMask, MB::Exclamation);
     Schliesse(c);
 
-    // With records the list print is a later part of the program.
+    // With records the list print asks for the printer first.
     c = Oeffne(Args(DreiMitMarke()));
     TestEnv::Dialogs().Clear();
-    TestEnv::Dialogs() << MB::IdOK;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) { w.hide(); });
     c->frmGrid_Command(3);
-    EXPECT_EQ(EinDialog().text, kNichtVerfuegbar);
+    EXPECT_EQ(EinDialog().kind, QStringLiteral("frmDruckDialog"));
     Schliesse(c);
 }
 
@@ -310,7 +310,7 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
 TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
     QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
     ASSERT_TRUE(c);
-    for (long id : {8L, 9L, 11L}) {
+    for (long id : {9L, 11L}) {
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdOK;
         c->frmGrid_Command(id);

@@ -1,4 +1,5 @@
 #include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/ViwDatei.h"
 
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
@@ -208,15 +209,9 @@ void clsTLDB::LeseViw(const QString& name, bool& ok) {
     if (!file.endsWith(QLatin1String(".viw"), Qt::CaseInsensitive)) file += QStringLiteral(".viw");
     QFile f(TLPath::FindCaseInsensitive(m_maske->Pfad(), file));
     if (!f.open(QIODevice::ReadOnly)) return;
-    // Items separated by commas or line ends: six header numbers, then one width per field.
-    QList<QByteArray> items;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        for (const QByteArray& it : line.split(',')) items << it.trimmed();
-    while (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
-    if (items.size() < 6) return;
-    m_viw.clear();
-    for (qsizetype i = 6; i < items.size() && static_cast<long>(m_viw.size()) < m_maske->Count(); ++i)
-        m_viw.push_back(items[i].toLong());
+    const ViwDatei::Inhalt inhalt = ViwDatei::Lesen(f.readAll(), m_maske->Count());
+    if (!inhalt.kopf) return;
+    m_viw = inhalt.breiten;
     m_hasViw = true;
     ok = true;
 }

@@ -1,0 +1,193 @@
+// The whole database printed as a list: the print dialog, the display layout, and the index
+// scan whose events lay out the page and print one line per record.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "letter/frmDruckDialog.h"
+#include "platform/controls/TLText.h"
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/NumberText.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/print/Druck.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+// The scan's extra value of the whole-database list print.
+constexpr qlonglong kScanListe = 10;
+
+}  // namespace
+
+std::vector<ListenLayout::Feld> TLDatenbanken::ListenFelder() const {
+    std::vector<ListenLayout::Feld> felder;
+    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    if (!maske) return felder;
+    for (long i = 1; i <= maske->Count(); ++i) {
+        const TLIOPtr io = maske->Item(i);
+        felder.push_back(io ? ListenLayout::Feld{io->Typ, io->Flags, io->Laenge} : ListenLayout::Feld{254, 0, 0});
+    }
+    return felder;
+}
+
+std::vector<long> TLDatenbanken::ListenViw() const { return mViwAktiv ? mSpaltenBreiten : std::vector<long>{}; }
+
+long TLDatenbanken::ListenSpaltenBreite(long Spalte) const {
+    return mDatenbank && Spalte >= 0 ? mDatenbank->SpaltenBreite(Spalte) : 0;
+}
+
+void TLDatenbanken::ListenLayoutBerechnen() {
+    std::vector<long> viw = ListenViw();
+    // A layout file read without any width still governs the columns: it hides them all.
+    if (mViwAktiv && viw.empty()) viw.assign(1, 0);
+    const ListenLayout::Ergebnis e = ListenLayout::Berechne(ListenFelder(), viw);
+    mZeilenBreite = e.Listenbreite;
+    mSpaltenAnzahl = e.LetzteSpalte;
+    mAusrichtung = e.Ausrichtung;
+    mSchriftStil = e.Zeichendichte;
+}
+
+void TLDatenbanken::Listendruck() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Listendruck()"));
+    Procedure(kModul, QStringLiteral("Listendruck")).Run({
+        {50000, [&] {
+             mListenDruck = std::make_unique<Druck>();
+             frmDruckDialog dlg;
+             dlg.Drucker = mListenDruck.get();
+             dlg.FormUeberschrift = QStringLiteral("Listendruck");
+             dlg.frPapiereinzug->setVisible(false);
+             dlg.chkA3->setVisible(false);
+             dlg.txtAnzahl->setVisible(true);
+             dlg.OhneVorschau = false;
+             dlg.cmdButton[2]->setVisible(true);
+             dlg.chkDuplex->setVisible(true);
+             dlg.Zeigen();
+             QCoreApplication::processEvents();
+             const bool ok = dlg.OK;
+             if (ok) {
+                 GlobalDruck().SetDuplex(dlg.chkDuplex->isChecked());
+                 mVorschau = dlg.Preview;
+                 // The copies share the option word with the landscape and duplex bits.
+                 mKopien = qBound(0L, static_cast<long>(NumberText::Val(dlg.txtAnzahl->Text())), 255L);
+             }
+             dlg.Unload();
+             mDuplexBit = GlobalDruck().Duplex() ? 512 : 0;
+             if (!ok) {
+                 mListenDruck.reset();
+                 Procedure::Leave();
+             }
+         }},
+        {50010, [&] {
+             UeberpruefenViw();
+             bool abgebrochen = false;
+             if (mViwAktiv) abgebrochen = LesenViw();
+             if (mViwPfad.isEmpty()) {
+                 mListenDruck.reset();
+                 if (!abgebrochen)
+                     Common().MsgBox(QStringLiteral("Es ist keine Anzeigedatei (*.VIW) vorhanden"), MB::Information);
+                 Procedure::Leave();
+             }
+         }},
+        {50020, [&] {
+             mIndex = frmGrid ? frmGrid->IndexObj() : nullptr;
+             if (!mIndex) {
+                 mListenDruck.reset();
+                 Procedure::Leave();
+             }
+             const QMetaObject::Connection start =
+                 connect(mIndex.get(), &clsIndex::ActionStart, this, &TLDatenbanken::mIndex_ListeStart, Qt::DirectConnection);
+             const QMetaObject::Connection zeile =
+                 connect(mIndex.get(), &clsIndex::Action, this, &TLDatenbanken::mIndex_ListeZeile, Qt::DirectConnection);
+             const QMetaObject::Connection ende =
+                 connect(mIndex.get(), &clsIndex::ActionEnd, this, &TLDatenbanken::mIndex_ListeEnde, Qt::DirectConnection);
+             QVariant zusatz = kScanListe;
+             try {
+                 mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
+             } catch (...) {
+                 disconnect(start);
+                 disconnect(zeile);
+                 disconnect(ende);
+                 mIndex.reset();
+                 throw;
+             }
+             disconnect(start);
+             disconnect(zeile);
+             disconnect(ende);
+             mIndex.reset();
+         }},
+    });
+}
+
+void TLDatenbanken::mIndex_ListeStart(QVariant& Zusatz) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[TLDatenbanken] Private Sub mIndex_ActionStart(Zusatz As Variant)"),
+                                  {{QStringLiteral("Zusatz"), Zusatz.toString()}});
+    Procedure(kModul, QStringLiteral("mIndex_ActionStart")).Run({
+        {50000, [&] {
+             if (Zusatz.toLongLong() != kScanListe) return;
+             mSeite = 0;
+             mSatzZaehler = 0;
+             mListeSelektierte = false;
+             ListenLayoutBerechnen();
+             GlobalTLIO().Spalte = 5;
+         }},
+    });
+}
+
+void TLDatenbanken::mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zusatz) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[TLDatenbanken] Private Sub mIndex_Action(ByVal Record As clsTLRecord, Zusatz As Variant)"),
+        {{QStringLiteral("Zusatz"), Zusatz.toString()}});
+    Procedure(kModul, QStringLiteral("mIndex_Action")).Run({
+        {50000, [&] {
+             if (Zusatz.toLongLong() != kScanListe || !Record || !mListenDruck) return;
+             if (mSpaltenAnzahl < 1) return;
+             Druck& d = *mListenDruck;
+             if (++mSatzZaehler == 1) {
+                 const int optionen = static_cast<int>(mKopien | mDuplexBit | (mAusrichtung == 2 ? 256 : 0));
+                 d.StartDoc(72, optionen, -7, QString(), mVorschau);
+                 Listenkopf();
+             }
+             mDruckZeile += 4;
+             if (mDruckZeile > ListenLayout::Zeilengrenze(mAusrichtung)) {
+                 d.NewPage(false);
+                 Listenkopf();
+                 mDruckZeile += 4;
+             }
+             const std::vector<ListenLayout::Feld> felder = ListenFelder();
+             const std::vector<long> viw = ListenViw();
+             for (const ListenLayout::Zelle& z : ListenLayout::Spalten(felder, mSpaltenAnzahl, mSchriftStil, viw,
+                                                                       [this](long c) { return ListenSpaltenBreite(c); })) {
+                 const ListenLayout::Feld& f = felder[static_cast<size_t>(z.Feld - 1)];
+                 const QString text = Record->Feld(z.Feld);
+                 const long breite = viw.empty() ? -1 : viw[static_cast<size_t>(z.Feld)];
+                 if (ListenLayout::IstBetrag(f.Typ)) {
+                     const QString betrag = breite < 0 ? text : ListenLayout::Zuschneiden(text, breite, true);
+                     const long rand = ListenLayout::RechterRand(z.Start, breite < 0 ? f.Laenge : breite, mSchriftStil);
+                     d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
+                 } else if (ListenLayout::IstDatum(f)) {
+                     d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), Dates().ToDisplay(text), true);
+                 } else {
+                     const QString zelle = breite < 0 ? text : ListenLayout::Zuschneiden(text, breite, false);
+                     d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), zelle, true);
+                 }
+             }
+         }},
+    });
+}
+
+void TLDatenbanken::mIndex_ListeEnde(QVariant& Zusatz) {
+    if (Zusatz.toLongLong() != kScanListe) return;
+    // Ending a job that was never opened prints nothing.
+    std::unique_ptr<Druck> d = std::move(mListenDruck);
+    if (d) d->NewPage(true);
+}
