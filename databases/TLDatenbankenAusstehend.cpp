@@ -2,6 +2,7 @@
 // say that the function is not available.
 #include "databases/TLDatenbanken.h"
 
+#include "lists/clsTLImport.h"
 #include "platform/tlrtm/clsCommon.h"
 
 namespace {
@@ -14,5 +15,4 @@ void TLDatenbanken::Listendruck() { NichtVerfuegbar(); }
 void TLDatenbanken::AnzeigeBearbeiten() { NichtVerfuegbar(); }
 void TLDatenbanken::SelektionStarten() { NichtVerfuegbar(); }
 long TLDatenbanken::Selektieren(std::vector<long>& Saetze) { return 0; }
-void TLDatenbanken::Uebergabe() {}
-void TLDatenbanken::Importieren() { NichtVerfuegbar(); }
+void TLDatenbanken::Importieren() { clsTLImport::Starten(mDatenbank); }
