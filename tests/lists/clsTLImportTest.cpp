@@ -183,3 +183,27 @@ TEST(clsTLImport, CancelledChoiceStartsNothing) {
     EXPECT_TRUE(i.BrowseCheck("/daten/Kunden.dbd", msg));
     EXPECT_EQ(msg, "Datenbank: /daten/Kunden");
 }
+
+TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
+    const QString csv = Datei(folder, "viele.csv", "Name\r\nA\r\nB\r\nC\r\nD\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Import: Die Datenbank ist voll: es konnten keine weiteren Datensätze angelegt werden."});
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 1), (QList<QStringList>{{"Alt"}, {"A"}, {"B"}}));
+}
