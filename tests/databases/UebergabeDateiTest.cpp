@@ -4,9 +4,15 @@
 #include "databases/UebergabeDatei.h"
 #include "lists/CsvDatei.h"
 
+#include "TestEnv.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +132,40 @@ TEST(UebergabeDatei, AFailedWriteLeavesNoFile) {
         EXPECT_FALSE(fehler.isEmpty());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Ordner"});
+}
+
+namespace {
+// Child: writes a large transfer with the file size limited to 4 KiB; 0 when the writer
+// reported the failure.
+int GrosseUebergabe(const QStringList& args) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const UebergabeZiel ziel = args.value(1) == "xlsx" ? UebergabeZiel::Excel : UebergabeZiel::Word;
+    QList<QStringList> zeilen;
+    for (int i = 0; i < 2000; ++i) zeilen << QStringList{QStringLiteral("Zeile %1 ").arg(i).repeated(8), QString::number(i)};
+    QString fehler;
+    const bool ok = UebergabeDatei::Schreiben(args.value(0), ziel, {{"Name", 1, 0}, {"Nr", 4, 0}}, zeilen, "A", fehler);
+    return !ok && !fehler.isEmpty() ? 0 : 1;
+}
+TestEnv::Child grosseUebergabe("grosse-uebergabe", GrosseUebergabe);
+}  // namespace
+
+TEST(UebergabeDatei, AWriteFailingMidwayKeepsTheEarlierFile) {
+    for (const char* art : {"DOC", "xlsx"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Liste.") + art);
+        {
+            QFile alt(path);
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write("alt\r\n");
+        }
+        QProcess p;
+        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments("grosse-uebergabe", {path, art}));
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << art << p.readAllStandardError().toStdString();
+        EXPECT_EQ(Lies(path), "alt\r\n") << art;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Liste.") + art});
+    }
 }
