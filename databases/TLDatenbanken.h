@@ -281,4 +281,19 @@ private:
     QString mViwPfad;                 // the layout file chosen and read; empty = none
     bool mListeSelektierte = false;   // the running print is of selected records (header count)
     // ------------------------------------------------------------------------------------------
+
+    // Transfer files: TLDatenbankenUebergabe*.cpp
+public:
+    // The transfer wizard for the records of the selected-records list: ziel 1 word processor
+    // (".DOC"), 2 spreadsheet (".xlsx"), 3 database program (".TXT").
+    void UebergabeStarten(long ziel);
+    frmTLAssistent* UebergabeAssistent() const;
+
+private:
+    void AssiCheckBox_AssInitialize();
+    void AssiCheckBox_LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void AssiCheckBox_SaveResults(long Page);
+    void AssiCheckBox_Ready();
+    void AssiCheckBox_AssTerminate();
+    QString UebergabeTitel() const;
 };

@@ -2,6 +2,7 @@
 // say that the function is not available.
 #include "databases/TLDatenbanken.h"
 
+#include "lists/clsTLImport.h"
 #include "platform/tlrtm/clsCommon.h"
 
 namespace {
@@ -12,5 +13,4 @@ void NichtVerfuegbar() { Common().MsgBox(QStringLiteral("Diese Programmfunktion 
 
 void TLDatenbanken::SelektionStarten() { NichtVerfuegbar(); }
 long TLDatenbanken::Selektieren(std::vector<long>& Saetze) { return 0; }
-void TLDatenbanken::Uebergabe() {}
-void TLDatenbanken::Importieren() { NichtVerfuegbar(); }
+void TLDatenbanken::Importieren() { clsTLImport::Starten(mDatenbank); }

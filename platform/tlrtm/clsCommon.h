@@ -240,6 +240,11 @@ public:
     // marks them cut, else 1); their number.
     long ClipboardFiles(QStringList& files, long& effect) const;
 
+    // ---- transfer and import of records (clsCommonTransfer.cpp)
+    // True when the whole text, blanks around it allowed, is one number as TextToDouble reads
+    // it: "," the decimal sign with points grouping before it, or "." as the decimal sign.
+    bool IsNumeric(const QString& text) const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;

@@ -310,12 +310,23 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
 TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
     QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
     ASSERT_TRUE(c);
-    for (long id : {9L, 11L}) {
+    for (long id : {9L}) {
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdOK;
         c->frmGrid_Command(id);
         EXPECT_EQ(EinDialog().text, kNichtVerfuegbar) << id;
     }
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, ImportCommandAsksForTheKindOfSource) {
+    QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
+    ASSERT_TRUE(c);
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << 0;  // the choice box cancelled: no wizard
+    c->frmGrid_Command(11);
+    EXPECT_EQ(EinDialog().kind, "ChooseOption");
+    EXPECT_EQ(EinDialog().text, "Import aus...");
     Schliesse(c);
 }
 

@@ -1,0 +1,111 @@
+#include "databases/UebergabeDatei.h"
+
+#include "databases/TextAnhandvonTyp.h"
+#include "lists/CsvDatei.h"
+#include "lists/clsExcelHelper.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsDates.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace UebergabeDatei {
+
+QString Pfad(const QString& gewaehlt, UebergabeZiel ziel) {
+    const QFileInfo info(gewaehlt);
+    const QString ext = ziel == UebergabeZiel::Word    ? QStringLiteral(".DOC")
+                        : ziel == UebergabeZiel::Excel ? QStringLiteral(".xlsx")
+                                                       : QStringLiteral(".TXT");
+    return QDir(info.path()).filePath(info.completeBaseName() + ext);
+}
+
+QString Kopf(const QString& caption) {
+    QString s = Common().StripAccel(caption.trimmed());
+    for (const QChar c : {u'.', u';', u'/', u','}) {
+        const qsizetype i = s.indexOf(c);
+        if (i >= 0) s.remove(i, 1);
+    }
+    return s;
+}
+
+namespace {
+// Texts, phone-like fields and dates are quoted; any other value only when it needs it.
+bool Quoted(long typ) { return typ == 0 || typ == 1 || typ == 2 || typ == 7; }
+
+bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>& felder,
+                   const QList<QStringList>& zeilen, QString& fehler, const std::function<void(long)>& fortschritt) {
+    QSaveFile file(pfad);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fehler = file.errorString();
+        return false;
+    }
+    const QByteArray crlf("\r\n");
+    if (mitKopf && !felder.isEmpty()) {
+        QStringList kopf;
+        for (const UebergabeFeld& f : felder) kopf << CsvDatei::Feld(Kopf(f.caption), true);
+        const QString line = kopf.join(u';');
+        if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
+    }
+    long done = 0;
+    for (const QStringList& zeile : zeilen) {
+        QStringList werte;
+        for (qsizetype k = 0; k < felder.size(); ++k) {
+            QString v = zeile.value(k);
+            if (felder[k].typ == 7 && !v.isEmpty()) {
+                const QString anzeige = Dates().ToDisplay(v);
+                if (!anzeige.isEmpty()) v = anzeige;
+            }
+            werte << CsvDatei::Feld(v, Quoted(felder[k].typ));
+        }
+        const QString line = werte.join(u';');
+        if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
+        if (fortschritt) fortschritt(++done);
+    }
+    if (!file.commit()) {
+        fehler = file.errorString();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFeld>& felder,
+               const QList<QStringList>& zeilen, const QString& blattName, QString& fehler,
+               const std::function<void(long)>& fortschritt) {
+    fehler.clear();
+    if (ziel != UebergabeZiel::Excel)
+        return TextSchreiben(pfad, ziel == UebergabeZiel::Word, felder, zeilen, fehler, fortschritt);
+    clsExcelHelper excel;
+    excel.FoundExcelApplication(false);
+    excel.CreateNewWorkbook(pfad);
+    long zeilenNr = 0;
+    if (!felder.isEmpty()) {
+        QStringList kopf;
+        for (const UebergabeFeld& f : felder) kopf << QStringLiteral("s") + Kopf(f.caption);
+        excel.AddSheet(blattName, kopf, true, clsExcelHelper::dtnHorizontal);
+        zeilenNr = 1;
+    }
+    long done = 0;
+    for (const QStringList& zeile : zeilen) {
+        QStringList zellen;
+        bool leer = true;
+        for (qsizetype k = 0; k < felder.size(); ++k) {
+            zellen << TextAnhandvonTyp(zeile.value(k), int(felder[k].typ), int(felder[k].flags));
+            if (!zellen.last().isEmpty()) leer = false;
+        }
+        // A row that would be no text at all is left out, as in the text file.
+        if (!(leer && zellen.size() <= 1)) {
+            excel.AddToSheet(1, zellen, zeilenNr, 0, true, clsExcelHelper::dtnHorizontal);
+            ++zeilenNr;
+        }
+        if (fortschritt) fortschritt(++done);
+    }
+    if (!excel.Save()) {
+        fehler = excel.LastError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace UebergabeDatei

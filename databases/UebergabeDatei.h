@@ -1,0 +1,32 @@
+#pragma once
+// The transfer file of selected records: a ";"-separated text (UTF-8, CR LF) with a header line
+// for a word processor (".DOC"), without one for a database program (".TXT"), or a workbook
+// (".xlsx") with typed cells. The file is written beside its target first and renamed into place,
+// so a failure leaves an earlier file as it was and no partial file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+enum class UebergabeZiel { Word, Excel, Access };
+
+struct UebergabeFeld {
+    QString caption;
+    long typ = 0;
+    long flags = 0;
+};
+
+namespace UebergabeDatei {
+// The path written: the folder and base name of the chosen path with the target's extension.
+QString Pfad(const QString& gewaehlt, UebergabeZiel ziel);
+// A field's header entry: the caption trimmed, without its access-key sign, then without the
+// first ".", the first ";", the first "/" and the first ",".
+QString Kopf(const QString& caption);
+// Writes rows (the transferred fields' texts as stored, one list per record) for felder to pfad;
+// blattName names the workbook's sheet. fortschritt is called after every row with the rows
+// done. False with fehler set when the file could not be created, written or stored.
+bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFeld>& felder,
+               const QList<QStringList>& zeilen, const QString& blattName, QString& fehler,
+               const std::function<void(long)>& fortschritt = {});
+}  // namespace UebergabeDatei

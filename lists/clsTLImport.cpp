@@ -1,0 +1,367 @@
+#include "lists/clsTLImport.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/CsvDatei.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Chains and the reserve cannot be imported.
+bool Importierbar(const TLIO& io) { return io.Typ != 38 && io.Typ != 46 && io.Typ != 254; }
+
+QString Anzeigename(const QString& caption) {
+    QString s = caption;
+    const qsizetype i = s.indexOf(u'&');
+    if (i >= 0) s.remove(i, 1);
+    return s;
+}
+
+constexpr const char* kModul = "clsTLImport";
+}  // namespace
+
+clsTLImport::clsTLImport(QObject* parent) : QObject(parent) {}
+
+clsTLImport::~clsTLImport() {
+    if (m_assi) {
+        disconnect(m_assi, nullptr, this, nullptr);
+        if (m_assi->IsLoaded()) {
+            bool cancel = false;
+            m_assi->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
+        }
+        m_assi->SetOwner(nullptr);
+        m_assi->deleteLater();
+    }
+}
+
+frmTLAssistent* clsTLImport::Starten(const clsTLDBPtr& db) {
+    auto* import = new clsTLImport();
+    import->m_selfOwned = true;
+    if (!import->Go(db)) {
+        delete import;
+        return nullptr;
+    }
+    return import->m_assi;
+}
+
+bool clsTLImport::Go(const clsTLDBPtr& db) {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Public Sub Go(ByRef DB As clsTLDB)"),
+                                  {{QStringLiteral("DB"), QStringLiteral("[TYPE]")}});
+    m_quelle = Common().ChooseOption(QStringLiteral("Import aus...|CSV-Datei|TL-Datenbank"), 0);
+    if (m_quelle <= 0) return false;
+    m_zielGebaut = false;
+    m_ziel = db;
+    auto* w = new frmTLAssistent;
+    w->setObjectName(QStringLiteral("frmTLAssistent"));
+    m_assi = w;
+    connect(w, &frmTLAssistent::AssInitialize, this, &clsTLImport::Assi_AssInitialize);
+    connect(w, &frmTLAssistent::LoadPage, this, &clsTLImport::Assi_LoadPage);
+    connect(w, &frmTLAssistent::BeforeEdit, this, &clsTLImport::Assi_BeforeEdit);
+    connect(w, &frmTLAssistent::ControlClick, this, &clsTLImport::Assi_ControlClick);
+    connect(w, &frmTLAssistent::AssValidate, this, &clsTLImport::Assi_AssValidate);
+    connect(w, &frmTLAssistent::SaveResults, this, &clsTLImport::Assi_SaveResults);
+    connect(w, &frmTLAssistent::Ready, this, &clsTLImport::Assi_Ready);
+    connect(w, &frmTLAssistent::AssTerminate, this, &clsTLImport::Assi_AssTerminate);
+    w->Show();
+    return true;
+}
+
+bool clsTLImport::BrowseCheck(const QString& folder, QString& message) const {
+    if (!folder.right(4).toUpper().endsWith(QStringLiteral(".DBD")) || folder.size() < 4) return false;
+    message = QStringLiteral("Datenbank: ") + folder.left(folder.size() - 4);
+    return true;
+}
+
+void clsTLImport::Assi_AssInitialize() {
+    if (!m_assi) return;
+    m_assi->SetOwner(this);
+    m_assi->SetAnzahlSchritte(3);
+    m_assi->SetFormCaption(QStringLiteral("Überschrift"));
+    m_assi->SetSchritt(1, m_quelle == 1 ? QStringLiteral("CSV-Datei") : QStringLiteral("Talvenor-DB"));
+    m_assi->SetSchritt(2, QStringLiteral("Zuweisen"));
+    m_assi->SetSchritt(3, QStringLiteral("Ergebnis"));
+    m_assi->LastPageIsReport = true;
+}
+
+void clsTLImport::Assi_LoadPage(long page, QString& titel, QString&) {
+    if (!m_assi) return;
+    const bool csv = m_quelle == 1;
+    if (page == 1) {
+        titel = csv ? QStringLiteral("Bitte wählen Sie eine gültige CSV-Datei zum Import aus")
+                    : QStringLiteral("Bitte wählen Sie eine TL-Datenbank zum Import aus");
+        m_assi->SetElemente(3);
+        m_assi->Data(1)->Typ = atLabel;
+        m_assi->Data(1)->Caption = csv ? QStringLiteral("CSV-Datei auswählen") : QStringLiteral("TL-Datenbank auswählen");
+        m_assi->Data(2)->Typ = atButton;
+        m_assi->Data(2)->Caption = csv ? QStringLiteral("Datei wählen...") : QStringLiteral("DB wählen...");
+        m_assi->Data(3)->Typ = atEdit;
+        m_assi->Data(3)->Caption = csv ? QStringLiteral("CSV-Dateipfad") : QStringLiteral("TL-DB Dateipfad");
+        m_assi->Data(3)->Result = m_pfad;
+    } else if (page == 2) {
+        titel = QStringLiteral("Spalten den Datenbank-Feldern zuweisen");
+        const long n = long(m_spalten.size());
+        m_assi->SetElemente(2 * n + 2);
+        m_automatisch = false;
+        m_assi->Data(1)->Typ = atLabel;
+        m_assi->Data(1)->Caption = QStringLiteral("Spalten");
+        m_assi->Data(1)->Width = 3000;
+        m_assi->Data(2)->Typ = atLabel;
+        m_assi->Data(2)->Caption = QStringLiteral("Datenbankfelder");
+        m_assi->Data(2)->Nebeneinander = true;
+        for (long k = 0; k < n; ++k) {
+            clsAssiElement* label = m_assi->Data(2 * k + 3);
+            label->Typ = atLabel;
+            label->Caption = m_spalten[k];
+            label->Width = 3000;
+            clsAssiElement* combo = m_assi->Data(2 * k + 4);
+            combo->Typ = atComboList;
+            combo->Items = m_zielEintraege;
+            combo->Nebeneinander = true;
+            long pos = m_zuweisung.value(k);
+            if (pos == 0) pos = FeldinComboSuchen(m_spalten[k], k);
+            if (pos == 0) pos = 1;
+            combo->Result = QString::number(pos);
+        }
+    } else if (page == 3) {
+        titel = QStringLiteral("Ergebnis");
+        m_assi->SetElemente(1);
+        m_assi->Data(1)->Typ = atLabel;
+        m_assi->Data(1)->Caption =
+            QStringLiteral("Es wurden ") + QString::number(m_count) + QStringLiteral(" Datensätze angelegt.");
+    }
+}
+
+void clsTLImport::Assi_BeforeEdit(long page) {
+    if (page == 2 && m_automatisch)
+        Common().MsgBox(QStringLiteral("Bitte überprüfen Sie die automatischen Felder-Zuweisungen."), 64,
+                        QStringLiteral("Automatische Zuweisung"));
+}
+
+void clsTLImport::Assi_ControlClick(long page, long index) {
+    if (page != 1 || index != 2 || !m_assi) return;
+    QString pfad;
+    if (m_quelle == 1) {
+        QStringList files;
+        if (FileDialog().OpenDialog(files, QStringLiteral("CSV-Datei auswählen"), QStringLiteral("*.csv"),
+                                    QStringLiteral("CSV (Trennzeichen-getrennt) (*.csv)"), QString(), QString()) > 0 &&
+            !files.isEmpty())
+            pfad = files.last();
+    } else {
+        pfad = Common().BrowseFolderEx(m_assi, QStringLiteral("TL-Datenbank auswählen"), QString(), QString());
+        if (!pfad.isEmpty() && !QFileInfo(TLPath::FindCaseInsensitive(pfad, QStringLiteral("Control.tld"))).isFile())
+            pfad.clear();
+    }
+    if (!pfad.isEmpty()) {
+        if (pfad != m_assi->Data(3)->Result) m_geaendert = true;
+        m_assi->SetResultOf(3, pfad);
+    } else if (m_quelle == 2) {
+        Common().MsgBox(QStringLiteral("Sie haben keine Talvenor-Datenbank angegeben."), 48, QStringLiteral("Keine TL-DB"));
+    }
+}
+
+void clsTLImport::QuelleSchliessen() {
+    m_csv.reset();
+    m_quellDb.reset();
+}
+
+void clsTLImport::UeberschriftenAuslesen() {
+    // A path typed by hand is read like a chosen one.
+    if (m_pfad.isEmpty() || (!m_geaendert && m_pfad == m_gelesen)) return;
+    QuelleSchliessen();
+    m_spalten.clear();
+    m_quellNr.clear();
+    m_quellNamen.clear();
+    m_zuweisung.clear();
+    m_gelesen = m_pfad;
+    m_geaendert = false;
+    if (m_quelle == 1) {
+        QFile file(m_pfad);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(file.readAll()));
+        QStringList kopf;
+        if (!csv->Next(kopf) || csv->Leer()) return;
+        m_spalten = kopf;
+        m_csv = std::move(csv);
+    } else {
+        clsTLDBPtr db = Common().OpenDatabase(m_pfad, true, 0);
+        if (!db || !db->Maske()) return;
+        for (long i = 1; i <= db->Maske()->Count(); ++i) {
+            const TLIOPtr io = db->Maske()->Item(i);
+            if (!io || !Importierbar(*io)) continue;
+            m_spalten << Anzeigename(io->Caption);
+            m_quellNr << i;
+            m_quellNamen << io->Param(7);
+        }
+        if (m_spalten.isEmpty()) return;
+        if (m_quellNamen.join(QString()).isEmpty()) m_quellNamen.clear();
+        m_quellDb = db;
+    }
+    m_zuweisung = QList<long>(m_spalten.size(), 0);
+}
+
+void clsTLImport::Assi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr) {
+    if (page != 1 || !m_assi) return;
+    m_pfad = m_assi->Data(3)->Result;
+    if (m_pfad.isEmpty()) {
+        msg = m_quelle == 1 ? QStringLiteral("Es wurde keine CSV-Datei angegeben.")
+                            : QStringLiteral("Es wurde keine Talvenor-Datenbank angegeben.");
+        errObjNr = 3;
+        cancel = true;
+        return;
+    }
+    UeberschriftenAuslesen();
+    if (m_spalten.isEmpty()) {
+        msg = QStringLiteral("Die CSV-Datei ist fehlerhaft aufgebaut.");
+        errObjNr = 3;
+        cancel = true;
+        return;
+    }
+    if (!m_zielGebaut && m_ziel && m_ziel->Maske()) {
+        m_zielEintraege = QStringList{QString()};
+        m_zielNr = QList<long>{0};
+        m_zielNamen = QStringList{QString()};
+        for (long i = 1; i <= m_ziel->Maske()->Count(); ++i) {
+            const TLIOPtr io = m_ziel->Maske()->Item(i);
+            if (!io || !Importierbar(*io)) continue;
+            m_zielEintraege << Anzeigename(io->Caption);
+            m_zielNr << i;
+            m_zielNamen << io->Param(7);
+        }
+        if (m_zielEintraege.size() > 1) {
+            if (m_zielNamen.join(QString()).isEmpty()) m_zielNamen.clear();
+            m_zielGebaut = true;
+        }
+    }
+}
+
+void clsTLImport::Assi_SaveResults(long page) {
+    if (!m_assi) return;
+    if (page == 1) {
+        m_pfad = m_assi->Data(3)->Result;
+    } else if (page == 2) {
+        m_zuweisung.clear();
+        for (long k = 0; k < long(m_spalten.size()); ++k)
+            m_zuweisung << long(Common().TextToDouble(m_assi->Data(2 * k + 4)->Result));
+    }
+}
+
+long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
+    QString such;
+    const QStringList* liste = nullptr;
+    if (!m_quellNamen.isEmpty() && !m_zielNamen.isEmpty()) {
+        such = m_quellNamen.value(feldNummer);
+        liste = &m_zielNamen;
+    } else {
+        such = suchtext;
+        const qsizetype i = such.indexOf(u':');
+        if (i >= 0) such.remove(i, 1);
+        such = such.trimmed();
+        liste = &m_zielEintraege;
+    }
+    for (qsizetype i = 0; i < liste->size(); ++i) {
+        if ((*liste)[i].left(such.size()).toUpper() == such.toUpper()) {
+            m_automatisch = true;
+            return long(i) + 1;
+        }
+    }
+    return 0;
+}
+
+void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
+
+bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
+    weiter = true;
+    for (;;) {
+        clsTLRecordPtr rec;
+        for (qsizetype k = 0; k < m_spalten.size(); ++k) {
+            const long p = m_zuweisung.value(k);
+            if (p < 2) continue;
+            if (!rec) {
+                rec = m_ziel->NeuerRecord();
+                if (!rec) {
+                    weiter = false;
+                    return false;
+                }
+            }
+            rec->SetFeld(m_zielNr.value(p - 1), werte.value(k));
+        }
+        if (!rec) return true;
+        try {
+            rec->Speichern();
+            ++m_count;
+            return true;
+        } catch (const TLError& e) {
+            // The record is not added when it is released; what was stored before stays.
+            rec->Zuruecksetzen(true);
+            m_ziel->CommitTrans();
+            Err().Set(e, 0);
+            const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
+                                                                 QStringLiteral("DateninDBImportieren"), cbAll);
+            Err().Clear();
+            m_ziel->BeginTrans();
+            if (answer == ecRetry) continue;
+            if (answer == ecEnd) EndProgram();
+            weiter = answer == ecNext;
+            return true;
+        }
+    }
+}
+
+void clsTLImport::DateninDBImportieren() {
+    Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Private Sub DateninDBImportieren()"));
+    if (!m_ziel) return;
+    m_count = 0;
+    bool voll = false;
+    m_ziel->BeginTrans();
+    if (m_quelle == 1 && m_csv) {
+        QStringList werte;
+        while (m_csv->Next(werte)) {
+            if (m_csv->Leer()) continue;
+            bool weiter = true;
+            if (!ZeileSpeichern(werte, weiter)) voll = true;
+            if (!weiter) break;
+        }
+        m_csv.reset();
+    } else if (m_quelle == 2 && m_quellDb) {
+        const long anzahl = m_quellDb->Anzahl();
+        for (long n = 1; n <= anzahl; ++n) {
+            const clsTLRecordPtr quelle = m_quellDb->Record(n);
+            if (!quelle) continue;
+            QStringList werte;
+            for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
+            bool weiter = true;
+            if (!ZeileSpeichern(werte, weiter)) {
+                voll = true;
+                break;
+            }
+            // An error answered with "leave" gives up only this record.
+        }
+    }
+    m_ziel->CommitTrans();
+    if (voll)
+        Common().MsgBox(m_ziel->ReadOnly()
+                            ? QStringLiteral("Die Datenbank ist schreibgeschützt: es konnten keine Datensätze angelegt werden.")
+                            : QStringLiteral("Die Datenbank ist voll: es konnten keine weiteren Datensätze angelegt werden."),
+                        48, QStringLiteral("Import"));
+}
+
+void clsTLImport::Assi_AssTerminate() {
+    QuelleSchliessen();
+    m_ziel.reset();
+    if (m_assi) {
+        disconnect(m_assi, nullptr, this, nullptr);
+        m_assi->SetOwner(nullptr);
+        m_assi->deleteLater();
+        m_assi = nullptr;
+    }
+    if (m_selfOwned) deleteLater();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Imports records into an open database from a ";"-separated file whose first line names the
+// columns, or from another database opened read-only. A choice box picks the kind of source, a
+// three-step wizard asks for the source (page 1), lets the user assign source columns to the
+// target's fields, pre-set by matching names (page 2), imports when page 2 is finished and
+// reports the number of records created (page 3).
+//
+// The object lives as long as its wizard: Starten creates it, and it deletes itself when the
+// wizard ends (or at once when the choice box is cancelled).
+#include "platform/tlrtm/db/DbTypes.h"
+#include "wizard/IAssistentOwner.h"
+#include "wizard/frmTLAssistent.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CsvDatei;
+
+class clsTLImport : public QObject, public IAssistentOwner {
+    Q_OBJECT
+public:
+    explicit clsTLImport(QObject* parent = nullptr);
+    ~clsTLImport() override;
+
+    // A new import into db that lives while its wizard is open; the wizard, null when the choice
+    // box was cancelled.
+    static frmTLAssistent* Starten(const clsTLDBPtr& db);
+    // The choice box, then the wizard, shown without waiting; false when the box was cancelled.
+    bool Go(const clsTLDBPtr& db);
+    // True for a folder ending in ".DBD" (any case); message becomes "Datenbank: " and the folder
+    // without that ending.
+    bool BrowseCheck(const QString& folder, QString& message) const;
+
+    frmTLAssistent* Assi() const { return m_assi; }
+    long Anzahl() const { return m_count; }
+
+private:
+    void Assi_AssInitialize();
+    void Assi_LoadPage(long page, QString& titel, QString& hilfe);
+    void Assi_BeforeEdit(long page);
+    void Assi_ControlClick(long page, long index);
+    void Assi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr);
+    void Assi_SaveResults(long page);
+    void Assi_Ready();
+    void Assi_AssTerminate();
+
+    long FeldinComboSuchen(const QString& suchtext, long feldNummer);
+    void UeberschriftenAuslesen();
+    void DateninDBImportieren();
+    // Stores one source row; false when the import has to end.
+    bool ZeileSpeichern(const QStringList& werte, bool& weiter);
+    void QuelleSchliessen();
+
+    QPointer<frmTLAssistent> m_assi;
+    bool m_selfOwned = false;
+    long m_quelle = 0;  // 1 file, 2 database
+    clsTLDBPtr m_ziel;
+    QString m_pfad;
+    QString m_gelesen;  // the source path read last
+    bool m_geaendert = false;
+    std::unique_ptr<CsvDatei> m_csv;
+    clsTLDBPtr m_quellDb;
+    QStringList m_spalten;
+    QList<long> m_quellNr;
+    QStringList m_quellNamen;
+    bool m_zielGebaut = false;
+    QStringList m_zielEintraege;
+    QList<long> m_zielNr;
+    QStringList m_zielNamen;
+    QList<long> m_zuweisung;
+    bool m_automatisch = false;
+    long m_count = 0;
+};

@@ -1,0 +1,48 @@
+#include "databases/TextAnhandvonTyp.h"
+#include "platform/tlrtm/clsCommon.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextAnhandvonTyp, TagsValuesByFieldType) {
+    struct Fall {
+        const char* text;
+        int typ;
+        int flags;
+        const char* tagged;
+    };
+    const Fall faelle[] = {
+        {"", 7, 0, ""},
+        {"", 5, 2, ""},
+        {"", 0, 0, ""},
+        {"10052004", 7, 0, "d10.05.2004"},
+        {"10052004", 39, 0, "d10.05.2004"},
+        {"bald", 7, 0, "sbald"},
+        {"12,50", 5, 2, "n212,50"},
+        {"7", 5, 0, "n07"},
+        {"12,50", 5, 0x12, "n212,50"},
+        {" 3.5 ", 5, 1, "n1 3.5 "},
+        {"1.234,5", 13, 3, "n31.234,5"},
+        {"12,50", 37, 2, "n212,50"},
+        {"abc", 5, 2, "sabc"},
+        {"42", 4, 0, "s42"},
+        {"Meier", 0, 0, "sMeier"},
+        {"0221 123", 2, 0, "s0221 123"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TextAnhandvonTyp(QString::fromUtf8(f.text), f.typ, f.flags), QString::fromUtf8(f.tagged))
+            << f.text << " typ " << f.typ;
+}
+
+TEST(TextAnhandvonTyp, NumbersReadWithTheProgramsSeparators) {
+    struct Fall {
+        const char* text;
+        bool numeric;
+    };
+    const Fall faelle[] = {
+        {"12,50", true},  {" 12,50 ", true}, {"1.234,50", true}, {"12.5", true},
+        {"-3", true},     {"+,5", true},     {"10052004", true}, {"abc", false},
+        {"", false},      {" ", false},      {",", false},       {"1,2,3", false},
+        {"12 34", false}, {"1.2.3", false},  {"12a", false},     {"1e5", false},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(Common().IsNumeric(QString::fromUtf8(f.text)), f.numeric) << f.text;
+}

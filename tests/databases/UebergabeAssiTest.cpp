@@ -1,0 +1,99 @@
+// The transfer wizard driven through its pages: a field-selection file written and read again,
+// the transfer file written under the progress window, and the question before an existing file
+// of another name is replaced.
+#include "TestEnv.h"
+#include "databases/DatenbankenTestSupport.h"
+#include "platform/DialogDriver.h"
+#include "wizard/frmTLAssistent.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace DatenbankenTest;
+
+namespace {
+
+QByteArray Lies(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+void Weg(frmTLAssistent* w, int option) {
+    const auto radios = w->Data(1)->Control->findChildren<QRadioButton*>();
+    ASSERT_GE(radios.size(), option);
+    radios[option - 1]->click();
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+}
+
+QCheckBox* Box(frmTLAssistent* w, long i) { return qobject_cast<QCheckBox*>(w->Data(i)->Control.data()); }
+
+}  // namespace
+
+TEST(UebergabeAssi, SelectionFileThenTransferFile) {
+    const QString folder = TestEnv::Folder("uebergabe");
+    const QString path = MakeDb(folder, "Adressen", {"&Name", "Tel./Fax-Nr.", "Geb.-Datum", "Notizen"}, {{1, 0, 0}}, {},
+                                2147483647, {1, 2, 7, 22});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    auto liste = std::make_unique<frmList>();
+    liste->SetFORMATSTRING(QStringLiteral("Name|Tel|Datum|Notiz"));
+    liste->Load();
+    liste->EintragHinzufuegen({"Meier; Söhne", "0221/1", "10052004", "x"}, "R1");
+    liste->EintragHinzufuegen({"Sagt \"ja\"", "", "", ""}, "R2");
+    TLDatenbankenPruefung(*c).SetfrmSelektierte(liste.get());
+
+    // Way 3: the ticks go into a selection file.
+    c->UebergabeStarten(1);
+    frmTLAssistent* w = c->UebergabeAssistent();
+    ASSERT_TRUE(w);
+    Weg(w, 3);
+    EXPECT_EQ(w->Elemente(), 4);
+    ASSERT_TRUE(Box(w, 1) && Box(w, 2) && Box(w, 3));
+    EXPECT_EQ(w->Data(4)->Typ, atLabel);  // the memo field cannot be transferred
+    EXPECT_EQ(Box(w, 2)->text(), "Tel./Fax-Nr.");
+    Box(w, 1)->setChecked(true);
+    Box(w, 3)->setChecked(true);
+    const QString def = folder + "/Wahl.def";
+    TestEnv::Dialogs() << def;
+    w->MainButton(1)->click();
+    EXPECT_EQ(Lies(def), "1\r\n0\r\n1\r\n0\r\n");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Way 2: the file ticks the boxes; the transfer goes to Liste.DOC, which exists: No keeps it.
+    const QString doc = folder + "/Liste.DOC";
+    {
+        QFile alt(doc);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("alt\r\n");
+    }
+    const QByteArray golden = "\"Name\";\"Geb-Datum\"\r\n\"Meier; S\xC3\xB6hne\";\"10.05.2004\"\r\n\"Sagt \"\"ja\"\"\";\"\"\r\n";
+    for (const int antwort : {MB::IdNo, MB::IdYes}) {
+        TestEnv::Dialogs().Clear();
+        c->UebergabeStarten(1);
+        w = c->UebergabeAssistent();
+        ASSERT_TRUE(w);
+        TestEnv::Dialogs() << def;
+        Weg(w, 2);
+        EXPECT_TRUE(Box(w, 1)->isChecked());
+        EXPECT_FALSE(Box(w, 2)->isChecked());
+        EXPECT_TRUE(Box(w, 3)->isChecked());
+        TestEnv::Dialogs() << folder + "/Liste.csv" << antwort;
+        w->MainButton(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bool gefragt = false;
+        for (const auto& s : TestEnv::Dialogs().ShownDialogs())
+            if (s.kind == u"MsgBox" && s.text.contains("Liste.DOC ist bereits vorhanden")) gefragt = true;
+        EXPECT_TRUE(gefragt) << antwort;
+        EXPECT_EQ(Lies(doc), antwort == MB::IdNo ? QByteArray("alt\r\n") : golden) << antwort;
+    }
+    EXPECT_FALSE(QFile::exists(folder + "/Liste.csv"));
+    TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
+    Schliesse(c);
+}

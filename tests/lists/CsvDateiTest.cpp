@@ -1,0 +1,91 @@
+#include "lists/CsvDatei.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LeseFall {
+    const char* name;
+    QByteArray bytes;
+    QList<QStringList> rows;
+    QList<bool> leer;
+};
+
+QList<QStringList> Lies(const QByteArray& bytes, QList<bool>* leer = nullptr) {
+    CsvDatei csv(CsvDatei::Decode(bytes));
+    QList<QStringList> rows;
+    QStringList fields;
+    while (csv.Next(fields)) {
+        rows << fields;
+        if (leer) *leer << csv.Leer();
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(CsvDatei, ReadsFieldsAsTheFileHoldsThem) {
+    const QList<LeseFall> faelle = {
+        {"plain", "Name;Vorname;Ort\r\nMeier;Eva;Bonn\r\n",
+         {{"Name", "Vorname", "Ort"}, {"Meier", "Eva", "Bonn"}}, {false, false}},
+        {"quoted with separator, quote and line break",
+         "\"a;b\";\"sagte \"\"ja\"\"\";\"Zeile 1\r\nZeile 2\"\r\nx\n",
+         {{"a;b", "sagte \"ja\"", "Zeile 1\r\nZeile 2"}, {"x"}}, {false, false}},
+        {"quote inside an unquoted field stays", "12\"x;a\"b\"\n", {{"12\"x", "a\"b\""}}, {false}},
+        {"blank after the separator stays", "12; 34\n", {{"12", " 34"}}, {false}},
+        {"empty and semicolon-only lines", "\r\n;;;\r\nA;;B\r\n",
+         {{""}, {"", "", "", ""}, {"A", "", "B"}}, {true, true, false}},
+        {"quoted empty values are no empty line", "\"\";\"\"\n", {{"", ""}}, {false}},
+        {"lone CR and LF end lines, no last line end", "a\rb\nc", {{"a"}, {"b"}, {"c"}},
+         {false, false, false}},
+        {"text after the closing quote is kept", "\"ab\"c;d\n", {{"abc", "d"}}, {false}},
+        {"unclosed quote is an ordinary character", "a;\"b;c\nd\n", {{"a", "\"b", "c"}, {"d"}},
+         {false, false}},
+        {"byte-order mark dropped", "\xEF\xBB\xBFName;Ort\n", {{"Name", "Ort"}}, {false}},
+        {"CP1252 when not UTF-8", "Stra\xDF" "e;K\xE4se\n", {{"Straße", "Käse"}}, {false}},
+        {"UTF-8 kept", "Stra\xC3\x9F" "e;\xE2\x82\xAC\n", {{"Straße", "€"}}, {false}},
+        {"empty file", "", {}, {}},
+    };
+    for (const LeseFall& f : faelle) {
+        QList<bool> leer;
+        EXPECT_EQ(Lies(f.bytes, &leer), f.rows) << f.name;
+        EXPECT_EQ(leer, f.leer) << f.name;
+    }
+}
+
+TEST(CsvDatei, WrittenFieldsReadBackUnchanged) {
+    struct Fall {
+        QString value;
+        bool quote;
+        QString written;
+    };
+    const QList<Fall> faelle = {
+        {"Meier", false, "Meier"},
+        {"Meier", true, "\"Meier\""},
+        {"", true, "\"\""},
+        {"", false, ""},
+        {"a;b", false, "\"a;b\""},
+        {"sagte \"ja\"", true, "\"sagte \"\"ja\"\"\""},
+        {"Zeile 1\r\nZeile 2", false, "\"Zeile 1\r\nZeile 2\""},
+        {"x\ry", false, "\"x\ry\""},
+        {"12,50", false, "12,50"},
+    };
+    QStringList line;
+    QStringList values;
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(CsvDatei::Feld(f.value, f.quote), f.written) << f.value.toStdString();
+        line << CsvDatei::Feld(f.value, f.quote);
+        values << f.value;
+    }
+    // Through a real file, as a transfer writes and an import reads it.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("rund.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((line.join(u';') + "\r\n" + line.join(u';') + "\r\n").toUtf8());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Lies(file.readAll()), (QList<QStringList>{values, values}));
+}

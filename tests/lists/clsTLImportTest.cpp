@@ -1,0 +1,209 @@
+// The import wizard driven through its pages with the scripted dialog driver, against real
+// databases and files.
+#include "TestEnv.h"
+#include "databases/DatenbankenTestSupport.h"
+#include "lists/clsTLImport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Datei(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QList<QStringList> Inhalt(const QString& dbPath, long felder) {
+    clsTLDBPtr db = DatenbankenTest::Open(dbPath, true);
+    QList<QStringList> out;
+    for (long n = 1; n <= db->Anzahl(); ++n) {
+        clsTLRecordPtr r = db->Record(n);
+        QStringList rec;
+        for (long i = 1; i <= felder; ++i) rec << r->Feld(i);
+        out << rec;
+    }
+    return out;
+}
+
+QComboBox* Combo(frmTLAssistent* w, long element) { return qobject_cast<QComboBox*>(w->Data(element)->Control.data()); }
+
+void Beenden(frmTLAssistent* w) {
+    if (w) w->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList MsgBoxes() {
+    QStringList out;
+    for (const auto& s : TestEnv::Dialogs().ShownDialogs())
+        if (s.kind == u"MsgBox") out << s.title + QStringLiteral(": ") + s.text;
+    return out;
+}
+
+}  // namespace
+
+TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
+    const QString csv = Datei(folder, "Adressen.csv",
+                              "Name;Vorname;Ort\r\n"
+                              "Meier;Eva;Bonn\r\n"
+                              "\"Schulz; S\xC3\xB6hne\";\"Karl \"\"KK\"\"\";\"Zeile 1\r\nZeile 2\"\r\n"
+                              ";;\r\n"
+                              "\r\n"
+                              "Lang;  Udo;K\xC3\xB6ln;zu viel\r\n"
+                              "Kurz\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;  // CSV-Datei
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PageNr(), 1);
+    EXPECT_EQ(w->Data(2)->Caption, "Datei wählen...");
+
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    EXPECT_EQ(w->Result(3), csv);
+
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
+    EXPECT_EQ(w->Data(3)->Caption, "Name");
+    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
+    EXPECT_EQ(Combo(w, 4)->count(), 5);
+    EXPECT_EQ(Combo(w, 4)->currentText(), "Name");
+    EXPECT_EQ(Combo(w, 6)->currentText(), "Vorname");
+    EXPECT_EQ(Combo(w, 8)->currentText(), "");  // "Ort" begins no field's name
+    Combo(w, 8)->setCurrentIndex(3);            // PLZ/Ort
+
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 4 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+
+    EXPECT_EQ(Inhalt(db, 4), (QList<QStringList>{
+                                 {"Meier", "Eva", "Bonn", ""},
+                                 {"Schulz; Söhne", "Karl \"KK\"", "Zeile 1\r\nZeile 2", ""},
+                                 {"Lang", "  Udo", "Köln", ""},
+                                 {"Kurz", "", "", ""},
+                             }));
+}
+
+TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
+    const QString folder = TestEnv::Folder("import");
+    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Nachname@@7NAME", "Wohnort@@7ORT", "Kette"},
+                                                   {{1, 0, 0}}, {{"Meier", "Bonn", "x"}, {"Schulz", "Köln", "y"}},
+                                                   2147483647, {1, 1, 38});
+    // Captions that would match the wrong way by name; the field names decide.
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Ort@@7ORT", "Nachname alt", "Name@@7NAME"});
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 2;  // TL-Datenbank
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Data(2)->Caption, "DB wählen...");
+
+    // A folder without a definition file: the message, the path stays.
+    TestEnv::Dialogs() << folder << 1;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    EXPECT_EQ(w->Result(3), "");
+    EXPECT_EQ(MsgBoxes(), QStringList{"Keine TL-DB: Sie haben keine Talvenor-Datenbank angegeben."});
+
+    TestEnv::Dialogs() << quelle + ".DBD";
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    EXPECT_EQ(w->Elemente(), 6);  // the chain is no column
+    EXPECT_EQ(Combo(w, 4)->currentText(), "Name");
+    EXPECT_EQ(Combo(w, 6)->currentText(), "Ort");
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{{"Bonn", "", "Meier"}, {"Köln", "", "Schulz"}}));
+}
+
+TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    const QString gut = Datei(folder, "gut.csv", "Name\r\nMeier\r\n");
+    const QString leer = Datei(folder, "leer.csv", ";;;\r\nMeier\r\n");
+    struct Fall {
+        QString pfad;
+        const char* meldung;
+    };
+    const QList<Fall> faelle = {
+        {leer, "Die CSV-Datei ist fehlerhaft aufgebaut."},
+        {folder + "/fehlt.csv", "Die CSV-Datei ist fehlerhaft aufgebaut."},
+        {"", "Es wurde keine CSV-Datei angegeben."},
+    };
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    for (const Fall& f : faelle) {
+        // A typed path counts like a chosen one, and a source without column names drops the
+        // columns of one read before.
+        w->SetResultOf(3, gut);
+        w->SetText(3, gut);
+        TestEnv::Dialogs() << 1;
+        w->MainButton(1)->click();
+        ASSERT_EQ(w->PageNr(), 2) << f.meldung;
+        w->MainButton(0)->click();
+        ASSERT_EQ(w->PageNr(), 1);
+        w->SetText(3, f.pfad);
+        w->MainButton(1)->click();
+        EXPECT_EQ(w->PageNr(), 1) << f.meldung;
+        EXPECT_TRUE(w->lblInfo(1)->text().contains(QString::fromUtf8(f.meldung)) ||
+                    w->lblInfo(0)->text().contains(QString::fromUtf8(f.meldung)))
+            << f.meldung << " / " << w->lblInfo(0)->text().toStdString() << " / " << w->lblInfo(1)->text().toStdString();
+    }
+    Beenden(w);
+}
+
+TEST(clsTLImport, CancelledChoiceStartsNothing) {
+    const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import"), "Ziel", {"Name"});
+    TestEnv::Dialogs() << 0;
+    EXPECT_EQ(clsTLImport::Starten(DatenbankenTest::Open(db)), nullptr);
+    clsTLImport i;
+    QString msg = "vorher";
+    EXPECT_FALSE(i.BrowseCheck("/daten", msg));
+    EXPECT_EQ(msg, "vorher");
+    EXPECT_TRUE(i.BrowseCheck("/daten/Kunden.dbd", msg));
+    EXPECT_EQ(msg, "Datenbank: /daten/Kunden");
+}
+
+TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
+    const QString csv = Datei(folder, "viele.csv", "Name\r\nA\r\nB\r\nC\r\nD\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Import: Die Datenbank ist voll: es konnten keine weiteren Datensätze angelegt werden."});
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 1), (QList<QStringList>{{"Alt"}, {"A"}, {"B"}}));
+}
