@@ -1,63 +1,88 @@
 #include "databases/TLDatenbanken.h"
 
 #include "core/Fehlerwacht.h"
-#include "core/SubClass.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "core/StepRunner.h"
+#include "letter/clsFax.h"
+#include "letter/clsMail.h"
+#include "letter/frmPrintAdresse.h"
+#include "lists/frmCheckBox.h"
+#include "lists/frmList.h"
+#include "masks/IOM.h"
+#include "masks/frmIOM.h"
+#include "platform/tlrtm/clsBild.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "shell/frmProgress.h"
+#include "wizard/frmTLAssistent.h"
 
-TLDatenbanken::TLDatenbanken() = default;
+namespace {
+
+QList<QPointer<TLDatenbanken>>& Register() {
+    static QList<QPointer<TLDatenbanken>> r;
+    return r;
+}
+
+}  // namespace
+
+TLDatenbanken::TLDatenbanken() { Register().append(this); }
+
+const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
+    Register().removeAll(nullptr);
+    return Register();
+}
 
 TLDatenbanken::~TLDatenbanken() {
-    if (m_grid) delete m_grid.data();
+    Register().removeAll(this);
+    // The record mask closes without saving; its record, and with it an edit lock, goes.
+    Bild.reset();
+    frmDaten.reset();
+    frmVIW.reset();
+    frmSel.reset();
+    if (frmGrid) {
+        frmDatengridMDI* grid = frmGrid.data();
+        grid->disconnect(this);
+        grid->SetOwner(nullptr);
+        delete grid;
+    }
+    if (Fortschritt) {
+        Fortschritt->disconnect(this);
+        Fortschritt->Unload();
+    }
+    mDatenbank.reset();
 }
 
 long TLDatenbanken::Open(long progID, ArgDictPtr& args) {
     auto* c = new TLDatenbanken();
     const long r = c->GoNew(progID, args);
-    if (!c->m_grid) delete c;
+    // Without a window nothing holds the controller.
+    if (!c->frmGrid) delete c;
     return r;
 }
 
-long TLDatenbanken::GoNew(long progID, const ArgDictPtr& args) {
-    clsTLDBPtr db = args ? args->Item(QStringLiteral("DB")).value<clsTLDBPtr>() : nullptr;
-    if (!db) return -1;
-    auto* grid = new frmDatengridMDI();
-    m_grid = grid;
-    grid->SetOwner(this);
-    grid->SetHelpContextID(progID);
-    grid->setWindowTitle(args->Text(QStringLiteral("Caption")));
-    connect(grid, &frmDatengridMDI::ButtonClick, this, [this](long index) { frmGrid_ButtonClick(index); });
-    // The controller ends with its window.
-    connect(grid, &frmDatengridMDI::Unloaded, this, [this](int&) { deleteLater(); });
-    grid->Load();
-    // The order asked for, without changing the current index of the database object, which
-    // other windows share.
-    const long index = args->Item(QStringLiteral("Index")).toLongLong();
-    clsIndexPtr ix;
-    if (index > 0 && db->IndexFeldNr(index) > 0) ix = db->RecordSet()->IndexObj(db->IndexFeldNr(index));
-    if (ix) {
-        ix->Suchen(QStringLiteral("#") + QString::number(db->AktuellerSatz()), QString(), QString());
-        grid->SetIndexObj(ix);
-    } else {
-        grid->SetDatenBank(db);
-    }
-    grid->Show();
-    return 0;
-}
-
-void TLDatenbanken::frmGrid_ButtonClick(long index) {
-    if (index != 0 || !m_grid) return;
-    m_grid->Unload();
-    if (QWidget* main = SubClass::MDIMain()) main->setFocus();
-}
-
-std::optional<QVariant> TLDatenbanken::Object(const QString& objType, QWidget* caller) {
+std::optional<QVariant> TLDatenbanken::Object(const QString& objType, QObject* caller) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Public Function Object(ByVal ObjType As String, Optional "
                                                      "Caller As Object) As Object"));
     const QString t = objType.toUpper();
-    if ((t == QLatin1String("DATENSATZ") || t == QLatin1String("RECORD")) && m_grid)
-        if (clsTLRecordPtr r = m_grid->Record()) return QVariant::fromValue(r);
+    if (t != QLatin1String("DATENSATZ") && t != QLatin1String("RECORD")) return std::nullopt;
+    if (!caller) {
+        if (!mDatenbank) return std::nullopt;
+        return QVariant::fromValue(mDatenbank);
+    }
+    if (frmDaten && (caller == frmDaten.get() || caller == static_cast<QObject*>(frmDaten->Window()))) {
+        if (clsTLRecordPtr r = frmDaten->Record()) return QVariant::fromValue(r);
+        return std::nullopt;
+    }
+    if (frmGrid)
+        if (clsTLRecordPtr r = frmGrid->Record()) return QVariant::fromValue(r);
     return std::nullopt;
+}
+
+std::optional<QVariant> TLDatenbanken::Object(const QString& objType, QWidget* caller) {
+    return Object(objType, static_cast<QObject*>(caller));
+}
+
+std::optional<QVariant> TLDatenbanken::Object(const QString& objType) { return Object(objType, static_cast<QObject*>(nullptr)); }
+
+void TLDatenbanken::eExcel(const std::shared_ptr<clsExcelHelper>& excel) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Public Property Set eExcel(ByVal Excel As Object)"));
+    mExcel = excel;
 }

@@ -1,31 +1,247 @@
 #pragma once
-// The database window controller as far as the grid window needs it: GoNew opens the database
-// handed over in the arguments in a grid window (caption, index, the program ID as help
-// context), the close button unloads the window, and Object answers the current record. The
-// controller lives as long as its grid window.
+// The database window controller: one object per opened database window. GoNew reads the
+// argument dictionary and Go opens the database in a grid window with the maintenance commands;
+// the controller then answers the events of every window it opens (grid window, record mask,
+// check-box dialog, label window, progress window, lists and wizards) and lives as long as its
+// grid window holds it as owner.
+//
+// TLDatenbanken.cpp: construction, end, the owner call-back, the write-only properties;
+// TLDatenbankenGo.cpp: GoNew, Go, the offered commands, caller-defined commands, the label
+// command; TLDatenbankenCommand.cpp: grid commands, close button, keys, double click;
+// TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenFortschritt.cpp:
+// the bulk runs in the progress window; TLDatenbankenAusstehend.cpp: the commands that come
+// later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
+// TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
+#include "masks/IIOMOwner.h"
 #include "platform/tlrtm/ArgDict.h"
+#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/TLIO.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 
-class TLDatenbanken : public QObject, public IGridOwner {
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Druck;
+class IOM;
+class clsBild;
+class clsExcelHelper;
+class clsFax;
+class clsMail;
+class clsShowdoku;
+class frmCheckBox;
+class frmList;
+class frmPrintAdresse;
+class frmProgress;
+class frmTLAssistent;
+
+class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner {
     Q_OBJECT
 public:
+    // The kind of a bulk run in the progress window.
+    enum eFortschrittTyp : long {
+        ftKeiner = 0,
+        ftSelektieren = 1,
+        ftLoeschen = 2,
+        ftReaktivieren = 3,
+        ftUebergabe = 4,
+    };
+
     TLDatenbanken();
     ~TLDatenbanken() override;
 
-    // Opens the database of args "DB" in a new grid window; 0 when it shows, -1 without a
-    // database.
-    long GoNew(long progID, const ArgDictPtr& args);
-    // A new controller that ends with its window: the command 30010-30040.
+    // Reads the argument dictionary and opens the window; -1 when it opened, else 0 (no
+    // dictionary, no usable "DB", a database that does not open).
+    long GoNew(long ProgID, const ArgDictPtr& Args);
+    // Opens the database window; DatenBank is a clsTLDBPtr, a clsRecordSetPtr, a clsIndexPtr or
+    // the database path as text. False when the controller already has a window or the
+    // database does not open.
+    bool Go(const QString& Caption, const QVariant& DatenBank, long HelpContextID, long Index,
+            const QString& HauptindexInhalt = QString(), long ButtonClick = 0, bool BUTTONSRIGHT = false);
+    // A new controller that ends with its window: the commands 30010-30040.
     static long Open(long progID, ArgDictPtr& args);
 
+    // The owner call-back of the windows: "DATENSATZ"/"RECORD" gives the record of the record
+    // mask (when it asks), else the grid window's current record, without a caller the
+    // database; everything else has no answer.
     std::optional<QVariant> Object(const QString& objType, QWidget* caller) override;
-    frmDatengridMDI* frmGrid() const { return m_grid; }
+    std::optional<QVariant> Object(const QString& objType, QObject* caller) override;
+    std::optional<QVariant> Object(const QString& objType) override;
+
+    // Write-only properties.
+    void SetAufkleberButton(bool on) { mAufkleberButton = on; }
+    void SetPortobuchVorhanden(bool on) { mPortobuchVorhanden = on; }
+    void eExcel(const std::shared_ptr<clsExcelHelper>& excel);
+
+    // The grid window while it is open.
+    frmDatengridMDI* frmGridWindow() const { return frmGrid; }
+    // The controllers of the program run that still exist.
+    static const QList<QPointer<TLDatenbanken>>& Alle();
+
+    // The grid-command handler (buttons, double click, Insert, the opening "Button").
+    void frmGrid_Command(long ID);
+    // The document folder of a record: Verzeichnis comes in as the folder word of the database
+    // and goes back as WorkDir/Dokumente/<word>/<number>, which then exists.
+    void Verzeichniserzeugung(QString& Verzeichnis, const QString& Nummer, long Art);
+
+Q_SIGNALS:
+    // A caller-defined command: its ID and a dictionary with the current record under "Record".
+    void SpecialButtonClick(long Index, const ArgDictPtr& Args);
 
 private:
-    void frmGrid_ButtonClick(long index);
+    friend class TLDatenbankenPruefung;  // the tests' view of the state
 
-    QPointer<frmDatengridMDI> m_grid;
+    // ---- opening
+    void CreateSpecialButtons(QString& Buttons);
+    void AdressAufkleberButton();
+    void Heim_Go();
+
+    // ---- grid window events
+    void frmGrid_ButtonClick(long Index);
+    void frmGrid_GridDblClick();
+    void frmGrid_Tastendruck(int KeyCode, int Shift);
+    void KeineDatensaetze();
+    void Anzeigewahl();
+    void Reorganisation();
+    void Entfernen();
+
+    // ---- bulk runs in the progress window
+    bool FortschrittInit(long Typ);
+    void Fortschritt_Start();
+    void Fortschritt_Cancel();
+    void Fortschritt_Schliessen();
+    void LoeschkennungSetzen();
+    void AlleReaktivieren();
+
+    // ---- commands of later program parts (they say that they are not available yet)
+    void Listendruck();
+    void AnzeigeBearbeiten();
+    void SelektionStarten();
+    long Selektieren(std::vector<long>& Saetze);
+    void Uebergabe();
+    void Importieren();
+
+    // Record mask of the database window: TLDatenbankenMaske*.cpp
+    // ------------------------------------------------------------------------------------------
+    // The record mask of the window (at most one) and what it opens.
+    std::shared_ptr<IOM> frmDaten;
+    QPointer<frmCheckBox> AktiveCheckKette;
+    QPointer<frmPrintAdresse> frmDruckeAdresse;
+    std::unique_ptr<clsBild> Bild;
+    std::shared_ptr<clsShowdoku> Dokumente;
+    std::unique_ptr<clsFax> Fax;
+    std::unique_ptr<clsMail> Mail;
+    // Mask fields of the fax number and e-mail address, and the indexes of the mask buttons
+    // (0 = none).
+    long FaxFeld = 0, EMailFeld = 0, FaxButton = 0, EMailButton = 0;
+    long BildSuchenButton = 0, BildLoeschenButton = 0, DokumenteButton = 0;
+    // Busy flag of the mask's button handler.
+    bool KlickSperreMaske = false;
+
+    // TLDatenbankenMaske.cpp
+    void ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage);
+    void FaxEMailButton();
+    void ZeigeBild(const QString& Key, IOM* Mask);
+    TLIOPtr KopiereFeld(const TLIOPtr& Feld);
+    // TLDatenbankenMaskeButtons.cpp
+    void frmDaten_ButtonClick(long Index);
+    void frmDaten_KeyDown(int KeyCode, int Shift);
+    QString HoleEmpfaenger();
+    // TLDatenbankenAufkleber.cpp
+    void DruckeAdresse();
+    // TLDatenbankenMaskeEvents.cpp
+    void frmDaten_ExtraFeldClick(long FeldNummer, long Typ);
+    void AktiveCheckKette_Fertig();
+    void frmDaten_KetteShowRecord(const clsTLRecordPtr& Record);
+    void frmDaten_Validate(long Index, bool& Cancel);
+    void frmDruckeAdresse_BearbeitungBeendet(bool& Done);
+    // ------------------------------------------------------------------------------------------
+    // End of the record mask block.
+
+    // ---- windows and objects of the controller
+    QPointer<frmDatengridMDI> frmGrid;
+    std::shared_ptr<IOM> frmSel;  // selection criteria mask
+    std::shared_ptr<IOM> frmVIW;  // display-layout editor
+    QPointer<frmList> frmSelektierte;
+    QPointer<frmProgress> Fortschritt;
+    clsIndexPtr mIndex;
+    QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiFeldinhaltAendern, AssiKumulieren;
+    QPointer<QWidget> mSelAufrufer;
+    std::unique_ptr<Druck> mListenDruck;
+    std::shared_ptr<clsExcelHelper> mExcel;
+
+    // ---- set by GoNew and Go
+    clsTLDBPtr mDatenbank;
+    QObject* mDaten = nullptr;  // a data object of the caller, not owned
+    QString mCaption;           // suffix of the registry names, heading of lists
+    QString mDBName;            // compared upper-case with the special names, shown in captions
+    QString mHauptindexInhalt;
+    long mHelpContextID = 0;
+    bool mButtonsRight = false;
+    bool mAutoSelect = false, mNoList = false, mNoViw = false;
+    bool mMitFaxButton = false, mMitEMailButton = false;
+    bool mMitSpecialButton = false;
+    QString mSpecialButtons;
+    bool mAufkleberButton = false;
+    bool mPortobuchVorhanden = false;
+    // The label's field range when no field is bound to "Adresse": the first field whose
+    // caption holds NAME and the first later one holding ORT (0 = none).
+    long mNameFeld = 0, mOrtFeld = 0;
+    std::vector<long> mDefFelder;
+
+    // ---- resident databases
+    std::array<QString, 25> MemoTitel;          // 1-24 from "M-Name"
+    std::array<QString, 10> Rechnungszusaetze;  // 1-9 from "Anwender"
+
+    // ---- bulk runs
+    long FortschrittTyp = ftKeiner;
+    bool Abbruch = false;
+
+    // ---- busy flags, one per handler
+    struct {
+        bool Command = false;
+        bool GridClose = false;
+        bool Tastendruck = false;
+        bool Selektierte = false;
+        bool Sel = false;
+        bool Viw = false;
+    } KlickSperren;
+
+    // ---- list printing, display layouts, selection, transfer and sums (later program parts)
+    long mZeilenBreite = 0, mAusrichtung = 0, mSchriftStil = 0, mDruckZeile = 0, mSeite = 0;
+    long mSpaltenAnzahl = 0, mSatzZaehler = 0;
+    std::vector<long> mSpaltenBreiten;
+    bool mViwAktiv = false;
+    QString mViwDatei, mViwName;
+    long mKopfSpalten = 0, mKopien = 0, mDuplexBit = 0;
+    std::vector<QString> mSelWerte;
+    std::vector<long> mSelOperatoren, mSelFelder;
+    std::vector<long> SelSaetze;
+    long SelAnzahl = 0, mKriterienAnzahl = 0;
+    long mListenAnzahl = 0;
+    bool mVorschau = false, mListenVorschau = false;
+    long mCheckSchritte = 0, mFeldAnzahl = 0;
+    std::array<long, 101> mFelderJeSeite{};
+    std::vector<long> mSummenFelder;
+    std::vector<bool> mSummeGewaehlt;
+    std::vector<double> mSummen;
+    std::vector<QString> mSummenNamen;
+    long mSummenAnzahl = 0;
+    bool mNachWord = false, mNachExcel = false, mNachAccess = false;
+    std::vector<long> mFeldAuswahl;
+    long mAendernFeld = 0;
+    QString mAendernText, mNeuerInhalt;
+    long mLaufZaehler = 0, mListenZeilen = 0;
+    std::vector<QString> mEndsummen;
+    long mUebergabeModus = 0;
+    QString mUebergabeDatei;
+    bool mEinschraenken = false;
+    bool mMitMemo = false;
+    long mMemoNr = 0;
 };

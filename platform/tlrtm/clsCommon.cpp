@@ -278,7 +278,11 @@ QPixmap clsCommon::LoadRtmPicture(int n) const {
 clsTLDBPtr clsCommon::OpenDatabase(const QString& pfad, bool readOnly, long reserved) {
     if (pfad.trimmed().isEmpty()) return nullptr;
     clsTLDBPtr db = clsTLDB::Create();
-    if (db->Oeffnen(pfad, readOnly, reserved) != 0) return nullptr;
+    // A database that does not open leaves its error number for the caller's message.
+    if (const long err = db->Oeffnen(pfad, readOnly, reserved); err != 0) {
+        Env().SetLastError(err);
+        return nullptr;
+    }
     return db;
 }
 

@@ -18,8 +18,8 @@ TEST(TLDatenbanken, GoNewOpensTheGridWindowAndTheCloseButtonUnloadsIt) {
     args->Set(QStringLiteral("Caption"), QStringLiteral("Adressen"));
     args->Set(QStringLiteral("Index"), QVariant::fromValue<qint16>(1));
     QPointer<TLDatenbanken> c = new TLDatenbanken();
-    EXPECT_EQ(c->GoNew(30010, args), 0);
-    QPointer<frmDatengridMDI> grid = c->frmGrid();
+    EXPECT_EQ(c->GoNew(30010, args), -1);
+    QPointer<frmDatengridMDI> grid = c->frmGridWindow();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Adressen"));
     EXPECT_EQ(grid->HelpContextID(), 30010);
@@ -36,8 +36,8 @@ TEST(TLDatenbanken, GoNewOpensTheGridWindowAndTheCloseButtonUnloadsIt) {
 
 TEST(TLDatenbanken, NoDatabaseNoWindow) {
     TLDatenbanken c;
-    EXPECT_EQ(c.GoNew(30010, std::make_shared<ArgDict>()), -1);
-    EXPECT_FALSE(c.frmGrid());
+    EXPECT_EQ(c.GoNew(30010, std::make_shared<ArgDict>()), 0);
+    EXPECT_FALSE(c.frmGridWindow());
 }
 
 }  // namespace

@@ -863,7 +863,9 @@ bool DbStorage::Alone() {
 }
 
 bool DbStorage::Entfernen() {
-    if (!m_writable || m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
+    // Closing the gaps renumbers records: not while this process holds an edit lock, whose
+    // record would afterwards be saved into another one.
+    if (!m_writable || m_depth > 0 || !m_recordLocks.empty() || !LockByte(0, F_WRLCK)) return false;
     bool ok = true;
     try {
         Write([&] {

@@ -133,7 +133,8 @@ public:
     // Names used in the database, in order of first use.
     QStringList ExtraNames();
 
-    // ---- maintenance (false while another process has the database open)
+    // ---- maintenance (false while another process has the database open; Entfernen also
+    // while this process holds a record lock)
     bool Entfernen();
     bool Reorganisieren(int ix);  // -1 = all
     bool MemoKettenPacken();

@@ -20,6 +20,9 @@ using clsIndexPtr = std::shared_ptr<clsIndex>;
 
 // A database handle travels in argument dictionaries (key "DB").
 Q_DECLARE_METATYPE(clsTLDBPtr)
+// A database window may also be handed a record set or an index.
+Q_DECLARE_METATYPE(clsRecordSetPtr)
+Q_DECLARE_METATYPE(clsIndexPtr)
 
 // Rows of a chain as a two-dimensional text array: first index the column, second the row,
 // both from 0.

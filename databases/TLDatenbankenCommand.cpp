@@ -1,0 +1,219 @@
+// The grid window's commands, its close button, its keys and the double click.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "core/SubClass.h"
+#include "lists/frmList.h"
+#include "masks/IOM.h"
+#include "platform/DialogDriver.h"
+#include "platform/controls/DatenGrid.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsBild.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+// Sets a busy flag for the life of a handler and clears it however the handler ends.
+class Sperre {
+public:
+    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Sperre() { m_flag = false; }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The hourglass while a runtime call works; the default pointer afterwards.
+class Sanduhr {
+public:
+    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+    Sanduhr(const Sanduhr&) = delete;
+    Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
+}  // namespace
+
+void TLDatenbanken::frmGrid_Command(long ID) {
+    if (KlickSperren.Command) return;
+    Sperre sperre(KlickSperren.Command);
+    switch (ID) {
+    case 1: {
+        if (!frmGrid) return;
+        const clsTLRecordPtr rec = frmGrid->Record();
+        if (!rec) return;
+        if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) return;
+        ShowMask(rec, false);
+        break;
+    }
+    case 2:
+        if (!mDatenbank) return;
+        if (const clsTLRecordPtr rec = mDatenbank->NeuerRecord()) ShowMask(rec, true);
+        else if (!mDatenbank->ReadOnly())
+            Common().MsgBox(QStringLiteral("Die Datenbank ist voll. Es können keine weiteren Datensätze erfasst werden."),
+                            MB::Information, QStringLiteral("Neuer Datensatz"));
+        break;
+    case 3:
+        if (!mDatenbank) return;
+        if (mDatenbank->Anzahl() < 1) KeineDatensaetze();
+        else Listendruck();
+        break;
+    case 4:
+        Reorganisation();
+        break;
+    case 5:
+        if (!mDatenbank) return;
+        {
+            Sanduhr s;
+            mDatenbank->MemoKettenPacken();
+        }
+        break;
+    case 6:
+        Entfernen();
+        break;
+    case 7:
+        Anzeigewahl();
+        break;
+    case 8:
+        AnzeigeBearbeiten();
+        break;
+    case 9:
+        SelektionStarten();
+        break;
+    case 10:
+        FortschrittInit(ftReaktivieren);
+        break;
+    case 11:
+        Importieren();
+        break;
+    case 13:
+        DruckeAdresse();
+        break;
+    default: {
+        auto args = std::make_shared<ArgDict>();
+        QVariant rec;
+        if (frmGrid)
+            if (const clsTLRecordPtr r = frmGrid->Record()) rec = QVariant::fromValue(r);
+        args->Set(QStringLiteral("Record"), rec);
+        Q_EMIT SpecialButtonClick(ID, args);
+        break;
+    }
+    }
+}
+
+void TLDatenbanken::KeineDatensaetze() {
+    Common().MsgBox(QStringLiteral("Es sind keine Datensätze in der Datenbank vorhanden."), MB::Exclamation,
+                    QStringLiteral("Keine Datensätze"));
+    if (frmGrid) Common().SafeSetFocus(frmGrid->Grid());
+}
+
+void TLDatenbanken::Reorganisation() {
+    if (!mDatenbank) return;
+    bool ok = false;
+    {
+        Sanduhr s;
+        ok = mDatenbank->Reorganisieren(-1);
+    }
+    if (!ok)
+        Common().MsgBox(QStringLiteral("Die Datenbank ist an einem anderen Arbeitsplatz in Benutzung! Eine Reorganisation konnte "
+                                       "nicht durchgeführt werden"),
+                        MB::Critical);
+    else if (frmGrid && frmGrid->Grid())
+        frmGrid->Grid()->Refresh();
+}
+
+void TLDatenbanken::Entfernen() {
+    if (!mDatenbank) return;
+    const int antwort = Common().MsgBox(
+        QStringLiteral("Sollen jetzt alle als gelöscht markierten Datensätze aus der Datenbank endgültig entfernt werden?"),
+        MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Reorganisation"));
+    if (antwort != MB::IdYes) return;
+    bool ok = false;
+    {
+        Sanduhr s;
+        ok = mDatenbank->Entfernen();
+    }
+    if (!ok) {
+        Common().MsgBox(QStringLiteral("Die Reorganisation konnte nicht durchgeführt werden.\r\rStellen Sie sicher, dass kein "
+                                       "Benutzer die Datenbank benutzt."),
+                        MB::Critical, QStringLiteral("Fehler"));
+        return;
+    }
+    // The numbering has closed its gaps: no list of selected records may name records by
+    // their old numbers, in this window or in another one on the same database.
+    for (const QPointer<TLDatenbanken>& c : Alle())
+        if (c && c->mDatenbank && c->mDatenbank->StoragePtr() == mDatenbank->StoragePtr() && c->frmSelektierte) {
+            QPointer<frmList> liste = c->frmSelektierte;
+            c->frmSelektierte = nullptr;
+            liste->Unload();
+        }
+    if (frmGrid && frmGrid->Grid()) frmGrid->Grid()->Refresh();
+}
+
+void TLDatenbanken::Anzeigewahl() {
+    if (!mDatenbank || !frmGrid) return;
+    QString key;
+    if (const clsTLRecordPtr rec = frmGrid->Record()) {
+        const clsIndexPtr ix = frmGrid->IndexObj();
+        const long feld = ix ? mDatenbank->IndexFeldNr(ix->IndexNr()) : mDatenbank->IndexFeld();
+        if (feld > 0) key = rec->Feld(feld);
+    }
+    const clsControlPtr maske = mDatenbank->Maske();
+    QStringList files;
+    clsFileDialog dlg;
+    if (dlg.OpenDialog(files, QString(), QString(), QStringLiteral("*.viw|*.viw"), QStringLiteral("viw"),
+                       maske ? maske->Pfad() : QString(), 0x81008, frmGrid) < 1 ||
+        files.isEmpty())
+        return;
+    bool ok = false;
+    mDatenbank->LeseViw(TLPath::BaseName(files.first()), ok);
+    frmGrid->SetIndexObj(frmGrid->IndexObj());
+    if (!key.isEmpty() && frmGrid->Grid()) frmGrid->Grid()->Suchen(key);
+}
+
+void TLDatenbanken::frmGrid_ButtonClick(long Index) {
+    if (Index != 0) return;
+    if (KlickSperren.GridClose) return;
+    Sperre sperre(KlickSperren.GridClose);
+    Procedure(kModul, QStringLiteral("frmGrid_ButtonClick")).Run({
+        {50000, [&] {
+             // The record mask closes without saving; dropping it ends its record and lock.
+             if (frmDaten) {
+                 frmDaten.reset();
+                 Bild.reset();
+             }
+         }},
+        {50010, [&] { Dokumente.reset(); }},
+        {50020, [&] { frmVIW.reset(); }},
+        {50030, [&] {
+             QPointer<frmDatengridMDI> grid = frmGrid;
+             frmGrid = nullptr;
+             if (grid) grid->Unload();
+             if (QWidget* main = SubClass::MDIMain()) Common().SafeSetFocus(main);
+         }},
+    });
+}
+
+void TLDatenbanken::frmGrid_GridDblClick() { frmGrid_Command(1); }
+
+void TLDatenbanken::frmGrid_Tastendruck(int KeyCode, int Shift) {
+    if (KeyCode == 45) {
+        // Insert: a new record where the window offers one.
+        if (frmGrid && frmGrid->CommandVisible(2)) frmGrid_Command(2);
+    } else if (KeyCode == 121) {
+        // F10 closes the window the way Escape does: through its close button.
+        if (frmGrid) frmGrid->Schliessen();
+    }
+}

@@ -1,0 +1,139 @@
+// The bulk runs of a database window inside the common progress window: the window is opened,
+// its start button pressed, and the run happens inside the window's Start event.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/frmList.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "shell/frmProgress.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+QString FortschrittTitel(long typ) {
+    switch (typ) {
+    case TLDatenbanken::ftSelektieren: return QStringLiteral("Selektieren");
+    case TLDatenbanken::ftLoeschen: return QStringLiteral("Löschen");
+    case TLDatenbanken::ftReaktivieren: return QStringLiteral("Reaktivieren");
+    case TLDatenbanken::ftUebergabe: return QStringLiteral("Datensätze werden übergeben");
+    default: return QString();
+    }
+}
+
+// One transaction around a run of flag changes; the rows done are kept however the run ends.
+class Transaktion {
+public:
+    explicit Transaktion(const clsTLDBPtr& db) : m_db(db) { m_db->BeginTrans(); }
+    ~Transaktion() {
+        try {
+            m_db->CommitTrans();
+        } catch (...) {
+            // A commit that fails leaves the rows as the database has them; the run's own
+            // error has been reported.
+        }
+    }
+    Transaktion(const Transaktion&) = delete;
+    Transaktion& operator=(const Transaktion&) = delete;
+
+private:
+    clsTLDBPtr m_db;
+};
+
+// Reports a percentage to the window only when its whole number changes.
+class Prozent {
+public:
+    explicit Prozent(const QPointer<frmProgress>& w) : m_w(w) {}
+    void Setzen(long p) {
+        if (p == m_letzter || !m_w) return;
+        m_letzter = p;
+        m_w->SetProzent(double(p));
+    }
+
+private:
+    QPointer<frmProgress> m_w;
+    long m_letzter = -1;
+};
+
+}  // namespace
+
+bool TLDatenbanken::FortschrittInit(long Typ) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Function FortschrittInit(ByVal Typ As eFortschrittTyp) As Boolean"));
+    FortschrittTyp = Typ;
+    // A window of an earlier stopped run goes first: there is one progress window per controller.
+    if (Fortschritt) {
+        Fortschritt->disconnect(this);
+        Fortschritt->Unload();
+    }
+    auto* w = new frmProgress();
+    Fortschritt = w;
+    w->Owner = this;
+    w->NoClose = true;
+    connect(w, &frmProgress::Start, this, &TLDatenbanken::Fortschritt_Start);
+    connect(w, &frmProgress::Cancel, this, &TLDatenbanken::Fortschritt_Cancel);
+    connect(w, &frmProgress::SchliessenEvent, this, &TLDatenbanken::Fortschritt_Schliessen);
+    w->setWindowTitle(FortschrittTitel(Typ));
+    w->Show();
+    w->SetShowText(false);
+    w->SetShowHinweis(Typ == ftSelektieren);
+    w->cmdStartStop->click();
+    return bool(Fortschritt);
+}
+
+void TLDatenbanken::Fortschritt_Start() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Fortschritt_Start()"));
+    Abbruch = false;
+    const bool fertig = Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
+        {50000, [&] {
+             switch (FortschrittTyp) {
+             case ftSelektieren: SelAnzahl = Selektieren(SelSaetze); break;
+             case ftLoeschen: LoeschkennungSetzen(); break;
+             case ftReaktivieren: AlleReaktivieren(); break;
+             case ftUebergabe: Uebergabe(); break;
+             default: break;
+             }
+         }},
+    });
+    // A stopped run, or one the user left after an error, keeps the window open.
+    if (!fertig || Abbruch) return;
+    Fortschritt_Schliessen();
+}
+
+void TLDatenbanken::Fortschritt_Cancel() { Abbruch = true; }
+
+void TLDatenbanken::Fortschritt_Schliessen() {
+    if (Fortschritt) {
+        Fortschritt->disconnect(this);
+        Fortschritt->Unload();
+    }
+    Fortschritt = nullptr;
+    FortschrittTyp = ftKeiner;
+}
+
+void TLDatenbanken::LoeschkennungSetzen() {
+    if (!frmSelektierte || !mDatenbank) return;
+    const long n = frmSelektierte->GridRows();
+    if (n < 1) return;
+    Transaktion t(mDatenbank);
+    Prozent prozent(Fortschritt);
+    for (long r = 1; r <= n && frmSelektierte; ++r) {
+        prozent.Setzen(r * 100 / n);
+        if (!frmSelektierte) break;
+        const long satz = frmSelektierte->RowKey(r).mid(1).toLong();
+        mDatenbank->Loeschen(satz);
+        if (Abbruch) break;
+    }
+}
+
+void TLDatenbanken::AlleReaktivieren() {
+    if (!mDatenbank) return;
+    Transaktion t(mDatenbank);
+    Prozent prozent(Fortschritt);
+    for (long i = 1; i <= mDatenbank->Anzahl(); ++i) {
+        mDatenbank->Reaktivieren(i);
+        prozent.Setzen(i * 100 / mDatenbank->Anzahl());
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the database window tests share: the tests' view of a controller's state, and real
+// databases as fixtures.
+#include "databases/TLDatenbanken.h"
+#include "lists/GridTestSupport.h"
+#include "lists/frmList.h"
+#include "masks/IOM.h"
+#include "shell/frmProgress.h"
+#include "platform/controls/DatenGrid.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/db/ControlTld.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include <ostream>
+
+// Texts in readable form in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class TLDatenbankenPruefung {
+public:
+    explicit TLDatenbankenPruefung(TLDatenbanken& c) : c(c) {}
+    TLDatenbanken& c;
+
+    clsTLDBPtr Datenbank() const { return c.mDatenbank; }
+    QString Caption() const { return c.mCaption; }
+    QString DBName() const { return c.mDBName; }
+    long HelpContextID() const { return c.mHelpContextID; }
+    bool MitFaxButton() const { return c.mMitFaxButton; }
+    bool MitEMailButton() const { return c.mMitEMailButton; }
+    bool MitSpecialButton() const { return c.mMitSpecialButton; }
+    QString SpecialButtons() const { return c.mSpecialButtons; }
+    bool AutoSelect() const { return c.mAutoSelect; }
+    bool AufkleberButton() const { return c.mAufkleberButton; }
+    bool PortobuchVorhanden() const { return c.mPortobuchVorhanden; }
+    bool NoList() const { return c.mNoList; }
+    bool NoViw() const { return c.mNoViw; }
+    QObject* Daten() const { return c.mDaten; }
+    long NameFeld() const { return c.mNameFeld; }
+    long OrtFeld() const { return c.mOrtFeld; }
+    const std::vector<long>& DefFelder() const { return c.mDefFelder; }
+    const std::array<QString, 25>& MemoTitel() const { return c.MemoTitel; }
+    const std::array<QString, 10>& Rechnungszusaetze() const { return c.Rechnungszusaetze; }
+    std::shared_ptr<IOM> frmDaten() const { return c.frmDaten; }
+    frmProgress* Fortschritt() const { return c.Fortschritt; }
+    long FortschrittTyp() const { return c.FortschrittTyp; }
+    frmList* frmSelektierte() const { return c.frmSelektierte; }
+    void SetfrmSelektierte(frmList* l) { c.frmSelektierte = l; }
+    bool FortschrittInit(long typ) { return c.FortschrittInit(typ); }
+    void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
+};
+
+namespace DatenbankenTest {
+
+// A database "<folder>/<name>.DBD" with text fields of the given captions (a caption may carry
+// "@" parameters), the given indexes (key field numbers) and records (field texts from field
+// 1); its path without ".DBD".
+inline QString MakeDb(const QString& folder, const QString& name, const QStringList& captions,
+                      const QList<std::array<long, 3>>& indexe = {{1, 0, 0}}, const QList<QStringList>& records = {},
+                      long maxSaetze = 2147483647, const QList<long>& typen = {}) {
+    TldDefinition def;
+    for (int i = 0; i < captions.size(); ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 30;
+        f.Typ = i < typen.size() ? typen.at(i) : 1;
+        ControlTld::SplitItems(captions.at(i), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = maxSaetze;
+    for (const auto& ix : indexe) {
+        TldIndex t;
+        t.Felder = ix;
+        def.Indexe << t;
+    }
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ControlTld::Write(def));
+    f.close();
+    const QString path = folder + QLatin1Char('/') + name;
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0) << path.toStdString();
+    for (const QStringList& rec : records) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
+        r->Speichern();
+    }
+    return path;
+}
+
+// A database opened from path.
+inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path, readOnly), 0) << path.toStdString();
+    return db;
+}
+
+// Opens a database window through GoNew and returns its controller (which lives as long as
+// its grid window).
+inline QPointer<TLDatenbanken> Oeffne(const ArgDictPtr& args, long progID = 30010) {
+    QPointer<TLDatenbanken> c = new TLDatenbanken();
+    if (c->GoNew(progID, args) != -1) {
+        delete c.data();
+        return nullptr;
+    }
+    return c;
+}
+
+// Closes the window with its close button and lets the deferred deletions happen.
+inline void Schliesse(QPointer<TLDatenbanken>& c) {
+    if (c && c->frmGridWindow()) c->frmGridWindow()->cmdButton(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (c) delete c.data();
+}
+
+// The captions of the grid window's command buttons from index 2 on with their command IDs
+// ("<id>:<caption>"), in button order.
+inline QStringList Kommandos(frmDatengridMDI* grid) {
+    QStringList out;
+    for (long i = 2; i < grid->ButtonCount(); ++i) {
+        QPushButton* b = grid->cmdButton(i);
+        out << b->property("Tag").toString() + QLatin1Char(':') + b->text();
+    }
+    return out;
+}
+
+}  // namespace DatenbankenTest
