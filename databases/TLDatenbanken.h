@@ -108,6 +108,7 @@ private:
     void frmGrid_Tastendruck(int KeyCode, int Shift);
     void KeineDatensaetze();
     void Anzeigewahl();
+    void AnzeigeUebernehmen();
     void Reorganisation();
     void Entfernen();
 

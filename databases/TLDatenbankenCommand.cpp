@@ -8,6 +8,7 @@
 #include "masks/IOM.h"
 #include "platform/DialogDriver.h"
 #include "platform/controls/DatenGrid.h"
+#include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -18,6 +19,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QApplication>
+#include <QTableView>
 
 namespace {
 
@@ -180,7 +182,23 @@ void TLDatenbanken::Anzeigewahl() {
     bool ok = false;
     mDatenbank->LeseViw(TLPath::BaseName(files.first()), ok);
     frmGrid->SetIndexObj(frmGrid->IndexObj());
+    AnzeigeUebernehmen();
     if (!key.isEmpty() && frmGrid->Grid()) frmGrid->Grid()->Suchen(key);
+}
+
+void TLDatenbanken::AnzeigeUebernehmen() {
+    DatenGrid* grid = frmGrid ? frmGrid->Grid() : nullptr;
+    if (!grid || !mDatenbank) return;
+    // The columns as the database's display layout has them: a width in characters, 0 = the
+    // field is not shown.
+    QTableView* view = grid->View();
+    const int zeichen = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QList<TLIOPtr>& spalten = grid->Model()->Columns();
+    for (int c = 0; c < spalten.size(); ++c) {
+        const long breite = mDatenbank->AnzeigeBreite(spalten.at(c)->FeldNr - 1);
+        view->setColumnHidden(c, breite <= 0);
+        if (breite > 0) view->setColumnWidth(c, int(breite) * zeichen + 12);
+    }
 }
 
 void TLDatenbanken::frmGrid_ButtonClick(long Index) {

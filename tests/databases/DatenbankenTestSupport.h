@@ -11,6 +11,8 @@
 #include "platform/tlrtm/db/ControlTld.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 
@@ -108,6 +110,55 @@ inline QPointer<TLDatenbanken> Oeffne(const ArgDictPtr& args, long progID = 3001
         return nullptr;
     }
     return c;
+}
+
+// Starts this test binary as a child process on a database: "halte" keeps it open, "sperre"
+// also locks record nr, until the file <path>.stop appears; "versuche" tries to lock record nr
+// and ends with 0 (locked) or 5 (refused); "lies" prints "FELD <field 1 of record nr>".
+class Kind {
+public:
+    Kind(const QString& mode, const QString& path, long nr = 0) : m_path(path) {
+        QFile::remove(path + QStringLiteral(".stop"));
+        m_p.setProgram(TestEnv::SelfPath());
+        m_p.setArguments(TestEnv::ChildArguments(QStringLiteral("datenbanken-kind"), {mode, path, QString::number(nr)}));
+        m_p.start();
+        m_p.waitForStarted(10000);
+    }
+    ~Kind() {
+        QFile f(m_path + QStringLiteral(".stop"));
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        m_p.waitForFinished(15000);
+        QFile::remove(m_path + QStringLiteral(".stop"));
+    }
+    // Waits for a line of the child that starts with prefix; the rest of the line.
+    std::optional<QString> Zeile(const QString& prefix, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            while (m_p.canReadLine()) {
+                const QString l = QString::fromUtf8(m_p.readLine()).trimmed();
+                if (l.startsWith(prefix)) return l.mid(prefix.size()).trimmed();
+            }
+            if (m_p.state() == QProcess::NotRunning && !m_p.canReadLine()) return std::nullopt;
+            m_p.waitForReadyRead(200);
+        }
+        return std::nullopt;
+    }
+    int Ende() {
+        m_p.waitForFinished(20000);
+        return m_p.exitCode();
+    }
+
+private:
+    QString m_path;
+    QProcess m_p;
+};
+
+// Whether another process gets the edit lock of record nr (it gives it back at once).
+inline bool AndererProzessSperrt(const QString& path, long nr) {
+    Kind k(QStringLiteral("versuche"), path, nr);
+    return k.Ende() == 0;
 }
 
 // Closes the window with its close button and lets the deferred deletions happen.

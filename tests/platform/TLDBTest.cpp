@@ -270,6 +270,9 @@ TEST(TLDB, AnotherProcessBlocksPurgeAndHoldsItsRecordLockUntilItDies) {
     child->kill();
     child->waitForFinished(10000);
     EXPECT_TRUE(r->Sperren(1));
+    // A purge renumbers: not while this process holds an edit lock either.
+    EXPECT_FALSE(db->Entfernen());
+    r->Freigeben();
     EXPECT_TRUE(db->Entfernen());
     EXPECT_EQ(db->Anzahl(), 1);
 }

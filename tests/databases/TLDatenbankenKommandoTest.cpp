@@ -1,0 +1,298 @@
+// The grid window's commands, keys and close button on real databases, with another process
+// where the database must be alone.
+#include "DatenbankenTestSupport.h"
+
+#include <QProgressBar>
+#include <QTableView>
+
+namespace {
+
+using DatenbankenTest::Kind;
+using DatenbankenTest::MakeDb;
+using DatenbankenTest::Oeffne;
+using DatenbankenTest::Schliesse;
+
+const QString kNichtVerfuegbar = QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.");
+
+ArgDictPtr Args(const QString& path, const QString& caption = QStringLiteral("Adressen")) {
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    a->Set(QStringLiteral("Caption"), caption);
+    return a;
+}
+
+// Records 1-3 (Berg, Adler, Cramer) with record 2 flagged deleted.
+QString DreiMitMarke(const QString& folder = QStringLiteral("daten")) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")}, folder);
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    EXPECT_TRUE(db->Loeschen(2));
+    return path;
+}
+
+QStringList Namen(const QString& path) {
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    QStringList out;
+    for (long i = 1; i <= db->Anzahl(); ++i) {
+        clsTLRecordPtr r = db->Record(i);
+        out << r->Feld(1) + (r->Geloescht() ? QStringLiteral("(X)") : QString());
+    }
+    return out;
+}
+
+ScriptedDialogDriver::Shown EinDialog() {
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    EXPECT_EQ(shown.size(), 1u);
+    return shown.empty() ? ScriptedDialogDriver::Shown{} : shown.back();
+}
+
+TEST(TLDatenbankenKommando, ListPrintSaysWhenThereAreNoRecords) {
+    const QString folder = TestEnv::Folder(QStringLiteral("leer"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(MakeDb(folder, QStringLiteral("Leer"), {QStringLiteral("Name")})));
+    ASSERT_TRUE(c);
+    TestEnv::Dialogs() << MB::IdOK;
+    c->frmGrid_Command(3);
+    const auto d = EinDialog();
+    EXPECT_EQ(d.text, QStringLiteral("Es sind keine Datensätze in der Datenbank vorhanden."));
+    EXPECT_EQ(d.title, QStringLiteral("Keine Datensätze"));
+    EXPECT_EQ(d.flags & MB::IconMask, MB::Exclamation);
+    Schliesse(c);
+
+    // With records the list print is a later part of the program.
+    c = Oeffne(Args(DreiMitMarke()));
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    c->frmGrid_Command(3);
+    EXPECT_EQ(EinDialog().text, kNichtVerfuegbar);
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, ReorganisationAndPackingNeedTheDatabaseAlone) {
+    const QString path = DreiMitMarke();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(4);
+    c->frmGrid_Command(5);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(Namen(path), (QStringList{QStringLiteral("Berg"), QStringLiteral("Adler(X)"), QStringLiteral("Cramer")}));
+    {
+        Kind anderer(QStringLiteral("halte"), path);
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        TestEnv::Dialogs() << MB::IdOK;
+        c->frmGrid_Command(4);
+        const auto d = EinDialog();
+        EXPECT_EQ(d.text, QStringLiteral("Die Datenbank ist an einem anderen Arbeitsplatz in Benutzung! Eine Reorganisation konnte nicht "
+                                         "durchgeführt werden"));
+        EXPECT_EQ(d.flags & MB::IconMask, MB::Critical);
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, PurgeAsksAndIsRefusedWhileTheDatabaseIsInUse) {
+    const QString frage = QStringLiteral("Sollen jetzt alle als gelöscht markierten Datensätze aus der Datenbank endgültig entfernt werden?");
+    const QString fehler = QStringLiteral("Die Reorganisation konnte nicht durchgeführt werden.\r\rStellen Sie sicher, dass kein Benutzer die "
+                                          "Datenbank benutzt.");
+    const QStringList unveraendert{QStringLiteral("Berg"), QStringLiteral("Adler(X)"), QStringLiteral("Cramer")};
+    enum Umstand { Nichts, EigeneSperre, AndererProzess };
+    struct Fall {
+        const char* name;
+        int antwort;
+        Umstand umstand;
+        QStringList danach;
+        bool fehlermeldung;
+    };
+    const Fall faelle[] = {
+        {"No changes nothing", MB::IdNo, Nichts, unveraendert, false},
+        {"Yes purges and closes the gap", MB::IdYes, Nichts, {QStringLiteral("Berg"), QStringLiteral("Cramer")}, false},
+        {"an edit lock of this program", MB::IdYes, EigeneSperre, unveraendert, true},
+        {"another process has the database open", MB::IdYes, AndererProzess, unveraendert, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TestEnv::Dialogs().Clear();
+        const QString path = DreiMitMarke(QString::fromUtf8(f.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QPointer<TLDatenbanken> c = Oeffne(Args(path));
+        ASSERT_TRUE(c);
+        std::unique_ptr<Kind> anderer;
+        clsTLRecordPtr gesperrt;
+        if (f.umstand == AndererProzess) {
+            anderer = std::make_unique<Kind>(QStringLiteral("halte"), path);
+            ASSERT_TRUE(anderer->Zeile(QStringLiteral("BEREIT")));
+        } else if (f.umstand == EigeneSperre) {
+            // Record 3 held for editing (as an open mask holds it) would be renumbered to 2.
+            gesperrt = TLDatenbankenPruefung(*c).Datenbank()->Record(3);
+            ASSERT_TRUE(gesperrt->Sperren(1));
+        }
+        TestEnv::Dialogs() << f.antwort << MB::IdOK;
+        c->frmGrid_Command(6);
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_GE(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, frage);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Reorganisation"));
+        EXPECT_EQ(shown[0].flags, MB::YesNo | MB::Question | MB::DefaultButton2);
+        ASSERT_EQ(shown.size(), f.fehlermeldung ? 2u : 1u);
+        if (f.fehlermeldung) {
+            EXPECT_EQ(shown[1].text, fehler);
+            EXPECT_EQ(shown[1].title, QStringLiteral("Fehler"));
+            EXPECT_EQ(shown[1].flags & MB::IconMask, MB::Critical);
+        }
+        anderer.reset();
+        gesperrt.reset();
+        EXPECT_EQ(Namen(path), f.danach);
+        EXPECT_FALSE(QApplication::overrideCursor());
+        Schliesse(c);
+    }
+}
+
+TEST(TLDatenbankenKommando, APurgeClosesTheSelectedListsOfEveryWindowOnThatDatabase) {
+    const QString path = DreiMitMarke();
+    QPointer<TLDatenbanken> a = Oeffne(Args(path));
+    QPointer<TLDatenbanken> b = Oeffne(Args(path));
+    const QString anderePfad = GridTest::MakeAdressen({QStringLiteral("Xaver")}, QStringLiteral("andere"));
+    QPointer<TLDatenbanken> fremd = Oeffne(Args(anderePfad));
+    ASSERT_TRUE(a && b && fremd);
+    QPointer<frmList> listeB = new frmList();
+    QPointer<frmList> listeFremd = new frmList();
+    TLDatenbankenPruefung(*b).SetfrmSelektierte(listeB);
+    TLDatenbankenPruefung(*fremd).SetfrmSelektierte(listeFremd);
+    TestEnv::Dialogs() << MB::IdYes;
+    a->frmGrid_Command(6);
+    EXPECT_EQ(Namen(path).size(), 2);
+    EXPECT_FALSE(TLDatenbankenPruefung(*b).frmSelektierte());
+    EXPECT_EQ(TLDatenbankenPruefung(*fremd).frmSelektierte(), listeFremd.data());
+    Schliesse(a);
+    Schliesse(b);
+    Schliesse(fremd);
+    delete listeFremd.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TLDatenbankenKommando, DisplayLayoutChoiceChangesTheColumnsAndKeepsTheRecord) {
+    const QString path = DreiMitMarke();
+    // Field 1 five characters wide, field 2 not shown, the others as wide as they are.
+    QStringList breiten;
+    for (int i = 1; i <= 17; ++i) breiten << (i == 1 ? QStringLiteral("5") : i == 2 ? QStringLiteral("0") : QStringLiteral("10"));
+    GridTest::Write(path + QStringLiteral(".DBD/Schmal.viw"), {QStringLiteral("99,199,0,0,0,0"), breiten.join(QLatin1Char(','))});
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    DatenGrid* grid = c->frmGridWindow()->Grid();
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Cramer")));
+    const int breiteVorher = grid->View()->columnWidth(0);
+    ASSERT_FALSE(grid->View()->isColumnHidden(1));
+
+    // Cancelled: the layout stays.
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    c->frmGrid_Command(7);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("OpenFiles"));
+    EXPECT_EQ(QDir(TestEnv::Dialogs().LastFileRequest().folder).canonicalPath(), QDir(path + QStringLiteral(".DBD")).canonicalPath());
+    EXPECT_EQ(grid->View()->columnWidth(0), breiteVorher);
+    EXPECT_FALSE(grid->View()->isColumnHidden(1));
+
+    // A file: field 2 disappears, field 1 narrows, the record stays current.
+    TestEnv::Dialogs() << path + QStringLiteral(".DBD/Schmal.viw");
+    c->frmGrid_Command(7);
+    EXPECT_TRUE(grid->View()->isColumnHidden(1));
+    EXPECT_LT(grid->View()->columnWidth(0), breiteVorher);
+    EXPECT_EQ(c->frmGridWindow()->Record()->Feld(1), QStringLiteral("Cramer"));
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, ReactivationRunsInTheProgressWindow) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(path);
+        db->Loeschen(1);
+        db->Loeschen(3);
+    }
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    QList<int> prozente;
+    QString titel;
+    bool nebenbei = false;
+    QList<long> sonder;
+    QObject::connect(c.data(), &TLDatenbanken::SpecialButtonClick, [&](long id, const ArgDictPtr&) { sonder << id; });
+    // The progress window is made inside the command: watch for it as it shows.
+    QObject watcher;
+    QMetaObject::Connection conn;
+    const auto pruefe = [&] {
+        frmProgress* w = TLDatenbankenPruefung(*c).Fortschritt();
+        if (!w || conn) return;
+        titel = w->windowTitle();
+        conn = QObject::connect(w->Progress, &QProgressBar::valueChanged, &watcher, [&](int v) {
+            prozente << v;
+            // A command that arrives while the run is going is dropped.
+            if (!nebenbei) {
+                nebenbei = true;
+                c->frmGrid_Command(99);
+            }
+        });
+    };
+    // The window exists from FortschrittInit on: poll it from the first record change.
+    const clsTLDBPtr db = TLDatenbankenPruefung(*c).Datenbank();
+    QObject::connect(db.get(), &clsTLDB::RecordChange, &watcher, [&](long) { pruefe(); });
+    c->frmGrid_Command(10);
+    EXPECT_EQ(titel, QStringLiteral("Reaktivieren"));
+    EXPECT_EQ(prozente, (QList<int>{33, 66, 100}));
+    EXPECT_TRUE(sonder.isEmpty());
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt());
+    EXPECT_EQ(TLDatenbankenPruefung(*c).FortschrittTyp(), 0);
+    EXPECT_EQ(Namen(path), (QStringList{QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")}));
+    // Afterwards the dispatcher takes commands again.
+    c->frmGrid_Command(99);
+    EXPECT_EQ(sonder, (QList<long>{99}));
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
+    const QString folder = TestEnv::Folder(QStringLiteral("voll"));
+    // A database at its maximum: command 2 and Insert say so.
+    const QString voll = MakeDb(folder, QStringLiteral("Voll"), {QStringLiteral("Name")}, {{1, 0, 0}},
+                                {{QStringLiteral("a")}, {QStringLiteral("b")}}, 2);
+    QPointer<TLDatenbanken> c = Oeffne(Args(voll, QStringLiteral("Köpfe")));
+    ASSERT_TRUE(c);
+    for (int weg = 0; weg < 2; ++weg) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        if (weg == 0) c->frmGrid_Command(2);
+        else Q_EMIT c->frmGridWindow()->Tastendruck(45, 0);
+        const auto d = EinDialog();
+        EXPECT_EQ(d.text, QStringLiteral("Die Datenbank ist voll. Es können keine weiteren Datensätze erfasst werden."));
+        EXPECT_EQ(d.title, QStringLiteral("Neuer Datensatz"));
+        EXPECT_EQ(d.flags & MB::IconMask, MB::Information);
+    }
+    // F10 closes the window through its close button; the controller ends with it.
+    QPointer<frmDatengridMDI> grid = c->frmGridWindow();
+    Q_EMIT grid->Tastendruck(121, 0);
+    EXPECT_FALSE(grid && grid->Loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(grid);
+
+    // Read-only: Insert does nothing, no command 2 is offered.
+    TestEnv::Dialogs().Clear();
+    const QString path = DreiMitMarke();
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), QVariant::fromValue(DatenbankenTest::Open(path, true)));
+    c = Oeffne(a);
+    ASSERT_TRUE(c);
+    Q_EMIT c->frmGridWindow()->Tastendruck(45, 0);
+    Q_EMIT c->frmGridWindow()->Tastendruck(46, 0);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    Schliesse(c);
+
+    // A double click on a record that another process holds opens nothing.
+    c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    const long satz = c->frmGridWindow()->Record()->SatzNr();
+    {
+        Kind anderer(QStringLiteral("sperre"), path, satz);
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        Q_EMIT c->frmGridWindow()->GridDblClick();
+        c->frmGrid_Command(1);
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+    }
+    Schliesse(c);
+}
+
+}  // namespace
