@@ -12,7 +12,5 @@ void NichtVerfuegbar() { Common().MsgBox(QStringLiteral("Diese Programmfunktion 
 
 void TLDatenbanken::Listendruck() { NichtVerfuegbar(); }
 void TLDatenbanken::AnzeigeBearbeiten() { NichtVerfuegbar(); }
-void TLDatenbanken::SelektionStarten() { NichtVerfuegbar(); }
-long TLDatenbanken::Selektieren(std::vector<long>& Saetze) { return 0; }
 void TLDatenbanken::Uebergabe() {}
 void TLDatenbanken::Importieren() { NichtVerfuegbar(); }

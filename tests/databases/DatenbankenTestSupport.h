@@ -5,6 +5,7 @@
 #include "lists/GridTestSupport.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
+#include "wizard/frmTLAssistent.h"
 #include "shell/frmProgress.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm.h"
@@ -52,6 +53,11 @@ public:
     void SetfrmSelektierte(frmList* l) { c.frmSelektierte = l; }
     bool FortschrittInit(long typ) { return c.FortschrittInit(typ); }
     void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
+    std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
+    bool Einschraenken() const { return c.mEinschraenken; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+    frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
+    void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }
 };
 
 namespace DatenbankenTest {
