@@ -7,6 +7,7 @@
 #include "core/clsStartObjects.h"
 #include "core/clsTLInit.h"
 #include "databases/TLDatenbanken.h"
+#include "documents/clsShowdoku.h"
 #include "internet/InternetWiring.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/TexteTextBlockStore.h"
@@ -111,6 +112,8 @@ StartupHooks StartupWiring() {
         Common().Settings().ApplyFontSize();
         // The database menu opens the database window controller.
         clsMain::Windows().Datenbanken = [](long progID, ArgDictPtr& args) { return TLDatenbanken::Open(progID, args); };
+        // The database windows show a record's documents through the document window.
+        clsShowdoku::Register();
         clsMainCode::ProgramEnd = [](bool forceExit) { clsTLInit().DoExit(forceExit); };
         // The developer check: the letter program lies below the mask engine that builds it.
         clsMain::Windows().Test = &clsTest::Open;

@@ -13,6 +13,7 @@
 // later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
 // TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
+#include "databases/IShowDoku.h"
 #include "masks/IIOMOwner.h"
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/db/DbTypes.h"
@@ -35,7 +36,6 @@ class clsBild;
 class clsExcelHelper;
 class clsFax;
 class clsMail;
-class clsShowdoku;
 class frmCheckBox;
 class frmList;
 class frmPrintAdresse;
@@ -107,6 +107,7 @@ private:
     void frmGrid_ButtonClick(long Index);
     void frmGrid_GridDblClick();
     void frmGrid_Tastendruck(int KeyCode, int Shift);
+    void Kommando(long ID);
     void KeineDatensaetze();
     void Anzeigewahl();
     void AnzeigeUebernehmen();
@@ -136,7 +137,7 @@ private:
     QPointer<frmCheckBox> AktiveCheckKette;
     QPointer<frmPrintAdresse> frmDruckeAdresse;
     std::unique_ptr<clsBild> Bild;
-    std::shared_ptr<clsShowdoku> Dokumente;
+    std::unique_ptr<IShowDoku> Dokumente;
     std::unique_ptr<clsFax> Fax;
     std::unique_ptr<clsMail> Mail;
     // Mask fields of the fax number and e-mail address, and the indexes of the mask buttons

@@ -18,39 +18,42 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
-#include <QApplication>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
 
-// Sets a busy flag for the life of a handler and clears it however the handler ends.
-class Sperre {
-public:
-    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Sperre() { m_flag = false; }
-    Sperre(const Sperre&) = delete;
-    Sperre& operator=(const Sperre&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-// The hourglass while a runtime call works; the default pointer afterwards.
+// The grid window's hourglass while a runtime call works; the default pointer afterwards.
 class Sanduhr {
 public:
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+    explicit Sanduhr(QWidget* w) : m_w(w) {
+        if (m_w) m_w->setCursor(Qt::WaitCursor);
+    }
+    ~Sanduhr() {
+        if (m_w) m_w->unsetCursor();
+    }
     Sanduhr(const Sanduhr&) = delete;
     Sanduhr& operator=(const Sanduhr&) = delete;
+
+private:
+    QPointer<QWidget> m_w;
 };
 
 }  // namespace
 
 void TLDatenbanken::frmGrid_Command(long ID) {
     if (KlickSperren.Command) return;
-    Sperre sperre(KlickSperren.Command);
+    const QScopedValueRollback<bool> sperre(KlickSperren.Command, true);
+    // A runtime failure inside a command goes to the error reporter like any other; the busy
+    // flag is cleared however the command ends.
+    Procedure(kModul, QStringLiteral("frmGrid_Command")).Run({
+        {50000, [&] { Kommando(ID); }},
+    });
+}
+
+void TLDatenbanken::Kommando(long ID) {
     switch (ID) {
     case 1: {
         if (!frmGrid) return;
@@ -78,7 +81,7 @@ void TLDatenbanken::frmGrid_Command(long ID) {
     case 5:
         if (!mDatenbank) return;
         {
-            Sanduhr s;
+            Sanduhr s(frmGrid);
             mDatenbank->MemoKettenPacken();
         }
         break;
@@ -125,7 +128,7 @@ void TLDatenbanken::Reorganisation() {
     if (!mDatenbank) return;
     bool ok = false;
     {
-        Sanduhr s;
+        Sanduhr s(frmGrid);
         ok = mDatenbank->Reorganisieren(-1);
     }
     if (!ok)
@@ -144,7 +147,7 @@ void TLDatenbanken::Entfernen() {
     if (antwort != MB::IdYes) return;
     bool ok = false;
     {
-        Sanduhr s;
+        Sanduhr s(frmGrid);
         ok = mDatenbank->Entfernen();
     }
     if (!ok) {
@@ -204,7 +207,7 @@ void TLDatenbanken::AnzeigeUebernehmen() {
 void TLDatenbanken::frmGrid_ButtonClick(long Index) {
     if (Index != 0) return;
     if (KlickSperren.GridClose) return;
-    Sperre sperre(KlickSperren.GridClose);
+    const QScopedValueRollback<bool> sperre(KlickSperren.GridClose, true);
     Procedure(kModul, QStringLiteral("frmGrid_ButtonClick")).Run({
         {50000, [&] {
              // The record mask closes without saving; dropping it ends its record and lock.
@@ -213,7 +216,10 @@ void TLDatenbanken::frmGrid_ButtonClick(long Index) {
                  Bild.reset();
              }
          }},
-        {50010, [&] { Dokumente.reset(); }},
+        {50010, [&] {
+             if (Dokumente) Dokumente->Schliessen();
+             Dokumente.reset();
+         }},
         {50020, [&] { frmVIW.reset(); }},
         {50030, [&] {
              QPointer<frmDatengridMDI> grid = frmGrid;

@@ -132,7 +132,7 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
     QPointer<frmDatengridMDI> grid;
     clsRecordSetPtr rs;
     clsIndexPtr ix;
-    const bool left = !Procedure(kModul, QStringLiteral("Go")).Run({
+    Procedure(kModul, QStringLiteral("Go")).Run({
         {50000, [&] {
              grid = new frmDatengridMDI();
              frmGrid = grid;
@@ -171,13 +171,6 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              if (mDatenbank) return;
              Common().MsgBox(QStringLiteral("Es ist Fehler-Nr. ") + QString::number(Env().LastError()) + QStringLiteral(" aufgetreten."),
                              MB::Critical, QStringLiteral("Fehlerhinweis"));
-             // A database that does not open leaves no window behind.
-             frmGrid = nullptr;
-             if (grid) {
-                 grid->disconnect(this);
-                 grid->SetOwner(nullptr);
-                 delete grid.data();
-             }
              Procedure::Leave();
          }},
         {50030, [&] {
@@ -236,7 +229,16 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              result = true;
          }},
     });
-    if (left && !result) return result;
+    if (!result) {
+        // A window that did not open (no database, or left after an error) is not left behind.
+        frmGrid = nullptr;
+        if (grid) {
+            grid->disconnect(this);
+            grid->SetOwner(nullptr);
+            delete grid.data();
+        }
+        return result;
+    }
     if (result) {
         const clsControlPtr maske = rs ? rs->Maske() : mDatenbank->Maske();
         mDefFelder.assign(std::size_t((maske ? maske->Count() : 0) + 2), 0);

@@ -1,6 +1,8 @@
 // The resident databases of sibling programs and the document folders of records.
 #include "databases/TLDatenbanken.h"
 
+#include "databases/DocumentFolder.h"
+
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
@@ -63,11 +65,8 @@ void TLDatenbanken::Verzeichniserzeugung(QString& Verzeichnis, const QString& Nu
     Procedure(kModul, QStringLiteral("Verzeichniserzeugung")).Run({
         {50000, [&] {
              // The folder word and the record's number each stay one folder below "Dokumente".
-             Verzeichnis = TLPath::Join(TLStart::WorkDir, QStringLiteral("Dokumente"), TLPath::SafeSegment(Verzeichnis),
-                                        TLPath::SafeSegment(Nummer));
+             Verzeichnis = DocumentFolder::OfRecord(TLStart::WorkDir, Verzeichnis, Nummer);
          }},
-        {50010, [&] {
-             if (!QFileInfo(Verzeichnis).isDir()) TLPath::MakeFolder(Verzeichnis);
-         }},
+        {50010, [&] { DocumentFolder::Create(Verzeichnis); }},
     });
 }

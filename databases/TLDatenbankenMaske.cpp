@@ -1,10 +1,210 @@
-// The record mask of a database window.
+// The record mask of a database window: built once with its buttons, then given each record
+// to show with its caption and the additions of the special databases.
 #include "databases/TLDatenbanken.h"
 
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "databases/MaskenRegeln.h"
+#include "lists/frmCheckBox.h"
 #include "masks/IOM.h"
+#include "masks/frmIOM.h"
+#include "platform/controls/TLText.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
 
-void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) { Common().MsgBox(QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.")); }
-void TLDatenbanken::FaxEMailButton() {}
-void TLDatenbanken::ZeigeBild(const QString& Key, IOM* Mask) {}
-TLIOPtr TLDatenbanken::KopiereFeld(const TLIOPtr& Feld) { return Feld ? Feld->Kopie() : nullptr; }
+#include <QPushButton>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+// The mask controller goes at the next turn of the event loop (it may be dropped inside its
+// own event). Whenever it goes, the record it shows drops its unsaved entries and its edit
+// lock: a mask that no longer shows a record holds nothing of it.
+std::shared_ptr<IOM> NeueMaske() {
+    return std::shared_ptr<IOM>(new IOM(), [](IOM* m) {
+        if (const clsTLRecordPtr r = m->Record()) {
+            r->Zuruecksetzen(false);
+            r->Freigeben();
+        }
+        m->Schliessen();
+        m->deleteLater();
+    });
+}
+
+// Twips of an entry field's edges in its page.
+long Rechts(const TLText* t) { return t ? t->Left() + t->Width() : 0; }
+long Unten(const TLText* t) { return t ? t->Top() + t->Height() : 0; }
+long Oben(const TLText* t) { return t ? t->Top() : 0; }
+
+}  // namespace
+
+void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
+    if (!Rec) return;
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[TLDatenbanken] Public Sub ShowMask(ByVal Rec As clsTLRecord, ByVal Neuanlage As Boolean)"),
+        {{QStringLiteral("Neuanlage"), Neuanlage}});
+    const QString name = mDBName.toUpper();
+    const MaskenRegeln::BildRegel bild = MaskenRegeln::Bild(mDBName);
+    Procedure(kModul, QStringLiteral("ShowMask")).Run({
+        {50000, [&] { Rec->Zuruecksetzen(false); }},
+        {50010, [&] {
+             if (frmDaten) {
+                 // The mask moves to another record: the one shown so far is given up.
+                 if (const clsTLRecordPtr alt = frmDaten->Record(); alt && alt != Rec) {
+                     alt->Zuruecksetzen(false);
+                     alt->Freigeben();
+                 }
+                 return;
+             }
+             frmDaten = NeueMaske();
+             IOM& m = *frmDaten;
+             m.SetAutoSelect(mAutoSelect);
+             m.SetBUTTONSRIGHT(mButtonsRight);
+             m.SetRegistryName(QStringLiteral("frmdatenbank") + mCaption);
+             m.SetHelpContextID(0);
+             m.SetDaten(mDaten);
+             m.SetOwner(this);
+             connect(&m, &IOM::ButtonClick, this, &TLDatenbanken::frmDaten_ButtonClick);
+             connect(&m, &IOM::KeyDown, this, &TLDatenbanken::frmDaten_KeyDown);
+             connect(&m, &IOM::ExtraFeldClick, this, &TLDatenbanken::frmDaten_ExtraFeldClick);
+             connect(&m, &IOM::KetteShowRecord, this, &TLDatenbanken::frmDaten_KetteShowRecord);
+             connect(&m, &IOM::Validate, this, &TLDatenbanken::frmDaten_Validate, Qt::DirectConnection);
+             m.AddPrintButtons();
+             FaxEMailButton();
+             if (frmIOM* w = m.Window()) w->cmdButton(0)->setToolTip(QStringLiteral("Speichern und Fenster schließen"));
+             if (!bild.Ordner.isEmpty()) {
+                 BildSuchenButton = m.AnzahlButtons();
+                 m.AddButton(BildSuchenButton, QStringLiteral("&Bild suchen"), QStringLiteral("Bild suchen"));
+                 BildLoeschenButton = m.AnzahlButtons();
+                 m.AddButton(BildLoeschenButton, QStringLiteral("&Bild löschen"), QStringLiteral("Bild löschen"));
+             } else if (!MaskenRegeln::Dokumente(mDBName).Wort.isEmpty()) {
+                 DokumenteButton = m.AnzahlButtons();
+                 m.AddButton(DokumenteButton, QStringLiteral("&Dokumente "), QStringLiteral("Dokumente zu diesem Datensatz"));
+             }
+         }},
+        {50020, [&] {
+             if (AktiveCheckKette) AktiveCheckKette->Schliessen();
+         }},
+        {50030, [&] {
+             if (frmGrid)
+                 if (const clsControlPtr maske = frmGrid->Maske()) frmDaten->SetMaske(maske);
+         }},
+        {50040, [&] { frmDaten->SetRecord(Rec); }},
+        {50050, [&] { frmDaten->SetCaption(MaskenRegeln::Beschriftung(mDBName, *Rec, Neuanlage)); }},
+        {50060, [&] {
+             // Memo captions of the resident databases.
+             if (name != QLatin1String("BEWOHNER") && name != QLatin1String("BEWOHNER-MEMODATENBANK")) return;
+             const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+             frmIOM* w = frmDaten->Window();
+             if (!maske || !w) return;
+             const long versatz = name == QLatin1String("BEWOHNER") ? 0 : 11;
+             long k = 0;
+             for (long i = 1; i <= maske->Count(); ++i) {
+                 if (maske->Item(i)->Typ != 22) continue;
+                 const long t = ++k + versatz;
+                 if (t <= 24 && !MemoTitel[static_cast<std::size_t>(t)].isEmpty())
+                     if (TLText* io = w->IO(i)) io->SetCaption(MemoTitel[static_cast<std::size_t>(t)]);
+             }
+         }},
+        {50070, [&] {
+             // The record's picture of the resident and employee databases.
+             if (bild.Ordner.isEmpty()) return;
+             frmIOM* w = frmDaten->Window();
+             if (!w) return;
+             Bild = std::make_unique<clsBild>();
+             const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : Rec->Maske();
+             const QString ordner = TLPath::Join(TLPath::Folder(maske ? maske->Pfad() : QString()),
+                                                 QStringLiteral("Bilder"), bild.Ordner);
+             long links = 0, rechts = 0, unten = 0;
+             if (name == QLatin1String("BEWOHNER")) {
+                 if (TLText* io = w->IO(14); io && !MemoTitel[23].isEmpty()) io->SetCaption(MemoTitel[23]);
+                 if (TLText* io = w->IO(15); io && !MemoTitel[24].isEmpty()) io->SetCaption(MemoTitel[24]);
+                 links = Rechts(w->IO(2)) + 60;
+                 rechts = Rechts(w->IO(16));
+                 unten = Unten(w->IO(6));
+             } else {
+                 links = Rechts(w->IO(5)) + 60;
+                 rechts = Rechts(w->IO(11));
+                 unten = Unten(w->IO(8));
+             }
+             Bild->BildCreate(ordner, w, w->picSeite(1), links, Oben(w->IO(1)), rechts, unten, 0);
+             ZeigeBild(Rec->Feld(bild.Schluesselfeld), frmDaten.get());
+         }},
+        {50080, [&] {
+             if (name != QStringLiteral("RECHNUNGSZUSÄTZE")) return;
+             const QString liste =
+                 MaskenRegeln::Rechnungszusatzliste(QStringList(Rechnungszusaetze.begin(), Rechnungszusaetze.end()));
+             if (const TLIOPtr io = frmDaten->IO(13); io && !liste.isEmpty()) io->SetParam(2, liste);
+         }},
+        {50090, [&] {
+             if (name != QLatin1String("ANLASS")) return;
+             // The suite's programs share their data folder: the category database lies there.
+             if (const TLIOPtr io = frmDaten->IO(2))
+                 io->SetParam(1, TLPath::Join(Env().RtmDataDir(), QStringLiteral("Kalender\\Kategorie")) +
+                                     QStringLiteral(":1::0=1,1=2"));
+         }},
+        {50100, [&] {
+             frmDaten->Show();
+             frmDaten->SetFocus();
+         }},
+    });
+}
+
+void TLDatenbanken::FaxEMailButton() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub FaxEMailButton()"));
+    Procedure(kModul, QStringLiteral("FaxEMailButton")).Run({
+        {50000, [&] {
+             const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+             if (!maske || !frmDaten) return;
+             const auto felder = MaskenRegeln::FindeFaxEMailFelder(*maske, mMitFaxButton, mMitEMailButton);
+             // In field order, as the buttons stand in the mask.
+             const auto fax = [&] {
+                 FaxFeld = felder.Fax;
+                 FaxButton = frmDaten->AnzahlButtons();
+                 frmDaten->AddButton(FaxButton, QStringLiteral("&Fax"), QStringLiteral("Ein Fax verschicken"));
+             };
+             const auto mail = [&] {
+                 EMailFeld = felder.EMail;
+                 EMailButton = frmDaten->AnzahlButtons();
+                 frmDaten->AddButton(EMailButton, QStringLiteral("&E-Mail"), QStringLiteral("Eine E-Mail verschicken"));
+             };
+             if (felder.Fax > 0 && (felder.EMail == 0 || felder.Fax < felder.EMail)) {
+                 fax();
+                 if (felder.EMail > 0) mail();
+             } else {
+                 if (felder.EMail > 0) mail();
+                 if (felder.Fax > 0) fax();
+             }
+         }},
+    });
+}
+
+void TLDatenbanken::ZeigeBild(const QString& Key, IOM* Mask) {
+    if (!Bild) return;
+    Bild->BildLoad(Key, QString());
+    if (Mask && BildLoeschenButton > 0) Mask->SetButtonEnabled(BildLoeschenButton, Bild->HasBild());
+}
+
+TLIOPtr TLDatenbanken::KopiereFeld(const TLIOPtr& Feld) {
+    if (!Feld) return nullptr;
+    auto io = std::make_shared<TLIO>();
+    io->Zeile = Feld->Zeile;
+    io->Spalte = Feld->Spalte;
+    io->Laenge = Feld->Laenge;
+    io->Typ = Feld->Typ;
+    io->Flags = Feld->Flags;
+    io->SetText(Feld->Text());
+    io->Zaehler = Feld->Zaehler;
+    io->FeldNr = Feld->FeldNr;
+    io->ZusatzName = Feld->ZusatzName;
+    io->Breite = Feld->Breite;
+    for (int n = 0; n < 9; ++n) io->SetParam(n, Feld->Param(n));
+    io->Inhalt = Feld->Inhalt;
+    return io;
+}

@@ -1,8 +1,83 @@
-// The events of the record mask that the database window answers.
+// The events of the record mask and its dialogs that the database window answers: the chain
+// button of a catalogue field, the end of the check-box dialog, a chain's record, the check of a
+// new record's number and the end of the label window.
 #include "databases/TLDatenbanken.h"
 
-void TLDatenbanken::frmDaten_ExtraFeldClick(long FeldNummer, long Typ) {}
-void TLDatenbanken::AktiveCheckKette_Fertig() {}
-void TLDatenbanken::frmDaten_KetteShowRecord(const clsTLRecordPtr& Record) {}
-void TLDatenbanken::frmDaten_Validate(long Index, bool& Cancel) {}
-void TLDatenbanken::frmDruckeAdresse_BearbeitungBeendet(bool& Done) {}
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "databases/MaskenRegeln.h"
+#include "letter/frmPrintAdresse.h"
+#include "lists/frmCheckBox.h"
+#include "masks/IOM.h"
+#include "masks/clsShowAnyRecord.h"
+#include "masks/frmIOM.h"
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QPointer>
+
+void TLDatenbanken::frmDaten_ExtraFeldClick(long FeldNummer, long Typ) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[TLDatenbanken] Private Sub frmDaten_ExtraFeldClick(ByVal FeldNummer As Long, ByVal Typ As eButtonTyp)"),
+        {{QStringLiteral("FeldNummer"), qlonglong(FeldNummer)}, {QStringLiteral("Typ"), qlonglong(Typ)}});
+    Procedure(QStringLiteral("TLDatenbanken"), QStringLiteral("frmDaten_ExtraFeldClick")).Run({
+        {50000, [&] {
+             if (Typ != 1 || !frmDaten || !mDatenbank || !mDatenbank->Maske()) Procedure::Leave();
+             const TLIOPtr io = mDatenbank->Maske()->Item(FeldNummer);
+             if (!io || io->Param(5).isEmpty()) Procedure::Leave();
+             auto* dlg = new frmCheckBox();
+             AktiveCheckKette = dlg;
+             auto args = std::make_shared<ArgDict>();
+             args->Set(QStringLiteral("Record"), QVariant::fromValue(frmDaten->Record()));
+             args->Set(QStringLiteral("Feld"), QVariant::fromValue(qlonglong(FeldNummer)));
+             // The user works in the dialog only until it reports its end.
+             if (frmIOM* w = frmDaten->Window()) w->setEnabled(false);
+             dlg->Owner = this;
+             connect(dlg, &frmCheckBox::Fertig, this, &TLDatenbanken::AktiveCheckKette_Fertig);
+             dlg->Go(mHelpContextID, args);
+         }},
+    });
+}
+
+void TLDatenbanken::AktiveCheckKette_Fertig() {
+    if (frmDaten)
+        if (frmIOM* w = frmDaten->Window()) w->setEnabled(true);
+    AktiveCheckKette = nullptr;
+}
+
+void TLDatenbanken::frmDaten_KetteShowRecord(const clsTLRecordPtr& Record) {
+    if (!Record || !frmDaten) return;
+    // The viewer lives as long as its own mask.
+    clsShowAnyRecord::New()->Go(Record, this, frmDaten->HelpContextID());
+}
+
+void TLDatenbanken::frmDaten_Validate(long Index, bool& Cancel) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[TLDatenbanken] Private Sub frmDaten_Validate(ByVal Index As Long, Cancel As Boolean)"),
+        {{QStringLiteral("Index"), qlonglong(Index)}});
+    Procedure(QStringLiteral("TLDatenbanken"), QStringLiteral("frmDaten_Validate")).Run({
+        {50000, [&] {
+             if (Index != 1 || !frmDaten) Procedure::Leave();
+             const clsTLRecordPtr rec = frmDaten->Record();
+             if (!rec) Procedure::Leave();
+             const QString text = frmDaten->Text(1);
+             if (!MaskenRegeln::NummerVergeben(*rec, text)) Procedure::Leave();
+             Common().MsgBox(MaskenRegeln::NummerVergebenText(text), MB::Exclamation);
+             frmDaten->SetText(1, QString());
+             Cancel = true;
+         }},
+    });
+}
+
+void TLDatenbanken::frmDruckeAdresse_BearbeitungBeendet(bool& Done) {
+    const QPointer<frmPrintAdresse> w = qobject_cast<frmPrintAdresse*>(sender());
+    if (w) {
+        w->Unload();
+        w->deleteLater();
+    }
+    if (w == frmDruckeAdresse) frmDruckeAdresse = nullptr;
+    Done = true;
+}

@@ -141,6 +141,9 @@ void clsFax::StartAssi() {
     ReleaseAssi();
     m_assi = std::make_unique<frmTLAssistent>();
     frmTLAssistent* a = m_assi.get();
+    // The wizard is a child window of the main window, which may destroy it first (at the end
+    // of the program): then it is no longer this object's to delete.
+    connect(a, &QObject::destroyed, this, [this] { (void)m_assi.release(); });
     connect(a, &frmTLAssistent::AssInitialize, this, &clsFax::Assi_AssInitialize, Qt::DirectConnection);
     connect(a, &frmTLAssistent::LoadPage, this, &clsFax::Assi_LoadPage, Qt::DirectConnection);
     connect(a, &frmTLAssistent::AssValidate, this, &clsFax::Assi_AssValidate, Qt::DirectConnection);

@@ -102,9 +102,26 @@ void frmDatengridMDI::CreateButton(long id, const QString& caption, const QStrin
                    else if (btnType == btDefault) b->setDefault(true);
                }},
               {50040, [&] {
+                   // A caption that does not fit widens the whole column or row of buttons.
+                   const long fits = Units::PixelsToTwipsX(b->sizeHint().width());
+                   if (fits > Tw::Width(m_buttons[0])) {
+                       for (QPushButton* other : m_buttons) Tw::SetWidth(other, fits);
+                       Tw::SetWidth(m_cmdMasken, fits);
+                   }
                    const long w0 = Tw::Width(m_buttons[0]);
                    const long need = m_buttonsRight ? w0 + 5400 + 120 : ButtonCount() * (w0 + 60) + 120;
                    if (need > m_minWidth) SetMinWidth(need);
+                   if (m_buttonsRight) {
+                       // The column of buttons down the right edge: from the top the commands
+                       // and the masks button, at the bottom the two standard buttons.
+                       long stack = 60;
+                       for (long i = 2; i < ButtonCount(); ++i)
+                           if (Tag(m_buttons[std::size_t(i)]) != QLatin1String("x")) stack += Tw::Height(m_buttons[std::size_t(i)]) + 60;
+                       stack += Tw::Height(m_cmdMasken) + 60;
+                       const long bottom = 2 * (Tw::Height(m_buttons[0]) + 60);
+                       const long status = m_statusVisible ? Units::PixelsToTwipsY(m_status->sizeHint().height()) : 0;
+                       if (stack + bottom + status > m_minHeight) SetMinHeight(stack + bottom + status);
+                   }
                }},
               {50050, [&] {
                    if (m_extra) m_extra->SetDistanceV(Tw::Top(b) + Tw::Height(b) + 60);

@@ -295,7 +295,7 @@ bool IOM::ButtonEnabled(long index) const {
 void IOM::SetButtonEnabled(long index, bool on) {
     frmIOM* w = Loaded();
     if (!w || index <= 0 || index >= w->AnzahlButtons()) return;
-    w->cmdButton(index)->setEnabled(on);
+    w->SetButtonEnabled(index, on);
 }
 
 void IOM::SetFocus() {

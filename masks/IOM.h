@@ -163,13 +163,14 @@ Q_SIGNALS:
     void KetteStarted(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
     void KetteChanged(const clsRecordSetPtr& Kette);
     void KetteEnded(frmKettenTab* frmKette, const clsRecordSetPtr& Kette);
+    // The record-chain grid of the mask asks to show one of its records.
+    void KetteShowRecord(const clsTLRecordPtr& Record);
     void RecordClick(long Index);
     void Validate(long Index, bool& Cancel);
     void DruckenEvent(bool Preview, bool& Done);
     void GetInfo(const clsTLRecordPtr& Record, long InfoFeld, QString& Info, QString& InfoTipp, QPixmap& InfoBild);
     void InfoClick(const clsTLRecordPtr& Record, long InfoFeld);
     void FunctionClick(long Index, QString& Typ);
-    void KetteShowRecord(const clsTLRecordPtr& Record);
 
 private:
     frmIOM* Loaded() const;

@@ -119,6 +119,9 @@ public:
     void ShowInfos();
     bool MemoOderKette(long index);
     void cmdButton_Click(long index);
+    // Enables or disables button index; for the button whose click is being handled, the state
+    // it gets back when the handling ends.
+    void SetButtonEnabled(long index, bool on);
     // The click on the function button of field i (also F3 and Alt+Down in the field).
     void cmdFunktion_Click(long i);
     // Where a popup for an entry field opens, in twips inside the window: its left (giveLeft)
@@ -181,6 +184,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Twips the button row needs below the fields for all its buttons.
+    long ButtonRowWidth() const;
+    // The button whose click is being handled and the state it gets back afterwards.
+    long m_clickedButton = -1;
+    bool m_clickedEnabled = false;
     struct FieldControls {
         TLText* io = nullptr;
         QCheckBox* check = nullptr;

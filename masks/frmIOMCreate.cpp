@@ -311,6 +311,8 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
             BuildField(i, container);
         }
         m_contentWidth = m_layout.contentWidth;
+        // Buttons added before the fields were built keep their room in the row below them.
+        if (!m_buttonsRight) m_contentWidth = std::max(m_contentWidth, ButtonRowWidth());
         m_contentHeight = m_layout.contentHeight;
 
         // Record option buttons.

@@ -26,7 +26,8 @@ void frmIOM::cmdButton_Click(long index) {
     const bool saveFocused = m_saveFocused;
     if (TLText* t = IO(PageFocusField(m_currentPage))) Common().SafeSetFocus(t);
     QPushButton* button = cmdButton(index);
-    const bool wasEnabled = button && button->isEnabled();
+    m_clickedButton = button ? index : -1;
+    m_clickedEnabled = button && button->isEnabled();
     if (button) button->setEnabled(false);
     try {
         if (index == 0) {
@@ -53,14 +54,21 @@ void frmIOM::cmdButton_Click(long index) {
         }
     } catch (...) {
         if (self) {
-            if (self->m_loaded && button) button->setEnabled(wasEnabled);
+            if (self->m_loaded && button) button->setEnabled(self->m_clickedEnabled);
+            self->m_clickedButton = -1;
             self->m_buttonBusy = false;
         }
         throw;
     }
     if (!self) return;
-    if (m_loaded && button) button->setEnabled(wasEnabled);
+    if (m_loaded && button) button->setEnabled(m_clickedEnabled);
+    m_clickedButton = -1;
     m_buttonBusy = false;
+}
+
+void frmIOM::SetButtonEnabled(long index, bool on) {
+    if (index == m_clickedButton) m_clickedEnabled = on;
+    else if (QPushButton* b = cmdButton(index)) b->setEnabled(on);
 }
 
 long frmIOM::AddButton(long index, const QString& caption, const QString& tooltip) {
@@ -74,7 +82,7 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
     b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
     m_cmdButton.push_back(b);
-    const long needed = WizardLayout::RoundHalfEven(double(m_cmdButton.size()) * double(Tw::Width(b) + 60) + 60);
+    const long needed = ButtonRowWidth();
     if (!m_buttonsRight && m_contentWidth < needed) {
         m_contentWidth = needed;
         QWidget* outer = OuterWindow();
@@ -83,6 +91,10 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
     }
     b->setVisible(true);
     return index;
+}
+
+long frmIOM::ButtonRowWidth() const {
+    return WizardLayout::RoundHalfEven(double(m_cmdButton.size()) * double(Tw::Width(m_cmdButton[0]) + 60) + 60);
 }
 
 void frmIOM::SendTab() {

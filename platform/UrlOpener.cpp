@@ -78,6 +78,15 @@ bool Open(const QUrl& url, int allowed) {
     return QDesktopServices::openUrl(url);
 }
 
+bool OpenLocalFile(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return false;
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (Hook()) return Hook()(url);
+    return QDesktopServices::openUrl(url);
+}
+
 OpenHook SetOpenHook(OpenHook hook) {
     OpenHook old = std::move(Hook());
     Hook() = std::move(hook);

@@ -22,6 +22,10 @@ bool IsAllowed(const QUrl& url, int allowed = DefaultSchemes);
 bool Open(const QString& address, int allowed = DefaultSchemes);
 bool Open(const QUrl& url, int allowed = DefaultSchemes);
 
+// Opens a local file in the desktop's program for its type (a file URL through the same hook as
+// links). Only an existing regular file opens; false otherwise or when the desktop refused it.
+bool OpenLocalFile(const QString& path);
+
 // The function that really opens an allowed URL (default: QDesktopServices::openUrl). Returns
 // the previous one; an empty function restores the default.
 using OpenHook = std::function<bool(const QUrl&)>;

@@ -32,6 +32,22 @@ public:
     QPixmap Picture() const { return m_picture; }
     void SetPicture(const QPixmap& picture);
 
+    // Pictures kept per record key in the folder given at creation (clsBildDateien.cpp). The
+    // key is one path segment of the file name, so any key stays inside that folder.
+    // Shows the picture stored for key (an empty key or no stored picture shows none), with
+    // refText as caption line; true when a picture is shown.
+    bool BildLoad(const QString& key, const QString& refText);
+    // Lets the user choose a picture file and stores a copy for key. When one is stored
+    // already, frage is asked first (Yes/No). False when the key is empty, the user cancels or
+    // declines, or the file is no readable picture (a message says so).
+    bool BildAssign(const QString& key, const QString& frage);
+    // Removes the picture stored for key; true when none is left.
+    bool BildLoeschen(const QString& key);
+    // A picture is shown.
+    bool HasBild() const { return !m_picture.isNull(); }
+    // The stored picture file of key, empty when there is none.
+    QString BildDatei(const QString& key) const;
+
     bool Enabled() const;
     void SetEnabled(bool on);
     long Index() const { return m_index; }

@@ -229,6 +229,17 @@ public:
     void HideWaitInfo();
     QString WaitInfoText() const;
 
+    // ---- documents (clsCommonDoku.cpp)
+    // Signs a file with the user's default key: a detached signature "<file>.sig" written by gpg
+    // (started as an argument vector; the program keeps handling events while it runs). flags and
+    // mode are accepted for callers. True when the signature was written.
+    bool SignFile(const QString& fileName, long flags, long mode);
+    // True when gpg is installed and the user has a secret key to sign with.
+    bool CanSignFiles() const;
+    // The local files on the clipboard and the effect offered with them (2 when the desktop
+    // marks them cut, else 1); their number.
+    long ClipboardFiles(QStringList& files, long& effect) const;
+
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;

@@ -47,6 +47,7 @@ public:
     const std::array<QString, 25>& MemoTitel() const { return c.MemoTitel; }
     const std::array<QString, 10>& Rechnungszusaetze() const { return c.Rechnungszusaetze; }
     std::shared_ptr<IOM> frmDaten() const { return c.frmDaten; }
+    void SetfrmDaten(std::shared_ptr<IOM> m) { c.frmDaten = std::move(m); }
     frmProgress* Fortschritt() const { return c.Fortschritt; }
     long FortschrittTyp() const { return c.FortschrittTyp; }
     frmList* frmSelektierte() const { return c.frmSelektierte; }

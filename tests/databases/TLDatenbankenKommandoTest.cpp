@@ -84,7 +84,7 @@ TEST(TLDatenbankenKommando, ReorganisationAndPackingNeedTheDatabaseAlone) {
                                          "durchgeführt werden"));
         EXPECT_EQ(d.flags & MB::IconMask, MB::Critical);
     }
-    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_NE(c->frmGridWindow()->cursor().shape(), Qt::WaitCursor);
     Schliesse(c);
 }
 
@@ -139,7 +139,7 @@ TEST(TLDatenbankenKommando, PurgeAsksAndIsRefusedWhileTheDatabaseIsInUse) {
         anderer.reset();
         gesperrt.reset();
         EXPECT_EQ(Namen(path), f.danach);
-        EXPECT_FALSE(QApplication::overrideCursor());
+        EXPECT_NE(c->frmGridWindow()->cursor().shape(), Qt::WaitCursor);
         Schliesse(c);
     }
 }
@@ -194,6 +194,18 @@ TEST(TLDatenbankenKommando, DisplayLayoutChoiceChangesTheColumnsAndKeepsTheRecor
     EXPECT_TRUE(grid->View()->isColumnHidden(1));
     EXPECT_LT(grid->View()->columnWidth(0), breiteVorher);
     EXPECT_EQ(c->frmGridWindow()->Record()->Feld(1), QStringLiteral("Cramer"));
+    Schliesse(c);
+
+    // In an empty grid the layout changes without positioning.
+    const QString leer = MakeDb(TestEnv::Folder(QStringLiteral("leer")), QStringLiteral("Leer"), {QStringLiteral("Name"), QStringLiteral("Ort")});
+    GridTest::Write(leer + QStringLiteral(".DBD/Ohne.viw"), {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("0,12")});
+    c = Oeffne(Args(leer));
+    ASSERT_TRUE(c);
+    TestEnv::Dialogs() << leer + QStringLiteral(".DBD/Ohne.viw");
+    c->frmGrid_Command(7);
+    EXPECT_TRUE(c->frmGridWindow()->Grid()->View()->isColumnHidden(0));
+    EXPECT_FALSE(c->frmGridWindow()->Grid()->View()->isColumnHidden(1));
+    EXPECT_FALSE(c->frmGridWindow()->Record());
     Schliesse(c);
 }
 
@@ -293,6 +305,31 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
     }
     Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
+    QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
+    ASSERT_TRUE(c);
+    for (long id : {8L, 9L, 11L}) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        c->frmGrid_Command(id);
+        EXPECT_EQ(EinDialog().text, kNichtVerfuegbar) << id;
+    }
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, LabelPropertyBeforeOpeningOffersTheLabelCommand) {
+    const QString path = DreiMitMarke();
+    for (bool an : {false, true}) {
+        QPointer<TLDatenbanken> c = new TLDatenbanken();
+        c->SetAufkleberButton(an);
+        c->SetPortobuchVorhanden(true);
+        ASSERT_TRUE(c->Go(QStringLiteral("Adressen"), path, 30010, 1));
+        EXPECT_EQ(c->frmGridWindow()->CommandVisible(13), an);
+        EXPECT_TRUE(TLDatenbankenPruefung(*c).PortobuchVorhanden());
+        Schliesse(c);
+    }
 }
 
 }  // namespace

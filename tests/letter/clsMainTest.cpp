@@ -3,6 +3,7 @@
 #include "core/StartupHooks.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
+#include "databases/TLDatenbanken.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/clsMain.h"
 #include "platform/tlrtm.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -278,6 +280,92 @@ TEST_F(clsMainTest, FontMenuEntriesCarryTheirSize) {
     code().MenuCall(twelve);
     EXPECT_EQ(Common().Settings().FontSize(), QStringLiteral("12"));
     EXPECT_EQ(OnlyDialog().text, QStringLiteral("Alle Fenster werden jetzt mit der Schriftgröße 12 dargestellt."));
+}
+
+TEST_F(clsMainTest, DatabaseMenuOpensTheFourDatabaseWindows) {
+    clsMain::Windows().Datenbanken = &TLDatenbanken::Open;
+    // The window of the controller that opened last, and its command buttons "<id>:<caption>".
+    const auto last = [] { return TLDatenbanken::Alle().isEmpty() ? nullptr : TLDatenbanken::Alle().last()->frmGridWindow(); };
+    const auto commands = [](frmDatengridMDI* g) {
+        QStringList out;
+        for (long i = 2; i < g->ButtonCount(); ++i) out << g->cmdButton(i)->property("Tag").toString() + QLatin1Char(':') + g->cmdButton(i)->text();
+        return out;
+    };
+    struct Fall {
+        long id;
+        const char* menu;
+        const char* caption;
+    };
+    const Fall faelle[] = {{30010, "&Adressen", "Adressen"}, {30020, "&Textbausteine", "Texte"}, {30030, "Brief&köpfe", "Köpfe"},
+                           {30040, "&Briefe", "Briefe"}};
+    MenuArray* arr = code().MenuEntry(2);
+    QList<QPointer<frmDatengridMDI>> opened;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.caption);
+        QAction* entry = nullptr;
+        for (int i : arr->Indexes())
+            if (MenuArray::Caption(arr->Element(i)) == QString::fromUtf8(f.menu)) entry = arr->Element(i);
+        ASSERT_TRUE(entry);
+        code().MenuCall(entry);
+        frmDatengridMDI* g = last();
+        ASSERT_TRUE(g);
+        ASSERT_FALSE(opened.contains(g));
+        opened << g;
+        EXPECT_EQ(g->windowTitle(), QString::fromUtf8(f.caption));
+        EXPECT_EQ(g->HelpContextID(), f.id);
+        EXPECT_EQ(g->RegistryName(), QStringLiteral("TlDatenbanken") + QString::fromUtf8(f.caption));
+        // A menu entry carries no arguments: no list print and no display layout commands.
+        EXPECT_FALSE(g->CommandVisible(3));
+        EXPECT_FALSE(g->CommandVisible(7));
+        EXPECT_FALSE(g->CommandVisible(8));
+        EXPECT_TRUE(g->CommandVisible(1));
+        EXPECT_TRUE(g->CommandVisible(9));
+        // Only the addresses offer the label.
+        EXPECT_EQ(g->CommandVisible(13), f.id == 30010);
+    }
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    // A second command opens a second window.
+    code().HauptVerteiler(30010);
+    ASSERT_TRUE(last());
+    EXPECT_FALSE(opened.contains(last()));
+    opened << last();
+
+    // With an argument string (an express-bar button) all commands are there.
+    code().HauptVerteiler(30010, QStringLiteral("/Index:1"));
+    frmDatengridMDI* g = last();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(commands(g), (QStringList{QStringLiteral("1:&Bearbeiten"), QStringLiteral("2:&Neu"), QStringLiteral("3:&Drucken"),
+                                        QStringLiteral("4:Re&organisation"), QStringLiteral("5:&Memo/Ketten"), QStringLiteral("6:L&öschen"),
+                                        QStringLiteral("7:&Anzeigewahl"), QStringLiteral("8:A&nzeige bearb."), QStringLiteral("9:&Selektieren"),
+                                        QStringLiteral("10:&Reaktivieren."), QStringLiteral("11:&Import..."), QStringLiteral("13:A&ufkleber")}));
+    opened << g;
+    // At its minimum size inside the main window every control is inside the window.
+    QWidget* outer = g->OuterWindow();
+    ASSERT_NE(outer, g);
+    outer->resize(Units::TwipsToPixelsX(g->MinWidth()), Units::TwipsToPixelsY(g->MinHeight()));
+    QApplication::processEvents();
+    g->Form_Resize();
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        outer->grab().save(dir + QStringLiteral("/database-window-addresses-mdi.png"));
+    for (QWidget* child : g->findChildren<QWidget*>()) {
+        if (child->parentWidget() == g && child->isVisible()) {
+            EXPECT_TRUE(g->rect().contains(child->geometry())) << child->property("text").toString().toStdString();
+        }
+    }
+
+    // The letterheads hold their maximum of records: a new one is refused with a message.
+    frmDatengridMDI* koepfe = opened[2];
+    TestEnv::Dialogs() << 1;
+    Q_EMIT koepfe->Tastendruck(45, 0);
+    const auto d = OnlyDialog();
+    EXPECT_EQ(d.text, QStringLiteral("Die Datenbank ist voll. Es können keine weiteren Datensätze erfasst werden."));
+    EXPECT_EQ(d.title, QStringLiteral("Neuer Datensatz"));
+
+    // Closing each window ends its controller.
+    for (const QPointer<frmDatengridMDI>& w : opened)
+        if (w) w->cmdButton(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(TLDatenbanken::Alle().isEmpty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/tlrtm/print/PdfFileName.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/FreePath.h"
 
 namespace PdfFileName {
 QString SafeBase(const QString& docName) {
@@ -26,11 +25,6 @@ QString SafeBase(const QString& docName) {
 }
 
 QString FreePath(const QString& folder, const QString& docName) {
-    const QString base = SafeBase(docName);
-    const QDir dir(folder);
-    QString path = dir.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
-    return path;
+    return FreePath::In(folder, SafeBase(docName) + QStringLiteral(".pdf"));
 }
 }  // namespace PdfFileName

@@ -1,0 +1,140 @@
+// Files dragged onto the document window's folder tree or pasted through its menu: a drop with
+// the left button adds at once, a drop with the right button and every paste go through the
+// add-document wizard. A collapsed node that the pointer rests on for a second opens; resting on
+// the window's free surface brings the window to the front.
+#include "documents/frmShowDoku.h"
+
+#include "core/TLStart.h"
+#include "platform/MdiFrame.h"
+#include "platform/controls/DropArgs.h"
+#include "platform/controls/tlDoku.h"
+#include "platform/tlrtm.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+bool frmShowDoku::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_tree->viewport()) {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: return TreeDrag(e);
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            TreeMouseUp(m->button(), m->position().toPoint());
+            break;
+        }
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmShowDoku::SetDropHighlight(QTreeWidgetItem* node) {
+    if (m_dropHighlight == node) return;
+    if (m_dropHighlight) m_dropHighlight->setBackground(0, QBrush());
+    m_dropHighlight = node;
+    if (node) node->setBackground(0, m_tree->palette().highlight().color().lighter(160));
+}
+
+bool frmShowDoku::TreeDrag(QEvent* e) {
+    if (e->type() == QEvent::DragLeave) {
+        m_timer->stop();
+        m_dragNode = nullptr;
+        SetDropHighlight(nullptr);
+        return true;
+    }
+    auto* d = static_cast<QDropEvent*>(e);
+    const QStringList files = tlDoku::LocalFiles(d->mimeData());
+    if (e->type() == QEvent::Drop) {
+        m_timer->stop();
+        m_dragNode = nullptr;
+        QTreeWidgetItem* target = m_dropHighlight;
+        if (files.isEmpty() || !target) {
+            DropArgs::Answer(*d, 0);
+            return true;
+        }
+        DropArgs::Answer(*d, 2);
+        DoInsert(target, files, 2, m_dragButton != 2);
+        SetDropHighlight(nullptr);
+        return true;
+    }
+    // A drag over the tree: the button, the node under the pointer, the wait for a collapsed node.
+    // The drag stays the tree's (the window's surface does not take it over), whether or not a
+    // node can take it.
+    struct KeepEnter {
+        QEvent* e;
+        ~KeepEnter() {
+            if (e->type() == QEvent::DragEnter) e->accept();
+        }
+    } keep{e};
+    const int button = DropArgs::Buttons(d->buttons());
+    m_dragButton = button == 0 ? 1 : button;
+    if (files.isEmpty()) {
+        DropArgs::Answer(*d, 0);
+        return true;
+    }
+    QTreeWidgetItem* node = m_tree->itemAt(d->position().toPoint());
+    if (node != m_dragNode && m_dragNode) {
+        m_timer->stop();
+        m_dragNode = nullptr;
+    }
+    if (!node) {
+        SetDropHighlight(nullptr);
+        DropArgs::Answer(*d, 0);
+        return true;
+    }
+    if (node == m_tree->currentItem() && m_doku->Dragging()) {
+        SetDropHighlight(nullptr);
+        DropArgs::Answer(*d, 0);
+    } else {
+        SetDropHighlight(node);
+        const int offered = DropArgs::Effect(d->proposedAction());
+        DropArgs::Answer(*d, offered ? offered : 1);
+    }
+    if (node->isExpanded() || node->childCount() == 0 || m_dragNode) return true;
+    m_dragNode = node;
+    m_timer->start();
+    return true;
+}
+
+void frmShowDoku::timDragging_Timer() {
+    m_timer->stop();
+    if (m_dragNode) {
+        m_dragNode->setExpanded(true);
+        return;
+    }
+    MdiFrame::Show(this);
+    OuterWindow()->raise();
+}
+
+// The window's own surface: no drop, but resting there brings the window to the front.
+void frmShowDoku::dragEnterEvent(QDragEnterEvent* e) {
+    m_timer->start();
+    e->accept();
+}
+
+void frmShowDoku::dragMoveEvent(QDragMoveEvent* e) { e->ignore(); }
+
+void frmShowDoku::dragLeaveEvent(QDragLeaveEvent*) { m_timer->stop(); }
+
+void frmShowDoku::dropEvent(QDropEvent* e) {
+    m_timer->stop();
+    e->ignore();
+}
+
+void frmShowDoku::PasteInto(QTreeWidgetItem* node) {
+    QStringList files;
+    long effect = 1;
+    if (Common().ClipboardFiles(files, effect) > 0) DoInsert(node, files, int(effect), false);
+}
+
+void frmShowDoku::DoInsert(QTreeWidgetItem* item, const QStringList& files, int dropEffect, bool silent) {
+    ArgDictPtr args = tlDoku::MakeDropArgs(UseDir(item), files, dropEffect, silent);
+    if (m_addID != 0) TLStart::StartProgID(m_addID, QVariant::fromValue(args));
+    else AddDoc(args);
+}

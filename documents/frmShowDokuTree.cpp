@@ -1,0 +1,119 @@
+// The document window's folder tree: the base folder at the root and its subfolders below it
+// (sorted by name, case ignored, so that the keys stay the same between openings), the node
+// shown in the list, the node kept between openings and the node's context menu.
+#include "documents/frmShowDoku.h"
+
+#include "core/TLStart.h"
+#include "platform/controls/tlDoku.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QTreeWidget>
+
+namespace {
+QTreeWidgetItem* NewNode(const QString& key, const QString& text) {
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, frmShowDoku::KeyRole, key);
+    return node;
+}
+}  // namespace
+
+bool frmShowDoku::BuildTree() {
+    m_tree->clear();
+    if (m_owner) {
+        bool given = false;
+        try {
+            given = m_owner->SetNodes(m_tree);
+        } catch (...) {
+            given = false;
+        }
+        return given;
+    }
+    QTreeWidgetItem* root = NewNode(QStringLiteral("R"), QStringLiteral("Dokumente"));
+    m_tree->addTopLevelItem(root);
+    root->setExpanded(true);
+    InsertFolder(root, TLPath::Native(m_documentBase));
+    return true;
+}
+
+void frmShowDoku::InsertFolder(QTreeWidgetItem* parent, const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator byName;
+    byName.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return byName.compare(a, b) < 0; });
+    const QString relation = parent->data(0, KeyRole).toString();
+    int n = 0;
+    for (const QString& name : names) {
+        ++n;
+        QTreeWidgetItem* child = NewNode(relation + QStringLiteral("S") + QString::number(n), name);
+        parent->addChild(child);
+        InsertFolder(child, QDir(folder).filePath(name));
+    }
+}
+
+QTreeWidgetItem* frmShowDoku::NodeOf(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    QTreeWidgetItemIterator it(m_tree);
+    for (; *it; ++it)
+        if ((*it)->data(0, KeyRole).toString() == key) return *it;
+    return nullptr;
+}
+
+void frmShowDoku::SelectStartNode() {
+    const QIcon normal(Common().LoadRtmPicture(16007));
+    QTreeWidgetItemIterator it(m_tree);
+    for (; *it; ++it) (*it)->setIcon(0, normal);
+    QTreeWidgetItem* node = NodeOf(Common().RegRead(RegRoot::CurrentUser, m_registryName, QStringLiteral("ActiveNode")));
+    if (!node) node = m_tree->topLevelItem(0);
+    if (!node) return;
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
+    m_tree->scrollToItem(node);
+    m_tree->setCurrentItem(node);
+    const QIcon selected(Common().LoadRtmPicture(16006));
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [normal, selected](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        if (before) before->setIcon(0, normal);
+        if (now) now->setIcon(0, selected);
+    }, Qt::UniqueConnection);
+    node->setIcon(0, selected);
+}
+
+QString frmShowDoku::UseDir(QTreeWidgetItem* node) const {
+    QStringList parts;
+    for (; node && node->parent(); node = node->parent()) {
+        const QString tag = node->data(0, TagRole).toString();
+        parts.prepend(tag.isEmpty() ? node->text(0) : tag);
+    }
+    parts.prepend(m_documentBase);
+    return TLPath::MakePath(parts);
+}
+
+void frmShowDoku::ShowNode(QTreeWidgetItem* node) {
+    if (node) m_doku->SetPath(UseDir(node));
+}
+
+void frmShowDoku::TreeMouseUp(Qt::MouseButton button, const QPoint& pos) {
+    if (m_inMenu) return;
+    m_inMenu = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_inMenu};
+    if (button != Qt::RightButton) return;
+    QTreeWidgetItem* node = m_tree->itemAt(pos);
+    if (!node) return;
+    QString first;
+    if (node->isExpanded()) first = QStringLiteral("&Reduzieren");
+    else first = (node->childCount() == 0 ? QStringLiteral("#100") : QString()) + QStringLiteral("E&rweitern");
+    QStringList files;
+    long effect = 0;
+    const QString third = (Common().ClipboardFiles(files, effect) > 0 ? QString() : QStringLiteral("#100")) + QStringLiteral("Ei&nfügen");
+    QApplication::processEvents();
+    const QPoint at = m_tree->viewport()->mapTo(this, pos);
+    QString chosen;
+    const long choice = TLStart::ShowPopUpMenue(Units::PixelsToTwipsX(at.x()), Units::PixelsToTwipsY(at.y()), 1, chosen,
+                                                QStringList{first, QStringLiteral("-"), third});
+    if (choice == 1) node->setExpanded(!node->isExpanded());
+    else if (choice == 3) PasteInto(node);
+}

@@ -1,0 +1,93 @@
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsBild.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsFileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace {
+
+// The picture types a record picture may have; the stored copy keeps the chosen file's type.
+const QStringList& BildTypen() {
+    static const QStringList t{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                               QStringLiteral("bmp"), QStringLiteral("gif")};
+    return t;
+}
+
+// Every stored picture file of key in folder (one per type at most).
+QStringList Dateien(const QString& folder, const QString& key) {
+    QStringList out;
+    if (folder.isEmpty() || key.isEmpty()) return out;
+    const QString base = TLPath::SafeSegment(key);
+    const QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (fi.completeBaseName() != base) continue;
+        if (BildTypen().contains(fi.suffix().toLower())) out << fi.absoluteFilePath();
+    }
+    return out;
+}
+
+}  // namespace
+
+QString clsBild::BildDatei(const QString& key) const {
+    const QStringList d = Dateien(m_folder, key);
+    return d.isEmpty() ? QString() : d.first();
+}
+
+bool clsBild::BildLoad(const QString& key, const QString& refText) {
+    const QString file = BildDatei(key);
+    m_fileName = file;
+    m_picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    Show();
+    SetBildCaption(refText);
+    Q_EMIT Change(m_index);
+    return HasBild();
+}
+
+bool clsBild::BildAssign(const QString& key, const QString& frage) {
+    if (key.isEmpty() || m_folder.isEmpty()) return false;
+    QStringList files;
+    const QString filter = QStringLiteral("Bilder (*.jpg;*.jpeg;*.png;*.bmp;*.gif)");
+    if (FileDialog().OpenDialog(files, QStringLiteral("Bild auswählen"), QString(), filter, QString(), QString()) < 1)
+        return false;
+    const QString quelle = files.value(0);
+    const QString typ = QFileInfo(quelle).suffix().toLower();
+    // Only a picture the program can show again is stored.
+    QImageReader reader(quelle);
+    if (!BildTypen().contains(typ) || !reader.canRead()) {
+        Common().MsgBox(QStringLiteral("Die gewählte Datei ist kein lesbares Bild."), MB::Information,
+                        QStringLiteral("Bild suchen"));
+        return false;
+    }
+    const QStringList alt = Dateien(m_folder, key);
+    if (!alt.isEmpty() && Common().MsgBox(frage, MB::YesNo | MB::Question) != MB::IdYes) return false;
+
+    QFile in(quelle);
+    if (!TLPath::MakeFolder(m_folder) || !in.open(QIODevice::ReadOnly)) {
+        Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden."), MB::Exclamation,
+                        QStringLiteral("Bild suchen"));
+        return false;
+    }
+    const QString ziel = QDir(m_folder).filePath(TLPath::SafeSegment(key) + QLatin1Char('.') + typ);
+    // Written beside its place and renamed over it: a failed copy keeps the old picture.
+    QSaveFile out(ziel);
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
+        Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden."), MB::Exclamation,
+                        QStringLiteral("Bild suchen"));
+        return false;
+    }
+    // The pictures of other types stored for the key before are replaced by this one.
+    for (const QString& f : alt)
+        if (QFileInfo(f).absoluteFilePath() != QFileInfo(ziel).absoluteFilePath()) QFile::remove(f);
+    return true;
+}
+
+bool clsBild::BildLoeschen(const QString& key) {
+    for (const QString& f : Dateien(m_folder, key)) QFile::remove(f);
+    return Dateien(m_folder, key).isEmpty();
+}

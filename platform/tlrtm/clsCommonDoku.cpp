@@ -1,0 +1,72 @@
+// Members of the common-functions object for the document window: signing files and reading
+// the clipboard's file lists.
+#include "platform/tlrtm/clsCommon.h"
+
+#include "platform/controls/tlDoku.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+// How long gpg may take to sign; a passphrase prompt of the user's agent counts in.
+constexpr int SignTimeoutMs = 120000;
+
+QString Gpg() { return QStandardPaths::findExecutable(QStringLiteral("gpg")); }
+}  // namespace
+
+bool clsCommon::SignFile(const QString& fileName, long, long) {
+    const QString gpg = Gpg();
+    const QFileInfo info(fileName);
+    if (gpg.isEmpty() || !info.isFile()) return false;
+    const QString path = info.absoluteFilePath();
+    QProcess p;
+    p.setProgram(gpg);
+    p.setArguments({QStringLiteral("--batch"), QStringLiteral("--yes"), QStringLiteral("--detach-sign"), QStringLiteral("--output"),
+                    path + QStringLiteral(".sig"), QStringLiteral("--"), path});
+    p.setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(&p, &QProcess::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(SignTimeoutMs, &loop, &QEventLoop::quit);
+    p.start();
+    if (!p.waitForStarted(5000)) return false;
+    // Windows keep painting while gpg runs; the user's input waits.
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && QFileInfo(path + QStringLiteral(".sig")).isFile();
+}
+
+bool clsCommon::CanSignFiles() const {
+    const QString gpg = Gpg();
+    if (gpg.isEmpty()) return false;
+    QProcess p;
+    p.start(gpg, {QStringLiteral("--batch"), QStringLiteral("--with-colons"), QStringLiteral("--list-secret-keys")});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    for (const QByteArray& l : lines)
+        if (l.startsWith("sec:")) return true;
+    return false;
+}
+
+long clsCommon::ClipboardFiles(QStringList& files, long& effect) const {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    files = tlDoku::LocalFiles(data);
+    effect = tlDoku::OfferedEffect(data);
+    return files.size();
+}

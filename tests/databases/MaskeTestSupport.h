@@ -1,0 +1,64 @@
+#pragma once
+// Small real databases for the record mask tests of the database windows: a definition text
+// written as the runtime reads it and records stored through the runtime.
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/Cp1252.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace MaskeTest {
+
+// One field line of a definition text.
+struct Feld {
+    Feld(QString c, long t = 1, QString p = QString()) : caption(std::move(c)), typ(t), params(std::move(p)) {}
+    QString caption;
+    long typ = 1;        // 1 text, 4 number, 22 memo, 38 chain
+    QString params;      // "@7NAME:ADRESSE.NAME1" and the like, after the caption's help text
+};
+
+// A database <folder>/<name>.DBD with the given fields, index lines (three key fields each)
+// and records (field texts from 1); its path without ".DBD".
+inline QString MakeDb(const QString& name, const QList<Feld>& felder, const QList<std::array<long, 3>>& indexe,
+                      const QList<QStringList>& records, const QString& folder = QStringLiteral("daten")) {
+    const QString base = TestEnv::Folder(folder);
+    const QString dbd = base + QLatin1Char('/') + name + QStringLiteral(".DBD");
+    QDir().mkpath(dbd);
+    QStringList lines{QStringLiteral("TL1,%1").arg(felder.size())};
+    int row = 1;
+    for (const Feld& f : felder)
+        lines << QStringLiteral("0,%1,2,30,%2,\"%3@@%4\"").arg(row++).arg(f.typ).arg(f.caption, f.params);
+    lines << QStringLiteral("1, 2147483647, %1").arg(indexe.size());
+    for (const auto& ix : indexe) lines << QStringLiteral("%1, %2, %3").arg(ix[0]).arg(ix[1]).arg(ix[2]);
+    QFile f(dbd + QStringLiteral("/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.close();
+    const QString path = base + QLatin1Char('/') + name;
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0) << db->OeffnenFehler().toStdString();
+    for (const QStringList& r : records) {
+        clsTLRecordPtr rec = db->NeuerRecord();
+        for (int i = 0; i < r.size(); ++i) rec->SetFeld(i + 1, r[i]);
+        rec->Speichern();
+    }
+    return path;
+}
+
+// n text fields captioned "Feld 1" .. "Feld n".
+inline QList<Feld> TextFelder(int n) {
+    QList<Feld> out;
+    for (int i = 1; i <= n; ++i) out << Feld{QStringLiteral("Feld %1").arg(i)};
+    return out;
+}
+
+inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path, readOnly), 0);
+    return db;
+}
+
+}  // namespace MaskeTest

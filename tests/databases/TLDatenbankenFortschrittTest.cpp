@@ -1,0 +1,188 @@
+// The deletion flag of the listed records and the reactivation as runs in the progress window:
+// percentages, a stop, a new start and the window's end.
+#include "DatenbankenTestSupport.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+namespace {
+
+using DatenbankenTest::MakeDb;
+using DatenbankenTest::Oeffne;
+using DatenbankenTest::Schliesse;
+
+struct Lauf {
+    QPointer<TLDatenbanken> c;
+    std::unique_ptr<frmList> liste;
+    QString path;
+    QList<int> prozente;
+    std::function<void(int)> beiProzent;
+    QObject watcher;
+    QPointer<frmProgress> fenster;
+
+    Lauf(int saetze, const QList<long>& zeilen) {
+        QList<QStringList> records;
+        for (int i = 1; i <= saetze; ++i) records << QStringList{QStringLiteral("Satz %1").arg(i)};
+        path = MakeDb(TestEnv::Folder(QStringLiteral("lauf")), QStringLiteral("Lauf"), {QStringLiteral("Name")}, {{1, 0, 0}}, records);
+        auto a = std::make_shared<ArgDict>();
+        a->Set(QStringLiteral("DB"), path);
+        a->Set(QStringLiteral("Caption"), QStringLiteral("Lauf"));
+        c = Oeffne(a);
+        liste = std::make_unique<frmList>();
+        liste->SetFORMATSTRING(QStringLiteral("Name"));
+        liste->Load();
+        for (long nr : zeilen) liste->EintragHinzufuegen({QStringLiteral("Satz %1").arg(nr)}, QStringLiteral("R%1").arg(nr));
+        TLDatenbankenPruefung(*c).SetfrmSelektierte(liste.get());
+        // The progress window is made by the run itself: it is found when it shows.
+        qApp->installEventFilter(&filter);
+        filter.bei = [this] { Beobachte(); };
+    }
+    struct ShowFilter : QObject {
+        std::function<void()> bei;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show && bei) bei();
+            return false;
+        }
+    } filter;
+    void Beobachte() {
+        frmProgress* w = TLDatenbankenPruefung(*c).Fortschritt();
+        if (!w || w == fenster) return;
+        fenster = w;
+        QObject::connect(w->Progress, &QProgressBar::valueChanged, &watcher, [this](int v) {
+            prozente << v;
+            if (beiProzent) beiProzent(v);
+        });
+    }
+    QList<long> Geloescht() const {
+        clsTLDBPtr db = DatenbankenTest::Open(path);
+        QList<long> out;
+        for (long i = 1; i <= db->Anzahl(); ++i)
+            if (db->Record(i)->Geloescht()) out << i;
+        return out;
+    }
+    ~Lauf() {
+        qApp->removeEventFilter(&filter);
+        Schliesse(c);
+    }
+};
+
+QList<long> Bereich(long von, long bis) {
+    QList<long> out;
+    for (long i = von; von <= bis ? i <= bis : i >= bis; von <= bis ? ++i : --i) out << i;
+    return out;
+}
+
+TEST(TLDatenbankenFortschritt, DeletionFlagOfThreeListedRecords) {
+    Lauf l(5, {4, 2, 5});
+    ASSERT_TRUE(l.c);
+    // The window closes itself after the run: it no longer exists when the call returns.
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen));
+    ASSERT_TRUE(l.fenster);
+    EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
+    EXPECT_EQ(l.Geloescht(), (QList<long>{2, 4, 5}));
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), 0);
+}
+
+TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgainFromRow1) {
+    // The list shows records 100 down to 1: its display order decides.
+    Lauf l(100, Bereich(100, 1));
+    ASSERT_TRUE(l.c);
+    l.beiProzent = [&](int v) {
+        if (v == 41 && l.fenster) l.fenster->cmdStartStop->click();
+    };
+    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    EXPECT_EQ(l.Geloescht(), Bereich(60, 100));
+    ASSERT_TRUE(l.fenster);
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).Fortschritt(), l.fenster.data());
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), TLDatenbanken::ftLoeschen);
+    EXPECT_EQ(l.fenster->windowTitle(), QStringLiteral("Löschen"));
+    EXPECT_FALSE(l.fenster->ShowText());
+    EXPECT_FALSE(l.fenster->ShowHinweis());
+    // The shell's command to close windows leaves it open.
+    EXPECT_TRUE(l.fenster->Schliessen());
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).Fortschritt(), l.fenster.data());
+
+    // Start again: all 100 from the first row, then the window closes.
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(l.path);
+        for (long i = 1; i <= 100; ++i) db->Reaktivieren(i);
+    }
+    l.beiProzent = nullptr;
+    l.prozente.clear();
+    l.fenster->cmdStartStop->click();
+    EXPECT_EQ(l.Geloescht(), Bereich(1, 100));
+    EXPECT_EQ(l.prozente.first(), 1);
+    EXPECT_EQ(l.prozente.size(), 100);
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), 0);
+}
+
+TEST(TLDatenbankenFortschritt, AStoppedWindowClosesWithItsCloseButton) {
+    Lauf l(10, Bereich(1, 10));
+    ASSERT_TRUE(l.c);
+    l.beiProzent = [&](int v) {
+        if (v == 50 && l.fenster) l.fenster->cmdStartStop->click();
+    };
+    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    EXPECT_EQ(l.Geloescht(), Bereich(1, 5));
+    ASSERT_TRUE(l.fenster);
+    l.fenster->cmdClose->click();
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), 0);
+}
+
+TEST(TLDatenbankenFortschritt, NothingToDoClosesTheWindowAtOnce) {
+    {
+        // An empty list.
+        Lauf l(3, {});
+        ASSERT_TRUE(l.c);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+        EXPECT_TRUE(l.Geloescht().isEmpty());
+        // No list.
+        TLDatenbankenPruefung(*l.c).SetfrmSelektierte(nullptr);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+    }
+    // Reactivating a database without records.
+    const QString path = MakeDb(TestEnv::Folder(QStringLiteral("leer")), QStringLiteral("Leer"), {QStringLiteral("Name")});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(10);
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt());
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFortschritt, AFailureGoesToTheErrorReporterAndLeavingKeepsTheWindow) {
+    const QString path = MakeDb(TestEnv::Folder(QStringLiteral("nurlesen")), QStringLiteral("Fest"), {QStringLiteral("Name")}, {{1, 0, 0}},
+                                {{QStringLiteral("a")}, {QStringLiteral("b")}});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), QVariant::fromValue(DatenbankenTest::Open(path, true)));
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    // The read-only database refuses the run's transaction; the user leaves the procedure.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    c->frmGrid_Command(10);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+    QPointer<frmProgress> w = TLDatenbankenPruefung(*c).Fortschritt();
+    ASSERT_TRUE(w);
+    // The dispatcher takes commands again.
+    QList<long> sonder;
+    QObject::connect(c.data(), &TLDatenbanken::SpecialButtonClick, [&](long id, const ArgDictPtr&) { sonder << id; });
+    c->frmGrid_Command(42);
+    EXPECT_EQ(sonder, (QList<long>{42}));
+    // The user stops and closes the window.
+    w->cmdStartStop->click();
+    w->cmdClose->click();
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt());
+    Schliesse(c);
+}
+
+}  // namespace

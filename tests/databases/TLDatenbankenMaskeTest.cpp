@@ -1,0 +1,646 @@
+// The record mask of a database window, opened from its grid window over real databases: the
+// buttons and caption, fax and e-mail, saving and cancelling with the edit lock seen by other
+// processes, a failed save, printing, the catalogue dialog, a number taken already and the
+// address label.
+#include "DatenbankMaskeSupport.h"
+#include "lists/frmList.h"
+#include "shell/frmProgress.h"
+#include "DatenbankenTestSupport.h"
+
+#include "letter/frmPrintAdresse.h"
+#include "lists/GridTestSupport.h"
+#include "lists/frmCheckBox.h"
+#include "platform/DruckTestSupport.h"
+#include "platform/controls/tlAdresse.h"
+#include "support/StubXdgEmail.h"
+#include "wizard/frmTLAssistent.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QGroupBox>
+#include <QPointer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace MaskeTest;
+
+namespace {
+
+// ---- other processes
+int Sperren(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0));
+    clsTLRecordPtr r = db ? db->Record(args.value(1).toLong()) : nullptr;
+    std::fprintf(stdout, "%s\n", r && r->Sperren(1) ? "1" : "0");
+    return 0;
+}
+TestEnv::Child sperren("maske-sperren", Sperren);
+
+int Lesen(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0), true);
+    clsTLRecordPtr r = db ? db->Record(args.value(1).toLong()) : nullptr;
+    std::fprintf(stdout, "%s\n", r ? r->Feld(args.value(2).toLong()).toUtf8().constData() : "-");
+    return 0;
+}
+TestEnv::Child lesen("maske-lesen", Lesen);
+
+// Holds record args[1] locked (or, without it, the database open) until <path>.stop exists.
+int Halten(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0));
+    if (!db) return 2;
+    clsTLRecordPtr r = args.size() > 1 ? db->Record(args.value(1).toLong()) : nullptr;
+    if (r && !r->Sperren(1)) return 3;
+    std::fprintf(stdout, "READY\n");
+    std::fflush(stdout);
+    for (int i = 0; i < 300 && !QFile::exists(args.value(0) + QStringLiteral(".stop")); ++i) QThread::msleep(100);
+    return 0;
+}
+TestEnv::Child halten("maske-halten", Halten);
+
+struct Halter {
+    QString path;
+    QProcess p;
+    Halter(const QString& pfad, const QStringList& weitere) : path(pfad) {
+        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("maske-halten"), QStringList{pfad} + weitere));
+        EXPECT_TRUE(p.waitForStarted(10000));
+        EXPECT_TRUE(p.waitForReadyRead(10000));
+    }
+    ~Halter() {
+        QFile(path + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
+        p.waitForFinished(10000);
+        QFile::remove(path + QStringLiteral(".stop"));
+    }
+};
+
+class DatenbankMaske : public DatenbankFenster {
+protected:
+    QString Adressen() { return GridTest::MakeAdressen({QStringLiteral("Adler"), QStringLiteral("Berg")}); }
+};
+
+// ---- buttons, caption, screenshot
+
+TEST_F(DatenbankMaske, AddressMaskWithFaxAndMailButtonsAtMinimumSize) {
+    frmDatengridMDI* grid = Oeffne(Adressen(), QStringLiteral("Adressen"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Adler Zweitname 0"));
+    EXPECT_EQ(Knoepfe(w).mid(4), (QStringList{QStringLiteral("&Fax"), QStringLiteral("&E-Mail")}));
+    EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Ein Fax verschicken"));
+    EXPECT_EQ(w->cmdButton(5)->toolTip(), QStringLiteral("Eine E-Mail verschicken"));
+    EXPECT_EQ(w->cmdButton(0)->toolTip(), QStringLiteral("Speichern und Fenster schließen"));
+    QWidget* outer = w->OuterWindow();
+    outer->resize(outer->minimumSize());
+    Settle();
+    Shot(w, QStringLiteral("Adressen-Maske-Mindestgroesse"));
+
+    // A second record keeps the window and its buttons and changes record and caption.
+    Zeige(grid, 1);
+    ASSERT_EQ(Maske(), w);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Berg Zweitname 1"));
+    EXPECT_EQ(w->AnzahlButtons(), 6);
+    EXPECT_EQ(Field(w, 1)->Text(), QStringLiteral("Berg"));
+
+    // A new record.
+    Key(Qt::Key_Escape);
+    Settle();
+    Befehl(grid, 2);
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(Maske()->Caption(), QStringLiteral("Adressen: Erfassen eines neuen Datensatzes"));
+}
+
+TEST_F(DatenbankMaske, FaxAndMailOptionsDecideTheButtons) {
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QVariant>> args;
+        QStringList buttons;
+    };
+    const QString fax = QStringLiteral("&Fax"), mail = QStringLiteral("&E-Mail");
+    const QList<Case> cases{
+        {"both by default", {}, {fax, mail}},
+        {"fax off: e-mail takes the next index", {{QStringLiteral("MitFaxButton"), false}}, {mail}},
+        {"e-mail off", {{QStringLiteral("MitEMailButton"), false}}, {fax}},
+        {"both off", {{QStringLiteral("MitFaxButton"), false}, {QStringLiteral("MitEMailButton"), false}}, {}},
+    };
+    const QString path = Adressen();
+    for (const Case& c : cases) {
+        frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"), c.args);
+        Zeige(grid, 0);
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w) << c.what;
+        EXPECT_EQ(Knoepfe(w).mid(4), c.buttons) << c.what;
+        grid->cmdButton(0)->click();  // closing the grid closes its mask
+        Settle();
+        EXPECT_TRUE(Masks().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(DatenbankMaske, FaxAndMailButtonsCheckTheFieldFirst) {
+    frmDatengridMDI* grid = Oeffne(Adressen(), QStringLiteral("Adressen"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    // Empty fax field: the message, the cursor in the fax field (field 8), nothing sent.
+    TestEnv::Dialogs() << MB::IdOK;
+    w->cmdButton(4)->click();
+    Settle();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Es ist keine Faxnummer vorhanden."));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Fehler"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 64);
+    EXPECT_TRUE(Field(w, 8)->isAncestorOf(QApplication::focusWidget()));
+
+    // An e-mail text without "." or without "@".
+    for (const QString& falsch : {QStringLiteral("anna@example"), QStringLiteral("anna.example.org")}) {
+        TestEnv::Dialogs().Clear();
+        Type(w, 10, falsch);
+        TestEnv::Dialogs() << MB::IdOK;
+        w->cmdButton(5)->click();
+        Settle();
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << falsch.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Es ist keine gültige eMail-Adresse vorhanden."));
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 64);
+        EXPECT_TRUE(Field(w, 10)->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // A usable address goes to the mail program.
+    TestEnv::Dialogs().Clear();
+    StubXdgEmail stub;
+    Type(w, 10, QStringLiteral("anna@example.org"));
+    w->cmdButton(5)->click();
+    Settle();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+
+    // A fax number opens the fax wizard for the recipient made of the name fields as typed.
+    Type(w, 8, QStringLiteral("0431 12345"));
+    Type(w, 2, QStringLiteral("Anna"));
+    w->cmdButton(4)->click();
+    Settle();
+    frmTLAssistent* assi = nullptr;
+    for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+        if (auto* a = qobject_cast<frmTLAssistent*>(s->widget())) assi = a;
+    ASSERT_TRUE(assi);
+    EXPECT_EQ(assi->windowTitle(), QStringLiteral("Fax schicken"));
+    EXPECT_EQ(assi->Data(3)->Result, QStringLiteral("Adler Anna"));
+    EXPECT_EQ(assi->Data(4)->Result, QStringLiteral("0431 12345"));
+    ASSERT_TRUE(Maske());  // the mask stays
+}
+
+// ---- saving, cancelling and the edit lock
+
+TEST_F(DatenbankMaske, SaveCancelAnotherRecordAndClosingTheGridFreeTheLock) {
+    const QString path = Adressen();
+    const QString dbd = path + QStringLiteral(".DBD");
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+
+    // F10 saves and closes; another process reads the saved text and may lock the record.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("0"));
+    Type(Maske(), 1, QStringLiteral("Adlerhorst"));
+    Key(Qt::Key_F10);
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(FeldVonAussen(path, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+
+    // Escape cancels a change.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Type(Maske(), 1, QStringLiteral("Verworfen"));
+    Key(Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+
+    // The window's close box cancels too.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Type(Maske(), 1, QStringLiteral("Geschlossen"));
+    Maske()->OuterWindow()->close();
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+
+    // The mask moves to another record: the first one is free, the second held.
+    Zeige(grid, 0);
+    Type(Maske(), 1, QStringLiteral("Nicht gespeichert"));
+    Zeige(grid, 1);
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+    EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("0"));
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+
+    // Closing the grid window closes the mask and frees the record, unsaved.
+    Type(Maske(), 1, QStringLiteral("Auch nicht"));
+    grid->cmdButton(0)->click();
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("1"));
+    EXPECT_EQ(Stored(dbd, 2, 1), QStringLiteral("Berg"));
+}
+
+TEST_F(DatenbankMaske, AHeldRecordOpensNoMaskAndReadOnlyOpensUnlocked) {
+    const QString path = Adressen();
+    {
+        // Held by another process.
+        Halter h(path, {QStringLiteral("1")});
+        frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+        Zeige(grid, 0);
+        EXPECT_TRUE(Masks().isEmpty());
+        // Held by another window of this program.
+        Zeige(grid, 1);
+        ASSERT_TRUE(Maske());
+        frmDatengridMDI* zweites = Oeffne(path, QStringLiteral("Adressen"));
+        ASSERT_NE(zweites, grid);
+        Zeige(zweites, 1);
+        EXPECT_EQ(Masks().size(), 1);
+        zweites->cmdButton(0)->click();
+        grid->cmdButton(0)->click();
+        Settle();
+    }
+    // A read-only database shows the record without locking it.
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"), {}, true);
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+    Type(Maske(), 1, QStringLiteral("Nie"));
+    Key(Qt::Key_F10);
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(path + QStringLiteral(".DBD"), 1, 1), QStringLiteral("Adler"));
+}
+
+int Reversed(void*, int la, const void* a, int lb, const void* b) {
+    const int c = std::memcmp(a, b, static_cast<std::size_t>(std::min(la, lb)));
+    return c != 0 ? -c : lb - la;
+}
+
+TEST_F(DatenbankMaske, AFailedSaveKeepsTheMaskWithItsTextRecordAndLock) {
+    // An address database whose name index another program sorted differently, held open by
+    // another process: the index cannot be rebuilt, so the save fails.
+    const QString path = GridTest::MakeAdressen({}, QStringLiteral("beschaedigt"));
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        for (int i = 0; i < 200; ++i) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, QStringLiteral("Name %1").arg(i, 3, 10, QLatin1Char('0')));
+            r->Speichern();
+        }
+    }
+    const QString dbd = path + QStringLiteral(".DBD");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((dbd + QStringLiteral("/Daten.sqlite")).toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_create_collation(raw, "DEUTSCH", SQLITE_UTF8, nullptr, &Reversed);
+        EXPECT_EQ(sqlite3_exec(raw, "REINDEX ix1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Halter h(path, {});
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+    int zeile = 0;
+    while (grid->Grid()->GeheZuZeile(zeile) && grid->Record()->SatzNr() != 100) ++zeile;
+    Zeige(grid, zeile);
+    ASSERT_TRUE(Maske());
+    Type(Maske(), 1, QStringLiteral("Zeta"));
+    // The error reporter: leave.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    Key(Qt::Key_F10);
+    Settle();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(Field(Maske(), 1)->Text(), QStringLiteral("Zeta"));
+    EXPECT_EQ(SperreVonAussen(path, 100), QStringLiteral("0"));
+    EXPECT_EQ(Stored(dbd, 100, 1), QStringLiteral("Name 099"));
+    // Cancel now drops the typed text and the lock.
+    Maske()->cmdButton(1)->click();
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(SperreVonAussen(path, 100), QStringLiteral("1"));
+    EXPECT_EQ(Stored(dbd, 100, 1), QStringLiteral("Name 099"));
+}
+
+// ---- printing
+
+TEST_F(DatenbankMaske, PrintAndScreenViewButtonsPrintTheMaskAndKeepIt) {
+    frmDatengridMDI* grid = Oeffne(Adressen(), QStringLiteral("Adressen"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    DruckTest::Recorder rec;
+    for (const bool preview : {false, true}) {
+        TestEnv::Dialogs() << "Laserdrucker";
+        w->cmdButton(preview ? 3 : 2)->click();
+        Settle();
+        ASSERT_EQ(rec.Jobs().size(), preview ? 2u : 1u);
+        const PrintJob& job = rec.Jobs().back();
+        EXPECT_EQ(job.settings.preview, preview);
+        QStringList texts;
+        for (const PrintPage& p : job.pages)
+            for (const PrintOp& op : p.ops)
+                if (op.kind == PrintOp::Kind::Text) texts << op.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Adler"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Weg 0")));
+        ASSERT_EQ(Maske(), w);
+    }
+}
+
+// ---- catalogue dialog of a chain field
+
+TEST_F(DatenbankMaske, AChainButtonWithACatalogueDisablesTheMaskUntilTheDialogEnds) {
+    const QString base = TestEnv::Folder(QStringLiteral("kat"));
+    const QString kat = base + QStringLiteral("/Katalog");
+    {
+        QDir().mkpath(kat + QStringLiteral(".DBD"));
+        GridTest::Write(kat + QStringLiteral(".DBD/Control.tld"),
+                        {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
+                         QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
+        clsTLDBPtr db = Common().OpenDatabase(kat);
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("FIRMA"));
+        r->Speichern();
+        r->Kette(2)->Schreiben({{QStringLiteral("Handel"), QStringLiteral("Handwerk")}, {QStringLiteral("v1"), QStringLiteral("v2")}});
+    }
+    const QString kunden = MakeDb(QStringLiteral("Kunden"),
+                                  {{QStringLiteral("&Name")},
+                                   {QStringLiteral("&Branchen"), 38, QStringLiteral("@5") + QStringLiteral("1:%1:1:FIRMA:2:1:0").arg(kat)},
+                                   {QStringLiteral("&Vermerk"), 22}},
+                                  {{1, 0, 0}}, {{QStringLiteral("Kunde")}});
+    frmDatengridMDI* grid = Oeffne(kunden, QStringLiteral("Kunden"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->MemoOderKette(2));
+    Settle();
+    frmCheckBox* dlg = nullptr;
+    for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+        if (auto* d = qobject_cast<frmCheckBox*>(s->widget()); d && d->Loaded()) dlg = d;
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(w->isEnabled());
+    dlg->cmdButtons(1)->click();  // cancel
+    Settle();
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(Maske(), w);
+
+    // A memo or properties click is not the window's to answer.
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    const std::shared_ptr<IOM> iom = TLDatenbankenPruefung(*c).frmDaten();
+    ASSERT_TRUE(iom);
+    for (const long typ : {0L, 2L}) Q_EMIT iom->ExtraFeldClick(2, typ);
+    Settle();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);  // the grid and the mask
+
+    // A chain's record opens in a mask of its own; no record opens nothing.
+    Q_EMIT iom->KetteShowRecord(nullptr);
+    Settle();
+    EXPECT_EQ(Masks().size(), 1);
+    Q_EMIT iom->KetteShowRecord(iom->Record()->DatenBank()->Record(1));
+    Settle();
+    ASSERT_EQ(Masks().size(), 2);
+    EXPECT_EQ(Masks().last()->IO(1)->Text(), QStringLiteral("Kunde"));
+}
+
+// ---- pictures and documents of the sibling programs' databases
+
+TEST_F(DatenbankMaske, ResidentMaskStoresShowsAndDeletesTheRecordsPicture) {
+    const QString heim = MakeDb(QStringLiteral("Heim"), TextFelder(16), {{1, 0, 0}},
+                                {{QStringLiteral("17"), QStringLiteral("Berg"), QStringLiteral("Anna")}, {QString(), QStringLiteral("Kurz")}});
+    const QString ordner = QFileInfo(heim).path() + QStringLiteral("/Bilder/Bewohner");
+    frmDatengridMDI* grid = Oeffne(heim, QStringLiteral("Bewohner"));  // the empty key sorts first
+    Zeige(grid, 1);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Berg, Anna"));
+    EXPECT_EQ(Knoepfe(w).mid(4), (QStringList{QStringLiteral("&Bild suchen"), QStringLiteral("&Bild löschen")}));
+    EXPECT_FALSE(w->cmdButton(5)->isEnabled());  // no picture yet
+
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString quelle = TestEnv::Folder(QStringLiteral("quelle")) + QStringLiteral("/foto.png");
+    ASSERT_TRUE(img.save(quelle));
+    TestEnv::Dialogs() << quelle;
+    w->cmdButton(4)->click();
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/17.png")));
+    EXPECT_TRUE(w->cmdButton(5)->isEnabled());
+    QWidget* bild = w->findChild<QWidget*>(QStringLiteral("picBild"));
+    ASSERT_TRUE(bild);
+    EXPECT_TRUE(bild->isVisible());
+
+    // The next showing of the record finds the picture again.
+    Key(Qt::Key_Escape);
+    Settle();
+    Zeige(grid, 1);
+    ASSERT_TRUE(Maske());
+    EXPECT_TRUE(Maske()->cmdButton(5)->isEnabled());
+    Maske()->cmdButton(5)->click();
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/17.png")));
+    EXPECT_FALSE(Maske()->cmdButton(5)->isEnabled());
+
+    // A record with an empty key: the picture buttons do nothing.
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Maske()->cmdButton(4)->click();
+    Maske()->cmdButton(5)->click();
+    Settle();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().size() == 1u);  // the file choice of the first record only
+}
+
+// What the documents window is handed: its entry records each Go and Schliessen.
+struct DokumenteAufruf {
+    QString nummer, titel, wort;
+};
+class DokumenteAufzeichnung : public IShowDoku {
+public:
+    explicit DokumenteAufzeichnung(QList<DokumenteAufruf>& log) : m_log(log) {}
+    long Go(long, const ArgDictPtr&, const QString& nummer, const QString& name, const QString& wort) override {
+        m_log.append({nummer, name, wort});
+        return 0;
+    }
+    void Schliessen() override {}
+
+private:
+    QList<DokumenteAufruf>& m_log;
+};
+
+TEST_F(DatenbankMaske, DocumentsButtonMakesTheRecordFolderAndOpensItsDocuments) {
+    QList<DokumenteAufruf> aufrufe;
+    IShowDoku::Create() = [&aufrufe] { return std::make_unique<DokumenteAufzeichnung>(aufrufe); };
+    const QString gruppen = MakeDb(QStringLiteral("Gruppen"), TextFelder(3), {{1, 0, 0}},
+                                   {{QStringLiteral("4"), QStringLiteral("Chor")}, {QStringLiteral("../x"), QStringLiteral("Böse")}});
+    frmDatengridMDI* grid = Oeffne(gruppen, QStringLiteral("gruppen"));
+    for (int row = 0; row < 2; ++row) {
+        Zeige(grid, row);
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("&Dokumente ")});
+        EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Dokumente zu diesem Datensatz"));
+        w->cmdButton(4)->click();
+        Settle();
+        EXPECT_EQ(Maske(), w);
+    }
+    IShowDoku::Create() = nullptr;
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    // The index sorts "../x" before "4"; each key stays one folder below Dokumente/Gruppen.
+    ASSERT_EQ(aufrufe.size(), 2);
+    EXPECT_EQ(aufrufe[0].nummer, QStringLiteral("../x"));
+    EXPECT_EQ(aufrufe[0].titel, QStringLiteral("../x Böse"));
+    EXPECT_EQ(aufrufe[1].nummer, QStringLiteral("4"));
+    EXPECT_EQ(aufrufe[1].titel, QStringLiteral("4 Chor"));
+    EXPECT_EQ(aufrufe[1].wort, QStringLiteral("Gruppen"));
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/4")).isDir());
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/.._x")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(TLStart::WorkDir + QStringLiteral("/Dokumente/x")));
+}
+
+TEST_F(DatenbankMaske, ResidentMasksTakeTheirMemoCaptionsFromTheNamesDatabase) {
+    // The names database of the resident program: captions 1-24, caption 2 empty.
+    QStringList titel;
+    for (int k = 1; k <= 24; ++k) titel << (k == 2 ? QString() : QStringLiteral("Titel %1").arg(k));
+    MakeDb(QStringLiteral("M-Name"), TextFelder(24), {{1, 0, 0}}, {titel}, QStringLiteral("Arbeit"));
+    QList<Feld> felder = TextFelder(16);
+    felder << Feld{QStringLiteral("Memo A"), 22} << Feld{QStringLiteral("Memo B"), 22};
+    struct Case {
+        QString name;
+        QStringList captions;  // of fields 14, 15, 17, 18
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Bewohner"),
+         {QStringLiteral("Titel 23"), QStringLiteral("Titel 24"), QStringLiteral("Titel 1"), QStringLiteral("Memo B")}},
+        {QStringLiteral("Bewohner-Memodatenbank"),
+         {QStringLiteral("Feld 14"), QStringLiteral("Feld 15"), QStringLiteral("Titel 12"), QStringLiteral("Titel 13")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = MakeDb(QStringLiteral("Heim%1").arg(n++), felder, {{1, 0, 0}}, {{QStringLiteral("1")}});
+        frmDatengridMDI* grid = Oeffne(path, c.name);
+        Zeige(grid, 0);
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w) << c.name.toStdString();
+        QStringList captions;
+        for (const long i : {14L, 15L, 17L, 18L}) captions << Common().StripAccel(w->IO(i)->Caption()).trimmed();
+        EXPECT_EQ(captions, c.captions) << c.name.toStdString();
+        grid->cmdButton(0)->click();
+        Settle();
+    }
+}
+
+TEST_F(DatenbankMaske, InvoiceAdditionsBecomeThePickListOfField13) {
+    QStringList anwender(175);
+    anwender[167] = QStringLiteral("Porto");  // field 168: entry 2; entry 1 (field 167) stays empty
+    anwender[168] = QStringLiteral("Verpackung");
+    MakeDb(QStringLiteral("Anwender"), TextFelder(175), {{1, 0, 0}}, {anwender}, QStringLiteral("Arbeit"));
+    const QString path = MakeDb(QStringLiteral("Zusaetze"), TextFelder(13), {{1, 0, 0}}, {{QStringLiteral("1")}});
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Rechnungszusätze"));
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmDaten()->IO(13)->Param(2), QStringLiteral("|Porto|Verpackung"));
+}
+
+TEST_F(DatenbankMaske, OccasionsPickTheirCategoryFromTheSharedCategoryDatabase) {
+    const QString anlass = MakeDb(QStringLiteral("Anlass"), TextFelder(3), {{1, 0, 0}}, {{QStringLiteral("Geburtstag")}});
+    frmDatengridMDI* grid = Oeffne(anlass, QStringLiteral("Anlass"));
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    auto* c = dynamic_cast<TLDatenbanken*>(grid->Owner());
+    ASSERT_TRUE(c);
+    const TLIOPtr io = TLDatenbankenPruefung(*c).frmDaten()->IO(2);
+    ASSERT_TRUE(io);
+    EXPECT_EQ(io->Param(1), Env().RtmDataDir() + QStringLiteral("/Kalender/Kategorie:1::0=1,1=2"));
+}
+
+// ---- number taken already
+
+TEST_F(DatenbankMaske, ANewRecordsNumberThatExistsIsRefused) {
+    const QString kunden = MakeDb(QStringLiteral("Kunden"), {{QStringLiteral("&Nummer"), 4}, {QStringLiteral("&Name")}},
+                                  {{1, 0, 0}}, {{QStringLiteral("7"), QStringLiteral("Berg")}, {QStringLiteral("12"), QStringLiteral("Adler")}});
+    frmDatengridMDI* grid = Oeffne(kunden, QStringLiteral("Kunden"));
+    Befehl(grid, 2);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), QStringLiteral("Kunden: Erfassen eines neuen Datensatzes"));
+    Type(w, 1, QStringLiteral("12"));
+    TestEnv::Dialogs() << MB::IdOK;
+    Key(Qt::Key_Tab);
+    Settle();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
+              QStringLiteral("Die Nummer 12 ist schon vergeben. Bitte eine neue Nummer eingeben"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags & MB::IconMask, MB::Exclamation);
+    EXPECT_EQ(Field(w, 1)->Text(), QString());
+    EXPECT_TRUE(Field(w, 1)->isAncestorOf(QApplication::focusWidget()));
+    // A free number passes.
+    Type(w, 1, QStringLiteral("13"));
+    Key(Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(Field(w, 1)->Text(), QStringLiteral("13"));
+}
+
+// ---- address label
+
+TEST_F(DatenbankMaske, LabelCommandHandsTheAddressToTheLabelWindow) {
+    struct Case {
+        const char* what;
+        QString path;
+        QString caption;
+        QString name1, strasse, plzort;
+    };
+    const QList<Case> cases{
+        {"fields bound to Adresse", Adressen(), QStringLiteral("A&ufkleber"), QStringLiteral("Adler"), QStringLiteral("Weg 0"),
+         QStringLiteral("10000 Ort")},
+        {"a range read by captions",
+         MakeDb(QStringLiteral("Mitglieder"),
+                {{QStringLiteral("Nr"), 4}, {QStringLiteral("&Name")}, {QStringLiteral("Straße")}, {QStringLiteral("PLZ")},
+                 {QStringLiteral("Ort")}},
+                {{1, 0, 0}}, {{QStringLiteral("1"), QStringLiteral("Berg"), QStringLiteral("Hafenweg 3"), QStringLiteral("24103"),
+                               QStringLiteral("Kiel")}}),
+         QStringLiteral("Aufkl. dr&ucken"), QStringLiteral("Berg"), QStringLiteral("Hafenweg 3"), QStringLiteral("24103 Kiel")},
+    };
+    for (const Case& c : cases) {
+        frmDatengridMDI* grid = Oeffne(c.path, QStringLiteral("Liste"), {{QStringLiteral("Aufkleber"), QStringLiteral("1")}});
+        const long i = [&] {
+            for (long k = 0; k < grid->ButtonCount(); ++k)
+                if (grid->cmdButton(k)->property("Tag").toString().toLong() == 13) return k;
+            return -1L;
+        }();
+        ASSERT_GE(i, 0) << c.what;
+        EXPECT_EQ(grid->cmdButton(i)->text(), c.caption) << c.what;
+        ASSERT_TRUE(grid->Grid()->GeheZuZeile(0));
+        Befehl(grid, 13);
+        frmPrintAdresse* label = nullptr;
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+            if (auto* l = qobject_cast<frmPrintAdresse*>(s->widget()); l && !l->IsUnloaded()) label = l;
+        ASSERT_TRUE(label) << c.what;
+        ASSERT_TRUE(label->AktuelleAdresse()) << c.what;
+        EXPECT_EQ(label->AktuelleAdresse()->NAME1, c.name1) << c.what;
+        EXPECT_EQ(label->AktuelleAdresse()->STRASSE, c.strasse) << c.what;
+        EXPECT_EQ(label->AktuelleAdresse()->PLZORT, c.plzort) << c.what;
+        EXPECT_EQ(label->SatzNummer(), 1) << c.what;
+        // No postage book: the window offers no entry in it.
+        EXPECT_TRUE(label->frOptionen->isHidden()) << c.what;
+        // Its end unloads it.
+        const QPointer<frmPrintAdresse> lp = label;
+        lp->Schliessen();
+        Settle();
+        EXPECT_TRUE(!lp || lp->IsUnloaded()) << c.what;
+        grid->cmdButton(0)->click();
+        Settle();
+    }
+}
+
+}  // namespace

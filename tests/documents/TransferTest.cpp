@@ -1,0 +1,167 @@
+// Free names, record folders and the transfer of documents: nothing replaced, nothing lost, a
+// file takes its name only when complete.
+#include "DocumentsTestSupport.h"
+
+#include "databases/DocumentFolder.h"
+#include "documents/DocumentTransfer.h"
+#include "platform/FreePath.h"
+#include "platform/tlrtm/print/PdfFileName.h"
+
+#include <cerrno>
+
+namespace {
+
+using namespace DokuTest;
+
+TEST(FreePath, TakenNamesGetTheNextNumberBeforeTheExtension) {
+    struct Case {
+        QStringList existing;
+        QString name, expected;
+    };
+    const std::vector<Case> cases{
+        {{}, QStringLiteral("Vertrag.jpg"), QStringLiteral("Vertrag.jpg")},
+        {{QStringLiteral("Vertrag.jpg")}, QStringLiteral("Vertrag.jpg"), QStringLiteral("Vertrag (2).jpg")},
+        {{QStringLiteral("Vertrag.jpg"), QStringLiteral("Vertrag (2).jpg")}, QStringLiteral("Vertrag.jpg"), QStringLiteral("Vertrag (3).jpg")},
+        {{QStringLiteral("Dok1.doc")}, QStringLiteral("Dok1.doc"), QStringLiteral("Dok1 (2).doc")},
+        {{QStringLiteral("Liesmich")}, QStringLiteral("Liesmich"), QStringLiteral("Liesmich (2)")},
+        {{QStringLiteral(".profil")}, QStringLiteral(".profil"), QStringLiteral(".profil (2)")},
+        {{QStringLiteral("a.tar.gz")}, QStringLiteral("a.tar.gz"), QStringLiteral("a.tar (2).gz")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString dir = TestEnv::Folder(QStringLiteral("frei%1").arg(n++));
+        for (const QString& e : c.existing) WriteFile(dir + QLatin1Char('/') + e, "alt");
+        EXPECT_EQ(FreePath::In(dir, c.name), dir + QLatin1Char('/') + c.expected) << c.name.toStdString();
+    }
+    // The PDF output names its files the same way.
+    const QString pdf = TestEnv::Folder(QStringLiteral("pdf"));
+    WriteFile(pdf + QStringLiteral("/Brief.pdf"), "%PDF");
+    EXPECT_EQ(PdfFileName::FreePath(pdf, QStringLiteral("Brief")), pdf + QStringLiteral("/Brief (2).pdf"));
+}
+
+TEST(DocumentFolder, RecordTextsStayOneSegmentInsideTheDatabaseFolder) {
+    const QString work = TestEnv::Folder(QStringLiteral("arbeit"));
+    struct Case {
+        QString word, key, expected;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("Gruppen"), QStringLiteral("17"), QStringLiteral("Dokumente/Gruppen/17")},
+        {QStringLiteral("Gruppen"), QStringLiteral("../x"), QStringLiteral("Dokumente/Gruppen/.._x")},
+        {QStringLiteral("Gruppen"), QStringLiteral(".."), QStringLiteral("Dokumente/Gruppen/_")},
+        {QStringLiteral("Gruppen"), QStringLiteral("a\\b"), QStringLiteral("Dokumente/Gruppen/a_b")},
+        {QStringLiteral("Gruppen"), QStringLiteral(""), QStringLiteral("Dokumente/Gruppen/_")},
+        {QStringLiteral("../Gruppen"), QStringLiteral("1"), QStringLiteral("Dokumente/.._Gruppen/1")},
+        {QStringLiteral("Hvadress"), QStringLiteral("Meier\nBad"), QStringLiteral("Dokumente/Hvadress/Meier_Bad")},
+    };
+    for (const Case& c : cases) {
+        const QString folder = DocumentFolder::OfRecord(work, c.word, c.key);
+        EXPECT_EQ(folder, work + QLatin1Char('/') + c.expected) << c.key.toStdString();
+        EXPECT_TRUE(TLPath::IsInside(work + QStringLiteral("/Dokumente"), folder));
+    }
+    const QString base = DocumentFolder::OfRecord(work, QStringLiteral("Gruppen"), QStringLiteral("17"));
+    EXPECT_EQ(DocumentFolder::Beside(base, QStringLiteral("18")), work + QStringLiteral("/Dokumente/Gruppen/18"));
+    EXPECT_EQ(DocumentFolder::Beside(base, QStringLiteral("../../x")), work + QStringLiteral("/Dokumente/Gruppen/.._.._x"));
+    EXPECT_TRUE(DocumentFolder::Create(base + QStringLiteral("/a/b")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/a/b")).isDir());
+}
+
+class Transfer : public testing::Test {
+protected:
+    ~Transfer() override { DocumentTransfer::SetFileOps({}); }
+    QString src = TestEnv::Folder(QStringLiteral("quelle"));
+    QString dst = TestEnv::Folder(QStringLiteral("ziel")) + QStringLiteral("/neu/tief");
+};
+
+TEST_F(Transfer, CopyMoveAndAFileSystemBorder) {
+    struct Case {
+        const char* what;
+        bool move;
+        bool otherFileSystem;
+        bool sourceStays;
+    };
+    const std::vector<Case> cases{{"copy", false, false, true}, {"move", true, false, false}, {"move across", true, true, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString source = src + QStringLiteral("/Scan%1.jpg").arg(n);
+        const QByteArray content = QByteArray("Bild ") + c.what;
+        WriteFile(source, content);
+        int renames = 0;
+        DocumentTransfer::FileOps ops;
+        if (c.otherFileSystem)
+            ops.rename = [&renames](const QString&, const QString&) {
+                ++renames;
+                return EXDEV;
+            };
+        DocumentTransfer::SetFileOps(ops);
+        const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Vertrag%1.jpg").arg(n), c.move);
+        EXPECT_TRUE(out.arrived) << c.what;
+        EXPECT_FALSE(out.sourceKept) << c.what;
+        EXPECT_EQ(out.target, dst + QStringLiteral("/Vertrag%1.jpg").arg(n)) << c.what;
+        EXPECT_EQ(ReadFile(out.target), content) << c.what;
+        EXPECT_EQ(QFileInfo::exists(source), c.sourceStays) << c.what;
+        if (c.otherFileSystem) {
+            EXPECT_EQ(renames, 1);
+        }
+        ++n;
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(Names(dst), (QStringList{QStringLiteral("Vertrag0.jpg"), QStringLiteral("Vertrag1.jpg"), QStringLiteral("Vertrag2.jpg")}));
+}
+
+TEST_F(Transfer, ATakenNameIsNeverReplaced) {
+    for (bool move : {false, true}) {
+        WriteFile(dst + QStringLiteral("/Vertrag.jpg"), "alt");
+        const QString source = src + QStringLiteral("/Scan.jpg");
+        WriteFile(source, "neu");
+        const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Vertrag.jpg"), move);
+        EXPECT_TRUE(out.arrived);
+        EXPECT_EQ(out.target, dst + QStringLiteral("/Vertrag (2).jpg"));
+        EXPECT_EQ(ReadFile(dst + QStringLiteral("/Vertrag.jpg")), QByteArray("alt"));
+        EXPECT_EQ(ReadFile(out.target), QByteArray("neu"));
+        QFile::remove(out.target);
+    }
+    // A name taken between the choice and the rename: the next free one.
+    const QString source = src + QStringLiteral("/Spaet.jpg");
+    WriteFile(source, "spät");
+    DocumentTransfer::FileOps ops;
+    bool first = true;
+    ops.rename = [&](const QString& from, const QString& to) {
+        if (first) {
+            first = false;
+            WriteFile(to, "dazwischen");
+            return EEXIST;
+        }
+        return QFile::rename(from, to) ? 0 : EIO;
+    };
+    DocumentTransfer::SetFileOps(ops);
+    const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Neu.jpg"), true);
+    EXPECT_EQ(out.target, dst + QStringLiteral("/Neu (2).jpg"));
+    EXPECT_EQ(ReadFile(dst + QStringLiteral("/Neu.jpg")), QByteArray("dazwischen"));
+    EXPECT_EQ(ReadFile(out.target), QByteArray("spät"));
+}
+
+TEST_F(Transfer, FailuresLoseNothing) {
+    const QString source = src + QStringLiteral("/Scan.jpg");
+    WriteFile(source, "Bild");
+    // A target that cannot be made: a file stands where a folder should be.
+    WriteFile(TestEnv::Home() + QStringLiteral("/datei"), "x");
+    for (bool move : {false, true}) {
+        const auto out = DocumentTransfer::Transfer(source, TestEnv::Home() + QStringLiteral("/datei/ordner"), QStringLiteral("a.jpg"), move);
+        EXPECT_FALSE(out.arrived);
+        EXPECT_TRUE(out.target.isEmpty());
+        EXPECT_EQ(ReadFile(source), QByteArray("Bild"));
+    }
+    // A source that cannot be deleted after the copy across file systems stays; the copy is there.
+    DocumentTransfer::FileOps ops;
+    ops.rename = [](const QString&, const QString&) { return EXDEV; };
+    ops.remove = [](const QString&) { return false; };
+    DocumentTransfer::SetFileOps(ops);
+    const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Scan.jpg"), true);
+    EXPECT_TRUE(out.arrived);
+    EXPECT_TRUE(out.sourceKept);
+    EXPECT_EQ(ReadFile(source), QByteArray("Bild"));
+    EXPECT_EQ(ReadFile(out.target), QByteArray("Bild"));
+    EXPECT_EQ(Names(dst), QStringList{QStringLiteral("Scan.jpg")});
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Record pictures of the picture box: stored per key in its folder, chosen by the user,
+// replaced after a question, deleted.
+#include "platform/tlrtm/clsBild.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Bilddatei(const QString& name, Qt::GlobalColor farbe) {
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(farbe);
+    const QString p = TestEnv::Folder(QStringLiteral("quelle")) + QLatin1Char('/') + name;
+    EXPECT_TRUE(img.save(p));
+    return p;
+}
+
+struct Box {
+    QWidget page;
+    clsBild bild;
+    QString ordner = TestEnv::Folder(QStringLiteral("daten")) + QStringLiteral("/Bilder/Bewohner");
+    Box() { bild.BildCreate(ordner, &page, &page, 0, 0, 1500, 1500, 0); }
+};
+
+const QString Frage = QStringLiteral("Es ist bereits ein Bild für diesen Datensatz vorhanden.\rSoll dieses Bild überschrieben werden?");
+
+TEST(clsBildDateien, AssignLoadReplaceAndDelete) {
+    Box b;
+    EXPECT_FALSE(b.bild.BildLoad(QStringLiteral("17"), QString()));
+    EXPECT_FALSE(b.bild.HasBild());
+
+    // The first picture is stored without a question, in a folder made for it.
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("rot.png"), Qt::red);
+    ASSERT_TRUE(b.bild.BildAssign(QStringLiteral("17"), Frage));
+    EXPECT_TRUE(QFileInfo::exists(b.ordner + QStringLiteral("/17.png")));
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().back().kind == QLatin1String("OpenFiles"));
+    EXPECT_TRUE(b.bild.BildLoad(QStringLiteral("17"), QString()));
+    EXPECT_TRUE(b.bild.HasBild());
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::red));
+
+    // A second one asks; No keeps the first.
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("blau.bmp"), Qt::blue) << 7;
+    EXPECT_FALSE(b.bild.BildAssign(QStringLiteral("17"), Frage));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, Frage);
+    EXPECT_TRUE(QFileInfo::exists(b.ordner + QStringLiteral("/17.png")));
+    EXPECT_FALSE(QFileInfo::exists(b.ordner + QStringLiteral("/17.bmp")));
+    // Yes replaces it, also when the type differs.
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("blau.bmp"), Qt::blue) << 6;
+    EXPECT_TRUE(b.bild.BildAssign(QStringLiteral("17"), Frage));
+    EXPECT_EQ(QDir(b.ordner).entryList(QDir::Files), QStringList{QStringLiteral("17.bmp")});
+    EXPECT_TRUE(b.bild.BildLoad(QStringLiteral("17"), QString()));
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::blue));
+
+    // Cancelling the file choice changes nothing; an empty key asks nothing.
+    TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
+    EXPECT_FALSE(b.bild.BildAssign(QStringLiteral("17"), Frage));
+    const auto shown = TestEnv::Dialogs().ShownDialogs().size();
+    EXPECT_FALSE(b.bild.BildAssign(QString(), Frage));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), shown);
+
+    // Deleting removes it; loading then shows none.
+    EXPECT_TRUE(b.bild.BildLoeschen(QStringLiteral("17")));
+    EXPECT_TRUE(QDir(b.ordner).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(b.bild.BildLoad(QStringLiteral("17"), QString()));
+    EXPECT_FALSE(b.bild.HasBild());
+}
+
+TEST(clsBildDateien, AFileThatIsNoPictureIsRefused) {
+    Box b;
+    const QString text = TestEnv::Folder(QStringLiteral("quelle")) + QStringLiteral("/brief.png");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Bild");
+    f.close();
+    TestEnv::Dialogs() << text << 1;
+    EXPECT_FALSE(b.bild.BildAssign(QStringLiteral("17"), Frage));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QStringLiteral("Die gewählte Datei ist kein lesbares Bild."));
+    EXPECT_FALSE(QFileInfo::exists(b.ordner + QStringLiteral("/17.png")));
+}
+
+TEST(clsBildDateien, AKeyIsOneFileNameInsideThePictureFolder) {
+    Box b;
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("rot.png"), Qt::red);
+    ASSERT_TRUE(b.bild.BildAssign(QStringLiteral("../x"), Frage));
+    // Nothing lands beside the picture folder.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(b.ordner).path() + QStringLiteral("/x.png")));
+    // A name made of the key's characters may begin with a dot.
+    const QStringList da = QDir(b.ordner).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(da.size(), 1);
+    EXPECT_TRUE(b.bild.BildLoad(QStringLiteral("../x"), QString()));
+    EXPECT_TRUE(b.bild.BildLoeschen(QStringLiteral("../x")));
+    EXPECT_TRUE(QDir(b.ordner).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
