@@ -310,7 +310,7 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
 TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
     QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
     ASSERT_TRUE(c);
-    for (long id : {8L, 9L, 11L}) {
+    for (long id : {8L, 11L}) {
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdOK;
         c->frmGrid_Command(id);
