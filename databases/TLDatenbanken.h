@@ -19,6 +19,7 @@
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/TLIO.h"
+#include "databases/Selektionskriterium.h"
 
 #include <QObject>
 #include <QPointer>
@@ -296,4 +297,49 @@ private:
     void AssiCheckBox_Ready();
     void AssiCheckBox_AssTerminate();
     QString UebergabeTitel() const;
+
+    // Selection, bulk change and sums: TLDatenbankenSelektion*.cpp, ...Selektierte, ...Feldinhalt, ...Summen
+    // ------------------------------------------------------------------------------------------
+public:
+    // The help text of the criteria mask.
+    static QString SelektionsHilfe();
+    // The record number in a row key of the selected-records list ("R" and the number); false
+    // when the rest of the key is not a whole number.
+    static bool SatzAusSchluessel(const QString& Schluessel, long& Satz);
+    // The printer of list and sums printing, kept while the program runs.
+    static QString& ListenDrucker();
+
+private:
+    // TLDatenbankenSelektion.cpp: the criteria mask and the record test
+    void frmSel_ButtonClick(long Index);
+    void AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl = -1);
+    void mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz);
+    std::vector<Selektionskriterium> mKriterien;  // the parsed criteria of the running selection
+    long mGeprueftAnzahl = 0;
+    long mSelProzent = -1;  // the last whole percentage reported
+    long mSelGesamt = 0;    // the records the running selection can visit
+    std::vector<long>* mSelZiel = nullptr;  // where the running selection lists its hits
+    // TLDatenbankenSelektierte.cpp: the selected-records list
+    void SelektierteFuellen();
+    void frmSelektierte_ButtonClick(long Index, long Row);
+    void frmSelektierte_GridDblClick(long Row);
+    void frmSelektierte_KeyDown(int& KeyCode, int& Shift);
+    void frmSelektierte_FormQueryUnload(int& Cancel, int& UnloadMode);
+    void Listendatensatzbearbeiten(long Row);
+    void SelektierteSchliessen();
+    // TLDatenbankenFeldinhalt.cpp: the field content change wizard
+    void FeldinhaltAendernZeigen();
+    void AssiFeldinhaltAendern_AssInitialize();
+    void AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void AssiFeldinhaltAendern_SaveResults(long Page);
+    void AssiFeldinhaltAendern_Ready();
+    void AssiFeldinhaltAendern_AssTerminate();
+    // TLDatenbankenSummen.cpp: the currency sums wizard
+    void KumulierenZeigen();
+    void AssiKumulieren_AssInitialize();
+    void AssiKumulieren_LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void AssiKumulieren_SaveResults(long Page);
+    void AssiKumulieren_Ready();
+    void AssiKumulieren_AssTerminate();
+    // ------------------------------------------------------------------------------------------
 };

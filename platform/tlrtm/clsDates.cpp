@@ -65,6 +65,21 @@ long clsDates::Serial(const QDate& d) { return d.isValid() ? static_cast<long>(k
 
 QDate clsDates::FromSerial(long serial) { return kEpoch.addDays(serial); }
 
+long clsDates::DayNumber(const QString& text) {
+    if (text.isEmpty()) return 0;
+    if (text.size() == 8) {
+        int v[8];
+        bool ziffern = true;
+        for (int i = 0; i < 8 && ziffern; ++i) {
+            const char16_t c = text.at(i).unicode();
+            ziffern = c >= u'0' && c <= u'9';
+            v[i] = c - u'0';
+        }
+        if (ziffern) return Serial(QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]));
+    }
+    return Serial(Parse(text));
+}
+
 clsDates& Dates() {
     static clsDates d;
     return d;

@@ -27,6 +27,9 @@ public:
     // Days since 30.12.1899; 0 for a null date.
     static long Serial(const QDate& d);
     static QDate FromSerial(long serial);
+    // The day number (Serial) of a date text, read as Parse reads it (the stored eight digits
+    // ddmmyyyy the quick way); 0 for an empty or unreadable text.
+    static long DayNumber(const QString& text);
 };
 
 clsDates& Dates();

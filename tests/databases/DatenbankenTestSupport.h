@@ -5,6 +5,7 @@
 #include "lists/GridTestSupport.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
+#include "wizard/frmTLAssistent.h"
 #include "shell/frmProgress.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm.h"
@@ -27,6 +28,7 @@ public:
     TLDatenbanken& c;
 
     clsTLDBPtr Datenbank() const { return c.mDatenbank; }
+    QString UebergabeTitel() const { return c.UebergabeTitel(); }
     QString Caption() const { return c.mCaption; }
     QString DBName() const { return c.mDBName; }
     long HelpContextID() const { return c.mHelpContextID; }
@@ -53,6 +55,11 @@ public:
     void SetfrmSelektierte(frmList* l) { c.frmSelektierte = l; }
     bool FortschrittInit(long typ) { return c.FortschrittInit(typ); }
     void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
+    std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
+    bool Einschraenken() const { return c.mEinschraenken; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+    frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
+    void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }
 };
 
 namespace DatenbankenTest {

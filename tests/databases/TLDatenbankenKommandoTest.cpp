@@ -12,7 +12,6 @@ using DatenbankenTest::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-const QString kNichtVerfuegbar = QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.");
 
 ArgDictPtr Args(const QString& path, const QString& caption = QStringLiteral("Adressen")) {
     auto a = std::make_shared<ArgDict>();
@@ -303,18 +302,6 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
         c->frmGrid_Command(1);
         EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
-    }
-    Schliesse(c);
-}
-
-TEST(TLDatenbankenKommando, CommandsOfLaterProgramPartsSayTheyAreNotAvailable) {
-    QPointer<TLDatenbanken> c = Oeffne(Args(DreiMitMarke()));
-    ASSERT_TRUE(c);
-    for (long id : {9L}) {
-        TestEnv::Dialogs().Clear();
-        TestEnv::Dialogs() << MB::IdOK;
-        c->frmGrid_Command(id);
-        EXPECT_EQ(EinDialog().text, kNichtVerfuegbar) << id;
     }
     Schliesse(c);
 }

@@ -1,0 +1,63 @@
+#include "databases/Selektionskriterium.h"
+
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsDates.h"
+
+namespace {
+
+const QString kOperatoren = QStringLiteral("ø=<>#^");
+
+}  // namespace
+
+Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp) {
+    Selektionskriterium k;
+    k.m_wertTyp = wertTyp;
+    if (text == QLatin1String("^")) text = QStringLiteral("^ ");
+    const qsizetype pos = text.isEmpty() ? -1 : kOperatoren.indexOf(text.at(0));
+    if (pos < 0) {
+        k.m_code = Enthaelt;
+        text.prepend(QLatin1Char(' '));
+    } else {
+        k.m_code = long(pos) + 1;
+    }
+    k.m_wert = text.mid(1);
+    if (!k.m_wert.isEmpty() && k.m_wert.endsWith(QLatin1Char('*'))) {
+        k.m_wert.chop(1);
+        k.m_code += 8;
+    }
+    if (k.Op() == Enthaelt || k.Op() == EnthaeltNicht) k.m_wert = Gross(k.m_wert);
+    if (wertTyp == 5) k.m_zahl = Common().TextToDouble(k.m_wert);
+    if (wertTyp == 7) k.m_tag = clsDates::DayNumber(k.m_wert);
+    return k;
+}
+
+bool Selektionskriterium::Gleichheit(const QString& feldText) const {
+    if (m_wertTyp == 5) return Common().TextToDouble(feldText) == m_zahl;
+    if (Praefix()) return feldText.startsWith(m_wert, Qt::CaseSensitive);
+    return feldText == m_wert;
+}
+
+bool Selektionskriterium::Erfuellt(const QString& feldText) const {
+    switch (Op()) {
+    case Enthaelt: return Gross(feldText).contains(m_wert, Qt::CaseSensitive);
+    case EnthaeltNicht: return !Gross(feldText).contains(m_wert, Qt::CaseSensitive);
+    case Gleich: return Gleichheit(feldText);
+    case Ungleich: return !Gleichheit(feldText);
+    case Kleiner:
+    case Groesser: {
+        int vergleich = 0;
+        if (m_wertTyp == 5) {
+            const double z = Common().TextToDouble(feldText);
+            vergleich = z < m_zahl ? -1 : (z > m_zahl ? 1 : 0);
+        } else if (m_wertTyp == 7) {
+            if (feldText.isEmpty()) return false;
+            const long t = clsDates::DayNumber(feldText);
+            vergleich = t < m_tag ? -1 : (t > m_tag ? 1 : 0);
+        } else {
+            vergleich = QString::compare(feldText, m_wert, Qt::CaseSensitive);
+        }
+        return Op() == Kleiner ? vergleich < 0 : vergleich > 0;
+    }
+    default: return false;
+    }
+}

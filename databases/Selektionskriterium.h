@@ -1,0 +1,42 @@
+#pragma once
+// One selection criterion: the text typed into a field of the criteria mask, parsed once into an
+// operator and a value, and the test of a stored field text against it by the field's value
+// type (5 decimal number, 7 date, anything else text).
+//
+// Syntax: the first character is the operator, looked up in "ø=<>#^" (contains, equal, less,
+// greater, not equal, does not contain); any other first character makes the whole text the
+// value of a contains test. A trailing "*" is dropped and marks a prefix test for "=" and "#".
+// "^" alone means "contains no blank". Contains values are upper-cased, so that test ignores case.
+#include <QString>
+
+class Selektionskriterium {
+public:
+    enum Operator : long { Enthaelt = 1, Gleich = 2, Kleiner = 3, Groesser = 4, Ungleich = 5, EnthaeltNicht = 6 };
+
+    // Parses text typed into a criteria field of a record field with the value type wertTyp.
+    // text becomes what the entry field shows afterwards ("^" gets its blank, a value without
+    // operator its leading blank).
+    static Selektionskriterium Parse(QString& text, long wertTyp);
+
+    // The code as the selection keeps it: operator 1-6, plus 8 for a trailing "*".
+    long Code() const { return m_code; }
+    long Op() const { return m_code & 7; }
+    bool Praefix() const { return (m_code & 8) != 0; }
+    const QString& Wert() const { return m_wert; }
+    long WertTyp() const { return m_wertTyp; }
+
+    // Whether the stored text of the field meets the criterion.
+    bool Erfuellt(const QString& feldText) const;
+
+    // The one upper-casing of values and field texts.
+    static QString Gross(const QString& text) { return text.toUpper(); }
+
+private:
+    bool Gleichheit(const QString& feldText) const;
+
+    long m_code = Enthaelt;
+    QString m_wert;
+    long m_wertTyp = 8;
+    double m_zahl = 0.0;  // the value as a number (decimal fields)
+    long m_tag = 0;       // the value's day number (date fields)
+};

@@ -1,0 +1,166 @@
+// The field content change wizard of the selected-records list: page 1 chooses a field of the
+// database, page 2 takes its new content, and Finish writes it into every listed record.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/frmList.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "wizard/frmTLAssistent.h"
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+}  // namespace
+
+void TLDatenbanken::FeldinhaltAendernZeigen() {
+    if (AssiFeldinhaltAendern) {
+        Common().SafeSetFocus(AssiFeldinhaltAendern);
+        AssiFeldinhaltAendern->Show();
+        return;
+    }
+    auto* a = new frmTLAssistent();
+    AssiFeldinhaltAendern = a;
+    connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);
+    a->Show();
+}
+
+void TLDatenbanken::AssiFeldinhaltAendern_AssInitialize() {
+    frmTLAssistent& a = *AssiFeldinhaltAendern;
+    a.SetOwner(nullptr);
+    a.SetFormCaption(QStringLiteral("Ändern von Feldinhalten"));
+    a.SetAnzahlSchritte(2);
+    a.SetSchritt(1, QStringLiteral("Feldauswahl "));
+    a.SetSchritt(2, QStringLiteral("Angabe"));
+}
+
+void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString&) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AssiFeldinhaltAendern_LoadPage(ByVal Page As Long, Titel As String, Hilfe As String)"));
+    frmTLAssistent& a = *AssiFeldinhaltAendern;
+    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_LoadPage")).Run({
+        {50000, [&] {
+             if (Page == 1) {
+                 Titel = QStringLiteral("Feldinhalt ändern bei Feld (V...)");
+                 a.SetElemente(1);
+                 clsAssiElement* e = a.Data(1);
+                 e->Typ = atListBox;
+                 e->Hilfe = QStringLiteral("Auswahl um bei allen selektierten Datensätzen den Feldinhalt zu ändern");
+                 e->Height = 6500;
+                 QStringList eintraege;
+                 const bool bewohner = mDBName.toUpper() == QLatin1String("BEWOHNER");
+                 for (long i = 1; maske && i <= maske->Count(); ++i) {
+                     const TLIOPtr io = maske->Item(i);
+                     QString caption = Common().StripAccel(io ? io->Caption.trimmed() : QString());
+                     if (bewohner && (i == 14 || i == 15) && !MemoTitel[std::size_t(i + 9)].isEmpty())
+                         caption = MemoTitel[std::size_t(i + 9)];
+                     eintraege << QStringLiteral("V") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).right(3) +
+                                      QLatin1Char(' ') + caption;
+                 }
+                 e->Items = eintraege;
+                 e->Result = QStringLiteral("1");
+             } else if (Page == 2) {
+                 Titel = QStringLiteral("Neuer Feldinhalt eingeben...");
+                 a.SetElemente(2);
+                 a.SetEditTitleWidth(3000);
+                 clsAssiElement* e = a.Data(1);
+                 e->Typ = atLabel;
+                 e->Caption = QStringLiteral("Sie haben Feld: (") + mAendernText + QStringLiteral(") gewählt");
+                 e = a.Data(2);
+                 e->Typ = atEdit;
+                 e->Caption = mAendernText;
+                 const TLIOPtr io = maske ? maske->Item(mAendernFeld) : nullptr;
+                 if (io) {
+                     e->EditTyp = io->Typ;
+                     e->MaxLength = io->Laenge;
+                     e->Hilfe = io->Hilfe;
+                     // The low bits of the flags are the decimals; the others carry page and group.
+                     e->Nachkommastellen = io->Flags & 7;
+                 }
+                 e->Result.clear();
+             }
+         }},
+    });
+}
+
+void TLDatenbanken::AssiFeldinhaltAendern_SaveResults(long Page) {
+    frmTLAssistent& a = *AssiFeldinhaltAendern;
+    if (Page == 1) {
+        mAendernFeld = a.Data(1)->Result.toLong();
+        mAendernText = a.Data(1)->Result2;
+    } else if (Page == 2) {
+        mNeuerInhalt = a.Data(2)->Result;
+    }
+}
+
+void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AssiFeldinhaltAendern_Ready()"));
+    if (!frmSelektierte || frmSelektierte->GridRows() < 1) return;
+    if (!mDatenbank) {
+        Common().MsgBox(QStringLiteral("Die Datenbank konnte nicht geöffnet werden! "), 16, QStringLiteral("Hinweis"));
+        return;
+    }
+    if (mDatenbank->ReadOnly()) {
+        Common().MsgBox(QStringLiteral("Die Datenbank ist schreibgeschützt. Es wurden keine Feldinhalte geändert."), 48,
+                        QStringLiteral("Hinweis"));
+        return;
+    }
+    mDatenbank->SetIndex(0);
+    if (mAendernFeld < 1) return;
+    // The keys are taken first: the list may change while errors are answered.
+    QStringList schluessel;
+    for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
+    long bearbeitet = 0;
+    bool verlassen = false;
+    mDatenbank->BeginTrans();
+    for (const QString& key : schluessel) {
+        const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
+            {50040, [&] {
+                 long satz = 0;
+                 if (!SatzAusSchluessel(key, satz))
+                     throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
+                 const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
+                 if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
+                 // A record that a mask holds for editing keeps its content.
+                 if (!rec->Sperren(1)) {
+                     ++bearbeitet;
+                     return;
+                 }
+                 struct Freigabe {
+                     clsTLRecordPtr r;
+                     ~Freigabe() { r->Freigeben(); }
+                 } freigabe{rec};
+                 rec->SetFeld(mAendernFeld, mNeuerInhalt);
+                 rec->Speichern();
+             }},
+        });
+        if (!weiter) {
+            verlassen = true;
+            break;
+        }
+    }
+    if (verlassen) {
+        mDatenbank->Rollback();
+        return;
+    }
+    mDatenbank->CommitTrans();
+    if (bearbeitet > 0)
+        Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),
+                        48, QStringLiteral("Hinweis"));
+}
+
+void TLDatenbanken::AssiFeldinhaltAendern_AssTerminate() {
+    if (AssiFeldinhaltAendern) {
+        AssiFeldinhaltAendern->disconnect(this);
+        AssiFeldinhaltAendern->deleteLater();
+    }
+    AssiFeldinhaltAendern = nullptr;
+}

@@ -1,0 +1,198 @@
+// The selected-records list of a database window: one row per hit with the record's fields and
+// its number (key "R" and the number), and the buttons that work on all listed records.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/frmList.h"
+#include "masks/IOM.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "shell/frmProgress.h"
+#include "wizard/frmTLAssistent.h"
+
+#include <QTreeView>
+
+#include <cmath>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+class Sperre {
+public:
+    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Sperre() { m_flag = false; }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+const QString kNichtVerfuegbar = QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.");
+
+bool RechtsBuendig(long typ) {
+    return typ == 3 || typ == 4 || typ == 5 || typ == 35 || typ == 36 || typ == 37;
+}
+
+}  // namespace
+
+void TLDatenbanken::SelektierteFuellen() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub SelektierteFuellen()"));
+    if (!mDatenbank) return;
+    const clsControlPtr maske = mDatenbank->Maske();
+    const long n = maske ? maske->Count() : 0;
+    QStringList spalten;
+    for (long f = 1; f <= n; ++f) {
+        const TLIOPtr kriterium = frmSel ? frmSel->IO(f) : nullptr;
+        const TLIOPtr feld = maske->Item(f);
+        const QString caption = kriterium ? kriterium->Caption : (feld ? feld->Caption : QString());
+        const bool rechts = f != 1 && feld && RechtsBuendig(feld->Typ);
+        spalten << QString(rechts ? QStringLiteral(">") : QStringLiteral("<")) + Common().StripAccel(caption.trimmed());
+    }
+    spalten << QStringLiteral("Satznummer");
+    const QString format = spalten.join(Env().ListSep());
+
+    if (!frmSelektierte) {
+        auto* l = new frmList();
+        frmSelektierte = l;
+        l->SetRegistryName(QStringLiteral("frmSelektierte") + mCaption);
+        l->SetSorted(true);
+        l->SetBUTTONSRIGHT(true);
+        l->SetFullRowSelect(true);
+        l->SetGridLines(true);
+        l->SetPrintButtons(true);
+        l->SetMinWidthTwips(10000);
+        connect(l, &frmList::ButtonClick, this, &TLDatenbanken::frmSelektierte_ButtonClick);
+        connect(l, &frmList::GridDblClick, this, &TLDatenbanken::frmSelektierte_GridDblClick);
+        connect(l, &frmList::KeyDown, this, &TLDatenbanken::frmSelektierte_KeyDown, Qt::DirectConnection);
+        connect(l, &frmList::FormQueryUnload, this, &TLDatenbanken::frmSelektierte_FormQueryUnload, Qt::DirectConnection);
+        l->Load();
+        l->AddButton(QStringLiteral("MS &WORD"), QStringLiteral("Datenübergabe an MS-Word (als Datenquelleformat für Serienbriefe)"), 0);
+        l->AddButton(QStringLiteral("MS &EXCEL"), QStringLiteral("Datenübergabe an  MS-Excel"), 0);
+        l->AddButton(QStringLiteral("MS &ACCESS"), QStringLiteral("Datenübergabe an  MS-Access"), 0);
+        l->AddButton(QStringLiteral("Inhalt ändern"), QStringLiteral("Ändern der Feldinhalte der selektierten Datensätze "), 0);
+        l->AddButton(Common().RtmText(108), QStringLiteral("Bei allen selektierten Datensätzen das Löschenkennzeichens (X) setzen"), 0);
+        l->AddButton(QStringLiteral("Einschränken"), QStringLiteral("Selektion einschränken"), 0);
+        l->AddButton(QStringLiteral("Summe bilden"), QStringLiteral("Kumulation aller Summenfelder"), 0);
+        const QString hinweis = QStringLiteral(
+            "Zur Sortierung klicken Sie auf den jeweiligen Spaltenkopf (Klick auf den selben Spaltenkopf wechselt Richtung)");
+        l->SetHinweistext(hinweis);
+        l->lstView()->setToolTip(hinweis);
+        l->CreateColumnHeaders(format);
+    } else {
+        frmSelektierte->RemoveItem(0, true);
+    }
+
+    frmList* l = frmSelektierte;
+    l->setUpdatesEnabled(false);
+    l->SetFullRowSelect(true);
+    l->SetGridLines(true);
+    l->SetFRMCAPTION(QString::number(SelAnzahl) + QStringLiteral(" Selektierte Datensätze ") + mCaption);
+    long prozent = -1;
+    QStringList zeile;
+    for (long k = 1; k <= SelAnzahl; ++k) {
+        if (Fortschritt) {
+            const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
+            if (p != prozent) {
+                prozent = p;
+                Fortschritt->SetProzent(double(p));
+            }
+        }
+        if (!frmSelektierte) return;  // closed while the run let clicks through
+        const long satz = SelSaetze[std::size_t(k)];
+        const clsTLRecordPtr rec = mDatenbank->Record(satz);
+        if (!rec) continue;
+        zeile.clear();
+        for (long f = 1; f <= n; ++f) zeile << rec->Feld(f);
+        zeile << QString::number(rec->SatzNr());
+        l->EintragHinzufuegen(zeile, QStringLiteral("R") + QString::number(rec->SatzNr()), 0, 0);
+    }
+    l->setUpdatesEnabled(true);
+    l->Show();
+}
+
+void TLDatenbanken::SelektierteSchliessen() {
+    if (frmSelektierte) {
+        QPointer<frmList> l = frmSelektierte;
+        frmSelektierte = nullptr;
+        l->disconnect(this);
+        l->Unload();
+        l->deleteLater();
+    }
+    mEinschraenken = false;
+    mKriterienAnzahl = 0;
+}
+
+void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
+    if (KlickSperren.Selektierte) return;
+    Sperre sperre(KlickSperren.Selektierte);
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSelektierte_ButtonClick(ByVal Index As Long, ByVal Row As Long)"));
+    mNachWord = mNachExcel = mNachAccess = false;
+    Procedure(kModul, QStringLiteral("frmSelektierte_ButtonClick")).Run({
+        {50000, [&] {
+             switch (Index) {
+             case 0: SelektierteSchliessen(); break;
+             case 1:
+             case 2:
+                 // The list print wizard comes with the list printing of a later program part.
+                 mListenVorschau = Index == 1;
+                 Common().MsgBox(kNichtVerfuegbar);
+                 break;
+             case 3:
+             case 4:
+             case 5:
+                 // Word processor, spreadsheet, database program.
+                 UebergabeStarten(Index - 2);
+                 break;
+             case 6: FeldinhaltAendernZeigen(); break;
+             case 7: FortschrittInit(ftLoeschen); break;
+             case 8:
+                 mEinschraenken = true;
+                 SelektionStarten();
+                 break;
+             case 9: KumulierenZeigen(); break;
+             default: break;
+             }
+         }},
+    });
+}
+
+void TLDatenbanken::frmSelektierte_GridDblClick(long Row) { Listendatensatzbearbeiten(Row); }
+
+void TLDatenbanken::frmSelektierte_KeyDown(int&, int&) {
+    if (frmSelektierte) Listendatensatzbearbeiten(frmSelektierte->Row());
+}
+
+void TLDatenbanken::frmSelektierte_FormQueryUnload(int&, int&) {
+    // The window unloads itself after this answer.
+    mKriterienAnzahl = 0;
+    if (frmSelektierte) {
+        QPointer<frmList> l = frmSelektierte;
+        frmSelektierte = nullptr;
+        l->disconnect(this);
+        l->deleteLater();
+    }
+    mEinschraenken = false;
+}
+
+void TLDatenbanken::Listendatensatzbearbeiten(long Row) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Listendatensatzbearbeiten(ByVal Row As Long)"));
+    if (!frmSelektierte || !mDatenbank) return;
+    QStringList texte;
+    frmSelektierte->GibDatensatz(Row, texte);
+    const long n = mDatenbank->Maske() ? mDatenbank->Maske()->Count() : 0;
+    bool ok = false;
+    const long satz = texte.value(int(n)).toLong(&ok);
+    if (!ok || satz < 1) return;
+    if (!mDatenbank->SatzLesen(satz)) return;
+    const clsTLRecordPtr rec = mDatenbank->Record(satz);
+    if (!rec) return;
+    // The record is held for editing as from the grid window: a record that another mask
+    // holds opens nothing; the mask's save and cancel give it back.
+    if (!mDatenbank->ReadOnly() && !rec->Sperren(1)) return;
+    ShowMask(rec, false);
+}

@@ -1,0 +1,247 @@
+// The selection of a database window: the criteria mask, shaped like the record mask with one
+// free-text entry per field, and the run that tests each visited record against the criteria
+// typed into it.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/frmList.h"
+#include "masks/IOM.h"
+#include "masks/frmIOM.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+#include "shell/frmProgress.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+constexpr long kScanSelektion = 20;
+
+// Clears a busy flag on every way out of a handler.
+class Sperre {
+public:
+    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Sperre() { m_flag = false; }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+QString TLDatenbanken::SelektionsHilfe() {
+    const QChar cr(u'\r');
+    const struct {
+        const char* zeile;
+        int crs;
+    } zeilen[] = {
+        {"Folgende Bedingungen können zur Selektion verwendet werden:", 2},
+        {"<   heißt:  kleiner als...", 1},
+        {" >  heißt:  größer als...", 1},
+        {"=   heißt:  gleich ist... ", 1},
+        {"#   heißt:  ungleich ist...", 3},
+        {"Beispiele:", 2},
+        {"1. < 10052004", 1},
+        {"       alle Datensätze vor dem Datum vom (10.05.2004) werden angezeigt", 1},
+        {"2. > 10052004", 1},
+        {"       alle Datensätze nach dem Datum vom (10.05.2004) werden angezeigt", 1},
+        {"3. 2004", 1},
+        {"       alle Datensätze aus dem Jahr (2004) werden angezeigt", 1},
+        {"4. =", 1},
+        {"       alle Datensätze die keinen Wert beinhalten werden angezeigt ", 1},
+        {"5. >", 1},
+        {"       alle Datensätze die einen Wert beinhalten werden angezeigt ", 1},
+        {"6. =deutsch ", 1},
+        {"       alle Datensätze die den Wert (deutsch) beinhalten werden angezeigt ", 1},
+        {"7. deutsch ", 1},
+        {"       alle Datensätze die den Wert (deutsch oder Deutschland) beinhalten werden angezeigt ", 1},
+        {"8. #deutsch ", 1},
+        {"       alle Datensätze die nicht Wert (deutsch) beinhalten werden angezeigt ", 2},
+        {"Wenn die Bedingungen in den Feldern gesetzt sind , den Button (Starten) anklicken.", 0},
+    };
+    QString text;
+    for (const auto& z : zeilen) text += QString::fromUtf8(z.zeile) + QString(z.crs, cr);
+    return text;
+}
+
+bool TLDatenbanken::SatzAusSchluessel(const QString& Schluessel, long& Satz) {
+    bool ok = false;
+    Satz = Schluessel.mid(1).toLong(&ok);
+    if (!ok) Satz = 0;
+    return ok;
+}
+
+void TLDatenbanken::SelektionStarten() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub SelektionStarten()"));
+    // A list closed from outside (a purge) ends restrict mode with it.
+    if (!frmSelektierte) mEinschraenken = false;
+    Procedure(kModul, QStringLiteral("SelektionStarten")).Run({
+        {50000, [&] {
+             const long anzahl = mEinschraenken ? frmSelektierte->AnzahlEintraege() : (mDatenbank ? mDatenbank->Anzahl() : 0);
+             if (anzahl > 0) return;
+             Common().MsgBox(QStringLiteral("Es sind keine Datensätze in der Datenbank vorhanden."), 48,
+                             QStringLiteral("Keine Datensätze"));
+             if (frmGrid) Common().SafeSetFocus(frmGrid);
+             Procedure::Leave();
+         }},
+        {50010, [&] {
+             // A mask closed by its close box is built again.
+             if (frmSel && !frmSel->Window()) frmSel.reset();
+             if (frmSel) return;
+             const clsControlPtr maske = mDatenbank->Maske();
+             QList<TLIOPtr> felder;
+             for (long i = 1; maske && i <= maske->Count(); ++i) {
+                 TLIOPtr io = KopiereFeld(maske->Item(i));
+                 if (!io) io = std::make_shared<TLIO>();
+                 io->Inhalt.clear();
+                 if (io->IstMemo()) {
+                     io->Breite = io->Laenge;
+                     io->Laenge = 32760;
+                 } else {
+                     io->Laenge += 1;  // room for the operator
+                 }
+                 io->Typ = 0;
+                 felder << io;
+             }
+             if (mDBName.toUpper() == QLatin1String("BEWOHNER")) {
+                 if (felder.size() >= 14 && !MemoTitel[23].isEmpty()) felder[13]->Caption = MemoTitel[23];
+                 if (felder.size() >= 15 && !MemoTitel[24].isEmpty()) felder[14]->Caption = MemoTitel[24];
+             }
+             auto m = std::make_shared<IOM>();
+             m->SetOwner(this);
+             m->SetRegistryName(QStringLiteral("frmSel") + mCaption);
+             connect(m.get(), &IOM::ButtonClick, this, &TLDatenbanken::frmSel_ButtonClick);
+             m->Create(felder, false, std::nullopt, 0);
+             m->SetHelpContextID(0);
+             if (frmIOM* w = m->Window()) {
+                 w->cmdButton(0)->setToolTip(QStringLiteral("Selektionsvorgang starten und Fenster schließen"));
+                 w->cmdButton(0)->setText(Common().RtmText(118));
+             }
+             m->AddButton(2, Common().RtmText(8), QStringLiteral("Hilfe zur Selektion"));
+             frmSel = m;
+             QCoreApplication::processEvents();
+         }},
+        {50020, [&] {
+             if (!frmSel) return;
+             frmSel->SetCaption(mDBName + QStringLiteral(": ") + QStringLiteral("Selektionskriterien"));
+             frmSel->Show();
+             frmSel->SetFocus();
+         }},
+    });
+}
+
+void TLDatenbanken::frmSel_ButtonClick(long Index) {
+    if (KlickSperren.Sel) return;
+    Sperre sperre(KlickSperren.Sel);
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSel_ButtonClick(ByVal Index As Long)"));
+    Procedure(kModul, QStringLiteral("frmSel_ButtonClick")).Run({
+        {50000, [&] {
+             // The selection reads the criteria from the mask, so it runs while the mask is open.
+             if (Index == 0) FortschrittInit(ftSelektieren);
+         }},
+        {50010, [&] {
+             if (Index != 0 && Index != 1) return;
+             if (!frmSel) return;
+             // The mask goes away once its click has returned; the next opening is empty.
+             std::shared_ptr<IOM> alt = std::move(frmSel);
+             if (frmIOM* w = alt->Window()) w->OK = Index == 0;
+             alt->Schliessen();
+             QTimer::singleShot(0, qApp, [alt] {});
+         }},
+        {50020, [&] {
+             if (Index == 2)
+                 Common().ShowText(SelektionsHilfe(), 0, QStringLiteral("Hilfe zur Selektion"), 0, false);
+         }},
+    });
+}
+
+long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Function Selektieren(SelArray() As Long) As Long"));
+    if (!frmSelektierte) mEinschraenken = false;
+    const long n = frmSel ? frmSel->Felder() : 0;
+    mSelWerte.assign(std::size_t(n + 1), QString());
+    mSelOperatoren.assign(std::size_t(n + 1), 0);
+    mSelFelder.assign(std::size_t(n + 1), 0);
+    const long moeglich = mEinschraenken ? frmSelektierte->AnzahlEintraege() : (mDatenbank ? mDatenbank->Anzahl() : 0);
+    Saetze.assign(std::size_t(std::max(0L, moeglich) + 1), 0);
+    mSelZiel = &Saetze;
+    mSelGesamt = moeglich;
+    SelAnzahl = 0;
+    mGeprueftAnzahl = 0;
+    mKriterienAnzahl = 0;
+    mSelProzent = -1;
+    mKriterien.clear();
+    for (long f = 1; f <= n; ++f)
+        if (!frmSel->Text(f).isEmpty()) mSelFelder[std::size_t(++mKriterienAnzahl)] = f;
+    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    for (long i = 1; i <= mKriterienAnzahl; ++i) {
+        const long f = mSelFelder[std::size_t(i)];
+        QString t = frmSel->Text(f);
+        const QString getippt = t;
+        const TLIOPtr io = maske ? maske->Item(f) : nullptr;
+        mKriterien.push_back(Selektionskriterium::Parse(t, io ? io->VarTyp() : 8));
+        if (t != getippt) frmSel->SetText(f, t);
+        mSelOperatoren[std::size_t(i)] = mKriterien.back().Code();
+        mSelWerte[std::size_t(i)] = mKriterien.back().Wert();
+    }
+    if (mDatenbank && mKriterienAnzahl > 0) {
+        if (mEinschraenken) {
+            const long zeilen = frmSelektierte->AnzahlEintraege();
+            // The rows' record numbers are taken first: the run lets clicks through.
+            std::vector<long> nummern;
+            for (long r = 1; r <= zeilen; ++r) {
+                long satz = 0;
+                if (SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) nummern.push_back(satz);
+            }
+            for (long satz : nummern)
+                if (const clsTLRecordPtr rec = mDatenbank->Record(satz)) AusDatenbankSelektieren(rec, zeilen);
+        } else {
+            mIndex = frmGrid ? frmGrid->IndexObj() : nullptr;
+            if (mIndex) {
+                const QMetaObject::Connection c =
+                    connect(mIndex.get(), &clsIndex::Action, this, &TLDatenbanken::mIndex_Action, Qt::DirectConnection);
+                QVariant zusatz = qlonglong(kScanSelektion);
+                mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
+                disconnect(c);
+                mIndex.reset();
+            }
+        }
+    }
+    mSelZiel = nullptr;
+    if (SelAnzahl < 1) return 0;
+    SelektierteFuellen();
+    return SelAnzahl;
+}
+
+void TLDatenbanken::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz) {
+    if (Zusatz.toLongLong() == kScanSelektion && Record) AusDatenbankSelektieren(Record);
+}
+
+void TLDatenbanken::AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl) {
+    ++mGeprueftAnzahl;
+    if (Fortschritt) {
+        const long gesamt = Gesamtanzahl == -1 ? mSelGesamt : Gesamtanzahl;
+        // The window lets clicks through on every report: it hears only whole changes.
+        const long p = gesamt > 0 ? std::lrint(double(mGeprueftAnzahl) * (100.0 / double(gesamt))) : 0;
+        if (p != mSelProzent) {
+            mSelProzent = p;
+            Fortschritt->SetProzent(double(p));
+        }
+    }
+    for (std::size_t i = 0; i < mKriterien.size(); ++i)
+        if (!mKriterien[i].Erfuellt(Rec->Feld(mSelFelder[i + 1]))) return;
+    if (!mSelZiel) return;
+    ++SelAnzahl;
+    if (std::size_t(SelAnzahl) >= mSelZiel->size()) mSelZiel->resize(std::size_t(SelAnzahl) + 1);
+    (*mSelZiel)[std::size_t(SelAnzahl)] = Rec->SatzNr();
+}

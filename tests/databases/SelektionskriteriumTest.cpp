@@ -1,0 +1,82 @@
+// The criteria syntax and the test of a stored field text, by the field's value type.
+#include "databases/Selektionskriterium.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr long kText = 8, kGanz = 3, kDezimal = 5, kDatum = 7;
+
+}  // namespace
+
+TEST(Selektionskriterium, ParsesOperatorValueAndStar) {
+    struct Fall {
+        const char* getippt;
+        long code;
+        const char* wert;
+        const char* feldDanach;  // what the entry field shows after parsing
+    } faelle[] = {
+        {"deutsch", 1, "DEUTSCH", " deutsch"},
+        {"deutsch*", 9, "DEUTSCH", " deutsch*"},
+        {"øab", 1, "AB", "øab"},
+        {"=deutsch", 2, "deutsch", "=deutsch"},
+        {"=Deutsch*", 10, "Deutsch", "=Deutsch*"},
+        {"<10052004", 3, "10052004", "<10052004"},
+        {">", 4, "", ">"},
+        {"#", 5, "", "#"},
+        {"#Deutsch*", 13, "Deutsch", "#Deutsch*"},
+        {"^", 6, " ", "^ "},
+        {"^x", 6, "X", "^x"},
+        {"=*", 10, "", "=*"},  // a star alone is dropped too: "=" as prefix test with an empty value
+        {"*", 9, "", " *"},
+    };
+    for (const Fall& f : faelle) {
+        QString t = QString::fromUtf8(f.getippt);
+        const Selektionskriterium k = Selektionskriterium::Parse(t, kText);
+        EXPECT_EQ(k.Code(), f.code) << f.getippt;
+        EXPECT_EQ(k.Wert(), QString::fromUtf8(f.wert)) << f.getippt;
+        EXPECT_EQ(t, QString::fromUtf8(f.feldDanach)) << f.getippt;
+    }
+}
+
+TEST(Selektionskriterium, TestsStoredTextsByValueType) {
+    struct Fall {
+        const char* kriterium;
+        long wertTyp;
+        std::vector<const char*> treffer, keine;
+    } faelle[] = {
+        {"deutsch", kText, {"deutsch", "Deutsch", "Deutschland", "ist DEUTSCH"}, {"", "deut sch", "Holland"}},
+        {"deutsch*", kText, {"deutsch", "Deutschland"}, {"Holland"}},
+        {"=deutsch", kText, {"deutsch"}, {"Deutsch", "deutschland", ""}},
+        {"#deutsch", kText, {"Deutsch", "", "deutschland"}, {"deutsch"}},
+        {"=Deutsch*", kText, {"Deutschland", "Deutsch"}, {"deutsch", "Das Deutsche", ""}},
+        {"#Deutsch*", kText, {"deutsch", "", "Das Deutsche"}, {"Deutschland", "Deutsch"}},
+        {"=", kText, {""}, {"a", " "}},
+        {"#", kText, {"a", " "}, {""}},
+        {">", kText, {"a", " ", "0"}, {""}},
+        {"<", kText, {}, {"", "a", "0"}},
+        {"^", kText, {"abc", ""}, {"a b", " "}},
+        {"^x", kText, {"abc", ""}, {"xy", "aXb"}},
+        {"=", kDatum, {""}, {"10052004"}},
+        {"#", kDatum, {"10052004"}, {""}},
+        {"<10052004", kDatum, {"09052004", "31121999"}, {"10052004", "11052004", "01012005", ""}},
+        {">10052004", kDatum, {"11052004", "01012005"}, {"10052004", "09052004", ""}},
+        {">", kDatum, {"01011900", "10052004"}, {""}},
+        {"2004", kDatum, {"10052004", "01012004"}, {"10052003", ""}},
+        {"=10052004", kDatum, {"10052004"}, {"1005200", "10052005"}},
+        {"<100", kDezimal, {"99,5", "-3", "", "abc"}, {"100", "150", "100,00", "1.000,00"}},
+        {">100", kDezimal, {"100,01", "1.000,00", "150"}, {"100", "99,5"}},
+        {"=100", kDezimal, {"100", "100,00", "100,0"}, {"99,5", ""}},
+        {"=", kDezimal, {"", "0", "0,00", "abc"}, {"1"}},
+        {"#100", kDezimal, {"99,5", ""}, {"100,00"}},
+        // Whole numbers compare as texts by character code.
+        {"<100", kGanz, {"10", "050", "0", ""}, {"99", "100", "1000", "2"}},
+        {">100", kGanz, {"99", "1000", "2"}, {"100", "10", "050"}},
+    };
+    for (const Fall& f : faelle) {
+        QString t = QString::fromUtf8(f.kriterium);
+        const Selektionskriterium k = Selektionskriterium::Parse(t, f.wertTyp);
+        for (const char* s : f.treffer) EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+        for (const char* s : f.keine) EXPECT_FALSE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+    }
+}

@@ -1,0 +1,245 @@
+// The wizards of the selected-records list on real databases: one field set in every listed
+// record, and the exact totals of the amount fields in a recorded print preview.
+#include "DatenbankenTestSupport.h"
+
+#include "masks/frmIOM.h"
+#include "platform/tlrtm/print/PrintRecording.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTreeView>
+
+namespace {
+
+using DatenbankenTest::Oeffne;
+using DatenbankenTest::Schliesse;
+
+ArgDictPtr Args(const QString& path) {
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    a->Set(QStringLiteral("Caption"), QStringLiteral("Kunden"));
+    return a;
+}
+
+// A database of fields (caption, type, flags) and records, indexed on field 1.
+QString Datenbank(const QString& name, const QList<std::tuple<QString, long, long>>& felder, const QList<QStringList>& saetze) {
+    TldDefinition def;
+    for (int i = 0; i < felder.size(); ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 20;
+        f.Typ = std::get<1>(felder[i]);
+        f.Flags = std::get<2>(felder[i]);
+        ControlTld::SplitItems(std::get<0>(felder[i]), f);
+        def.Felder << f;
+    }
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    const QString folder = TestEnv::Folder(name);
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ControlTld::Write(def));
+    f.close();
+    const QString path = folder + QLatin1Char('/') + name;
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (const QStringList& rec : saetze) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
+        r->Speichern();
+    }
+    return path;
+}
+
+// Selects by one criterion through the criteria mask; the list.
+frmList* Selektiere(TLDatenbanken& c, long feld, const QString& text) {
+    c.frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(c).frmSel();
+    if (!sel) return nullptr;
+    sel->SetText(feld, text);
+    QPushButton* b = sel->Window()->cmdButton(0);
+    b->setFocus();
+    QApplication::processEvents();
+    b->click();
+    return TLDatenbankenPruefung(c).frmSelektierte();
+}
+
+// Twelve fields, the first with an access-key mark; field 2 is "x" in records 2, 4 and 6.
+QString Zwoelf() {
+    QList<std::tuple<QString, long, long>> felder{{QStringLiteral("&Name"), 1, 0}};
+    for (int i = 2; i <= 12; ++i) felder.append({QStringLiteral("Feld %1").arg(i), 1, 0});
+    QList<QStringList> saetze;
+    for (int r = 1; r <= 6; ++r) {
+        QStringList s{QStringLiteral("Name %1").arg(7 - r), r % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y")};
+        for (int i = 3; i <= 12; ++i) s << QStringLiteral("alt %1").arg(r);
+        saetze << s;
+    }
+    return Datenbank(QStringLiteral("Zwoelf"), felder, saetze);
+}
+
+// Runs the field change wizard: the field at list position feld, the new content.
+void Aendere(TLDatenbanken& c, frmList* l, int feld, const QString& inhalt) {
+    l->cmdButtons(6)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    auto* liste = qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1));
+    ASSERT_TRUE(liste);
+    liste->setCurrentRow(feld - 1);
+    a->MainButton(1)->click();
+    ASSERT_EQ(a->PageNr(), 2);
+    a->SetText(2, inhalt);
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
+    const QString path = Zwoelf();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    Q_EMIT l->lstView()->header()->sectionClicked(0);  // sorted by name
+
+    l->cmdButtons(6)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->FormCaption(), QStringLiteral("Ändern von Feldinhalten"));
+    QStringList erwartet{QStringLiteral("V001 Name")};
+    for (int i = 2; i <= 12; ++i) erwartet << QStringLiteral("V%1 Feld %2").arg(i, 3, 10, QLatin1Char('0')).arg(i);
+    EXPECT_EQ(a->Data(1)->Items.toStringList(), erwartet);
+    EXPECT_EQ(a->Data(1)->Result, QStringLiteral("1"));
+    a->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Aendere(*c, l, 5, QStringLiteral("neu"));
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (long r = 1; r <= 6; ++r) {
+        EXPECT_EQ(db->Record(r)->Feld(5), r % 2 == 0 ? QStringLiteral("neu") : QStringLiteral("alt %1").arg(r)) << r;
+        EXPECT_EQ(db->Record(r)->Feld(4), QStringLiteral("alt %1").arg(r)) << r;
+    }
+    EXPECT_EQ(TLDatenbankenPruefung(*c).Datenbank()->Index(), 0);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+
+    // Empty content empties the field; another process sees it.
+    Aendere(*c, l, 1, QString());
+    {
+        DatenbankenTest::Kind leser(QStringLiteral("lies"), path, 4);
+        EXPECT_EQ(leser.Zeile(QStringLiteral("FELD")), QString());
+    }
+    {
+        DatenbankenTest::Kind leser(QStringLiteral("lies"), path, 3);
+        EXPECT_EQ(leser.Zeile(QStringLiteral("FELD")), QStringLiteral("Name 4"));
+    }
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {
+    const QString path = Zwoelf();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    {
+        DatenbankenTest::Kind anderer(QStringLiteral("sperre"), path, 4);
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        TestEnv::Dialogs() << MB::IdOK;
+        Aendere(*c, l, 3, QStringLiteral("neu"));
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
+                  QStringLiteral("1 Datensätze werden gerade bearbeitet und wurden nicht geändert."));
+    }
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    EXPECT_EQ(db->Record(2)->Feld(3), QStringLiteral("neu"));
+    EXPECT_EQ(db->Record(4)->Feld(3), QStringLiteral("alt 4"));
+    EXPECT_EQ(db->Record(6)->Feld(3), QStringLiteral("neu"));
+    // The run gave its own locks back.
+    EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, 2));
+    Schliesse(c);
+}
+
+namespace {
+
+constexpr double kTwipsJeMm = 1440.0 / 25.4;
+
+// The texts of a recorded page with their rows in millimetres (rounded).
+QList<QPair<long, QString>> Texte(const PrintPage& page) {
+    QList<QPair<long, QString>> out;
+    for (const PrintOp& op : page.ops)
+        if (op.kind == PrintOp::Kind::Text) out.append({std::lround(op.rect.top() / kTwipsJeMm), op.text});
+    return out;
+}
+
+}  // namespace
+
+TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
+    const QString path = Datenbank(QStringLiteral("Summen"),
+                                   {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("&Betrag"), 5, 2}, {QStringLiteral("Preis"), 37, 0x12}},
+                                   {{"A", "1.000,25", "0,1"}, {"B", "234,25", "0,1"}, {"C", "", "0,1"}, {"D", "5", "7"}});
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#D"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    auto rec = std::make_unique<RecordingPrintOutput>();
+    RecordingPrintOutput* aufnahme = rec.get();
+    std::unique_ptr<PrintOutput> vorher = Druck::SetOutput(std::move(rec));
+
+    l->cmdButtons(9)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiKumulieren();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->FormCaption(), QStringLiteral("Summenbildung aus 3 Datensätzen"));
+    ASSERT_EQ(a->Elemente(), 2);
+    EXPECT_EQ(a->Data(1)->Caption, QStringLiteral("&Betrag"));
+    EXPECT_EQ(a->Data(1)->Result, QStringLiteral("1"));
+    EXPECT_EQ(a->Data(2)->Result, QStringLiteral("1"));
+    a->MainButton(1)->click();
+    ASSERT_EQ(a->PageNr(), 2);
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(aufnahme->jobs.size(), 1u);
+    EXPECT_TRUE(aufnahme->jobs[0].settings.preview);
+    ASSERT_EQ(aufnahme->jobs[0].pages.size(), 1u);
+    const QString kopf = QStringLiteral("Kunden   vom ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(Texte(aufnahme->jobs[0].pages[0]),
+              (QList<QPair<long, QString>>{{12, kopf}, {28, QStringLiteral("Betrag")}, {28, QStringLiteral("1.234,50")},
+                                           {36, QStringLiteral("Preis")}, {36, QStringLiteral("0,30")}}));
+
+    // No field ticked: the heading alone.
+    l->cmdButtons(9)->click();
+    a = TLDatenbankenPruefung(*c).AssiKumulieren();
+    ASSERT_TRUE(a);
+    for (long i = 1; i <= 2; ++i) {
+        auto* box = qobject_cast<QCheckBox*>(a->Ctrl(QStringLiteral("chkBox"), i));
+        ASSERT_TRUE(box);
+        box->setChecked(false);
+    }
+    a->MainButton(1)->click();
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(aufnahme->jobs.size(), 2u);
+    EXPECT_EQ(Texte(aufnahme->jobs[1].pages[0]), (QList<QPair<long, QString>>{{12, kopf}}));
+    Druck::SetOutput(std::move(vorher));
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenSummen, ADatabaseWithoutAmountFieldsSaysSo) {
+    const QString path = Datenbank(QStringLiteral("OhneBetrag"), {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("Menge"), 4, 0}},
+                                   {{"A", "1"}, {"B", "2"}});
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
+    ASSERT_TRUE(l);
+    TestEnv::Dialogs() << MB::IdOK;
+    l->cmdButtons(9)->click();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("In der Datenbank befinden sich keine Währungsfelder"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 64);
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).AssiKumulieren());
+    Schliesse(c);
+}

@@ -1,0 +1,389 @@
+// Selecting records by criteria into the selected-records list, on real databases: the criteria
+// mask, the record test over text, date, decimal and whole-number fields, restrict mode and the
+// list's rows, keys and buttons.
+#include "DatenbankenTestSupport.h"
+#include "wizard/frmTLAssistent.h"
+
+#include "masks/frmIOM.h"
+#include "platform/controls/TLText.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using DatenbankenTest::Oeffne;
+using DatenbankenTest::Schliesse;
+
+ArgDictPtr Args(const QString& path, const QString& caption = QStringLiteral("Kunden")) {
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    a->Set(QStringLiteral("Caption"), caption);
+    return a;
+}
+
+struct Feld {
+    const char* caption;
+    long typ;
+    long flags;
+    long laenge;
+};
+
+// A database of the given fields (index on field 1) and records; its path without ".DBD".
+QString Datenbank(const QString& name, const std::vector<Feld>& felder, const QList<QStringList>& saetze) {
+    TldDefinition def;
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        TldField f;
+        f.Zeile = long(i) + 1;
+        f.Spalte = 2;
+        f.Laenge = felder[i].laenge;
+        f.Typ = felder[i].typ;
+        f.Flags = felder[i].flags;
+        ControlTld::SplitItems(QString::fromUtf8(felder[i].caption), f);
+        def.Felder << f;
+    }
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    const QString folder = TestEnv::Folder(name);
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ControlTld::Write(def));
+    f.close();
+    const QString path = folder + QLatin1Char('/') + name;
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (const QStringList& rec : saetze) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
+        r->Speichern();
+    }
+    return path;
+}
+
+// Text, date, decimal, whole number and a second text.
+const std::vector<Feld> kFelder = {{"&Text", 1, 0, 30}, {"Datum", 7, 0, 8}, {"Betrag", 5, 2, 12}, {"Anzahl", 4, 0, 6}, {"Land", 1, 0, 30}};
+
+QString Gemischt() {
+    return Datenbank(QStringLiteral("Gemischt"), kFelder,
+                     {{"deutsch", "09052004", "99,5", "10", ""},
+                      {"Deutsch", "10052004", "100", "050", "Neu Land"},
+                      {"Deutschland", "", "150", "99", "Bayern"},
+                      {"", "11052004", "200", "100", ""},
+                      {"Holland", "01012005", "100,00", "1000", "Nord Holland"},
+                      {"Das Deutsche Eck", "31122003", "1.234,50", "7", "x"}});
+}
+
+using Kriterien = std::map<long, QString>;
+
+// Presses the mask's button as the user does: the save button with the focus on it.
+void Druecke(IOM& mask, long index) {
+    QPushButton* b = mask.Window()->cmdButton(index);
+    b->setFocus();
+    QApplication::processEvents();
+    b->click();
+}
+void Starte(IOM& mask) { Druecke(mask, 0); }
+
+// Types the criteria into the mask of command 9 and presses Start.
+void Selektiere(TLDatenbanken& c, const Kriterien& k) {
+    c.frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(c).frmSel();
+    ASSERT_TRUE(sel);
+    for (const auto& [feld, text] : k) sel->SetText(feld, text);
+    Starte(*sel);
+}
+
+// The record numbers of the list's rows in display order (from the keys).
+std::vector<long> Zeilen(TLDatenbanken& c) {
+    std::vector<long> out;
+    frmList* l = TLDatenbankenPruefung(c).frmSelektierte();
+    for (long r = 1; l && r <= l->GridRows(); ++r) out.push_back(l->RowKey(r).mid(1).toLong());
+    return out;
+}
+
+std::vector<long> Sortiert(std::vector<long> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+TEST(TLDatenbankenSelektion, CriteriaFindTheRecordsByValueType) {
+    const QString path = Gemischt();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    struct Fall {
+        const char* name;
+        Kriterien k;
+        std::vector<long> treffer;
+    } faelle[] = {
+        {"contains, any case", {{1, "deutsch"}}, {1, 2, 3, 6}},
+        {"equal", {{1, "=deutsch"}}, {1}},
+        {"not equal", {{1, "#deutsch"}}, {2, 3, 4, 5, 6}},
+        {"begins with", {{1, "=Deutsch*"}}, {2, 3}},
+        {"does not begin with", {{1, "#Deutsch*"}}, {1, 4, 5, 6}},
+        {"contains with star", {{1, "deutsch*"}}, {1, 2, 3, 6}},
+        {"empty text", {{1, "="}}, {4}},
+        {"text not empty", {{1, "#"}}, {1, 2, 3, 5, 6}},
+        {"text after nothing", {{1, ">"}}, {1, 2, 3, 5, 6}},
+        {"date before", {{2, "<10052004"}}, {1, 6}},
+        {"date after", {{2, ">10052004"}}, {4, 5}},
+        {"any date", {{2, ">"}}, {1, 2, 4, 5, 6}},
+        {"any date after a date test", {{1, "#"}, {2, ">"}}, {1, 2, 5, 6}},
+        {"year in the stored date", {{2, "2004"}}, {1, 2, 4}},
+        {"empty date", {{2, "="}}, {3}},
+        {"decimal below", {{3, "<100"}}, {1}},
+        {"decimal equal", {{3, "=100"}}, {2, 5}},
+        {"whole numbers as texts", {{4, "<100"}}, {1, 2}},
+        {"no blank", {{5, "^"}}, {1, 3, 4, 6}},
+        {"does not contain", {{5, "^x"}}, {1, 2, 3, 4, 5}},
+        {"two criteria", {{1, "deutsch"}, {3, ">100"}}, {3, 6}},
+    };
+    for (const Fall& f : faelle) {
+        Kriterien k;
+        for (const auto& [feld, text] : f.k) k[feld] = text;
+        Selektiere(*c, k);
+        EXPECT_EQ(Sortiert(Zeilen(*c)), f.treffer) << f.name;
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt()) << f.name;
+    }
+    // Criteria without a hit leave the list as it was, caption included.
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    const QString caption = l->FRMCAPTION();
+    Selektiere(*c, {{1, "<"}});
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmSelektierte(), l);
+    EXPECT_EQ(Sortiert(Zeilen(*c)), (std::vector<long>{3, 6}));
+    EXPECT_EQ(l->FRMCAPTION(), caption);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenSelektion, CriteriaMaskIsBuiltFromTheRecordFields) {
+    const QString path = Datenbank(QStringLiteral("Maske"), {{"Name", 1, 0, 30}, {"Geburt", 7, 0, 8}, {"Notiz", 22, 0, 20}},
+                                   {{"Berg", "01012000", ""}, {"Adler", "", ""}});
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(9);
+    std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel && sel->Window());
+    frmIOM* w = sel->Window();
+    EXPECT_EQ(sel->Caption(), TLDatenbankenPruefung(*c).DBName() + QStringLiteral(": Selektionskriterien"));
+    // Lengths plus one for the operator; a memo takes 32760 characters; every entry is plain text.
+    EXPECT_EQ(w->IO(1)->MaxLength(), 31);
+    EXPECT_EQ(w->IO(2)->MaxLength(), 9);
+    EXPECT_EQ(w->IO(3)->MaxLength(), 32760);
+    for (long i = 1; i <= 3; ++i) EXPECT_EQ(sel->IO(i)->Typ, 0) << i;
+    EXPECT_EQ(w->cmdButton(0)->text(), Common().RtmText(118));
+    EXPECT_EQ(w->cmdButton(0)->toolTip(), QStringLiteral("Selektionsvorgang starten und Fenster schließen"));
+    EXPECT_EQ(w->cmdButton(2)->text(), Common().RtmText(8));
+    EXPECT_EQ(w->cmdButton(2)->toolTip(), QStringLiteral("Hilfe zur Selektion"));
+    sel->SetText(1, QStringLiteral("=Berg"));
+    sel->SetText(2, QStringLiteral("<10052004"));
+    EXPECT_EQ(sel->Text(2), QStringLiteral("<10052004"));
+
+    // The command again shows the same mask with what was typed.
+    c->frmGrid_Command(9);
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmSel(), sel);
+    EXPECT_EQ(sel->Text(1), QStringLiteral("=Berg"));
+
+    // Help leaves the mask open with its criteria.
+    TestEnv::Dialogs() << MB::IdOK;
+    Druecke(*sel, 2);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("ShowText"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Hilfe zur Selektion"));
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmSel(), sel);
+    EXPECT_EQ(sel->Text(1), QStringLiteral("=Berg"));
+
+    // Cancel closes it; the next one is empty.
+    Druecke(*sel, 1);
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).frmSel());
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).frmSelektierte());
+    c->frmGrid_Command(9);
+    ASSERT_TRUE(TLDatenbankenPruefung(*c).frmSel());
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmSel()->Text(1), QString());
+    Schliesse(c);
+
+    // An empty database says so and opens no mask.
+    TestEnv::Dialogs().Clear();
+    c = Oeffne(Args(Datenbank(QStringLiteral("Leer"), {{"Name", 1, 0, 30}}, {})));
+    ASSERT_TRUE(c);
+    TestEnv::Dialogs() << MB::IdOK;
+    c->frmGrid_Command(9);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Es sind keine Datensätze in der Datenbank vorhanden."));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Keine Datensätze"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 48);
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).frmSel());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenSelektion, HelpTextWithItsCarriageReturns) {
+    EXPECT_EQ(TLDatenbanken::SelektionsHilfe(),
+              QStringLiteral("Folgende Bedingungen können zur Selektion verwendet werden:\r\r"
+                             "<   heißt:  kleiner als...\r"
+                             " >  heißt:  größer als...\r"
+                             "=   heißt:  gleich ist... \r"
+                             "#   heißt:  ungleich ist...\r\r\r"
+                             "Beispiele:\r\r"
+                             "1. < 10052004\r"
+                             "       alle Datensätze vor dem Datum vom (10.05.2004) werden angezeigt\r"
+                             "2. > 10052004\r"
+                             "       alle Datensätze nach dem Datum vom (10.05.2004) werden angezeigt\r"
+                             "3. 2004\r"
+                             "       alle Datensätze aus dem Jahr (2004) werden angezeigt\r"
+                             "4. =\r"
+                             "       alle Datensätze die keinen Wert beinhalten werden angezeigt \r"
+                             "5. >\r"
+                             "       alle Datensätze die einen Wert beinhalten werden angezeigt \r"
+                             "6. =deutsch \r"
+                             "       alle Datensätze die den Wert (deutsch) beinhalten werden angezeigt \r"
+                             "7. deutsch \r"
+                             "       alle Datensätze die den Wert (deutsch oder Deutschland) beinhalten werden angezeigt \r"
+                             "8. #deutsch \r"
+                             "       alle Datensätze die nicht Wert (deutsch) beinhalten werden angezeigt \r\r"
+                             "Wenn die Bedingungen in den Feldern gesetzt sind , den Button (Starten) anklicken."));
+}
+
+namespace {
+
+// 15 records over the five fields; records 1-12 have "ja" in field 5, 13-15 "nein".
+QString Fuenfzehn() {
+    QList<QStringList> saetze;
+    for (int i = 1; i <= 15; ++i)
+        saetze << QStringList{QStringLiteral("Name %1").arg(char('A' + (i * 7) % 15)), QStringLiteral("0%1012004").arg(i % 9 + 1),
+                              QStringLiteral("%1,25").arg(i * 3 % 11), QString::number(i), i <= 12 ? QStringLiteral("ja") : QStringLiteral("nein")};
+    return Datenbank(QStringLiteral("Fuenfzehn"), kFelder, saetze);
+}
+
+}  // namespace
+
+TEST(TLDatenbankenSelektion, ListRowsKeysButtonsAndRestrictMode) {
+    const QString path = Fuenfzehn();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    Selektiere(*c, {{5, "=ja"}});
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->FRMCAPTION(), QStringLiteral("12 Selektierte Datensätze Kunden"));
+    ASSERT_EQ(l->GridRows(), 12);
+    ASSERT_EQ(l->GridCols(), 6);
+    EXPECT_EQ(l->ColumnHeader(1), QStringLiteral("Text"));  // without its access-key mark
+    EXPECT_EQ(l->ColumnHeader(3), QStringLiteral("Betrag"));
+    EXPECT_EQ(l->ColumnHeader(6), QStringLiteral("Satznummer"));
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (long r = 1; r <= 12; ++r) {
+        const QString nr = l->CellText(r, 6);
+        EXPECT_EQ(l->RowKey(r), QStringLiteral("R") + nr);
+        const clsTLRecordPtr rec = db->Record(nr.toLong());
+        ASSERT_TRUE(rec);
+        for (long f = 1; f <= 5; ++f) EXPECT_EQ(l->CellText(r, f), rec->Feld(f)) << r << '/' << f;
+    }
+    EXPECT_EQ(Sortiert(Zeilen(*c)), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    ASSERT_EQ(l->ButtonCount(), 10);
+    const QStringList captions{QStringLiteral("MS &WORD"), QStringLiteral("MS &EXCEL"), QStringLiteral("MS &ACCESS"),
+                               QStringLiteral("Inhalt ändern"), Common().RtmText(108), QStringLiteral("Einschränken"),
+                               QStringLiteral("Summe bilden")};
+    for (int i = 0; i < captions.size(); ++i) EXPECT_EQ(l->cmdButtons(i + 3)->text(), captions[i]);
+    EXPECT_EQ(l->cmdButtons(4)->toolTip(), QStringLiteral("Datenübergabe an  MS-Excel"));
+
+    // A second selection replaces the rows.
+    Selektiere(*c, {{5, "=ja"}});
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmSelektierte(), l);
+    EXPECT_EQ(l->GridRows(), 12);
+
+    // Restrict mode tests the listed records in the list's display order.
+    Q_EMIT l->lstView()->header()->sectionClicked(2);
+    Q_EMIT l->lstView()->header()->sectionClicked(2);
+    const std::vector<long> angezeigt = Zeilen(*c);
+    ASSERT_EQ(angezeigt.size(), 12u);
+    ASSERT_NE(angezeigt, Sortiert(angezeigt));
+    l->cmdButtons(8)->click();
+    EXPECT_TRUE(TLDatenbankenPruefung(*c).Einschraenken());
+    std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(5, QString());
+    sel->SetText(4, QStringLiteral("#1"));
+    Starte(*sel);
+    std::vector<long> erwartet;
+    for (long n : angezeigt)
+        if (n != 1) erwartet.push_back(n);
+    EXPECT_EQ(Zeilen(*c), erwartet);
+    EXPECT_EQ(l->FRMCAPTION(), QStringLiteral("11 Selektierte Datensätze Kunden"));
+
+    // Buttons 3 to 5 open the transfer wizard for their target; one wizard at a time.
+    const QStringList ziele{QStringLiteral("Datenübergabe nach Microsoft Word"), QStringLiteral("Datenübergabe nach Microsoft Excel"),
+                            QStringLiteral("Datenübergabe nach Microsoft Access")};
+    QPointer<frmTLAssistent> assi;
+    for (int b : {3, 4, 5}) {
+        l->cmdButtons(b)->click();
+        ASSERT_TRUE(c->UebergabeAssistent()) << b;
+        if (!assi) assi = c->UebergabeAssistent();
+        EXPECT_EQ(c->UebergabeAssistent(), assi.data()) << b;
+        EXPECT_TRUE(assi->isVisible()) << b;
+        EXPECT_EQ(TLDatenbankenPruefung(*c).UebergabeTitel(), ziele[b - 3]) << b;
+    }
+    delete assi.data();
+    QApplication::processEvents();
+
+    // The list print of the listed records comes with a later program part.
+    for (int b : {1, 2}) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        l->cmdButtons(b)->click();
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << b;
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."));
+    }
+
+    // Closing ends restrict mode: the next selection searches the whole database.
+    l->cmdButtons(0)->click();
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).frmSelektierte());
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).Einschraenken());
+    Selektiere(*c, {{5, "=nein"}});
+    EXPECT_EQ(Sortiert(Zeilen(*c)), (std::vector<long>{13, 14, 15}));
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenSelektion, DeleteButtonFlagsEveryListedRecordWithoutAsking) {
+    const QString path = Fuenfzehn();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    Selektiere(*c, {{5, "=nein"}});
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    l->cmdButtons(7)->click();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(l->GridRows(), 3);
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (long i = 1; i <= 15; ++i) EXPECT_EQ(db->Record(i)->Geloescht(), i >= 13) << i;
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenSelektion, DoubleClickOpensAFreeRecordAndHoldsIt) {
+    const QString path = Fuenfzehn();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    Selektiere(*c, {{5, "=nein"}});
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    l->SetCursorToRow(2);
+    const long nr = l->CellText(2, 6).toLong();
+    {
+        DatenbankenTest::Kind anderer(QStringLiteral("sperre"), path, nr);
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        Q_EMIT l->GridDblClick(2);
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+    }
+    EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, nr));
+    TestEnv::Dialogs() << MB::IdOK;  // for a mask that is not there yet
+    Q_EMIT l->GridDblClick(2);
+    EXPECT_EQ(TLDatenbankenPruefung(*c).Datenbank()->AktuellerSatz(), nr);
+    EXPECT_FALSE(DatenbankenTest::AndererProzessSperrt(path, nr));
+    TestEnv::Dialogs().Clear();
+    Schliesse(c);
+}
