@@ -117,7 +117,9 @@ void TLDatenbanken::SelektionStarten() {
                  if (felder.size() >= 14 && !MemoTitel[23].isEmpty()) felder[13]->Caption = MemoTitel[23];
                  if (felder.size() >= 15 && !MemoTitel[24].isEmpty()) felder[14]->Caption = MemoTitel[24];
              }
-             auto m = std::make_shared<IOM>();
+             // The mask may be dropped inside its own click: it goes at the next turn of the
+             // event loop, or with the application when none comes.
+             auto m = std::shared_ptr<IOM>(new IOM(), [](IOM* iom) { iom->deleteLater(); });
              m->SetOwner(this);
              m->SetRegistryName(QStringLiteral("frmSel") + mCaption);
              connect(m.get(), &IOM::ButtonClick, this, &TLDatenbanken::frmSel_ButtonClick);
@@ -156,7 +158,6 @@ void TLDatenbanken::frmSel_ButtonClick(long Index) {
              std::shared_ptr<IOM> alt = std::move(frmSel);
              if (frmIOM* w = alt->Window()) w->OK = Index == 0;
              alt->Schliessen();
-             QTimer::singleShot(0, qApp, [alt] {});
          }},
         {50020, [&] {
              if (Index == 2)
