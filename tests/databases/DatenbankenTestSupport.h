@@ -64,6 +64,25 @@ public:
 
 namespace DatenbankenTest {
 
+// A database "<folder>/<name>.DBD" of the definition def and the records (field texts from
+// field 1); its path without ".DBD".
+inline QString MakeDb(const QString& folder, const QString& name, const TldDefinition& def, const QList<QStringList>& records) {
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ControlTld::Write(def));
+    f.close();
+    const QString path = folder + QLatin1Char('/') + name;
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0) << path.toStdString();
+    for (const QStringList& rec : records) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
+        r->Speichern();
+    }
+    return path;
+}
+
 // A database "<folder>/<name>.DBD" with text fields of the given captions (a caption may carry
 // "@" parameters), the given indexes (key field numbers) and records (field texts from field
 // 1); its path without ".DBD".
@@ -86,20 +105,7 @@ inline QString MakeDb(const QString& folder, const QString& name, const QStringL
         t.Felder = ix;
         def.Indexe << t;
     }
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ControlTld::Write(def));
-    f.close();
-    const QString path = folder + QLatin1Char('/') + name;
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path), 0) << path.toStdString();
-    for (const QStringList& rec : records) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
-        r->Speichern();
-    }
-    return path;
+    return MakeDb(folder, name, def, records);
 }
 
 // A database opened from path.

@@ -38,20 +38,7 @@ QString Datenbank(const QString& name, const QList<std::tuple<QString, long, lon
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    const QString folder = TestEnv::Folder(name);
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ControlTld::Write(def));
-    f.close();
-    const QString path = folder + QLatin1Char('/') + name;
-    clsTLDBPtr db = DatenbankenTest::Open(path);
-    for (const QStringList& rec : saetze) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
-        r->Speichern();
-    }
-    return path;
+    return DatenbankenTest::MakeDb(TestEnv::Folder(name), name, def, saetze);
 }
 
 // Selects by one criterion through the criteria mask; the list.
