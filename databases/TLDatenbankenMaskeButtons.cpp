@@ -16,24 +16,17 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString kAnrede = QStringLiteral("Sehr geehrte Damen und Herren,\r\n");
-
-// Clears a busy flag however the handler ends.
-struct Besetzt {
-    bool& flag;
-    explicit Besetzt(bool& f) : flag(f) { flag = true; }
-    ~Besetzt() { flag = false; }
-    Besetzt(const Besetzt&) = delete;
-    Besetzt& operator=(const Besetzt&) = delete;
-};
 
 }  // namespace
 
 void TLDatenbanken::frmDaten_ButtonClick(long Index) {
     if (KlickSperreMaske) return;
-    Besetzt besetzt(KlickSperreMaske);
+    const QScopedValueRollback<bool> besetzt(KlickSperreMaske, true);
     Fehlerwacht::Instance().Enter(QStringLiteral("[TLDatenbanken] Private Sub frmDaten_ButtonClick(ByVal Index As Long)"),
                                   {{QStringLiteral("Index"), qlonglong(Index)}});
     // The mask stays alive while its own event runs, also when a button drops it.

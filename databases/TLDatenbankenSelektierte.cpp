@@ -17,20 +17,11 @@
 
 #include <cmath>
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
-
-class Sperre {
-public:
-    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Sperre() { m_flag = false; }
-    Sperre(const Sperre&) = delete;
-    Sperre& operator=(const Sperre&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 const QString kNichtVerfuegbar = QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.");
 
@@ -129,7 +120,7 @@ void TLDatenbanken::SelektierteSchliessen() {
 
 void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
     if (KlickSperren.Selektierte) return;
-    Sperre sperre(KlickSperren.Selektierte);
+    const QScopedValueRollback<bool> sperre(KlickSperren.Selektierte, true);
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSelektierte_ButtonClick(ByVal Index As Long, ByVal Row As Long)"));
     mNachWord = mNachExcel = mNachAccess = false;
     Procedure(kModul, QStringLiteral("frmSelektierte_ButtonClick")).Run({

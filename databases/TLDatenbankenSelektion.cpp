@@ -20,22 +20,12 @@
 
 #include <cmath>
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
 constexpr long kScanSelektion = 20;
-
-// Clears a busy flag on every way out of a handler.
-class Sperre {
-public:
-    explicit Sperre(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Sperre() { m_flag = false; }
-    Sperre(const Sperre&) = delete;
-    Sperre& operator=(const Sperre&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 
@@ -144,7 +134,7 @@ void TLDatenbanken::SelektionStarten() {
 
 void TLDatenbanken::frmSel_ButtonClick(long Index) {
     if (KlickSperren.Sel) return;
-    Sperre sperre(KlickSperren.Sel);
+    const QScopedValueRollback<bool> sperre(KlickSperren.Sel, true);
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSel_ButtonClick(ByVal Index As Long)"));
     Procedure(kModul, QStringLiteral("frmSel_ButtonClick")).Run({
         {50000, [&] {
