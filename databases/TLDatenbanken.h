@@ -17,6 +17,7 @@
 #include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
 #include "platform/tlrtm/ArgDict.h"
+#include "platform/tlrtm/Dezimal.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "databases/Selektionskriterium.h"
@@ -246,7 +247,6 @@ private:
     long mUebergabeModus = 0;
     QString mUebergabeDatei;
     bool mEinschraenken = false;
-    bool mMitMemo = false;
     long mMemoNr = 0;
     // List printing and layouts: TLDatenbankenListen*.cpp, TLDatenbankenViw.cpp
     // ------------------------------------------------------------------------------------------
@@ -281,6 +281,17 @@ private:
     void frmVIW_ButtonClick(long Index);
     QString mViwPfad;                 // the layout file chosen and read; empty = none
     bool mListeSelektierte = false;   // the running print is of selected records (header count)
+    // TLDatenbankenListendruck.cpp: one row of the selected-records list. Satz holds the row's
+    // field texts (stored form), the element after the last field its record number; amount
+    // cells are written back into it.
+    void Listendruck_Selektierte(long Nummer, std::vector<QString>& Satz);
+    // TLDatenbankenListenkopf.cpp: the running totals of the amount columns under their columns.
+    void Endsumme();
+    std::vector<Dezimal> mSpaltenSummen;  // running totals per column, 0 .. mSpaltenAnzahl
+    bool mMemoDruck = false;              // memo texts are printed below the lines
+    // TLDatenbankenListenAssi.cpp: the list print wizard of the selected-records list
+    void ListenAssiZeigen(bool Vorschau);
+    // (the wizard's handlers and members follow here)
     // ------------------------------------------------------------------------------------------
 
     // Transfer files: TLDatenbankenUebergabe*.cpp

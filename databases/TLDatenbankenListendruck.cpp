@@ -191,3 +191,8 @@ void TLDatenbanken::mIndex_ListeEnde(QVariant& Zusatz) {
     std::unique_ptr<Druck> d = std::move(mListenDruck);
     if (d) d->NewPage(true);
 }
+
+void TLDatenbanken::Listendruck_Selektierte(long Nummer, std::vector<QString>& Satz) {
+    Q_UNUSED(Nummer);
+    Q_UNUSED(Satz);
+}

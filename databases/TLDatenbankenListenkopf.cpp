@@ -69,3 +69,5 @@ void TLDatenbanken::RahmenNeu(long Zeile1, long Spalte1, long Zeile2, long SPALT
          }},
     });
 }
+
+void TLDatenbanken::Endsumme() {}
