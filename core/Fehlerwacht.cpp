@@ -14,15 +14,6 @@
 
 #include <memory>
 
-#ifndef VELINOR_HOTLINE_FAX
-#define VELINOR_HOTLINE_FAX ""
-#endif
-#ifndef VELINOR_HOTLINE_MAIL
-#define VELINOR_HOTLINE_MAIL ""
-#endif
-#ifndef VELINOR_HOTLINE_WEB
-#define VELINOR_HOTLINE_WEB ""
-#endif
 
 namespace {
 QString Hex(long number) { return QString::number(static_cast<quint32>(number), 16).toUpper(); }

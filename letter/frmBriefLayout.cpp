@@ -28,7 +28,7 @@
 namespace {
 int Px(int twips) { return Units::TwipsToPixelsX(twips); }
 int PxY(int twips) { return Units::TwipsToPixelsY(twips); }
-int Tw(int px) { return Units::PixelsToTwipsX(px); }
+int TwX(int px) { return Units::PixelsToTwipsX(px); }
 int TwY(int px) { return Units::PixelsToTwipsY(px); }
 
 // Moves a control in twips of its container (-1 keeps a size).
@@ -37,9 +37,9 @@ void Place(QWidget* w, int left, int top, int width = -1, int height = -1) {
     w->setGeometry(Px(left), PxY(top), width < 0 ? w->width() : qMax(0, Px(width)),
                    height < 0 ? w->height() : qMax(0, PxY(height)));
 }
-int Left(const QWidget* w) { return Tw(w->x()); }
+int Left(const QWidget* w) { return TwX(w->x()); }
 int Top(const QWidget* w) { return TwY(w->y()); }
-int Width(const QWidget* w) { return Tw(w->width()); }
+int Width(const QWidget* w) { return TwX(w->width()); }
 int Height(const QWidget* w) { return TwY(w->height()); }
 int Bottom(const QWidget* w) { return Top(w) + Height(w); }
 
@@ -324,7 +324,7 @@ void frmBrief::resizeEvent(QResizeEvent* e) {
 
 void frmBrief::Form_Resize() {
     if (!Strip) return;
-    const int innerW = Tw(width()), innerH = TwY(height());
+    const int innerW = TwX(width()), innerH = TwY(height());
     const int B = Width(cmdButtons[0]), H = Height(cmdButtons[0]);
     const int X = innerW - B - 60;
     const int tabH = TwY(Strip->sizeHint().height());

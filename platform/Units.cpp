@@ -1,6 +1,7 @@
 #include "platform/Units.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 
 #include <cmath>
@@ -32,4 +33,8 @@ int TwipsToPixelsX(int twips) { return RoundDiv(twips, g_tppx); }
 int TwipsToPixelsY(int twips) { return RoundDiv(twips, g_tppy); }
 int PixelsToTwipsX(int pixels) { return pixels * g_tppx; }
 int PixelsToTwipsY(int pixels) { return pixels * g_tppy; }
+QRect TwipsToPixels(int left, int top, int width, int height) {
+    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
 }  // namespace Units

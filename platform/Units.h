@@ -1,6 +1,8 @@
 #pragma once
 // Lengths on screen are twips. The program-wide pixel factors TPPX and TPPY (whole twips per
 // screen pixel, 1440 / logical DPI: 15 at 96 DPI) convert them; this is the one place that does.
+class QRect;
+
 namespace Units {
 int TPPX();
 int TPPY();
@@ -11,6 +13,8 @@ void RefreshFromScreen();
 
 int TwipsToPixelsX(int twips);
 int TwipsToPixelsY(int twips);
+// A rectangle given in twips (left, top, width, height) in screen pixels.
+QRect TwipsToPixels(int left, int top, int width, int height);
 int PixelsToTwipsX(int pixels);
 int PixelsToTwipsY(int pixels);
 

@@ -33,10 +33,6 @@ const QString kAutor = QStringLiteral("Talvenor Entwicklung");
 const QString kTitle = TLStart::ProductTitle();
 const QString kComments = QStringLiteral("Dieses Programm ist urheberrechtlich geschützt. Alle Rechte vorbehalten.");
 
-QRect Tw(int l, int t, int w, int h) {
-    return QRect(Units::TwipsToPixelsX(l), Units::TwipsToPixelsY(t), Units::TwipsToPixelsX(w), Units::TwipsToPixelsY(h));
-}
-
 QString FileStamp(const QString& path) {
     return QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
 }
@@ -69,12 +65,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
     m_bild = new QLabel(this);
     m_bild->setObjectName(QStringLiteral("imgTlBild"));
-    m_bild->setGeometry(Tw(288, 228, 984, 516));
+    m_bild->setGeometry(Units::TwipsToPixels(288, 228, 984, 516));
     m_bild->setCursor(Qt::PointingHandCursor);
     m_bild->setToolTip(BuildInfo::HomePage());
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("imgPrgIcon"));
-    m_icon->setGeometry(Tw(288, 960, 768, 768));
+    m_icon->setGeometry(Units::TwipsToPixels(288, 960, 768, 768));
     m_icon->setScaledContents(true);
     m_icon->setToolTip(QStringLiteral("Zurück zum Programm"));
 

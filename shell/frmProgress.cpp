@@ -25,9 +25,6 @@ constexpr int Margin = 60;         // twips
 constexpr int TextLogHeight = 1800;
 constexpr double PageFootRow = 260;  // the last row a log line may start on
 
-QRect Tw(int l, int t, int w, int h) {
-    return QRect(Units::TwipsToPixelsX(l), Units::TwipsToPixelsY(t), Units::TwipsToPixelsX(w), Units::TwipsToPixelsY(h));
-}
 int TwX(int px) { return Units::PixelsToTwipsX(px); }
 int TwY(int px) { return Units::PixelsToTwipsY(px); }
 
@@ -56,24 +53,24 @@ frmProgress::frmProgress() {
     Hinweis->setWordWrap(true);
     Hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Hinweis->setProperty("Tag", QStringLiteral("-1"));
-    Hinweis->setGeometry(Tw(120, 120, 3540, 480));
+    Hinweis->setGeometry(Units::TwipsToPixels(120, 120, 3540, 480));
 
     Textfeld = new QPlainTextEdit(this);
     Textfeld->setObjectName(QStringLiteral("Textfeld"));
     Textfeld->setReadOnly(true);
     Textfeld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Textfeld->setGeometry(Tw(120, 600, 3540, 1710));
+    Textfeld->setGeometry(Units::TwipsToPixels(120, 600, 3540, 1710));
     Textfeld->hide();
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
     Progress->setTextVisible(false);
-    Progress->setGeometry(Tw(120, 2364, 4884, 348));
+    Progress->setGeometry(Units::TwipsToPixels(120, 2364, 4884, 348));
 
     const auto button = [this](const char* name, int left, int textNumber) {
         auto* b = new QPushButton(Common().RtmText(textNumber), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(Tw(left, 2784, 1215, 340));
+        b->setGeometry(Units::TwipsToPixels(left, 2784, 1215, 340));
         return b;
     };
     cmdPrint = button("cmdPrint", 120, 100);

@@ -11,9 +11,6 @@
 #include <QScreen>
 
 namespace {
-QRect Twips(int l, int t, int w, int h) {
-    return QRect(Units::TwipsToPixelsX(l), Units::TwipsToPixelsY(t), Units::TwipsToPixelsX(w), Units::TwipsToPixelsY(h));
-}
 }  // namespace
 
 frmSplash::frmSplash(QWidget* parent)
@@ -33,9 +30,9 @@ frmSplash::frmSplash(QWidget* parent)
     setFixedSize(Units::TwipsToPixelsX(8280), Units::TwipsToPixelsY(5916));
 
     m_bild->setObjectName(QStringLiteral("imgtlBild"));
-    m_bild->setGeometry(Twips(948, 0, 5100, 2676));
+    m_bild->setGeometry(Units::TwipsToPixels(948, 0, 5100, 2676));
     m_bild->setAlignment(Qt::AlignCenter);
-    m_bild->setPixmap(QApplication::windowIcon().pixmap(Twips(0, 0, 2676, 2676).size()));
+    m_bild->setPixmap(QApplication::windowIcon().pixmap(Units::TwipsToPixels(0, 0, 2676, 2676).size()));
 
     m_linie->setObjectName(QStringLiteral("Linie"));
     m_linie->setFrameShape(QFrame::HLine);
@@ -64,7 +61,7 @@ frmSplash::frmSplash(QWidget* parent)
 
     m_frText->setObjectName(QStringLiteral("frText"));
     m_frText->setFrameShape(QFrame::NoFrame);
-    m_frText->setGeometry(Twips(720, 4560, 6852, 732));
+    m_frText->setGeometry(Units::TwipsToPixels(720, 4560, 6852, 732));
     m_frText->setBackgroundRole(QPalette::Base);
     m_frText->setAutoFillBackground(true);
     m_text->setObjectName(QStringLiteral("lblText"));

@@ -43,7 +43,6 @@ protected:
     QList<int> trace;
     bool ended = false;
 };
-}  // namespace
 
 TEST_F(StepRunnerTest, TheFourAnswers) {
     struct Case {
@@ -105,3 +104,5 @@ TEST_F(StepRunnerTest, StandardExceptionsAreReportedToo) {
     EXPECT_FALSE(Procedure(QStringLiteral("m"), QStringLiteral("p")).Run({{50000, [] { throw std::runtime_error("kaputt"); }}}));
     EXPECT_TRUE(Fehlerwacht::Instance().CallStackEntries().at(2).endsWith(QLatin1String("ERROR 5 (kaputt), Source: ")));
 }
+
+}  // namespace

@@ -52,7 +52,6 @@ protected:
         return sub;
     }
 };
-}  // namespace
 
 TEST_F(SubClassTest, KeepsOneEntryPerWindowInLoadOrder) {
     QWidget a, b;
@@ -138,3 +137,5 @@ TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
     EXPECT_EQ(sub->geometry(), QRect(100, 50, 400, 300));
     EXPECT_EQ(sub->widget()->pos(), sub->contentsRect().topLeft());
 }
+
+}  // namespace

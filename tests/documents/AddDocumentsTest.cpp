@@ -26,7 +26,7 @@ class AddDocuments : public testing::Test {
 protected:
     AddDocuments() { WorkDir(); }
     ~AddDocuments() override {
-        if (frmTLAssistent* a = Wizard()) a->close();
+        if (frmTLAssistent* a = DokumentAssistent()) a->close();
         delete w.data();
         frmShowDoku::SetRootHook({});
         DocumentTransfer::SetFileOps({});
@@ -64,20 +64,20 @@ protected:
         for (const auto& call : *added) out << call[0].toString();
         return out;
     }
-    TLText* NameField() { return qobject_cast<TLText*>(Wizard()->Ctrl(QStringLiteral("TLText"), 2)); }
+    TLText* NameField() { return qobject_cast<TLText*>(DokumentAssistent()->Ctrl(QStringLiteral("TLText"), 2)); }
     long Focused() {
         QWidget* f = QApplication::focusWidget();
-        for (long i = 1; i <= Wizard()->Elemente(); ++i) {
-            QWidget* c = Wizard()->Data(i)->Control;
+        for (long i = 1; i <= DokumentAssistent()->Elemente(); ++i) {
+            QWidget* c = DokumentAssistent()->Data(i)->Control;
             if (c && f && (c == f || c->isAncestorOf(f))) return i;
         }
         return 0;
     }
     // Next or finish; the wizard's message when it stays on the page.
     QString Next() {
-        Wizard()->MainButton(1)->click();
+        DokumentAssistent()->MainButton(1)->click();
         Flush();
-        return Wizard() ? Wizard()->lblInfo(1)->text() : QString();
+        return DokumentAssistent() ? DokumentAssistent()->lblInfo(1)->text() : QString();
     }
     // Drag events as the desktop sends them to a target widget.
     static void DragOnto(QWidget* target, const QPoint& at, const QStringList& files, Qt::MouseButtons buttons, bool drop) {
@@ -117,7 +117,7 @@ TEST_F(AddDocuments, SingleDocumentRenamedOnTheDetailPage) {
         const QString file = Source(c.source);
         added->clear();
         Request(Args({{"Doc", file}, {"TargetDir", target}}));
-        frmTLAssistent* a = Wizard();
+        frmTLAssistent* a = DokumentAssistent();
         ASSERT_TRUE(a);
         EXPECT_EQ(a->AnzahlSchritte(), 1);
         EXPECT_EQ(a->RegistryName(), QStringLiteral("assDokumentenmanagement"));
@@ -128,7 +128,7 @@ TEST_F(AddDocuments, SingleDocumentRenamedOnTheDetailPage) {
         EXPECT_EQ(a->Wert(3), 1);
         if (!c.typed.isEmpty()) NameField()->SetText(c.typed);
         EXPECT_EQ(Next(), QString());
-        EXPECT_FALSE(Wizard());
+        EXPECT_FALSE(DokumentAssistent());
         EXPECT_EQ(ReadFile(target + QLatin1Char('/') + c.stored), QByteArray("Inhalt"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_EQ(AddedPaths(), QStringList{target + QLatin1Char('/') + c.stored});
@@ -140,7 +140,7 @@ TEST_F(AddDocuments, DetailPageBlocksBadNames) {
     Open();
     const QString file = Source(QStringLiteral("Scan.jpg"));
     Request(Args({{"Doc", file}, {"TargetDir", target}}));
-    ASSERT_TRUE(Wizard());
+    ASSERT_TRUE(DokumentAssistent());
     struct Case {
         QString typed, message;
     };
@@ -153,7 +153,7 @@ TEST_F(AddDocuments, DetailPageBlocksBadNames) {
     for (const Case& c : cases) {
         NameField()->SetText(c.typed);
         EXPECT_EQ(Next(), c.message) << c.typed.toStdString();
-        ASSERT_TRUE(Wizard());
+        ASSERT_TRUE(DokumentAssistent());
         EXPECT_EQ(Focused(), 2);
     }
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -161,7 +161,7 @@ TEST_F(AddDocuments, DetailPageBlocksBadNames) {
     EXPECT_EQ(added->size(), 0);
     // A name that appears after the check gets a free name: nothing is replaced.
     NameField()->SetText(QStringLiteral("Vertrag"));
-    QObject::connect(Wizard(), &frmTLAssistent::SaveResults, [this](long) { WriteFile(target + QStringLiteral("/Vertrag.jpg"), "fremd"); });
+    QObject::connect(DokumentAssistent(), &frmTLAssistent::SaveResults, [this](long) { WriteFile(target + QStringLiteral("/Vertrag.jpg"), "fremd"); });
     EXPECT_EQ(Next(), QString());
     EXPECT_EQ(ReadFile(target + QStringLiteral("/Vertrag.jpg")), QByteArray("fremd"));
     EXPECT_EQ(ReadFile(target + QStringLiteral("/Vertrag (2).jpg")), QByteArray("Inhalt"));
@@ -181,12 +181,12 @@ TEST_F(AddDocuments, RecordPageChoosesTheRecordsFolder) {
     Open(0, empty);
     const QString file = Source(QStringLiteral("Foto.jpg"));
     Request(Args({{"Doc", file}}));
-    ASSERT_TRUE(Wizard());
-    EXPECT_EQ(Wizard()->AnzahlSchritte(), 2);
-    EXPECT_EQ(Wizard()->Schritt(1), QStringLiteral("Ziel auswählen"));
-    EXPECT_EQ(Wizard()->Schritt(2), QStringLiteral("Details"));
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->AnzahlSchritte(), 2);
+    EXPECT_EQ(DokumentAssistent()->Schritt(1), QStringLiteral("Ziel auswählen"));
+    EXPECT_EQ(DokumentAssistent()->Schritt(2), QStringLiteral("Details"));
     EXPECT_EQ(Next(), QStringLiteral("Sie müssen einen Datensatz auswählen"));
-    Wizard()->close();
+    DokumentAssistent()->close();
     Flush();
     delete w.data();
 
@@ -196,10 +196,10 @@ TEST_F(AddDocuments, RecordPageChoosesTheRecordsFolder) {
     ASSERT_EQ(db->Oeffnen(path), 0);
     Open(0, db);
     Request(Args({{"Doc", file}}));
-    ASSERT_TRUE(Wizard());
+    ASSERT_TRUE(DokumentAssistent());
     EXPECT_EQ(Next(), QString());
-    ASSERT_TRUE(Wizard());
-    EXPECT_EQ(Wizard()->PageNr(), 2);
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->PageNr(), 2);
     EXPECT_EQ(Next(), QString());
     const QString folder = DocumentFolder::Beside(base, QStringLiteral("18"));
     EXPECT_EQ(folder, TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/18"));
@@ -226,9 +226,9 @@ TEST_F(AddDocuments, CopyOrMoveByRootsAndTheDialogs) {
         auto args = Args({{"Doc", file}, {"TargetDir", target}});
         if (c.kopieren.isValid()) args->Set(QStringLiteral("Kopieren"), c.kopieren);
         Request(args);
-        ASSERT_TRUE(Wizard());
-        EXPECT_EQ(Wizard()->Wert(3), c.expected) << c.what;
-        Wizard()->close();
+        ASSERT_TRUE(DokumentAssistent());
+        EXPECT_EQ(DokumentAssistent()->Wert(3), c.expected) << c.what;
+        DokumentAssistent()->close();
         Flush();
     }
     EXPECT_EQ(added->size(), 0);
@@ -240,7 +240,7 @@ TEST_F(AddDocuments, CopyOrMoveByRootsAndTheDialogs) {
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("ChooseFolder"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Zielverzeichnis"));
-    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(DokumentAssistent());
 
     // No document: the open dialog in the documents folder, then the wizard with the choice.
     TestEnv::Dialogs().Clear();
@@ -252,8 +252,8 @@ TEST_F(AddDocuments, CopyOrMoveByRootsAndTheDialogs) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("OpenFiles"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Dokument hinzufügen"));
     EXPECT_EQ(TestEnv::Dialogs().LastFileRequest().folder, XdgPaths::DocumentsDir());
-    ASSERT_TRUE(Wizard());
-    EXPECT_EQ(Wizard()->Data(1)->Caption, file);
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->Data(1)->Caption, file);
 
     // A second request while the wizard is open only brings it forward.
     const QString other = Source(QStringLiteral("Anderes.txt"));
@@ -262,7 +262,7 @@ TEST_F(AddDocuments, CopyOrMoveByRootsAndTheDialogs) {
     for (QWidget* top : QApplication::allWidgets())
         if (auto* a = qobject_cast<frmTLAssistent*>(top); a && a->isVisible()) ++wizards;
     EXPECT_EQ(wizards, 1);
-    EXPECT_EQ(Wizard()->Data(1)->Caption, file);
+    EXPECT_EQ(DokumentAssistent()->Data(1)->Caption, file);
 }
 
 TEST_F(AddDocuments, DropsOnTheList) {
@@ -272,7 +272,7 @@ TEST_F(AddDocuments, DropsOnTheList) {
     WriteFile(base + QStringLiteral("/Vertrag.jpg"), "alt");
     // The left button adds at once, several files as copies; the taken name gets a free one.
     DragOnto(list, QPoint(20, 20), three, Qt::LeftButton, true);
-    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(DokumentAssistent());
     EXPECT_EQ(Names(base), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.pdf"), QStringLiteral("Vertrag (2).jpg"),
                                         QStringLiteral("Vertrag.jpg")}));
     EXPECT_EQ(ReadFile(base + QStringLiteral("/Vertrag.jpg")), QByteArray("alt"));
@@ -284,13 +284,13 @@ TEST_F(AddDocuments, DropsOnTheList) {
     // The right button asks first: the wizard with the files and no name field.
     const QStringList two{Source(QStringLiteral("C.txt")), Source(QStringLiteral("D.txt"))};
     DragOnto(list, QPoint(20, 20), two, Qt::RightButton, true);
-    ASSERT_TRUE(Wizard());
-    EXPECT_EQ(Wizard()->Data(1)->Hilfe, QStringLiteral("ausgewählte Dateien:"));
-    EXPECT_EQ(Wizard()->Data(1)->Caption, two[0] + QLatin1Char('\r') + two[1] + QLatin1Char('\r'));
-    EXPECT_EQ(Wizard()->Data(2)->Typ, 99);
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->Data(1)->Hilfe, QStringLiteral("ausgewählte Dateien:"));
+    EXPECT_EQ(DokumentAssistent()->Data(1)->Caption, two[0] + QLatin1Char('\r') + two[1] + QLatin1Char('\r'));
+    EXPECT_EQ(DokumentAssistent()->Data(2)->Typ, 99);
     EXPECT_FALSE(NameField());
     // Several files are copied unless asked otherwise.
-    EXPECT_EQ(Wizard()->Wert(3), 2);
+    EXPECT_EQ(DokumentAssistent()->Wert(3), 2);
     EXPECT_EQ(Next(), QString());
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/C.txt")));
     EXPECT_TRUE(QFileInfo::exists(two[0]));
@@ -312,7 +312,7 @@ TEST_F(AddDocuments, AddIdPasteAndTheTransferReport) {
     w->SetAddID(30777);
     const QString file = Source(QStringLiteral("Foto.jpg"));
     DragOnto(w->Doku()->CurrentView()->viewport(), QPoint(20, 20), {file}, Qt::LeftButton, true);
-    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(DokumentAssistent());
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].progID, 30777);
     ArgDictPtr args = host.calls[0].args.value<ArgDictPtr>();
@@ -343,10 +343,10 @@ TEST_F(AddDocuments, AddIdPasteAndTheTransferReport) {
     EXPECT_EQ(effect, 2);
     // Without a program function a paste goes through the wizard.
     EXPECT_TRUE(w->Doku()->Paste());
-    ASSERT_TRUE(Wizard());
-    EXPECT_EQ(Wizard()->Data(1)->Caption, base + QStringLiteral("/Eigen.txt"));
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->Data(1)->Caption, base + QStringLiteral("/Eigen.txt"));
     EXPECT_EQ(NameField()->Text(), QStringLiteral("Eigen"));
-    Wizard()->close();
+    DokumentAssistent()->close();
     Flush();
 
     // Silent transfers that fail are told in one message; only arrived files are announced.
@@ -410,13 +410,13 @@ TEST_F(AddDocuments, DragsOverTheTree) {
     EXPECT_FALSE(akten->isExpanded());
     // The drop with the left button: at once into that node's folder.
     DragOnto(tree->viewport(), onBilder(), {file}, Qt::LeftButton, true);
-    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(DokumentAssistent());
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Bilder/Plan.pdf")));
     EXPECT_EQ(w->DropHighlight(), nullptr);
     // With the right button: the wizard, that folder as target.
     const QString second = Source(QStringLiteral("Skizze.pdf"));
     DragOnto(tree->viewport(), onAkten, {second}, Qt::RightButton, true);
-    ASSERT_TRUE(Wizard());
+    ASSERT_TRUE(DokumentAssistent());
     EXPECT_EQ(Next(), QString());
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Akten/Skizze.pdf")));
 }
@@ -439,10 +439,10 @@ TEST_F(AddDocuments, GoWithAddAddsFirstAndClosingTheWindowClosesItsWizard) {
     delete second;
     // The window's wizard closes with the window.
     Request(Args({{"Doc", Source(QStringLiteral("Zweites.pdf"))}, {"TargetDir", target}}));
-    ASSERT_TRUE(Wizard());
+    ASSERT_TRUE(DokumentAssistent());
     w->Schliessen();
     Flush();
-    EXPECT_FALSE(Wizard());
+    EXPECT_FALSE(DokumentAssistent());
     EXPECT_FALSE(w->Assi());
 }
 

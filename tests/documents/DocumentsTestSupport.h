@@ -125,7 +125,7 @@ inline QStringList OpenCaptions() {
 }
 
 // The add-document wizard that shows, or null.
-inline frmTLAssistent* Wizard() {
+inline frmTLAssistent* DokumentAssistent() {
     for (QWidget* top : QApplication::allWidgets())
         if (auto* w = qobject_cast<frmTLAssistent*>(top); w && w->isVisible() && w->FormCaption() == QStringLiteral("Dokumentenmanagement"))
             return w;

@@ -71,7 +71,6 @@ protected:
     clsFax fax;
     QStringList numbers, notes;
 };
-}  // namespace
 
 TEST_F(Fax, WithoutRecipientOnlyAMessage) {
     TestEnv::Dialogs() << MB::IdOK;
@@ -311,7 +310,6 @@ TEST(Mail, GoSingleMailStartsAnEmptyMail) {
     EXPECT_EQ(stub.Arguments(), QStringList());
 }
 
-namespace {
 // A record of an address database with the fields the fax takes from a record.
 clsTLRecordPtr Kontakt(const QStringList& values) {
     const QString dir = TLStart::WorkDir + QStringLiteral("/Kontakte.DBD");
@@ -335,7 +333,6 @@ clsTLRecordPtr Kontakt(const QStringList& values) {
     r->Speichern();
     return r;
 }
-}  // namespace
 
 TEST_F(Fax, GoRecTakesRecipientSalutationAndNumberFromTheRecord) {
     Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
@@ -389,3 +386,5 @@ TEST_F(Fax, GoSilentPrintsAtOnceWithTheStoredSettings) {
     EXPECT_TRUE(notes.isEmpty());  // a new object has the note switched off
     EXPECT_TRUE(numbers.isEmpty());
 }
+
+}  // namespace

@@ -48,7 +48,6 @@ protected:
     long ownCount = 1;
     clsPrinterHelper page;
 };
-}  // namespace
 
 TEST_F(PrinterPage, DefaultsFillElementsOneToThreeOfPageOne) {
     page.Init(wizard.get(), 0, 0, true, false);
@@ -191,3 +190,5 @@ TEST_F(PrinterPage, AnOwnersRefusalStandsWhicheverAnswerRunsLast) {
     page.Assi_AssValidate(1, cancel, msg, err);
     EXPECT_FALSE(cancel);
 }
+
+}  // namespace

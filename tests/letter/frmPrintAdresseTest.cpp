@@ -69,7 +69,6 @@ protected:
     bool endedHidden = false;
     QStringList entries;
 };
-}  // namespace
 
 TEST_F(LabelWindow, RecordModeLandscapeLabelOnTheLaserPrinter) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
@@ -441,3 +440,5 @@ TEST_F(LabelWindow, AtTheMinimumSizeEveryControlIsInside) {
         QApplication::processEvents();
     }
 }
+
+}  // namespace

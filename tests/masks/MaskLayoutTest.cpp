@@ -2,11 +2,23 @@
 // buttons, groups, record option buttons, format switches and the resize placing.
 #include "MaskTestSupport.h"
 
-using namespace MaskLayout;
+using MaskLayout::Rect;
+using MaskLayout::Kind;
+using MaskLayout::Button;
+using MaskLayout::Field;
+using MaskLayout::Group;
+using MaskLayout::Build;
+using MaskLayout::Result;
+using MaskLayout::GroupFrame;
+using MaskLayout::DisplayWidth;
+using MaskLayout::SwitchedSize;
+using MaskLayout::ResizeInput;
+using MaskLayout::ResizeOutput;
+using MaskLayout::Resize;
 using MaskTest::Io;
 
 TEST(MaskLayout, AdressenMaskAtWorkedUnits) {
-    Units u = MaskTest::WorkedUnits();
+    MaskLayout::Units u = MaskTest::WorkedUnits();
     const Result r = Build(MaskTest::Adressen(), u, false);
     ASSERT_EQ(r.Felder(), 17);
     EXPECT_EQ(r.Seiten(), 1);
@@ -209,7 +221,7 @@ TEST(MaskLayout, FormatSwitchSizes) {
 TEST(MaskLayout, PagesGroupsAndTheFixture) {
     const QList<TLIOPtr> f = MaskTest::Fixture();
     ASSERT_EQ(f.size(), 24);
-    Units u = MaskTest::WorkedUnits();
+    MaskLayout::Units u = MaskTest::WorkedUnits();
     u.tabExtraHeight = u.tabClientTop = 300;
     const Result r = Build(f, u, false);
     ASSERT_EQ(r.Seiten(), 3);
@@ -270,7 +282,7 @@ TEST(MaskLayout, RecordOptionButtonsAndTheCaps) {
         // A rich-text box of the wanted height (lines x 315 - 15) sets the content height.
         const long lines = (height + 15) / 315;
         QList<TLIOPtr> f{Io(lines, 0, 0, 10, 0x101, QString())};
-        Units u = MaskTest::WorkedUnits();
+        MaskLayout::Units u = MaskTest::WorkedUnits();
         const long h = lines * 315 - 15 + 60;
         const QStringList records{QStringLiteral("#255#A@Erster"), QStringLiteral("B"), QStringLiteral("|C")};
         const Result r = Build(f, u, false, records, 1000);

@@ -44,13 +44,13 @@ private:
     QList<Block> m_blocks;
 };
 
-const QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Mit {\\b freundlichen}\\par Gr\\'fc\\'dfen\\par }");
+const QString RtfText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Mit {\\b freundlichen}\\par Gr\\'fc\\'dfen\\par }");
 
 class TextBlockTest : public testing::Test {
 protected:
     void SetUp() override {
         store = std::make_shared<MemoryStore>(QList<Block>{
-            {QStringLiteral("mfg"), QStringLiteral("Grußformel"), Rtf},
+            {QStringLiteral("mfg"), QStringLiteral("Grußformel"), RtfText},
             {QStringLiteral("adr"), QStringLiteral("Anschrift"), QStringLiteral("Hauptstraße 1\r\n10115 Berlin")},
             {QStringLiteral("dat"), QStringLiteral("Datum"), QStringLiteral("Berlin, #D")},
         });

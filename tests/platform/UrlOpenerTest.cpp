@@ -24,7 +24,6 @@ protected:
     void TearDown() override { UrlOpener::SetOpenHook({}); }
     QStringList opened;
 };
-}  // namespace
 
 TEST_F(UrlOpenerTest, OpensOnlyTheSchemesTheCallerAllows) {
     struct Case { const char* address; int allowed; bool opens; };
@@ -80,7 +79,6 @@ TEST_F(UrlOpenerTest, ComposeMailReportsFailures) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-namespace {
 // A file manager on the session bus that records what it was asked to show.
 class FakeFileManager : public QDBusVirtualObject {
 public:
@@ -115,7 +113,6 @@ QString WaitForFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-}  // namespace
 
 TEST(UrlOpenerFolder, FileManagerOnTheBusSelectsTheFile) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -147,3 +144,5 @@ TEST(UrlOpenerFolder, WithoutAFileManagerXdgOpenGetsTheFolderAsOneArgument) {
     EXPECT_EQ(WaitForFile(log), folder + QLatin1Char('\n'));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
 }
+
+}  // namespace

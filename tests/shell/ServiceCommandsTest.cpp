@@ -80,7 +80,6 @@ protected:
     QByteArray oldPath;
     int pathCount = 0;
 };
-}  // namespace
 
 TEST_F(ServiceTest, OpenLinkOpensOnlyWebAndMailAddresses) {
     struct Case { const char* args; const char* opened; };
@@ -272,3 +271,5 @@ TEST_F(ServiceTest, DesktopShortcutStartsTheProgramItNames) {
     ASSERT_TRUE(m.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(m.readAll()), program);
 }
+
+}  // namespace

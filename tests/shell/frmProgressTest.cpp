@@ -45,7 +45,6 @@ protected:
     }
     static void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
-}  // namespace
 
 TEST_F(ProgressTest, ValuesAndSizes) {
     QPointer<frmProgress> w = NewWindow();
@@ -251,7 +250,6 @@ TEST_F(ProgressTest, LayoutAtMinimumSize) {
     DeleteLater();
 }
 
-namespace {
 // The PDF a test queue wrote for a job whose text holds marker (waits up to 60 seconds).
 QString PrintedPdf(const QSet<QString>& before, const QString& marker) {
     QElapsedTimer t;
@@ -271,7 +269,6 @@ QSet<QString> PdfsNow() {
     for (const QString& n : QDir(DruckTest::CupsDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) names << n;
     return names;
 }
-}  // namespace
 
 TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
@@ -356,3 +353,5 @@ TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     w->Unload();
     DeleteLater();
 }
+
+}  // namespace

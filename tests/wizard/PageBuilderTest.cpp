@@ -79,7 +79,6 @@ void DescribeAllTypes(frmTLAssistent& w, const clsTLDBPtr& db) {
 
 class PageBuilderTest : public LargePageTest {};
 
-}  // namespace
 
 TEST_F(PageBuilderTest, EveryElementTypeBuildsFillsAndReadsBack) {
     const clsTLDBPtr db = SmallDatabase();
@@ -405,3 +404,5 @@ TEST_F(PageBuilderTest, FillBox) {
     wizard->FillBox(list, QStringList{QStringLiteral("Blau@17")});
     EXPECT_EQ(entries(), (QStringList{"Blau@17"}));
 }
+
+}  // namespace

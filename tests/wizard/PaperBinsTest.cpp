@@ -64,7 +64,6 @@ protected:
     std::shared_ptr<RecordedBinSource> source;
 };
 
-}  // namespace
 
 TEST_F(PaperBinsTest, StoredBinIsChosenAndReadBackPerPrinterElement) {
     ShowPrinters(QStringLiteral("7"), QStringLiteral("Fax"), QString());
@@ -115,3 +114,5 @@ TEST(CupsPaperBinSourceTest, MatchesTheQueuesMediaSources) {
     EXPECT_TRUE(current == 0 || std::any_of(bins.begin(), bins.end(), [&](const PaperBin& b) { return b.Nummer == current; }));
     EXPECT_TRUE(cups.Bins(QStringLiteral("Gibt es nicht")).isEmpty());
 }
+
+}  // namespace

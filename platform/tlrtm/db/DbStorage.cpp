@@ -25,7 +25,7 @@ const QString Source = QStringLiteral("TLRTM");
 
 // The open storages of this process by canonical folder. Never destroyed: a storage may be
 // released during static destruction, after any static of this file would be gone.
-std::map<QString, std::weak_ptr<DbStorage>>& Registry() {
+std::map<QString, std::weak_ptr<DbStorage>>& OffeneSpeicher() {
     static auto* r = new std::map<QString, std::weak_ptr<DbStorage>>;
     return *r;
 }
@@ -90,20 +90,20 @@ std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QStri
                                            QString& errText) {
     const QString key = QFileInfo(dbdFolder).canonicalFilePath();
     if (!key.isEmpty()) {
-        auto it = Registry().find(key);
-        if (it != Registry().end())
+        auto it = OffeneSpeicher().find(key);
+        if (it != OffeneSpeicher().end())
             if (auto s = it->second.lock()) return s;
     }
     std::shared_ptr<DbStorage> s(new DbStorage);
     if (!s->Init(dbdFolder, controlTld, err, errText)) return nullptr;
-    Registry()[QFileInfo(dbdFolder).canonicalFilePath()] = s;
+    OffeneSpeicher()[QFileInfo(dbdFolder).canonicalFilePath()] = s;
     return s;
 }
 
 DbStorage::~DbStorage() {
     Close();
-    for (auto it = Registry().begin(); it != Registry().end();) {
-        if (it->second.expired()) it = Registry().erase(it);
+    for (auto it = OffeneSpeicher().begin(); it != OffeneSpeicher().end();) {
+        if (it->second.expired()) it = OffeneSpeicher().erase(it);
         else ++it;
     }
 }
@@ -128,10 +128,10 @@ void DbStorage::Close() {
 
 void DbStorage::CloseAll() {
     std::vector<std::shared_ptr<DbStorage>> open;
-    for (const auto& [folder, weak] : Registry())
+    for (const auto& [folder, weak] : OffeneSpeicher())
         if (auto s = weak.lock()) open.push_back(std::move(s));
     // A later Open of the same folder starts afresh.
-    Registry().clear();
+    OffeneSpeicher().clear();
     for (const auto& s : open) s->Close();
 }
 

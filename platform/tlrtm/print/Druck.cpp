@@ -19,6 +19,12 @@
 #include <cmath>
 #include <functional>
 
+// A plain text as a document, with the map from document positions back to text positions
+// (CR LF pairs become one paragraph end).
+struct PlainDoc {
+    std::vector<int> origOf;  // document position -> text position
+};
+
 namespace {
 constexpr long kPrinterError = 482;
 const QString kSource = QStringLiteral("Druck");
@@ -46,11 +52,6 @@ QColor ColorOf(long rgb) {
     return QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
 }
 
-// A plain text as a document, with the map from document positions back to text positions
-// (CR LF pairs become one paragraph end).
-struct PlainDoc {
-    std::vector<int> origOf;  // document position -> text position
-};
 
 QString Normalise(const QString& s, PlainDoc& map) {
     QString t;
