@@ -12,11 +12,7 @@
 #include <QScreen>
 
 namespace {
-// Places w at twips (left, top, width, height) inside its parent.
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Units::TwipsToPixelsX(left), Units::TwipsToPixelsY(top), Units::TwipsToPixelsX(width),
-                   Units::TwipsToPixelsY(height));
-}
+using Units::Place;
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption) {
     auto* g = new QGroupBox(caption, parent);

@@ -2,6 +2,7 @@
 // without a device scanning counts as not available.
 #include "documents/clsScanHelper.h"
 
+#include "documents/ScannerChoice.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/winapi/SaneSession.h"
@@ -11,12 +12,9 @@
 #include <cmath>
 
 namespace {
-const QString kScannerKey = QStringLiteral("DEDovuz\\Scanner");
-const QString kDeviceValue = QStringLiteral("Geraet");
-
 // The device a scan uses: the one chosen last when SANE still knows it, else the first.
 int DefaultDevice(const std::vector<SaneSession::Device>& devices) {
-    const QString chosen = Common().RegRead(RegRoot::CurrentUser, kScannerKey, kDeviceValue);
+    const QString chosen = ScannerChoice::Last();
     for (std::size_t i = 0; i < devices.size(); ++i)
         if (!chosen.isEmpty() && devices[i].name == chosen) return int(i);
     return devices.empty() ? -1 : 0;

@@ -3,6 +3,7 @@
 // on a worker thread, and the file written whole through a temporary file.
 #include "documents/clsScanHelper.h"
 
+#include "documents/ScannerChoice.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
@@ -27,16 +28,12 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
-const QString kScannerKey = QStringLiteral("DEDovuz\\Scanner");
-const QString kDeviceValue = QStringLiteral("Geraet");
-}  // namespace
 
 bool clsScanHelper::OpenSource() {
     if (!m_twain) return false;
     const auto devices = m_sane->Devices();
     if (devices.empty()) return false;
-    const QString chosen = Common().RegRead(RegRoot::CurrentUser, kScannerKey, kDeviceValue);
+    const QString chosen = ScannerChoice::Last();
     QString name = devices.front().name;
     for (const auto& d : devices)
         if (!chosen.isEmpty() && d.name == chosen) name = d.name;
@@ -152,7 +149,7 @@ bool clsScanHelper::PopupSelectSourceDialog() {
     for (const auto& d : devices) list += Env().ListSep() + d.vendor + QLatin1Char(' ') + d.model + QStringLiteral(" (") + d.name + QLatin1Char(')');
     const int choice = Common().ChooseOption(list, 2);
     if (choice < 1 || choice > int(devices.size())) return false;
-    Common().RegWrite(RegRoot::CurrentUser, kScannerKey, kDeviceValue, devices[std::size_t(choice - 1)].name);
+    ScannerChoice::Remember(devices[std::size_t(choice - 1)].name);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "letter/BriefRegistry.h"
 #include "letter/FaxZeile.h"
 #include "letter/modMain.h"
 #include "platform/tlrtm.h"
@@ -16,9 +17,6 @@ const QString FaxKey = QStringLiteral("DEDovuz\\Fax");
 const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
 
-QString Reg(const QString& key, const QString& name) { return Common().RegRead(RegRoot::CurrentUser, key, name); }
-void RegPut(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, FaxKey, name, value); }
-double Val(const QString& text) { return Common().TextToDouble(text); }
 
 // The sender block as stored: lines separated by CR alone.
 QString CrOnly(QString text) {
@@ -121,9 +119,9 @@ bool clsFax::GoSilent(const clsTLRecordPtr& R, const QString& Betreff, const QSt
              m_mitVermerk = true;
          }},
         {50030, [&] {
-             m_absender = Reg(FaxKey, QStringLiteral("Absender"));
-             m_drucker = Reg(FaxKey, QStringLiteral("Drucker"));
-             m_schacht = static_cast<long>(Val(Reg(FaxKey, QStringLiteral("Schacht"))));
+             m_absender = BriefRegistry::Read(FaxKey, QStringLiteral("Absender"));
+             m_drucker = BriefRegistry::Read(FaxKey, QStringLiteral("Drucker"));
+             m_schacht = static_cast<long>(Common().TextToDouble(BriefRegistry::Read(FaxKey, QStringLiteral("Schacht"))));
          }},
         {50040, [&] { Drucken(); }},
     });
@@ -131,10 +129,10 @@ bool clsFax::GoSilent(const clsTLRecordPtr& R, const QString& Betreff, const QSt
 }
 
 void clsFax::ReadSettings() {
-    m_absender = Reg(FaxKey, QStringLiteral("Absender"));
-    m_drucker = Reg(FaxKey, QStringLiteral("Drucker"));
-    m_schacht = static_cast<long>(Val(Reg(FaxKey, QStringLiteral("Schacht"))));
-    if (m_mitVermerk) m_vermerkGewuenscht = Val(Reg(FaxKey, QStringLiteral("VermerkInKette"))) != 0;
+    m_absender = BriefRegistry::Read(FaxKey, QStringLiteral("Absender"));
+    m_drucker = BriefRegistry::Read(FaxKey, QStringLiteral("Drucker"));
+    m_schacht = static_cast<long>(Common().TextToDouble(BriefRegistry::Read(FaxKey, QStringLiteral("Schacht"))));
+    if (m_mitVermerk) m_vermerkGewuenscht = Common().TextToDouble(BriefRegistry::Read(FaxKey, QStringLiteral("VermerkInKette"))) != 0;
 }
 
 void clsFax::StartAssi() {
@@ -253,19 +251,19 @@ void clsFax::Assi_SaveResults(long Page) {
     frmTLAssistent& a = *m_assi;
     if (Page == 1) {
         m_drucker = a.Data(1)->Result;
-        m_schacht = static_cast<long>(Val(a.Data(1)->Result2));
-        RegPut(QStringLiteral("Drucker"), m_drucker);
-        RegPut(QStringLiteral("Schacht"), QString::number(m_schacht));
+        m_schacht = static_cast<long>(Common().TextToDouble(a.Data(1)->Result2));
+        BriefRegistry::Write(FaxKey, QStringLiteral("Drucker"), m_drucker);
+        BriefRegistry::Write(FaxKey, QStringLiteral("Schacht"), QString::number(m_schacht));
         m_absender = CrOnly(a.Data(2)->Result);
-        RegPut(QStringLiteral("Absender"), m_absender);
+        BriefRegistry::Write(FaxKey, QStringLiteral("Absender"), m_absender);
         m_empfaenger = a.Data(3)->Result;
         if (!m_nummerGeaendert) m_nummerGeaendert = a.Data(4)->Result != m_faxNummer;
         m_faxNummer = a.Data(4)->Result;
         if (m_mitVermerk) {
-            m_vermerkGewuenscht = Val(a.Data(5)->Result) != 0;
-            RegPut(QStringLiteral("VermerkInKette"), m_vermerkGewuenscht ? QStringLiteral("-1") : QStringLiteral("0"));
+            m_vermerkGewuenscht = Common().TextToDouble(a.Data(5)->Result) != 0;
+            BriefRegistry::Write(FaxKey, QStringLiteral("VermerkInKette"), m_vermerkGewuenscht ? QStringLiteral("-1") : QStringLiteral("0"));
         }
-        m_gewaehlt = static_cast<long>(std::lround(Val(a.Data(a.Elemente())->Result))) - 1;
+        m_gewaehlt = static_cast<long>(std::lround(Common().TextToDouble(a.Data(a.Elemente())->Result))) - 1;
         // No text list, or no entry chosen: the salutation alone.
         m_text = m_anrede + (m_gewaehlt >= 0 && m_gewaehlt < m_texte.size() ? m_texte[m_gewaehlt] : QString());
     } else if (Page == 2) {
@@ -302,7 +300,7 @@ void clsFax::Drucken() {
          }},
         {50040, [&] { PrintHeader(Zeile, Spalte, Seite); }},
         {50050, [&] {
-             if (Val(Reg(QStringLiteral("DEDovuz\\optAllgemein"), QStringLiteral("UseFormelFax"))) != 0) {
+             if (Common().TextToDouble(BriefRegistry::Read(QStringLiteral("DEDovuz\\optAllgemein"), QStringLiteral("UseFormelFax"))) != 0) {
                  m_text.replace(QStringLiteral("«Gruss»"), QStringLiteral("«GRUSS»"));
                  m_text.replace(QStringLiteral("«gruss»"), QStringLiteral("«GRUSS»"));
              }
@@ -350,7 +348,7 @@ void clsFax::PrintHeader(double& Zeile, double Spalte, long AktuelleSeite) {
              const QStringList sender = SplitCr(m_absender);
              for (int i = 0; i < sender.size(); ++i)
                  d.PrintTextMM(Zeile + 4 * i, Spalte, sender[i], i == 0 ? 10 : 0, 0, true);
-             const QStringList zusatz = SplitCr(Reg(FaxKey, QStringLiteral("AbsenderZusatz")));
+             const QStringList zusatz = SplitCr(BriefRegistry::Read(FaxKey, QStringLiteral("AbsenderZusatz")));
              for (int i = 0; i < std::min<qsizetype>(2, zusatz.size()); ++i)
                  d.PrintTextMM(Zeile + 4 * i, Spalte + 90, zusatz[i], 0, 0, true);
              Zeile += 4 * sender.size() + 4;

@@ -15,10 +15,10 @@
 #include <QTimer>
 
 namespace {
-int Px(int twips) { return Units::TwipsToPixelsX(twips); }
-int PxY(int twips) { return Units::TwipsToPixelsY(twips); }
-int TwX(int px) { return Units::PixelsToTwipsX(px); }
-int TwY(int px) { return Units::PixelsToTwipsY(px); }
+using Units::Px;
+using Units::PxY;
+using Units::TwX;
+using Units::TwY;
 bool InArray(const QWidget* w) { return w->property("Index").isValid(); }
 }  // namespace
 

@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-double Val(const QString& text) { return Common().TextToDouble(text); }
-}  // namespace
-
 frmTLAssistent* clsPrinterHelper::Assi() const { return m_assi.data(); }
 
 void clsPrinterHelper::SetAssi(frmTLAssistent* assi) {
@@ -99,15 +95,15 @@ void clsPrinterHelper::Assi_SaveResults(long Page) {
     if (Page != UsePage || !m_assi) return;
     frmTLAssistent& a = *m_assi;
     if (AskPreview) {
-        const long n = std::lround(Val(a.Data(UseElement + m_posVorschau)->Result));
+        const long n = std::lround(Common().TextToDouble(a.Data(UseElement + m_posVorschau)->Result));
         Vorschau = PreviewAsOptions ? n == 2 : n != 0;
     }
-    if (AskAnzahl) AnzahlDrucke = static_cast<long>(Val(a.Data(UseElement + m_posAnzahl)->Result));
+    if (AskAnzahl) AnzahlDrucke = static_cast<long>(Common().TextToDouble(a.Data(UseElement + m_posAnzahl)->Result));
     clsAssiElement* p = a.Data(UseElement + m_posDrucker);
     DeviceName = p->Result;
-    PapierEinzug = static_cast<long>(Val(p->Result2));
+    PapierEinzug = static_cast<long>(Common().TextToDouble(p->Result2));
     if (AskDuplex) {
-        const long n = std::lround(Val(a.Data(UseElement + m_posDuplex)->Result));
+        const long n = std::lround(Common().TextToDouble(a.Data(UseElement + m_posDuplex)->Result));
         Duplex = DuplexAsOptions ? n == 2 : n != 0;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "letter/BriefRegistry.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
 #include "platform/controls/tlPrinter.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 
 namespace {
-const QString RegKey = QStringLiteral("DEDovuz\\Brief");
 QString BoolText(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 // The leading whole number of a field text (0 when it has none).
@@ -77,11 +77,11 @@ bool frmBrief::DruckeBrief(bool Preview) {
                      s.Schacht = tlPrinter->PapierEinzug();
                      // Only the printer pass can be a fax; the PDF copy never is.
                      m_fax = pass == 1 && s.Drucker.toUpper().contains(QLatin1String("FAX")) && !txtFax->Text().isEmpty();
-                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("LastHeader"), txtKopf->Text());
-                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Endlos"), BoolText(s.Endlos));
-                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Duplex"), BoolText(s.Duplex));
-                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Drucker"), s.Drucker);
-                     Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Dokumentation"),
+                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("LastHeader"), txtKopf->Text());
+                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Endlos"), BoolText(s.Endlos));
+                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Duplex"), BoolText(s.Duplex));
+                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Drucker"), s.Drucker);
+                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Dokumentation"),
                                        BoolText(chkDokumentation->isChecked()));
                  } else {
                      m_kopien = 0;  // the print object prints once

@@ -3,6 +3,7 @@
 #include "letter/frmBrief.h"
 
 #include "core/StepRunner.h"
+#include "letter/BriefRegistry.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm.h"
@@ -15,11 +16,9 @@
 #include <QTextEdit>
 
 namespace {
-const QString RegKey = QStringLiteral("DEDovuz\\Brief");
-QString Reg(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, RegKey, name); }
 
 // A Boolean text of the registry: "-1", "1", "True" are true.
-bool BoolText(const QString& t) {
+bool IsTrueText(const QString& t) {
     const QString v = t.trimmed();
     if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     bool ok = false;
@@ -117,10 +116,10 @@ void frmBrief::CheckBereich() {
         m_keinWappen = false;
         ++m_geprueft;
         if (m_geprueft > 1) {
-            const QString kopf = Reg(QStringLiteral("Kopfzeile"));
-            if (!kopf.isEmpty()) m_keinKopf = BoolText(kopf);
-            const QString wappen = Reg(QStringLiteral("WappenNurSeite1"));
-            if (!wappen.isEmpty()) m_keinWappen = BoolText(wappen);
+            const QString kopf = BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Kopfzeile"));
+            if (!kopf.isEmpty()) m_keinKopf = IsTrueText(kopf);
+            const QString wappen = BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("WappenNurSeite1"));
+            if (!wappen.isEmpty()) m_keinWappen = IsTrueText(wappen);
         }
         if (m_keinKopf && m_geprueft > 1) {
             m_folgeOhneKopf = true;
@@ -174,14 +173,14 @@ void frmBrief::PrintAnwenderKopfzeile(Druck& drucker, long LINKERRANDGV90, long 
              QString datei;
              long zeile = 0, spalte = 0, breite = 0, hoehe = 0;
              if (FromRegistry) {
-                 const QString use = Reg(QStringLiteral("Landeswappen verwenden"));
+                 const QString use = BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Landeswappen verwenden"));
                  if (use.trimmed().isEmpty() || use.trimmed().toLong() == 0) return;
-                 datei = Reg(QStringLiteral("Landeswappen"));
+                 datei = BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Landeswappen"));
                  if (datei.isEmpty()) return;
-                 zeile = MMText(Reg(QStringLiteral("WappenZeile")), 960);
-                 spalte = MMText(Reg(QStringLiteral("WappenSpalte")), 5760);
-                 breite = MMText(Reg(QStringLiteral("WappenBreite")), 0);
-                 hoehe = MMText(Reg(QStringLiteral("WappenHoehe")), 0);
+                 zeile = MMText(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("WappenZeile")), 960);
+                 spalte = MMText(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("WappenSpalte")), 5760);
+                 breite = MMText(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("WappenBreite")), 0);
+                 hoehe = MMText(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("WappenHoehe")), 0);
              } else {
                  if (Grafik.isEmpty()) return;
                  datei = Grafik;

@@ -26,13 +26,13 @@
 #include <QTextEdit>
 
 namespace {
-int Px(int twips) { return Units::TwipsToPixelsX(twips); }
-int PxY(int twips) { return Units::TwipsToPixelsY(twips); }
-int TwX(int px) { return Units::PixelsToTwipsX(px); }
-int TwY(int px) { return Units::PixelsToTwipsY(px); }
+using Units::Px;
+using Units::PxY;
+using Units::TwX;
+using Units::TwY;
 
 // Moves a control in twips of its container (-1 keeps a size).
-void Place(QWidget* w, int left, int top, int width = -1, int height = -1) {
+void PlaceOrKeep(QWidget* w, int left, int top, int width = -1, int height = -1) {
     if (!w) return;
     w->setGeometry(Px(left), PxY(top), width < 0 ? w->width() : qMax(0, Px(width)),
                    height < 0 ? w->height() : qMax(0, PxY(height)));
@@ -328,52 +328,52 @@ void frmBrief::Form_Resize() {
     const int B = Width(cmdButtons[0]), H = Height(cmdButtons[0]);
     const int X = innerW - B - 60;
     const int tabH = TwY(Strip->sizeHint().height());
-    IgnoreErrors([&] { Place(cmdButtons[0], X, innerH - H - 60); });
-    IgnoreErrors([&] { Place(Strip, 60, 60, X - 120, tabH); });
+    IgnoreErrors([&] { PlaceOrKeep(cmdButtons[0], X, innerH - H - 60); });
+    IgnoreErrors([&] { PlaceOrKeep(Strip, 60, 60, X - 120, tabH); });
     IgnoreErrors([&] {
         int top = tabH + 60;
         for (int i = 1; i <= 4; ++i) {
-            Place(cmdButtons[i], X, top);
+            PlaceOrKeep(cmdButtons[i], X, top);
             top += H + 60;
         }
     });
     // The client area of the tab strip.
     const int clientTop = 60 + tabH, clientH = innerH - 120 - tabH;
     IgnoreErrors([&] {
-        for (int i = 1; i <= 2; ++i) Place(PicBox[i], 60, clientTop, X - 120, clientH);
+        for (int i = 1; i <= 2; ++i) PlaceOrKeep(PicBox[i], 60, clientTop, X - 120, clientH);
     });
     const int W = X - 120;
     int y = 0;
     IgnoreErrors([&] {
-        Place(lblInfo[0], 60, 60, (Width(PicBox[0]) - 60) / 2, Height(lblInfo[0]));
+        PlaceOrKeep(lblInfo[0], 60, 60, (Width(PicBox[0]) - 60) / 2, Height(lblInfo[0]));
         y = Bottom(lblInfo[0]) + 60;
     });
     IgnoreErrors([&] {
-        Place(cmdKopf, W - Width(cmdKopf) - 60, y);
-        Place(UpDown, W - Width(UpDown) - Width(cmdKopf) - 60, 30, -1, Height(txtKopf));
-        Place(txtKopf, Left(UpDown) - Width(txtKopf) - 30, 30);
+        PlaceOrKeep(cmdKopf, W - Width(cmdKopf) - 60, y);
+        PlaceOrKeep(UpDown, W - Width(UpDown) - Width(cmdKopf) - 60, 30, -1, Height(txtKopf));
+        PlaceOrKeep(txtKopf, Left(UpDown) - Width(txtKopf) - 30, 30);
     });
     int lw = 0;
     IgnoreErrors([&] {
-        Place(PicBox[0], 60, y, W - Width(cmdKopf) - 120, Height(PicBox[0]));
+        PlaceOrKeep(PicBox[0], 60, y, W - Width(cmdKopf) - 120, Height(PicBox[0]));
         const int pw = Width(PicBox[0]), ph = Height(PicBox[0]);
         lw = (pw - 60) / 2;
-        Place(RTFKopf[0], 0, 0, lw, ph);
-        Place(RTFKopf[1], lw + 60, 0, lw, ph);
-        Place(lblInfo[1], lw + 120, Top(lblInfo[0]), lw, Height(lblInfo[1]));
+        PlaceOrKeep(RTFKopf[0], 0, 0, lw, ph);
+        PlaceOrKeep(RTFKopf[1], lw + 60, 0, lw, ph);
+        PlaceOrKeep(lblInfo[1], lw + 120, Top(lblInfo[0]), lw, Height(lblInfo[1]));
         y = Bottom(PicBox[0]) + 60;
     });
     IgnoreErrors([&] {
         const int tw = tlAdresse->TitleWidth();
-        Place(lblForm, 60, y, tw, Height(cmbForm));
-        Place(cmbForm, 60 + tw, y, W - 60 - (60 + tw));
+        PlaceOrKeep(lblForm, 60, y, tw, Height(cmbForm));
+        PlaceOrKeep(cmbForm, 60 + tw, y, W - 60 - (60 + tw));
         y = Bottom(cmbForm) + 60;
-        Place(lblVerfuegung, 60, y, tw, Height(cmbVerfuegung));
-        Place(cmbVerfuegung, 60 + tw, y, W - 60 - (60 + tw));
+        PlaceOrKeep(lblVerfuegung, 60, y, tw, Height(cmbVerfuegung));
+        PlaceOrKeep(cmbVerfuegung, 60 + tw, y, W - 60 - (60 + tw));
         y = Bottom(cmbVerfuegung) + 60;
     });
     IgnoreErrors([&] {
-        Place(lblInfo[2], 60, y, W - 60, Height(lblInfo[2]));
+        PlaceOrKeep(lblInfo[2], 60, y, W - 60, Height(lblInfo[2]));
         y = Bottom(lblInfo[2]) + 60;
     });
     IgnoreErrors([&] {
@@ -384,7 +384,7 @@ void frmBrief::Form_Resize() {
                 ++lines;
                 lineH = qMax(lineH, t->Height());
             }
-        Place(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
+        PlaceOrKeep(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
         y = Bottom(tlAdresse) + 60;
     });
     IgnoreErrors([&] {
@@ -401,20 +401,20 @@ void frmBrief::Form_Resize() {
     y += 120;
     IgnoreErrors([&] {
         if (!m_dokuMoeglich) return;
-        Place(chkDokumentation, 60, y);
+        PlaceOrKeep(chkDokumentation, 60, y);
         y += Height(chkDokumentation) + 120;
     });
     IgnoreErrors([&] {
         if (!chkFunktion->isVisibleTo(PicBox[1])) return;
         chkFunktion->resize(chkFunktion->sizeHint());
-        Place(chkFunktion, Left(chkDokumentation) + Width(chkDokumentation) + 60, Top(chkDokumentation));
+        PlaceOrKeep(chkFunktion, Left(chkDokumentation) + Width(chkDokumentation) + 60, Top(chkDokumentation));
     });
     IgnoreErrors([&] {
-        Place(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
+        PlaceOrKeep(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
         y = Bottom(lblInfo[3]) + 60;
     });
-    IgnoreErrors([&] { Place(tlPrinter, 60, y, W - 120, Height(PicBox[1]) - y - 120); });
-    IgnoreErrors([&] { Place(tlRTF, 60, 60, W - 60, Height(PicBox[2]) - 120); });
+    IgnoreErrors([&] { PlaceOrKeep(tlPrinter, 60, y, W - 120, Height(PicBox[1]) - y - 120); });
+    IgnoreErrors([&] { PlaceOrKeep(tlRTF, 60, 60, W - 60, Height(PicBox[2]) - 120); });
     IgnoreErrors([&] {
         tlDatum->Move(Left(tlPrinter) + Width(tlPrinter) - 240 - tlDatum->Width(),
                       Bottom(tlPrinter) - 60 - tlDatum->Height());

@@ -2,6 +2,7 @@
 #include "letter/frmBrief.h"
 
 #include "core/TLStart.h"
+#include "letter/BriefRegistry.h"
 #include "letter/ClassFactoryBrief.h"
 #include "letter/clsKalenderHelper.h"
 #include "letter/frmBriefVars.h"
@@ -24,12 +25,10 @@
 #include <QTimer>
 
 namespace {
-const QString RegKey = QStringLiteral("DEDovuz\\Brief");
 
-QString Reg(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, RegKey, name); }
 
 // The leading number of a text, as the runtime reads numbers from texts (0 when none).
-double Val(const QString& text) {
+double LeadingDecimal(const QString& text) {
     const QString t = text.trimmed();
     qsizetype i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
@@ -43,7 +42,7 @@ bool ToBool(const QVariant& v) {
     const QString t = v.toString().trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return Val(t) != 0;
+    return LeadingDecimal(t) != 0;
 }
 
 template <typename T>
@@ -55,7 +54,7 @@ bool Take(const ArgDict& a, const QString& key, T& out) {
 }
 
 // Which print job kinds and sizes come from the registry as numbers (any other text is 0).
-long ValLong(const QString& text) { return static_cast<long>(Val(text)); }
+long ValLong(const QString& text) { return static_cast<long>(LeadingDecimal(text)); }
 }  // namespace
 
 frmBrief::Werte& frmBrief::State() {
@@ -173,12 +172,12 @@ void frmBrief::Form_Load() {
     m_dokuMoeglich = false;
 
     // Settings of the last letter; they replace printer arguments.
-    s.Drucker = Reg(QStringLiteral("Drucker"));
-    s.Schacht = ValLong(Reg(QStringLiteral("Schacht")));
-    s.Duplex = Val(Reg(QStringLiteral("Duplex"))) != 0;
-    s.Endlos = Val(Reg(QStringLiteral("Endlos"))) != 0;
-    s.Kopf = QString::number(ValLong(Reg(QStringLiteral("LastHeader"))));
-    s.DokuGewuenscht = Val(Reg(QStringLiteral("Dokumentation"))) != 0;
+    s.Drucker = BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Drucker"));
+    s.Schacht = ValLong(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Schacht")));
+    s.Duplex = LeadingDecimal(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Duplex"))) != 0;
+    s.Endlos = LeadingDecimal(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Endlos"))) != 0;
+    s.Kopf = QString::number(ValLong(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("LastHeader"))));
+    s.DokuGewuenscht = LeadingDecimal(BriefRegistry::Read(BriefRegistry::kBrief, QStringLiteral("Dokumentation"))) != 0;
 
     tlDatum->SetText(Dates().ToDisplay(Env().DateText()));
     if (ValLong(s.Kopf) < 1) s.Kopf = QStringLiteral("1");

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QChar Open(0xAB), Close(0xBB);
+const QChar OpenQuote(0xAB), CloseQuote(0xBB);
 constexpr int MaxDepth = 8;
 
 using AdressePtr = std::shared_ptr<Adresse>;
@@ -203,8 +203,8 @@ void FindVarsAt(const QVariant& obj, const QString& propName, const QString& obj
                 if (amp >= 0) label.remove(amp, 1);
                 leaf = label.isEmpty() ? io->Name() : io->Name() + QStringLiteral(" (") + label + QLatin1Char(')');
             }
-            AddEntry(vars, count, objPath + propName + QLatin1Char('+') + leaf + sep + io->Hilfe + sep + Open + p + propName +
-                                      QLatin1Char('.') + io->Name() + Close);
+            AddEntry(vars, count, objPath + propName + QLatin1Char('+') + leaf + sep + io->Hilfe + sep + OpenQuote + p + propName +
+                                      QLatin1Char('.') + io->Name() + CloseQuote);
         }
         return;
     }
@@ -217,7 +217,7 @@ void FindVarsAt(const QVariant& obj, const QString& propName, const QString& obj
         if (id) path.erase(id);
         return;
     }
-    if (IsPlainValue(value)) AddEntry(vars, count, objPath + propName + sep + sep + Open + p + propName + Close);
+    if (IsPlainValue(value)) AddEntry(vars, count, objPath + propName + sep + sep + OpenQuote + p + propName + CloseQuote);
 }
 
 void ShowError(const TLError& e, const QString& var) {
@@ -333,13 +333,13 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
                                   {{QStringLiteral("Text"), textIn}});
     QString text = textIn;
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("ReplaceVars")).Run({{50000, [&] {
-        text.replace(QStringLiteral("\\'ab"), QString(Open), Qt::CaseInsensitive);
-        text.replace(QStringLiteral("\\'bb"), QString(Close), Qt::CaseInsensitive);
+        text.replace(QStringLiteral("\\'ab"), QString(OpenQuote), Qt::CaseInsensitive);
+        text.replace(QStringLiteral("\\'bb"), QString(CloseQuote), Qt::CaseInsensitive);
         qsizetype pos = 0;
         for (;;) {
-            const qsizetype a = text.indexOf(Open, pos);
+            const qsizetype a = text.indexOf(OpenQuote, pos);
             if (a < 0) break;
-            const qsizetype b = text.indexOf(Close, a + 1);
+            const qsizetype b = text.indexOf(CloseQuote, a + 1);
             if (b < 0) break;
             const QString name = text.mid(a + 1, b - a - 1).toUpper();
             const QString date = Env().DateText();

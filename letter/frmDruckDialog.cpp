@@ -21,16 +21,12 @@
 namespace {
 const QString ProgramKey = QStringLiteral("DEDovuz");
 
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Units::TwipsToPixelsX(left), Units::TwipsToPixelsY(top), Units::TwipsToPixelsX(width),
-                   Units::TwipsToPixelsY(height));
-}
+using Units::Place;
 int L(const QWidget* w) { return Units::PixelsToTwipsX(w->x()); }
 int T(const QWidget* w) { return Units::PixelsToTwipsY(w->y()); }
 int W(const QWidget* w) { return Units::PixelsToTwipsX(w->width()); }
 int H(const QWidget* w) { return Units::PixelsToTwipsY(w->height()); }
 
-double Val(const QString& text) { return Common().TextToDouble(text); }
 
 // "#n" followed by an access key: the text without its own access key, the key marked instead.
 QString CaptionWithKey(int n, QChar key) {
@@ -136,7 +132,7 @@ void frmDruckDialog::Form_Load() {
     m_hauptKey = Programmteil.isEmpty();
     m_regKey = m_hauptKey ? ProgramKey : ProgramKey + QLatin1Char('\\') + Programmteil;
 
-    const double duplex = Val(Common().RegRead(RegRoot::CurrentUser, m_regKey, QStringLiteral("Duplex")));
+    const double duplex = Common().TextToDouble(Common().RegRead(RegRoot::CurrentUser, m_regKey, QStringLiteral("Duplex")));
     if (m_hauptKey)
         chkDuplex->setChecked(duplex == 512);
     else
@@ -203,7 +199,7 @@ void frmDruckDialog::Zeigen() {
 }
 
 void frmDruckDialog::txtAnzahl_Change() {
-    const bool ok = Val(txtAnzahl->Text()) > 0;
+    const bool ok = Common().TextToDouble(txtAnzahl->Text()) > 0;
     cmdButton[0]->setEnabled(ok);
     cmdButton[2]->setEnabled(ok);
 }

@@ -2,6 +2,7 @@
 #include "letter/frmPrintAdresse.h"
 
 #include "core/TLStart.h"
+#include "letter/BriefRegistry.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -21,20 +22,14 @@
 #include <QStyle>
 
 namespace {
-const QString RegKey = QStringLiteral("DEDovuz\\Aufkleber");
-QString Reg(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, RegKey, name); }
-double Val(const QString& text) { return Common().TextToDouble(text); }
 
 constexpr int Gap = 60;
 constexpr int LineH = 300;     // one row of options or entry fields
 constexpr int FrameTop = 240;  // first row inside a frame, below its caption
 constexpr int ButtonW = 1200, ButtonH = 375;
 
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Units::TwipsToPixelsX(left), Units::TwipsToPixelsY(top), Units::TwipsToPixelsX(width),
-                   Units::TwipsToPixelsY(height));
-}
-int Bottom(const QWidget* w) { return Units::PixelsToTwipsY(w->y() + w->height()); }
+using Units::Place;
+int BottomTwips(const QWidget* w) { return Units::PixelsToTwipsY(w->y() + w->height()); }
 }  // namespace
 
 frmPrintAdresse::frmPrintAdresse(QWidget* parent) : QWidget(parent) {
@@ -147,7 +142,7 @@ void frmPrintAdresse::Form_Load() {
     if (m_satzNummer == -1) {
         frOptionen->setVisible(false);
         frAbsender->setVisible(true);
-        Adresseladen(Reg(QStringLiteral("Adresse")));
+        Adresseladen(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Adresse")));
         txtAbsender->SetText(m_absender);
     }
     Form_Resize();
@@ -159,19 +154,19 @@ void frmPrintAdresse::Form_Load() {
         resize(Units::TwipsToPixelsX(int(MinWidth())), Units::TwipsToPixelsY(int(MinHeight())));
     SubClass::AttachForm(this, false, nullptr);
 
-    m_drucker = Reg(QStringLiteral("Drucker"));
+    m_drucker = BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Drucker"));
     if (!m_drucker.isEmpty()) lblDrucker->setText(QStringLiteral("Drucker: ") + m_drucker);
-    m_quer = Val(Reg(QStringLiteral("Quer"))) != 0;
+    m_quer = Common().TextToDouble(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Quer"))) != 0;
     optFormat[m_quer ? 1 : 0]->setChecked(true);
 
     // A hidden box must not turn printing off: without the postage part it stays unchecked.
-    chkKeinAusdruck->setChecked(!m_keinPortobuch && Val(Reg(QStringLiteral("KeinAusdruck"))) != 0);
+    chkKeinAusdruck->setChecked(!m_keinPortobuch && Common().TextToDouble(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("KeinAusdruck"))) != 0);
     chkKeinAusdruck_Click();
-    chkPorto->setChecked(Val(Reg(QStringLiteral("EintragPortobuch"))) != 0);
+    chkPorto->setChecked(Common().TextToDouble(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("EintragPortobuch"))) != 0);
     chkPorto_Click();
-    txtPorto[0]->SetText(Reg(QStringLiteral("Inhalt")));
-    txtPorto[1]->SetText(Reg(QStringLiteral("Versandart")));
-    txtPorto[2]->SetText(Reg(QStringLiteral("Porto")));
+    txtPorto[0]->SetText(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Inhalt")));
+    txtPorto[1]->SetText(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Versandart")));
+    txtPorto[2]->SetText(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Porto")));
 }
 
 void frmPrintAdresse::ShowWindow() {
@@ -194,7 +189,7 @@ void frmPrintAdresse::Form_Activate() {
 int frmPrintAdresse::NeededHeight() const {
     QWidget* lowest = frOptionen->isHidden() ? (frAbsender->isHidden() ? static_cast<QWidget*>(tlAdresse) : frAbsender)
                                              : frOptionen;
-    return Bottom(lowest) + Gap;
+    return BottomTwips(lowest) + Gap;
 }
 
 long frmPrintAdresse::MinWidth() {
@@ -225,7 +220,7 @@ void frmPrintAdresse::Form_Resize() {
 
     Place(lblDrucker, Gap, 0, v, lblH);
     Place(cmdButtons[0], W - w - Gap, lblH + 120, w, ButtonH);
-    Place(cmdButtons[1], W - w - Gap, Bottom(cmdButtons[0]) + Gap, w, ButtonH);
+    Place(cmdButtons[1], W - w - Gap, BottomTwips(cmdButtons[0]) + Gap, w, ButtonH);
 
     // The printer part: picture, printer choice and the two orientations in one row.
     Place(frDrucker, Gap, lblH + Gap, v, FrameTop + ButtonH + 2 * Gap);
@@ -235,7 +230,7 @@ void frmPrintAdresse::Form_Resize() {
     Place(optFormat[0], 1840, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
     Place(optFormat[1], 1840 + optW + Gap, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
 
-    Place(chkKeinAusdruck, Gap, Bottom(frDrucker) + Gap, v, 270);
+    Place(chkKeinAusdruck, Gap, BottomTwips(frDrucker) + Gap, v, 270);
     // The address control: its lines shown, one above the other.
     int adrPx = 0, lines = 0;
     for (TLText* t : tlAdresse->findChildren<TLText*>()) {
@@ -245,8 +240,8 @@ void frmPrintAdresse::Form_Resize() {
     }
     adrPx += std::max(0, lines - 1) * 2;
     const int adrH = Units::PixelsToTwipsY(adrPx);
-    Place(tlAdresse, Gap, Bottom(chkKeinAusdruck) + Gap, v, adrH);
-    const int partsTop = Bottom(tlAdresse) + Gap;
+    Place(tlAdresse, Gap, BottomTwips(chkKeinAusdruck) + Gap, v, adrH);
+    const int partsTop = BottomTwips(tlAdresse) + Gap;
 
     // The sender part (free mode): the two choices with the list button, then sender and copies.
     const int inner = v - 240;
@@ -262,7 +257,7 @@ void frmPrintAdresse::Form_Resize() {
 
     // The postage-book part.
     Place(chkPorto, 120, FrameTop, inner, LineH);
-    int top = Bottom(chkPorto) + Gap;
+    int top = BottomTwips(chkPorto) + Gap;
     for (TLText* t : txtPorto) {
         t->SetTitleWidth(1100);
         t->Move(120, top, inner, LineH);
@@ -285,9 +280,9 @@ void frmPrintAdresse::optFormat_Click() { m_quer = optFormat[1]->isChecked(); }
 
 void frmPrintAdresse::optAbsender_Click(int index) {
     if (index == 1) {
-        txtAbsender->SetText(Reg(QStringLiteral("Absender")));
-        const QString anzahl = Reg(QStringLiteral("AnzahlDrucke"));
-        tltxtAnzahl->SetText(Val(anzahl) == 0 ? QStringLiteral("1") : anzahl);
+        txtAbsender->SetText(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Absender")));
+        const QString anzahl = BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("AnzahlDrucke"));
+        tltxtAnzahl->SetText(Common().TextToDouble(anzahl) == 0 ? QStringLiteral("1") : anzahl);
         Common().SafeSetFocus(txtAbsender);
     } else {
         txtAbsender->SetText(m_absender);
@@ -305,7 +300,7 @@ void frmPrintAdresse::cmdDrucker_Click() {
     if (name.isEmpty()) return;  // cancelled: the printer stays
     m_drucker = name;
     lblDrucker->setText(QStringLiteral("Drucker: ") + name);
-    Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Drucker"), name);
+    BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Drucker"), name);
 }
 
 bool frmPrintAdresse::Drucken(bool) {
@@ -351,7 +346,7 @@ void frmPrintAdresse::Unload() {
     m_unloaded = true;
     m_record.reset();
     m_druck.reset();
-    Common().RegWrite(RegRoot::CurrentUser, RegKey, QStringLiteral("Quer"), m_quer ? QStringLiteral("-1") : QStringLiteral("0"));
+    BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Quer"), m_quer ? QStringLiteral("-1") : QStringLiteral("0"));
     TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
     QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
     outer->hide();

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "letter/AdrListe.h"
+#include "letter/BriefRegistry.h"
 #include "platform/DialogDriver.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -18,9 +19,7 @@
 #include <QRadioButton>
 
 namespace {
-const QString Modul = QStringLiteral("frmPrintAdresse");
-const QString RegKey = QStringLiteral("DEDovuz\\Aufkleber");
-void RegPut(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, RegKey, name, value); }
+const QString PrintAdresseModul = QStringLiteral("frmPrintAdresse");
 QString CheckValue(const QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
@@ -31,14 +30,14 @@ void frmPrintAdresse::cmdButtons_Click(int index) {
         ok = nurEintrag ? true : PrintAdr();
         if (ok) {
             if (!m_keinPortobuch) {  // the choices of a window that showed them
-                RegPut(QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
-                RegPut(QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
+                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
+                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
             }
             bool gewuenscht = false, eingetragen = false;
             if (chkPorto->isChecked() && !frOptionen->isHidden()) {
-                RegPut(QStringLiteral("Inhalt"), txtPorto[0]->Text());
-                RegPut(QStringLiteral("Versandart"), txtPorto[1]->Text());
-                RegPut(QStringLiteral("Porto"), txtPorto[2]->Text());
+                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Inhalt"), txtPorto[0]->Text());
+                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Versandart"), txtPorto[1]->Text());
+                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Porto"), txtPorto[2]->Text());
                 gewuenscht = true;
                 eingetragen = InsertPorto();
             } else if (nurEintrag) {
@@ -70,7 +69,7 @@ bool frmPrintAdresse::PrintAdr(const ::Adresse* adresse) {
         QStringLiteral("[frmPrintAdresse] Private Function PrintAdr(Optional ByVal Adresse As Adresse = Nothing) As Boolean"),
         {{QStringLiteral("Adresse"), ParamValue::Type()}});
     bool result = false;
-    Procedure(Modul, QStringLiteral("PrintAdr")).Run({
+    Procedure(PrintAdresseModul, QStringLiteral("PrintAdr")).Run({
         {50000, [&] { Adressespeichern(); }},
         {50010, [&] {
              if (m_drucker.isEmpty()) {
@@ -116,18 +115,18 @@ bool frmPrintAdresse::PrintAdr(const ::Adresse* adresse) {
 void frmPrintAdresse::Adressespeichern() {
     if (m_satzNummer != -1) return;
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmPrintAdresse] Private Sub Adressespeichern()"));
-    Procedure(Modul, QStringLiteral("Adressespeichern")).Run({
+    Procedure(PrintAdresseModul, QStringLiteral("Adressespeichern")).Run({
         {50000, [&] {
              const QString text = QStringList{tlAdresse->Name1(), tlAdresse->Name2(), tlAdresse->Strasse(),
                                               tlAdresse->PlzOrt()}
                                       .join(Env().ListSep());
-             RegPut(QStringLiteral("Adresse"), text);
+             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Adresse"), text);
              Adresseladen(text);
          }},
         {50010, [&] {
              if (!optAbsender[1]->isChecked()) return;
-             RegPut(QStringLiteral("Absender"), txtAbsender->Text());
-             RegPut(QStringLiteral("AnzahlDrucke"), tltxtAnzahl->Text());
+             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Absender"), txtAbsender->Text());
+             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("AnzahlDrucke"), tltxtAnzahl->Text());
          }},
     });
 }
@@ -146,7 +145,7 @@ void frmPrintAdresse::Adresseladen(const QString& text) {
 
 void frmPrintAdresse::cmdDatei_Click() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmPrintAdresse] Private Sub cmdDatei_Click()"));
-    Procedure(Modul, QStringLiteral("cmdDatei_Click")).Run({
+    Procedure(PrintAdresseModul, QStringLiteral("cmdDatei_Click")).Run({
         {50000, [&] {
              QStringList files;
              if (FileDialog().OpenDialog(files, QStringLiteral("Bitte Datei auswählen..."), QString(),
@@ -187,7 +186,7 @@ bool frmPrintAdresse::InsertPorto() {
     bool eingetragen = false;
     clsTLDBPtr db;
     clsTLRecordPtr r;
-    Procedure(Modul, QStringLiteral("InsertPorto")).Run({
+    Procedure(PrintAdresseModul, QStringLiteral("InsertPorto")).Run({
         {50000, [&] {
              db = Common().OpenDatabase(Common().MakePath(TLStart::WorkDir, QStringLiteral("PORTOBUC")), false, 0);
              if (!db) Procedure::Leave();

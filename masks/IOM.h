@@ -173,6 +173,8 @@ Q_SIGNALS:
     void FunctionClick(long Index, QString& Typ);
 
 private:
+    // The module name the error reports of its procedures give.
+    static inline const QString kModule = QStringLiteral("IOM");
     frmIOM* Loaded() const;
     void Connect();
     void OnButtonClick(long index);

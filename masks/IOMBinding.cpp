@@ -20,7 +20,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString kModule = QStringLiteral("IOM");
 
 bool IsRichText(const TLIO& io) { return (io.Typ & 0x100) != 0; }
 bool IsCheckBox(const TLIO& io) { return !IsRichText(io) && (io.Typ & 0x77) == 0x46; }

@@ -26,34 +26,33 @@
 #include <vector>
 
 namespace {
-const QString kModule = QStringLiteral("IOM");
 
 using MaskPrint::RowMM;
 using WizardLayout::RoundHalfEven;
 
 // What a field prints besides its label.
-enum class Kind { Skip, Value, RightValue, Date, Chain, Memo, Check, LabelOnly };
+enum class PrintKind { Skip, Value, RightValue, Date, Chain, Memo, Check, LabelOnly };
 
-std::optional<Kind> NamedKind(long typ, long laenge) {
-    if (typ == 255 || typ == 8) return Kind::Skip;
-    if (typ == 254) return laenge == 10 ? Kind::Chain : Kind::Skip;
-    if ((typ >= 0 && typ <= 5) || typ == 11 || typ == 12) return Kind::Value;
-    if ((typ >= 35 && typ <= 37) || typ == 253) return Kind::RightValue;
-    if (typ == 7 || typ == 15) return Kind::Date;
-    if (typ == 38 || typ == 46) return Kind::Chain;
-    if (typ == 22 || typ == 30) return Kind::Memo;
-    if (typ == 70 || typ == 78) return Kind::Check;
+std::optional<PrintKind> NamedKind(long typ, long laenge) {
+    if (typ == 255 || typ == 8) return PrintKind::Skip;
+    if (typ == 254) return laenge == 10 ? PrintKind::Chain : PrintKind::Skip;
+    if ((typ >= 0 && typ <= 5) || typ == 11 || typ == 12) return PrintKind::Value;
+    if ((typ >= 35 && typ <= 37) || typ == 253) return PrintKind::RightValue;
+    if (typ == 7 || typ == 15) return PrintKind::Date;
+    if (typ == 38 || typ == 46) return PrintKind::Chain;
+    if (typ == 22 || typ == 30) return PrintKind::Memo;
+    if (typ == 70 || typ == 78) return PrintKind::Check;
     return std::nullopt;
 }
 
 // A type the table does not name is taken without its read-only (&H08) and marker (&H80) bits,
 // so that read-only texts, times and the bank-code fields print their values; times print as
 // dates.
-Kind KindOf(long typ, long laenge) {
-    if (std::optional<Kind> k = NamedKind(typ, laenge)) return *k;
-    if ((typ & 0x27) == 0x27) return Kind::Date;
-    if (std::optional<Kind> k = NamedKind(typ & ~0x88L, laenge); k && *k != Kind::Skip) return *k;
-    return Kind::LabelOnly;
+PrintKind KindOf(long typ, long laenge) {
+    if (std::optional<PrintKind> k = NamedKind(typ, laenge)) return *k;
+    if ((typ & 0x27) == 0x27) return PrintKind::Date;
+    if (std::optional<PrintKind> k = NamedKind(typ & ~0x88L, laenge); k && *k != PrintKind::Skip) return *k;
+    return PrintKind::LabelOnly;
 }
 
 // Ruling lines of the chain tables, in millimetres: rows of 4.25 mm per four print rows,
@@ -207,8 +206,8 @@ void IOM::DruckenNeu(bool preview) {
              for (long i = 1; i <= count; ++i) {
                  const bool ok = Procedure(kModule, QStringLiteral("DruckenNeu")).Run({{50070, [&] {
                      const TLIO& io = *m_io[i - 1];
-                     const Kind kind = KindOf(io.Typ, io.Laenge);
-                     if (kind == Kind::Skip) return;
+                     const PrintKind kind = KindOf(io.Typ, io.Laenge);
+                     if (kind == PrintKind::Skip) return;
                      if (zeile > 256) newPage();
                      if (io.Flags & 0x10) zeile += 4;
                      const QString label = MaskPrint::Label(io.Text());
@@ -221,21 +220,21 @@ void IOM::DruckenNeu(bool preview) {
                          return io.FeldNr >= 1 ? m_record->Feld(io.FeldNr) : m_record->Wert(io.ZusatzName);
                      };
                      switch (kind) {
-                     case Kind::Value:
-                     case Kind::RightValue: {
+                     case PrintKind::Value:
+                     case PrintKind::RightValue: {
                          const QString v = stored();
                          if (v.isEmpty()) break;
-                         if (kind == Kind::Value) job->PrintText(RowMM(double(zeile)), double(L + 6), 2, v, true);
+                         if (kind == PrintKind::Value) job->PrintText(RowMM(double(zeile)), double(L + 6), 2, v, true);
                          else job->PrintText(RowMM(double(zeile)), double(io.Laenge + L + 6), 34, v, true);
                          break;
                      }
-                     case Kind::Date: {
+                     case PrintKind::Date: {
                          const QString v = stored();
                          if (v.isEmpty()) break;
                          job->PrintText(RowMM(double(zeile)), double(L + 6), 2, io.Flags == 2 ? v : Dates().ToDisplay(v), true);
                          break;
                      }
-                     case Kind::Check: {
+                     case PrintKind::Check: {
                          frmIOM* w = m_window.data();
                          QCheckBox* box = w ? w->Check(i) : nullptr;
                          if (!box)
@@ -245,17 +244,17 @@ void IOM::DruckenNeu(bool preview) {
                                         box->isChecked() ? QStringLiteral("Ja") : QStringLiteral("Nein"), true);
                          break;
                      }
-                     case Kind::Chain:
+                     case PrintKind::Chain:
                          PrintChain(*job, zeile, m_record, io.FeldNr, newPage);
                          break;
-                     case Kind::Memo: {
+                     case PrintKind::Memo: {
                          if (!m_record) break;
                          const QString text = m_record->Feld(io.FeldNr);
                          if (!text.isEmpty()) PrintMemo(*job, zeile, text, label, newPage);
                          break;
                      }
-                     case Kind::Skip:
-                     case Kind::LabelOnly:
+                     case PrintKind::Skip:
+                     case PrintKind::LabelOnly:
                          break;
                      }
                  }}});

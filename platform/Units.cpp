@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -36,5 +37,7 @@ int PixelsToTwipsY(int pixels) { return pixels * g_tppy; }
 QRect TwipsToPixels(int left, int top, int width, int height) {
     return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
+
+void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(TwipsToPixels(left, top, width, height)); }
 
 }  // namespace Units

@@ -16,11 +16,11 @@
 #include <QPushButton>
 
 namespace {
-const QString kModule = QStringLiteral("clsExtraButtons");
+const QString kExtraButtonsModule = QStringLiteral("clsExtraButtons");
 const QString kContainer = QStringLiteral("picExtraButtons");
 
-int Px(long twips) { return Units::TwipsToPixelsX(int(twips)); }
-int PxY(long twips) { return Units::TwipsToPixelsY(int(twips)); }
+using Units::Px;
+using Units::PxY;
 }  // namespace
 
 clsExtraButtons::clsExtraButtons(QObject* parent) : QObject(parent) {}
@@ -53,7 +53,7 @@ void clsExtraButtons::Init(QWidget* frm, const QString& regKey, long maxButtons,
          {QStringLiteral("MaxButtons"), maxButtons}, {QStringLiteral("REGKEY"), regKey},
          {QStringLiteral("Frm"), frm ? frm->objectName() : QString()}});
     long rowH = 0;
-    Procedure(kModule, QStringLiteral("Init")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("Init")).Run({
         {50000, [&] {
              m_form = frm;
              m_regKey = regKey;
@@ -152,7 +152,7 @@ bool clsExtraButtons::LoadButtons(bool doReset) {
     bool result = false;
     ButtonStore store(m_regKey);
     const long before = m_count;
-    Procedure(kModule, QStringLiteral("LoadButtons")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("LoadButtons")).Run({
         {50000, [&] {
              const QString s = store.CountText();
              m_count = store.Count();
@@ -204,7 +204,7 @@ void clsExtraButtons::Remove(clsExtraButton* button) {
     const long index = button ? button->Index() : 0;
     Fehlerwacht::Instance().Enter(QStringLiteral("[clsExtraButtons] Friend Sub Remove(ByVal Button As clsExtraButton)"),
                                   {{QStringLiteral("Button"), index}});
-    Procedure(kModule, QStringLiteral("Remove")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("Remove")).Run({
         {50000, [&] {
              if (index < 1) Procedure::Leave();
              ButtonStore(m_regKey).RemoveAt(index, m_count);
@@ -219,7 +219,7 @@ bool clsExtraButtons::Reorder(long index, bool nachOben) {
         QStringLiteral("[clsExtraButtons] Friend Function Reorder(ByVal Index As Long, ByVal NachOben As Boolean) As Boolean"),
         {{QStringLiteral("NachOben"), nachOben}, {QStringLiteral("Index"), index}});
     bool result = false;
-    Procedure(kModule, QStringLiteral("Reorder")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("Reorder")).Run({
         {50000, [&] {
              long neighbour = 0;
              if (nachOben && index > 1) neighbour = index - 1;
@@ -246,7 +246,7 @@ void clsExtraButtons::ConfigThisButton(clsExtraButton* thisButton) {
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[clsExtraButtons] Friend Sub ConfigThisButton(ByVal ThisButton As clsExtraButton)"),
         {{QStringLiteral("ThisButton"), thisButton ? thisButton->Index() : 0L}});
-    Procedure(kModule, QStringLiteral("ConfigThisButton")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("ConfigThisButton")).Run({
         {50000, [&] {
              if (!m_canConfigure || m_expressConfig || !thisButton || !thisButton->Button()) Procedure::Leave();
              QPushButton* b = thisButton->Button();
@@ -278,7 +278,7 @@ void clsExtraButtons::ExpressConfig_AssiReady(const QString& caption, const QStr
     clsExtraButton* current = m_currentButton;
     if (!current || !current->Button()) return;
     bool rebuild = false;
-    Procedure(kModule, QStringLiteral("ExpressConfig_AssiReady")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("ExpressConfig_AssiReady")).Run({
         {50000, [&] {
              QPushButton* b = current->Button();
              // The argument string stays with its function; a new function starts without one.
@@ -326,7 +326,7 @@ void clsExtraButtons::TheContainer_MouseDown(int button, int, double x, double y
         QStringLiteral("[clsExtraButtons] Private Sub TheContainer_MouseDown(Button As Integer, Shift As Integer, X As "
                        "Single, Y As Single)"),
         {{QStringLiteral("Y"), float(y)}, {QStringLiteral("X"), float(x)}, {QStringLiteral("Button"), std::int16_t(button)}});
-    Procedure(kModule, QStringLiteral("TheContainer_MouseDown")).Run({
+    Procedure(kExtraButtonsModule, QStringLiteral("TheContainer_MouseDown")).Run({
         {50000, [&] {
              if (!m_canConfigure || button != 2 || !m_container) Procedure::Leave();
              const bool fixed = Configuring();

@@ -29,9 +29,9 @@ constexpr int kCloseDelay = 3000;
 QString Setting(const char* name) { return QString::fromLatin1(name); }
 
 int PxX(double twips) { return Units::TwipsToPixelsX(static_cast<int>(std::lround(twips))); }
-int PxY(double twips) { return Units::TwipsToPixelsY(static_cast<int>(std::lround(twips))); }
-long TwX(int px) { return Units::PixelsToTwipsX(px); }
-long TwY(int px) { return Units::PixelsToTwipsY(px); }
+int PxYRounded(double twips) { return Units::TwipsToPixelsY(static_cast<int>(std::lround(twips))); }
+using Units::TwX;
+using Units::TwY;
 
 long Index(const QPushButton* b) { return b ? static_cast<long>(b->property("Index").toLongLong()) : 0; }
 long ButtonProgID(const QPushButton* b) { return static_cast<long>(b->property("HelpContextID").toLongLong()); }
@@ -137,7 +137,7 @@ void clsMainCode::LayoutButtons(long lines) {
     long top = 0;
     for (std::size_t i = 1; i < m_form->cmdExpress.size(); ++i) {
         QPushButton* b = m_form->cmdExpress[i];
-        b->setGeometry(b->x(), PxY(top), b->width(), PxY(h));
+        b->setGeometry(b->x(), PxYRounded(top), b->width(), PxYRounded(h));
         top += h;
     }
     Common().Settings().SetLong(Setting("ExpressLines"), lines);
@@ -457,7 +457,7 @@ void clsMainCode::MyExpressBar_Paint(QPainter& p) {
     p.save();
     p.setFont(f);
     const int ascent = QFontMetrics(f).ascent();
-    const int foot = height - PxY(60);
+    const int foot = height - PxYRounded(60);
     const int e = QFontMetrics(bar->font()).horizontalAdvance(QLatin1Char('E'));
     p.translate(0, foot);
     p.rotate(-90);

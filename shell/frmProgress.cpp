@@ -25,8 +25,8 @@ constexpr int Margin = 60;         // twips
 constexpr int TextLogHeight = 1800;
 constexpr double PageFootRow = 260;  // the last row a log line may start on
 
-int TwX(int px) { return Units::PixelsToTwipsX(px); }
-int TwY(int px) { return Units::PixelsToTwipsY(px); }
+using Units::TwX;
+using Units::TwY;
 
 // The lines of a log: each line ends at a CR (with one LF directly behind it) or at a LF; the
 // last line needs no line end.

@@ -16,8 +16,8 @@ constexpr int TagRole = Qt::UserRole + 1;
 constexpr int IndexRole = Qt::UserRole + 2;
 const QChar PathSep = QLatin1Char('\\');
 
-int Px(int twips) { return Units::TwipsToPixelsX(twips); }
-int PxY(int twips) { return Units::TwipsToPixelsY(twips); }
+using Units::Px;
+using Units::PxY;
 
 QString TrimPathSeparator(QString path) {
     if (path.startsWith(PathSep)) path.remove(0, 1);

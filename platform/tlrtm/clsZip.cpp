@@ -28,7 +28,7 @@ QString EntryName(archive_entry* entry) {
 
 // The nearest folder of path (or path itself) that exists: the temporary folder goes there, on
 // the same file system as the target.
-QString ExistingAncestor(const QString& path) {
+QString NearestExistingFolder(const QString& path) {
     QString p = QFileInfo(path).absoluteFilePath();
     while (!QFileInfo(p).isDir()) {
         const QString up = QFileInfo(p).absolutePath();
@@ -62,7 +62,7 @@ bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
     m_error.clear();
     const QString target = QFileInfo(TLPath::Native(targetFolder)).absoluteFilePath();
     if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) return Fail(QStringLiteral("target is not a folder"));
-    const QString base = ExistingAncestor(target);
+    const QString base = NearestExistingFolder(target);
     if (base.isEmpty()) return Fail(QStringLiteral("no folder for the target"));
     QTemporaryDir temp(base + QStringLiteral("/.entpacken-XXXXXX"));
     if (!temp.isValid()) return Fail(QStringLiteral("no temporary folder"));

@@ -29,7 +29,7 @@ public:
     }
 };
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+bool WaitProcessingEvents(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -47,7 +47,7 @@ TEST(Broadcast, ReachesTheApplicationObjectWithTheSenderText) {
     TLStart::BroadcastMessage(7, 1, marker);
     EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("WM_Talvenor")), QStringLiteral("DEDovuz|") + marker);
     const QString expected = QStringLiteral("7|1|DEDovuz|") + marker;
-    EXPECT_TRUE(WaitFor([&] { return app.events.contains(expected); })) << app.events.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(WaitProcessingEvents([&] { return app.events.contains(expected); })) << app.events.join(QLatin1Char(';')).toStdString();
     Broadcast::StopListening();
     TLStart::AppObj = nullptr;
 }
@@ -138,7 +138,7 @@ TEST_F(Help, ContextOfTheActiveWindowAndControl) {
     wizard.activateWindow();
     QApplication::setActiveWindow(&wizard);
     edit->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &wizard && edit->hasFocus(); }, 2000));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return QApplication::activeWindow() == &wizard && edit->hasFocus(); }, 2000));
     TLStart::ShowHelp(0, QString());
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://hilfe.example/?t=120&w=frmTLAssistent(assInternetUpdate)")});
     wizard.setProperty("RegistryName", QString());

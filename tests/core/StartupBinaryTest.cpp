@@ -2,6 +2,7 @@
 // broadcast between two running instances. The program's test mode answers its dialogs from a
 // file and records what it showed (app/TestMode.h).
 #include "TestEnv.h"
+#include "support/WaitFor.h"
 
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
@@ -27,15 +28,8 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
+// The program answers within 15 s; it is looked at every 20 ms.
+bool WaitForProgram(const std::function<bool()>& done) { return TestWait::WaitFor(done, 15000, 20); }
 
 QString Setting(const char* name) {
     Registry::Reset();
@@ -93,7 +87,7 @@ private:
 };
 
 bool Started(const QString& commandLine, int times = 1) {
-    return WaitFor([&] { return TestEnv::LogEvents().count(QStringLiteral("Programmstart: ") + commandLine) >= times; });
+    return WaitForProgram([&] { return TestEnv::LogEvents().count(QStringLiteral("Programmstart: ") + commandLine) >= times; });
 }
 
 TEST(ProgramRun, StartThenQuitRecordsStartAndEnd) {
@@ -141,7 +135,7 @@ TEST(ProgramRun, QuitAfterStoringALetterEndsAtOnceWithTheDataInTheDataFiles) {
     Program p(QStringLiteral("brief"), {}, QStringLiteral("text:Probebrief\n6\n"), false, QString(),
               QStringLiteral("menu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\nclick:cmdButtons4\nmenu:Beenden\n"));
     ASSERT_TRUE(Started(QString()));
-    ASSERT_TRUE(WaitFor([&] { return p.Done().contains(QStringLiteral("menu:Beenden")) || !p.Done().filter(QStringLiteral("failed:")).isEmpty(); }))
+    ASSERT_TRUE(WaitForProgram([&] { return p.Done().contains(QStringLiteral("menu:Beenden")) || !p.Done().filter(QStringLiteral("failed:")).isEmpty(); }))
         << p.Done().join(QLatin1Char(';')).toStdString();
     ASSERT_EQ(p.Done().last(), QStringLiteral("menu:Beenden")) << p.Done().join(QLatin1Char(';')).toStdString();
     QElapsedTimer t;
@@ -208,16 +202,16 @@ TEST(ProgramRun, TwoInstancesHearEachOthersStart) {
     {
         Program first(QStringLiteral("first"), {}, QString(), true, address);
         ASSERT_TRUE(Started(QString()));
-        ASSERT_TRUE(WaitFor([&] { return first.Events().contains(QStringLiteral("1|1|DEDovuz")); })) << "each instance hears its own start";
+        ASSERT_TRUE(WaitForProgram([&] { return first.Events().contains(QStringLiteral("1|1|DEDovuz")); })) << "each instance hears its own start";
         // The first instance cleared LastEnd: the second start asks the crash question.
         Program second(QStringLiteral("second"), {}, QStringLiteral("6\n"), true, address);
         ASSERT_TRUE(Started(QString(), 2));
         EXPECT_TRUE(second.Shown().contains(QStringLiteral("jedoch nicht ordnungsgemäß beendet"))) << second.Shown().toStdString();
-        EXPECT_TRUE(WaitFor([&] { return first.Events().count(QStringLiteral("1|1|DEDovuz")) >= 2; }))
+        EXPECT_TRUE(WaitForProgram([&] { return first.Events().count(QStringLiteral("1|1|DEDovuz")) >= 2; }))
             << first.Events().join(QLatin1Char(';')).toStdString();
-        EXPECT_TRUE(WaitFor([&] { return second.Events().contains(QStringLiteral("1|1|DEDovuz")); }));
+        EXPECT_TRUE(WaitForProgram([&] { return second.Events().contains(QStringLiteral("1|1|DEDovuz")); }));
         ASSERT_TRUE(second.Quit());
-        EXPECT_TRUE(WaitFor([&] { return first.Events().contains(QStringLiteral("2|1|DEDovuz")); })) << "the end is heard too";
+        EXPECT_TRUE(WaitForProgram([&] { return first.Events().contains(QStringLiteral("2|1|DEDovuz")); })) << "the end is heard too";
         ASSERT_TRUE(first.Quit());
     }
     bus.kill();

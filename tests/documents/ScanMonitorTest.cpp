@@ -5,6 +5,7 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/winapi/ProfileFile.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,10 +29,7 @@ QString WriteConfig(const QByteArray& text, const QString& name = QStringLiteral
     return path;
 }
 
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::ReadBytes;
 
 QString Cfg(const QString& path, const char* section, const char* key) {
     return ProfileFile::GetString(path, QString::fromLatin1(section), QString::fromLatin1(key));
@@ -67,7 +65,7 @@ TEST(ScanMonitor, WhereTheEntryGoesAndWhatIsChosen) {
                  {"already listed", {kForeign, kOwn}, 1, 2}};
     for (const Case& c : cases) {
         const QString path = WriteConfig(Apps(c.entries));
-        const QByteArray before = Bytes(path);
+        const QByteArray before = ReadBytes(path);
         clsScanHelper h;
         ASSERT_EQ(h.ScanConfigPath(), path);
         EXPECT_FALSE(h.ScanSnapActivate()) << c.name;
@@ -82,7 +80,7 @@ TEST(ScanMonitor, WhereTheEntryGoesAndWhatIsChosen) {
             EXPECT_EQ(Cfg(path, "UserApp", qPrintable(QStringLiteral("AppName_") + n)), QStringLiteral("Talvenor Velinor"));
         } else {
             // Nothing in the list changes: only the choice.
-            EXPECT_EQ(Bytes(path), QByteArray(before).replace("SbAppID=100", "SbAppID=101")) << c.name;
+            EXPECT_EQ(ReadBytes(path), QByteArray(before).replace("SbAppID=100", "SbAppID=101")) << c.name;
         }
         EXPECT_EQ(Reg("ScanSnapID"), QStringLiteral("100")) << c.name;
         Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("ScanSnapID"));
@@ -92,7 +90,7 @@ TEST(ScanMonitor, WhereTheEntryGoesAndWhatIsChosen) {
 TEST(ScanMonitor, AFullListShowsTheMessageAndChangesNothing) {
     for (int count : {5, 7}) {
         const QString path = WriteConfig(Apps({kForeign, kForeign, kForeign, kForeign, kForeign}, count));
-        const QByteArray before = Bytes(path);
+        const QByteArray before = ReadBytes(path);
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << 1;
         clsScanHelper h;
@@ -104,7 +102,7 @@ TEST(ScanMonitor, AFullListShowsTheMessageAndChangesNothing) {
                   QStringLiteral("Der ScanSnap®-Treiber kann nur maximal 5 installierte Anwendungen unterstützen. Wenn Talvenor "
                                  "Velinor sich als Scan-Anwendung automatisch installieren soll, löschen Sie bitte eine der "
                                  "konfigurierten Anwendungen und starten Talvenor Velinor danach neu."));
-        EXPECT_EQ(Bytes(path), before) << count;
+        EXPECT_EQ(ReadBytes(path), before) << count;
         EXPECT_TRUE(Reg("ScanSnapID").isEmpty());
     }
 }
@@ -124,9 +122,9 @@ TEST(ScanMonitor, OptionsAreKeptAndPutBack) {
     EXPECT_EQ(Cfg(path, "Config_M", "RenameAfterScan"), QStringLiteral("0"));
     EXPECT_EQ(Cfg(path, "Config_M", "SbAppID"), QStringLiteral("102"));
     // Chosen already: a second activation changes nothing.
-    const QByteArray chosen = Bytes(path);
+    const QByteArray chosen = ReadBytes(path);
     EXPECT_FALSE(h.ScanSnapActivate());
-    EXPECT_EQ(Bytes(path), chosen);
+    EXPECT_EQ(ReadBytes(path), chosen);
 
     EXPECT_FALSE(h.ScanSnapDeActivate());
     EXPECT_EQ(Cfg(path, "Config_M", "SbAppID"), QStringLiteral("101"));
@@ -137,9 +135,9 @@ TEST(ScanMonitor, OptionsAreKeptAndPutBack) {
     // The entry stays in the list.
     EXPECT_EQ(Cfg(path, "UserApp", "AppCnt"), QStringLiteral("3"));
     // Without an activation before it, deactivation does nothing.
-    const QByteArray after = Bytes(path);
+    const QByteArray after = ReadBytes(path);
     EXPECT_FALSE(h.ScanSnapDeActivate());
-    EXPECT_EQ(Bytes(path), after);
+    EXPECT_EQ(ReadBytes(path), after);
 }
 
 TEST(ScanMonitor, TheFileItUsesOrNone) {

@@ -5,6 +5,7 @@
 #include "ScanTestSupport.h"
 #include "documents/clsScanHelper.h"
 #include "platform/tlrtm/clsDib.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -18,10 +19,7 @@ namespace {
 
 const QByteArray kGeometry = "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\ngeometry_max 200.0\n";
 
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::ReadBytes;
 
 quint32 U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 
@@ -49,7 +47,7 @@ TEST(ScanTransfer, BitmapFilesAtEachColourType) {
                                                      QStringLiteral("-l"), QStringLiteral("0"), QStringLiteral("-t"), QStringLiteral("0"),
                                                      QStringLiteral("-x"), QStringLiteral("80"), QStringLiteral("-y"), QStringLiteral("100")});
         ASSERT_FALSE(expected.isNull()) << c.name;
-        const QByteArray b = Bytes(path);
+        const QByteArray b = ReadBytes(path);
         ASSERT_GE(b.size(), 54) << c.name;
         EXPECT_EQ(b.left(2), QByteArray("BM"));
         EXPECT_EQ(U32(b, 2), quint32(b.size())) << c.name;  // nothing after the last row
@@ -73,7 +71,7 @@ TEST(ScanTransfer, JpegThroughItsEncoderIntoANewFolder) {
     clsScanHelper h;
     const QImage picture = h.TransferWithoutUI(100, 2, 0, 0, 80, 100, path);
     ASSERT_FALSE(picture.isNull());
-    const QByteArray b = Bytes(path);
+    const QByteArray b = ReadBytes(path);
     ASSERT_GE(b.size(), 2);
     EXPECT_EQ(b.left(2), QByteArray("\xFF\xD8"));
     QBuffer same;
@@ -121,7 +119,7 @@ TEST(ScanTransfer, AFailedReadWritesNothing) {
         EXPECT_TRUE(h.TransferWithoutUI(50, 2, 0, 0, 80, 100, old).isNull()) << code;
         EXPECT_FALSE(h.TransferWithoutUIBmp(50, 2, 0, 0, 80, 100)) << code;
         EXPECT_FALSE(QFile::exists(fresh)) << code;
-        EXPECT_EQ(Bytes(old), QByteArray("bisher")) << code;
+        EXPECT_EQ(ReadBytes(old), QByteArray("bisher")) << code;
         EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("alt.bmp")})
             << code;
     }

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -103,5 +104,19 @@ class InternetApp : public IApplication {
 public:
     std::optional<bool> UseInternet() override { return true; }
 };
+
+inline QString ReadText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
+
+// The visible controls of the window that do not lie inside it, by class and name.
+inline QStringList OutsideControls(QWidget& window) {
+    QStringList out;
+    const QRect inside = window.rect();
+    for (QWidget* c : window.findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(&window) || c->width() <= 0 || c->height() <= 0) continue;
+        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
+        if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
+    }
+    return out;
+}
 
 }  // namespace InternetTest

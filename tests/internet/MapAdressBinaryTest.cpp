@@ -2,6 +2,7 @@
 // the telephone search through the menu; the desktop's URL handler (a stub xdg-open) receives
 // the addresses. The program runs on a virtual X display: the offscreen platform opens no URLs.
 #include "InternetTestSupport.h"
+#include "support/WaitFor.h"
 
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
@@ -20,17 +21,7 @@ namespace {
 
 using namespace InternetTest;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-QString ReadText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
+using TestWait::WaitFor;
 
 TEST(MapAdressBinary, MenuCommandsFromTheLetterWindow) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));

@@ -188,17 +188,7 @@ TEST_F(MapOptionsWizard, TelephonePageForTelGeoAndNoFunction) {
     EXPECT_TRUE(Option(QStringLiteral("MapProvider")).isEmpty());
 }
 
-// Every visible control of the window lies inside it.
-QStringList OutsideControls(QWidget& window) {
-    QStringList out;
-    const QRect inside = window.rect();
-    for (QWidget* c : window.findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(&window) || c->width() <= 0 || c->height() <= 0) continue;
-        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
-        if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
-    }
-    return out;
-}
+using InternetTest::OutsideControls;
 
 TEST_F(MapOptionsWizard, BothPagesFitTheirWindowAtTheMinimumSize) {
     const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");

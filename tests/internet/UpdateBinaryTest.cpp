@@ -2,6 +2,7 @@
 // the shell's dispatcher. The wizard opens (a call without "/Start", as from the menu), stays open
 // and closes with the program, writing the date of the check and its window place.
 #include "InternetTestSupport.h"
+#include "support/WaitFor.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -16,17 +17,7 @@ namespace {
 
 using namespace InternetTest;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-QString ReadText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
+using TestWait::WaitFor;
 
 TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));

@@ -538,17 +538,7 @@ TEST_F(UpdateWizard, WithoutABuiltInKeyNothingStarts) {
 
 namespace {
 
-// Every visible control of the window lies inside it.
-QStringList OutsideControls(QWidget& window) {
-    QStringList out;
-    const QRect inside = window.rect();
-    for (QWidget* c : window.findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(&window) || c->width() <= 0 || c->height() <= 0) continue;
-        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
-        if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
-    }
-    return out;
-}
+using InternetTest::OutsideControls;
 
 TEST_F(UpdateWizard, ThreePagesFitTheWindow) {
     app.helper = std::make_shared<HelperDouble>();

@@ -91,7 +91,7 @@ inline std::vector<QStringList> Portobuch() {
     return out;
 }
 
-class Fixture : public testing::Test {
+class DispatchFixture : public testing::Test {
 protected:
     void SetUp() override {
         Units::SetFactors(15, 15);

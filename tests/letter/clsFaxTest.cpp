@@ -1,4 +1,5 @@
 // The fax wizard and the fax form on the fax queue; the mail hand-over.
+#include "BriefTestSupport.h"
 #include "DispatchTestSupport.h"
 
 #include "letter/clsFax.h"
@@ -12,6 +13,7 @@
 #include <cups/cups.h>
 
 using namespace DispatchTest;
+using BriefTest::FindTextStarting;
 using DruckTest::JobAttribute;
 
 namespace {
@@ -19,11 +21,6 @@ const QString FaxKey = QStringLiteral("DEDovuz\\Fax");
 const QString Anrede = QStringLiteral("Sehr geehrte Damen und Herren,\r\n");
 const QString Sender6 = QStringLiteral("Muster GmbH\rHauptstraße 1\r10115 Berlin\rTel. 030 1\rFax 030 2\rinfo@muster.example");
 
-const PrintOp* FindText(const PrintPage& page, const QString& start) {
-    for (const PrintOp& op : page.ops)
-        if (op.kind == PrintOp::Kind::Text && op.text.startsWith(start)) return &op;
-    return nullptr;
-}
 double RowMM(const PrintOp* op) { return op ? Units::TwipsToMM(op->rect.top()) : -1; }
 
 QString Lines(int n) {
@@ -32,17 +29,17 @@ QString Lines(int n) {
     return l.join(QStringLiteral("\r\n"));
 }
 
-class Fax : public Fixture {
+class Fax : public DispatchFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        DispatchFixture::SetUp();
         TLStart::UserName = QStringLiteral("anna");
         connect();
     }
     void TearDown() override {
         fax.CloseFax();
         TLStart::UserName.clear();
-        Fixture::TearDown();
+        DispatchFixture::TearDown();
     }
     void connect() {
         QObject::connect(&fax, &clsFax::FaxNummerEingegeben, [this](const QString& n) { numbers << n; });
@@ -107,24 +104,24 @@ TEST_F(Fax, FaxFormOnTheFaxQueue) {
     EXPECT_EQ(job.settings.docName, QStringLiteral("Fax von anna - Angebot"));
     ASSERT_EQ(job.pages.size(), 2u);
     const PrintPage& p1 = job.pages[0];
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("F A X N A C H R I C H T"))), 15, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Muster GmbH"))), 28, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("info@muster.example"))), 48, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("HRB 4711"))), 32, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("von:"))), 56, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("an:"))), 64, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Empfänger AG"))), 64, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Fax am "))), 78, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Betreff: Angebot"))), 88, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Zeile 1"))), 94, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p1, QStringLiteral("Zeile 36"))), 269, 0.1);
-    EXPECT_FALSE(FindText(p1, QStringLiteral("Zeile 37")));
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("F A X N A C H R I C H T"))), 15, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Muster GmbH"))), 28, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("info@muster.example"))), 48, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("HRB 4711"))), 32, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("von:"))), 56, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("an:"))), 64, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Empfänger AG"))), 64, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Fax am "))), 78, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Betreff: Angebot"))), 88, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Zeile 1"))), 94, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p1, QStringLiteral("Zeile 36"))), 269, 0.1);
+    EXPECT_FALSE(FindTextStarting(p1, QStringLiteral("Zeile 37")));
     const PrintPage& p2 = job.pages[1];
-    EXPECT_NEAR(RowMM(FindText(p2, QStringLiteral("F A X N A C H R I C H T"))), 18, 0.1);
-    EXPECT_TRUE(FindText(p2, QStringLiteral("Seite 2")));
-    EXPECT_FALSE(FindText(p2, QStringLiteral("von:")));
-    EXPECT_NEAR(RowMM(FindText(p2, QStringLiteral("Zeile 37"))), 31, 0.1);
-    const QString faxAm = FindText(p1, QStringLiteral("Fax am "))->text;
+    EXPECT_NEAR(RowMM(FindTextStarting(p2, QStringLiteral("F A X N A C H R I C H T"))), 18, 0.1);
+    EXPECT_TRUE(FindTextStarting(p2, QStringLiteral("Seite 2")));
+    EXPECT_FALSE(FindTextStarting(p2, QStringLiteral("von:")));
+    EXPECT_NEAR(RowMM(FindTextStarting(p2, QStringLiteral("Zeile 37"))), 31, 0.1);
+    const QString faxAm = FindTextStarting(p1, QStringLiteral("Fax am "))->text;
     EXPECT_EQ(faxAm, QStringLiteral("Fax am ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                          QStringLiteral(" um ") + faxAm.section(QLatin1Char(' '), 4, 4) +
                          QStringLiteral(" Uhr erstellt, Faxnummer: 030 9876543"));
@@ -150,13 +147,13 @@ TEST_F(Fax, WithoutSubjectTheTextStillBeginsSixteenMillimetresBelowTheFaxLine) {
     ASSERT_EQ(out->jobs.size(), 1u);
     const PrintPage& p = out->jobs[0].pages[0];
     EXPECT_EQ(out->jobs[0].settings.docName, QStringLiteral("Fax ohne Betreff von anna"));
-    EXPECT_FALSE(FindText(p, QStringLiteral("Betreff:")));
+    EXPECT_FALSE(FindTextStarting(p, QStringLiteral("Betreff:")));
     // One sender line at 28 mm, "von:" 8 mm below it; two recipient lines.
-    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("von:"))), 36, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("Abteilung Einkauf"))), 48, 0.1);
-    const double faxAm = RowMM(FindText(p, QStringLiteral("Fax am ")));
+    EXPECT_NEAR(RowMM(FindTextStarting(p, QStringLiteral("von:"))), 36, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p, QStringLiteral("Abteilung Einkauf"))), 48, 0.1);
+    const double faxAm = RowMM(FindTextStarting(p, QStringLiteral("Fax am ")));
     EXPECT_NEAR(faxAm, 62, 0.1);
-    EXPECT_NEAR(RowMM(FindText(p, QStringLiteral("Guten Tag"))), faxAm + 16, 0.1);
+    EXPECT_NEAR(RowMM(FindTextStarting(p, QStringLiteral("Guten Tag"))), faxAm + 16, 0.1);
     EXPECT_TRUE(notes.isEmpty());  // the note option was off
 }
 
@@ -296,7 +293,7 @@ TEST_F(Fax, UseFormelFaxNormalisesTheGreeting) {
         Run(nullptr, QStringLiteral("x"), QStringLiteral("«Gruss» und «gruss» und «GRUSS»"));
         ASSERT_EQ(out->jobs.size(), 1u);
         const bool on = QString::fromLatin1(setting) == QLatin1String("-1");
-        EXPECT_TRUE(FindText(out->jobs[0].pages[0], on ? QStringLiteral("«GRUSS» und «GRUSS» und «GRUSS»")
+        EXPECT_TRUE(FindTextStarting(out->jobs[0].pages[0], on ? QStringLiteral("«GRUSS» und «GRUSS» und «GRUSS»")
                                                        : QStringLiteral("«Gruss» und «gruss» und «GRUSS»")))
             << setting;
     }
@@ -379,10 +376,10 @@ TEST_F(Fax, GoSilentPrintsAtOnceWithTheStoredSettings) {
     EXPECT_EQ(job.settings.faxNumber, QStringLiteral("089 1"));
     EXPECT_EQ(job.settings.docName, QStringLiteral("Fax von anna - Rechnung"));
     const PrintPage& p = job.pages[0];
-    EXPECT_TRUE(FindText(p, QStringLiteral("Firma X Einkauf")));
-    EXPECT_TRUE(FindText(p, QStringLiteral("Hauptstraße 1")));
+    EXPECT_TRUE(FindTextStarting(p, QStringLiteral("Firma X Einkauf")));
+    EXPECT_TRUE(FindTextStarting(p, QStringLiteral("Hauptstraße 1")));
     // A tab at the start of a line becomes five blanks.
-    EXPECT_TRUE(FindText(p, QStringLiteral("     Zeile B")));
+    EXPECT_TRUE(FindTextStarting(p, QStringLiteral("     Zeile B")));
     EXPECT_TRUE(notes.isEmpty());  // a new object has the note switched off
     EXPECT_TRUE(numbers.isEmpty());
 }

@@ -1,5 +1,7 @@
 // The list print dialog: printer and duplex in the registry, copies, the buttons and their keys.
 #include "letter/frmDruckDialog.h"
+
+#include "DispatchTestSupport.h"
 #include "platform/DruckTestSupport.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
@@ -17,8 +19,8 @@
 namespace {
 using Action = ScriptedDialogDriver::WindowAction;
 
-QString Reg(const QString& key, const QString& name) { return Common().RegRead(RegRoot::CurrentUser, key, name); }
-void Put(const QString& key, const QString& name, const QString& v) { Common().RegWrite(RegRoot::CurrentUser, key, name, v); }
+using DispatchTest::Put;
+using DispatchTest::Reg;
 
 // Sets the dialog up as the list printing of the database maintenance does.
 void AsListPrinting(frmDruckDialog& dlg, Druck& job) {

@@ -1,7 +1,7 @@
 // The label window: record and free mode, printing on the CUPS queue, the registry values, the
 // address list and the window's end.
-#include "DispatchTestSupport.h"
 
+#include "DispatchTestSupport.h"
 #include "letter/frmPrintAdresse.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -17,7 +17,7 @@
 using namespace DispatchTest;
 
 namespace {
-const QString Key = QStringLiteral("DEDovuz\\Aufkleber");
+const QString LabelKey = QStringLiteral("DEDovuz\\Aufkleber");
 
 std::shared_ptr<Adresse> Address(const QString& n1, const QString& n2, const QString& str, const QString& ort) {
     auto a = std::make_shared<Adresse>();
@@ -43,7 +43,7 @@ QStringList Shown() {
     return t;
 }
 
-class LabelWindow : public Fixture {
+class LabelWindow : public DispatchFixture {
 protected:
     frmPrintAdresse* Open(long satz, const std::shared_ptr<Adresse>& adr, bool keinPortobuch = true, long typ = 0) {
         auto* w = new frmPrintAdresse;
@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         if (window && !window->IsUnloaded()) window->Unload();
         QApplication::processEvents();
-        Fixture::TearDown();
+        DispatchFixture::TearDown();
     }
     QPointer<frmPrintAdresse> window;
     int ended = 0;
@@ -73,8 +73,8 @@ protected:
 TEST_F(LabelWindow, RecordModeLandscapeLabelOnTheLaserPrinter) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
     out->toCups = true;
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("Quer"), QStringLiteral("-1"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Quer"), QStringLiteral("-1"));
     frmPrintAdresse* w = Open(4711, Address(QStringLiteral("Jürgen Sommer"), QString(), QStringLiteral("Lindenweg 3"),
                                            QStringLiteral("04109 Leipzig")));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Aufkleber drucken"));
@@ -97,7 +97,7 @@ TEST_F(LabelWindow, RecordModeLandscapeLabelOnTheLaserPrinter) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(Reg(Key, QStringLiteral("Quer")), QStringLiteral("-1"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Quer")), QStringLiteral("-1"));
 
     // The queue's PDF holds the sender line and the address.
     const QString pdf = DruckTest::CupsPdf(DruckTest::CupsDir(), out->ids.value(0));
@@ -119,25 +119,25 @@ TEST_F(LabelWindow, PrinterChoiceOrientationAndTheirRegistryValues) {
     TestEnv::Dialogs() << "Fax";
     w->cmdDrucker->click();
     EXPECT_EQ(w->lblDrucker->text(), QStringLiteral("Drucker: Fax"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Drucker")), QStringLiteral("Fax"));
     TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
     w->cmdDrucker->click();  // cancelled: the printer stays
     EXPECT_EQ(w->DruckerName(), QStringLiteral("Fax"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Drucker")), QStringLiteral("Fax"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Quer")), QString());
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Quer")), QString());
     w->optFormat[1]->click();
     EXPECT_TRUE(w->Quer());
     // Esc closes: hidden, the owner told, unloaded; "Quer" is written at the end.
     QTest::keyClick(w->tlAdresse->findChild<QLineEdit*>(), Qt::Key_Escape);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(w->IsUnloaded());
-    EXPECT_EQ(Reg(Key, QStringLiteral("Quer")), QStringLiteral("-1"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Quer")), QStringLiteral("-1"));
     EXPECT_TRUE(out->jobs.empty());
 }
 
 TEST_F(LabelWindow, FreeModeRestoresAndStoresTheTypedAddress) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("Adresse"), QStringLiteral("Erika Muster|Haus B|Gartenweg 9|50667 Köln"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Adresse"), QStringLiteral("Erika Muster|Haus B|Gartenweg 9|50667 Köln"));
     frmPrintAdresse* w = Open(-1, nullptr, true, 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Umschlag bedrucken"));
     EXPECT_EQ(w->tlAdresse->Name1(), QStringLiteral("Erika Muster"));
@@ -158,7 +158,7 @@ TEST_F(LabelWindow, FreeModeRestoresAndStoresTheTypedAddress) {
     const QStringList texts = JobTexts(out->jobs[0]);
     EXPECT_TRUE(texts.contains(QStringLiteral("Max Mann"))) << texts.join('/').toStdString();
     EXPECT_TRUE(texts.join('/').contains(QStringLiteral("Absender für Adressaufkleber"))) << texts.join('/').toStdString();
-    EXPECT_EQ(Reg(Key, QStringLiteral("Adresse")), QStringLiteral("Max Mann||Weg 1|12345 Ort"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Adresse")), QStringLiteral("Max Mann||Weg 1|12345 Ort"));
     // The window stays for the next address.
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(w->IsUnloaded());
@@ -167,17 +167,17 @@ TEST_F(LabelWindow, FreeModeRestoresAndStoresTheTypedAddress) {
     // A list separator typed into a line splits that line when the address comes back.
     w->tlAdresse->SetAdresse(Address(QStringLiteral("A|B"), QString(), QStringLiteral("Weg"), QStringLiteral("Ort")));
     w->cmdButtons[0]->click();
-    EXPECT_EQ(Reg(Key, QStringLiteral("Adresse")), QStringLiteral("A|B||Weg|Ort"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Adresse")), QStringLiteral("A|B||Weg|Ort"));
     ASSERT_TRUE(w->AktuelleAdresse());
     EXPECT_EQ(w->AktuelleAdresse()->NAME2, QStringLiteral("B"));
     EXPECT_EQ(w->AktuelleAdresse()->PLZORT, QStringLiteral("Weg"));
 }
 
 TEST_F(LabelWindow, FreeModeOwnSenderAndCopies) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("Quer"), QStringLiteral("-1"));
-    Put(Key, QStringLiteral("Absender"), QStringLiteral("Meine Firma"));
-    Put(Key, QStringLiteral("AnzahlDrucke"), QStringLiteral("0"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Quer"), QStringLiteral("-1"));
+    Put(LabelKey, QStringLiteral("Absender"), QStringLiteral("Meine Firma"));
+    Put(LabelKey, QStringLiteral("AnzahlDrucke"), QStringLiteral("0"));
     frmPrintAdresse* w = Open(-1, Address(QStringLiteral("Max Mann"), QString(), QStringLiteral("Weg 1"), QStringLiteral("12345 Ort")));
     EXPECT_EQ(w->tlAdresse->Name1(), QStringLiteral("Max Mann"));  // the address handed over wins
     w->optAbsender[1]->click();
@@ -194,8 +194,8 @@ TEST_F(LabelWindow, FreeModeOwnSenderAndCopies) {
     EXPECT_EQ(out->jobs[0].settings.copies, 2);
     EXPECT_TRUE(out->jobs[0].settings.landscape);
     EXPECT_TRUE(JobTexts(out->jobs[0]).join('/').contains(QStringLiteral("Andere Firma")));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Absender")), QStringLiteral("Andere Firma"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("AnzahlDrucke")), QStringLiteral("2"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Absender")), QStringLiteral("Andere Firma"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("AnzahlDrucke")), QStringLiteral("2"));
     w->optAbsender[0]->click();
     EXPECT_EQ(w->txtAbsender->Text(), QStringLiteral("Absender für Adressaufkleber"));
     EXPECT_FALSE(w->txtAbsender->isEnabled());
@@ -204,7 +204,7 @@ TEST_F(LabelWindow, FreeModeOwnSenderAndCopies) {
 }
 
 TEST_F(LabelWindow, AddressListPrintsOneLabelPerAddress) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
     const QString file = TestEnv::Folder(QStringLiteral("listen")) + QStringLiteral("/kunden.adr");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -261,7 +261,7 @@ TEST_F(LabelWindow, AddressListWithoutPrinterStopsAtTheFirstLabel) {
 
 TEST_F(LabelWindow, PostageBookEntriesWithEveryPrint) {
     MakePortobuch();
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
     frmPrintAdresse* w = Open(17, Address(QStringLiteral("Anna Alt"), QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")), false);
     EXPECT_TRUE(w->frOptionen->isVisibleTo(w));
     EXPECT_TRUE(w->chkKeinAusdruck->isVisibleTo(w));
@@ -274,11 +274,11 @@ TEST_F(LabelWindow, PostageBookEntriesWithEveryPrint) {
     w->cmdButtons[0]->click();
     EXPECT_EQ(out->jobs.size(), 1u);
     EXPECT_TRUE(w->IsUnloaded());
-    EXPECT_EQ(Reg(Key, QStringLiteral("EintragPortobuch")), QStringLiteral("1"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("KeinAusdruck")), QStringLiteral("0"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Inhalt")), QStringLiteral("Briefe"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Versandart")), QStringLiteral("Einschreiben"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("Porto")), QStringLiteral("2,65"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("EintragPortobuch")), QStringLiteral("1"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("KeinAusdruck")), QStringLiteral("0"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Inhalt")), QStringLiteral("Briefe"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Versandart")), QStringLiteral("Einschreiben"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Porto")), QStringLiteral("2,65"));
     EXPECT_EQ(entries, QStringList{QStringLiteral("17|Briefe|Einschreiben|2.65")});
     QApplication::processEvents();
 
@@ -305,10 +305,10 @@ TEST_F(LabelWindow, PostageBookEntriesWithEveryPrint) {
 
 TEST_F(LabelWindow, EntryOnlyMakesTheEntryWithoutAJob) {
     MakePortobuch();
-    Put(Key, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
-    Put(Key, QStringLiteral("Inhalt"), QStringLiteral("Akten"));
-    Put(Key, QStringLiteral("Versandart"), QStringLiteral("Paket"));
-    Put(Key, QStringLiteral("Porto"), QStringLiteral("5,49"));
+    Put(LabelKey, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("Inhalt"), QStringLiteral("Akten"));
+    Put(LabelKey, QStringLiteral("Versandart"), QStringLiteral("Paket"));
+    Put(LabelKey, QStringLiteral("Porto"), QStringLiteral("5,49"));
     // Free mode: the options frame is hidden; the entry takes the stored values.
     frmPrintAdresse* w = Open(-1, Address(QStringLiteral("Carl Cord"), QString(), QStringLiteral("Weg 3"), QStringLiteral("01067 Dresden")), false);
     EXPECT_TRUE(w->chkKeinAusdruck->isChecked());
@@ -329,9 +329,9 @@ TEST_F(LabelWindow, EntryOnlyMakesTheEntryWithoutAJob) {
 }
 
 TEST_F(LabelWindow, WithoutThePostagePartAStoredEntryOnlyChoiceDoesNotStopPrinting) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
-    Put(Key, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
     frmPrintAdresse* w = Open(8, Address(QStringLiteral("Anna Alt"), QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")));
     EXPECT_FALSE(w->chkKeinAusdruck->isChecked());
     EXPECT_EQ(w->cmdButtons[0]->text(), QStringLiteral("&Drucken"));
@@ -339,13 +339,13 @@ TEST_F(LabelWindow, WithoutThePostagePartAStoredEntryOnlyChoiceDoesNotStopPrinti
     EXPECT_EQ(out->jobs.size(), 1u);
     EXPECT_TRUE(entries.isEmpty());
     // The choices of the window with the postage part stay as they were.
-    EXPECT_EQ(Reg(Key, QStringLiteral("KeinAusdruck")), QStringLiteral("1"));
-    EXPECT_EQ(Reg(Key, QStringLiteral("EintragPortobuch")), QStringLiteral("1"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("KeinAusdruck")), QStringLiteral("1"));
+    EXPECT_EQ(Reg(LabelKey, QStringLiteral("EintragPortobuch")), QStringLiteral("1"));
 }
 
 TEST_F(LabelWindow, WithoutPostageBookTheUserIsToldAndTheLabelStillPrints) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
     frmPrintAdresse* w = Open(3, Address(QStringLiteral("Anna Alt"), QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")), false);
     TestEnv::Dialogs() << MB::IdOK;
     w->cmdButtons[0]->click();
@@ -369,8 +369,8 @@ TEST_F(LabelWindow, WithoutPostageBookTheUserIsToldAndTheLabelStillPrints) {
 
 TEST_F(LabelWindow, AControlWithoutAddressPrintsNothing) {
     MakePortobuch();
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
-    Put(Key, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("EintragPortobuch"), QStringLiteral("1"));
     frmPrintAdresse* w = Open(9, std::make_shared<Adresse>(), false);
     TestEnv::Dialogs() << MB::IdOK;
     w->cmdButtons[0]->click();
@@ -382,7 +382,7 @@ TEST_F(LabelWindow, AControlWithoutAddressPrintsNothing) {
     EXPECT_FALSE(w->IsUnloaded());
     // Without a printer the address stays in the control for another try.
     TestEnv::Dialogs().Clear();
-    Put(Key, QStringLiteral("Drucker"), QString());
+    Put(LabelKey, QStringLiteral("Drucker"), QString());
     frmPrintAdresse* v = Open(10, Address(QStringLiteral("Dora"), QString(), QStringLiteral("Weg"), QStringLiteral("Ort")), false);
     TestEnv::Dialogs() << MB::IdOK;
     v->cmdButtons[0]->click();
@@ -394,7 +394,7 @@ TEST_F(LabelWindow, AControlWithoutAddressPrintsNothing) {
 }
 
 TEST_F(LabelWindow, ChildProtocol) {
-    Put(Key, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
     frmPrintAdresse* w = Open(2, Address(QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")));
     QObject::connect(w, &frmPrintAdresse::BearbeitungBeendet, w, [w](bool& done) {
         w->Unload();

@@ -1,5 +1,6 @@
 // The database menu of the real program opens the grid windows of the four letter databases.
 #include "TestEnv.h"
+#include "support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,15 +17,7 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using TestWait::WaitFor;
 }  // namespace
 
 TEST(GridBinary, DatabaseMenuOpensTheGridWindows) {

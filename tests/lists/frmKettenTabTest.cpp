@@ -24,10 +24,10 @@ std::shared_ptr<TLIO> Column(const QString& caption) {
     return f;
 }
 
-struct Window {
+struct KettenTabWindow {
     std::unique_ptr<frmKettenTab> w = std::make_unique<frmKettenTab>();
     std::vector<QString> events;
-    Window() {
+    KettenTabWindow() {
         w->Load();
         w->Tabelle()->FelderSetzen({Column(QStringLiteral("Name")), Column(QStringLiteral("Wert"))});
         w->Tabelle()->DatenSetzen({{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("1"), QStringLiteral("2")}});
@@ -70,7 +70,7 @@ TEST(frmKettenTab, SaveAndCloseRules) {
     };
     for (const Case& c : cases) {
         TestEnv::Dialogs().Clear();
-        Window win;
+        KettenTabWindow win;
         win.w->SetReadOnly(c.readOnly);
         win.w->SetImmerSpeichern(c.immer);
         win.w->FormSchliessen = c.formSchliessen;
@@ -93,14 +93,14 @@ TEST(frmKettenTab, SaveAndCloseRules) {
 }
 
 TEST(frmKettenTab, SecondSaveReportsTheTablesFlag) {
-    Window win;
+    KettenTabWindow win;
     win.w->cmdButtons_Click(1);
     win.w->cmdButtons_Click(1);
     EXPECT_EQ(win.events, (std::vector<QString>{"1 1 OK=1 Changed=1", "1 1 OK=1 Changed=0"}));
 }
 
 TEST(frmKettenTab, KeysGoToTheRowWhileItIsEdited) {
-    Window win;
+    KettenTabWindow win;
     win.Edit();
     QTest::keyClick(win.w->Tabelle()->EditBox(), Qt::Key_F10);
     EXPECT_TRUE(win.events.empty());
@@ -116,7 +116,7 @@ TEST(frmKettenTab, KeysGoToTheRowWhileItIsEdited) {
 }
 
 TEST(frmKettenTab, OwnerRefusesTheEdit) {
-    Window win;
+    KettenTabWindow win;
     long asked = 0;
     QObject::connect(win.w.get(), &frmKettenTab::Bearbeiten, [&](long pointer, bool& okay, long&) {
         asked = pointer;
@@ -129,7 +129,7 @@ TEST(frmKettenTab, OwnerRefusesTheEdit) {
 }
 
 TEST(frmKettenTab, AddedButtonsReportTheirIdOrIndex) {
-    Window win;
+    KettenTabWindow win;
     std::vector<long> commands;
     QObject::connect(win.w.get(), &frmKettenTab::Command, [&](long id, bool ok) { commands.push_back(ok ? -id : id); });
     win.w->AddButton(QStringLiteral("Mit"), QString(), 55);
@@ -142,7 +142,7 @@ TEST(frmKettenTab, AddedButtonsReportTheirIdOrIndex) {
 }
 
 TEST(frmKettenTab, ReadOnlyHidesSaveAndMovesTheTableUp) {
-    Window win;
+    KettenTabWindow win;
     win.w->SetReadOnly(true);
     EXPECT_TRUE(win.w->cmdButtons(1)->isHidden());
     EXPECT_EQ(win.w->cmdButtons(0)->toolTip(), QStringLiteral("Fenster schließen"));

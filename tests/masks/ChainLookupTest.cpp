@@ -1,6 +1,7 @@
 // The chain look-up of a field: a column of the chain of a record in a database of the shared
 // data folder, chosen from a popup; and the shared folder's guard for both connect strings.
 #include "MaskFixture.h"
+#include "support/TestFiles.h"
 
 #include "core/DataFromDB.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -12,11 +13,7 @@ using namespace MaskTest;
 
 namespace {
 
-void Write(const QString& file, const QByteArray& text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using TestFiles::WriteBytes;
 
 class ChainLookup : public MaskWindowTest {
 protected:
@@ -26,10 +23,10 @@ protected:
         // three columns in field 6.
         const QString dbd = Env().RtmDataDir() + QStringLiteral("/Stamm.DBD");
         QDir().mkpath(dbd);
-        Write(dbd + QStringLiteral("/Control.tld"), "TL1,6\r\n0,1,1,10,1,\"Nr@@7NR\"\r\n0,2,1,10,1,\"Name@@7NAME\"\r\n"
+        WriteBytes(dbd + QStringLiteral("/Control.tld"), "TL1,6\r\n0,1,1,10,1,\"Nr@@7NR\"\r\n0,2,1,10,1,\"Name@@7NAME\"\r\n"
                                                    "0,3,1,10,1,\"C@@7C\"\r\n0,4,1,10,1,\"D@@7D\"\r\n0,5,1,10,1,\"Kurz@@7KURZ\"\r\n"
                                                    "0,6,1,10,38,\"Liste@@7LISTE\"\r\n1, 2147483647, 2\r\n1, 0, 0\r\n5, 0, 0\r\n");
-        Write(dbd + QStringLiteral("/Kette6.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
+        WriteBytes(dbd + QStringLiteral("/Kette6.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
         clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
         ASSERT_TRUE(db);
         clsTLRecordPtr r = db->NeuerRecord();

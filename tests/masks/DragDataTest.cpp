@@ -1,5 +1,6 @@
 // What a drag from the function button of a memo or chain field carries.
 #include "MaskFixture.h"
+#include "support/TestFiles.h"
 
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
@@ -11,11 +12,7 @@ using namespace MaskTest;
 
 namespace {
 
-void Write(const QString& file, const QByteArray& text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using TestFiles::WriteBytes;
 
 TEST(MaskDrag, MoreThanTenPixelsStartsADrag) {
     Units::SetFactors(15, 15);
@@ -32,9 +29,9 @@ class MaskDragData : public MaskWindowTest {};
 TEST_F(MaskDragData, ChainRowsRtfMemoAndEmptyFields) {
     // 1 a name, 2 a rich-text memo, 3 a plain memo, 4 a chain of three columns.
     const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Zieh.DBD"));
-    Write(dbd + QStringLiteral("/Control.tld"), "TL1,4\r\n0,1,1,20,1,\"Name@@7NAME\"\r\n32,2,1,40,22,\"Brief@@7BRIEF\"\r\n"
+    WriteBytes(dbd + QStringLiteral("/Control.tld"), "TL1,4\r\n0,1,1,20,1,\"Name@@7NAME\"\r\n32,2,1,40,22,\"Brief@@7BRIEF\"\r\n"
                                                "0,3,1,40,22,\"Notiz@@7NOTIZ\"\r\n0,4,1,40,38,\"Liste@@7LISTE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
-    Write(dbd + QStringLiteral("/Kette4.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
+    WriteBytes(dbd + QStringLiteral("/Kette4.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
     clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
     ASSERT_TRUE(db);
     RichTextBox rtb;

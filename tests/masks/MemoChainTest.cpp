@@ -1,6 +1,7 @@
 // A mask's memo and chain editors: the large text editor for a memo, the chain table window for a
 // chain, and what reaches the record.
 #include "MaskFixture.h"
+#include "support/TestFiles.h"
 
 #include "lists/frmKettenTab.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -16,20 +17,16 @@ using namespace MaskTest;
 
 namespace {
 
-void Write(const QString& file, const QByteArray& text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using TestFiles::WriteBytes;
 
 class MemoChain : public MaskWindowTest {
 protected:
     void SetUp() override {
         MaskWindowTest::SetUp();
         m_dbd = TestEnv::Folder(QStringLiteral("Daten/Notizen.DBD"));
-        Write(m_dbd + QStringLiteral("/Control.tld"), "TL1,3\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
+        WriteBytes(m_dbd + QStringLiteral("/Control.tld"), "TL1,3\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
                                                      "0,3,2,40,38,\"&Kontakte@@7KONTAKTE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
-        Write(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
+        WriteBytes(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,10,1,\"A@@7A\"\r\n0,1,2,10,1,\"B@@7B\"\r\n0,1,3,10,1,\"C@@7C\"\r\n1, 2147483647, 0\r\n");
         m_db = Common().OpenDatabase(m_dbd.chopped(4));
         ASSERT_TRUE(m_db);
         clsTLRecordPtr r = m_db->NeuerRecord();

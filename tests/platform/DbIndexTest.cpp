@@ -8,11 +8,7 @@ namespace {
 
 using DbTest::MakeKunden;
 
-void Add(const clsTLDBPtr& db, const QStringList& felder) {
-    clsTLRecordPtr r = db->NeuerRecord();
-    for (int i = 0; i < felder.size(); ++i) r->SetFeld(i + 1, felder[i]);
-    r->Speichern();
-}
+using DbTest::Add;
 
 QStringList ScanField(const clsTLDBPtr& db, long keyField, int feld, long modus = -1) {
     QStringList out;

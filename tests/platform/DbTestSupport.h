@@ -75,4 +75,12 @@ inline bool WaitForLine(QProcess& p, const QString& prefix, QString* line = null
     return false;
 }
 
+// A new record with the fields 1, 2, ... set to felder, saved.
+inline clsTLRecordPtr Add(const clsTLDBPtr& db, const QStringList& felder) {
+    clsTLRecordPtr r = db->NeuerRecord();
+    for (int i = 0; i < felder.size(); ++i) r->SetFeld(i + 1, felder[i]);
+    r->Speichern();
+    return r;
+}
+
 }  // namespace DbTest

@@ -42,7 +42,7 @@ struct Outcome {
 
 // The page loop of the letter: first rectangle, then the follow rectangle, until Fit says that
 // the rest fitted.
-Outcome Flow(const std::vector<TextFlow::Line>& lines, double first, double follow, int start = 0) {
+Outcome FlowPages(const std::vector<TextFlow::Line>& lines, double first, double follow, int start = 0) {
     Outcome o;
     for (int page = 1; page < 1000; ++page) {
         const double height = page == 1 ? first : follow;
@@ -86,7 +86,7 @@ TEST(TextFlowFit, EveryLineOnceInOrderWhateverTheHeightsAndResolution) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome o = Flow(c.lines, c.first, c.follow);
+        const Outcome o = FlowPages(c.lines, c.first, c.follow);
         EXPECT_EQ(o.perPage, c.perPage);
         EXPECT_EQ(o.order, Range(0, int(c.lines.size())));
         EXPECT_TRUE(o.heightsHeld);
@@ -96,7 +96,7 @@ TEST(TextFlowFit, EveryLineOnceInOrderWhateverTheHeightsAndResolution) {
 TEST(TextFlowFit, StartPositionsAndTrailingEmptyParagraphs) {
     const auto lines = Stack(std::vector<double>(10, 300));
     // A start inside a line places that whole line first; a start at the end places nothing.
-    EXPECT_EQ(Flow(lines, 1500, 1500, 35).order, Range(3, 10));
+    EXPECT_EQ(FlowPages(lines, 1500, 1500, 35).order, Range(3, 10));
     const TextFlow::Placement mid = TextFlow::Fit(lines, 35, 900);
     EXPECT_EQ(mid.from, 30);
     EXPECT_EQ(mid.to, 60);

@@ -9,12 +9,7 @@ namespace {
 
 using DbTest::MakeKunden;
 
-clsTLRecordPtr Add(const clsTLDBPtr& db, const QStringList& felder) {
-    clsTLRecordPtr r = db->NeuerRecord();
-    for (int i = 0; i < felder.size(); ++i) r->SetFeld(i + 1, felder[i]);
-    r->Speichern();
-    return r;
-}
+using DbTest::Add;
 
 TEST(TLDB, OpeningFindsFolderAndDefinitionWithoutRegardToCase) {
     EXPECT_EQ(Common().OpenDatabase(TestEnv::Folder(QStringLiteral("db")) + QStringLiteral("/Fehlt")), nullptr);

@@ -2,6 +2,7 @@
 // commands reach the desktop's programs (stand-ins on PATH that note their arguments), the
 // desktop shortcut is written, and the choice and text windows come up (app/TestMode.h).
 #include "TestEnv.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,15 +21,7 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using TestWait::WaitFor;
 
 // A stand-in program that appends its name and arguments as one line to log.
 void StandIn(const QString& dir, const QString& name, const QString& log) {

@@ -67,7 +67,7 @@ TEST(RichTextKeys, MarkJumps) {
     }
 }
 
-class Blocks : public ITextBlockStore {
+class GreetingBlocks : public ITextBlockStore {
 public:
     QString Find(const QString& abbreviation, bool& found) override {
         found = abbreviation.compare(QStringLiteral("mfg"), Qt::CaseInsensitive) == 0;
@@ -191,7 +191,7 @@ TEST_F(RichTextBoxTest, EnterBreaksTheLineInAnEditableTextAndMovesOnElsewhere) {
 }
 
 TEST_F(RichTextBoxTest, TextBlocksAndPostalCodes) {
-    Common().SetTextBlockStore(std::make_shared<Blocks>());
+    Common().SetTextBlockStore(std::make_shared<GreetingBlocks>());
     wizard->Show();
     QTextEdit* box = Box();
     ASSERT_TRUE(box);
@@ -259,14 +259,6 @@ TEST_F(RichTextBoxTest, DoubleClickAndTheEditorButtonOpenTheLargerEditor) {
     EXPECT_EQ(shown[0].kind, QStringLiteral("EditText"));
     EXPECT_EQ(shown[1].kind, QStringLiteral("EditText"));
 }
-
-struct MdiMain : QMainWindow, IMdiMainForm {
-    MdiMain() { setCentralWidget(area = new QMdiArea(this)); }
-    QMdiArea* MdiArea() override { return area; }
-    void ChildActivate(QWidget*) override {}
-    bool ChildDeactivate(QWidget*) override { return false; }
-    QMdiArea* area;
-};
 
 TEST_F(RichTextBoxTest, TheBoxWinsOverTheMdiAreaAndTheMainWindowsShortcuts) {
     MdiMain main;

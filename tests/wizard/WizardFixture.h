@@ -9,6 +9,8 @@
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,15 @@ struct RecordingOwner : IAssistentOwner {
         events.clear();
         return e;
     }
+};
+
+// A main window with an MDI area for the windows that open as MDI children.
+struct MdiMain : QMainWindow, IMdiMainForm {
+    MdiMain() { setCentralWidget(area = new QMdiArea(this)); }
+    QMdiArea* MdiArea() override { return area; }
+    void ChildActivate(QWidget*) override {}
+    bool ChildDeactivate(QWidget*) override { return false; }
+    QMdiArea* area;
 };
 
 class WizardTest : public testing::Test {

@@ -13,14 +13,6 @@
 
 namespace {
 
-struct MdiMain : QMainWindow, IMdiMainForm {
-    MdiMain() { setCentralWidget(area = new QMdiArea(this)); }
-    QMdiArea* MdiArea() override { return area; }
-    void ChildActivate(QWidget*) override {}
-    bool ChildDeactivate(QWidget*) override { return false; }
-    QMdiArea* area;
-};
-
 // An owner holding its wizard in a unique_ptr, as the program's owners do.
 class WizardWindowTest : public testing::Test {
 protected:

@@ -17,7 +17,7 @@ bool Fail(QString* error, int line, const QString& what) {
 
 // Reads a whole number with free blanks around it from text[pos..], up to a comma or the end.
 // Advances pos behind the comma. Answers false when no number stands there.
-bool ReadNumber(const QString& text, qsizetype& pos, long& value, bool lastOnLine) {
+bool ReadTldNumber(const QString& text, qsizetype& pos, long& value, bool lastOnLine) {
     const qsizetype n = text.size();
     while (pos < n && (text[pos] == u' ' || text[pos] == u'\t')) ++pos;
     bool neg = false;
@@ -104,7 +104,7 @@ std::optional<TldDefinition> Parse(const QByteArray& bytes, QString* error) {
             return Fail(error, lineNo, QStringLiteral("Die Zahl der Felder fehlt.")), std::nullopt;
         ++pos;
         long n = 0;
-        if (!ReadNumber(head, pos, n, true) || n < 0 || n > MaxFields)
+        if (!ReadTldNumber(head, pos, n, true) || n < 0 || n > MaxFields)
             return Fail(error, lineNo, QStringLiteral("Die Zahl der Felder ist ungültig.")), std::nullopt;
         def.Felder.reserve(n);
         for (long k = 0; k < n; ++k) {
@@ -114,7 +114,7 @@ std::optional<TldDefinition> Parse(const QByteArray& bytes, QString* error) {
             qsizetype p = 0;
             long* cols[5] = {&f.Flags, &f.Zeile, &f.Spalte, &f.Laenge, &f.Typ};
             for (long* c : cols)
-                if (!ReadNumber(line, p, *c, false))
+                if (!ReadTldNumber(line, p, *c, false))
                     return Fail(error, lineNo, QStringLiteral("Die Feldzeile ist ungültig.")), std::nullopt;
             while (p < line.size() && (line[p] == u' ' || line[p] == u'\t')) ++p;
             const qsizetype close = line.lastIndexOf(u'"');
@@ -129,8 +129,8 @@ std::optional<TldDefinition> Parse(const QByteArray& bytes, QString* error) {
     {
         qsizetype p = 0;
         long m = 0;
-        if (!ReadNumber(line, p, def.IndexKopf, false) || !ReadNumber(line, p, def.MaxSaetze, false) ||
-            !ReadNumber(line, p, m, true) || m < 0 || m > MaxIndexes || def.MaxSaetze < 0)
+        if (!ReadTldNumber(line, p, def.IndexKopf, false) || !ReadTldNumber(line, p, def.MaxSaetze, false) ||
+            !ReadTldNumber(line, p, m, true) || m < 0 || m > MaxIndexes || def.MaxSaetze < 0)
             return Fail(error, lineNo, QStringLiteral("Der Indexkopf ist ungültig.")), std::nullopt;
         for (long k = 0; k < m; ++k) {
             if (!nextLine(line, lineNo))
@@ -138,7 +138,7 @@ std::optional<TldDefinition> Parse(const QByteArray& bytes, QString* error) {
             TldIndex ix;
             qsizetype q = 0;
             for (int part = 0; part < 3; ++part) {
-                if (!ReadNumber(line, q, ix.Felder[part], part == 2) || ix.Felder[part] < 0 ||
+                if (!ReadTldNumber(line, q, ix.Felder[part], part == 2) || ix.Felder[part] < 0 ||
                     ix.Felder[part] > def.Felder.size())
                     return Fail(error, lineNo, QStringLiteral("Die Indexzeile ist ungültig.")), std::nullopt;
             }

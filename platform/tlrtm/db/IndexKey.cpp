@@ -8,7 +8,7 @@ bool IsDateType(long typ) { return (typ & 7) == 7 && (typ & 0x20) == 0; }
 bool IsNumberType(long typ) { return (typ & 7) == 4 || (typ & 7) == 5; }
 
 // Numbers in the German form ("1.234,50") or the plain one ("1234.5").
-bool ReadNumber(const QString& text, double& v) {
+bool ReadKeyNumber(const QString& text, double& v) {
     QString t = text.trimmed();
     if (t.isEmpty()) return false;
     if (t.contains(u',')) {
@@ -36,7 +36,7 @@ QString Part(const QString& value, long typ) {
     }
     if (IsNumberType(typ)) {
         double v = 0;
-        if (ReadNumber(value, v)) {
+        if (ReadKeyNumber(value, v)) {
             // Offset into the positive range, fixed width: text order is number order.
             const double shifted = v + 1e15;
             if (shifted >= 0 && shifted < 1e16) return QString::asprintf("%023.6f", shifted);

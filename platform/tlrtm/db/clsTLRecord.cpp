@@ -7,7 +7,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 
 namespace {
-const QString Source = QStringLiteral("TLRTM");
+const QString RecordErrorSource = QStringLiteral("TLRTM");
 }
 
 clsTLRecord::clsTLRecord(clsTLDBPtr db, DbRow row) : m_db(std::move(db)), m_row(std::move(row)) {}
@@ -54,7 +54,7 @@ QString clsTLRecord::Feld(long n) const {
 void clsTLRecord::SetFeld(long n, const QString& text) {
     const long count = m_chainFeld ? m_row.Count() : m_db->Maske()->Count();
     if (n < 1 || n > count)
-        throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(n), Source);
+        throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(n), RecordErrorSource);
     if (Feld(n) == text && m_pending.find(n) == m_pending.end()) return;
     m_pending[n] = text;
 }
@@ -81,7 +81,7 @@ void clsTLRecord::Speichern() {
 
 void clsTLRecord::Speichern(long& status) {
     status = 0;
-    if (m_db->ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    if (m_db->ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), RecordErrorSource);
     const bool isNew = SatzNr() == 0;
     if (!isNew && !Geaendert()) return;
     QStringList felder;
@@ -163,7 +163,7 @@ void clsTLRecord::SetGeloescht(bool geloescht) {
     m_row.Geloescht = geloescht;
     if (m_row.Nr > 0) {
         if (m_db->ReadOnly())
-            throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+            throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), RecordErrorSource);
         Store().SetGeloescht(m_row.Nr, geloescht);
         Store().NotifyChange(m_row.Nr);
     }

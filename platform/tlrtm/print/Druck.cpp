@@ -4,6 +4,7 @@
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/print/PrintDevice.h"
+#include "platform/tlrtm/print/PrintError.h"
 #include "platform/tlrtm/print/PrintStyles.h"
 #include "platform/tlrtm/print/SystemPrintOutput.h"
 #include "platform/tlrtm/print/TextFlow.h"
@@ -26,8 +27,8 @@ struct PlainDoc {
 };
 
 namespace {
-constexpr long kPrinterError = 482;
-const QString kSource = QStringLiteral("Druck");
+using PrintError::kPrinterError;
+using PrintError::kSource;
 const QSizeF kA4(11906, 16838);  // 210 x 297 mm in twips
 const QSizeF kA5(8391, 11906);   // 148 x 210 mm
 

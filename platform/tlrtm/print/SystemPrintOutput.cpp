@@ -5,6 +5,7 @@
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/tlrtm/print/PrintDevice.h"
+#include "platform/tlrtm/print/PrintError.h"
 #include "platform/tlrtm/print/PrintRenderer.h"
 
 #include <cups/cups.h>
@@ -16,8 +17,8 @@
 #include <QTemporaryFile>
 
 namespace {
-constexpr long kPrinterError = 482;
-const QString kSource = QStringLiteral("Druck");
+using PrintError::kPrinterError;
+using PrintError::kSource;
 
 QString Clean(const QString& v) {
     QString out;

@@ -1,0 +1,14 @@
+#pragma once
+// The scanner the user chose last, kept in the registry for the next scan.
+#include "platform/tlrtm/clsCommon.h"
+
+#include <QString>
+
+namespace ScannerChoice {
+inline const QString kKey = QStringLiteral("DEDovuz\\Scanner");
+inline const QString kValue = QStringLiteral("Geraet");
+
+// The device name chosen last; empty when none was chosen.
+inline QString Last() { return Common().RegRead(RegRoot::CurrentUser, kKey, kValue); }
+inline void Remember(const QString& device) { Common().RegWrite(RegRoot::CurrentUser, kKey, kValue, device); }
+}  // namespace ScannerChoice

@@ -1,0 +1,15 @@
+#pragma once
+// The settings of the letter, label and fax parts, kept for the current user in the registry.
+#include "platform/tlrtm/clsCommon.h"
+
+#include <QString>
+
+namespace BriefRegistry {
+inline const QString kBrief = QStringLiteral("DEDovuz\\Brief");
+inline const QString kAufkleber = QStringLiteral("DEDovuz\\Aufkleber");
+
+inline QString Read(const QString& key, const QString& name) { return Common().RegRead(RegRoot::CurrentUser, key, name); }
+inline void Write(const QString& key, const QString& name, const QString& value) {
+    Common().RegWrite(RegRoot::CurrentUser, key, name, value);
+}
+}  // namespace BriefRegistry
