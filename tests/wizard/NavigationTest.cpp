@@ -11,18 +11,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-namespace {
-
-struct FakeMain : QMainWindow, IMdiMainForm {
-    FakeMain() { setCentralWidget(area = new QMdiArea(this)); }
-    QMdiArea* MdiArea() override { return area; }
-    void ChildActivate(QWidget*) override {}
-    bool ChildDeactivate(QWidget*) override { return false; }
-    QMdiArea* area;
-};
-
-}  // namespace
-
 TEST_F(WizardTest, DefaultsAndStoredProperties) {
     frmTLAssistent& w = *wizard;
     EXPECT_EQ(w.AnzahlSchritte(), 1);
@@ -335,7 +323,7 @@ TEST_F(WizardTest, F3ClicksTheFunctionButtonOnlyWithOne) {
 }
 
 TEST_F(WizardTest, ClosingFromOutside) {
-    FakeMain main;
+    MdiMain main;
     SubClass::AttachForm(&main);
     main.resize(1000, 800);
     main.show();
