@@ -31,7 +31,9 @@ QString Kopf(const QString& caption) {
 
 namespace {
 // Texts, phone-like fields and dates are quoted; any other value only when it needs it.
-bool Quoted(long typ) { return typ == 0 || typ == 1 || typ == 2 || typ == 7; }
+bool Quoted(const UebergabeFeld& f) { return !f.zusatz && (f.typ == 0 || f.typ == 1 || f.typ == 2 || f.typ == 7); }
+
+QString KopfEintrag(const UebergabeFeld& f) { return f.kopf.isEmpty() ? Kopf(f.caption) : f.kopf; }
 
 bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>& felder,
                    const QList<QStringList>& zeilen, QString& fehler, const std::function<void(long)>& fortschritt) {
@@ -43,7 +45,8 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
     const QByteArray crlf("\r\n");
     if (mitKopf && !felder.isEmpty()) {
         QStringList kopf;
-        for (const UebergabeFeld& f : felder) kopf << CsvDatei::Feld(Kopf(f.caption), true);
+        for (const UebergabeFeld& f : felder)
+            if (!f.zusatz) kopf << CsvDatei::Feld(KopfEintrag(f), true);
         const QString line = kopf.join(u';');
         if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
     }
@@ -52,11 +55,11 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
         QStringList werte;
         for (qsizetype k = 0; k < felder.size(); ++k) {
             QString v = zeile.value(k);
-            if (felder[k].typ == 7 && !v.isEmpty()) {
+            if (felder[k].typ == 7 && !felder[k].zusatz && !v.isEmpty()) {
                 const QString anzeige = Dates().ToDisplay(v);
                 if (!anzeige.isEmpty()) v = anzeige;
             }
-            werte << CsvDatei::Feld(v, Quoted(felder[k].typ));
+            werte << CsvDatei::Feld(v, Quoted(felder[k]));
         }
         const QString line = werte.join(u';');
         if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
@@ -82,7 +85,8 @@ bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFel
     long zeilenNr = 0;
     if (!felder.isEmpty()) {
         QStringList kopf;
-        for (const UebergabeFeld& f : felder) kopf << QStringLiteral("s") + Kopf(f.caption);
+        for (const UebergabeFeld& f : felder)
+            if (!f.zusatz) kopf << QStringLiteral("s") + KopfEintrag(f);
         excel.AddSheet(blattName, kopf, true, clsExcelHelper::dtnHorizontal);
         zeilenNr = 1;
     }
