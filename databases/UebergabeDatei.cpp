@@ -51,18 +51,23 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
         if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
     }
     long done = 0;
+    QString line;
     for (const QStringList& zeile : zeilen) {
-        QStringList werte;
+        line.clear();
         for (qsizetype k = 0; k < felder.size(); ++k) {
-            QString v = zeile.value(k);
+            if (k) line += u';';
+            const QString v = zeile.value(k);
             if (felder[k].typ == 7 && !felder[k].zusatz && !v.isEmpty()) {
                 const QString anzeige = Dates().ToDisplay(v);
-                if (!anzeige.isEmpty()) v = anzeige;
+                CsvDatei::FeldAnhaengen(line, anzeige.isEmpty() ? v : anzeige, Quoted(felder[k]));
+            } else {
+                CsvDatei::FeldAnhaengen(line, v, Quoted(felder[k]));
             }
-            werte << CsvDatei::Feld(v, Quoted(felder[k]));
         }
-        const QString line = werte.join(u';');
-        if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
+        if (!line.isEmpty()) {
+            line += QLatin1String("\r\n");
+            file.write(line.toUtf8());
+        }
         if (fortschritt) fortschritt(++done);
     }
     if (!file.commit()) {
