@@ -2,6 +2,8 @@
 // every row of the selected-records list, written by UebergabeDatei.
 #include "databases/TLDatenbanken.h"
 
+#include "core/TLStart.h"
+#include "databases/BewohnerZusaetze.h"
 #include "databases/UebergabeDatei.h"
 #include "lists/frmList.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -12,12 +14,20 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 void TLDatenbanken::Uebergabe() {
     if (!frmSelektierte || !mDatenbank || !mDatenbank->Maske()) return;
     const long rows = frmSelektierte->GridRows();
     if (rows < 1) return;
     const UebergabeZiel ziel = mNachWord ? UebergabeZiel::Word : mNachExcel ? UebergabeZiel::Excel : UebergabeZiel::Access;
     const QString pfad = UebergabeDatei::Pfad(mUebergabeDatei, ziel);
+
+    // The residents database names two memo fields after its memo titles and, for a database
+    // program or a workbook, adds the texts of groups and codes and the cost bearer's address.
+    const bool bewohner = mDBName.toUpper() == QLatin1String("BEWOHNER");
+    std::optional<BewohnerZusaetze> zusaetze;
+    if (bewohner && ziel != UebergabeZiel::Word) zusaetze.emplace(TLStart::WorkDir);
 
     // The transferred fields: entry i of the field choice belongs to field i.
     QList<UebergabeFeld> felder;
@@ -26,15 +36,23 @@ void TLDatenbanken::Uebergabe() {
         if (i >= long(mFeldAuswahl.size()) || mFeldAuswahl[size_t(i)] < 1) continue;
         const TLIOPtr io = mDatenbank->Maske()->Item(i);
         if (!io) continue;
-        felder << UebergabeFeld{io->Caption, io->Typ, io->Flags};
+        UebergabeFeld f{io->Caption, io->Typ, io->Flags};
+        if (bewohner && (i == 14 || i == 15)) f.kopf = MemoTitel[size_t(i + 9)];
+        felder << f;
+        if (zusaetze) felder << zusaetze->Spalten(i);
         nummern << i;
     }
+    if (bewohner)
+        Common().MsgBox(QStringLiteral("Übergabe mit Gruppen- Rechnungskennzeichentexte und der Kostenträgeradresse"), 64);
     QList<QStringList> zeilen;
     for (long r = 1; r <= rows; ++r) {
         QStringList texte;
         frmSelektierte->GibDatensatz(r, texte);
         QStringList werte;
-        for (const long i : nummern) werte << texte.value(i - 1);
+        for (const long i : nummern) {
+            if (zusaetze) werte << zusaetze->Werte(i, texte.value(i - 1));
+            else werte << texte.value(i - 1);
+        }
         zeilen << werte;
     }
     const auto fortschritt = [this](long done) {

@@ -31,7 +31,9 @@ QString Kopf(const QString& caption) {
 
 namespace {
 // Texts, phone-like fields and dates are quoted; any other value only when it needs it.
-bool Quoted(long typ) { return typ == 0 || typ == 1 || typ == 2 || typ == 7; }
+bool Quoted(const UebergabeFeld& f) { return !f.zusatz && (f.typ == 0 || f.typ == 1 || f.typ == 2 || f.typ == 7); }
+
+QString KopfEintrag(const UebergabeFeld& f) { return f.kopf.isEmpty() ? Kopf(f.caption) : f.kopf; }
 
 bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>& felder,
                    const QList<QStringList>& zeilen, QString& fehler, const std::function<void(long)>& fortschritt) {
@@ -43,23 +45,29 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
     const QByteArray crlf("\r\n");
     if (mitKopf && !felder.isEmpty()) {
         QStringList kopf;
-        for (const UebergabeFeld& f : felder) kopf << CsvDatei::Feld(Kopf(f.caption), true);
+        for (const UebergabeFeld& f : felder)
+            if (!f.zusatz) kopf << CsvDatei::Feld(KopfEintrag(f), true);
         const QString line = kopf.join(u';');
         if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
     }
     long done = 0;
+    QString line;
     for (const QStringList& zeile : zeilen) {
-        QStringList werte;
+        line.clear();
         for (qsizetype k = 0; k < felder.size(); ++k) {
-            QString v = zeile.value(k);
-            if (felder[k].typ == 7 && !v.isEmpty()) {
+            if (k) line += u';';
+            const QString v = zeile.value(k);
+            if (felder[k].typ == 7 && !felder[k].zusatz && !v.isEmpty()) {
                 const QString anzeige = Dates().ToDisplay(v);
-                if (!anzeige.isEmpty()) v = anzeige;
+                CsvDatei::FeldAnhaengen(line, anzeige.isEmpty() ? v : anzeige, Quoted(felder[k]));
+            } else {
+                CsvDatei::FeldAnhaengen(line, v, Quoted(felder[k]));
             }
-            werte << CsvDatei::Feld(v, Quoted(felder[k].typ));
         }
-        const QString line = werte.join(u';');
-        if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
+        if (!line.isEmpty()) {
+            line += QLatin1String("\r\n");
+            file.write(line.toUtf8());
+        }
         if (fortschritt) fortschritt(++done);
     }
     if (!file.commit()) {
@@ -82,7 +90,8 @@ bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFel
     long zeilenNr = 0;
     if (!felder.isEmpty()) {
         QStringList kopf;
-        for (const UebergabeFeld& f : felder) kopf << QStringLiteral("s") + Kopf(f.caption);
+        for (const UebergabeFeld& f : felder)
+            if (!f.zusatz) kopf << QStringLiteral("s") + KopfEintrag(f);
         excel.AddSheet(blattName, kopf, true, clsExcelHelper::dtnHorizontal);
         zeilenNr = 1;
     }

@@ -15,6 +15,11 @@ struct UebergabeFeld {
     QString caption;
     long typ = 0;
     long flags = 0;
+    // The header entry as it stands, instead of the one made from the caption.
+    QString kopf = QString();
+    // A column added to a field's value from another database: no header entry; in a text file
+    // written as it is stored (quoted only where the format needs it).
+    bool zusatz = false;
 };
 
 namespace UebergabeDatei {

@@ -67,6 +67,12 @@ bool CsvDatei::Next(QStringList& fields) {
 }
 
 QString CsvDatei::Feld(const QString& value, bool quote) {
+    QString out;
+    FeldAnhaengen(out, value, quote);
+    return out;
+}
+
+void CsvDatei::FeldAnhaengen(QString& out, const QString& value, bool quote) {
     if (!quote) {
         for (const QChar c : value)
             if (c == u';' || c == u'"' || c == u'\r' || c == u'\n') {
@@ -74,14 +80,18 @@ QString CsvDatei::Feld(const QString& value, bool quote) {
                 break;
             }
     }
-    if (!quote) return value;
-    QString out;
-    out.reserve(value.size() + 2);
-    out += u'"';
-    for (const QChar c : value) {
-        if (c == u'"') out += u'"';
-        out += c;
+    if (!quote) {
+        out += value;
+        return;
     }
     out += u'"';
-    return out;
+    if (!value.contains(u'"')) {
+        out += value;
+    } else {
+        for (const QChar c : value) {
+            if (c == u'"') out += u'"';
+            out += c;
+        }
+    }
+    out += u'"';
 }

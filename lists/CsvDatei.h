@@ -23,6 +23,8 @@ public:
 
     // One field as written into a file: quoted when quote is set or the value needs it.
     static QString Feld(const QString& value, bool quote);
+    // The same, appended to out (a line being built).
+    static void FeldAnhaengen(QString& out, const QString& value, bool quote);
 
 private:
     QString m_text;

@@ -16,6 +16,7 @@
 #include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "wizard/IAssistentOwner.h"
+#include "wizard/PageScrollArea.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 #include "wizard/WizardLayout.h"
@@ -152,10 +153,16 @@ void frmTLAssistent::BuildDesign() {
         m_cmdMainButtons << b;
     }
 
-    m_picContainer = new QWidget(this);
+    auto* pageArea = new PageScrollArea(this);
+    m_picContainer = pageArea;
     SetTag(m_picContainer, kNoDelete);
-    m_picControls = new QWidget(m_picContainer);
+    m_picControls = new QWidget;
     SetTag(m_picControls, kNoDelete);
+    pageArea->setWidget(m_picControls);
+    m_picControls->setAutoFillBackground(false);
+    // A control that takes the focus on a scrolled page comes into view.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
     m_picControls->installEventFilter(this);
     for (LineCtrl& l : m_linie) {
         l.w = new QFrame(this);

@@ -236,6 +236,7 @@ public:
     QLabel* lblTitle() const { return m_lblTitle; }
     QLabel* lblInfo(int i) const { return m_lblInfo[i]; }
     QWidget* picControls() const { return m_picControls; }
+    // The visible page area; it scrolls the element panel when a page does not fit.
     QWidget* picContainer() const { return m_picContainer; }
     QWidget* FirstFocus() const { return m_firstFocus; }
     QLabel* StepLabel(int i) const;
@@ -338,6 +339,12 @@ private:
     void CreateValidator(QWidget* ctrl, const QString& rule, long extraWidth);
     void CreateOptButtons(QWidget* panel, const QStringList& captions, long index, long spalten, bool enabled);
     void PageLayout();
+    // Gives the element panel the size of the visible page area, or, when the page's elements
+    // reach beyond it, the size they need: the page area then scrolls and the elements that
+    // stretch to the right edge end beside the scroll bar.
+    void FitPageArea();
+    // Scrolls the page area so that w, a control of the page, is in view.
+    void ScrollIntoView(QWidget* w);
     // Control collections.
     template <typename T>
     T* Load(const QString& collection, long index, QWidget* container);
@@ -461,6 +468,7 @@ private:
     QList<QPushButton*> m_cmdMainButtons;
     QWidget* m_picContainer = nullptr;
     QWidget* m_picControls = nullptr;
+    bool m_fitting = false;
     LineCtrl m_linie[3];
     QProgressBar* m_progressBar = nullptr;
     // Control collections of the page, by name and index (index 0: the template).

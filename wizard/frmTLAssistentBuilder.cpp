@@ -20,6 +20,7 @@
 #include "platform/tlrtm/print/Druck.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/ElementText.h"
+#include "wizard/PageScrollArea.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 #include "wizard/WizardGlyphs.h"
@@ -86,6 +87,9 @@ void frmTLAssistent::BuildPage() {
              pageWidth = o.pageWidth;
          }},
         {50050, [&] {
+             auto* area = static_cast<PageScrollArea*>(m_picContainer);
+             area->horizontalScrollBar()->setValue(0);
+             area->verticalScrollBar()->setValue(0);
              m_picControls->setGeometry(0, 0, m_picContainer->width(), m_picContainer->height());
              m_picControls->show();
          }},

@@ -125,6 +125,6 @@ void frmTLAssistent::FrameLayout() {
             Tw::Move(m_picContainer, Tw::Left(m_picContainer), Tw::Top(m_picContainer), o.picContainer.width,
                      o.picContainer.height);
         }
-        m_picControls->resize(m_picContainer->size());
+        FitPageArea();
     }
 }

@@ -369,6 +369,7 @@ void frmTLAssistent::InitPage(long page, const QString& titel, const QString& hi
              SetResult();
              FrameLayout();
              PageLayout();
+             FitPageArea();
          }},
         {50070, [&] { setUpdatesEnabled(true); }},
         {50080, [&] {

@@ -1,6 +1,6 @@
 // The page control layout: element widths and left edges given in percent become twips,
 // controls reach the right edge or the page bottom where their element asks for it, and the
-// function buttons follow their fields.
+// function buttons follow their fields. A page taller or wider than its area scrolls.
 #include "wizard/frmTLAssistent.h"
 
 #include "platform/Units.h"
@@ -9,13 +9,19 @@
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/clsFocusHighlight.h"
 #include "platform/tlrtm/clsValidator.h"
+#include "wizard/PageScrollArea.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardLayout.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
+
+#include <algorithm>
 
 void frmTLAssistent::PageLayout() {
     if (m_building) return;
@@ -186,4 +192,56 @@ void frmTLAssistent::PageLayout() {
         }
     }
     if (m_validator) m_validator->Anordnen();
+}
+
+void frmTLAssistent::FitPageArea() {
+    if (m_building || m_fitting || !m_picContainer) return;
+    QScopedValueRollback<bool> guard(m_fitting, true);
+    auto* area = static_cast<PageScrollArea*>(m_picContainer);
+    const auto resize = [this](const QSize& s) {
+        if (m_picControls->size() == s) return;
+        m_picControls->resize(s);
+        PageLayout();
+    };
+    // What the page's shown controls cover (the focus frame follows them and does not count).
+    const auto extent = [this] {
+        const QWidget* focusFrame = m_focusHighlight ? m_focusHighlight->Frame() : nullptr;
+        QRect r;
+        for (QWidget* c : m_picControls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c != focusFrame && c->isVisibleTo(m_picControls)) r |= c->geometry();
+        return r;
+    };
+    const QSize view = area->size();
+    resize(view);
+    QRect r = extent();
+    // Rounding twips to pixels lets an element that fits stand out by a pixel or two: only
+    // more than the engine's margin of 60 twips counts as not fitting.
+    const int slack = Units::TwipsToPixelsX(60);
+    const auto beyond = [slack](int edge, int limit) { return edge >= limit + slack; };
+    if (r.isEmpty() || (!beyond(r.right(), view.width()) && !beyond(r.bottom(), view.height()))) return;
+    // Elements that reach the right edge follow the panel's width: measure again beside the
+    // vertical bar before deciding on a horizontal one.
+    const int bar = area->BarExtent();
+    bool down = beyond(r.bottom(), view.height());
+    QSize inside(view.width() - (down ? bar : 0), view.height());
+    resize(inside);
+    r = extent();
+    const bool across = beyond(r.right(), inside.width());
+    if (across) {
+        inside.setHeight(view.height() - bar);
+        if (!down && beyond(r.bottom(), inside.height())) {
+            down = true;
+            inside.setWidth(view.width() - bar);
+            resize(inside);
+            r = extent();
+        }
+    }
+    const int margin = Units::TwipsToPixelsY(60);
+    resize(QSize(across ? std::max(inside.width(), r.right() + 1 + margin) : inside.width(),
+                 down ? std::max(inside.height(), r.bottom() + 1 + margin) : inside.height()));
+}
+
+void frmTLAssistent::ScrollIntoView(QWidget* w) {
+    if (!w || !m_picControls || !m_picControls->isAncestorOf(w)) return;
+    static_cast<PageScrollArea*>(m_picContainer)->ensureWidgetVisible(w, 0, 0);
 }

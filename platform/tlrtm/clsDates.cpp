@@ -16,7 +16,15 @@ int FullYear(int y, int digits) {
 
 QString clsDates::ToDisplay(const QString& text) const {
     const QDate d = Parse(text);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    const int y = d.year();
+    if (y < 0 || y > 9999) return d.toString(QStringLiteral("dd.MM.yyyy"));
+    // "dd.MM.yyyy" digit by digit: this runs for every date of a list or transfer.
+    const char16_t out[10] = {char16_t(u'0' + d.day() / 10), char16_t(u'0' + d.day() % 10), u'.',
+                              char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'.',
+                              char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                              char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 QString clsDates::LongDate(const QString& text) const {
@@ -30,6 +38,17 @@ QString clsDates::ToStorage(const QString& text) const {
 }
 
 QDate clsDates::Parse(const QString& input, const QDate& today) {
+    // The storage form "ddMMyyyy", by far the most frequent, without the patterns below.
+    if (input.size() == 8) {
+        int v[8];
+        bool ziffern = true;
+        for (int i = 0; i < 8 && ziffern; ++i) {
+            const char16_t c = input.at(i).unicode();
+            ziffern = c >= u'0' && c <= u'9';
+            v[i] = c - u'0';
+        }
+        if (ziffern) return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+    }
     const QString t = input.trimmed();
     if (t.isEmpty()) return {};
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));

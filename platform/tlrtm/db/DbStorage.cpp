@@ -386,6 +386,35 @@ void DbStorage::Rollback() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void DbStorage::BeginSavepoint() {
+    Begin();
+    if (m_depth > 1) {
+        try {
+            Exec("SAVEPOINT tl_satz");
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+    }
+}
+
+void DbStorage::CommitSavepoint() {
+    if (m_depth > 1) Exec("RELEASE tl_satz");
+    Commit();
+}
+
+void DbStorage::RollbackSavepoint() {
+    if (m_depth <= 1 || sqlite3_get_autocommit(m_db)) {
+        // Outside a caller's transaction, or SQLite has ended the transaction itself.
+        Rollback();
+        m_depth = 0;
+        return;
+    }
+    sqlite3_exec(m_db, "ROLLBACK TO tl_satz", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "RELEASE tl_satz", nullptr, nullptr, nullptr);
+    --m_depth;
+}
+
 template <typename F>
 void DbStorage::Write(F&& f) {
     if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);

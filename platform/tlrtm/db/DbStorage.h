@@ -116,6 +116,12 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // One record's writes: Begin, and inside an open transaction a savepoint as well, so that
+    // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
+    // ends like Rollback.
+    void BeginSavepoint();
+    void CommitSavepoint();
+    void RollbackSavepoint();
 
     // ---- chains
     bool IsChainField(int feld) const;

@@ -87,7 +87,7 @@ void clsTLRecord::Speichern(long& status) {
     QStringList felder;
     for (int i = 1; i <= m_row.Count(); ++i) felder << Feld(i);
     DbStorage& s = Store();
-    s.Begin();
+    s.BeginSavepoint();
     try {
         if (m_chainFeld) {
             if (m_parent && m_parent->SatzNr() == 0) m_parent->Speichern();
@@ -102,9 +102,10 @@ void clsTLRecord::Speichern(long& status) {
             }
             if (m_extrasLoaded && m_extras != m_extrasOrig) s.SetExtras(m_row.Nr, m_extras);
         }
-        s.Commit();
+        s.CommitSavepoint();
     } catch (...) {
-        s.Rollback();
+        // Inside a caller's transaction only this record's writes are undone.
+        s.RollbackSavepoint();
         if (isNew && !m_chainFeld) m_row.Nr = 0;
         if (isNew && m_chainFeld) m_rowId = 0;
         throw;
