@@ -85,6 +85,9 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                      // The low bits of the flags are the decimals; the others carry page and group.
                      e->Nachkommastellen = io->Flags & 7;
                  }
+                 // The entry reaches to the page's right edge: beside its title, a long field
+                 // at its own width would run out of a small window.
+                 e->Width = -1;
                  e->Result.clear();
              }
          }},

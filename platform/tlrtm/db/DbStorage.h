@@ -115,6 +115,10 @@ public:
     void Begin();
     void Commit();
     void Rollback();
+    // Ends a level that failed: the outermost one is rolled back; inside another the failed
+    // statement is already undone by SQLite, and the outer transaction stays for its owner to
+    // commit or roll back.
+    void Abandon();
     bool InTransaction() const { return m_depth > 0; }
 
     // ---- chains

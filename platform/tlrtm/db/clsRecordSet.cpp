@@ -95,7 +95,7 @@ void clsRecordSet::Schreiben(const TextTable& table) {
         s.ReplaceChain(static_cast<int>(m_kettenFeld), m_parent->SatzNr(), rows);
         s.Commit();
     } catch (...) {
-        s.Rollback();
+        s.Abandon();
         throw;
     }
     s.NotifyChange(m_parent->SatzNr());

@@ -104,7 +104,7 @@ void clsTLRecord::Speichern(long& status) {
         }
         s.Commit();
     } catch (...) {
-        s.Rollback();
+        s.Abandon();
         if (isNew && !m_chainFeld) m_row.Nr = 0;
         if (isNew && m_chainFeld) m_rowId = 0;
         throw;
