@@ -137,9 +137,14 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      ++bearbeitet;
                      return;
                  }
+                 // A change that could not be stored is dropped, so that the record is not
+                 // stored again unasked, without its lock, when it goes.
                  struct Freigabe {
                      clsTLRecordPtr r;
-                     ~Freigabe() { r->Freigeben(); }
+                     ~Freigabe() {
+                         r->Zuruecksetzen();
+                         r->Freigeben();
+                     }
                  } freigabe{rec};
                  rec->SetFeld(mAendernFeld, mNeuerInhalt);
                  rec->Speichern();

@@ -203,11 +203,15 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
         long satz[3] = {};
         for (long r = 1; r <= 3; ++r) satz[r - 1] = l->RowKey(r).mid(1).toLong();
         {
-            // The file refuses to store the second listed record.
+            // The file refuses to store the second listed record once; a second attempt, which
+            // no one asked for, would succeed.
             sqlite3* raw = nullptr;
             ASSERT_EQ(sqlite3_open((path + QStringLiteral(".DBD/Daten.sqlite")).toUtf8().constData(), &raw), SQLITE_OK);
-            const QByteArray sql = "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr = " +
-                                   QByteArray::number(qlonglong(satz[1])) + " BEGIN SELECT RAISE(ABORT, 'verweigert'); END";
+            const QByteArray sql = "CREATE TABLE einmal (n INTEGER); INSERT INTO einmal VALUES (0); "
+                                   "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr = " +
+                                   QByteArray::number(qlonglong(satz[1])) +
+                                   " AND (SELECT n FROM einmal) = 0 BEGIN UPDATE einmal SET n = 1; "
+                                   "SELECT RAISE(FAIL, 'verweigert'); END";
             EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(raw);
         }
