@@ -85,6 +85,9 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                      // The low bits of the flags are the decimals; the others carry page and group.
                      e->Nachkommastellen = io->Flags & 7;
                  }
+                 // The entry reaches to the page's right edge: beside its title, a long field
+                 // at its own width would run out of a small window.
+                 e->Width = -1;
                  e->Result.clear();
              }
          }},
@@ -134,9 +137,14 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      ++bearbeitet;
                      return;
                  }
+                 // A change that could not be stored is dropped, so that the record is not
+                 // stored again unasked, without its lock, when it goes.
                  struct Freigabe {
                      clsTLRecordPtr r;
-                     ~Freigabe() { r->Freigeben(); }
+                     ~Freigabe() {
+                         r->Zuruecksetzen();
+                         r->Freigeben();
+                     }
                  } freigabe{rec};
                  rec->SetFeld(mAendernFeld, mNeuerInhalt);
                  rec->Speichern();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QScopedValueRollback>
@@ -26,6 +27,8 @@ namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
 constexpr long kScanSelektion = 20;
+// The widest a record mask lays out its fields, in columns.
+constexpr long kMaskenSpalten = 80;
 
 }  // namespace
 
@@ -95,7 +98,12 @@ void TLDatenbanken::SelektionStarten() {
                  if (!io) io = std::make_shared<TLIO>();
                  io->Inhalt.clear();
                  if (io->IstMemo()) {
+                     // Shown as wide as the memo field is long, as far as the mask's 80 columns
+                     // reach beside the caption; the mask takes the display width from
+                     // parameter 6, which would otherwise follow the new length.
                      io->Breite = io->Laenge;
+                     const long frei = kMaskenSpalten - io->Spalte - long(Common().StripAccel(io->Caption).size()) - 1;
+                     io->SetParam(6, QString::number(std::clamp(std::min(io->Laenge, frei), 1L, 999L)));
                      io->Laenge = 32760;
                  } else {
                      io->Laenge += 1;  // room for the operator

@@ -10,6 +10,10 @@
 #include <QListWidget>
 #include <QTreeView>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 namespace {
 
 using DatenbankenTest::Oeffne;
@@ -55,7 +59,7 @@ frmList* Selektiere(TLDatenbanken& c, long feld, const QString& text) {
 }
 
 // Twelve fields, the first with an access-key mark; field 2 is "x" in records 2, 4 and 6.
-QString Zwoelf() {
+QString Zwoelf(const QString& name = QStringLiteral("Zwoelf")) {
     QList<std::tuple<QString, long, long>> felder{{QStringLiteral("&Name"), 1, 0}};
     for (int i = 2; i <= 12; ++i) felder.append({QStringLiteral("Feld %1").arg(i), 1, 0});
     QList<QStringList> saetze;
@@ -64,11 +68,12 @@ QString Zwoelf() {
         for (int i = 3; i <= 12; ++i) s << QStringLiteral("alt %1").arg(r);
         saetze << s;
     }
-    return Datenbank(QStringLiteral("Zwoelf"), felder, saetze);
+    return Datenbank(name, felder, saetze);
 }
 
-// Runs the field change wizard: the field at list position feld, the new content.
-void Aendere(TLDatenbanken& c, frmList* l, int feld, const QString& inhalt) {
+// Runs the field change wizard: the field at list position feld, the new content; vorFertig
+// runs just before Finish.
+void Aendere(TLDatenbanken& c, frmList* l, int feld, const QString& inhalt, const std::function<void()>& vorFertig = {}) {
     l->cmdButtons(6)->click();
     frmTLAssistent* a = TLDatenbankenPruefung(c).AssiFeldinhaltAendern();
     ASSERT_TRUE(a);
@@ -78,9 +83,20 @@ void Aendere(TLDatenbanken& c, frmList* l, int feld, const QString& inhalt) {
     a->MainButton(1)->click();
     ASSERT_EQ(a->PageNr(), 2);
     a->SetText(2, inhalt);
+    if (vorFertig) vorFertig();
     a->MainButton(1)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Field 3 of records 1 to 6 as another opening of the database reads them.
+QStringList Feld3(const QString& path) {
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    QStringList out;
+    for (long r = 1; r <= 6; ++r) out << db->Record(r)->Feld(3);
+    return out;
+}
+
+const QStringList kAlt{"alt 1", "alt 2", "alt 3", "alt 4", "alt 5", "alt 6"};
 
 }  // namespace
 
@@ -147,6 +163,88 @@ TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {
     EXPECT_EQ(db->Record(6)->Feld(3), QStringLiteral("neu"));
     // The run gave its own locks back.
     EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, 2));
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, AReadOnlyDatabaseWritesNothingAndSaysSo) {
+    const QString path = Zwoelf();
+    ArgDictPtr args = Args(path);
+    args->Set(QStringLiteral("DB"), QVariant::fromValue(DatenbankenTest::Open(path, true)));
+    QPointer<TLDatenbanken> c = Oeffne(args);
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    TestEnv::Dialogs() << MB::IdOK;
+    Aendere(*c, l, 3, QStringLiteral("neu"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
+              QStringLiteral("Die Datenbank ist schreibgeschützt. Es wurden keine Feldinhalte geändert."));
+    EXPECT_EQ(Feld3(path), kAlt);
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTheRunBack) {
+    const struct {
+        const char* antwort;  // the error reporter's button
+        bool ersterUndLetzterNeu;
+    } faelle[] = {
+        {"cmdContinue2", false},  // leave: the first listed record, already set, is rolled back too
+        {"cmdContinue1", true},   // go on with the next record
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.antwort);
+        const QString path = Zwoelf(QString::fromLatin1(fall.antwort));
+        QPointer<TLDatenbanken> c = Oeffne(Args(path));
+        ASSERT_TRUE(c);
+        frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+        ASSERT_TRUE(l);
+        ASSERT_EQ(l->GridRows(), 3);
+        long satz[3] = {};
+        for (long r = 1; r <= 3; ++r) satz[r - 1] = l->RowKey(r).mid(1).toLong();
+        {
+            // The file refuses to store the second listed record once; a second attempt, which
+            // no one asked for, would succeed.
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open((path + QStringLiteral(".DBD/Daten.sqlite")).toUtf8().constData(), &raw), SQLITE_OK);
+            const QByteArray sql = "CREATE TABLE einmal (n INTEGER); INSERT INTO einmal VALUES (0); "
+                                   "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr = " +
+                                   QByteArray::number(qlonglong(satz[1])) +
+                                   " AND (SELECT n FROM einmal) = 0 BEGIN UPDATE einmal SET n = 1; "
+                                   "SELECT RAISE(FAIL, 'verweigert'); END";
+            EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        QStringList erwartet = kAlt;
+        if (fall.ersterUndLetzterNeu) erwartet[satz[0] - 1] = erwartet[satz[2] - 1] = QStringLiteral("neu");
+        const QString antwort = QString::fromLatin1(fall.antwort);
+        const std::size_t vorher = TestEnv::Dialogs().ShownDialogs().size();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction(
+            [antwort](QWidget& w) { w.findChild<QPushButton*>(antwort)->click(); });
+        Aendere(*c, l, 3, QStringLiteral("neu"));
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + 1);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher].kind, QStringLiteral("Fehlerwacht"));
+        EXPECT_EQ(Feld3(path), erwartet);
+        // Every lock of the run is given back.
+        for (long r : satz) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;
+        Schliesse(c);
+    }
+}
+
+TEST(TLDatenbankenFeldinhalt, FinishOnAnEmptiedListDoesNothing) {
+    const QString path = Zwoelf();
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    clsTLDBPtr db = TLDatenbankenPruefung(*c).Datenbank();
+    db->SetIndex(1);
+    Aendere(*c, l, 3, QStringLiteral("neu"), [l] { l->Clear(); });
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(Feld3(path), kAlt);
+    // Not even the index is moved to record order.
+    EXPECT_EQ(db->Index(), 1);
     Schliesse(c);
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -418,13 +419,12 @@ void DbStorage::RollbackSavepoint() {
 template <typename F>
 void DbStorage::Write(F&& f) {
     if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    Begin();
+    BeginSavepoint();
     try {
         f();
-        Commit();
+        CommitSavepoint();
     } catch (...) {
-        if (m_depth == 1) Rollback();
-        else --m_depth;
+        RollbackSavepoint();
         throw;
     }
 }
@@ -435,13 +435,20 @@ void DbStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const {
     row.Nr = static_cast<long>(sqlite3_column_int64(s, 0));
     row.Geloescht = sqlite3_column_int(s, 1) != 0;
     const int n = static_cast<int>(m_def.Felder.size());
-    row.Blob.clear();
-    row.Ends.clear();
-    row.Ends.reserve(n);
+    // The ends first, then the texts into a block sized once: one allocation per row.
+    row.Ends.resize(static_cast<std::size_t>(n));
+    int total = 0;
     for (int i = 0; i < n; ++i) {
-        const int bytes = sqlite3_column_bytes(s, firstField + i);
-        if (bytes) row.Blob.append(reinterpret_cast<const char*>(sqlite3_column_text(s, firstField + i)), bytes);
-        row.Ends.push_back(static_cast<int>(row.Blob.size()));
+        sqlite3_column_text(s, firstField + i);
+        total += sqlite3_column_bytes(s, firstField + i);
+        row.Ends[static_cast<std::size_t>(i)] = total;
+    }
+    row.Blob.resize(total);
+    char* out = row.Blob.data();
+    for (int i = 0, start = 0; i < n; ++i) {
+        const int end = row.Ends[static_cast<std::size_t>(i)];
+        if (end > start) std::memcpy(out + start, sqlite3_column_text(s, firstField + i), static_cast<std::size_t>(end - start));
+        start = end;
     }
 }
 

@@ -116,7 +116,7 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
-    // One record's writes: Begin, and inside an open transaction a savepoint as well, so that
+    // A unit of writes (a record, a chain): Begin, and inside an open transaction a savepoint, so that
     // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
     // ends like Rollback.
     void BeginSavepoint();

@@ -89,13 +89,13 @@ void clsRecordSet::Schreiben(const TextTable& table) {
         for (int c = 0; c < cols; ++c) row << (c < table.size() ? table[c].value(r) : QString());
         rows << row;
     }
-    s.Begin();
+    s.BeginSavepoint();
     try {
         if (m_parent->SatzNr() == 0) m_parent->Speichern();
         s.ReplaceChain(static_cast<int>(m_kettenFeld), m_parent->SatzNr(), rows);
-        s.Commit();
+        s.CommitSavepoint();
     } catch (...) {
-        s.Rollback();
+        s.RollbackSavepoint();
         throw;
     }
     s.NotifyChange(m_parent->SatzNr());
