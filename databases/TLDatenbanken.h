@@ -292,6 +292,13 @@ private:
     // TLDatenbankenListenAssi.cpp: the list print wizard of the selected-records list
     void ListenAssiZeigen(bool Vorschau);
     // (the wizard's handlers and members follow here)
+    void Assi_AssInitialize();
+    void Assi_LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void Assi_SaveResults(long Page);
+    void Assi_Ready();
+    void Assi_AssTerminate();
+    long mAnzahlListen = 0;  // the number of lists asked for: the job's copies
+    friend class TLDatenbankenAssiPruefung;  // the wizard tests' view of the state
     // ------------------------------------------------------------------------------------------
 
     // Transfer files: TLDatenbankenUebergabe*.cpp
