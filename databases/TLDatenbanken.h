@@ -289,6 +289,13 @@ private:
     void Endsumme();
     std::vector<Dezimal> mSpaltenSummen;  // running totals per column, 0 .. mSpaltenAnzahl
     bool mMemoDruck = false;              // memo texts are printed below the lines
+    // TLDatenbankenListendruck.cpp: the cells of one selected row
+    void ListenZeileSelektiert(std::vector<QString>& Satz);
+    // TLDatenbankenListenMemo.cpp: memo texts of a selected row below its line, and the page
+    // change of the selected-records print (totals at the foot, next page's header)
+    QString ListenMemoText(long MemoZaehler, const std::vector<QString>& Satz);
+    void ListenMemoDrucken(const QString& Text);
+    void ListenSeitenwechsel();
     // TLDatenbankenListenAssi.cpp: the list print wizard of the selected-records list
     void ListenAssiZeigen(bool Vorschau);
     // (the wizard's handlers and members follow here)
