@@ -5,12 +5,17 @@
 #include "core/TLStart.h"
 #include "masks/frmIOM.h"
 #include "platform/DruckTestSupport.h"
+#include "wizard/TwipGeometry.h"
 #include "platform/tlrtm/print/PrintRenderer.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
+
+#include <algorithm>
 
 class TLDatenbankenAssiPruefung {
 public:
@@ -287,5 +292,97 @@ TEST_F(TLDatenbankenListenAssi, PrinterChosenInOneWindowPresetsTheNextInAnother)
     ASSERT_TRUE(drucker && drucker->currentItem());
     EXPECT_EQ(drucker->currentItem()->text(), QStringLiteral("Fax"));
     b->MainButton(3)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(TLDatenbankenListenAssi, TwelveRowsPrintedWithTheirCount) {
+    Fenster w(QStringLiteral("Adressen"), 12, QStringLiteral("zwoelf"));
+    ASSERT_TRUE(w.liste);
+    ASSERT_EQ(w.liste->GridRows(), 12);
+    frmTLAssistent* a = Druckknopf(w, 1);
+    ASSERT_TRUE(a);
+    a->SetText(3, QStringLiteral("2"));
+    Fertig(a);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    const PrintJob& job = rec.Jobs().front();
+    EXPECT_TRUE(job.settings.preview);
+    EXPECT_EQ(job.settings.copies, 2);
+    EXPECT_FALSE(job.settings.duplex);
+    ASSERT_EQ(job.pages.size(), 1u);
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString kopf = QStringLiteral("Anzahl  12  ") + heute + QStringLiteral(" Seite  1");
+    EXPECT_TRUE(std::any_of(job.pages[0].ops.begin(), job.pages[0].ops.end(),
+                            [&](const PrintOp& op) { return op.kind == PrintOp::Kind::Text && op.text == kopf; }));
+
+    QBuffer puffer;
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(PrintRenderer::WritePdf(puffer, job));
+    const QString datei = TestEnv::Folder(QStringLiteral("pdf")) + QStringLiteral("/zwoelf.pdf");
+    QFile pdf(datei);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(puffer.data());
+    pdf.close();
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Adressen Anzahl 12 ") + heute)) << text.toStdString();
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_TRUE(text.simplified().contains(QStringLiteral("Name %1 Ort %1 %2,50").arg(Zwei(i)).arg(i))) << i;
+    // The grand total of 1,50 + 2,50 + ... + 12,50 under the amounts.
+    EXPECT_TRUE(text.simplified().endsWith(QStringLiteral("12,50 84,00"))) << text.toStdString();
+    // The list stays open and prints again; the count of hits is spent.
+    EXPECT_TRUE(w.liste);
+    EXPECT_EQ(P(*w.c).SelAnzahl(), 0);
+    Fertig(Druckknopf(w, 2));
+    ASSERT_EQ(rec.Jobs().size(), 2u);
+    EXPECT_FALSE(rec.Jobs()[1].settings.preview);
+    EXPECT_EQ(rec.Jobs()[1].settings.copies, 1);
+}
+
+namespace {
+
+QRect In(const QWidget& fenster, const QWidget* w) { return QRect(w->mapTo(&fenster, QPoint(0, 0)), w->size()); }
+
+void Bild(QWidget& w, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+// The page with the memo choice at the window's minimum size: the button row stays inside the
+// window and free, and every control of the page comes into view in the page area. With
+// VELINOR_SCREENSHOT_DIR set the page is also saved there as PNG pictures (at its top and
+// scrolled to its end).
+TEST_F(TLDatenbankenListenAssi, MemoPageFitsTheWindowAtItsMinimumSize) {
+    Fenster w(QStringLiteral("Bewohner"), 2, QStringLiteral("klein"));
+    ASSERT_TRUE(w.liste);
+    frmTLAssistent* a = Druckknopf(w, 2);
+    ASSERT_TRUE(a);
+    auto* bereich = qobject_cast<QScrollArea*>(a->picContainer());
+    if (!bereich) {
+        a->Schliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GTEST_SKIP() << "the wizard's page area does not scroll in this build";
+    }
+    QWidget* aussen = a->parentWidget() ? a->parentWidget() : a;
+    Tw::Move(aussen, 0, 0, a->MinWidth(), a->MinHeight());
+    QApplication::processEvents();
+    const QRect sicht = In(*a, bereich->viewport());
+    EXPECT_TRUE(a->rect().contains(sicht));
+    for (int b = 0; b < 4; ++b)
+        if (a->MainButton(b)->isVisible()) {
+            EXPECT_TRUE(a->rect().contains(In(*a, a->MainButton(b)))) << b;
+            EXPECT_FALSE(sicht.intersects(In(*a, a->MainButton(b)))) << b;
+        }
+    Bild(*a, QStringLiteral("listendruck-bewohner"));
+    QList<QWidget*> steuerelemente;
+    for (long i = 1; i <= 3; ++i) steuerelemente << a->Data(i)->Control;
+    for (long k = a->Data(4)->FirstCtrl; k <= a->Data(4)->LastCtrl; ++k) steuerelemente << a->Ctrl(QStringLiteral("optButton"), k);
+    for (QWidget* c : steuerelemente) {
+        ASSERT_TRUE(c);
+        bereich->ensureWidgetVisible(c, 0, 0);
+        EXPECT_TRUE(sicht.contains(In(*a, c))) << c->metaObject()->className() << " " << c->property("text").toString().toStdString();
+    }
+    Bild(*a, QStringLiteral("listendruck-bewohner-unten"));
+    a->MainButton(3)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
