@@ -67,15 +67,19 @@ class PdfAusgabe : public PrintOutput {
 public:
     explicit PdfAusgabe(QString datei) : m_datei(std::move(datei)) {}
     QString Output(const PrintJob& job) override {
+        QElapsedTimer t;
+        t.start();
         QFile f(m_datei);
         if (!f.open(QIODevice::WriteOnly) || !PrintRenderer::WritePdf(f, job)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(m_datei));
             std::exit(1);
         }
+        schreiben = static_cast<double>(t.nsecsElapsed()) / 1e9;
         letzter = job;
         return m_datei;
     }
     PrintJob letzter;
+    double schreiben = 0;  // seconds spent writing the PDF
 
 private:
     QString m_datei;
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
     c->frmGrid_Command(3);
     const double ganz = Sekunden(t);
     const PrintJob ganzJob = ausgabe->letzter;
+    const double ganzSchreiben = ausgabe->schreiben;
     t.restart();
     Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
     const double ganzGrund = Sekunden(t);
@@ -176,12 +181,15 @@ int main(int argc, char** argv) {
     pruefung.Finish(zeilen);
     const double sel = Sekunden(t);
     const PrintJob selJob = ausgabeSel->letzter;
+    const double selSchreiben = ausgabeSel->schreiben;
     t.restart();
     Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
     const double selGrund = Sekunden(t);
 
-    std::printf("listprint pages: %zu, text lines: %ld\n", ganzJob.pages.size(), Textzeilen(ganzJob));
-    std::printf("listprint selected pages: %zu, text lines: %ld\n", selJob.pages.size(), Textzeilen(selJob));
+    std::printf("listprint pages: %zu, text lines: %ld, PDF written in %.3f s\n", ganzJob.pages.size(),
+                Textzeilen(ganzJob), ganzSchreiben);
+    std::printf("listprint selected pages: %zu, text lines: %ld, PDF written in %.3f s\n", selJob.pages.size(),
+                Textzeilen(selJob), selSchreiben);
     Melde("listprint", ganz, ganzGrund);
     Melde("listprint selected", sel, selGrund);
     std::fflush(stdout);
