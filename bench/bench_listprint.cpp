@@ -4,7 +4,8 @@
 // print wizard's Finish), each through a print output that writes the finished job with the
 // renderer the PDF and CUPS outputs use. The baseline of each is a bare QPdfWriter in the same
 // process that draws the same text lines at the same places in the same fonts (and the same
-// frames). VELINOR_BENCH_RECORDS sets another record count.
+// frames). Everything is timed after one untimed print, so that no figure pays the process's
+// first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
 #include "BenchAdressen.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmDruckDialog.h"
@@ -75,11 +76,16 @@ public:
             std::exit(1);
         }
         schreiben = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        // The copy kept for the baseline is the benchmark's own work: it is not counted.
+        QElapsedTimer k;
+        k.start();
         letzter = job;
+        kopieren = static_cast<double>(k.nsecsElapsed()) / 1e9;
         return m_datei;
     }
     PrintJob letzter;
     double schreiben = 0;  // seconds spent writing the PDF
+    double kopieren = 0;   // seconds spent keeping the copy of the job
 
 private:
     QString m_datei;
@@ -160,12 +166,18 @@ int main(int argc, char** argv) {
     // ---- the whole database as a list
     auto* ausgabe = new PdfAusgabe(tmp.path() + QStringLiteral("/liste.pdf"));
     Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
-    dialoge->Push(ScriptedDialogDriver::WindowAction(
-        [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+    auto drucken = [&] {
+        dialoge->Push(ScriptedDialogDriver::WindowAction(
+            [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+        c->frmGrid_Command(3);
+    };
+    // One untimed run first: the first PDF of a process loads and embeds its fonts, which the
+    // baselines after it would no longer pay.
+    drucken();
     QElapsedTimer t;
     t.start();
-    c->frmGrid_Command(3);
-    const double ganz = Sekunden(t);
+    drucken();
+    const double ganz = Sekunden(t) - ausgabe->kopieren;
     const PrintJob ganzJob = ausgabe->letzter;
     const double ganzSchreiben = ausgabe->schreiben;
     t.restart();
@@ -179,7 +191,7 @@ int main(int argc, char** argv) {
     Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
     t.restart();
     pruefung.Finish(zeilen);
-    const double sel = Sekunden(t);
+    const double sel = Sekunden(t) - ausgabeSel->kopieren;
     const PrintJob selJob = ausgabeSel->letzter;
     const double selSchreiben = ausgabeSel->schreiben;
     t.restart();
