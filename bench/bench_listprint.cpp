@@ -4,7 +4,8 @@
 // print wizard's Finish), each through a print output that writes the finished job with the
 // renderer the PDF and CUPS outputs use. The baseline of each is a bare QPdfWriter in the same
 // process that draws the same text lines at the same places in the same fonts (and the same
-// frames). VELINOR_BENCH_RECORDS sets another record count.
+// frames). Everything is timed after one untimed print, so that no figure pays the process's
+// first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
 #include "BenchAdressen.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmDruckDialog.h"
@@ -67,15 +68,24 @@ class PdfAusgabe : public PrintOutput {
 public:
     explicit PdfAusgabe(QString datei) : m_datei(std::move(datei)) {}
     QString Output(const PrintJob& job) override {
+        QElapsedTimer t;
+        t.start();
         QFile f(m_datei);
         if (!f.open(QIODevice::WriteOnly) || !PrintRenderer::WritePdf(f, job)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(m_datei));
             std::exit(1);
         }
+        schreiben = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        // The copy kept for the baseline is the benchmark's own work: it is not counted.
+        QElapsedTimer k;
+        k.start();
         letzter = job;
+        kopieren = static_cast<double>(k.nsecsElapsed()) / 1e9;
         return m_datei;
     }
     PrintJob letzter;
+    double schreiben = 0;  // seconds spent writing the PDF
+    double kopieren = 0;   // seconds spent keeping the copy of the job
 
 private:
     QString m_datei;
@@ -156,13 +166,20 @@ int main(int argc, char** argv) {
     // ---- the whole database as a list
     auto* ausgabe = new PdfAusgabe(tmp.path() + QStringLiteral("/liste.pdf"));
     Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
-    dialoge->Push(ScriptedDialogDriver::WindowAction(
-        [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+    auto drucken = [&] {
+        dialoge->Push(ScriptedDialogDriver::WindowAction(
+            [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+        c->frmGrid_Command(3);
+    };
+    // One untimed run first: the first PDF of a process loads and embeds its fonts, which the
+    // baselines after it would no longer pay.
+    drucken();
     QElapsedTimer t;
     t.start();
-    c->frmGrid_Command(3);
-    const double ganz = Sekunden(t);
+    drucken();
+    const double ganz = Sekunden(t) - ausgabe->kopieren;
     const PrintJob ganzJob = ausgabe->letzter;
+    const double ganzSchreiben = ausgabe->schreiben;
     t.restart();
     Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
     const double ganzGrund = Sekunden(t);
@@ -174,14 +191,17 @@ int main(int argc, char** argv) {
     Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
     t.restart();
     pruefung.Finish(zeilen);
-    const double sel = Sekunden(t);
+    const double sel = Sekunden(t) - ausgabeSel->kopieren;
     const PrintJob selJob = ausgabeSel->letzter;
+    const double selSchreiben = ausgabeSel->schreiben;
     t.restart();
     Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
     const double selGrund = Sekunden(t);
 
-    std::printf("listprint pages: %zu, text lines: %ld\n", ganzJob.pages.size(), Textzeilen(ganzJob));
-    std::printf("listprint selected pages: %zu, text lines: %ld\n", selJob.pages.size(), Textzeilen(selJob));
+    std::printf("listprint pages: %zu, text lines: %ld, PDF written in %.3f s\n", ganzJob.pages.size(),
+                Textzeilen(ganzJob), ganzSchreiben);
+    std::printf("listprint selected pages: %zu, text lines: %ld, PDF written in %.3f s\n", selJob.pages.size(),
+                Textzeilen(selJob), selSchreiben);
     Melde("listprint", ganz, ganzGrund);
     Melde("listprint selected", sel, selGrund);
     std::fflush(stdout);

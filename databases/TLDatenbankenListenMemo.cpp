@@ -49,14 +49,15 @@ QString TLDatenbanken::ListenMemoText(long MemoZaehler, const std::vector<QStrin
         if (MemoZaehler != mMemoNr - 1) return QString();
         memo = mMemoNr - 1;
     }
+    const std::vector<ListenLayout::Feld> felder = ListenFelder();
     long memoFelder = 0;
-    for (const ListenLayout::Feld& f : ListenFelder()) memoFelder += ListenLayout::IstMemo(f.Typ) ? 1 : 0;
+    for (const ListenLayout::Feld& f : felder) memoFelder += ListenLayout::IstMemo(f.Typ) ? 1 : 0;
     if (memo < 1 || memo > memoFelder) return QString();
     auto feld = [&Satz](size_t i) { return i < Satz.size() ? Satz[i] : QString(); };
     mDatenbank->SetIndex(quelle->Index);
     // The row's own record, by the record number after its fields: a search by the key would
     // take the next record for one no longer there, and the first of several of the same key.
-    const QString nummer = Satz.empty() ? QString() : Satz.back().trimmed();
+    const QString nummer = feld(felder.size()).trimmed();
     bool zahl = false;
     if (nummer.toLong(&zahl) < 1 || !zahl) return QString();
     if (!mDatenbank->Suchen(QLatin1Char('#') + nummer)) return QString();

@@ -373,6 +373,41 @@ TEST(TLDatenbankenListeSelektierte, LongMemoContinuesBelowTheNextPagesHeader) {
     EXPECT_EQ(DruckTest::Departure(gelesen, DruckTest::NumberedWords(1, 30)), std::string());
 }
 
+TEST(TLDatenbankenListeSelektierte, MemoOfAPagesLastLineStartsOnTheNextPage) {
+    // Row 58 stands at row 254: its label would fall below the last row of the page.
+    QStringList memos;
+    for (int i = 1; i <= 59; ++i) memos << QString();
+    memos[57] = QStringLiteral("Am Fuss");
+    const QString db = Gruppen(QStringLiteral("fuss"), memos);
+    OffenesFenster w(db, QStringLiteral("Gruppen"));
+    ASSERT_TRUE(w.c);
+    DruckTest::Recorder rec;
+    w.p().SetMemo(true);
+    auto zeilen = w.p().Zeilen();
+    w.p().Finish(zeilen);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    const PrintJob& job = rec.Jobs().front();
+    ASSERT_EQ(job.pages.size(), 2u);
+    KeineUeberdeckung(job);
+    const PrintPage& p1 = job.pages[0];
+    const PrintPage& p2 = job.pages[1];
+    ASSERT_TRUE(Text(p1, QStringLiteral("G58")));
+    EXPECT_FALSE(Text(p1, QStringLiteral("(Memo)")));
+    EXPECT_TRUE(Alle(p1, PrintOp::Kind::RichText).empty());
+    const PrintOp* fuss = Text(p1, QStringLiteral("58,00"));
+    ASSERT_TRUE(fuss);
+    EXPECT_NEAR(fuss->rect.top(), Mm(265), 0.5);
+    const PrintOp* marke = Text(p2, QStringLiteral("(Memo)"));
+    ASSERT_TRUE(marke);
+    EXPECT_NEAR(marke->rect.top(), Mm(26), 0.5);
+    const std::vector<const PrintOp*> bloecke = Alle(p2, PrintOp::Kind::RichText);
+    ASSERT_EQ(bloecke.size(), 1u);
+    EXPECT_EQ(bloecke[0]->text.trimmed(), QStringLiteral("Am Fuss"));
+    const PrintOp* g59 = Text(p2, QStringLiteral("G59"));
+    ASSERT_TRUE(g59);
+    EXPECT_GT(g59->rect.top(), bloecke[0]->rect.bottom());
+}
+
 TEST(TLDatenbankenListeSelektierte, MemoTextsOnlyForTheNamedDatabases) {
     const struct {
         const char* caption;

@@ -172,8 +172,8 @@ TEST(TLDatenbankenOeffnen, ADatabaseThatDoesNotOpenSaysSoAndLeavesNoWindow) {
     EXPECT_EQ(d.flags & MB::IconMask, MB::Critical);
     EXPECT_EQ(d.text, QStringLiteral("Es ist Fehler-Nr. ") + QString::number(Env().LastError()) + QStringLiteral(" aufgetreten."));
     EXPECT_NE(Env().LastError(), 0);
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+    const QWidgetList fenster = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(fenster.begin(), fenster.end(),
                              [](QWidget* w) { return qobject_cast<frmDatengridMDI*>(w) && w->isVisible(); }));
     // The static opener leaves nothing behind either.
     ArgDictPtr a = Args(pfad);
