@@ -178,7 +178,8 @@ private:
             return Outcome::NotYet;
         }
         if (kind == QLatin1String("type")) {
-            QWidget* w = VisibleWidget(arg.section(QLatin1Char('='), 0, 0));
+            const QString name = arg.section(QLatin1Char('='), 0, 0);
+            QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
             TypeInto(w, arg.section(QLatin1Char('='), 1));
             AppendLine(m_record, line);

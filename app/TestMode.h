@@ -19,7 +19,8 @@
 //                                visible button of that object name, "tab:<name>=<caption>"
 //                                chooses the tab of that caption on the visible tab bar of that
 //                                object name, "type:<name>=<text>" types the text into the
-//                                visible control of that object name. An action
+//                                visible control of that object name (no name: the control
+//                                that has the focus). An action
 //                                whose target is not there yet is tried again for 10 seconds.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the

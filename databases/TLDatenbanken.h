@@ -289,9 +289,23 @@ private:
     void Endsumme();
     std::vector<Dezimal> mSpaltenSummen;  // running totals per column, 0 .. mSpaltenAnzahl
     bool mMemoDruck = false;              // memo texts are printed below the lines
+    // TLDatenbankenListendruck.cpp: the cells of one selected row
+    void ListenZeileSelektiert(std::vector<QString>& Satz);
+    // TLDatenbankenListenMemo.cpp: memo texts of a selected row below its line, and the page
+    // change of the selected-records print (totals at the foot, next page's header)
+    QString ListenMemoText(long MemoZaehler, const std::vector<QString>& Satz);
+    void ListenMemoDrucken(const QString& Text);
+    void ListenSeitenwechsel();
     // TLDatenbankenListenAssi.cpp: the list print wizard of the selected-records list
     void ListenAssiZeigen(bool Vorschau);
     // (the wizard's handlers and members follow here)
+    void Assi_AssInitialize();
+    void Assi_LoadPage(long Page, QString& Titel, QString& Hilfe);
+    void Assi_SaveResults(long Page);
+    void Assi_Ready();
+    void Assi_AssTerminate();
+    long mAnzahlListen = 0;  // the number of lists asked for: the job's copies
+    friend class TLDatenbankenAssiPruefung;  // the wizard tests' view of the state
     // ------------------------------------------------------------------------------------------
 
     // Transfer files: TLDatenbankenUebergabe*.cpp

@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
@@ -62,6 +64,8 @@ void TLDatenbanken::Listendruck() {
     Procedure(kModul, QStringLiteral("Listendruck")).Run({
         {50000, [&] {
              mListenDruck = std::make_unique<Druck>();
+             // The first list print of the program run sets the printer of list prints.
+             if (ListenDrucker().isEmpty()) ListenDrucker() = Druck::DefaultPrinter();
              frmDruckDialog dlg;
              dlg.Drucker = mListenDruck.get();
              dlg.FormUeberschrift = QStringLiteral("Listendruck");
@@ -193,6 +197,69 @@ void TLDatenbanken::mIndex_ListeEnde(QVariant& Zusatz) {
 }
 
 void TLDatenbanken::Listendruck_Selektierte(long Nummer, std::vector<QString>& Satz) {
-    Q_UNUSED(Nummer);
-    Q_UNUSED(Satz);
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[TLDatenbanken] Private Sub Listendruck_Selektierte(ByVal Nummer As Long, Satz() As String)"),
+        {{QStringLiteral("Nummer"), Nummer}, {QStringLiteral("Satz"), Satz}});
+    Procedure(kModul, QStringLiteral("Listendruck_Selektierte")).Run({
+        {50000, [&] {
+             if (Nummer != 1) return;
+             // The first row opens the job on the printer of list prints.
+             mListenDruck = std::make_unique<Druck>();
+             mListenDruck->SetPrinter(ListenDrucker());
+             mListeSelektierte = true;
+             mSeite = 0;
+             // Without columns the job stays empty: ending it prints nothing.
+             if (mSpaltenAnzahl < 1) return;
+             const int optionen = static_cast<int>(mKopien | mDuplexBit | (mAusrichtung == 2 ? 256 : 0));
+             mListenDruck->StartDoc(72, optionen, -7, QString(), mListenVorschau);
+             Listenkopf();
+         }},
+        {50010, [&] {
+             if (!mListenDruck || mSpaltenAnzahl < 1) Procedure::Leave();
+             mDruckZeile += 4;
+             if (mDruckZeile > ListenLayout::Zeilengrenze(mAusrichtung)) ListenSeitenwechsel();
+             ListenZeileSelektiert(Satz);
+         }},
+        {50020, [&] {
+             if (!mMemoDruck) return;
+             const std::vector<ListenLayout::Feld> felder = ListenFelder();
+             const long bis = std::min<long>(mSpaltenAnzahl, static_cast<long>(felder.size()));
+             long memoZaehler = 0;
+             for (long i = 1; i <= bis; ++i) {
+                 if (!ListenLayout::IstMemo(felder[static_cast<size_t>(i - 1)].Typ)) continue;
+                 const QString text = ListenMemoText(++memoZaehler, Satz);
+                 if (!text.isEmpty()) ListenMemoDrucken(text);
+             }
+         }},
+    });
+}
+
+void TLDatenbanken::ListenZeileSelektiert(std::vector<QString>& Satz) {
+    Druck& d = *mListenDruck;
+    const std::vector<ListenLayout::Feld> felder = ListenFelder();
+    const std::vector<long> viw = ListenViw();
+    if (mSpaltenSummen.size() < static_cast<size_t>(mSpaltenAnzahl + 1))
+        mSpaltenSummen.resize(static_cast<size_t>(mSpaltenAnzahl + 1));
+    for (const ListenLayout::Zelle& z : ListenLayout::Spalten(felder, mSpaltenAnzahl, mSchriftStil, viw,
+                                                              [this](long c) { return ListenSpaltenBreite(c); })) {
+        const ListenLayout::Feld& f = felder[static_cast<size_t>(z.Feld - 1)];
+        const size_t stelle = static_cast<size_t>(z.Feld - 1);
+        const QString wert = stelle < Satz.size() ? Satz[stelle] : QString();
+        const long breite = viw.empty() ? -1 : viw[static_cast<size_t>(z.Feld)];
+        if (ListenLayout::IstBetrag(f.Typ)) {
+            // The amount in the amount format, printed whole and kept in the row; the total
+            // adds exactly the amount printed.
+            const QString betrag = Dezimal::AusText(wert).Text(2, true);
+            if (stelle < Satz.size()) Satz[stelle] = betrag;
+            const long rand =
+                ListenLayout::RechterRand(z.Start, breite < 0 ? ListenSpaltenBreite(z.Feld - 1) : breite, mSchriftStil);
+            d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
+            mSpaltenSummen[static_cast<size_t>(z.Feld)] += Dezimal::AusText(betrag);
+        } else if (ListenLayout::IstDatum(f)) {
+            d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), Dates().ToDisplay(wert), true);
+        } else {
+            const QString zelle = breite < 0 ? wert : ListenLayout::Zuschneiden(wert, breite, false);
+            d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), zelle, true);
+        }
+    }
 }

@@ -70,4 +70,27 @@ void TLDatenbanken::RahmenNeu(long Zeile1, long Spalte1, long Zeile2, long SPALT
     });
 }
 
-void TLDatenbanken::Endsumme() {}
+void TLDatenbanken::Endsumme() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Endsumme()"));
+    Procedure(kModul, QStringLiteral("Endsumme")).Run({
+        {50000, [&] {
+             GlobalTLIO().Spalte = 5;
+             if (!mListenDruck || !mDatenbank) return;
+             const std::vector<ListenLayout::Feld> felder = ListenFelder();
+             const std::vector<long> viw = ListenViw();
+             // The totals row lies on the frame's bottom row.
+             const long zeile = ListenLayout::KopfrahmenFuer(mAusrichtung).Zeile2 * 4 - 3;
+             for (const ListenLayout::Zelle& z : ListenLayout::Spalten(felder, mSpaltenAnzahl, mSchriftStil, viw,
+                                                                       [this](long c) { return ListenSpaltenBreite(c); })) {
+                 GlobalTLIO().Spalte = z.Start;
+                 if (!ListenLayout::IstBetrag(felder[static_cast<size_t>(z.Feld - 1)].Typ)) continue;
+                 if (static_cast<size_t>(z.Feld) >= mSpaltenSummen.size()) continue;
+                 const Dezimal& summe = mSpaltenSummen[static_cast<size_t>(z.Feld)];
+                 if (summe == Dezimal()) continue;  // a zero total prints nothing
+                 const long breite = viw.empty() ? ListenSpaltenBreite(z.Feld - 1) : viw[static_cast<size_t>(z.Feld)];
+                 mListenDruck->PrintText(zeile, ListenLayout::RechterRand(z.Start, breite, mSchriftStil),
+                                         static_cast<int>(mSchriftStil) + 32, summe.Text(2, true), true);
+             }
+         }},
+    });
+}

@@ -23,8 +23,6 @@ namespace {
 
 const QString kModul = QStringLiteral("TLDatenbanken");
 
-const QString kNichtVerfuegbar = QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar.");
-
 bool RechtsBuendig(long typ) {
     return typ == 3 || typ == 4 || typ == 5 || typ == 35 || typ == 36 || typ == 37;
 }
@@ -128,11 +126,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
              switch (Index) {
              case 0: SelektierteSchliessen(); break;
              case 1:
-             case 2:
-                 // The list print wizard comes with the list printing of a later program part.
-                 mListenVorschau = Index == 1;
-                 Common().MsgBox(kNichtVerfuegbar);
-                 break;
+             case 2: ListenAssiZeigen(Index == 1); break;
              case 3:
              case 4:
              case 5:

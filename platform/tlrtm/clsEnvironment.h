@@ -1,6 +1,8 @@
 #pragma once
 // The runtime's environment object: separators, dates and times as text, folders, the last
 // error of the file functions, and facts about the system the program runs on.
+#include "platform/Units.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,6 +12,9 @@ public:
     QString HelpSep() const { return QStringLiteral("@"); }
     QString AccelChar() const { return QStringLiteral("&"); }
     QString DecimalSep() const { return QStringLiteral(","); }
+    // Twips per millimetre of printed pages: the scale between list rows (millimetres) and the
+    // twips of text blocks.
+    double UnitFactor() const { return Units::TwipsPerMM; }
 
     // dd.mm.yyyy and hh:mm:ss of the given moment (default: now).
     QString DateText(const QDateTime& t = QDateTime::currentDateTime()) const;

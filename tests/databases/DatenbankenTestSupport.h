@@ -59,6 +59,7 @@ public:
     bool Einschraenken() const { return c.mEinschraenken; }
     frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
     frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
+    frmTLAssistent* Assi() const { return c.Assi; }
     void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }
 };
 

@@ -317,14 +317,20 @@ TEST(TLDatenbankenSelektion, ListRowsKeysButtonsAndRestrictMode) {
     delete assi.data();
     QApplication::processEvents();
 
-    // The list print of the listed records comes with a later program part.
+    // Buttons 1 and 2 open the list print wizard; one wizard at a time.
+    TestEnv::Dialogs().Clear();
+    QPointer<frmTLAssistent> druck;
     for (int b : {1, 2}) {
-        TestEnv::Dialogs().Clear();
-        TestEnv::Dialogs() << MB::IdOK;
         l->cmdButtons(b)->click();
-        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << b;
-        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."));
+        ASSERT_TRUE(TLDatenbankenPruefung(*c).Assi()) << b;
+        if (!druck) druck = TLDatenbankenPruefung(*c).Assi();
+        EXPECT_EQ(TLDatenbankenPruefung(*c).Assi(), druck.data()) << b;
+        EXPECT_EQ(druck->FormCaption(), QStringLiteral("Listendruck")) << b;
+        EXPECT_TRUE(druck->isVisible()) << b;
     }
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    druck->MainButton(3)->click();
+    QApplication::processEvents();
 
     // Closing ends restrict mode: the next selection searches the whole database.
     l->cmdButtons(0)->click();

@@ -1,6 +1,7 @@
 // Display layout files through the database window: the editor of grid command 8 with its read,
 // save-name, delete, save and cancel buttons, on a real database folder.
 #include "DatenbankenTestSupport.h"
+#include "TLDatenbankenListenPruefung.h"
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
 #include "wizard/TwipGeometry.h"
@@ -9,14 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-
-class TLDatenbankenListenPruefung {
-public:
-    explicit TLDatenbankenListenPruefung(TLDatenbanken& c) : c(c) {}
-    TLDatenbanken& c;
-    std::shared_ptr<IOM> Editor() const { return c.frmVIW; }
-    QString ViwDatei() const { return c.mViwDatei; }
-};
 
 namespace {
 

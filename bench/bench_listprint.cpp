@@ -1,0 +1,210 @@
+// Printing a database as a list into a PDF file: a 10,000-record Adressen database with a
+// "standard.viw" is printed once as the whole-database list (grid command 3, the print dialog
+// answered by script) and once row by row as a selected-records list (the steps of the list
+// print wizard's Finish), each through a print output that writes the finished job with the
+// renderer the PDF and CUPS outputs use. The baseline of each is a bare QPdfWriter in the same
+// process that draws the same text lines at the same places in the same fonts (and the same
+// frames). Everything is timed after one untimed print, so that no figure pays the process's
+// first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
+#include "BenchAdressen.h"
+#include "databases/TLDatenbanken.h"
+#include "letter/frmDruckDialog.h"
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/print/PrintRenderer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// The benchmark's view of the controller: the steps of the list print wizard's Finish.
+class TLDatenbankenListenPruefung {
+public:
+    explicit TLDatenbankenListenPruefung(TLDatenbanken& c) : c(c) {}
+    TLDatenbanken& c;
+
+    std::vector<std::vector<QString>> Zeilen() const {
+        std::vector<std::vector<QString>> zeilen;
+        const long felder = c.mDatenbank->Maske()->Count();
+        for (long n = 1; n <= c.mDatenbank->Anzahl(); ++n) {
+            const clsTLRecordPtr r = c.mDatenbank->Record(n, 0);
+            std::vector<QString> satz;
+            for (long i = 1; i <= felder; ++i) satz.push_back(r->Feld(i));
+            satz.push_back(QString::number(n));
+            zeilen.push_back(std::move(satz));
+        }
+        return zeilen;
+    }
+
+    void Finish(std::vector<std::vector<QString>>& zeilen) {
+        c.UeberpruefenViw();
+        if (c.mViwAktiv) c.LesenViw();
+        c.mSeite = 0;
+        c.mZeilenBreite = 0;
+        c.ListenLayoutBerechnen();
+        GlobalTLIO().Spalte = 5;
+        c.mKopien = 1;
+        c.mListenAnzahl = static_cast<long>(zeilen.size());
+        c.mSpaltenSummen.assign(static_cast<size_t>(c.mSpaltenAnzahl + 1), Dezimal());
+        for (size_t r = 0; r < zeilen.size(); ++r) c.Listendruck_Selektierte(static_cast<long>(r + 1), zeilen[r]);
+        c.Endsumme();
+        c.mSeite = 0;
+        if (c.mListenDruck) c.mListenDruck->NewPage(true);
+        c.mListenDruck.reset();
+    }
+};
+
+namespace {
+
+// Writes each finished job as a PDF file and keeps it for the baseline.
+class PdfAusgabe : public PrintOutput {
+public:
+    explicit PdfAusgabe(QString datei) : m_datei(std::move(datei)) {}
+    QString Output(const PrintJob& job) override {
+        QElapsedTimer t;
+        t.start();
+        QFile f(m_datei);
+        if (!f.open(QIODevice::WriteOnly) || !PrintRenderer::WritePdf(f, job)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(m_datei));
+            std::exit(1);
+        }
+        schreiben = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        // The copy kept for the baseline is the benchmark's own work: it is not counted.
+        QElapsedTimer k;
+        k.start();
+        letzter = job;
+        kopieren = static_cast<double>(k.nsecsElapsed()) / 1e9;
+        return m_datei;
+    }
+    PrintJob letzter;
+    double schreiben = 0;  // seconds spent writing the PDF
+    double kopieren = 0;   // seconds spent keeping the copy of the job
+
+private:
+    QString m_datei;
+};
+
+// The same text lines and frames drawn straight on a PDF writer of 1440 dots per inch, so that
+// twips are its units and the fonts' point sizes resolve as on the printed page.
+void Grundlinie(const PrintJob& job, const QString& datei) {
+    QPdfWriter w(datei);
+    w.setResolution(1440);
+    w.setPageLayout(PrintRenderer::LayoutFor(job.pages.front().size));
+    QPainter p(&w);
+    bool erste = true;
+    for (const PrintPage& seite : job.pages) {
+        if (!erste) w.newPage();
+        erste = false;
+        for (const PrintOp& op : seite.ops) {
+            switch (op.kind) {
+            case PrintOp::Kind::Text:
+                p.setFont(op.font);
+                p.drawText(QPointF(op.rect.left(), op.rect.top() + op.ascent), op.text);
+                break;
+            case PrintOp::Kind::Line:
+                p.setPen(QPen(op.color, op.penWidth));
+                p.drawLine(op.line);
+                break;
+            case PrintOp::Kind::Box:
+                p.setPen(QPen(op.color, op.penWidth));
+                p.drawRect(op.rect);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+double Sekunden(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+long Textzeilen(const PrintJob& job) {
+    long n = 0;
+    for (const PrintPage& s : job.pages)
+        for (const PrintOp& op : s.ops) n += op.kind == PrintOp::Kind::Text ? 1 : 0;
+    return n;
+}
+
+void Melde(const char* name, double zeit, double grundlinie) {
+    std::printf("%s: %.3f s\n", name, zeit);
+    std::printf("%s baseline: %.3f s\n", name, grundlinie);
+    std::printf("%s ratio: %.3f\n", name, grundlinie > 0 ? zeit / grundlinie : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto* dialoge = new ScriptedDialogDriver();
+    SetDialogDriver(std::unique_ptr<DialogDriver>(dialoge));
+    const long n = qEnvironmentVariableIsSet("VELINOR_BENCH_RECORDS") ? qEnvironmentVariable("VELINOR_BENCH_RECORDS").toLong()
+                                                                      : 10000;
+    QTemporaryDir tmp;
+    std::printf("records: %ld\n", n);
+    BenchAdressen::Build(tmp.path(), QStringLiteral("Adressen"), n);
+    // Name, street, place, private telephone and birthday: 110 characters, portrait at 17 per inch.
+    QFile viw(tmp.path() + QStringLiteral("/Adressen.DBD/standard.viw"));
+    if (!viw.open(QIODevice::WriteOnly)) return 1;
+    viw.write("99,199,0,0,0,0\r\n30,0,0,25,25,15,0,0,0,0,10,0,0,0,0,0,0\r\n");
+    viw.close();
+
+    auto args = std::make_shared<ArgDict>();
+    args->Set(QStringLiteral("DB"), tmp.path() + QStringLiteral("/Adressen"));
+    args->Set(QStringLiteral("Caption"), QStringLiteral("Adressen"));
+    auto* c = new TLDatenbanken();
+    if (c->GoNew(30010, args) != -1) return 1;
+    TLDatenbanken::ListenDrucker() = QStringLiteral("PDF");
+
+    // ---- the whole database as a list
+    auto* ausgabe = new PdfAusgabe(tmp.path() + QStringLiteral("/liste.pdf"));
+    Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
+    auto drucken = [&] {
+        dialoge->Push(ScriptedDialogDriver::WindowAction(
+            [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+        c->frmGrid_Command(3);
+    };
+    // One untimed run first: the first PDF of a process loads and embeds its fonts, which the
+    // baselines after it would no longer pay.
+    drucken();
+    QElapsedTimer t;
+    t.start();
+    drucken();
+    const double ganz = Sekunden(t) - ausgabe->kopieren;
+    const PrintJob ganzJob = ausgabe->letzter;
+    const double ganzSchreiben = ausgabe->schreiben;
+    t.restart();
+    Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
+    const double ganzGrund = Sekunden(t);
+
+    // ---- the same records as a selected-records list
+    TLDatenbankenListenPruefung pruefung(*c);
+    std::vector<std::vector<QString>> zeilen = pruefung.Zeilen();
+    auto* ausgabeSel = new PdfAusgabe(tmp.path() + QStringLiteral("/selektiert.pdf"));
+    Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
+    t.restart();
+    pruefung.Finish(zeilen);
+    const double sel = Sekunden(t) - ausgabeSel->kopieren;
+    const PrintJob selJob = ausgabeSel->letzter;
+    const double selSchreiben = ausgabeSel->schreiben;
+    t.restart();
+    Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
+    const double selGrund = Sekunden(t);
+
+    std::printf("listprint pages: %zu, text lines: %ld, PDF written in %.3f s\n", ganzJob.pages.size(),
+                Textzeilen(ganzJob), ganzSchreiben);
+    std::printf("listprint selected pages: %zu, text lines: %ld, PDF written in %.3f s\n", selJob.pages.size(),
+                Textzeilen(selJob), selSchreiben);
+    Melde("listprint", ganz, ganzGrund);
+    Melde("listprint selected", sel, selGrund);
+    std::fflush(stdout);
+    const bool ok = ganzJob.pages.size() > 1 && selJob.pages.size() >= ganzJob.pages.size();
+    std::_Exit(ok ? 0 : 1);
+}

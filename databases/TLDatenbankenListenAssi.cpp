@@ -1,0 +1,218 @@
+// The list print wizard of the selected-records list: one page with printer, duplex, number of
+// lists and, for the databases that print memo texts, the memo choice; Finish lays out the page
+// and prints every listed row, the final column totals and ends the job.
+#include "databases/TLDatenbanken.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "lists/frmList.h"
+#include "platform/tlrtm/NumberText.h"
+#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/print/Druck.h"
+#include "wizard/IAssistentOwner.h"
+#include "wizard/frmTLAssistent.h"
+
+namespace {
+
+const QString kModul = QStringLiteral("TLDatenbanken");
+
+// The databases whose list prints offer memo texts: the one with a choice of memos, and those
+// with one memo that is printed or not.
+const QString kMemoAuswahl = QStringLiteral("BEWOHNER");
+const QStringList kMitMemo{QStringLiteral("FREUNDENSKREIS"), QStringLiteral("GRUPPEN"), QStringLiteral("MITARBEITER"),
+                           QStringLiteral("AUSGESCHIEDENE MITARBEITER"), QStringLiteral("KATEGORIEN")};
+
+// The memos offered by the option group besides "kein Memoausdruck".
+constexpr long kMemoOptionen = 11;
+
+// The wizard's owner: the controller answers the wizard's object requests. It lives as a child
+// of the wizard and goes with it.
+class ListenAssiEigner : public QObject, public IAssistentOwner {
+public:
+    ListenAssiEigner(TLDatenbanken* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
+    std::optional<QVariant> Object(const QString& objType) override {
+        return m_controller ? m_controller->Object(objType) : std::nullopt;
+    }
+
+private:
+    QPointer<TLDatenbanken> m_controller;
+};
+
+}  // namespace
+
+void TLDatenbanken::ListenAssiZeigen(bool Vorschau) {
+    mListenVorschau = Vorschau;
+    if (Assi) {
+        Common().SafeSetFocus(Assi);
+        Assi->Show();
+        return;
+    }
+    auto* a = new frmTLAssistent();
+    Assi = a;
+    connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::Assi_AssInitialize, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::Assi_LoadPage, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::Assi_SaveResults, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::Assi_Ready, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::Assi_AssTerminate, Qt::DirectConnection);
+    a->Show();
+}
+
+void TLDatenbanken::Assi_AssInitialize() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_AssInitialize()"));
+    if (!Assi) return;
+    frmTLAssistent& a = *Assi;
+    Procedure(kModul, QStringLiteral("Assi_AssInitialize")).Run({
+        {50000, [&] {
+             a.SetRegistryName(QStringLiteral("assiDatenbank") + (mDatenbank ? mDatenbank->Pfad() : QString()));
+             a.SetOwner(new ListenAssiEigner(this, &a));
+             a.SetAnzahlSchritte(1);
+             a.SetSchritt(1, QStringLiteral("Drucken"));
+             a.SetFormCaption(QStringLiteral("Listendruck"));
+         }},
+    });
+}
+
+void TLDatenbanken::Assi_LoadPage(long Page, QString& Titel, QString& Hilfe) {
+    Fehlerwacht::Instance().CallStack(
+        QStringLiteral("[TLDatenbanken] Private Sub Assi_LoadPage(ByVal Page As Long, Titel As String, Hilfe As String)"));
+    if (!Assi) return;
+    frmTLAssistent& a = *Assi;
+    QString optionen;
+    Procedure(kModul, QStringLiteral("Assi_LoadPage")).Run({
+        {50000, [&] {
+             mMemoDruck = false;
+             const QString name = mDBName.toUpper();
+             if (name == kMemoAuswahl) {
+                 mMemoDruck = true;
+                 optionen = QStringLiteral("kein Memoausdruck");
+                 for (long n = 1; n <= kMemoOptionen; ++n) {
+                     const QString& titel = MemoTitel[std::size_t(n)];
+                     optionen += Env().ListSep() + (titel.isEmpty() ? QStringLiteral("Memo ") + QString::number(n) : titel);
+                 }
+             } else if (kMitMemo.contains(name)) {
+                 mMemoDruck = true;
+             }
+         }},
+        {50010, [&] {
+             if (Page != 1) return;
+             Titel = QStringLiteral("Einstellungen");
+             Hilfe = QStringLiteral("Hier können Sie einen Drucker auswählen und Einstellungen vornehmen");
+             a.SetElemente(3);
+             clsAssiElement* e = a.Data(1);
+             e->Typ = atPrinter;
+             e->Hilfe = QStringLiteral("Wählen Sie den Drucker und den Papiereinzug aus");
+             e->Result = ListenDrucker();
+             e = a.Data(2);
+             e->Typ = atCheckBox;
+             e->Caption = QStringLiteral("Duple&xdruck");
+             e->Result = QStringLiteral("0");
+             e = a.Data(3);
+             e->Typ = atEdit;
+             e->Caption = QStringLiteral("An&zahl der Listen");
+             e->Hilfe = QStringLiteral("Geben Sie die Anzahl der zu druckenden Listen ein");
+             e->MaxLength = 1;
+             e->EditTyp = 4;
+             e->Result = QStringLiteral("1");
+         }},
+        {50020, [&] {
+             if (!mMemoDruck) return;
+             a.SetElemente(a.Elemente() + 1);
+             clsAssiElement* e = a.Data(a.Elemente());
+             if (!optionen.isEmpty()) {
+                 e->Typ = atOptionGroup;
+                 e->Caption = optionen;
+                 e->Hilfe = QStringLiteral("Wahlen Sie das zu druckende Memo aus");
+                 e->Extras = QStringLiteral("@8/Backcolor:") + QString::number(16374467) + QStringLiteral(" /Fontsize:12");
+             } else {
+                 e->Typ = atCheckBox;
+                 e->Caption = QStringLiteral("mit Memo-Ausdruck");
+             }
+             e->Result = optionen.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+         }},
+    });
+}
+
+void TLDatenbanken::Assi_SaveResults(long Page) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_SaveResults(ByVal Page As Long)"));
+    if (!Assi || Page != 1) return;
+    frmTLAssistent& a = *Assi;
+    Procedure(kModul, QStringLiteral("Assi_SaveResults")).Run({
+        {50000, [&] {
+             // The paper bin the element also returns is not used: list prints take the
+             // automatic feed.
+             ListenDrucker() = a.Data(1)->Result;
+             mDuplexBit = a.Data(2)->Result == QLatin1String("1") ? 512 : 0;
+             mAnzahlListen = NumberText::RoundedVal(a.Data(3)->Result);
+             mKopien = mAnzahlListen;
+         }},
+        {50010, [&] {
+             if (a.Elemente() < 4) return;
+             const clsAssiElement* e = a.Data(a.Elemente());
+             const long v = NumberText::RoundedVal(e->Result);
+             mMemoDruck = v != 0;
+             if (e->Typ == atOptionGroup) mMemoNr = v;
+         }},
+    });
+}
+
+void TLDatenbanken::Assi_Ready() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_Ready()"));
+    // A local reference: the list stays the controller's and keeps working after the print.
+    QPointer<frmList> liste;
+    long zeilen = 0;
+    long r = 1;  // the row being printed; a retried step goes on with it
+    Procedure(kModul, QStringLiteral("Assi_Ready")).Run({
+        {50000, [&] {
+             UeberpruefenViw();
+             if (mViwAktiv) LesenViw();
+         }},
+        {50010, [&] {
+             mSeite = 0;
+             mZeilenBreite = 0;
+             ListenLayoutBerechnen();
+             GlobalTLIO().Spalte = 5;
+         }},
+        {50020, [&] {
+             liste = frmSelektierte;
+             if (!liste) Procedure::Leave();
+             zeilen = liste->GridRows();
+             mListenAnzahl = zeilen;
+             if (zeilen <= 0) Procedure::Leave();
+         }},
+        {50030, [&] {
+             mSpaltenSummen.assign(std::size_t(std::max(mSpaltenAnzahl, 0L) + 1), Dezimal());
+             mListeSelektierte = true;
+         }},
+        {50040, [&] {
+             QStringList texte;
+             for (; r <= zeilen; ++r) {
+                 if (!liste) Procedure::Leave();
+                 liste->GibDatensatz(r, texte);
+                 std::vector<QString> satz(texte.cbegin(), texte.cend());
+                 Listendruck_Selektierte(r, satz);
+             }
+         }},
+        {50050, [&] {
+             Endsumme();
+             mSeite = 0;
+             // Ending a job that no row opened prints nothing.
+             if (mListenDruck) mListenDruck->NewPage(true);
+         }},
+    });
+    // A job left open by an abandoned run is dropped, not printed half.
+    mListenDruck.reset();
+    mListeSelektierte = false;
+    liste = nullptr;
+    SelAnzahl = 0;
+}
+
+void TLDatenbanken::Assi_AssTerminate() {
+    if (Assi) {
+        Assi->disconnect(this);
+        Assi->deleteLater();
+    }
+    Assi = nullptr;
+}

@@ -1,0 +1,117 @@
+// The real program prints selected addresses as a list: the address database from the menu, a
+// selection, the list's preview and print buttons and the wizard's OK; the printed list read back
+// from the PDF of the CUPS test queue.
+#include "TestEnv.h"
+#include "platform/DruckTestSupport.h"
+#include "platform/tlrtm/XdgPaths.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString Zwei(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+// The program's address database in the documents folder, with twelve addresses.
+void Adressen() {
+    const QString ordner = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor");
+    ASSERT_TRUE(QDir().mkpath(ordner + QStringLiteral("/Adressen.DBD")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"),
+                            ordner + QStringLiteral("/Adressen.DBD/Control.tld")));
+    clsTLDBPtr db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(ordner + QStringLiteral("/Adressen")), 0);
+    for (int i = 1; i <= 12; ++i) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Adler") + Zwei(i));
+        r->SetFeld(4, QStringLiteral("Weg") + Zwei(i));
+        r->SetFeld(5, QStringLiteral("%1 Kiel").arg(24100 + i));
+        r->Speichern();
+    }
+}
+
+}  // namespace
+
+TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "the CUPS test queues are not there";
+    Adressen();
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    QFile a(answers);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.close();
+    QFile act(actions);
+    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
+    act.write("menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
+    act.close();
+    const QString pdfs = DruckTest::CupsDir();
+    const QStringList vorher = QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnv::BinaryPath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto erledigt = [&] { return ReadText(actions + QStringLiteral(".done")); };
+    WaitFor([&] { return erledigt().contains(QLatin1String("failed:")) || erledigt().count(QLatin1Char('\n')) >= 8; });
+    const bool fertig = !erledigt().contains(QLatin1String("failed:")) && erledigt().count(QLatin1Char('\n')) >= 8;
+    QString pdf;
+    WaitFor([&] {
+        if (!fertig) return true;
+        for (const QString& f : QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
+            if (!vorher.contains(f)) {
+                pdf = pdfs + QLatin1Char('/') + f;
+                return true;
+            }
+        return false;
+    });
+    program.terminate();
+    program.waitForFinished(15000);
+    if (program.state() != QProcess::NotRunning) program.kill();
+    ASSERT_TRUE(fertig) << ReadText(actions + QStringLiteral(".done")).toStdString()
+                        << ReadText(answers + QStringLiteral(".shown")).toStdString();
+
+    // The preview came up once, before anything was printed; nothing else was asked.
+    const QStringList gezeigt = ReadText(answers + QStringLiteral(".shown")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(gezeigt.size(), 1) << gezeigt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gezeigt[0].contains(QLatin1String("Druckvorschau"))) << gezeigt[0].toStdString();
+
+    ASSERT_FALSE(pdf.isEmpty());
+    QThread::msleep(500);  // the writer may still be closing the file
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    // The header with the count of the printed rows (the PDF writer of the queue sets its own
+    // word spacing).
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Adressen Anzahl 12 ") + heute + QStringLiteral(" Seite 1")))
+        << text.toStdString();
+    for (int i = 1; i <= 12; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Adler") + Zwei(i))) << i;
+}
