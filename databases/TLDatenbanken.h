@@ -99,6 +99,8 @@ Q_SIGNALS:
 
 private:
     friend class TLDatenbankenPruefung;  // the tests' view of the state
+    // The module name the window's procedures report their errors under.
+    static inline const QString kModul = QStringLiteral("TLDatenbanken");
 
     // ---- opening
     void CreateSpecialButtons(QString& Buttons);

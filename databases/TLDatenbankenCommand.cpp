@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // The grid window's hourglass while a runtime call works; the default pointer afterwards.
 class Sanduhr {

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 }  // namespace
 

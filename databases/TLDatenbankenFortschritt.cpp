@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 QString FortschrittTitel(long typ) {
     switch (typ) {

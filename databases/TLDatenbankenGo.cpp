@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // A truth value as the caller gave it: a Boolean, a number (not 0 is true) or a text
 // ("True"/"Wahr", "False"/"Falsch" or a number).

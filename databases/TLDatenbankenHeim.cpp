@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // An auxiliary database in the program's data folder, opened for reading and writing.
 clsTLDBPtr Hilfsdatenbank(const QString& name) { return Common().OpenDatabase(TLPath::Join(TLStart::WorkDir, name), false, 0); }

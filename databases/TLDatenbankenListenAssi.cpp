@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // The databases whose list prints offer memo texts: the one with a choice of memos, and those
 // with one memo that is printed or not.

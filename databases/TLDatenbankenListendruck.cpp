@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 // The scan's extra value of the whole-database list print.
 constexpr qlonglong kScanListe = 10;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // A number with a leading sign position: a blank before a positive value.
 QString MitVorzeichen(long n) { return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n); }

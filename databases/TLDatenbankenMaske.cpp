@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 // The mask controller goes at the next turn of the event loop (it may be dropped inside its
 // own event). Whenever it goes, the record it shows drops its unsaved entries and its edit

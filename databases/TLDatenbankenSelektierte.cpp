@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 bool RechtsBuendig(long typ) {
     return typ == 3 || typ == 4 || typ == 5 || typ == 35 || typ == 36 || typ == 37;

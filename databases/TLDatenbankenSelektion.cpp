@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 constexpr long kScanSelektion = 20;
 // The widest a record mask lays out its fields, in columns.
 constexpr long kMaskenSpalten = 80;

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 
 }  // namespace
 

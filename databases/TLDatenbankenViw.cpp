@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString kModul = QStringLiteral("TLDatenbanken");
 const QString kKeineViw = QStringLiteral("Es ist keine Anzeigedatei (*.VIW) vorhanden");
 
 QString ViwFilter() { return QStringLiteral("*.viw") + QChar(0) + QStringLiteral("*.viw"); }

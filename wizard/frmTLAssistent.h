@@ -293,6 +293,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The module name the wizard's procedures report their errors under.
+    static inline const QString kModule = QStringLiteral("frmTLAssistent");
     struct LineCtrl {
         QFrame* w = nullptr;
         long x1 = 0, y1 = 0, x2 = 0, y2 = 0;

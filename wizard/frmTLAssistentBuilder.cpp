@@ -40,7 +40,6 @@
 #include <algorithm>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 constexpr long kMaxPictures = 5;
 
 void SetTabPos(QWidget* w, long& counter) { w->setProperty("TabIndex", qlonglong(counter)); }

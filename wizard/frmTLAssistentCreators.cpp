@@ -24,7 +24,6 @@
 #include <QStyle>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 }
 
 void frmTLAssistent::UnloadControls() {

@@ -18,7 +18,6 @@
 #include <cmath>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 }  // namespace
 
 void frmTLAssistent::TLText_Change(long index) {

@@ -23,7 +23,6 @@
 #include <QTimer>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 // A drop-down list whose index changed in this turn of the event loop: the activation that
 // follows for the same user choice raises nothing more.
 const char* const kIndexChanged = "IndexChangedNow";

@@ -27,7 +27,6 @@
 #include <QTextEdit>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 const QString kProc = QStringLiteral("cmdFunktion_Click");
 
 // A check box value of the look-up: "J", "j" or a leading digit 1 to 9 check it.

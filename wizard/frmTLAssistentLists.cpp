@@ -14,7 +14,6 @@
 #include <QListWidget>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 }  // namespace
 
 void frmTLAssistent::lstChecked_MouseUp(long index, int button, int shift, float x, float y) {

@@ -27,7 +27,6 @@
 #include <QTimer>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 }
 
 void frmTLAssistent::Show() {

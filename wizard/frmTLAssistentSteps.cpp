@@ -21,7 +21,6 @@
 #include <QTimer>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 constexpr int vkTab = 9, vkReturn = 13, vkEscape = 27, vkPageUp = 33, vkPageDown = 34, vkDown = 40, vkF3 = 114,
               vkF9 = 120, vkF10 = 121;
 constexpr int shiftShift = 1, shiftAlt = 4;

@@ -37,7 +37,6 @@
 #include <QTextEdit>
 
 namespace {
-const QString kModule = QStringLiteral("frmTLAssistent");
 
 std::vector<bool> TicksOf(QListWidget* l) {
     std::vector<bool> t;

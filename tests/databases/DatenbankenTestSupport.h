@@ -65,6 +65,21 @@ public:
 
 namespace DatenbankenTest {
 
+// The argument string of a database command: the database (path or object) and the caption.
+inline ArgDictPtr Args(const QVariant& db, const QString& caption = QStringLiteral("Adressen")) {
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), db);
+    a->Set(QStringLiteral("Caption"), caption);
+    return a;
+}
+inline ArgDictPtr KundenArgs(const QString& path, const QString& caption = QStringLiteral("Kunden")) { return Args(path, caption); }
+
+// A whole file; "<fehlt>" when it cannot be read.
+inline QByteArray Lies(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
 // A database "<folder>/<name>.DBD" of the definition def and the records (field texts from
 // field 1); its path without ".DBD".
 inline QString MakeDb(const QString& folder, const QString& name, const TldDefinition& def, const QList<QStringList>& records) {

@@ -13,12 +13,7 @@ using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
 
-ArgDictPtr Args(const QString& path, const QString& caption = QStringLiteral("Adressen")) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), caption);
-    return a;
-}
+using DatenbankenTest::Args;
 
 // Records 1-3 (Berg, Adler, Cramer) with record 2 flagged deleted.
 QString DreiMitMarke(const QString& folder = QStringLiteral("daten")) {

@@ -37,12 +37,7 @@ using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 using P = TLDatenbankenAssiPruefung;
 
-ArgDictPtr Args(const QString& path, const QString& caption) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), caption);
-    return a;
-}
+using DatenbankenTest::Args;
 
 QString Zwei(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -113,7 +108,6 @@ protected:
     DruckTest::Recorder rec;
 };
 
-}  // namespace
 
 TEST_F(TLDatenbankenListenAssi, PageAndMemoChoiceByDatabase) {
     QStringList bewohner{QStringLiteral("kein Memoausdruck"), QStringLiteral("Pflege"), QStringLiteral("Arzt")};
@@ -337,7 +331,6 @@ TEST_F(TLDatenbankenListenAssi, TwelveRowsPrintedWithTheirCount) {
     EXPECT_EQ(rec.Jobs()[1].settings.copies, 1);
 }
 
-namespace {
 
 QRect In(const QWidget& fenster, const QWidget* w) { return QRect(w->mapTo(&fenster, QPoint(0, 0)), w->size()); }
 
@@ -346,7 +339,6 @@ void Bild(QWidget& w, const QString& name) {
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-}  // namespace
 
 // The page with the memo choice at the window's minimum size: the button row stays inside the
 // window and free, and every control of the page comes into view in the page area. With
@@ -386,3 +378,5 @@ TEST_F(TLDatenbankenListenAssi, MemoPageFitsTheWindowAtItsMinimumSize) {
     a->MainButton(3)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+}  // namespace

@@ -17,12 +17,7 @@ using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 using Action = ScriptedDialogDriver::WindowAction;
 
-ArgDictPtr Args(const QString& path) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), QStringLiteral("Adressen"));
-    return a;
-}
+using DatenbankenTest::Args;
 
 QString Zwei(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 

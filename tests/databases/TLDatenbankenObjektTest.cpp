@@ -8,12 +8,7 @@ using DatenbankenTest::Kind;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-ArgDictPtr Args(const QVariant& db) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), db);
-    a->Set(QStringLiteral("Caption"), QStringLiteral("Adressen"));
-    return a;
-}
+using DatenbankenTest::Args;
 
 QString Adressen() { return GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Adler")}); }
 

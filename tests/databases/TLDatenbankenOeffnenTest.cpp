@@ -16,12 +16,7 @@ using DatenbankenTest::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-ArgDictPtr Args(const QVariant& db, const QString& caption = QStringLiteral("Adressen")) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), db);
-    a->Set(QStringLiteral("Caption"), caption);
-    return a;
-}
+using DatenbankenTest::Args;
 
 QString Adressen() { return GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")}); }
 

@@ -19,12 +19,7 @@ namespace {
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-ArgDictPtr Args(const QString& path) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), QStringLiteral("Kunden"));
-    return a;
-}
+using DatenbankenTest::KundenArgs;
 
 // A database of fields (caption, type, flags) and records, indexed on field 1.
 QString Datenbank(const QString& name, const QList<std::tuple<QString, long, long>>& felder, const QList<QStringList>& saetze) {
@@ -102,7 +97,7 @@ const QStringList kAlt{"alt 1", "alt 2", "alt 3", "alt 4", "alt 5", "alt 6"};
 
 TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
     const QString path = Zwoelf();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
     ASSERT_TRUE(l);
@@ -144,7 +139,7 @@ TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
 
 TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {
     const QString path = Zwoelf();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
     ASSERT_TRUE(l);
@@ -168,7 +163,7 @@ TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {
 
 TEST(TLDatenbankenFeldinhalt, AReadOnlyDatabaseWritesNothingAndSaysSo) {
     const QString path = Zwoelf();
-    ArgDictPtr args = Args(path);
+    ArgDictPtr args = KundenArgs(path);
     args->Set(QStringLiteral("DB"), QVariant::fromValue(DatenbankenTest::Open(path, true)));
     QPointer<TLDatenbanken> c = Oeffne(args);
     ASSERT_TRUE(c);
@@ -195,7 +190,7 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.antwort);
         const QString path = Zwoelf(QString::fromLatin1(fall.antwort));
-        QPointer<TLDatenbanken> c = Oeffne(Args(path));
+        QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
         ASSERT_TRUE(c);
         frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
         ASSERT_TRUE(l);
@@ -233,7 +228,7 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
 
 TEST(TLDatenbankenFeldinhalt, FinishOnAnEmptiedListDoesNothing) {
     const QString path = Zwoelf();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
     ASSERT_TRUE(l);
@@ -266,7 +261,7 @@ TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
     const QString path = Datenbank(QStringLiteral("Summen"),
                                    {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("&Betrag"), 5, 2}, {QStringLiteral("Preis"), 37, 0x12}},
                                    {{"A", "1.000,25", "0,1"}, {"B", "234,25", "0,1"}, {"C", "", "0,1"}, {"D", "5", "7"}});
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     frmList* l = Selektiere(*c, 1, QStringLiteral("#D"));
     ASSERT_TRUE(l);
@@ -316,7 +311,7 @@ TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
 TEST(TLDatenbankenSummen, ADatabaseWithoutAmountFieldsSaysSo) {
     const QString path = Datenbank(QStringLiteral("OhneBetrag"), {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("Menge"), 4, 0}},
                                    {{"A", "1"}, {"B", "2"}});
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
     ASSERT_TRUE(l);

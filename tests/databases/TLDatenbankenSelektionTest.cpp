@@ -18,12 +18,7 @@ namespace {
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-ArgDictPtr Args(const QString& path, const QString& caption = QStringLiteral("Kunden")) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), caption);
-    return a;
-}
+using DatenbankenTest::KundenArgs;
 
 struct Feld {
     const char* caption;
@@ -101,7 +96,7 @@ std::vector<long> Sortiert(std::vector<long> v) {
 
 TEST(TLDatenbankenSelektion, CriteriaFindTheRecordsByValueType) {
     const QString path = Gemischt();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     struct Fall {
         const char* name;
@@ -152,7 +147,7 @@ TEST(TLDatenbankenSelektion, CriteriaFindTheRecordsByValueType) {
 TEST(TLDatenbankenSelektion, CriteriaMaskIsBuiltFromTheRecordFields) {
     const QString path = Datenbank(QStringLiteral("Maske"), {{"Name", 1, 0, 30}, {"Geburt", 7, 0, 8}, {"Notiz", 22, 0, 20}},
                                    {{"Berg", "01012000", ""}, {"Adler", "", ""}});
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     c->frmGrid_Command(9);
     std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
@@ -197,7 +192,7 @@ TEST(TLDatenbankenSelektion, CriteriaMaskIsBuiltFromTheRecordFields) {
 
     // An empty database says so and opens no mask.
     TestEnv::Dialogs().Clear();
-    c = Oeffne(Args(Datenbank(QStringLiteral("Leer"), {{"Name", 1, 0, 30}}, {})));
+    c = Oeffne(KundenArgs(Datenbank(QStringLiteral("Leer"), {{"Name", 1, 0, 30}}, {})));
     ASSERT_TRUE(c);
     TestEnv::Dialogs() << MB::IdOK;
     c->frmGrid_Command(9);
@@ -251,7 +246,7 @@ QString Fuenfzehn() {
 
 TEST(TLDatenbankenSelektion, ListRowsKeysButtonsAndRestrictMode) {
     const QString path = Fuenfzehn();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     Selektiere(*c, {{5, "=ja"}});
     frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
@@ -343,7 +338,7 @@ TEST(TLDatenbankenSelektion, ListRowsKeysButtonsAndRestrictMode) {
 
 TEST(TLDatenbankenSelektion, DeleteButtonFlagsEveryListedRecordWithoutAsking) {
     const QString path = Fuenfzehn();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     Selektiere(*c, {{5, "=nein"}});
     frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
@@ -358,7 +353,7 @@ TEST(TLDatenbankenSelektion, DeleteButtonFlagsEveryListedRecordWithoutAsking) {
 
 TEST(TLDatenbankenSelektion, DoubleClickOpensAFreeRecordAndHoldsIt) {
     const QString path = Fuenfzehn();
-    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
     Selektiere(*c, {{5, "=nein"}});
     frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();

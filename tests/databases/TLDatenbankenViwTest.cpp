@@ -1,5 +1,6 @@
 // Display layout files through the database window: the editor of grid command 8 with its read,
 // save-name, delete, save and cancel buttons, on a real database folder.
+#include "support/TestFiles.h"
 #include "DatenbankenTestSupport.h"
 #include "TLDatenbankenListenPruefung.h"
 #include "masks/frmIOM.h"
@@ -17,17 +18,8 @@ using DatenbankenTest::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-ArgDictPtr Args(const QString& path) {
-    auto a = std::make_shared<ArgDict>();
-    a->Set(QStringLiteral("DB"), path);
-    a->Set(QStringLiteral("Caption"), QStringLiteral("Adressen"));
-    return a;
-}
+using DatenbankenTest::Args;
 
-QByteArray Lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void Schreib(const QString& pfad, const QByteArray& inhalt) {
     QFile f(pfad);
@@ -77,7 +69,7 @@ TEST(TLDatenbankenViw, EditorSavesUnderTheChosenNameAndAsksBeforeReplacing) {
     EXPECT_EQ(p.ViwDatei(), QStringLiteral("kurz.VIW"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("SaveFile"));
     Q_EMIT e->ButtonClick(0);
-    EXPECT_EQ(Lies(ordner + QStringLiteral("/kurz.VIW")), QByteArray("99,199,0,0,0,0\r\n12,,5\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/kurz.VIW")), QByteArray("99,199,0,0,0,0\r\n12,,5\r\n"));
 
     // Choosing that name again asks; No keeps the file and the earlier name.
     Schreib(ordner + QStringLiteral("/lang.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
@@ -93,7 +85,7 @@ TEST(TLDatenbankenViw, EditorSavesUnderTheChosenNameAndAsksBeforeReplacing) {
     EXPECT_EQ(frage.flags, MB::YesNo | MB::Question | MB::DefaultButton2);
     EXPECT_EQ(p.ViwDatei(), QStringLiteral("kurz.VIW"));
     Q_EMIT e->ButtonClick(1);  // cancel writes nothing
-    EXPECT_EQ(Lies(ordner + QStringLiteral("/lang.viw")), QByteArray("99,199,0,0,0,0\r\n1,1,1\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/lang.viw")), QByteArray("99,199,0,0,0,0\r\n1,1,1\r\n"));
     EXPECT_FALSE(p.Editor());
     Schliesse(c);
 }

@@ -17,10 +17,7 @@ using namespace DatenbankenTest;
 
 namespace {
 
-QByteArray Lies(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
+using DatenbankenTest::Lies;
 
 void Weg(frmTLAssistent* w, int option) {
     const auto radios = w->Data(1)->Control->findChildren<QRadioButton*>();

@@ -21,10 +21,7 @@ namespace {
 
 constexpr int kFelder = 153;
 
-QByteArray Lies(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
+using DatenbankenTest::Lies;
 
 // A row of the selected-records list: field number -> text, the others empty.
 QStringList Zeile(const QMap<int, QString>& werte) {
@@ -129,7 +126,6 @@ protected:
     std::unique_ptr<frmList> liste;
 };
 
-}  // namespace
 
 TEST_F(UebergabeBewohner, DatabaseProgramGetsTextsAndTheCostBearersAddress) {
     Uebergabe(3);
@@ -164,3 +160,5 @@ TEST_F(UebergabeBewohner, WorkbookGetsTypedAddressCellsAndTheMemoTitle) {
     EXPECT_FALSE(z.contains("F4"));
     EXPECT_EQ(z.value("D4").wert, "Z");
 }
+
+}  // namespace

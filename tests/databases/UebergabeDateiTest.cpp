@@ -1,5 +1,6 @@
 // The transfer file of selected records: golden text files, the workbook read back from outside,
 // the file read back through the import's reader, and failures that leave no file.
+#include "DatenbankenTestSupport.h"
 #include "../lists/XlsxLeser.h"
 #include "databases/UebergabeDatei.h"
 #include "lists/CsvDatei.h"
@@ -29,10 +30,7 @@ const QList<QStringList> kZeilen = {
     {"€ Ł", "", "bald", "3;4", "", ""},
 };
 
-QByteArray Lies(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
+using DatenbankenTest::Lies;
 
 }  // namespace
 
