@@ -13,11 +13,6 @@ namespace {
 
 const QString DispatcherTitle = QStringLiteral("Menü-Verteiler");
 
-void NotYetAvailable() {
-    Common().MsgBox(QStringLiteral("Diese Programmfunktion ist in dieser Version noch nicht verfügbar."), MB::Information,
-                    DispatcherTitle);
-}
-
 // Adds a key the dictionary must not hold yet; a key the caller already passed is an error.
 void AddNew(ArgDict& dict, const QString& key, const QVariant& value) {
     if (!dict.Add(key, value))
@@ -28,7 +23,7 @@ void AddNew(ArgDict& dict, const QString& key, const QVariant& value) {
 // Hands the command to its window, or tells the user that the window is not available yet.
 long Open(const clsMain::Opener& opener, long progID, ArgDictPtr& dict, const std::function<void(ArgDict&)>& prepare) {
     if (!opener) {
-        NotYetAvailable();
+        clsMainCode::NotAvailable();
         return 0;
     }
     if (prepare) prepare(*dict);

@@ -170,6 +170,8 @@ public:
     void ExpressCloseStep();
     // The widths an animated close sets from an open width, in order.
     static std::vector<long> ExpressCloseWidths(long width);
+    // Tells the user that a command's function is not in this version.
+    static void NotAvailable();
     // The bar's state, for the window and for tests.
     long ExpressBarWidth() const { return m_barWidth; }
     long ExpandedWidth() const { return m_expandedWidth; }
@@ -232,7 +234,6 @@ private:
     void CloseWindow26();
     void ShowVersion25();
     void SetMainSize(const ArgDictPtr& args);
-    void NotAvailable();
     bool StartDesktopTool(const QList<QPair<QString, QStringList>>& candidates);
     bool AnyModalOpen() const;
     void InitExpressBar();

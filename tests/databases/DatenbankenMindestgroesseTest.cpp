@@ -126,8 +126,8 @@ TEST(DatenbankenMindestgroesse, SelectionMaskListAndFieldChangeWizardOfTheAddres
 
     l->cmdButtons(6)->click();
     // The field list is 6500 twips high, taller than the page of a wizard at its minimum size:
-    // until the wizard scrolls a tall page, it runs past the bottom.
-    WizardPages(TLDatenbankenPruefung(*c).AssiFeldinhaltAendern(), "field-change-addresses", "QListWidget");
+    // the page scrolls.
+    WizardPages(TLDatenbankenPruefung(*c).AssiFeldinhaltAendern(), "field-change-addresses");
     DatenbankenTest::Schliesse(c);
 }
 
