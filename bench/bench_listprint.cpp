@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -163,9 +165,7 @@ int main(int argc, char** argv) {
     if (c->GoNew(30010, args) != -1) return 1;
     TLDatenbanken::ListenDrucker() = QStringLiteral("PDF");
 
-    // ---- the whole database as a list
-    auto* ausgabe = new PdfAusgabe(tmp.path() + QStringLiteral("/liste.pdf"));
-    Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
+    Druck::SetOutput(std::make_unique<PdfAusgabe>(tmp.path() + QStringLiteral("/vorlauf.pdf")));
     auto drucken = [&] {
         dialoge->Push(ScriptedDialogDriver::WindowAction(
             [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
@@ -174,29 +174,40 @@ int main(int argc, char** argv) {
     // One untimed run first: the first PDF of a process loads and embeds its fonts, which the
     // baselines after it would no longer pay.
     drucken();
-    QElapsedTimer t;
-    t.start();
-    drucken();
-    const double ganz = Sekunden(t) - ausgabe->kopieren;
-    const PrintJob ganzJob = ausgabe->letzter;
-    const double ganzSchreiben = ausgabe->schreiben;
-    t.restart();
-    Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
-    const double ganzGrund = Sekunden(t);
-
-    // ---- the same records as a selected-records list
+    // Each side is timed three times, interleaved, and the best run counts: a shared machine's
+    // pauses hit single runs, not the work.
+    constexpr int kLaeufe = 3;
+    double ganz = 1e9, ganzGrund = 1e9, sel = 1e9, selGrund = 1e9, ganzSchreiben = 0, selSchreiben = 0;
+    PrintJob ganzJob, selJob;
     TLDatenbankenListenPruefung pruefung(*c);
-    std::vector<std::vector<QString>> zeilen = pruefung.Zeilen();
-    auto* ausgabeSel = new PdfAusgabe(tmp.path() + QStringLiteral("/selektiert.pdf"));
-    Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
-    t.restart();
-    pruefung.Finish(zeilen);
-    const double sel = Sekunden(t) - ausgabeSel->kopieren;
-    const PrintJob selJob = ausgabeSel->letzter;
-    const double selSchreiben = ausgabeSel->schreiben;
-    t.restart();
-    Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
-    const double selGrund = Sekunden(t);
+    std::vector<std::vector<QString>> zeilen;
+    QElapsedTimer t;
+    for (int lauf = 0; lauf < kLaeufe; ++lauf) {
+        // ---- the whole database as a list
+        auto* ausgabe = new PdfAusgabe(tmp.path() + QStringLiteral("/liste.pdf"));
+        Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
+        t.start();
+        drucken();
+        ganz = std::min(ganz, Sekunden(t) - ausgabe->kopieren);
+        ganzJob = ausgabe->letzter;
+        ganzSchreiben = ausgabe->schreiben;
+        t.restart();
+        Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
+        ganzGrund = std::min(ganzGrund, Sekunden(t));
+
+        // ---- the same records as a selected-records list
+        if (zeilen.empty()) zeilen = pruefung.Zeilen();
+        auto* ausgabeSel = new PdfAusgabe(tmp.path() + QStringLiteral("/selektiert.pdf"));
+        Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
+        t.restart();
+        pruefung.Finish(zeilen);
+        sel = std::min(sel, Sekunden(t) - ausgabeSel->kopieren);
+        selJob = ausgabeSel->letzter;
+        selSchreiben = ausgabeSel->schreiben;
+        t.restart();
+        Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
+        selGrund = std::min(selGrund, Sekunden(t));
+    }
 
     std::printf("listprint pages: %zu, text lines: %ld, PDF written in %.3f s\n", ganzJob.pages.size(),
                 Textzeilen(ganzJob), ganzSchreiben);
