@@ -301,7 +301,9 @@ void DbStorage::CreateSchema() {
             sqlite3_finalize(s);
         }
         for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
-            const std::string k = "k" + std::to_string(i + 1);
+            // Appended, not "k" + number: GCC 12 warns wrongly about that form when optimising.
+            std::string k = "k";
+            k += std::to_string(i + 1);
             std::string sig;
             for (std::size_t j = 0; j < m_indexFields[i].size(); ++j)
                 sig += std::to_string(m_indexFields[i][j]) + ":" + std::to_string(m_indexTypes[i][j]) + ";";
