@@ -1,6 +1,7 @@
 // The real program prints selected addresses as a list: the address database from the menu, a
 // selection, the list's preview and print buttons and the wizard's OK; the printed list read back
 // from the PDF of the CUPS test queue.
+#include "support/WaitFor.h"
 #include "TestEnv.h"
 #include "platform/DruckTestSupport.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -25,15 +26,8 @@ QString ReadText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
+// The program and the queue may take a while on a busy machine.
+bool WaitFor(const std::function<bool()>& done) { return TestWait::WaitFor(done, 60000, 100); }
 
 QString Zwei(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -69,8 +63,7 @@ TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
     ASSERT_TRUE(act.open(QIODevice::WriteOnly));
     act.write("menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
     act.close();
-    const QString pdfs = DruckTest::CupsDir();
-    const QStringList vorher = QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QSet<QString> vorher = DruckTest::CupsPdfsNow();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -84,16 +77,9 @@ TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
     const auto erledigt = [&] { return ReadText(actions + QStringLiteral(".done")); };
     WaitFor([&] { return erledigt().contains(QLatin1String("failed:")) || erledigt().count(QLatin1Char('\n')) >= 8; });
     const bool fertig = !erledigt().contains(QLatin1String("failed:")) && erledigt().count(QLatin1Char('\n')) >= 8;
-    QString pdf;
-    WaitFor([&] {
-        if (!fertig) return true;
-        for (const QString& f : QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-            if (!vorher.contains(f)) {
-                pdf = pdfs + QLatin1Char('/') + f;
-                return true;
-            }
-        return false;
-    });
+    // Other tests print on the same queue at the same time: the list is the new PDF that holds
+    // the first address.
+    const QString pdf = fertig ? DruckTest::CupsPdfWith(vorher, QStringLiteral("Adler01")) : QString();
     program.terminate();
     program.waitForFinished(15000);
     if (program.state() != QProcess::NotRunning) program.kill();
@@ -106,7 +92,6 @@ TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
     EXPECT_TRUE(gezeigt[0].contains(QLatin1String("Druckvorschau"))) << gezeigt[0].toStdString();
 
     ASSERT_FALSE(pdf.isEmpty());
-    QThread::msleep(500);  // the writer may still be closing the file
     const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     // The header with the count of the printed rows (the PDF writer of the queue sets its own
     // word spacing).

@@ -418,20 +418,10 @@ TEST_F(MaskListPrint, PrintedOnTheLaserPrinterAsPdfAndInThePreview) {
     EXPECT_TRUE(Common().WaitInfoText().isEmpty());
 
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
-    QSet<QString> before;
-    for (const QString& n : QDir(DruckTest::CupsDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) before << n;
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
     TestEnv::Dialogs() << "Laserdrucker";
     iom.DruckenNeu(false);
-    QString pdf;
-    QElapsedTimer t;
-    t.start();
-    while (pdf.isEmpty() && t.elapsed() < 60000) {
-        for (const QFileInfo& f : QDir(DruckTest::CupsDir()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(f.fileName()) && f.size() > 0 && DruckTest::PageCount(f.filePath()) > 0 &&
-                DruckTest::Run(QStringLiteral("pdftotext"), {f.filePath(), QStringLiteral("-")}).contains(caption))
-                pdf = f.filePath();
-        if (pdf.isEmpty()) QThread::msleep(200);
-    }
+    const QString pdf = DruckTest::CupsPdfWith(before, caption);
     readBack(pdf);
     if (const QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS"); !dir.isEmpty() && !pdf.isEmpty())
         QFile::copy(pdf, dir + QStringLiteral("/Maskenliste.pdf"));

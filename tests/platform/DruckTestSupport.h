@@ -4,6 +4,7 @@
 #include "platform/tlrtm/print/Druck.h"
 
 #include <QDir>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -169,6 +170,28 @@ inline QString JobAttribute(int jobId, const char* name) {
 }
 
 inline QString CupsDir() { return qEnvironmentVariable("VELINOR_CUPS_PDF_DIR"); }
+
+// The PDF files the test queues have written so far.
+inline QSet<QString> CupsPdfsNow() {
+    QSet<QString> names;
+    for (const QString& n : QDir(CupsDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) names << n;
+    return names;
+}
+
+// The PDF a test queue wrote after before was taken whose text holds marker, waiting up to 60
+// seconds (other tests print on the same queues at the same time); empty when none came.
+inline QString CupsPdfWith(const QSet<QString>& before, const QString& marker) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        for (const QFileInfo& f : QDir(CupsDir()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (before.contains(f.fileName()) || f.size() == 0 || PageCount(f.filePath()) <= 0) continue;
+            if (Run(QStringLiteral("pdftotext"), {f.filePath(), QStringLiteral("-")}).contains(marker)) return f.filePath();
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
 
 // True when the CUPS test queues are there (the tests run as root with VELINOR_CUPS_PDF_DIR).
 inline bool CupsQueuesReady() {

@@ -250,25 +250,6 @@ TEST_F(ProgressTest, LayoutAtMinimumSize) {
     DeleteLater();
 }
 
-// The PDF a test queue wrote for a job whose text holds marker (waits up to 60 seconds).
-QString PrintedPdf(const QSet<QString>& before, const QString& marker) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000) {
-        for (const QFileInfo& f : QDir(DruckTest::CupsDir()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
-            if (before.contains(f.fileName()) || f.size() == 0 || DruckTest::PageCount(f.filePath()) <= 0) continue;
-            if (DruckTest::Run(QStringLiteral("pdftotext"), {f.filePath(), QStringLiteral("-")}).contains(marker)) return f.filePath();
-        }
-        QThread::msleep(200);
-    }
-    return QString();
-}
-
-QSet<QString> PdfsNow() {
-    QSet<QString> names;
-    for (const QString& n : QDir(DruckTest::CupsDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) names << n;
-    return names;
-}
 
 TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
@@ -289,11 +270,11 @@ TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     } watch(cursorChanges);
     main->installEventFilter(&watch);
     w->Textfeld->setPlainText(QStringLiteral("Zeile eins"));
-    QSet<QString> before = PdfsNow();
+    QSet<QString> before = DruckTest::CupsPdfsNow();
     TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
     w->Drucken(false);
     EXPECT_EQ(cursorChanges, 0);
-    EXPECT_EQ(PdfsNow(), before);
+    EXPECT_EQ(DruckTest::CupsPdfsNow(), before);
 
     // Three lines with CR LF: one page, no empty lines between them. The print button is
     // enabled once a run ends with text in the log.
@@ -304,7 +285,7 @@ TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     TestEnv::Dialogs() << "Laserdrucker";
     QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
     EXPECT_GT(cursorChanges, 0);
-    QString pdf = PrintedPdf(before, caption);
+    QString pdf = DruckTest::CupsPdfWith(before, caption);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(DruckTest::PageCount(pdf), 1);
     const QStringList text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
@@ -327,10 +308,10 @@ TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     const QStringList numbered = DruckTest::NumberedWords(1, 120);
     lines << numbered.join(QLatin1Char(' '));
     w->Textfeld->setPlainText(lines.join(QStringLiteral("\r\n")));
-    before = PdfsNow();
+    before = DruckTest::CupsPdfsNow();
     TestEnv::Dialogs() << "Laserdrucker";
     w->Drucken(false);
-    pdf = PrintedPdf(before, caption);
+    pdf = DruckTest::CupsPdfWith(before, caption);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(DruckTest::PageCount(pdf), 2);
     const auto all = DruckTest::Words(pdf);
