@@ -63,6 +63,7 @@ frmTLAssistent::frmTLAssistent(QWidget* parent) : QWidget(parent) {
 }
 
 frmTLAssistent::~frmTLAssistent() {
+    disconnect(m_focusWatch);
     m_building = true;  // no control callbacks while the window goes
     for (auto& b : m_bilder) b.reset();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -162,7 +163,7 @@ void frmTLAssistent::BuildDesign() {
     m_picControls->setAutoFillBackground(false);
     // A control that takes the focus on a scrolled page comes into view.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
+        m_focusWatch = connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
     m_picControls->installEventFilter(this);
     for (LineCtrl& l : m_linie) {
         l.w = new QFrame(this);

@@ -347,6 +347,9 @@ private:
     void FitPageArea();
     // Scrolls the page area so that w, a control of the page, is in view.
     void ScrollIntoView(QWidget* w);
+    // The application's focus changes reach ScrollIntoView through this connection; it ends
+    // with the window, before its children go (their going moves the focus).
+    QMetaObject::Connection m_focusWatch;
     // Control collections.
     template <typename T>
     T* Load(const QString& collection, long index, QWidget* container);
