@@ -4,22 +4,53 @@
 #include "platform/tlrtm.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace BenchAdressen {
 
-inline clsTLDBPtr Build(const QString& folder, const QString& name, long count) {
+inline double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// The lines scripts/bench reads: the time of our code, of its baseline, and their ratio.
+inline void Report(const char* name, double ours, double baseline, const char* unit = "s") {
+    std::printf("%s: %.3f %s\n", name, ours, unit);
+    std::printf("%s baseline: %.3f %s\n", name, baseline, unit);
+    std::printf("%s ratio: %.3f\n", name, baseline > 0 ? ours / baseline : 0.0);
+    std::fflush(stdout);
+}
+
+// The folder "<folder>/<name>.DBD" with the program's Adressen definition; the database's path.
+inline QString MakeDatabase(const QString& folder, const QString& name) {
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"),
+                folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    return folder + QLatin1Char('/') + name;
+}
+
+// Runs SQL of a baseline; a failure ends the benchmark.
+inline void Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, err);
+        std::exit(1);
+    }
+}
+
+// The database with count records; more fills further fields of each record from the same
+// random sequence.
+inline clsTLDBPtr Build(const QString& folder, const QString& name, long count,
+                        const std::function<void(QStringList&, std::mt19937&)>& more = {}) {
     static const char* const namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker"};
     static const char* const orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
-    const QString dbd = folder + QLatin1Char('/') + name + QStringLiteral(".DBD");
-    QDir().mkpath(dbd);
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
     auto db = clsTLDB::Create();
-    if (db->Oeffnen(folder + QLatin1Char('/') + name) != 0) {
+    if (db->Oeffnen(MakeDatabase(folder, name)) != 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
         std::exit(1);
     }
@@ -31,6 +62,7 @@ inline clsTLDBPtr Build(const QString& folder, const QString& name, long count) 
           << QString() << QStringLiteral("Hauptstraße %1").arg(rng() % 200 + 1)
           << QStringLiteral("%1 ").arg(rng() % 90000 + 10000) + QString::fromUtf8(orte[rng() % 8]);
         while (f.size() < 17) f << QString();
+        if (more) more(f, rng);
         db->Storage().Insert(f);
         if (i % 100000 == 0) {
             db->Storage().Commit();

@@ -2,6 +2,7 @@
 // address database (the built-in Adressen definition) is built once through the layer and once
 // through plain prepared statements; then bulk append, seek by key, a full index scan and the
 // record count are timed on both. VELINOR_BENCH_RECORDS sets another record count.
+#include "bench/BenchAdressen.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/IndexKey.h"
 
@@ -17,6 +18,11 @@
 #include <random>
 
 namespace {
+
+using BenchAdressen::Exec;
+using BenchAdressen::MakeDatabase;
+using BenchAdressen::Report;
+using BenchAdressen::Seconds;
 
 const char* const Vornamen[] = {"Anna", "Jürgen", "Özlem", "Max", "Ute", "Ärne", "Bernd", "Sören", "Maria", "Klaus", "Lena", "Paul"};
 const char* const Namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker", "Schulz",
@@ -35,30 +41,6 @@ QStringList MakeRecord(std::mt19937& rng, long i) {
       << QStringLiteral("%1%2%3").arg(rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1940 + rng() % 60)
       << QString() << QString() << QString() << QString() << QString() << QString();
     return f;
-}
-
-double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
-void Report(const char* name, double layer, double baseline, const char* unit) {
-    std::printf("%s: %.3f %s\n", name, layer, unit);
-    std::printf("%s baseline: %.3f %s\n", name, baseline, unit);
-    std::printf("%s ratio: %.3f\n", name, baseline > 0 ? layer / baseline : 0.0);
-    std::fflush(stdout);
-}
-
-QString MakeDatabase(const QString& folder, const QString& name) {
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"),
-                folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    return folder + QLatin1Char('/') + name;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err);
-        std::exit(1);
-    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // process that draws the same text lines at the same places in the same fonts (and the same
 // frames). Everything is timed after one untimed print, so that no figure pays the process's
 // first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
-#include "BenchAdressen.h"
+#include "bench/BenchAdressen.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmDruckDialog.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -125,19 +125,11 @@ void Grundlinie(const PrintJob& job, const QString& datei) {
     }
 }
 
-double Sekunden(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
 long Textzeilen(const PrintJob& job) {
     long n = 0;
     for (const PrintPage& s : job.pages)
         for (const PrintOp& op : s.ops) n += op.kind == PrintOp::Kind::Text ? 1 : 0;
     return n;
-}
-
-void Melde(const char* name, double zeit, double grundlinie) {
-    std::printf("%s: %.3f s\n", name, zeit);
-    std::printf("%s baseline: %.3f s\n", name, grundlinie);
-    std::printf("%s ratio: %.3f\n", name, grundlinie > 0 ? zeit / grundlinie : 0.0);
 }
 
 }  // namespace
@@ -188,12 +180,12 @@ int main(int argc, char** argv) {
         Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabe));
         t.start();
         drucken();
-        ganz = std::min(ganz, Sekunden(t) - ausgabe->kopieren);
+        ganz = std::min(ganz, BenchAdressen::Seconds(t) - ausgabe->kopieren);
         ganzJob = ausgabe->letzter;
         ganzSchreiben = ausgabe->schreiben;
         t.restart();
         Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
-        ganzGrund = std::min(ganzGrund, Sekunden(t));
+        ganzGrund = std::min(ganzGrund, BenchAdressen::Seconds(t));
 
         // ---- the same records as a selected-records list
         if (zeilen.empty()) zeilen = pruefung.Zeilen();
@@ -201,20 +193,20 @@ int main(int argc, char** argv) {
         Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
         t.restart();
         pruefung.Finish(zeilen);
-        sel = std::min(sel, Sekunden(t) - ausgabeSel->kopieren);
+        sel = std::min(sel, BenchAdressen::Seconds(t) - ausgabeSel->kopieren);
         selJob = ausgabeSel->letzter;
         selSchreiben = ausgabeSel->schreiben;
         t.restart();
         Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));
-        selGrund = std::min(selGrund, Sekunden(t));
+        selGrund = std::min(selGrund, BenchAdressen::Seconds(t));
     }
 
     std::printf("listprint pages: %zu, text lines: %ld, PDF written in %.3f s\n", ganzJob.pages.size(),
                 Textzeilen(ganzJob), ganzSchreiben);
     std::printf("listprint selected pages: %zu, text lines: %ld, PDF written in %.3f s\n", selJob.pages.size(),
                 Textzeilen(selJob), selSchreiben);
-    Melde("listprint", ganz, ganzGrund);
-    Melde("listprint selected", sel, selGrund);
+    BenchAdressen::Report("listprint", ganz, ganzGrund);
+    BenchAdressen::Report("listprint selected", sel, selGrund);
     std::fflush(stdout);
     const bool ok = ganzJob.pages.size() > 1 && selJob.pages.size() >= ganzJob.pages.size();
     std::_Exit(ok ? 0 : 1);

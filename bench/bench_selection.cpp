@@ -9,6 +9,7 @@
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
 #include "platform/ScriptedDialogDriver.h"
+#include "bench/BenchAdressen.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -34,39 +35,19 @@ public:
 
 namespace {
 
+using BenchAdressen::Seconds;
+
 constexpr long kOrt = 5, kDatum = 11;
 
+// Adressen records with a birthday each.
 clsTLDBPtr Build(const QString& folder, long count) {
-    static const char* const namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker"};
-    static const char* const orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
-    const QString dbd = folder + QStringLiteral("/Adressen.DBD");
-    QDir().mkpath(dbd);
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
-    auto db = clsTLDB::Create();
-    if (db->Oeffnen(folder + QStringLiteral("/Adressen")) != 0) std::exit(1);
-    std::mt19937 rng(7);
-    db->Storage().Begin();
-    for (long i = 1; i <= count; ++i) {
-        QStringList f;
-        f << QString::fromUtf8(namen[rng() % 8]) + QStringLiteral(" %1").arg(rng() % 100000) << QStringLiteral("Vorname")
-          << QString() << QStringLiteral("Hauptstraße %1").arg(rng() % 200 + 1)
-          << QStringLiteral("%1 ").arg(rng() % 90000 + 10000) + QString::fromUtf8(orte[rng() % 8]);
-        while (f.size() < 17) f << QString();
+    return BenchAdressen::Build(folder, QStringLiteral("Adressen"), count, [](QStringList& f, std::mt19937& rng) {
         f[int(kDatum - 1)] = QStringLiteral("%1%2%3")
                                  .arg(rng() % 28 + 1, 2, 10, QLatin1Char('0'))
                                  .arg(rng() % 12 + 1, 2, 10, QLatin1Char('0'))
                                  .arg(1940 + rng() % 60);
-        db->Storage().Insert(f);
-        if (i % 100000 == 0) {
-            db->Storage().Commit();
-            db->Storage().Begin();
-        }
-    }
-    db->Storage().Commit();
-    return db;
+    });
 }
-
-double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 
 }  // namespace
 

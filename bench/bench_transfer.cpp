@@ -8,6 +8,7 @@
 #include "lists/CsvDatei.h"
 #include "lists/clsTLImport.h"
 #include "platform/ScriptedDialogDriver.h"
+#include "bench/BenchAdressen.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/IndexKey.h"
 #include "wizard/frmTLAssistent.h"
@@ -27,6 +28,11 @@
 
 namespace {
 
+using BenchAdressen::Exec;
+using BenchAdressen::MakeDatabase;
+using BenchAdressen::Report;
+using BenchAdressen::Seconds;
+
 constexpr int kSpalten = 14;  // the fields a CSV file can fill: up to the memo field
 
 const char* const Vornamen[] = {"Anna", "Jürgen", "Özlem", "Max", "Ute", "Bernd", "Sören", "Maria", "Klaus", "Lena"};
@@ -45,30 +51,6 @@ QStringList MakeRow(std::mt19937& rng, long i) {
       << QStringLiteral("%1%2%3").arg(rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1940 + rng() % 60)
       << QStringLiteral("%1").arg(rng() % 100000000) << QStringLiteral("Sparkasse") << QStringLiteral("37050198");
     return f;
-}
-
-double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
-void Report(const char* name, double ours, double baseline, const char* unit) {
-    std::printf("%s: %.3f %s\n", name, ours, unit);
-    std::printf("%s baseline: %.3f %s\n", name, baseline, unit);
-    std::printf("%s ratio: %.3f\n", name, baseline > 0 ? ours / baseline : 0.0);
-    std::fflush(stdout);
-}
-
-QString MakeDatabase(const QString& folder, const QString& name) {
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"),
-                folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    return folder + QLatin1Char('/') + name;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err);
-        std::exit(1);
-    }
 }
 
 void Fail(const char* what) {
