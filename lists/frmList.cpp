@@ -582,3 +582,5 @@ bool frmList::Drucken(bool preview) {
 
 long frmList::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
 long frmList::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+
+QObject* frmList::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

@@ -41,7 +41,10 @@ public:
 
 class frmList : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     explicit frmList(QWidget* parent = nullptr);
     ~frmList() override;
 
