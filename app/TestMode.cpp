@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -113,6 +116,36 @@ void TypeInto(QWidget* w, const QString& text) {
     }
 }
 
+// The main window: the visible top-level window that holds the MDI area.
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QMdiArea*>()) return w;
+    return nullptr;
+}
+
+// The MDI area's inner size, then per visible child window its name, its frame's place and size
+// in the area and the number of its visible buttons that lie outside the area.
+QStringList Frames(QWidget* main) {
+    QStringList out;
+    auto* area = main->findChild<QMdiArea*>();
+    if (!area) return out;
+    const QRect inner = area->viewport()->rect();
+    out << QStringLiteral("area|0|0|%1|%2").arg(inner.width()).arg(inner.height());
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        const QRect f = sub->geometry();
+        int outside = 0;
+        for (QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->parentWidget() == sub) continue;  // the frame's own buttons
+            const QRect r(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
+            if (!inner.contains(r)) ++outside;
+        }
+        const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside);
+    }
+    return out;
+}
+
 // Works through the action lines one by one from the event loop.
 class ActionRunner : public QObject {
 public:
@@ -165,6 +198,11 @@ private:
             });
             return Outcome::Done;
         }
+        if (kind == QLatin1String("wait")) {
+            if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
         if (kind == QLatin1String("tab")) {
             auto* bar = qobject_cast<QTabBar*>(VisibleWidget(arg.section(QLatin1Char('='), 0, 0)));
             if (!bar || !bar->isEnabled()) return Outcome::NotYet;
@@ -182,6 +220,25 @@ private:
             QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
             TypeInto(w, arg.section(QLatin1Char('='), 1));
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("shot") || kind == QLatin1String("frames")) {
+            QWidget* main = MainWindow();
+            if (!main) return Outcome::NotYet;
+            if (kind == QLatin1String("shot")) {
+                if (!main->grab().save(arg, "PNG")) return Outcome::Unknown;
+            } else {
+                for (const QString& l : Frames(main)) AppendLine(arg, l);
+            }
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("resize")) {
+            QWidget* main = MainWindow();
+            if (!main) return Outcome::NotYet;
+            main->showNormal();
+            main->resize(arg.section(QLatin1Char('x'), 0, 0).toInt(), arg.section(QLatin1Char('x'), 1).toInt());
             AppendLine(m_record, line);
             return Outcome::Done;
         }
