@@ -244,7 +244,10 @@ void frmList::CreateColumnHeaders(const QString& format) {
                    for (int i = 0; i < cols.size(); ++i)
                        m_list->setColumnWidth(i, Units::TwipsToPixelsX(100 * int(cols.at(i).caption.size())));
                }},
-              {50040, [&] { if (apply) ApplyColWidths(); }}});
+              {50040, [&] {
+                   m_widthsStored = apply;
+                   if (apply) ApplyColWidths();
+               }}});
 }
 
 void frmList::EintragHinzufuegen(const QStringList& daten, const QString& satzSchluessel, long position, long imageIndex) {
