@@ -3,6 +3,7 @@
 #include "platform/ScriptedDialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,7 +125,8 @@ QWidget* MainWindow() {
 }
 
 // The MDI area's inner size, then per visible child window its name, its frame's place and size
-// in the area and the number of its visible buttons that lie outside the area.
+// in the area and the number of its buttons that cannot be seen (outside the area or cut off by
+// the frame) and do not lie in a part that scrolls.
 QStringList Frames(QWidget* main) {
     QStringList out;
     auto* area = main->findChild<QMdiArea*>();
@@ -134,11 +136,17 @@ QStringList Frames(QWidget* main) {
     for (QMdiSubWindow* sub : area->subWindowList()) {
         if (!sub->isVisible()) continue;
         const QRect f = sub->geometry();
+        // What of the window one sees: its content inside the frame, inside the area. A button
+        // in a part that scrolls counts where it can be scrolled to.
+        const QRect seen = inner & QRect(sub->mapTo(area->viewport(), sub->contentsRect().topLeft()), sub->contentsRect().size());
         int outside = 0;
         for (QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
-            if (!b->isVisible() || b->parentWidget() == sub) continue;  // the frame's own buttons
+            if (!b->isVisibleTo(sub) || b->parentWidget() == sub) continue;  // the frame's own buttons
+            QWidget* scroll = b->parentWidget();
+            while (scroll && scroll != sub && !qobject_cast<QAbstractScrollArea*>(scroll)) scroll = scroll->parentWidget();
+            if (scroll && scroll != sub) continue;
             const QRect r(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
-            if (!inner.contains(r)) ++outside;
+            if (!seen.contains(r)) ++outside;
         }
         const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
         out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside);
