@@ -100,7 +100,7 @@ QRect AreaOf(const QMdiSubWindow* sub) {
 }
 
 // A minimum size larger than the area would keep the frame from being reduced to it; the
-// window's content scrolls or shrinks instead.
+// window's own layout then fits its content into the smaller frame.
 void FormFilter::LimitToArea() {
     auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
     const QRect area = AreaOf(sub);
