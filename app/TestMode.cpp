@@ -3,12 +3,16 @@
 #include "platform/ScriptedDialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -113,6 +117,43 @@ void TypeInto(QWidget* w, const QString& text) {
     }
 }
 
+// The main window: the visible top-level window that holds the MDI area.
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QMdiArea*>()) return w;
+    return nullptr;
+}
+
+// The MDI area's inner size, then per visible child window its name, its frame's place and size
+// in the area and the number of its buttons that cannot be seen (outside the area or cut off by
+// the frame) and do not lie in a part that scrolls.
+QStringList Frames(QWidget* main) {
+    QStringList out;
+    auto* area = main->findChild<QMdiArea*>();
+    if (!area) return out;
+    const QRect inner = area->viewport()->rect();
+    out << QStringLiteral("area|0|0|%1|%2").arg(inner.width()).arg(inner.height());
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        const QRect f = sub->geometry();
+        // What of the window one sees: its content inside the frame, inside the area. A button
+        // in a part that scrolls counts where it can be scrolled to.
+        const QRect seen = inner & QRect(sub->mapTo(area->viewport(), sub->contentsRect().topLeft()), sub->contentsRect().size());
+        int outside = 0;
+        for (QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(sub) || b->parentWidget() == sub) continue;  // the frame's own buttons
+            QWidget* scroll = b->parentWidget();
+            while (scroll && scroll != sub && !qobject_cast<QAbstractScrollArea*>(scroll)) scroll = scroll->parentWidget();
+            if (scroll && scroll != sub) continue;
+            const QRect r(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
+            if (!seen.contains(r)) ++outside;
+        }
+        const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside);
+    }
+    return out;
+}
+
 // Works through the action lines one by one from the event loop.
 class ActionRunner : public QObject {
 public:
@@ -165,6 +206,11 @@ private:
             });
             return Outcome::Done;
         }
+        if (kind == QLatin1String("wait")) {
+            if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
         if (kind == QLatin1String("tab")) {
             auto* bar = qobject_cast<QTabBar*>(VisibleWidget(arg.section(QLatin1Char('='), 0, 0)));
             if (!bar || !bar->isEnabled()) return Outcome::NotYet;
@@ -182,6 +228,25 @@ private:
             QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
             TypeInto(w, arg.section(QLatin1Char('='), 1));
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("shot") || kind == QLatin1String("frames")) {
+            QWidget* main = MainWindow();
+            if (!main) return Outcome::NotYet;
+            if (kind == QLatin1String("shot")) {
+                if (!main->grab().save(arg, "PNG")) return Outcome::Unknown;
+            } else {
+                for (const QString& l : Frames(main)) AppendLine(arg, l);
+            }
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("resize")) {
+            QWidget* main = MainWindow();
+            if (!main) return Outcome::NotYet;
+            main->showNormal();
+            main->resize(arg.section(QLatin1Char('x'), 0, 0).toInt(), arg.section(QLatin1Char('x'), 1).toInt());
             AppendLine(m_record, line);
             return Outcome::Done;
         }

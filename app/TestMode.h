@@ -20,7 +20,12 @@
 //                                chooses the tab of that caption on the visible tab bar of that
 //                                object name, "type:<name>=<text>" types the text into the
 //                                visible control of that object name (no name: the control
-//                                that has the focus). An action
+//                                that has the focus), "shot:<png>" saves a picture of the main
+//                                window, "frames:<file>" appends the MDI area's size and each
+//                                shown child window's frame ("area|0|0|w|h", then
+//                                "name|x|y|w|h|buttons outside the area"), "resize:<w>x<h>"
+//                                gives the main window that size, "wait:<name>" waits for the
+//                                visible control of that object name or button caption. An action
 //                                whose target is not there yet is tried again for 10 seconds.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the

@@ -1,5 +1,6 @@
 #include "core/SubClass.h"
 
+#include "core/ChildPlacement.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 #include "platform/winapi/VirtualKeys.h"
@@ -12,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -34,9 +37,19 @@ public:
     int lastState = SubClass::StateNormal;
     bool isMdiMain = false;
     bool isChild = false;
+    // An MDI child: whether it came back to a stored place, the window that opened it, and
+    // whether its frame has shown once.
+    bool storedPlace = false;
+    bool shownOnce = false;
+    QPointer<QWidget> opener;
     QMetaObject::Connection destroyedConn;
 
     void ApplyLimits();
+    void LimitToArea();
+    // Puts an MDI child's frame inside the area: a new window beside its opener, any other moved
+    // in and reduced where it is larger.
+    void Arrange(bool asNew);
+    void ArrangeAfterShow();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -78,12 +91,63 @@ void FormFilter::ApplyLimits() {
         if (maxH > 0) target->setMaximumHeight(static_cast<int>(maxH / Units::TPPY()));
     } catch (...) {
     }
+    if (isChild) LimitToArea();
+}
+
+QRect AreaOf(const QMdiSubWindow* sub) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    return area ? area->viewport()->rect() : QRect();
+}
+
+// A minimum size larger than the area would keep the frame from being reduced to it; the
+// window's own layout then fits its content into the smaller frame.
+void FormFilter::LimitToArea() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
+    const QRect area = AreaOf(sub);
+    if (area.isEmpty()) return;
+    if (sub->minimumWidth() > area.width()) sub->setMinimumWidth(area.width());
+    if (sub->minimumHeight() > area.height()) sub->setMinimumHeight(area.height());
+}
+
+void FormFilter::Arrange(bool asNew) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
+    const QRect area = AreaOf(sub);
+    if (area.isEmpty() || sub->isMaximized() || sub->isMinimized()) return;
+    LimitToArea();
+    QRect target;
+    if (asNew) {
+        auto* from = qobject_cast<QMdiSubWindow*>(opener.data());
+        const bool beside = from && from != sub && from->isVisible() && !from->isMaximized() && !from->isMinimized();
+        QList<QPoint> taken;
+        for (QMdiSubWindow* other : sub->mdiArea()->subWindowList())
+            if (other != sub && other->isVisible()) taken << other->geometry().topLeft();
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        target = ChildPlacement::NewPlace(sub->size(), area, beside ? from->geometry() : QRect(), step, taken);
+    } else {
+        target = ChildPlacement::FitInto(sub->geometry(), area);
+    }
+    if (target != sub->geometry()) sub->setGeometry(target);
+}
+
+// Placed when the frame shows, and once more when the window's own showing is done (a window
+// may size itself after its frame appeared, and the area places new frames on its own too).
+void FormFilter::ArrangeAfterShow() {
+    const bool asNew = !storedPlace;
+    Arrange(asNew);
+    QPointer<QWidget> form = m_form;
+    QTimer::singleShot(0, m_sub.data(), [form, asNew] {
+        if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(asNew);
+    });
 }
 
 bool FormFilter::eventFilter(QObject* obj, QEvent* e) {
     switch (e->type()) {
     case QEvent::Show:
         if (obj == m_form) ApplyLimits();
+        if (isChild && obj == m_sub && !shownOnce) {
+            shownOnce = true;
+            ArrangeAfterShow();
+        }
         break;
     case QEvent::WindowStateChange:
         if (m_sub && obj == m_sub) {
@@ -138,13 +202,32 @@ void OnSubWindowActivated(QMdiArea* area, QMdiSubWindow* w) {
     if (w) PostActivate(w);
 }
 
+// Keeps the child windows inside the MDI area when the area changes its size (the main window
+// shrinks): each shown child is moved in, and reduced where it is larger.
+class AreaWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize && g_tables)
+            for (FormFilter* f : std::as_const(g_tables->forms))
+                if (f->isChild && f->shownOnce && f->Sub() && f->Sub()->isVisible()) f->Arrange(false);
+        return false;
+    }
+};
+QPointer<AreaWatch> g_areaWatch;
+
 void WatchMdiMain(QWidget* frm) {
     QObject::disconnect(g_activationConn);
     QObject::disconnect(g_appStateConn);
+    delete g_areaWatch.data();
     g_mdiMain = frm;
     g_activeChild = nullptr;
     IMdiMainForm* m = MainForm();
     if (QMdiArea* area = m ? m->MdiArea() : nullptr) {
+        g_areaWatch = new AreaWatch(area);
+        area->viewport()->installEventFilter(g_areaWatch);
         g_activeChild = area->currentSubWindow();
         g_hadActiveChild = g_activeChild != nullptr;
         g_activationConn = QObject::connect(area, &QMdiArea::subWindowActivated, frm,
@@ -218,6 +301,7 @@ void ForgetForm(QWidget* frm, bool destroyed) {
     if (frm == g_mdiMain || (destroyed && g_mdiMain.isNull() && filter->isMdiMain)) {
         QObject::disconnect(g_activationConn);
         QObject::disconnect(g_appStateConn);
+        if (!destroyed) delete g_areaWatch.data();
         g_mdiMain = nullptr;
     } else if (filter->isChild) {
         // The state of the last MDI child that goes away is the default of the next one.
@@ -252,10 +336,19 @@ void AttachForm(QWidget* frm, bool force, QObject* extra) {
         if (sub->objectName().isEmpty()) sub->setObjectName(frm->objectName());
         placed = sub;
     }
-    Common().RestoreFormPlace(placed, QStringLiteral("DEDovuz"));
+    const bool stored = Common().RestoreFormPlace(placed, QStringLiteral("DEDovuz"));
     if (sub && !isMdiMain) {
         if (g_defaultChildState == StateMaximized) sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-        if (FormFilter* f = g_tables ? g_tables->forms.value(frm) : nullptr) f->lastState = g_defaultChildState;
+        if (FormFilter* f = g_tables ? g_tables->forms.value(frm) : nullptr) {
+            f->lastState = g_defaultChildState;
+            f->storedPlace = stored;
+            // The window that opened it: the active child at this moment.
+            if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() != sub) f->opener = area->currentSubWindow();
+            if (sub->isVisible()) {
+                f->shownOnce = true;
+                f->ArrangeAfterShow();
+            }
+        }
     }
     Q_UNUSED(force);
     Q_UNUSED(extra);
@@ -324,6 +417,7 @@ void ResetForTests() {
     }
     QObject::disconnect(g_activationConn);
     QObject::disconnect(g_appStateConn);
+    delete g_areaWatch.data();
     g_tables.reset();
     g_mdiMain = nullptr;
     g_activeChild = nullptr;

@@ -400,3 +400,5 @@ void frmShowDoku::Unload() {
     MdiFrame::Leave(this);
     if (m_deleteOnUnload) deleteLater();
 }
+
+QObject* frmShowDoku::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

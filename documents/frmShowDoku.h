@@ -51,7 +51,10 @@ public:
 
 class frmShowDoku : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     // Node data of the folder tree: its key ("R", "RS1", ...) and its tag (a folder name that
     // stands instead of the text when not empty).
     static constexpr int KeyRole = Qt::UserRole + 1;

@@ -15,7 +15,7 @@
 #include <QFileInfo>
 
 // The wizard's owner: its requests go to the document window.
-class frmShowDokuAssiOwner : public IAssistentOwner {
+class frmShowDokuAssiOwner : public QObject, public IAssistentOwner {
 public:
     explicit frmShowDokuAssiOwner(frmShowDoku* w) : m_w(w) {}
     std::optional<QVariant> Object(const QString& objType) override { return m_w->Object(objType); }

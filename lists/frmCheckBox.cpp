@@ -460,3 +460,5 @@ void frmCheckBox::Form_Resize() {
     if (m_mode == 0)
         for (QCheckBox* c : m_chk) Tw::SetWidth(c, qMax(0L, W - Tw::Left(c) - 60));
 }
+
+QObject* frmCheckBox::OwnerObject() const { return dynamic_cast<QObject*>(Owner); }

@@ -22,7 +22,10 @@ class TLText;
 
 class frmCheckBox : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     explicit frmCheckBox(QWidget* parent = nullptr);
     ~frmCheckBox() override;
 

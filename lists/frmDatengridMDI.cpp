@@ -340,3 +340,5 @@ std::shared_ptr<Adresse> frmDatengridMDI::GetAdresse() const {
     }
     return nullptr;
 }
+
+QObject* frmDatengridMDI::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

@@ -38,7 +38,10 @@ public:
 
 class frmDatengridMDI : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     enum eButtonType { btNormal = -1, btPrint = 1, btPreview = 2, btDefault = 3 };
 
     explicit frmDatengridMDI(QWidget* parent = nullptr);

@@ -372,3 +372,5 @@ void frmKettenTab::Form_Resize() {
     const long y = Hinweis().isEmpty() && m_readOnly ? 0 : Tw::Top(m_lblHinweis) + qMax(Tw::Height(m_lblHinweis), Tw::Height(m_lblText));
     Tw::Move(m_tabelle, 60, y + 60, W - 120, qMax(0L, Tw::Top(b0) - (y + 60) - 60));
 }
+
+QObject* frmKettenTab::OwnerObject() const { return dynamic_cast<QObject*>(MyClass); }

@@ -30,7 +30,10 @@ public:
 
 class frmKettenTab : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     explicit frmKettenTab(QWidget* parent = nullptr);
     ~frmKettenTab() override;
 

@@ -244,7 +244,10 @@ void frmList::CreateColumnHeaders(const QString& format) {
                    for (int i = 0; i < cols.size(); ++i)
                        m_list->setColumnWidth(i, Units::TwipsToPixelsX(100 * int(cols.at(i).caption.size())));
                }},
-              {50040, [&] { if (apply) ApplyColWidths(); }}});
+              {50040, [&] {
+                   m_widthsStored = apply;
+                   if (apply) ApplyColWidths();
+               }}});
 }
 
 void frmList::EintragHinzufuegen(const QStringList& daten, const QString& satzSchluessel, long position, long imageIndex) {
@@ -582,3 +585,5 @@ bool frmList::Drucken(bool preview) {
 
 long frmList::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
 long frmList::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+
+QObject* frmList::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

@@ -41,7 +41,10 @@ public:
 
 class frmList : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     explicit frmList(QWidget* parent = nullptr);
     ~frmList() override;
 
@@ -208,6 +211,9 @@ private:
     bool ReadColWidth(long colCount);
     void ApplyColWidths();
     void SaveColWidths();
+    // First showing without a stored place: the columns as wide as their entries (unless the
+    // user's widths are stored) and the window as wide as the columns.
+    void FitToContent();
     void HeaderClicked(int section);
     void ContextMenu(const QPoint& pos);
     long CommandID(long index) const;
@@ -235,6 +241,7 @@ private:
     IListOwner* m_owner = nullptr;
     QString m_caption, m_info, m_panelText, m_hinweis, m_registryName, m_format;
     bool m_loaded = false, m_unloading = false;
+    bool m_widthsStored = false, m_fitPending = false;
     bool m_buttonsRight = false, m_printButtons = true, m_mitSuchen = false;
     long m_minWidth = 7215, m_minHeight = 6060;
     bool m_timerEnabled = false;

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -358,6 +359,9 @@ void frmList::Load() {
     QWidget* outer = OuterWindow();
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
     if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
+    // A stored place wins (AttachForm restores it); else the first showing sizes the window.
+    m_fitPending = Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\") + objectName(),
+                                    QStringLiteral("Links")).isEmpty();
     SubClass::AttachForm(this, false, nullptr);
     if (m_timerEnabled) {
         if (m_timerInterval == 0) m_timerInterval = 1000;
@@ -387,7 +391,26 @@ void frmList::Load() {
 void frmList::Show() {
     if (!m_loaded) Load();
     MdiFrame::Show(this);
+    // Sized once shown: only then does the frame around the window have its size.
+    if (m_fitPending) {
+        m_fitPending = false;
+        FitToContent();
+    }
     Form_Resize();
+}
+
+void frmList::FitToContent() {
+    QWidget* outer = OuterWindow();
+    if (outer->isMaximized() || outer->isMinimized() || m_model->columnCount() == 0) return;
+    int columns = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_list->isColumnHidden(c)) continue;
+        if (!m_widthsStored) m_list->resizeColumnToContents(c);
+        columns += m_list->columnWidth(c);
+    }
+    const int needed = columns + m_list->verticalScrollBar()->sizeHint().width() + 2 * m_list->frameWidth();
+    // The frame keeps the window inside the main window's area when this is wider.
+    if (needed > m_list->width()) outer->resize(outer->width() + needed - m_list->width(), outer->height());
 }
 
 void frmList::resizeEvent(QResizeEvent* e) {

@@ -20,7 +20,7 @@
 #include <QTableWidget>
 
 // The chain table window asks its controller only for objects.
-class IOM::KettenOwner : public IKettenTabOwner {
+class IOM::KettenOwner : public QObject, public IKettenTabOwner {
 public:
     explicit KettenOwner(IOM& iom) : m_iom(iom) {}
     std::optional<QVariant> Object(const QString& objType, QWidget* caller) override { return m_iom.Object(objType, caller); }

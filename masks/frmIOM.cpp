@@ -317,3 +317,5 @@ QGroupBox* frmIOM::frGroup(long i) const { return i >= 1 && i <= m_felder ? m_ct
 QWidget* frmIOM::picSeite(long p) const { return p >= 1 && p < long(m_picSeite.size()) ? m_picSeite[size_t(p)] : nullptr; }
 QPushButton* frmIOM::cmdButton(long i) const { return i >= 0 && i < long(m_cmdButton.size()) ? m_cmdButton[size_t(i)] : nullptr; }
 QPushButton* frmIOM::optButton(long k) const { return k >= 1 && k < long(m_optButton.size()) ? m_optButton[size_t(k)] : nullptr; }
+
+QObject* frmIOM::OwnerObject() const { return dynamic_cast<QObject*>(const_cast<frmIOM*>(this)->Owner()); }

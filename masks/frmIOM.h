@@ -39,7 +39,10 @@ class tlCalendar;
 
 class frmIOM : public QWidget, public ISubClassForm, public IShellChild {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
 public:
+    QObject* OwnerObject() const;
     explicit frmIOM(QWidget* parent = nullptr);
     ~frmIOM() override;
 

@@ -14,6 +14,12 @@
 #include <QSet>
 #include <QWidget>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 namespace {
 // A window's or control's name: its object name, else its class.
 QString NameOf(const QObject* o) {
@@ -71,6 +77,16 @@ QString ControlEntry(QObject* c, const QList<QWidget*>& tabOrder) {
 }
 
 long HelpContextOf(const QWidget* w) { return w->property("HelpContextID").toLongLong(); }
+
+// The name of an object's class as its source writes it, without namespaces (Qt's own name
+// would give a base class for classes without their own meta-object).
+QString ClassNameOf(const QObject* o) {
+    const char* raw = typeid(*o).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : raw);
+    return name.section(QStringLiteral("::"), -1);
+}
 }  // namespace
 
 void clsMainCode::ShowControls() {
@@ -107,7 +123,7 @@ void clsMainCode::ShowForms() {
                 const QVariant loaded = ow->property("Loaded");
                 if (!loaded.isValid() || loaded.toBool()) owner = NameOf(ow);
             }
-            if (owner.isEmpty()) owner = QString::fromLatin1(o->metaObject()->className());
+            if (owner.isEmpty()) owner = ClassNameOf(o);
         }
         QString entry = NameOf(w);
         if (!owner.isEmpty()) entry += QStringLiteral(" (") + owner + QLatin1Char(')');

@@ -56,6 +56,10 @@ void clsMainCode::InitExpressBar() {
         QPushButton* templ = m_form->cmdExpress[0];
         templ->resize(PxX(m_expandedWidth - kClosed), templ->height());
     }
+    // The close timer's time is up: the bar closes (MyTimer_Timer does nothing unless a close is
+    // pending).
+    if (m_form && m_form->timExpress)
+        connect(m_form->timExpress, &QTimer::timeout, this, &clsMainCode::MyTimer_Timer, Qt::UniqueConnection);
 }
 
 bool clsMainCode::ExpressTimerRunning() const { return m_myTimer && m_myTimer->isActive(); }

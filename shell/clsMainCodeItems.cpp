@@ -8,6 +8,7 @@
 #include "shell/frmMain.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 ProgItemPtr clsMainCode::AddProgItem(long progID, const QString& caption, const QString& menuCaption,
@@ -64,6 +65,13 @@ void clsMainCode::SetProgIDState(long progID, long state) {
     if (QToolBar* tb = MyToolBar())
         for (QAction* a : tb->actions())
             if (TagProgID(a->property("velinorTag").toString()) == progID) ApplyStateTo(a, state, true);
+    // The express buttons (the template, element 0, stays hidden).
+    for (std::size_t i = 1; i < m_form->cmdExpress.size(); ++i) {
+        QPushButton* b = m_form->cmdExpress[i];
+        if (b->property("HelpContextID").toLongLong() != progID) continue;
+        b->setEnabled(state & ProgItem::Enabled);
+        b->setVisible(state & ProgItem::Visible);
+    }
     Q_EMIT ProgIDState(progID, state);
 }
 

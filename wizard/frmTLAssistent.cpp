@@ -642,3 +642,5 @@ clsBild* frmTLAssistent::Bild(int n) const { return n >= 1 && n <= 5 ? m_bilder[
 long frmTLAssistent::NextTop(long top, QWidget* ctrl, long limit) const {
     return WizardLayout::NextTop(top, ctrl ? Tw::Height(ctrl) : 0, limit);
 }
+
+QObject* frmTLAssistent::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

@@ -61,9 +61,12 @@ class tlRTF;
 
 class frmTLAssistent : public QWidget, public ISubClassForm {
     Q_OBJECT
+    // The owner as the windows list names it (none: no object).
+    Q_PROPERTY(QObject* Owner READ OwnerObject)
     // The context help asks the active window for this name by name.
     Q_PROPERTY(QString RegistryName READ RegistryName WRITE SetRegistryName)
 public:
+    QObject* OwnerObject() const;
     explicit frmTLAssistent(QWidget* parent = nullptr);
     ~frmTLAssistent() override;
 

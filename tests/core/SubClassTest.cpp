@@ -12,7 +12,10 @@
 namespace {
 class FakeMain : public QWidget, public IMdiMainForm {
 public:
-    FakeMain() : area(new QMdiArea(this)) { area->resize(800, 600); }
+    FakeMain() : area(new QMdiArea(this)) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->resize(800, 600);
+    }
     QMdiArea* MdiArea() override { return area; }
     void ChildActivate(QWidget* child) override { log << QStringLiteral("activate ") + ChildName(child); }
     bool ChildDeactivate(QWidget* child) override {
@@ -139,3 +142,79 @@ TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
 }
 
 }  // namespace
+
+namespace {
+void StorePlace(const QString& form, const QRect& pixels) {
+    const QString key = QStringLiteral("DEDovuz\\Forms\\") + form;
+    Registry::User().Write(key, QStringLiteral("Links"), QString::number(pixels.x() * 15));
+    Registry::User().Write(key, QStringLiteral("Oben"), QString::number(pixels.y() * 15));
+    Registry::User().Write(key, QStringLiteral("Breite"), QString::number(pixels.width() * 15));
+    Registry::User().Write(key, QStringLiteral("Hoehe"), QString::number(pixels.height() * 15));
+}
+
+// A child window of a given frame size, framed, attached and shown as the windows do it.
+QMdiSubWindow* Open(FakeMain& m, const QString& name, const QSize& frame, QWidget* content = nullptr) {
+    QWidget* w = content ? content : new QWidget;
+    w->setObjectName(name);
+    QMdiSubWindow* sub = m.area->addSubWindow(w);
+    sub->setObjectName(name);
+    sub->resize(frame);
+    SubClass::AttachForm(w);
+    sub->show();
+    m.area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    return sub;
+}
+}  // namespace
+
+// Stored places that lie partly outside the area come back inside it, reduced where larger.
+TEST_F(SubClassTest, StoredPlacesComeBackInsideTheArea) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    ASSERT_EQ(m.area->viewport()->rect(), QRect(0, 0, 800, 600));
+    struct Case {
+        const char* name;
+        QRect stored, expected;
+    };
+    const Case cases[] = {
+        {"frmInnen", {100, 50, 400, 300}, {100, 50, 400, 300}},
+        {"frmUntenLinks", {-40, 450, 400, 300}, {0, 300, 400, 300}},
+        {"frmZuBreit", {200, 100, 1100, 300}, {0, 100, 800, 300}},
+        {"frmZuGross", {300, 300, 1000, 900}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        StorePlace(QString::fromLatin1(c.name), c.stored);
+        QMdiSubWindow* sub = Open(m, QString::fromLatin1(c.name), QSize(200, 100));
+        EXPECT_EQ(sub->geometry(), c.expected) << c.name;
+        delete sub;
+    }
+}
+
+// A new window stands beside the one that opened it; a window whose minimum is larger than the
+// area is reduced all the same; when the area shrinks, the windows move in.
+TEST_F(SubClassTest, NewWindowsStandBesideTheirOpenerAndFollowTheArea) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    StorePlace(QStringLiteral("frmGrid"), QRect(0, 0, 300, 250));
+    QMdiSubWindow* grid = Open(m, QStringLiteral("frmGrid"), QSize(300, 250));
+    QMdiSubWindow* mask = Open(m, QStringLiteral("frmMaske"), QSize(400, 350));
+    EXPECT_EQ(grid->geometry(), QRect(0, 0, 300, 250));
+    EXPECT_EQ(mask->geometry(), QRect(300, 0, 400, 350));  // right of the grid, not over it
+
+    // Opened from the mask: no room on its right, so below it.
+    QMdiSubWindow* list = Open(m, QStringLiteral("frmListe"), QSize(300, 200));
+    EXPECT_EQ(list->geometry(), QRect(300, 350, 300, 200));
+
+    // A window that asks for more than the area (12000 twips = 800 pixels plus its frame).
+    QMdiSubWindow* wide = Open(m, QStringLiteral("frmBreit"), QSize(300, 200), new SizedForm);
+    EXPECT_TRUE(m.area->viewport()->rect().contains(wide->geometry())) << wide->geometry().width();
+
+    m.area->resize(500, 400);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : {grid, mask, list, wide})
+        EXPECT_TRUE(QRect(0, 0, 500, 400).contains(sub->geometry())) << sub->objectName().toStdString();
+    EXPECT_EQ(grid->geometry(), QRect(0, 0, 300, 250));
+    EXPECT_EQ(mask->geometry(), QRect(100, 0, 400, 350));
+}

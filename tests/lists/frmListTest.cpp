@@ -1,5 +1,6 @@
 // The list window over its own row model: columns from the format string, rows, search, sorting,
 // the button protocol, the button row's width and the column widths in the registry file.
+#include "core/SubClass.h"
 #include "lists/ListModel.h"
 #include "lists/frmList.h"
 #include "ListsTestSupport.h"
@@ -12,6 +13,8 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -411,4 +414,57 @@ TEST(frmList, ADragStartsFromTheCurrentRowOnly) {
     l.Rows({QStringLiteral("Anna"), QStringLiteral("Bert")});
     drag();
     EXPECT_EQ(started, QStringList{QStringLiteral("1 1")});
+}
+
+namespace {
+// A main window with an MDI area of a given size.
+class AreaMain : public QWidget, public IMdiMainForm {
+public:
+    explicit AreaMain(const QSize& size) : area(new QMdiArea(this)) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->resize(size);
+        resize(size);
+    }
+    QMdiArea* MdiArea() override { return area; }
+    void ChildActivate(QWidget*) override {}
+    bool ChildDeactivate(QWidget*) override { return true; }
+    QMdiArea* area;
+};
+}  // namespace
+
+// A list of selected records opens showing its entries whole where the main window has room, and
+// inside the main window's area where it has not.
+TEST(frmList, OpensAsWideAsItsEntriesInsideTheArea) {
+    const QStringList rows[] = {{QStringLiteral("Müller-Lüdenscheidt Hausverwaltung"), QStringLiteral("Amselweg 127"), QStringLiteral("1")},
+                                {QStringLiteral("Amsel"), QStringLiteral("Hauptstraße 3, Hinterhaus links"), QStringLiteral("2")}};
+    for (const QSize areaSize : {QSize(1300, 700), QSize(500, 400)}) {
+        SubClass::ResetForTests();
+        SubClass::InitTables();
+        Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmList"));  // no stored place
+        AreaMain main(areaSize);
+        SubClass::AttachForm(&main);
+        main.show();
+        frmList l;
+        l.SetBUTTONSRIGHT(true);
+        l.SetMinWidthTwips(10000);
+        l.Load();
+        l.CreateColumnHeaders(QStringLiteral("<Name 1") + Env().ListSep() + QStringLiteral("<Straße") + Env().ListSep() +
+                              QStringLiteral("Satznummer"));
+        for (const QStringList& r : rows) l.EintragHinzufuegen(r, QStringLiteral("R") + r[2]);
+        l.Show();
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(l.parentWidget());
+        ASSERT_TRUE(sub);
+        EXPECT_TRUE(main.area->viewport()->rect().contains(sub->geometry())) << areaSize.width();
+        if (areaSize.width() < 1000) continue;
+        // Each column holds its longest entry; the list shows every column.
+        const QFontMetrics fm(l.lstView()->font());
+        int columns = 0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(l.lstView()->columnWidth(c), fm.horizontalAdvance(c == 0 ? rows[0][0] : c == 1 ? rows[1][1] : rows[0][2])) << c;
+            columns += l.lstView()->columnWidth(c);
+        }
+        EXPECT_GE(l.lstView()->viewport()->width(), columns);
+    }
+    SubClass::ResetForTests();
 }

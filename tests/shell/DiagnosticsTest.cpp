@@ -1,6 +1,11 @@
 // The developer's lists of controls (92) and loaded windows (91) as the text window shows them.
 #include "ShellFixture.h"
 
+#include "lists/frmList.h"
+#include "masks/frmIOM.h"
+#include "wizard/IAssistentOwner.h"
+#include "wizard/frmTLAssistent.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,4 +94,40 @@ TEST_F(ShellTest, WindowsListWithOwners) {
     EXPECT_EQ(lines, (QStringList{QStringLiteral("frmMain: ") + main->windowTitle() + QStringLiteral(" HelpID: 0"),
                                   QStringLiteral("frmBrief (frmMain): Brief HelpID: 94032"), QStringLiteral("frmListe (QTimer): Liste HelpID: 0"),
                                   QStringLiteral("frmAlt (QWidget): Alt HelpID: 7"), QStringLiteral("frmOhne: Ohne HelpID: 0")}));
+}
+
+namespace {
+// An import controller as the wizard's owner: an object that is no window.
+class ImportOwner : public QObject, public IAssistentOwner {};
+// A window that owns a mask.
+class MaskOwner : public QWidget, public IIOMOwner {};
+}  // namespace
+
+// The program's own windows name their owners: a wizard through SetOwner, a mask; a list without
+// owner has no owner part.
+TEST_F(ShellTest, WindowsListNamesTheOwnersOfWizardsAndMasks) {
+    ImportOwner import;
+    MaskOwner daten;
+    daten.setObjectName(QStringLiteral("frmDaten"));
+    frmTLAssistent wizard;
+    wizard.setObjectName(QStringLiteral("frmTLAssistent"));
+    wizard.setWindowTitle(QStringLiteral("Import"));
+    wizard.SetOwner(&import);
+    frmIOM mask;
+    mask.setObjectName(QStringLiteral("frmIOM"));
+    mask.setWindowTitle(QStringLiteral("Neu"));
+    mask.SetOwner(&daten);
+    frmList list;
+    list.setObjectName(QStringLiteral("frmList"));
+    list.setWindowTitle(QStringLiteral("Liste"));
+    for (QWidget* w : std::initializer_list<QWidget*>{&wizard, &mask, &list}) SubClass::AttachForm(w);
+
+    QString caption;
+    QStringList lines;
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(91);
+    EXPECT_EQ(caption, QStringLiteral("Geladene Forms - Anzahl: 4"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("frmMain: ") + main->windowTitle() + QStringLiteral(" HelpID: 0"),
+                                  QStringLiteral("frmTLAssistent (ImportOwner): Import HelpID: 0"),
+                                  QStringLiteral("frmIOM (frmDaten): Neu HelpID: 0"), QStringLiteral("frmList: Liste HelpID: 0")}));
 }

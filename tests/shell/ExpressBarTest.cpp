@@ -1,5 +1,6 @@
 #include "ExpressFixture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -253,6 +254,48 @@ TEST_F(ExpressBarTest, HoverOpensOnlyWithinItsWindow) {
     TLStart::AppActive = true;
     code().MyExpressBar_MouseMove(0, 0, 200, 520);
     EXPECT_TRUE(code().ExpressIsOpen());
+}
+
+// The bar opened by the pointer closes by itself 3 s after the pointer's last move, through the
+// window's own timer in the running event loop.
+TEST_F(ExpressBarTest, OpenBarClosesThreeSecondsAfterThePointerLeft) {
+    TestClock clock;
+    Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false);
+    Start();
+    code().MyExpressBar_MouseMove(0, 0, 200, 500);
+    clock.now = 100.2;
+    code().MyExpressBar_MouseMove(0, 0, 200, 520);
+    ASSERT_TRUE(code().ExpressIsOpen());
+    QElapsedTimer left;
+    left.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return code().ExpressBarWidth() == 300; }, 5000));
+    EXPECT_GE(left.elapsed(), 2900);
+    EXPECT_FALSE(code().ExpressIsOpen());
+    EXPECT_EQ(main->picExpress->width(), 20);
+}
+
+// A command's state reaches the express buttons that carry its program ID.
+TEST_F(ExpressBarTest, ButtonsFollowTheirCommandsState) {
+    bar.Fill({QStringLiteral("&Brief@Neuer Brief@500,"), QStringLiteral("Liste@Alle@501,"), QStringLiteral("Zwei@Brief@500,")});
+    Start();
+    struct Case {
+        long state;
+        bool enabled, visible;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{0, false, false}, Case{3, true, true}}) {
+        code().SetProgIDState(500, c.state);
+        for (std::size_t i : {std::size_t(1), std::size_t(3)}) {
+            EXPECT_EQ(Button(i)->isEnabled(), c.enabled) << c.state;
+            EXPECT_EQ(Button(i)->isVisible(), c.visible) << c.state;
+        }
+        EXPECT_TRUE(Button(2)->isEnabled());
+        EXPECT_TRUE(Button(2)->isVisible());
+    }
+    EXPECT_FALSE(Button(0)->isVisible());  // the template stays hidden
+    // A button loaded while the command is disabled starts disabled.
+    code().SetProgIDState(501, 1);
+    code().ReloadButtons();
+    EXPECT_FALSE(Button(2)->isEnabled());
 }
 
 TEST_F(ExpressBarTest, AnimatedCloseStepsDownAndAMoveStopsIt) {

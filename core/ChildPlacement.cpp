@@ -1,0 +1,40 @@
+#include "core/ChildPlacement.h"
+
+#include <algorithm>
+
+namespace ChildPlacement {
+
+namespace {
+int Clamp(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
+}  // namespace
+
+QRect FitInto(const QRect& frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    const int w = std::min(frame.width(), area.width());
+    const int h = std::min(frame.height(), area.height());
+    const int x = Clamp(frame.x(), area.left(), area.left() + area.width() - w);
+    const int y = Clamp(frame.y(), area.top(), area.top() + area.height() - h);
+    return QRect(x, y, w, h);
+}
+
+QRect NewPlace(const QSize& size, const QRect& area, const QRect& opener, int step, const QList<QPoint>& taken) {
+    const QSize s(std::min(size.width(), area.width()), std::min(size.height(), area.height()));
+    // Along the opener's side the new window keeps the opener's edge as far as the area allows.
+    const int alongX = Clamp(opener.x(), area.left(), area.left() + area.width() - s.width());
+    const int alongY = Clamp(opener.y(), area.top(), area.top() + area.height() - s.height());
+    if (opener.isValid()) {
+        const QPoint beside[] = {{opener.x() + opener.width(), alongY},
+                                 {alongX, opener.y() + opener.height()},
+                                 {opener.x() - s.width(), alongY},
+                                 {alongX, opener.y() - s.height()}};
+        for (const QPoint& p : beside)
+            if (area.contains(QRect(p, s))) return QRect(p, s);
+        return FitInto(QRect(opener.topLeft() + QPoint(step, step), s), area);
+    }
+    QPoint p = area.topLeft();
+    // Cascading stops where the next step would leave the area.
+    while (taken.contains(p) && area.contains(QRect(p + QPoint(step, step), s))) p += QPoint(step, step);
+    return FitInto(QRect(p, s), area);
+}
+
+}  // namespace ChildPlacement
