@@ -237,9 +237,9 @@ bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befu
     if (befunde.size() > kGezeigt)
         zeilen << QStringLiteral("... und %1 weitere Stellen.").arg(befunde.size() - kGezeigt);
     const QString text =
-        QStringLiteral("Die CSV-Datei ist nicht einwandfrei aufgebaut:\r") + zeilen.join(u'\r') +
-        QStringLiteral("\rEin Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich "
-                       "gelesen; jede Zeile wird in ihrem eigenen Zeichensatz gelesen.\rSoll die Datei trotzdem "
+        QStringLiteral("Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r") + zeilen.join(u'\r') +
+        QStringLiteral("\r\rEin Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich "
+                       "gelesen; jede Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem "
                        "importiert werden?");
     return Common().MsgBox(text, MB::YesNo | MB::Exclamation | MB::DefaultButton2, QStringLiteral("CSV-Datei prüfen")) ==
            MB::IdYes;

@@ -250,11 +250,11 @@ TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
     qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
 
     const QString warnung =
-        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r"
+        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r"
         "Zeile 4: Das Anführungszeichen am Feldanfang wird nicht geschlossen.\r"
-        "Zeile 7: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.\r"
+        "Zeile 7: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.\r\r"
         "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
-        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\rSoll die Datei trotzdem importiert werden?";
+        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
     TestEnv::Dialogs() << MB::IdNo;
     w->MainButton(1)->click();
     EXPECT_EQ(w->PageNr(), 1);
