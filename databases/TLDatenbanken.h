@@ -21,6 +21,7 @@
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "databases/Selektionskriterium.h"
+#include "databases/UebergabeSeiten.h"
 
 #include <QObject>
 #include <QPointer>
@@ -234,7 +235,7 @@ private:
     long mListenAnzahl = 0;
     bool mVorschau = false, mListenVorschau = false;
     long mCheckSchritte = 0, mFeldAnzahl = 0;
-    std::array<long, 101> mFelderJeSeite{};
+    std::array<long, UebergabeSeiten::kMaxSchritte + 1> mFelderJeSeite{};
     std::vector<long> mSummenFelder;
     std::vector<bool> mSummeGewaehlt;
     std::vector<double> mSummen;
@@ -247,6 +248,7 @@ private:
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;
     long mUebergabeModus = 0;
+    bool mUebergabeFehlstart = false;  // the transfer wizard's start was refused with a report
     QString mUebergabeDatei;
     bool mEinschraenken = false;
     long mMemoNr = 0;

@@ -5,6 +5,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "databases/TLDatenbankenAssiEigner.h"
 #include "lists/frmList.h"
 #include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -12,7 +13,6 @@
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/print/Druck.h"
-#include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 
 namespace {
@@ -26,19 +26,6 @@ const QStringList kMitMemo{QStringLiteral("FREUNDENSKREIS"), QStringLiteral("GRU
 
 // The memos offered by the option group besides "kein Memoausdruck".
 constexpr long kMemoOptionen = 11;
-
-// The wizard's owner: the controller answers the wizard's object requests. It lives as a child
-// of the wizard and goes with it.
-class ListenAssiEigner : public QObject, public IAssistentOwner {
-public:
-    ListenAssiEigner(TLDatenbanken* controller, QObject* parent) : QObject(parent), m_controller(controller) {}
-    std::optional<QVariant> Object(const QString& objType) override {
-        return m_controller ? m_controller->Object(objType) : std::nullopt;
-    }
-
-private:
-    QPointer<TLDatenbanken> m_controller;
-};
 
 }  // namespace
 
@@ -66,7 +53,7 @@ void TLDatenbanken::Assi_AssInitialize() {
     Procedure(kModul, QStringLiteral("Assi_AssInitialize")).Run({
         {50000, [&] {
              a.SetRegistryName(QStringLiteral("assiDatenbank") + (mDatenbank ? mDatenbank->Pfad() : QString()));
-             a.SetOwner(new ListenAssiEigner(this, &a));
+             a.SetOwner(new TLDatenbankenAssiEigner(this, &a));
              a.SetAnzahlSchritte(1);
              a.SetSchritt(1, QStringLiteral("Drucken"));
              a.SetFormCaption(QStringLiteral("Listendruck"));

@@ -61,11 +61,7 @@ void TLDatenbanken::Uebergabe() {
     QString fehler;
     const QString blatt = QFileInfo(mDatenbank->Pfad()).completeBaseName();
     if (!UebergabeDatei::Schreiben(pfad, ziel, felder, zeilen, blatt, fehler, fortschritt)) {
-        const QFileInfo ordner(QFileInfo(pfad).path());
-        const QString text = ordner.isDir() && !ordner.isWritable()
-                                 ? QStringLiteral("Sie haben im dem Verzeichnis/Ordner ") + pfad + QStringLiteral(" keine Schreibrechte.")
-                                 : QStringLiteral("Die Datei ") + pfad + QStringLiteral(" konnte nicht geschrieben werden: ") + fehler;
-        Common().MsgBox(text, 16, QStringLiteral("Achtung"));
+        Common().MsgBox(UebergabeDatei::Fehlermeldung(pfad, fehler), 16, QStringLiteral("Achtung"));
         return;
     }
     mUebergabeDatei = pfad;

@@ -3,9 +3,13 @@
 // the transfer file and runs the transfer under the progress window.
 #include "databases/TLDatenbanken.h"
 
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "databases/TLDatenbankenAssiEigner.h"
 #include "databases/UebergabeDatei.h"
 #include "databases/UebergabeSeiten.h"
 #include "platform/DialogDriver.h"
+#include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFileDialog.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -44,6 +48,8 @@ void TLDatenbanken::UebergabeStarten(long ziel) {
         connect(w, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiCheckBox_AssTerminate);
     }
     AssiCheckBox->Show();
+    // A start that failed (reported already) leaves no wizard behind.
+    if (AssiCheckBox && mUebergabeFehlstart) AssiCheckBox->Schliessen();
 }
 
 frmTLAssistent* TLDatenbanken::UebergabeAssistent() const { return AssiCheckBox; }
@@ -56,18 +62,40 @@ QString TLDatenbanken::UebergabeTitel() const {
 }
 
 void TLDatenbanken::AssiCheckBox_AssInitialize() {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AssiCheckBox_AssInitialize()"));
     if (!AssiCheckBox) return;
-    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
-    mFeldAnzahl = maske ? maske->Count() : 0;
-    mFeldAuswahl.assign(size_t(mFeldAnzahl + 1), 0);
-    if (long(mDefFelder.size()) < mFeldAnzahl + 2) mDefFelder.resize(size_t(mFeldAnzahl + 2), 0);
-    mCheckSchritte = std::min(UebergabeSeiten::Schritte(mFeldAnzahl), 100L);
-    AssiCheckBox->SetAnzahlSchritte(mCheckSchritte);
-    AssiCheckBox->SetSchritt(1, QStringLiteral("Auswahl"));
-    for (long p = 2; p <= mCheckSchritte; ++p) {
-        AssiCheckBox->SetSchritt(p, QStringLiteral("Seite ") + QString::number(p));
-        mFelderJeSeite[size_t(p)] = UebergabeSeiten::FelderAufSeite(mFeldAnzahl, p);
-    }
+    frmTLAssistent& a = *AssiCheckBox;
+    mUebergabeFehlstart = true;
+    Procedure(QStringLiteral("TLDatenbanken"), QStringLiteral("AssiCheckBox_AssInitialize")).Run({
+        {50000, [&] {
+             const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+             mFeldAnzahl = maske ? maske->Count() : 0;
+             mFeldAuswahl.assign(size_t(mFeldAnzahl + 1), 0);
+             if (long(mDefFelder.size()) < mFeldAnzahl + 2) mDefFelder.resize(size_t(mFeldAnzahl + 2), 0);
+             a.SetOwner(new TLDatenbankenAssiEigner(this, &a));
+         }},
+        {50010, [&] {
+             // The page table holds 100 pages: a database with more fields cannot be offered.
+             mCheckSchritte = UebergabeSeiten::Schritte(mFeldAnzahl);
+             if (mCheckSchritte > UebergabeSeiten::kMaxSchritte)
+                 throw TLError(TLErr::SubscriptOutOfRange,
+                               QStringLiteral("Index außerhalb des gültigen Bereichs: %1 Felder brauchen %2 Seiten, "
+                                              "der Assistent hat höchstens %3.")
+                                   .arg(mFeldAnzahl)
+                                   .arg(mCheckSchritte)
+                                   .arg(UebergabeSeiten::kMaxSchritte));
+         }},
+        {50020, [&] {
+             if (mCheckSchritte > UebergabeSeiten::kMaxSchritte) Procedure::Leave();
+             a.SetAnzahlSchritte(mCheckSchritte);
+             a.SetSchritt(1, QStringLiteral("Auswahl"));
+             for (long p = 2; p <= mCheckSchritte; ++p) {
+                 a.SetSchritt(p, QStringLiteral("Seite ") + QString::number(p));
+                 mFelderJeSeite[size_t(p)] = UebergabeSeiten::FelderAufSeite(mFeldAnzahl, p);
+             }
+             mUebergabeFehlstart = false;
+         }},
+    });
 }
 
 void TLDatenbanken::AssiCheckBox_LoadPage(long Page, QString& Titel, QString&) {
@@ -92,7 +120,7 @@ void TLDatenbanken::AssiCheckBox_LoadPage(long Page, QString& Titel, QString&) {
             if (f.open(QIODevice::ReadOnly)) UebergabeSeiten::DefLesen(f.readAll(), mDefFelder);
         }
     }
-    const long anzahl = Page <= 100 ? mFelderJeSeite[size_t(Page)] : 0;
+    const long anzahl = Page <= UebergabeSeiten::kMaxSchritte ? mFelderJeSeite[size_t(Page)] : 0;
     AssiCheckBox->SetElemente(anzahl);
     for (long i = 1; i <= anzahl; ++i) {
         const long n = UebergabeSeiten::FeldNummer(Page, i);
@@ -115,7 +143,7 @@ void TLDatenbanken::AssiCheckBox_SaveResults(long Page) {
         mUebergabeModus = long(Common().TextToDouble(AssiCheckBox->Data(1)->Result));
         return;
     }
-    if (mUebergabeModus < 1 || mUebergabeModus > 3 || Page > 100) return;
+    if (mUebergabeModus < 1 || mUebergabeModus > 3 || Page > UebergabeSeiten::kMaxSchritte) return;
     for (long i = 1; i <= mFelderJeSeite[size_t(Page)]; ++i) {
         const long n = UebergabeSeiten::FeldNummer(Page, i);
         clsAssiElement* e = AssiCheckBox->Data(i);

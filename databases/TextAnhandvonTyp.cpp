@@ -7,10 +7,17 @@ QString TextAnhandvonTyp(const QString& text, int typ, int nachkommastellen) {
     if (text.isEmpty()) return text;
     const bool zahl = Common().IsNumeric(text);
     if ((typ & 7) == 7) {
-        if (zahl) return QStringLiteral("d") + Dates().ToDisplay(text);
-        return QStringLiteral("s") + text;
+        const QString datum = zahl ? GespeichertesDatum(text) : QString();
+        return datum.isEmpty() ? QStringLiteral("s") + text : QStringLiteral("d") + datum;
     }
     if ((typ & 5) == 5 && zahl)
         return QStringLiteral("n") + QString::number(nachkommastellen & 7) + text;
     return QStringLiteral("s") + text;
+}
+
+QString GespeichertesDatum(const QString& text) {
+    if (text.size() != 8) return QString();
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return QString();
+    return Dates().ToDisplay(text);
 }

@@ -58,7 +58,7 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
             if (k) line += u';';
             const QString v = zeile.value(k);
             if (felder[k].typ == 7 && !felder[k].zusatz && !v.isEmpty()) {
-                const QString anzeige = Dates().ToDisplay(v);
+                const QString anzeige = GespeichertesDatum(v);
                 CsvDatei::FeldAnhaengen(line, anzeige.isEmpty() ? v : anzeige, Quoted(felder[k]));
             } else {
                 CsvDatei::FeldAnhaengen(line, v, Quoted(felder[k]));
@@ -115,6 +115,16 @@ bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFel
         return false;
     }
     return true;
+}
+
+QString Fehlermeldung(const QString& pfad, const QString& fehler) {
+    const QFileInfo ordner(QFileInfo(pfad).path());
+    if (ordner.isDir() && !ordner.isWritable())
+        return QStringLiteral("Sie haben im dem Verzeichnis/Ordner ") + pfad + QStringLiteral(" keine Schreibrechte.");
+    const QFileInfo datei(pfad);
+    if (datei.exists() && !datei.isWritable())
+        return QStringLiteral("Die Datei ") + pfad + QStringLiteral(" ist schreibgeschützt und wurde nicht ersetzt.");
+    return QStringLiteral("Die Datei ") + pfad + QStringLiteral(" konnte nicht geschrieben werden: ") + fehler;
 }
 
 }  // namespace UebergabeDatei

@@ -2,7 +2,8 @@
 // The transfer file of selected records: a ";"-separated text (UTF-8, CR LF) with a header line
 // for a word processor (".DOC"), without one for a database program (".TXT"), or a workbook
 // (".xlsx") with typed cells. The file is written beside its target first and renamed into place,
-// so a failure leaves an earlier file as it was and no partial file.
+// so a failure leaves an earlier file as it was and no partial file; it gets the mode of the file
+// it replaces or that of a new file under the umask, and a write-protected file is not replaced.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,4 +35,7 @@ QString Kopf(const QString& caption);
 bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFeld>& felder,
                const QList<QStringList>& zeilen, const QString& blattName, QString& fehler,
                const std::function<void(long)>& fortschritt = {});
+// The message for a file that Schreiben could not write (fehler its reason): no write
+// permission in the folder, a write-protected file that was not replaced, or the reason.
+QString Fehlermeldung(const QString& pfad, const QString& fehler);
 }  // namespace UebergabeDatei

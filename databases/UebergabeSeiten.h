@@ -7,6 +7,8 @@
 
 namespace UebergabeSeiten {
 constexpr long kFelderJeSeite = 14;
+// The wizard's page table holds this many pages, the choice page included.
+constexpr long kMaxSchritte = 100;
 // Pages of the wizard, the choice page included: at least 2.
 long Schritte(long feldAnzahl);
 // Field elements on field page page (2..Schritte): 14 on every page before the last, the rest

@@ -21,7 +21,7 @@ QString FirstLine(const QString& text);
 // True when an answer that should be a text file starts like an HTML page ("<html", "<head",
 // "<body" after leading blanks, or a declaration "<!").
 bool IsHtmlPage(const QString& text);
-// Text of a server answer: UTF-8 when the bytes are valid UTF-8, else CP1252.
+// Text of a server answer: line by line UTF-8 when valid, else CP1252.
 QString DecodeAnswer(const QByteArray& bytes);
 // A UTC stamp as local text "dd.mm.yyyy hh:mm:ss", converted with the zone rules of the stamp's
 // own date. An invalid stamp (no Last-Modified) gives "30.12.1899 00:00:00".

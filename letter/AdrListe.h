@@ -15,7 +15,7 @@ class AdrListe {
 public:
     // The addresses of a file's text, in file order (lines end with CR LF, LF or CR).
     static std::vector<Adresse> Lesen(const QString& text);
-    // The addresses of a file's bytes: UTF-8 when valid, else CP1252.
+    // The addresses of a file's bytes: each line UTF-8 when valid, else CP1252.
     static std::vector<Adresse> LesenBytes(const QByteArray& bytes);
     // Reads the whole file; false (list untouched) when it cannot be read.
     static bool LesenDatei(const QString& path, std::vector<Adresse>& out);

@@ -2,9 +2,14 @@
 
 #include "platform/tlrtm/Cp1252.h"
 
-QString CsvDatei::Decode(const QByteArray& bytes) {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    return Cp1252::decodeUtf8OrCp1252(bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes);
+QString CsvDatei::Decode(const QByteArray& bytes, QList<Befund>* befunde) {
+    QList<qsizetype> cp1252;
+    const QString text = Cp1252::decodeUtf8OrCp1252(bytes, cp1252);
+    if (befunde)
+        for (const qsizetype z : cp1252)
+            *befunde << Befund{z, QStringLiteral("Zeile %1: Zeichen im Windows-Zeichensatz (CP1252) in einer "
+                                                 "sonst UTF-8-kodierten Datei.").arg(z)};
+    return text;
 }
 
 CsvDatei::CsvDatei(QString text) : m_text(std::move(text)) {}
@@ -22,27 +27,47 @@ bool CsvDatei::Next(QStringList& fields) {
         if (p < n && m_text[p] == quote) {
             // Look for the closing quote; doubled quotes stand for one.
             QString inner;
+            qsizetype umbrueche = 0;
             qsizetype q = p + 1;
-            while (q < n) {
-                const qsizetype next = m_text.indexOf(quote, q);
-                if (next < 0) {
-                    q = n;
+            bool offen = true;
+            for (; q < n; ++q) {
+                const QChar c = m_text[q];
+                if (c == quote) {
+                    if (q + 1 < n && m_text[q + 1] == quote) {
+                        inner += quote;
+                        ++q;
+                        continue;
+                    }
+                    // On the opening line any lone quote closes; on a later one only a quote
+                    // that ends the field does.
+                    if (umbrueche == 0 || q + 1 >= n || m_text[q + 1] == sep || m_text[q + 1] == cr ||
+                        m_text[q + 1] == lf) {
+                        quoted = true;
+                        ++q;
+                    }
+                    offen = false;
                     break;
                 }
-                inner += QStringView(m_text).mid(q, next - q);
-                if (next + 1 < n && m_text[next + 1] == quote) {
-                    inner += quote;
-                    q = next + 2;
-                    continue;
+                if (c == cr || c == lf) {
+                    if (c == cr && q + 1 < n && m_text[q + 1] == lf) inner += m_text[q++];
+                    if (++umbrueche >= kMaxZeilen) {
+                        offen = false;
+                        break;
+                    }
                 }
-                q = next + 1;
-                quoted = true;
-                break;
+                inner += m_text[q];
             }
             if (quoted) {
                 value = inner;
                 p = q;
+                m_zeile += umbrueche;
                 m_leer = false;
+            } else {
+                const QString was = offen ? QStringLiteral("bleibt bis zum Dateiende offen.")
+                                    : umbrueche >= kMaxZeilen
+                                        ? QStringLiteral("bleibt über mehr als %1 Zeilen offen.").arg(kMaxZeilen)
+                                        : QStringLiteral("wird nicht geschlossen.");
+                m_befunde << Befund{m_zeile, QStringLiteral("Zeile %1: Das Anführungszeichen am Feldanfang ").arg(m_zeile) + was};
             }
         }
         // The unquoted rest of the field (all of it for an unquoted field).
@@ -62,6 +87,7 @@ bool CsvDatei::Next(QStringList& fields) {
         } else if (e < n) {
             m_pos = e + 1;
         }
+        if (e < n) ++m_zeile;
         return true;
     }
 }

@@ -1,16 +1,16 @@
 #include "lists/clsExcelHelper.h"
 
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
+#include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -29,6 +29,9 @@ QString CleanSheetName(const QString& name) {
     while (out.endsWith(u'\'')) out.chop(1);
     return out.left(kNameLength);
 }
+
+// The second character of a number code is the digit of its decimal places.
+bool HatStellen(const QString& element) { return element.size() > 1 && element[1] >= u'0' && element[1] <= u'9'; }
 
 QString NumberFormat(int decimals) {
     return decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, u'0') : QStringLiteral("0");
@@ -88,6 +91,7 @@ long clsExcelHelper::AddSheet(const QString& blattName, const QStringList& inhal
 
 bool clsExcelHelper::AddToSheet(long sheetNumber, const QStringList& inhalt, long startZeile, long startSpalte,
                                 bool arrayMitFormatierung, eDatenPosition) {
+    AddToSheetEintrag(sheetNumber, startZeile, startSpalte, arrayMitFormatierung);
     if (sheetNumber < 1 || sheetNumber > long(m_blaetter.size())) return false;
     Blatt& blatt = m_blaetter[size_t(sheetNumber - 1)];
     long zeile = 1 + startZeile;
@@ -99,13 +103,14 @@ bool clsExcelHelper::AddToSheet(long sheetNumber, const QStringList& inhalt, lon
             spalte = 1;
             shift = 1;
         }
-        Schreibe(blatt, zeile, spalte, inhalt[k], arrayMitFormatierung);
+        if (!ZelleSchreiben(blatt, zeile, spalte, inhalt[k], arrayMitFormatierung)) return false;
     }
     return true;
 }
 
 bool clsExcelHelper::AddToSheet(long sheetNumber, const QList<QStringList>& zeilen, long startZeile,
                                 long startSpalte, bool arrayMitFormatierung, eDatenPosition) {
+    AddToSheetEintrag(sheetNumber, startZeile, startSpalte, arrayMitFormatierung);
     if (sheetNumber < 1 || sheetNumber > long(m_blaetter.size())) return false;
     Blatt& blatt = m_blaetter[size_t(sheetNumber - 1)];
     long zeilenShift = 0, spaltenShift = 0;
@@ -121,10 +126,38 @@ bool clsExcelHelper::AddToSheet(long sheetNumber, const QList<QStringList>& zeil
                 spalte = 1;
                 spaltenShift = 1;
             }
-            Schreibe(blatt, zeile, spalte, zeilen[r][k], arrayMitFormatierung);
+            if (!ZelleSchreiben(blatt, zeile, spalte, zeilen[r][k], arrayMitFormatierung)) return false;
         }
     }
     return true;
+}
+
+void clsExcelHelper::AddToSheetEintrag(long sheetNumber, long startZeile, long startSpalte, bool mitFormatierung) {
+    Fehlerwacht::Instance().Enter(
+        QStringLiteral("[clsExcelHelper] Public Function AddToSheet(ByVal SheetNumber As Long, ByRef Inhalt() As String, "
+                       "Optional ByVal StartZeile As Long = 0, Optional ByVal StartSpalte As Long = 0, Optional "
+                       "ArrayMitFormatierung As Boolean = False, Optional DatenPositionierung As eDatenPosition = "
+                       "dtnVertikal) As Boolean"),
+        {{QStringLiteral("SheetNumber"), sheetNumber},
+         {QStringLiteral("StartZeile"), startZeile},
+         {QStringLiteral("StartSpalte"), startSpalte},
+         {QStringLiteral("ArrayMitFormatierung"), mitFormatierung},
+         {QStringLiteral("DatenPositionierung"), QStringLiteral("[TYPE]")}});
+}
+
+bool clsExcelHelper::ZelleSchreiben(Blatt& blatt, long zeile, long spalte, const QString& element, bool mitFormatierung) {
+    if (!mitFormatierung || !element.startsWith(u'n', Qt::CaseInsensitive) || HatStellen(element)) {
+        Schreibe(blatt, zeile, spalte, element, mitFormatierung);
+        return true;
+    }
+    // A number code without its digit: the error reporter decides; going on writes the number
+    // without decimals.
+    return Procedure(QStringLiteral("clsExcelHelper"), QStringLiteral("AddToSheet"))
+        .Run({{50100, [&] {
+                   throw TLError(13, QStringLiteral("Typen unverträglich: der Zellcode \"%1\" nennt keine "
+                                                    "Nachkommastellen.").arg(element.left(2)));
+               }},
+              {50110, [&] { Schreibe(blatt, zeile, spalte, element, true); }}});
 }
 
 void clsExcelHelper::Schreibe(Blatt& blatt, long zeile, long spalte, const QString& element, bool mitFormatierung) {
@@ -132,7 +165,7 @@ void clsExcelHelper::Schreibe(Blatt& blatt, long zeile, long spalte, const QStri
     if (!mitFormatierung) {
         z.text = element;
     } else if (element.startsWith(u'n', Qt::CaseInsensitive)) {
-        const int decimals = element.size() > 1 && element[1].isDigit() ? element[1].digitValue() : 0;
+        const int decimals = HatStellen(element) ? element[1].unicode() - u'0' : 0;
         z.art = Art::Zahl;
         z.zahl = Common().TextToDouble(element.mid(2));
         z.format = NumberFormat(decimals);
@@ -153,20 +186,42 @@ void clsExcelHelper::Schreibe(Blatt& blatt, long zeile, long spalte, const QStri
 bool clsExcelHelper::Save() {
     m_error.clear();
     if (m_datei.isEmpty()) return false;
-    const QFileInfo target(m_datei);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral("-XXXXXX")));
-    if (!temp.open()) {
-        m_error = temp.errorString();
+    // The workbook library writes to a path: a private folder first, then the bytes through
+    // the program's replace-in-place file, which refuses a write-protected target and gives the
+    // file the mode of the one it replaces, or that of a new file under the user's umask.
+    QTemporaryDir privat;
+    if (!privat.isValid()) {
+        m_error = privat.errorString();
         return false;
     }
-    temp.close();
-    if (!WriteTo(temp.fileName())) return false;
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(m_datei).constData()) != 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+    const QString temp = privat.filePath(QStringLiteral("Mappe.xlsx"));
+    if (!WriteTo(temp)) return false;
+    QFile in(temp);
+    QSaveFile out(m_datei);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_error = in.errorString();
         return false;
     }
-    temp.setAutoRemove(false);
-    return true;
+    if (!out.open(QIODevice::WriteOnly)) {
+        m_error = out.errorString();
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            m_error = in.errorString();
+            out.cancelWriting();
+            break;
+        }
+        if (n == 0) break;
+        if (out.write(buffer, n) != n) break;  // the error stays with the file until commit
+    }
+    if (!out.commit()) {
+        if (m_error.isEmpty()) m_error = out.errorString();
+        return false;
+    }
+    return m_error.isEmpty();
 }
 
 bool clsExcelHelper::WriteTo(const QString& path) {
@@ -204,10 +259,14 @@ bool clsExcelHelper::WriteTo(const QString& path) {
                     err = worksheet_write_number(sheet, r, c, z.zahl, f);
                     break;
                 case Art::Datum: {
+                    // Date serials begin in 1900: an earlier date, and any value that is no
+                    // date, goes into the cell as its text.
                     const QDate d = clsDates::Parse(z.text);
-                    if (d.isValid() && d.year() >= 1900) {
+                    if (d.isValid() && d.year() >= 1900 && d.year() <= 9999) {
                         lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
                         err = worksheet_write_datetime(sheet, r, c, &dt, f);
+                    } else if (!z.text.isEmpty()) {
+                        err = worksheet_write_string(sheet, r, c, z.text.toUtf8().constData(), f);
                     } else {
                         err = worksheet_write_blank(sheet, r, c, f);
                     }

@@ -2,8 +2,10 @@
 // Tables of texts written into a new spreadsheet workbook (".xlsx"). The cells are kept in the
 // object and the whole workbook is written at Save, so Save can be repeated; releasing the object
 // writes nothing. Each cell text may carry a type code in front: "N" and one digit d (a number
-// with d decimals, format "#,##0." and d zeros, or "0"), "D" (a date, format "m/d/yyyy"), any
-// other character (text, line ends made LF). A text cell is never read as a formula.
+// with d decimals, format "#,##0." and d zeros, or "0"; an "N" without its digit goes to the
+// error reporter), "D" (a date, format "m/d/yyyy"; a date before 1900, where date serials do not
+// reach, and any text that is no date stay text), any other character (text, line ends made
+// LF). A text cell is never read as a formula.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,8 +34,9 @@ public:
     bool AddToSheet(long sheetNumber, const QList<QStringList>& zeilen, long startZeile = 0, long startSpalte = 0,
                     bool arrayMitFormatierung = false, eDatenPosition datenPositionierung = dtnVertikal);
     // Writes the workbook under the file name (beside it first, then renamed into place, so a
-    // failure leaves an earlier file as it was). False without a file name or when writing failed
-    // (LastError then tells why).
+    // failure leaves an earlier file as it was), with the mode of the file it replaces or that
+    // of a new file; a write-protected file is not replaced. False without a file name or when
+    // writing failed (LastError then tells why).
     bool Save();
     QString LastError() const { return m_error; }
 
@@ -53,6 +56,9 @@ private:
         std::map<long, std::map<long, Zelle>> zeilen;
     };
     bool SetName(Blatt& blatt, const QString& name) const;
+    void AddToSheetEintrag(long sheetNumber, long startZeile, long startSpalte, bool mitFormatierung);
+    // One cell; false when the error reporter's answer leaves AddToSheet.
+    bool ZelleSchreiben(Blatt& blatt, long zeile, long spalte, const QString& element, bool mitFormatierung);
     void Schreibe(Blatt& blatt, long zeile, long spalte, const QString& element, bool mitFormatierung);
     bool WriteTo(const QString& path);
 

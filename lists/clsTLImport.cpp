@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 // Chains and the reserve cannot be imported.
@@ -133,10 +136,15 @@ void clsTLImport::Assi_LoadPage(long page, QString& titel, QString&) {
         }
     } else if (page == 3) {
         titel = QStringLiteral("Ergebnis");
-        m_assi->SetElemente(1);
+        m_assi->SetElemente(m_geloescht > 0 ? 2 : 1);
         m_assi->Data(1)->Typ = atLabel;
         m_assi->Data(1)->Caption =
             QStringLiteral("Es wurden ") + QString::number(m_count) + QStringLiteral(" Datensätze angelegt.");
+        if (m_geloescht > 0) {
+            m_assi->Data(2)->Typ = atLabel;
+            m_assi->Data(2)->Caption = QStringLiteral("Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: ") +
+                                       QString::number(m_geloescht) + QStringLiteral(".");
+        }
     }
 }
 
@@ -186,9 +194,14 @@ void clsTLImport::UeberschriftenAuslesen() {
     if (m_quelle == 1) {
         QFile file(m_pfad);
         if (!file.open(QIODevice::ReadOnly)) return;
-        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(file.readAll()));
+        QList<CsvDatei::Befund> befunde;
+        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(file.readAll(), &befunde));
         QStringList kopf;
         if (!csv->Next(kopf) || csv->Leer()) return;
+        if (!FormGeprueft(*csv, befunde)) {
+            m_gelesen.clear();  // read again when chosen again
+            return;
+        }
         m_spalten = kopf;
         m_csv = std::move(csv);
     } else {
@@ -206,6 +219,30 @@ void clsTLImport::UeberschriftenAuslesen() {
         m_quellDb = db;
     }
     m_zuweisung = QList<long>(m_spalten.size(), 0);
+}
+
+bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde) {
+    // The whole file is looked through before anything is imported.
+    CsvDatei probe(csv);
+    QStringList werte;
+    while (probe.Next(werte)) {
+    }
+    befunde += probe.Befunde();
+    if (befunde.isEmpty()) return true;
+    std::stable_sort(befunde.begin(), befunde.end(),
+                     [](const CsvDatei::Befund& a, const CsvDatei::Befund& b) { return a.zeile < b.zeile; });
+    constexpr qsizetype kGezeigt = 10;
+    QStringList zeilen;
+    for (qsizetype i = 0; i < befunde.size() && i < kGezeigt; ++i) zeilen << befunde[i].text;
+    if (befunde.size() > kGezeigt)
+        zeilen << QStringLiteral("... und %1 weitere Stellen.").arg(befunde.size() - kGezeigt);
+    const QString text =
+        QStringLiteral("Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r") + zeilen.join(u'\r') +
+        QStringLiteral("\r\rEin Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich "
+                       "gelesen; jede Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem "
+                       "importiert werden?");
+    return Common().MsgBox(text, MB::YesNo | MB::Exclamation | MB::DefaultButton2, QStringLiteral("CSV-Datei prüfen")) ==
+           MB::IdYes;
 }
 
 void clsTLImport::Assi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr) {
@@ -320,6 +357,7 @@ void clsTLImport::DateninDBImportieren() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Private Sub DateninDBImportieren()"));
     if (!m_ziel) return;
     m_count = 0;
+    m_geloescht = 0;
     bool voll = false;
     m_ziel->BeginTrans();
     if (m_quelle == 1 && m_csv) {
@@ -336,6 +374,11 @@ void clsTLImport::DateninDBImportieren() {
         for (long n = 1; n <= anzahl; ++n) {
             const clsTLRecordPtr quelle = m_quellDb->Record(n);
             if (!quelle) continue;
+            // A record marked deleted in the source stays deleted: it is not taken over.
+            if (quelle->Geloescht()) {
+                ++m_geloescht;
+                continue;
+            }
             QStringList werte;
             for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
             bool weiter = true;

@@ -7,6 +7,7 @@
 //
 // The object lives as long as its wizard: Starten creates it, and it deletes itself when the
 // wizard ends (or at once when the choice box is cancelled).
+#include "lists/CsvDatei.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
@@ -19,7 +20,6 @@
 
 #include <memory>
 
-class CsvDatei;
 
 class clsTLImport : public QObject, public IAssistentOwner {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
 
     frmTLAssistent* Assi() const { return m_assi; }
     long Anzahl() const { return m_count; }
+    // Records of a source database left out because they are marked deleted.
+    long Geloescht() const { return m_geloescht; }
 
 private:
     void Assi_AssInitialize();
@@ -51,6 +53,9 @@ private:
 
     long FeldinComboSuchen(const QString& suchtext, long feldNummer);
     void UeberschriftenAuslesen();
+    // Tells the places where the file breaks the form (befunde and those the reader finds) and
+    // asks whether to import it all the same; true without findings or on yes.
+    bool FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde);
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
@@ -75,4 +80,5 @@ private:
     QList<long> m_zuweisung;
     bool m_automatisch = false;
     long m_count = 0;
+    long m_geloescht = 0;
 };

@@ -50,11 +50,56 @@ bool canEncode(const QString& text) {
     return true;
 }
 
+QString decodeUtf8OrCp1252(const QByteArray& bytes, QList<qsizetype>& cp1252Zeilen) {
+    cp1252Zeilen.clear();
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray b = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = whole.decode(b);
+    if (!whole.hasError()) return s;
+    // Line by line. CR and LF never occur inside a UTF-8 sequence, so cutting there keeps every
+    // valid sequence whole.
+    QString out;
+    out.reserve(b.size());
+    bool utf8Jenseits = false;  // a line held valid UTF-8 beyond ASCII
+    qsizetype zeile = 1;
+    qsizetype start = 0;
+    const qsizetype n = b.size();
+    while (start <= n) {
+        qsizetype end = start;
+        bool ascii = true;
+        while (end < n && b[end] != '\r' && b[end] != '\n') {
+            if (static_cast<unsigned char>(b[end]) >= 0x80) ascii = false;
+            ++end;
+        }
+        const QByteArray line = b.mid(start, end - start);
+        if (ascii) {
+            out += QLatin1String(line);
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString u = utf8.decode(line);
+            if (utf8.hasError()) {
+                out += decode(line);
+                cp1252Zeilen << zeile;
+            } else {
+                out += u;
+                utf8Jenseits = true;
+            }
+        }
+        if (end >= n) break;
+        qsizetype next = end + 1;
+        if (b[end] == '\r' && next < n && b[next] == '\n') ++next;
+        out += QLatin1String(b.mid(end, next - end));
+        start = next;
+        ++zeile;
+    }
+    if (!utf8Jenseits) cp1252Zeilen.clear();
+    return out;
+}
+
 QString decodeUtf8OrCp1252(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError()) return s;
-    return decode(bytes);
+    QList<qsizetype> unused;
+    return decodeUtf8OrCp1252(bytes, unused);
 }
 
 }  // namespace Cp1252

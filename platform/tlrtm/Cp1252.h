@@ -3,6 +3,7 @@
 // book). Qt 6 has no converter for it, so this is our own: bytes 0x80-0x9F map through a table,
 // everything else is Latin-1. Characters outside the code page are written as '?'.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace Cp1252 {
@@ -10,6 +11,11 @@ QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 // True when every character of text can be written in CP1252.
 bool canEncode(const QString& text);
-// Input files from outside: UTF-8 when the bytes are valid UTF-8, else CP1252.
+// Input files from outside (CSV, address lists, the postal-code file, INI files), line by line:
+// a line that is valid UTF-8 is read as UTF-8, any other line as CP1252, so a file that mixes
+// both loses nothing. A leading UTF-8 byte-order mark is dropped. Lines end at CR LF, LF or CR.
 QString decodeUtf8OrCp1252(const QByteArray& bytes);
+// The same; cp1252Zeilen receives the numbers (from 1) of the lines read as CP1252 when other
+// lines of the file hold UTF-8 beyond ASCII (a file of mixed encodings), else nothing.
+QString decodeUtf8OrCp1252(const QByteArray& bytes, QList<qsizetype>& cp1252Zeilen);
 }

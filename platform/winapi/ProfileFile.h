@@ -2,7 +2,8 @@
 // INI profile files with the semantics of the Windows profile functions: sections and keys
 // compared without regard to case, the first matching section and key win, blanks around
 // names and values dropped, a value in matching quotes loses them, lines starting with ';'
-// are comments. Files are read as UTF-8 when valid, else CP1252; WriteString writes CP1252.
+// are comments. Files are read line by line as UTF-8 when valid, else CP1252 (Cp1252's decoder
+// for outside files); WriteString writes CP1252.
 #include <QString>
 
 namespace ProfileFile {

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "platform/DialogDriver.h"
+#include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QCheckBox>
@@ -92,5 +93,26 @@ TEST(UebergabeAssi, SelectionFileThenTransferFile) {
     }
     EXPECT_FALSE(QFile::exists(folder + "/Liste.csv"));
     TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
+    Schliesse(c);
+}
+
+// The wizard's owner answers for the controller.
+TEST(UebergabeAssi, OwnerIsTheController) {
+    const QString folder = TestEnv::Folder("uebergabe-eigner");
+    const QString path = MakeDb(folder, "Klein", {"&Name"});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    c->UebergabeStarten(2);
+    frmTLAssistent* w = c->UebergabeAssistent();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Owner());
+    const std::optional<QVariant> db = w->Owner()->Object(QStringLiteral("DATENSATZ"));
+    ASSERT_TRUE(db.has_value());
+    EXPECT_EQ(db->value<clsTLDBPtr>().get(), TLDatenbankenPruefung(*c).Datenbank().get());
+    w->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c->UebergabeAssistent());
     Schliesse(c);
 }

@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,94 @@ TEST(UebergabeDatei, AWriteFailingMidwayKeepsTheEarlierFile) {
         }
         QProcess p;
         p.start(TestEnv::SelfPath(), TestEnv::ChildArguments("grosse-uebergabe", {path, art}));
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << art << p.readAllStandardError().toStdString();
+        EXPECT_EQ(Lies(path), "alt\r\n") << art;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Liste.") + art});
+    }
+}
+
+// Every value of a date field reaches the workbook: a date cell where a date serial reaches
+// (from 1900 on), the text otherwise. The text file of the same rows for comparison.
+TEST(UebergabeDatei, WorkbookKeepsEveryValueOfADateField) {
+    QTemporaryDir dir;
+    const QList<UebergabeFeld> felder = {{"Datum", 7, 0}};
+    const QList<QStringList> zeilen = {{"01011890"}, {"29021900"}, {"15031945"}, {"123"}, {"1945"}, {"01031900"}, {"1203"}};
+    QString fehler;
+    const QString path = dir.filePath("Daten.xlsx");
+    ASSERT_TRUE(UebergabeDatei::Schreiben(path, UebergabeZiel::Excel, felder, zeilen, "Daten", fehler)) << fehler.toStdString();
+    const XlsxMappe m = XlsxLesen(path);
+    ASSERT_TRUE(m.ok);
+    const auto& c = m.zellen[0];
+    struct Soll {
+        const char* ref;
+        QString wert;
+        bool zahl;
+    };
+    // Serials as spreadsheets count them: 15.03.1945 is day 16511, 01.03.1900 day 61.
+    const QList<Soll> soll = {
+        {"A2", "01.01.1890", false}, {"A3", "29021900", false}, {"A4", "16511", true}, {"A5", "123", false},
+        {"A6", "1945", false},       {"A7", "61", true},        {"A8", "1203", false},
+    };
+    for (const Soll& s : soll) {
+        ASSERT_TRUE(c.contains(s.ref)) << s.ref;
+        EXPECT_EQ(c[s.ref].wert, s.wert) << s.ref;
+        EXPECT_EQ(c[s.ref].zahl, s.zahl) << s.ref;
+    }
+    const QString txt = dir.filePath("Daten.TXT");
+    ASSERT_TRUE(UebergabeDatei::Schreiben(txt, UebergabeZiel::Access, felder, zeilen, "Daten", fehler));
+    EXPECT_EQ(Lies(txt), "\"01.01.1890\"\r\n\"29021900\"\r\n\"15.03.1945\"\r\n\"123\"\r\n\"1945\"\r\n\"01.03.1900\"\r\n\"1203\"\r\n");
+}
+
+TEST(UebergabeDatei, FilesGetTheModeOfANewFileOrOfTheOneTheyReplace) {
+    QTemporaryDir dir;
+    const mode_t vorher = umask(022);
+    for (const UebergabeZiel ziel : {UebergabeZiel::Word, UebergabeZiel::Excel}) {
+        const QString path = UebergabeDatei::Pfad(dir.filePath("Modus"), ziel);
+        QString fehler;
+        ASSERT_TRUE(UebergabeDatei::Schreiben(path, ziel, kFelder, kZeilen, "A", fehler)) << fehler.toStdString();
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << path.toStdString();
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+        ASSERT_TRUE(UebergabeDatei::Schreiben(path, ziel, kFelder, kZeilen, "A", fehler)) << fehler.toStdString();
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << path.toStdString();
+    }
+    umask(vorher);
+}
+
+namespace {
+// Child: writes args[0] (target "xlsx" or "DOC" in args[1]) as a user without the right to
+// write it; 0 when the writer refused it with the message for a write-protected file.
+int SchreibgeschuetzteUebergabe(const QStringList& args) {
+    // Root may write any file: the child gives that up first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    const UebergabeZiel ziel = args.value(1) == "xlsx" ? UebergabeZiel::Excel : UebergabeZiel::Word;
+    QString fehler;
+    if (UebergabeDatei::Schreiben(args.value(0), ziel, kFelder, kZeilen, "A", fehler)) return 1;
+    return UebergabeDatei::Fehlermeldung(args.value(0), fehler) ==
+                   QStringLiteral("Die Datei ") + args.value(0) + QStringLiteral(" ist schreibgeschützt und wurde nicht ersetzt.")
+               ? 0
+               : 3;
+}
+TestEnv::Child schreibgeschuetzteUebergabe("schreibgeschuetzte-uebergabe", SchreibgeschuetzteUebergabe);
+}  // namespace
+
+TEST(UebergabeDatei, AWriteProtectedFileIsNotReplaced) {
+    for (const char* art : {"DOC", "xlsx"}) {
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString path = dir.filePath(QStringLiteral("Liste.") + art);
+        {
+            QFile alt(path);
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write("alt\r\n");
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+        QProcess p;
+        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments("schreibgeschuetzte-uebergabe", {path, art}));
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << art << p.readAllStandardError().toStdString();
         EXPECT_EQ(Lies(path), "alt\r\n") << art;

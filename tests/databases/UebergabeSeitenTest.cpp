@@ -12,6 +12,9 @@ TEST(UebergabeSeiten, FieldsAreSpreadOverPagesOfFourteen) {
         {0, 2, {0}},        {1, 2, {1}},          {13, 2, {13}},     {14, 2, {14}},
         {27, 2, {27}},      {28, 3, {14, 14}},    {29, 3, {14, 15}}, {42, 4, {14, 14, 14}},
     };
+    // The wizard holds 100 pages: 1,399 fields fit, 1,400 do not.
+    EXPECT_EQ(UebergabeSeiten::Schritte(1399), UebergabeSeiten::kMaxSchritte);
+    EXPECT_GT(UebergabeSeiten::Schritte(1400), UebergabeSeiten::kMaxSchritte);
     for (const Fall& f : faelle) {
         EXPECT_EQ(UebergabeSeiten::Schritte(f.felder), f.schritte) << f.felder;
         std::vector<long> jeSeite;

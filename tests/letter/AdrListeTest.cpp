@@ -47,7 +47,12 @@ TEST(AdrListe, FilesInUtf8AndCp1252ReadTheUmlauts) {
     const struct {
         const char* name;
         QByteArray bytes;
-    } files[] = {{"utf8.adr", text.toUtf8()}, {"cp1252.adr", Cp1252::encode(text)}};
+    } files[] = {{"utf8.adr", text.toUtf8()},
+                 {"cp1252.adr", Cp1252::encode(text)},
+                 // UTF-8 with one CP1252 line, and a byte-order mark.
+                 {"gemischt.adr", "\xEF\xBB\xBF" + QStringLiteral("Jürgen Größe\n").toUtf8() +
+                                      Cp1252::encode(QStringLiteral("Äußere Straße 5\n")) +
+                                      QStringLiteral("80331 München\n").toUtf8()}};
     for (const auto& f : files) {
         QFile out(dir + QLatin1Char('/') + QLatin1String(f.name));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

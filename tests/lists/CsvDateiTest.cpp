@@ -1,5 +1,7 @@
 #include "lists/CsvDatei.h"
 
+#include "TestEnv.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,4 +90,49 @@ TEST(CsvDatei, WrittenFieldsReadBackUnchanged) {
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(Lies(file.readAll()), (QList<QStringList>{values, values}));
+}
+
+// Files from outside as they come: the records a person reads in them, and the places where a
+// file breaks the form, each with its line.
+TEST(CsvDatei, FixtureFilesGiveTheRecordsWrittenInThem) {
+    using B = CsvDatei::Befund;
+    const auto offen = [](int z, const char* was) {
+        return B{z, QStringLiteral("Zeile %1: Das Anführungszeichen am Feldanfang ").arg(z) + QString::fromUtf8(was)};
+    };
+    struct Fall {
+        const char* datei;
+        QList<QStringList> rows;
+        QList<B> befunde;
+    };
+    const QList<Fall> faelle = {
+        {"Streuzeichen.csv",
+         {{"Name", "Vorname", "Ort"}, {"Alt", "Zeile 1\r\nZeile 2", "x"}, {"\"Meier", "Eva", "Bonn"},
+          {"Schulz", "Max", "Köln"}, {"Huber", "Anna", "Ulm"}},
+         {offen(4, "wird nicht geschlossen.")}},
+        {"OffenBisEnde.csv", {{"Name", "Ort"}, {"\"offen", "Bonn"}, {"Lang", "Ulm"}},
+         {offen(2, "bleibt bis zum Dateiende offen.")}},
+        {"UeberSechsZeilen.csv",
+         {{"Name", "Notiz"}, {"\"Zu lang", "1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6\"", "x"}, {"Huber", "y"}},
+         {offen(2, "bleibt über mehr als 5 Zeilen offen.")}},
+        {"ZweiZeilen.csv",
+         {{"Name", "Notiz"}, {"Meier", "Zeile 1\r\nZeile 2"}, {"Schulz", "a\nb\nc\nd\ne"}, {"Huber", "sagt \"ja\""}},
+         {}},
+        {"BomCrLf.csv", {{"Name", "Ort"}, {"Müller", "Köln"}}, {}},
+        {"Cp1252Lf.csv", {{"Name", "Ort"}, {"Müller", "Köln"}, {"Straßer", "€ 5"}}, {}},
+        {"Gemischt.csv",
+         {{"Name", "Ort"}, {"Müller", "Köln"}, {"Schäfer", "Büren"}, {"Özdemir", "Ülzen"}},
+         {B{3, "Zeile 3: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei."}}},
+    };
+    for (const Fall& f : faelle) {
+        QFile file(TestEnv::Fixture(QStringLiteral("csv/") + f.datei));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.datei;
+        QList<B> befunde;
+        CsvDatei csv(CsvDatei::Decode(file.readAll(), &befunde));
+        QList<QStringList> rows;
+        QStringList fields;
+        while (csv.Next(fields)) rows << fields;
+        befunde += csv.Befunde();
+        EXPECT_EQ(rows, f.rows) << f.datei;
+        EXPECT_EQ(befunde, f.befunde) << f.datei;
+    }
 }

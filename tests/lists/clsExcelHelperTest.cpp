@@ -1,5 +1,8 @@
 #include "lists/clsExcelHelper.h"
 #include "XlsxLeser.h"
+#include "TestEnv.h"
+#include "core/Fehlerwacht.h"
+#include "platform/ScriptedDialogDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +63,7 @@ TEST(clsExcelHelper, CellsGetTheValueAndFormatOfTheirCode) {
         {"B2", "7", true, "0"},
         {"C2", "1234.5", true, "#,##0.000"},
         {"D2", "38117", true, "m/d/yyyy"},
-        {"E2", "", false, "m/d/yyyy"},
+        {"E2", "bald", false, "m/d/yyyy"},
         {"F2", "=1+1", false, "General"},
         {"G2", "a;b", false, "General"},
         {"H2", "Zeile 1\nZeile 2\nZeile 3", false, "General"},
@@ -127,4 +130,37 @@ TEST(clsExcelHelper, SaveRepeatsAndAFailureKeepsTheEarlierFile) {
     EXPECT_FALSE(y.Save());
     EXPECT_FALSE(y.LastError().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Ordner", "Wieder.xlsx"}));
+}
+
+// An "N" code whose second character is no digit is an error the reporter shows: going on
+// writes the number without decimals, leaving ends AddToSheet there.
+TEST(clsExcelHelper, ANumberCodeWithoutItsDigitGoesToTheErrorReporter) {
+    struct Fall {
+        int knopf;  // 1 next, 2 leave
+        bool ergebnis;
+        QStringList zellen;
+    };
+    const Fall faelle[] = {{1, true, {"A1=a", "B1=5 (0)", "C1=b"}}, {2, false, {"A1=a"}}};
+    for (const Fall& f : faelle) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Fehler.xlsx");
+        clsExcelHelper x;
+        ASSERT_TRUE(x.CreateNewWorkbook(path));
+        ASSERT_EQ(x.AddSheet("A", QStringList{}, true), 1);
+        long nummer = 0;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+            nummer = Fehlerwacht::Instance().ErrNumber();
+            Fehlerwacht::Instance().cmdContinue_Click(f.knopf);
+        });
+        EXPECT_EQ(x.AddToSheet(1, QStringList{"sa", "Nx5", "sb"}, 0, 0, true), f.ergebnis) << f.knopf;
+        EXPECT_EQ(nummer, 13) << f.knopf;
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        ASSERT_TRUE(x.Save());
+        const auto c = XlsxLesen(path).zellen.value(0);
+        QStringList zellen;
+        for (auto it = c.begin(); it != c.end(); ++it)
+            zellen << it.key() + "=" + it.value().wert + (it.value().zahl ? " (" + it.value().format + ")" : QString());
+        zellen.sort();
+        EXPECT_EQ(zellen, f.zellen) << f.knopf;
+    }
 }

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
+#include "platform/DialogDriver.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,28 @@ QComboBox* Combo(frmTLAssistent* w, long element) { return qobject_cast<QComboBo
 void Beenden(frmTLAssistent* w) {
     if (w) w->Schliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The first column of the rows sql gives on the database's SQLite file, through a connection
+// of its own.
+QStringList Sqlite(const QString& dbd, const char* sql) {
+    QStringList out;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(dbd + "/Daten.sqlite").constData(), &h, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(
+                  h, sql,
+                  [](void* p, int, char** v, char**) {
+                      static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0] ? v[0] : ""));
+                      return 0;
+                  },
+                  &out, &err),
+              SQLITE_OK)
+        << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return out;
 }
 
 QStringList MsgBoxes() {
@@ -206,4 +231,86 @@ TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
     Beenden(w);
     ziel.reset();
     EXPECT_EQ(Inhalt(db, 1), (QList<QStringList>{{"Alt"}, {"A"}, {"B"}}));
+}
+
+// A file that breaks the form is told on leaving page 1, with its lines: "No" keeps page 1 and
+// stores nothing, "Yes" imports every line as its own record.
+TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    QFile fixture(TestEnv::Fixture("csv/Streuzeichen.csv"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString csv = Datei(folder, "Streu.csv",
+                              fixture.readAll() + "M\xFCller;Jan;Bonn\r\n");  // a CP1252 line in UTF-8
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+
+    const QString warnung =
+        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r"
+        "Zeile 4: Das Anführungszeichen am Feldanfang wird nicht geschlossen.\r"
+        "Zeile 7: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.\r\r"
+        "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
+        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
+    TestEnv::Dialogs() << MB::IdNo;
+    w->MainButton(1)->click();
+    EXPECT_EQ(w->PageNr(), 1);
+    EXPECT_EQ(MsgBoxes(), QStringList{warnung});
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().flags, MB::YesNo | MB::Exclamation | MB::DefaultButton2);
+
+    // Asked again on the next try; yes goes on.
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdYes << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    EXPECT_EQ(MsgBoxes(), (QStringList{warnung, "Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."}));
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 5 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
+                                 {"Alt", "Zeile 1\r\nZeile 2", "x"},
+                                 {"\"Meier", "Eva", "Bonn"},
+                                 {"Schulz", "Max", "Köln"},
+                                 {"Huber", "Anna", "Ulm"},
+                                 {"Müller", "Jan", "Bonn"},
+                             }));
+}
+
+TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
+    const QString folder = TestEnv::Folder("import");
+    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Meier"}, {"Weg"}, {"Schulz"}});
+    {
+        clsTLDBPtr q = DatenbankenTest::Open(quelle);
+        clsTLRecordPtr r = q->Record(2);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->Feld(1), "Weg");
+        r->SetGeloescht(true);
+    }
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 2;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << quelle + ".DBD";
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    ASSERT_EQ(w->Elemente(), 2);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    EXPECT_EQ(w->Data(2)->Caption, "Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: 1.");
+    Beenden(w);
+    ziel.reset();
+    // Read back with plain SQLite: the source still holds the deleted record, the target not.
+    EXPECT_EQ(Sqlite(quelle + ".DBD", "SELECT f1 || ':' || geloescht FROM records ORDER BY nr"),
+              (QStringList{"Meier:0", "Weg:1", "Schulz:0"}));
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || ':' || geloescht FROM records ORDER BY nr"),
+              (QStringList{"Meier:0", "Schulz:0"}));
 }

@@ -18,3 +18,29 @@ TEST(Cp1252, OutsideInputIsUtf8WhenValidElseCp1252) {
     EXPECT_EQ(Cp1252::decodeUtf8OrCp1252("Stra\xC3\x9F" "e"), QString::fromUtf8("Straße"));
     EXPECT_EQ(Cp1252::decodeUtf8OrCp1252("Stra\xDF" "e"), QString::fromUtf8("Straße"));
 }
+
+TEST(Cp1252, OutsideInputIsDecodedLineByLine) {
+    struct Fall {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        QList<qsizetype> cp1252;
+    };
+    const QList<Fall> faelle = {
+        {"all UTF-8", "K\xC3\xB6ln\r\nB\xC3\xBCren\n", QString::fromUtf8("Köln\r\nBüren\n"), {}},
+        {"all CP1252, no mix told", "K\xF6ln\nB\xFCren", QString::fromUtf8("Köln\nBüren"), {}},
+        {"one CP1252 line among UTF-8 ones, lines ending CR LF, LF and CR",
+         "K\xC3\xB6ln\r\nx\nB\xFCren\rM\xC3\xBCller\r\nSch\xE4" "fer",
+         QString::fromUtf8("Köln\r\nx\nBüren\rMüller\r\nSchäfer"), {3, 5}},
+        {"ASCII lines mix with nothing", "abc\nK\xF6ln\n", QString::fromUtf8("abc\nKöln\n"), {}},
+        {"byte-order mark dropped", "\xEF\xBB\xBF[Abschnitt]\r\nA=\xC3\xA4", QString::fromUtf8("[Abschnitt]\r\nA=ä"), {}},
+        {"byte-order mark, then a CP1252 line", "\xEF\xBB\xBF\xC3\xA4\n\xE4", QString::fromUtf8("ä\nä"), {2}},
+        {"empty", "", QString(), {}},
+    };
+    for (const Fall& f : faelle) {
+        QList<qsizetype> cp1252{99};
+        EXPECT_EQ(Cp1252::decodeUtf8OrCp1252(f.bytes, cp1252), f.text) << f.name;
+        EXPECT_EQ(cp1252, f.cp1252) << f.name;
+        EXPECT_EQ(Cp1252::decodeUtf8OrCp1252(f.bytes), f.text) << f.name;
+    }
+}

@@ -54,4 +54,21 @@ TEST(PostalCodes, SharedCodesFollowThePreviousFieldAndAMissingFileFindsNothing) 
     EXPECT_EQ(plz.Count(), 0);
 }
 
+// A directory that is UTF-8 but for one CP1252 line keeps the umlauts of both kinds of line.
+TEST(PostalCodes, AFileOfMixedEncodingsIsReadLineByLine) {
+    const QString path = TestEnv::Folder(QStringLiteral("plz-gemischt")) + QStringLiteral("/PLZ.dat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "50667;K\xC3\xB6ln;NRW\r\n33142;B\xFCren;NRW\r\n");
+    f.close();
+    clsPLZ plz;
+    plz.SetDataFile(path);
+    EXPECT_EQ(plz.Count(), 2);
+    QString code, ort, extra;
+    ASSERT_TRUE(plz.FindPLZ(QStringLiteral("50667"), QString(), code, ort, extra));
+    EXPECT_EQ(ort, QStringLiteral("Köln"));
+    ASSERT_TRUE(plz.FindPLZ(QStringLiteral("33142"), QString(), code, ort, extra));
+    EXPECT_EQ(ort, QStringLiteral("Büren"));
+}
+
 }  // namespace

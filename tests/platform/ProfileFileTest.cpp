@@ -63,4 +63,14 @@ TEST(ProfileFileWrite, CreatesAMissingFileAndLeavesAnUnchangedOneAlone) {
     Q_UNUSED(written);
 }
 
+// Files from outside may carry a byte-order mark and mix UTF-8 with CP1252 lines: every line is
+// read in its own character set, the mark is no part of the first section's name.
+TEST(ProfileFileRead, EachLineInItsOwnCharacterSet) {
+    const QString path = TestEnv::Folder(QStringLiteral("ini-gemischt")) + QStringLiteral("/Server.ini");
+    Put(path, "\xEF\xBB\xBF[Programm]\r\nName=M\xC3\xBCller\r\nOrt=K\xF6ln\r\nStra\xC3\x9F" "e=Hauptstra\xC3\x9F" "e 1\r\n");
+    EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("Programm"), QStringLiteral("Name")), QStringLiteral("Müller"));
+    EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("Programm"), QStringLiteral("Ort")), QStringLiteral("Köln"));
+    EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("programm"), QStringLiteral("Straße")), QStringLiteral("Hauptstraße 1"));
+}
+
 }  // namespace
