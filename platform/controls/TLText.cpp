@@ -64,6 +64,8 @@ void TLText::SetText(const QString& text) {
     m_value = text;
     m_edited = false;
     m_edit->setText(DisplayText(text));
+    // Shown from its start: a value wider than the field shows its beginning, not its end.
+    m_edit->setCursorPosition(0);
 }
 
 void TLText::SetInput(const QString& text) {
@@ -286,8 +288,9 @@ bool TLText::CheckOnLeave() {
             if (m_typ == Date && m_subType == 1) {
                 m_edit->setText(stored);
             } else if (m_typ == Date) {
-                // Always with the full year, so that the user sees which century was read.
-                m_edit->setText(Dates().ToDisplay(stored));
+                // Always with the full year, so that the user sees which century was read: in a
+                // field shorter than dd.mm.yyyy as the eight digits it is stored with.
+                m_edit->setText(m_maxLength > 0 && m_maxLength < 10 ? stored : Dates().ToDisplay(stored));
             } else {
                 double v = 0;
                 GermanNumber::Read(t, v);

@@ -4,6 +4,7 @@
 // ddmmyyyy with the full year, German numbers with "." as decimal point), every other field
 // exactly what it held, also texts longer than their field, memos and chain rows.
 #include "MaskFixture.h"
+#include "support/WaitFor.h"
 
 #include "lists/frmKettenTab.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -13,7 +14,9 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -169,11 +172,21 @@ TEST_P(RoundTrip, ChangedFieldsHoldTheStoredFormAndUntouchedOnesWhatTheyHeld) {
         Settle();
         EXPECT_EQ(iom.KettenFenster(), nullptr);
     }
-    // The one change, then F10 on the mask.
+    // The one change, then F10 on the mask: from the field itself, or (tidied on leaving) from
+    // the next one.
     if (c.field > 0) {
         Type(w, c.field, c.typed);
         if (c.typed.isEmpty()) QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_Delete);
-        QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_F10);
+        if (std::string(c.name) == "Adressen_birthday_digits") {
+            QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_F10);
+        } else {
+            QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_Tab);
+            Settle();
+            if (std::string(c.name) == "Adressen_birthday_dotted") Shot(w, QStringLiteral("Adressen-GebDatum"));
+            QWidget* next = w->window()->focusWidget();
+            ASSERT_NE(next, nullptr);
+            QTest::keyClick(next, Qt::Key_F10);
+        }
     } else {
         w->IO(1)->SetFocus();
         QTest::keyClick(w->IO(1)->Entry(), Qt::Key_F10);
@@ -221,5 +234,69 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Briefe_created", "Briefe", 2, QStringLiteral("1.1.2000"), QStringLiteral("01012000")},
         Case{"Briefe_changed_time", "Briefe", 5, QStringLiteral("1745"), QStringLiteral("17:45")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Field of record nr in an SQLite data file, read with plain SQLite.
+QString StoredIn(const QString& file, long nr, int field) {
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT f%1 FROM records WHERE nr=%2").arg(field).arg(nr).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The real program as a user drives it: Datenbanken > Adressen, Neu, "Adler", Tab to the birthday,
+// 15031945, F10; the database file holds the date with its full year.
+TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    QFile a(answers);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.close();
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
+    lines << QStringLiteral("type:=15031945") << QStringLiteral("key:F10");
+    QFile act(actions);
+    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
+    act.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    act.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnv::BinaryPath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString file;
+    const auto stored = [&] {
+        if (file.isEmpty())
+            for (QDirIterator it(home, {QStringLiteral("Daten.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                if (const QString f = it.next(); f.contains(QLatin1String("Adressen.DBD"))) file = f;
+        return file.isEmpty() ? QString() : StoredIn(file, 1, 11);
+    };
+    const bool done = TestWait::WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= lines.size(); });
+    const bool saved = TestWait::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    program.terminate();
+    program.waitForFinished(15000);
+    if (program.state() != QProcess::NotRunning) program.kill();
+    EXPECT_TRUE(done) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    ASSERT_TRUE(saved) << ReadText(answers + QStringLiteral(".shown")).toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("15031945"));
+    EXPECT_EQ(StoredIn(file, 1, 1), QStringLiteral("Adler"));
+}
 
 }  // namespace

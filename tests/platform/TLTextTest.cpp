@@ -106,12 +106,12 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
     EXPECT_EQ(first->Text(), QStringLiteral("01.02.2026"));
 
     // A short date field shows a typed date with its full year too, so that the century read
-    // is seen, and takes a set date whole.
+    // is seen (as the eight digits it is stored with), and takes a set date whole.
     first->SetMaxLength(8);
     first->SetText(QString());
     Type(first, QStringLiteral("24.12.26"));
     Leave();
-    EXPECT_EQ(first->Text(), QStringLiteral("24.12.2026"));
+    EXPECT_EQ(first->Text(), QStringLiteral("24122026"));
     EXPECT_EQ(first->Value(), QStringLiteral("24122026"));
     first->SetText(QStringLiteral("24.12.2026"));
     EXPECT_EQ(first->Text(), QStringLiteral("24.12.2026"));
@@ -173,9 +173,10 @@ TEST_F(TLTextTest, TypedTextIsLimitedAndGivesItsStoredForm) {
         QString typed, shown, value;
     };
     for (const Fall& f : {Fall{1, 0, 0, 5, QStringLiteral("abcdefg"), QStringLiteral("abcde"), QStringLiteral("abcde")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15.03.1945"), QStringLiteral("15031945")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15.03.1945"), QStringLiteral("15.03.1945"), QStringLiteral("15031945")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.03.1945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.3.45"), QStringLiteral("15032045"), QStringLiteral("15032045")},
+                          Fall{7, 0, 0, 10, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.500"), QStringLiteral("1500,00"), QStringLiteral("1500.00")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.234,56"), QStringLiteral("1234,56"), QStringLiteral("1234.56")},
                           Fall{4, 0, 0, 6, QStringLiteral("0815"), QStringLiteral("0815"), QStringLiteral("0815")}}) {
