@@ -256,7 +256,7 @@ QString ReadText(const QString& path) {
 }
 
 // The real program as a user drives it: Datenbanken > Adressen, Neu, "Adler", Tab to the birthday,
-// 15031945, F10; the database file holds the date with its full year.
+// 15031945, Tab, F10; the database file holds the date with its full year.
 TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     const QString home = TestEnv::Home();
     const QString answers = home + QStringLiteral("/answers");
@@ -266,7 +266,12 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     a.close();
     QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
     for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
-    lines << QStringLiteral("type:=15031945") << QStringLiteral("key:F10");
+    QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+    if (shots.isEmpty()) shots = TestEnv::Folder(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+    // Left with Tab (the date is tidied), pictured, and saved with F10 from the next field.
+    lines << QStringLiteral("type:=15031945") << QStringLiteral("key:Tab")
+          << QStringLiteral("shot:") + shots + QStringLiteral("/Programm-Adresse-neu.png") << QStringLiteral("key:F10");
     QFile act(actions);
     ASSERT_TRUE(act.open(QIODevice::WriteOnly));
     act.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
