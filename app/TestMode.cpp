@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -248,6 +249,24 @@ private:
             main->showNormal();
             main->resize(arg.section(QLatin1Char('x'), 0, 0).toInt(), arg.section(QLatin1Char('x'), 1).toInt());
             AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("key")) {
+            static const QMap<QString, int> keys{{QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Return"), Qt::Key_Return},
+                                                 {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("F2"), Qt::Key_F2},
+                                                 {QStringLiteral("F3"), Qt::Key_F3},         {QStringLiteral("F9"), Qt::Key_F9},
+                                                 {QStringLiteral("F10"), Qt::Key_F10}};
+            if (!keys.contains(arg)) return Outcome::Unknown;
+            QPointer<QWidget> w = QApplication::focusWidget();
+            if (!w) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            const int key = keys.value(arg);
+            QTimer::singleShot(0, w, [w, key] {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                if (w) QApplication::sendEvent(w, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                if (w) QApplication::sendEvent(w, &release);
+            });
             return Outcome::Done;
         }
         return Outcome::Unknown;

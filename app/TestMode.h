@@ -25,7 +25,9 @@
 //                                shown child window's frame ("area|0|0|w|h", then
 //                                "name|x|y|w|h|buttons outside the area"), "resize:<w>x<h>"
 //                                gives the main window that size, "wait:<name>" waits for the
-//                                visible control of that object name or button caption. An action
+//                                visible control of that object name or button caption, "key:<key>"
+//                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
+//                                that has the focus. An action
 //                                whose target is not there yet is tried again for 10 seconds.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the

@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
+#include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -12,8 +13,17 @@
 #include "wizard/frmTLAssistent.h"
 
 namespace {
-
-
+// The new content as the field stores it (a date with its full year, a German number with "."
+// as decimal point); false with the message when the typed text cannot be read for the field.
+bool NeuerInhaltGespeichert(const clsTLDBPtr& db, long feld, const QString& eingabe, QString& stored, QString& message) {
+    const clsControlPtr maske = db ? db->Maske() : nullptr;
+    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+    if (!io) {
+        stored = eingabe;
+        return true;
+    }
+    return Speicherform::AusEingabe(Speicherform::VonFeld(*io), eingabe, stored, message);
+}
 }  // namespace
 
 void TLDatenbanken::FeldinhaltAendernZeigen() {
@@ -26,6 +36,15 @@ void TLDatenbanken::FeldinhaltAendernZeigen() {
     AssiFeldinhaltAendern = a;
     connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
     connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
+    // What is typed on page 2 must be readable for the chosen field; it is refused, not guessed.
+    connect(a, &frmTLAssistent::AssValidate, this, [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
+        if (page != 2) return;
+        QString stored;
+        if (!NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a->Data(2)->Result, stored, msg)) {
+            cancel = true;
+            errObjNr = 2;
+        }
+    }, Qt::DirectConnection);
     connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
     connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
     connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);
@@ -99,7 +118,11 @@ void TLDatenbanken::AssiFeldinhaltAendern_SaveResults(long Page) {
         mAendernFeld = a.Data(1)->Result.toLong();
         mAendernText = a.Data(1)->Result2;
     } else if (Page == 2) {
-        mNeuerInhalt = a.Data(2)->Result;
+        // Stored in the field's own form: the entry field shows dates and numbers for reading.
+        QString stored, message;
+        mNeuerInhalt = NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a.Data(2)->Result, stored, message)
+                           ? stored
+                           : a.Data(2)->Result;
     }
 }
 

@@ -143,7 +143,7 @@ void clsKalenderButton::DateClick() {
     if (!m_open || !m_kalender || !FieldWritable()) return;
     const QString value = m_kalender->Value();
     if (auto* t = qobject_cast<TLText*>(m_field)) {
-        t->SetText(t->Typ() == TLText::Date ? value : Dates().ToDisplay(value));
+        t->SetInput(t->Typ() == TLText::Date ? value : Dates().ToDisplay(value));
     } else if (auto* e = qobject_cast<QLineEdit*>(m_field)) {
         e->setText(Dates().ToDisplay(value));
     } else if (auto* l = qobject_cast<QLabel*>(m_field)) {

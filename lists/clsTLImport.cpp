@@ -7,6 +7,7 @@
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsFileDialog.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -315,6 +316,16 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
+QString clsTLImport::Zielform(long feld, const QString& wert) const {
+    // A date lands in the stored form with its full year ("15.03.1945" and "1945-03-15" both
+    // store "15031945"); a text that is no date, and every other kind, is taken as it comes.
+    const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
+    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+    if (!io || io->Typ >= 254 || (io->Typ & 7) != 7 || (io->Typ & 0x20)) return wert;
+    const QString stored = Dates().ToStorage(wert);
+    return stored.isEmpty() ? wert : stored;
+}
+
 bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
     weiter = true;
     for (;;) {
@@ -329,7 +340,7 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
                     return false;
                 }
             }
-            rec->SetFeld(m_zielNr.value(p - 1), werte.value(k));
+            rec->SetFeld(m_zielNr.value(p - 1), Zielform(m_zielNr.value(p - 1), werte.value(k)));
         }
         if (!rec) return true;
         try {

@@ -59,6 +59,8 @@ private:
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
+    // The value as target field feld stores it.
+    QString Zielform(long feld, const QString& wert) const;
     void QuelleSchliessen();
 
     QPointer<frmTLAssistent> m_assi;

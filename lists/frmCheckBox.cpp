@@ -285,9 +285,11 @@ void frmCheckBox::Build(const QString& caption) {
                 setTabOrder(t, v);
                 previous = v;
             } else if (m_mode == 1) {
+                // The field's kind and length first: they shape what the user types, never the
+                // value put in.
+                describe(t, valueIo);
                 t->SetText(m_options[r].value);
                 t->SetCaption(text);
-                describe(t, valueIo);
                 if (!seenName) beforeFirstName.push_back(t);
                 previous = t;
             } else {
@@ -368,7 +370,7 @@ void frmCheckBox::OkClick() {
             // A field of an additional entry: written after all others.
         } else if (txt) {
             s = txt->Caption();
-            v = txt->Text();
+            v = txt->Value();
         } else if (chk && chk->isChecked()) {
             s = chk->text();
         }
@@ -382,10 +384,10 @@ void frmCheckBox::OkClick() {
     }
     if (m_mode == 1)
         for (long p : m_pairs) {
-            const QString name = m_txt[std::size_t(p)]->Text();
+            const QString name = m_txt[std::size_t(p)]->Value();
             if (name.isEmpty()) continue;
             if (newRow) result.emplace_back();
-            result.back() = {m_txt[std::size_t(p + 1)]->Text(), name};
+            result.back() = {m_txt[std::size_t(p + 1)]->Value(), name};
             newRow = true;
         }
     if (result.size() > 1 && result.back().text.isEmpty()) result.pop_back();

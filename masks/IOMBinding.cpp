@@ -49,7 +49,9 @@ QString IOM::Text(long index) const {
             const bool digits = (io.Flags & 7) == 0;
             result = on ? (digits ? QStringLiteral("1") : QStringLiteral("J")) : (digits ? QStringLiteral("0") : QStringLiteral("N"));
         } else if (TLText* t = w->IO(index)) {
-            result = t->Text();
+            // The field's value: what the record gave it while untouched, what was typed in its
+            // stored form after an edit.
+            result = t->Value();
         }
     }}});
     return result;

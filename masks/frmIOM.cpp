@@ -231,6 +231,8 @@ QString frmIOM::FieldRTF(long index) const {
     const TLIOPtr io = Feld(index);
     if (!box || !io || !(io->Typ & 0x100)) return QString();
     RichTextBox rtb(box->document());
+    // An untouched field gives back what the record gave it, in whatever form it was stored.
+    if (QString given; rtb.Unveraendert(given)) return given;
     if (io->Flags & 0x20) return rtb.Text().isEmpty() ? QString() : rtb.TextRTF();
     return rtb.Text();
 }

@@ -53,7 +53,7 @@ void frmIOM::IO_Change(long i) {
     if (!m_created || i > long(m_layout.fields.size()) - 1) return;
     if (m_validator) m_validator->Pruefen(IO(i));
     Q_EMIT Change(i);
-    if (m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, IO(i)->Text());
+    if (m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, IO(i)->Value());
 }
 
 void frmIOM::Check_Click(long i) {
@@ -72,7 +72,14 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
             const QString u = text.toUpper();
             cb->setChecked(!(u == QLatin1String("N") || u.isEmpty() || u == QLatin1String("0")));
         } else if (TLText* t = IO(n)) {
-            if (t->Text() != text) t->SetText(text);
+            // A typed text is typed in the linked field too; a value the program put in stays
+            // the program's, so that neither field's save changes it.
+            TLText* source = IO(start);
+            if (source && source->Edited()) {
+                if (t->Text() != source->Text()) t->SetInput(source->Text());
+            } else if (t->Value() != text || t->Edited()) {
+                t->SetText(text);
+            }
         }
         n = m_layout.fields[size_t(n)].linkNext;
     }

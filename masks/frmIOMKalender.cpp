@@ -21,7 +21,7 @@ void frmIOM::BuildCalendar() {
     Tw::Move(m_frKalender, 0, 0, 2184, 2364);
     connect(m_tlCalendar, &tlCalendar::DateClick, this, [this] {
         if (m_calendarReady)
-            if (TLText* t = IO(m_calendarField)) t->SetText(m_tlCalendar->Value());
+            if (TLText* t = IO(m_calendarField)) t->SetInput(m_tlCalendar->Value());
     });
     connect(m_tlCalendar, &tlCalendar::Verlassen, this, [this] { Common().SafeSetFocus(IO(m_calendarField)); });
     connect(m_tlCalendar, &tlCalendar::LostFocus, this, [this] {

@@ -326,7 +326,7 @@ void frmTLAssistent::Kalender_DateClick(int index) {
             // The field's own change notification stays quiet: the choice raises its one Change below.
             const bool was = m_guard.TLText;
             m_guard.TLText = true;
-            t->SetText(cal->Value());
+            t->SetInput(cal->Value());
             m_guard.TLText = was;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/controls/DatenGridModel.h"
 
+#include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -289,9 +290,18 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     clsTLRecordPtr rec = RecordAt(index.row());
     if (!rec) return false;
-    const long feld = m_cols.at(index.column())->FeldNr;
+    const TLIO& col = *m_cols.at(index.column());
+    const long feld = col.FeldNr;
+    // A cell left as it was is not stored again; a typed one is stored in the field's form
+    // (dates with the full year, German numbers with "." as decimal point) or refused.
+    if (value.toString() == rec->Feld(feld)) return true;
+    QString stored, message;
+    if (!Speicherform::AusEingabe(Speicherform::VonFeld(col), value.toString(), stored, message)) {
+        Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
+        return false;
+    }
     try {
-        rec->SetFeld(feld, value.toString());
+        rec->SetFeld(feld, stored);
         rec->Speichern();
     } catch (const TLError& e) {
         rec->Zuruecksetzen();

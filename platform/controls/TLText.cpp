@@ -3,8 +3,12 @@
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/DropArgs.h"
+#include "platform/controls/TypedLength.h"
+#include "platform/tlrtm/GermanNumber.h"
+#include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsEnvironment.h"
 #include "platform/winapi/VirtualKeys.h"
 
 #include <QDragEnterEvent>
@@ -20,21 +24,13 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <cmath>
 
 namespace {
 constexpr int kDesignWidth = 3180;
-
-bool ReadNumber(const QString& text, double& value) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok;
-}
 }  // namespace
 
-TLText::TLText(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_edit(new QLineEdit(this)) {
+TLText::TLText(QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(this)), m_edit(new QLineEdit(this)), m_limit(new TypedLength(m_edit, 0)) {
     m_label->setBuddy(m_edit);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -43,8 +39,16 @@ TLText::TLText(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
     resize(Units::TwipsToPixelsX(kDesignWidth), m_edit->sizeHint().height());
-    connect(m_edit, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+    // A user edit is known here whichever of textEdited and textChanged comes first: the line's
+    // modified flag is set by then.
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (m_edit->isModified()) m_edited = true;
+        Q_EMIT Change();
+    });
+    // After the length limit (connected first), so the text as it stands now.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        const QString t = m_edit->text();
         if (m_textSwitch && m_typ < Whole && t != t.toUpper()) {
             const int pos = m_edit->cursorPosition();
             m_edit->setText(t.toUpper());
@@ -57,21 +61,30 @@ TLText::TLText(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_
 QString TLText::Text() const { return m_edit->text(); }
 
 void TLText::SetText(const QString& text) {
-    // A date longer than a short date field takes is written with the field's year form rather
-    // than cut off (which would turn "24.12.2026" into the year 2020).
-    if (m_typ == Date && m_subType != 1 && m_maxLength > 0 && text.trimmed().size() > m_maxLength) {
-        const QDate d = clsDates::Parse(text.trimmed());
-        if (d.isValid()) {
-            m_edit->setText(DateText(d));
-            return;
-        }
-    }
-    m_edit->setText(text);
+    m_value = text;
+    m_edited = false;
+    m_edit->setText(DisplayText(text));
+    // Shown from its start: a value wider than the field shows its beginning, not its end.
+    m_edit->setCursorPosition(0);
 }
 
-QString TLText::DateText(const QDate& d) const {
-    // Fields shorter than ten characters hold the year with two digits.
-    return d.toString(m_maxLength > 0 && m_maxLength < 10 ? QStringLiteral("dd.MM.yy") : QStringLiteral("dd.MM.yyyy"));
+void TLText::SetInput(const QString& text) {
+    m_edit->setText(text);
+    m_edited = true;
+}
+
+QString TLText::Value() const {
+    if (!m_edited) return m_value;
+    QString stored, message;
+    return Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message) ? stored : m_edit->text();
+}
+
+QString TLText::DisplayText(const QString& value) const {
+    if (m_typ != Decimal || m_decimals <= 0) return value;
+    QString shown = value;
+    const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+    if (dot >= 0) shown.replace(dot, 1, Env().DecimalSep());
+    return shown;
 }
 
 void TLText::SetCaption(const QString& caption) {
@@ -81,15 +94,28 @@ void TLText::SetCaption(const QString& caption) {
     Relayout();
 }
 
+int TLText::TypingLimit() const {
+    // A date field takes the ten characters of dd.mm.yyyy whatever its length: its stored form
+    // holds the full year, and a cut "15.03.19" would be another date.
+    if (m_typ == Date && m_subType != 1 && m_maxLength > 0) return qMax(m_maxLength, 10);
+    return m_maxLength;
+}
+
 void TLText::SetTyp(int typ) {
     m_typ = typ;
+    m_limit->SetMax(TypingLimit());
     m_edit->setReadOnly(m_locked || m_typ == Special);
     m_edit->setAlignment(m_typ == Whole || m_typ == Decimal ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+void TLText::SetSubType(int subType) {
+    m_subType = subType;
+    m_limit->SetMax(TypingLimit());
+}
+
 void TLText::SetMaxLength(int length) {
     m_maxLength = length < 0 ? 0 : length;
-    m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    m_limit->SetMax(TypingLimit());
     if (m_autoSize) Relayout();
 }
 
@@ -252,25 +278,27 @@ bool TLText::HandleKey(QKeyEvent& e) {
 }
 
 bool TLText::CheckOnLeave() {
+    // Only what the user typed is checked and tidied; a value the program put in stays as it is.
+    if (!m_edited || m_edit->isReadOnly()) return true;
     const QString t = m_edit->text().trimmed();
-    if (t.isEmpty() || m_edit->isReadOnly()) return true;
-    QString message;
-    if (m_typ == Date && m_subType == 1) {
-        const QTime time = clsDates::ParseTime(t);
-        if (time.isValid()) m_edit->setText(time.toString(QStringLiteral("HH:mm")));
-        else message = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein (SS:MM).");
-    } else if (m_typ == Date) {
-        const QDate d = clsDates::Parse(t);
-        if (d.isValid()) m_edit->setText(DateText(d));
-        else message = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
-    } else if (m_typ == Whole || m_typ == Decimal) {
-        double v = 0;
-        if (!ReadNumber(t, v) || (m_typ == Whole && v != std::floor(v))) {
-            message = QStringLiteral("Bitte geben Sie eine Zahl ein.");
-        } else if ((m_min != 0 || m_max != 0) && m_max >= m_min && (v < m_min || v > m_max)) {
-            message = QStringLiteral("Der Wert muss zwischen %1 und %2 liegen.").arg(m_min).arg(m_max);
-        } else if (m_typ == Decimal && m_decimals > 0) {
-            m_edit->setText(QString::number(v, 'f', m_decimals).replace(QLatin1Char('.'), QLatin1Char(',')));
+    if (t.isEmpty()) return true;
+    QString message, stored;
+    if (m_typ == Date || m_typ == Whole || m_typ == Decimal) {
+        if (Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, t, stored, message)) {
+            if (m_typ == Date && m_subType == 1) {
+                m_edit->setText(stored);
+            } else if (m_typ == Date) {
+                // Always with the full year, so that the user sees which century was read: in a
+                // field shorter than dd.mm.yyyy as the eight digits it is stored with.
+                m_edit->setText(m_maxLength > 0 && m_maxLength < 10 ? stored : Dates().ToDisplay(stored));
+            } else {
+                double v = 0;
+                GermanNumber::Read(t, v);
+                if ((m_min != 0 || m_max != 0) && m_max >= m_min && (v < m_min || v > m_max))
+                    message = QStringLiteral("Der Wert muss zwischen %1 und %2 liegen.").arg(m_min).arg(m_max);
+                else if (m_typ == Decimal && m_decimals > 0)
+                    m_edit->setText(QString(stored).replace(QLatin1Char('.'), Env().DecimalSep()));
+            }
         }
     }
     if (message.isEmpty()) return true;

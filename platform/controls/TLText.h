@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class TypedLength;
 
 class TLText : public QWidget {
     Q_OBJECT
@@ -17,11 +18,21 @@ public:
 
     explicit TLText(QWidget* parent = nullptr);
 
-    // The value (default member): the field's text.
+    // The text the entry part shows.
     QString Text() const;
+    // Puts a value into the field (the program's, not the user's): it is shown as it is (a
+    // decimal field shows its "." as the decimal comma) and never cut or reformatted, and
+    // Value gives it back exactly until the user edits the field.
     void SetText(const QString& text);
-    QString Value() const { return Text(); }
+    // The value (default member): what the program put in while the user has not edited the
+    // field; after an edit the typed text in its stored form (dates ddmmyyyy, numbers with "."
+    // as decimal point, see Speicherform), or the text as typed when it cannot be read.
+    QString Value() const;
     void SetValue(const QString& text) { SetText(text); }
+    // Text the user chose through a helper of the field (calendar, pick list): counts as typed.
+    void SetInput(const QString& text);
+    // True once the user has changed the text since the program last put a value in.
+    bool Edited() const { return m_edited; }
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
@@ -29,7 +40,7 @@ public:
     int Typ() const { return m_typ; }
     void SetTyp(int typ);
     int SubType() const { return m_subType; }
-    void SetSubType(int subType) { m_subType = subType; }
+    void SetSubType(int subType);
     int Decimals() const { return m_decimals; }
     void SetDecimals(int decimals) { m_decimals = decimals < 0 ? 0 : decimals; }
     int MaxLength() const { return m_maxLength; }
@@ -117,14 +128,20 @@ private:
     bool AcceptsChar(QChar c) const;
     // Own checks and tidying when the field is left; false keeps the focus.
     bool CheckOnLeave();
-    // A date in the form the field's length allows.
-    QString DateText(const QDate& d) const;
+    // How many characters the user may type.
+    int TypingLimit() const;
+    // The text shown for a value the program puts in.
+    QString DisplayText(const QString& value) const;
     bool HandleDrag(QEvent* event);
     void Relayout();
     int PreferredEntryPixels() const;
 
     QLabel* m_label;
     QLineEdit* m_edit;
+    TypedLength* m_limit;
+    // The value the program put in, and whether the user has edited the text since.
+    QString m_value;
+    bool m_edited = false;
     QString m_caption;
     QString m_helpText;
     QString m_displayChar;

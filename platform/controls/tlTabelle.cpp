@@ -3,6 +3,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
+#include "platform/controls/TypedLength.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/TLIO.h"
@@ -39,8 +40,9 @@ public:
             editor = combo;
         } else {
             auto* edit = new QLineEdit(parent);
+            // The column's length limits what is typed; the cell's text reaches the editor whole.
             const auto& f = m_t->m_felder.value(col);
-            if (f && f->Laenge > 0) edit->setMaxLength(int(f->Laenge));
+            if (f && f->Laenge > 0) new TypedLength(edit, int(f->Laenge));
             editor = edit;
         }
         return editor;

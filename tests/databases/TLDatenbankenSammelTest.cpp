@@ -3,11 +3,15 @@
 #include "DatenbankenTestSupport.h"
 
 #include "masks/frmIOM.h"
+#include "platform/controls/TLText.h"
+#include "platform/tlrtm/GermanNumber.h"
 #include "platform/tlrtm/print/PrintRecording.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -224,6 +228,55 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
         for (long r : satz) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;
         Schliesse(c);
     }
+}
+
+// The new content is typed the way a German user types it and stored in the field's form: a
+// date with its full year, a number with "." as decimal point; what could be misread is refused
+// on the page and nothing is changed.
+TEST(TLDatenbankenFeldinhalt, TypedDatesAndNumbersAreStoredInTheFieldsForm) {
+    const QString path = Datenbank(QStringLiteral("Formen"),
+                                   {{QStringLiteral("&Name"), 1, 0}, {QStringLiteral("Feld 2"), 1, 0},
+                                    {QStringLiteral("Datum"), 7, 0}, {QStringLiteral("Betrag"), 5, 2}},
+                                   {{QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("01012000"), QStringLiteral("1.5")},
+                                    {QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("01012000"), QStringLiteral("1.5")}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 1);
+    const auto tippe = [&](int feld, const QString& text) {
+        l->cmdButtons(6)->click();
+        frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+        EXPECT_TRUE(a);
+        if (!a) return a;
+        qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1))->setCurrentRow(feld - 1);
+        a->MainButton(1)->click();
+        auto* t = qobject_cast<TLText*>(a->Ctrl(QStringLiteral("TLText"), 2));
+        EXPECT_TRUE(t);
+        if (!t) return a;
+        t->Entry()->setFocus();
+        QTest::keyClicks(t->Entry(), text);
+        a->MainButton(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    };
+    const auto feld = [&](long satz, int f) { return DatenbankenTest::Open(path)->Record(satz)->Feld(f); };
+    EXPECT_EQ(tippe(3, QStringLiteral("15.3.1945")), nullptr);
+    EXPECT_EQ(feld(1, 3), QStringLiteral("15031945"));
+    EXPECT_EQ(tippe(4, QStringLiteral("1.500")), nullptr);
+    EXPECT_EQ(feld(1, 4), QStringLiteral("1500.00"));
+    EXPECT_EQ(tippe(4, QStringLiteral("1.234,56")), nullptr);
+    EXPECT_EQ(feld(1, 4), QStringLiteral("1234.56"));
+    // "1.50" may mean one and a half: the page stays with the message, nothing is written.
+    frmTLAssistent* a = tippe(4, QStringLiteral("1.50"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->PageNr(), 2);
+    EXPECT_EQ(a->lblInfo(1)->text(), GermanNumber::Message());
+    EXPECT_EQ(feld(1, 4), QStringLiteral("1234.56"));
+    EXPECT_EQ(feld(2, 4), QStringLiteral("1.5"));
+    a->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Schliesse(c);
 }
 
 TEST(TLDatenbankenFeldinhalt, FinishOnAnEmptiedListDoesNothing) {

@@ -124,6 +124,42 @@ TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
                              }));
 }
 
+// A date lands in its stored form with the full year, whichever way the file writes it; a text
+// that is no date is taken as it comes.
+TEST(clsTLImport, DatesLandInTheStoredForm) {
+    const QString folder = TestEnv::Folder("import-datum");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Geboren", "Uhrzeit"}, {{1, 0, 0}}, {}, 2147483647, {1, 7, 39});
+    const QString csv = Datei(folder, "Daten.csv",
+                              "Name;Geboren;Uhrzeit\r\n"
+                              "Eins;15.03.1945;9:30\r\n"
+                              "Zwei;1945-03-15;09:30\r\n"
+                              "Drei;15031945;\r\n"
+                              "Vier;unbekannt;\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
+    Combo(w, 4)->setCurrentIndex(1);
+    Combo(w, 6)->setCurrentIndex(2);
+    Combo(w, 8)->setCurrentIndex(3);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
+                                 {"Eins", "15031945", "9:30"},
+                                 {"Zwei", "15031945", "09:30"},
+                                 {"Drei", "15031945", ""},
+                                 {"Vier", "unbekannt", ""},
+                             }));
+}
+
 TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
     const QString folder = TestEnv::Folder("import");
     const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Nachname@@7NAME", "Wohnort@@7ORT", "Kette"},

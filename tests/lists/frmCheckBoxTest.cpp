@@ -191,4 +191,33 @@ TEST(frmCheckBox, ModeOneFieldsAndReserveSecondField) {
     }
 }
 
+// OK with nothing changed keeps every value whole, also one longer than its chain column: the
+// field's length limits what is typed, never the value put in.
+TEST(frmCheckBox, ModeOneOkWithoutAChangeKeepsValuesLongerThanTheirColumn) {
+    const QString cat = MakeCatalogue(TestEnv::Folder(QStringLiteral("kat")), {"Telefon", "Fax"});
+    const QString telefon = QStringLiteral("+49 351 4711-0815 Zentrale");
+    const QString notiz = QStringLiteral("Anna-Lena Müller-Lüdenscheidt");
+    Records r = MakeRecords(QStringLiteral("1:%1:1:FIRMA:2:1:1").arg(cat),
+                            {{QStringLiteral("Telefon"), QStringLiteral("Notiz")}, {telefon, notiz}});
+    // The chain's columns: a name of 20 and a value of 10 characters.
+    const QString base = r.db->Pfad();
+    GridTest::Write(base + QStringLiteral(".DBD/Kette2.tld"),
+                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"Name@@7NAME\""),
+                     QStringLiteral("0,1,2,10,1,\"Wert@@7WERT\""), QStringLiteral("1, 2147483647, 0")});
+    r.record.reset();
+    r.db = clsTLDB::Create();
+    ASSERT_EQ(r.db->Oeffnen(base), 0);
+    r.record = r.db->Record(1);
+    frmCheckBox d;
+    d.Go(1, Args(r));
+    ASSERT_EQ(d.Mode(), 1);
+    const QStringList s = Shown(d);
+    EXPECT_TRUE(s.contains(QStringLiteral("Telefon=") + telefon)) << s.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("=") + notiz)) << s.join(QLatin1Char(';')).toStdString();
+    QTest::keyClick(&d, Qt::Key_F10);
+    const TextTable c = Chain(r);
+    EXPECT_EQ(c.value(0), (QStringList{"Telefon", "Fax", "Notiz"}));
+    EXPECT_EQ(c.value(1), (QStringList{telefon, "v2", notiz}));
+}
+
 }  // namespace

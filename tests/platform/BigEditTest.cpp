@@ -49,6 +49,35 @@ TEST(EditText, OkTakesTheTextAndCaretOverCancelKeepsBoth) {
     }
 }
 
+// OK without a change gives the text back exactly as it came: non-breaking spaces, LF line
+// ends and an RTF document the editor would write differently.
+TEST(EditText, OkWithoutAChangeGivesTheTextBackExactly) {
+    const QString plain = QStringLiteral("Erste Zeile\nNicht\u00A0trennen\nDritte");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0 {\\b Fett}\\~fest\\par }");
+    for (const bool isRtf : {false, true}) {
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+            frmBigEdit& f = Editor(w);
+            f.Editor()->setFocus();
+            f.Editor()->moveCursor(QTextCursor::End);
+            QTest::keyClick(f.Editor(), Qt::Key_Left);
+            f.cmdOK()->click();
+        });
+        QString text = isRtf ? rtf : plain;
+        long selStart = 0;
+        EXPECT_TRUE(Common().EditText(QStringLiteral("Vermerk"), text, selStart, isRtf, 0, nullptr));
+        EXPECT_EQ(text, isRtf ? rtf : plain);
+    }
+    // A change is taken, with CR LF line ends and the non-breaking spaces kept.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        TypeAtEnd(Editor(w), QStringLiteral("!"));
+        Editor(w).cmdOK()->click();
+    });
+    QString text = plain;
+    long selStart = 0;
+    EXPECT_TRUE(Common().EditText(QStringLiteral("Vermerk"), text, selStart, false, 0, nullptr));
+    EXPECT_EQ(text, QStringLiteral("Erste Zeile\r\nNicht\u00A0trennen\r\nDritte!"));
+}
+
 TEST(EditText, RichTextComesBackAsRtfWithItsFormats) {
     TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
         frmBigEdit& f = Editor(w);

@@ -111,6 +111,32 @@ TEST_F(DatenGridTest, EditsWhereTheRecordSetAllowsAndKeys) {
     EXPECT_EQ(grid->LeftCol(), 0);
 }
 
+// A typed cell is stored in its field's form: a date with its full year, a whole number
+// without its thousands points; what is no date is refused with the message and nothing is
+// written; a cell left as it was is not written again.
+TEST_F(DatenGridTest, TypedCellsAreStoredInTheFieldsFormOrRefused) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    {
+        clsTLRecordPtr r = db->Record(998);
+        r->SetFeld(3, QStringLiteral("15.03.45"));  // an old display form
+        r->Speichern();
+    }
+    grid->Refresh();
+    EXPECT_TRUE(m->setData(m->index(2, 2), QStringLiteral("15.03.45")));  // unchanged: stays as it is
+    EXPECT_EQ(db->Record(998)->Feld(3), QStringLiteral("15.03.45"));
+    EXPECT_TRUE(m->setData(m->index(2, 2), QStringLiteral("15.3.1945")));
+    EXPECT_EQ(db->Record(998)->Feld(3), QStringLiteral("15031945"));
+    EXPECT_TRUE(m->setData(m->index(2, 4), QStringLiteral("1.500")));
+    EXPECT_EQ(db->Record(998)->Feld(5), QStringLiteral("1500"));
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    TestEnv::Dialogs() << 1;
+    EXPECT_FALSE(m->setData(m->index(2, 2), QStringLiteral("31.02.1945")));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
+    EXPECT_EQ(db->Record(998)->Feld(3), QStringLiteral("15031945"));
+}
+
 TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
     grid->SetDatabase(db);
     grid->Suchen(QStringLiteral("Kunde 00010"));

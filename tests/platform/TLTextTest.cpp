@@ -2,6 +2,7 @@
 
 #include "platform/Units.h"
 #include "platform/controls.h"
+#include "platform/tlrtm/GermanNumber.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,14 +105,16 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
     Leave();
     EXPECT_EQ(first->Text(), QStringLiteral("01.02.2026"));
 
-    // A short date field keeps a two-digit year, typed or set with four digits.
+    // A short date field shows a typed date with its full year too, so that the century read
+    // is seen (as the eight digits it is stored with), and takes a set date whole.
     first->SetMaxLength(8);
     first->SetText(QString());
     Type(first, QStringLiteral("24.12.26"));
     Leave();
-    EXPECT_EQ(first->Text(), QStringLiteral("24.12.26"));
+    EXPECT_EQ(first->Text(), QStringLiteral("24122026"));
+    EXPECT_EQ(first->Value(), QStringLiteral("24122026"));
     first->SetText(QStringLiteral("24.12.2026"));
-    EXPECT_EQ(first->Text(), QStringLiteral("24.12.26"));
+    EXPECT_EQ(first->Text(), QStringLiteral("24.12.2026"));
     first->SetMaxLength(0);
 
     first->SetSubType(1);
@@ -128,6 +131,89 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
     Leave();
     EXPECT_EQ(first->Text(), QStringLiteral("3,50"));
     EXPECT_TRUE(second->Entry()->hasFocus());
+}
+
+// What the program puts into a field comes back exactly while the user does not edit it, even
+// when the field is visited (entered and left): no cut to the length, no reformatting.
+TEST_F(TLTextTest, AValueTheUserDidNotEditPassesThroughAVisitUnchanged) {
+    struct Fall {
+        int typ, subType, decimals, maxLength;
+        QString value, shown;
+    };
+    const QString street = QStringLiteral("Hauptstraße 123, Hinterhaus, 3. Etage"); // 38 characters
+    const QString nbsp = QStringLiteral("Anna\u00A0Lena");
+    for (const Fall& f : {Fall{1, 0, 0, 30, street, street}, Fall{1, 0, 0, 4, nbsp, nbsp},
+                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.03.45"), QStringLiteral("15.03.45")},
+                          Fall{7, 1, 2, 5, QStringLiteral("12:30"), QStringLiteral("12:30")},
+                          Fall{5, 0, 2, 12, QStringLiteral("1234.5"), QStringLiteral("1234,5")},
+                          Fall{5, 0, 2, 12, QStringLiteral("0,1"), QStringLiteral("0,1")},
+                          Fall{4, 0, 0, 3, QStringLiteral("12345"), QStringLiteral("12345")}}) {
+        first->SetTyp(f.typ);
+        first->SetSubType(f.subType);
+        first->SetDecimals(f.decimals);
+        first->SetMaxLength(f.maxLength);
+        first->SetText(f.value);
+        first->SetFocus();
+        QApplication::processEvents();
+        Leave();
+        EXPECT_TRUE(second->Entry()->hasFocus()) << f.value.toStdString();
+        EXPECT_EQ(first->Text(), f.shown) << f.value.toStdString();
+        EXPECT_EQ(first->Value(), f.value) << f.value.toStdString();
+        EXPECT_FALSE(first->Edited());
+    }
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+// Typed text is limited to the field's length and stored in the field's form; a German number
+// is read the German way and one that could be misread is refused, never guessed.
+TEST_F(TLTextTest, TypedTextIsLimitedAndGivesItsStoredForm) {
+    struct Fall {
+        int typ, subType, decimals, maxLength;
+        QString typed, shown, value;
+    };
+    for (const Fall& f : {Fall{1, 0, 0, 5, QStringLiteral("abcdefg"), QStringLiteral("abcde"), QStringLiteral("abcde")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.03.1945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.3.45"), QStringLiteral("15032045"), QStringLiteral("15032045")},
+                          Fall{7, 0, 0, 10, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
+                          Fall{5, 0, 2, 12, QStringLiteral("1.500"), QStringLiteral("1500,00"), QStringLiteral("1500.00")},
+                          Fall{5, 0, 2, 12, QStringLiteral("1.234,56"), QStringLiteral("1234,56"), QStringLiteral("1234.56")},
+                          Fall{4, 0, 0, 6, QStringLiteral("0815"), QStringLiteral("0815"), QStringLiteral("0815")}}) {
+        first->SetTyp(f.typ);
+        first->SetSubType(f.subType);
+        first->SetDecimals(f.decimals);
+        first->SetMaxLength(f.maxLength);
+        first->SetText(QString());
+        Type(first, f.typed);
+        EXPECT_TRUE(first->Edited());
+        Leave();
+        EXPECT_TRUE(second->Entry()->hasFocus()) << f.typed.toStdString();
+        EXPECT_EQ(first->Text(), f.shown) << f.typed.toStdString();
+        EXPECT_EQ(first->Value(), f.value) << f.typed.toStdString();
+    }
+    // A typed point that may be a decimal point: refused with the message, the text kept.
+    first->SetTyp(5);
+    first->SetDecimals(2);
+    first->SetCaption(QStringLiteral("&Betrag"));
+    first->SetText(QString());
+    Type(first, QStringLiteral("1234.5"));
+    TestEnv::Dialogs() << 1;
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    EXPECT_EQ(first->Text(), QStringLiteral("1234.5"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GermanNumber::Message());
+    // A value over the length keeps what it has when the user types on: nothing beyond it.
+    first->SetTyp(1);
+    first->SetMaxLength(5);
+    first->SetText(QStringLiteral("abcdefgh"));
+    first->SetFocus();
+    first->Entry()->end(false);
+    QTest::keyClicks(first->Entry(), QStringLiteral("ij"));
+    EXPECT_EQ(first->Text(), QStringLiteral("abcdefgh"));
+    QTest::keyClick(first->Entry(), Qt::Key_Backspace);
+    EXPECT_EQ(first->Value(), QStringLiteral("abcdefg"));
 }
 
 TEST_F(TLTextTest, ValidateWithCancelKeepsTheFocusAndNoLostFocusIsRaised) {
@@ -161,11 +247,13 @@ TEST_F(TLTextTest, InvalidDatesAndNumbersOutsideTheRangeAreRefusedWithAMessage) 
     first->SetTyp(4);
     first->SetMin(1);
     first->SetMax(12);
-    first->SetText(QStringLiteral("13"));
+    first->SetText(QString());
+    Type(first, QStringLiteral("13"));
     TestEnv::Dialogs() << 1;
     Leave();
     EXPECT_TRUE(first->Entry()->hasFocus());
-    first->SetText(QStringLiteral("12"));
+    QTest::keyClick(first->Entry(), Qt::Key_Backspace);
+    QTest::keyClicks(first->Entry(), QStringLiteral("2"));
     Leave();
     EXPECT_TRUE(second->Entry()->hasFocus());
 

@@ -10,6 +10,31 @@ QTextDocument& Empty() {
     static QTextDocument* doc = new QTextDocument;
     return *doc;
 }
+
+// The text the program last put into a document, kept on the document (every box on it sees
+// it) until its content changes: read back in the same form it is given back exactly, since
+// the document's own plain text and RTF are not (non-breaking spaces become blanks, LF CR LF).
+constexpr const char* kGiven = "velinorGivenText";
+constexpr const char* kGivenRtf = "velinorGivenIsRtf";
+constexpr const char* kWatched = "velinorGivenWatched";
+
+void Remember(QTextDocument* doc, const QString& text, bool rtf) {
+    if (!doc->property(kWatched).toBool()) {
+        doc->setProperty(kWatched, true);
+        // contentsChanged, not contentsChange: the latter only comes while a layout is attached.
+        QObject::connect(doc, &QTextDocument::contentsChanged, doc, [doc] { doc->setProperty(kGiven, QVariant()); });
+    }
+    doc->setProperty(kGiven, text);
+    doc->setProperty(kGivenRtf, rtf);
+}
+
+// The given text when the document still holds it in form rtf.
+bool Given(const QTextDocument* doc, bool rtf, QString& text) {
+    const QVariant v = doc->property(kGiven);
+    if (!v.isValid() || doc->property(kGivenRtf).toBool() != rtf) return false;
+    text = v.toString();
+    return true;
+}
 }  // namespace
 
 RichTextBox::RichTextBox() : m_own(std::make_unique<QTextDocument>()), m_doc(m_own.get()), m_cursor(m_own.get()) {
@@ -27,8 +52,15 @@ RichTextBox::~RichTextBox() = default;
 QTextDocument* RichTextBox::Document() const { return m_doc ? m_doc.data() : &Empty(); }
 
 QString RichTextBox::Text() const {
-    QString t = Document()->toPlainText();
-    t.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    QString t;
+    if (Given(Document(), false, t)) return t;
+    // The document's plain text, but with its non-breaking spaces (toPlainText makes them
+    // blanks): paragraph, line and frame marks become line ends.
+    t = Document()->toRawText();
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1) c = QLatin1Char('\n');
+    }
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return t;
 }
@@ -39,17 +71,27 @@ void RichTextBox::SetText(const QString& text) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_doc->setPlainText(t);
     m_cursor = QTextCursor(m_doc.data());
+    Remember(m_doc.data(), text, false);
 }
 
-QString RichTextBox::TextRTF() const { return Rtf::Write(*Document()); }
+bool RichTextBox::Unveraendert(QString& text) const {
+    return Given(Document(), false, text) || Given(Document(), true, text);
+}
+
+QString RichTextBox::TextRTF() const {
+    QString t;
+    return Given(Document(), true, t) ? t : Rtf::Write(*Document());
+}
 
 void RichTextBox::SetTextRTF(const QString& rtf) {
     if (!m_doc) return;
-    if (Rtf::IsRtf(rtf))
+    if (Rtf::IsRtf(rtf)) {
         Rtf::Read(rtf, *m_doc);
-    else
+        m_cursor = QTextCursor(m_doc.data());
+        Remember(m_doc.data(), rtf, true);
+    } else {
         SetText(rtf);
-    m_cursor = QTextCursor(m_doc.data());
+    }
 }
 
 int RichTextBox::SelStart() const { return m_cursor.isNull() ? 0 : m_cursor.selectionStart(); }

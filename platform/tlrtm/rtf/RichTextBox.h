@@ -29,6 +29,9 @@ public:
     QString TextRTF() const;
     // Replaces the content by an RTF document (a text that is no RTF becomes plain text).
     void SetTextRTF(const QString& rtf);
+    // Text and TextRTF give back exactly what SetText or SetTextRTF put in while the content has
+    // not changed since. Unveraendert: true, with that text, while it has not.
+    bool Unveraendert(QString& text) const;
 
     int SelStart() const;
     void SetSelStart(int pos);

@@ -1,0 +1,34 @@
+#include "platform/controls/TypedLength.h"
+
+#include <QLineEdit>
+
+TypedLength::TypedLength(QLineEdit* edit, int max) : QObject(edit), m_edit(edit), m_max(max), m_current(edit->text()) {
+    // The text an edit started from: the last text announced by textChanged, or the one before
+    // it when textChanged for this very edit came first.
+    connect(edit, &QLineEdit::textChanged, this, &TypedLength::OnChanged);
+    connect(edit, &QLineEdit::textEdited, this, &TypedLength::OnEdited);
+}
+
+QString TypedLength::Limit(const QString& before, const QString& edited, int max, int& cursor) {
+    if (max <= 0 || edited.size() <= max || edited.size() <= before.size()) return edited;
+    const int allowed = int(qMax<qsizetype>(max, before.size()));
+    const int excess = int(edited.size()) - allowed;
+    const int from = qBound(0, cursor - excess, int(edited.size()) - excess);
+    cursor = from;
+    return QString(edited).remove(from, excess);
+}
+
+void TypedLength::OnChanged(const QString&) {
+    // The line's own text: a change announced after a correction made inside textEdited carries
+    // the text from before the correction.
+    m_before = m_current;
+    m_current = m_edit->text();
+}
+
+void TypedLength::OnEdited(const QString& text) {
+    int cursor = m_edit->cursorPosition();
+    const QString limited = Limit(m_current == text ? m_before : m_current, text, m_max, cursor);
+    if (limited == text) return;
+    m_edit->setText(limited);
+    m_edit->setCursorPosition(cursor);
+}

@@ -1,0 +1,307 @@
+// What is typed is what is stored: a record of the fixture mask and of the real Adressen and
+// Briefe definitions goes through the real mask (every field visited with the keys, one changed,
+// F10), and is read back with plain SQLite: the changed field holds its stored form (dates as
+// ddmmyyyy with the full year, German numbers with "." as decimal point), every other field
+// exactly what it held, also texts longer than their field, memos and chain rows.
+#include "MaskFixture.h"
+#include "support/WaitFor.h"
+
+#include "lists/frmKettenTab.h"
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/controls/tlTabelle.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/tlrtm/rtf/RichTextBox.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+
+using namespace MaskTest;
+
+namespace {
+
+QString RtfOf(const QString& text) {
+    RichTextBox b;
+    b.SetText(text);
+    return b.TextRTF();
+}
+
+// A text of n characters.
+QString Chars(long n) {
+    const QString base = QStringLiteral("Anna-Lena Müller-Lüdenscheidt, Hinterhaus links ");
+    QString t;
+    while (t.size() < n) t += base;
+    return t.left(n);
+}
+
+const QString kMemo = QStringLiteral("Erste Zeile\nNicht\u00A0trennen\nDritte Zeile");
+const QString kLongChainName = QStringLiteral("Anna-Lena Müller-Lüdenscheidt");
+const QString kLongChainPhone = QStringLiteral("+49 351 4711-0815 Zentrale");
+
+// What an import left in a field of this kind: texts at their length or (every other one) longer,
+// dates in the stored form, a decimal with a point, memos with a non-breaking space and LF.
+QString Before(const TLIO& io, long i) {
+    const long typ = io.Typ;
+    if (typ & 0x100) return RtfOf(QStringLiteral("Eine Notiz\u00A0mit Umbruch"));
+    if (typ == 22) return (io.Flags & 0x20) ? RtfOf(kMemo) : kMemo;
+    if (typ == 38 || typ == 86 || (typ == 8 && io.Laenge == 0)) return QString();
+    if ((typ & 0x77) == 0x46) return (io.Flags & 7) ? QStringLiteral("J") : QStringLiteral("1");
+    if (typ == 254) return QStringLiteral("Reserve bleibt");
+    if (typ == 255) return QStringLiteral("geheim");
+    switch (typ & 7) {
+    case 7:
+        return (typ & 0x20) ? QStringLiteral("12:30") : QStringLiteral("15031945");
+    case 5:
+        return QStringLiteral("1234.5");
+    case 4:
+        return QStringLiteral("37040044");
+    default:
+        return Chars(io.Laenge + (i % 2 == 0 ? 9 : 0));
+    }
+}
+
+struct Case {
+    const char* name;
+    const char* db;    // "Alles", "Adressen", "Briefe"
+    long field;        // mask field changed; 0: none
+    QString typed;     // typed after selecting the field's text; empty: the text is deleted
+    QString stored;    // what the changed field must hold
+    long beforeField = 0;         // a field whose value before is not its kind's default
+    QString before = QString();
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class RoundTrip : public MaskWindowTest, public testing::WithParamInterface<Case> {
+protected:
+    clsTLDBPtr Open(const QString& name) {
+        const QString dbd = TestEnv::Folder(QStringLiteral("Daten/") + name + QStringLiteral(".DBD"));
+        if (name == QLatin1String("Alles")) {
+            for (const char* f : {"Control.tld", "Kette19.tld"})
+                QFile::copy(TestEnv::Fixture(QStringLiteral("masks/Alles.DBD/")) + QLatin1String(f), dbd + QLatin1Char('/') + QLatin1String(f));
+        } else {
+            QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/") + name + QStringLiteral(".tld"),
+                        dbd + QStringLiteral("/Control.tld"));
+        }
+        m_dbd = dbd;
+        return Common().OpenDatabase(dbd.chopped(4));
+    }
+    QString m_dbd;
+};
+
+TEST_P(RoundTrip, ChangedFieldsHoldTheStoredFormAndUntouchedOnesWhatTheyHeld) {
+    const Case c = GetParam();
+    clsTLDBPtr db = Open(QString::fromUtf8(c.db));
+    ASSERT_TRUE(db);
+    const clsControlPtr mask = db->Maske();
+    const long felder = mask->Count();
+    // The record as an import left it.
+    clsTLRecordPtr r = db->NeuerRecord();
+    for (long i = 1; i <= felder; ++i) {
+        const TLIOPtr io = mask->Item(i);
+        QString v = Before(*io, i);
+        if (i == c.beforeField) v = c.before;
+        if (!v.isEmpty() && io->FeldNr > 0) r->SetFeld(io->FeldNr, v);
+    }
+    r->Speichern();
+    const long nr = r->SatzNr();
+    if (QString::fromUtf8(c.db) == QLatin1String("Alles"))
+        r->Kette(19)->Schreiben({{kLongChainName, QStringLiteral("Bernd")}, {kLongChainPhone, QStringLiteral("0351 1")}});
+    QStringList before;
+    for (long f = 1; f <= felder; ++f) before << Stored(m_dbd, nr, int(f));
+
+    IOM iom;
+    iom.InitIOM(nullptr, QString::fromUtf8(c.db), QStringLiteral("iomRundweg"), 0, false, false);
+    bool saved = false;
+    QObject::connect(&iom, &IOM::ButtonClick, [&](long index) {
+        if (index == 0) saved = iom.UpdateRecord();
+    });
+    iom.SetRecord(db->Record(nr));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    ASSERT_NE(w, nullptr);
+
+    // Every field visited with the keys: entered, then left with Tab.
+    for (long i = 1; i <= w->Felder(); ++i) {
+        QWidget* target = nullptr;
+        if (QCheckBox* cb = w->Check(i)) target = cb;
+        else if (QTextEdit* box = w->RTFBox(i)) target = box;
+        else if (TLText* t = w->IO(i); t && t->isVisibleTo(w) && t->isEnabled() && t->Entry()->focusPolicy() != Qt::NoFocus) target = t->Entry();
+        if (!target) continue;
+        for (int p = 0; p < w->tabIO()->count(); ++p)
+            if (w->picSeite(p + 1) && w->picSeite(p + 1)->isAncestorOf(target)) w->tabIO()->setCurrentIndex(p);
+        Settle();
+        target->setFocus(Qt::OtherFocusReason);
+        Settle();
+        QTest::keyClick(target, Qt::Key_Tab);
+        Settle();
+    }
+    // Memos through their editor: OK without a change.
+    for (long i = 1; i <= w->Felder(); ++i) {
+        if (mask->Item(i)->Typ != 22) continue;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& d) { static_cast<frmBigEdit&>(d).cmdOK()->click(); });
+        w->IO(i)->SetFocus();
+        QTest::keyClick(w->IO(i)->Entry(), Qt::Key_F9);
+        Settle();
+    }
+    // The chain table: F2 on its first row, Tab through the row, F10 with nothing typed, and the
+    // table closed with F10.
+    for (long i = 1; i <= w->Felder(); ++i) {
+        if (mask->Item(i)->Typ != 38) continue;
+        w->IO(i)->SetFocus();
+        QTest::keyClick(w->IO(i)->Entry(), Qt::Key_F9);
+        Settle();
+        frmKettenTab* k = iom.KettenFenster();
+        ASSERT_NE(k, nullptr);
+        tlTabelle* tab = k->Tabelle();
+        tab->SetAktuelleZeile(1);
+        QTest::keyClick(tab->Table(), Qt::Key_F2);
+        ASSERT_NE(tab->EditBox(), nullptr);
+        EXPECT_EQ(tab->EditBox()->text(), kLongChainName);
+        QTest::keyClick(tab->EditBox(), Qt::Key_Tab);
+        ASSERT_NE(tab->EditBox(), nullptr);
+        QTest::keyClick(tab->EditBox(), Qt::Key_F10);
+        EXPECT_FALSE(tab->EditMode());
+        QTest::keyClick(tab->Table(), Qt::Key_F10);
+        Settle();
+        EXPECT_EQ(iom.KettenFenster(), nullptr);
+    }
+    // The one change, then F10 on the mask: from the field itself, or (tidied on leaving) from
+    // the next one.
+    if (c.field > 0) {
+        Type(w, c.field, c.typed);
+        if (c.typed.isEmpty()) QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_Delete);
+        if (std::string(c.name) == "Adressen_birthday_digits") {
+            QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_F10);
+        } else {
+            QTest::keyClick(w->IO(c.field)->Entry(), Qt::Key_Tab);
+            Settle();
+            if (std::string(c.name) == "Adressen_birthday_dotted") Shot(w, QStringLiteral("Adressen-GebDatum"));
+            QWidget* next = w->window()->focusWidget();
+            ASSERT_NE(next, nullptr);
+            QTest::keyClick(next, Qt::Key_F10);
+        }
+    } else {
+        w->IO(1)->SetFocus();
+        QTest::keyClick(w->IO(1)->Entry(), Qt::Key_F10);
+    }
+    Settle();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().size() == size_t(std::count_if(
+        TestEnv::Dialogs().ShownDialogs().begin(), TestEnv::Dialogs().ShownDialogs().end(),
+        [](const auto& d) { return d.kind == QLatin1String("BigEdit"); })))
+        << "a message was shown";
+
+    const long changed = c.field > 0 ? mask->Item(c.field)->FeldNr : 0;
+    for (long f = 1; f <= felder; ++f) {
+        if (f == changed) EXPECT_EQ(Stored(m_dbd, nr, int(f)), c.stored) << "changed field " << f;
+        else EXPECT_EQ(Stored(m_dbd, nr, int(f)), before[f - 1]) << "untouched field " << f;
+    }
+    if (QString::fromUtf8(c.db) == QLatin1String("Alles")) {
+        const TextTable chain = Common().OpenDatabase(m_dbd.chopped(4))->Record(nr)->Kette(19)->Lesen();
+        EXPECT_EQ(chain, (TextTable{{kLongChainName, QStringLiteral("Bernd")}, {kLongChainPhone, QStringLiteral("0351 1")}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RoundTrip,
+    testing::Values(
+        Case{"Alles_visited_only", "Alles", 0, {}, {}},
+        Case{"Alles_name", "Alles", 1, QStringLiteral("Zeta"), QStringLiteral("Zeta")},
+        Case{"Alles_visited_decimal_comma", "Alles", 0, {}, {}, 8, QStringLiteral("0,1")},
+        Case{"Alles_visited_short_year", "Alles", 0, {}, {}, 6, QStringLiteral("15.03.45")},
+        Case{"Alles_visited_empty_date", "Alles", 0, {}, {}, 6, QString()},
+        Case{"Alles_date_1945", "Alles", 6, QStringLiteral("15.03.1945"), QStringLiteral("15031945"), 6, QStringLiteral("01012000")},
+        Case{"Alles_date_2000", "Alles", 6, QStringLiteral("01.01.2000"), QStringLiteral("01012000")},
+        Case{"Alles_date_2049", "Alles", 6, QStringLiteral("31.12.2049"), QStringLiteral("31122049")},
+        Case{"Alles_date_1890", "Alles", 6, QStringLiteral("01.01.1890"), QStringLiteral("01011890")},
+        Case{"Alles_date_emptied", "Alles", 6, QString(), QString()},
+        Case{"Alles_time", "Alles", 7, QStringLiteral("930"), QStringLiteral("09:30")},
+        Case{"Alles_decimal_thousands", "Alles", 8, QStringLiteral("1.500"), QStringLiteral("1500.00")},
+        Case{"Alles_decimal_german", "Alles", 8, QStringLiteral("1.234,56"), QStringLiteral("1234.56"), 8, QStringLiteral("0,1")},
+        Case{"Adressen_visited_only", "Adressen", 0, {}, {}},
+        Case{"Adressen_name", "Adressen", 1, QStringLiteral("Adler"), QStringLiteral("Adler")},
+        Case{"Adressen_birthday_digits", "Adressen", 11, QStringLiteral("15031945"), QStringLiteral("15031945"), 11, QStringLiteral("01012000")},
+        Case{"Adressen_birthday_dotted", "Adressen", 11, QStringLiteral("15.03.1945"), QStringLiteral("15031945"), 11, QStringLiteral("01012000")},
+        Case{"Adressen_birthday_short_year", "Adressen", 11, QStringLiteral("15.3.45"), QStringLiteral("15032045")},
+        Case{"Briefe_visited_only", "Briefe", 0, {}, {}},
+        Case{"Briefe_created", "Briefe", 2, QStringLiteral("1.1.2000"), QStringLiteral("01012000")},
+        Case{"Briefe_changed_time", "Briefe", 5, QStringLiteral("1745"), QStringLiteral("17:45")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Field of record nr in an SQLite data file, read with plain SQLite.
+QString StoredIn(const QString& file, long nr, int field) {
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT f%1 FROM records WHERE nr=%2").arg(field).arg(nr).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The real program as a user drives it: Datenbanken > Adressen, Neu, "Adler", Tab to the birthday,
+// 15031945, Tab, F10; the database file holds the date with its full year.
+TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    QFile a(answers);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.close();
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
+    QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+    if (shots.isEmpty()) shots = TestEnv::Folder(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+    // Left with Tab (the date is tidied), pictured, and saved with F10 from the next field.
+    lines << QStringLiteral("type:=15031945") << QStringLiteral("key:Tab")
+          << QStringLiteral("shot:") + shots + QStringLiteral("/Programm-Adresse-neu.png") << QStringLiteral("key:F10");
+    QFile act(actions);
+    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
+    act.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    act.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnv::BinaryPath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString file;
+    const auto stored = [&] {
+        if (file.isEmpty())
+            for (QDirIterator it(home, {QStringLiteral("Daten.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                if (const QString f = it.next(); f.contains(QLatin1String("Adressen.DBD"))) file = f;
+        return file.isEmpty() ? QString() : StoredIn(file, 1, 11);
+    };
+    const bool done = TestWait::WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= lines.size(); });
+    const bool saved = TestWait::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    program.terminate();
+    program.waitForFinished(15000);
+    if (program.state() != QProcess::NotRunning) program.kill();
+    EXPECT_TRUE(done) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    ASSERT_TRUE(saved) << ReadText(answers + QStringLiteral(".shown")).toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("15031945"));
+    EXPECT_EQ(StoredIn(file, 1, 1), QStringLiteral("Adler"));
+}
+
+}  // namespace
