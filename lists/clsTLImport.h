@@ -59,6 +59,8 @@ private:
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
+    // Begins the import's transaction; false when the user left after the database was busy.
+    bool TransaktionBeginnen();
     void QuelleSchliessen();
 
     QPointer<frmTLAssistent> m_assi;
