@@ -225,7 +225,17 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         errText = e.Description;
         return false;
     }
-    return readOnly || FitSchema(err, errText);
+    if (!readOnly) return FitSchema(err, errText);
+    // Read-only: tables that do not fit yet (a new file above all, which has none to read) are
+    // made only when no other program writes; a read-only open never waits for the write lock.
+    if (m_schemaPending && m_writable) {
+        sqlite3_busy_timeout(m_db, 0);
+        long e = 0;
+        QString t;
+        FitSchema(e, t);
+        sqlite3_busy_timeout(m_db, BusyMs());
+    }
+    return true;
 }
 
 bool DbStorage::FitSchema(long& err, QString& errText) {

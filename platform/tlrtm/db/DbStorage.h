@@ -64,7 +64,9 @@ public:
     // path. Answers nullptr with err set (53 definition missing, 75 access denied or damaged
     // file, 5 malformed definition, 3260 busy) and errText describing it. The tables are read in a
     // read transaction; the write lock is taken only when they must change to fit the
-    // definition, and never for readOnly (the change then waits for the next open to write).
+    // definition. readOnly never waits for it: the change is made only when no other program
+    // writes at that moment, else the open reads the tables as they are and the next open for
+    // writing makes it.
     static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly = false);
     // How long a write waits for another process's write to end before it fails with error
