@@ -1,5 +1,6 @@
 // The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
 #include "app/StartupWiring.h"
+#include "core/TLApplication.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
@@ -22,7 +23,7 @@ StartupHooks BareStartup() { return StartupWiring(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DEDovuz"));
     QApplication::setApplicationDisplayName(QStringLiteral("Talvenor Velinor"));
     LoadGermanQtTexts(app);
@@ -34,7 +35,12 @@ int main(int argc, char** argv) {
     TLStart::SetCommandLine(TLStart::JoinArguments(args));
     TLStart::SetStartupHooks(BareStartup());
 
-    TLStart::Main();
+    // The start-up runs before the message loop: what escapes it is reported as from an event.
+    try {
+        TLStart::Main();
+    } catch (...) {
+        TLApplication::ReportEscaped(std::current_exception(), QStringLiteral("TLStart"), QStringLiteral("Main"));
+    }
     // The start-up may have ended without a window (a failed check): then the program is done.
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets()) anyVisible = anyVisible || w->isVisible();

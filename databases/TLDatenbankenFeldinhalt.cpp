@@ -12,6 +12,8 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QSet>
+
 namespace {
 // The new content as the field stores it (a date with its full year, a German number with "."
 // as decimal point); false with the message when the typed text cannot be read for the field.
@@ -143,45 +145,76 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // The keys are taken first: the list may change while errors are answered.
     QStringList schluessel;
     for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
+    // The run is one transaction. It is never held while the error reporter asks: a failing
+    // record rolls the run back first, so that other programs do not wait for the answer. Going
+    // on (or retrying) then runs it again from the start without the failed record (or with it);
+    // setting a field twice gives the same content. Leaving leaves every record as it was.
+    QSet<QString> ausgelassen;
     long bearbeitet = 0;
-    bool verlassen = false;
-    mDatenbank->BeginTrans();
-    for (const QString& key : schluessel) {
-        const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
-            {50040, [&] {
-                 long satz = 0;
-                 if (!SatzAusSchluessel(key, satz))
-                     throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
-                 const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
-                 if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
-                 // A record that a mask holds for editing keeps its content.
-                 if (!rec->Sperren(1)) {
-                     ++bearbeitet;
-                     return;
-                 }
-                 // A change that could not be stored is dropped, so that the record is not
-                 // stored again unasked, without its lock, when it goes.
-                 struct Freigabe {
-                     clsTLRecordPtr r;
-                     ~Freigabe() {
-                         r->Zuruecksetzen();
-                         r->Freigeben();
+    for (bool nochmal = true; nochmal;) {
+        nochmal = false;
+        bearbeitet = 0;
+        bool inTransaktion = false;
+        if (!Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
+                {50030, [&] {
+                     mDatenbank->BeginTrans();
+                     inTransaktion = true;
+                 }},
+            }))
+            return;
+        for (const QString& key : schluessel) {
+            if (ausgelassen.contains(key)) continue;
+            bool fehlgeschlagen = false;
+            bool neuStarten = false;
+            const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
+                {50040, [&] {
+                     if (fehlgeschlagen && inTransaktion) {
+                         // Retried: the rows before went with the rollback.
+                         neuStarten = true;
+                         Procedure::Leave();
                      }
-                 } freigabe{rec};
-                 rec->SetFeld(mAendernFeld, mNeuerInhalt);
-                 rec->Speichern();
-             }},
-        });
-        if (!weiter) {
-            verlassen = true;
-            break;
+                     try {
+                         long satz = 0;
+                         if (!SatzAusSchluessel(key, satz))
+                             throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
+                         const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
+                         if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
+                         // A record that a mask holds for editing keeps its content.
+                         if (!rec->Sperren(1)) {
+                             ++bearbeitet;
+                             return;
+                         }
+                         // A change that could not be stored is dropped, so that the record is not
+                         // stored again unasked, without its lock, when it goes.
+                         struct Freigabe {
+                             clsTLRecordPtr r;
+                             ~Freigabe() {
+                                 r->Zuruecksetzen();
+                                 r->Freigeben();
+                             }
+                         } freigabe{rec};
+                         rec->SetFeld(mAendernFeld, mNeuerInhalt);
+                         rec->Speichern();
+                     } catch (...) {
+                         fehlgeschlagen = true;
+                         if (inTransaktion) mDatenbank->Rollback();
+                         throw;
+                     }
+                 }},
+            });
+            if (!weiter) {
+                if (inTransaktion) mDatenbank->Rollback();
+                return;
+            }
+            if (fehlgeschlagen && inTransaktion) {
+                // Rolled back: again from the start, without this record unless it was retried.
+                if (!neuStarten) ausgelassen.insert(key);
+                nochmal = true;
+                break;
+            }
         }
+        if (!nochmal && inTransaktion) mDatenbank->CommitTrans();
     }
-    if (verlassen) {
-        mDatenbank->Rollback();
-        return;
-    }
-    mDatenbank->CommitTrans();
     if (bearbeitet > 0)
         Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),
                         48, QStringLiteral("Hinweis"));

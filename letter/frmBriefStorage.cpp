@@ -23,21 +23,26 @@ void frmBrief::LoadLetter() {
 
 void frmBrief::SaveLetter() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub SaveLetter()"));
+    QString name;
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("SaveLetter")).Run({{50000, [&] {
         const clsTLDBPtr& db = State().Briefe;
         if (!db || !db->IsOpen()) {
             Common().MsgBox(QStringLiteral("Es wurde keine Datenbank gefunden."), MB::Critical, Env().AppTitle());
-            return;
+            Procedure::Leave();
         }
         if (tlRTF->Text().isEmpty()) {
             Common().MsgBox(QStringLiteral("Das Textfeld dieses Briefes ist leer."), MB::Information, Env().AppTitle());
-            return;
+            Procedure::Leave();
         }
-        QString name;
         if (!Dialogs().InputBox(QStringLiteral("Bitte geben Sie einen Briefnamen an"), QStringLiteral("Brief speichern"),
                                 name) ||
             name.isEmpty())
-            return;
+            Procedure::Leave();
+    }}, {50010, [&] {
+        // A retry after a failed write (another program writing, say) writes again under the
+        // name given, without asking for it once more.
+        const clsTLDBPtr& db = State().Briefe;
+        if (!db || !db->IsOpen() || name.isEmpty()) return;
         // The name index itself, whatever index another window has set on the shared database.
         // Names the German order holds equal ("Muller", "Müller") are neighbours there; the
         // letter of this name is the one among them that differs from it in case alone.

@@ -219,6 +219,8 @@ bool frmPrintAdresse::InsertPorto() {
                                             Common().TextToDouble(txtPorto[2]->Text()));
          }},
     });
+    // An entry the user gave up (the database busy, say) is dropped, not stored on release.
+    if (r && !eingetragen) r->Zuruecksetzen(true);
     r.reset();
     db.reset();
     return eingetragen;

@@ -355,13 +355,22 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
             const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
                                                                  QStringLiteral("DateninDBImportieren"), cbAll);
             Err().Clear();
-            m_ziel->BeginTrans();
-            if (answer == ecRetry) continue;
             if (answer == ecEnd) EndProgram();
+            if (!TransaktionBeginnen()) {
+                weiter = false;
+                return true;
+            }
+            if (answer == ecRetry) continue;
             weiter = answer == ecNext;
             return true;
         }
     }
+}
+
+bool clsTLImport::TransaktionBeginnen() {
+    // Another program writing to the database is reported; retrying waits for it again, going
+    // on stores each record by itself, leaving ends the import.
+    return Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] { m_ziel->BeginTrans(); }}});
 }
 
 void clsTLImport::DateninDBImportieren() {
@@ -370,7 +379,7 @@ void clsTLImport::DateninDBImportieren() {
     m_count = 0;
     m_geloescht = 0;
     bool voll = false;
-    m_ziel->BeginTrans();
+    if (!TransaktionBeginnen()) return;
     if (m_quelle == 1 && m_csv) {
         QStringList werte;
         while (m_csv->Next(werte)) {

@@ -61,6 +61,8 @@ private:
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
     // The value as target field feld stores it.
     QString Zielform(long feld, const QString& wert) const;
+    // Begins the import's transaction; false when the user left after the database was busy.
+    bool TransaktionBeginnen();
     void QuelleSchliessen();
 
     QPointer<frmTLAssistent> m_assi;

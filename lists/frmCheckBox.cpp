@@ -400,7 +400,8 @@ void frmCheckBox::CancelClick() {
 }
 
 void frmCheckBox::WriteBack(bool confirmed, const std::vector<Option>& result) {
-    m_done = true;
+    // A chain that cannot be written (the database busy) leaves the dialog open and working: the
+    // error goes on to the error reporter, and OK can be pressed again.
     if (confirmed) {
         clsControlPtr mask = m_record->DatenBank()->Maske();
         const bool valueColumn = mask && mask->Count() > 1 && mask->Item(2) && mask->Item(2)->Typ != 254;
@@ -412,6 +413,7 @@ void frmCheckBox::WriteBack(bool confirmed, const std::vector<Option>& result) {
         if (result.size() <= 1) table.clear();
         m_record->Kette(m_feld)->Schreiben(table);
     }
+    m_done = true;
     Q_EMIT Fertig();
     Unload();
 }

@@ -286,6 +286,12 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                        ix->Durchlaufen(0, 0, -1, zusatz, 0);
                    } catch (...) {
                        disconnect(c);
+                       // The run is undone before the error reporter asks: no other program
+                       // waits for the answer, and a retry starts the run afresh.
+                       if (inTrans) {
+                           inTrans = false;
+                           db->Rollback();
+                       }
                        throw;
                    }
                    disconnect(c);

@@ -4,6 +4,8 @@
 #include "masks/IOM.h"
 
 #include "core/DataFromDB.h"
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
 #include "platform/DialogDriver.h"
@@ -121,9 +123,13 @@ void IOM::frmKette_ButtonClick(long index) {
     if (index != 0 && index != 1) return;
     frmKettenTab* k = m_frmKette;
     if (!k) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Private Sub frmKette_ButtonClick(Index As Long, OK As Boolean)"),
+                                  {{QStringLiteral("Index"), qlonglong(index)}, {QStringLiteral("OK"), k->OK}});
     bool written = false;
     if (k->Changed && k->OK && m_kette) {
-        {
+        // A chain that cannot be written (another program writing to the database) is reported;
+        // leaving keeps the table open with its rows, so that they can be saved again.
+        const bool ok = Procedure(kModule, QStringLiteral("frmKette_ButtonClick")).Run({{50000, [&] {
             // Writing the chain reports the record as changed; this mask must not refill its
             // fields from the stored record then, or entries not yet saved would be lost.
             const bool was = m_saving;
@@ -134,9 +140,10 @@ void IOM::frmKette_ButtonClick(long index) {
                 ~Restore() { flag = was; }
             } restore{m_saving, was};
             m_kette->Schreiben(k->Tabelle()->Daten());
-        }
-        written = true;
-        Q_EMIT KetteChanged(m_kette);
+            written = true;
+        }}});
+        if ((!ok && !written) || m_frmKette != k) return;
+        if (written) Q_EMIT KetteChanged(m_kette);
     }
     if (frmIOM* w = m_window) w->setEnabled(true);
     k->Unload();

@@ -32,6 +32,7 @@ constexpr long PathNotFound = 76;
 constexpr long ObjectMissing = 91;      // object variable not set
 constexpr long MemberMissing = 438;     // object does not support this member
 constexpr long WrongArgumentCount = 450;
+constexpr long DatabaseBusy = 3260;     // another process is writing to the database
 }
 
 // The error pending in the running procedure (what its error block sees): number, description,

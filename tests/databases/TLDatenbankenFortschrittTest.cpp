@@ -1,8 +1,13 @@
 // The deletion flag of the listed records and the reactivation as runs in the progress window:
 // percentages, a stop, a new start and the window's end.
 #include "DatenbankenTestSupport.h"
+#include "FremderSchreiber.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/FehlerwachtDialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 
 namespace {
@@ -183,6 +188,35 @@ TEST(TLDatenbankenFortschritt, AFailureGoesToTheErrorReporterAndLeavingKeepsTheW
     w->cmdClose->click();
     EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt());
     Schliesse(c);
+}
+
+TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEndsFlagsEveryRecordOnce) {
+    // The flag run of three listed records, and the reactivation of them all.
+    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+        SCOPED_TRACE(typ);
+        Lauf l(5, {4, 2, 5});
+        ASSERT_TRUE(l.c);
+        if (typ == TLDatenbanken::ftReaktivieren) {
+            clsTLDBPtr db = DatenbankenTest::Open(l.path);
+            for (long i : {1, 3}) db->Loeschen(i);
+        }
+        FremderSchreiber::KurzeWartezeit kurz;
+        auto fremd = std::make_unique<FremderSchreiber>(l.path + QStringLiteral(".DBD"));
+        ASSERT_TRUE(fremd->Haelt());
+        QString gemeldet;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+            gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+            fremd->Freigeben();
+            Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+        });
+        TLDatenbankenPruefung(*l.c).FortschrittInit(typ);
+        EXPECT_TRUE(gemeldet.startsWith(QStringLiteral("3260 (Die Datenbank \"Lauf\" wird gerade von einem anderen Programm geändert.")))
+            << gemeldet.toStdString();
+        EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+        EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "lists/frmList.h"
 #include "shell/frmProgress.h"
 #include "DatenbankenTestSupport.h"
+#include "FremderSchreiber.h"
+#include "core/Fehlerwacht.h"
 
 #include "letter/frmPrintAdresse.h"
 #include "lists/GridTestSupport.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -244,6 +247,44 @@ TEST_F(DatenbankMaske, SaveCancelAnotherRecordAndClosingTheGridFreeTheLock) {
     EXPECT_TRUE(Masks().isEmpty());
     EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("1"));
     EXPECT_EQ(Stored(dbd, 2, 1), QStringLiteral("Berg"));
+}
+
+TEST_F(DatenbankMaske, AnotherProgramWritingOpensTheWindowAtOnceAndASaveIsStoredOnceAfterARetry) {
+    const QString path = Adressen();
+    const QString dbd = path + QStringLiteral(".DBD");
+    FremderSchreiber::KurzeWartezeit kurz(2000);
+    FremderSchreiber fremd(dbd);
+    ASSERT_TRUE(fremd.Haelt());
+    QElapsedTimer t;
+    t.start();
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+    ASSERT_TRUE(grid);
+    EXPECT_LT(t.elapsed(), 1500);
+    ASSERT_TRUE(grid->Grid()->GeheZuZeile(1));
+    ASSERT_TRUE(grid->Record());
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Berg"));
+
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    Type(Maske(), 1, QStringLiteral("Adlerhorst"));
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+        gemeldet = Fehlerwacht::Instance().ErrDescription();
+        EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adler"));
+        fremd.Freigeben();
+        Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+    });
+    Key(Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(gemeldet, QStringLiteral("Die Datenbank \"Adressen\" wird gerade von einem anderen Programm geändert. "
+                                       "Bitte versuchen Sie es in einem Augenblick noch einmal."));
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
+    EXPECT_EQ(Stored(dbd, 2, 1), QStringLiteral("Berg"));
+    EXPECT_EQ(Stored(dbd, 3, 1), QString());
+    EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
+    grid->cmdButton(0)->click();
+    Settle();
 }
 
 TEST_F(DatenbankMaske, AHeldRecordOpensNoMaskAndReadOnlyOpensUnlocked) {

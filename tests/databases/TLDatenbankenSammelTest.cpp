@@ -1,6 +1,10 @@
 // The wizards of the selected-records list on real databases: one field set in every listed
 // record, and the exact totals of the amount fields in a recorded print preview.
 #include "DatenbankenTestSupport.h"
+#include "FremderSchreiber.h"
+
+#include "core/Fehlerwacht.h"
+#include "core/FehlerwachtDialog.h"
 
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
@@ -218,9 +222,17 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
         if (fall.ersterUndLetzterNeu) erwartet[satz[0] - 1] = erwartet[satz[2] - 1] = QStringLiteral("neu");
         const QString antwort = QString::fromLatin1(fall.antwort);
         const std::size_t vorher = TestEnv::Dialogs().ShownDialogs().size();
-        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction(
-            [antwort](QWidget& w) { w.findChild<QPushButton*>(antwort)->click(); });
+        // While the reporter asks, the run holds no write lock: another program may write.
+        bool andereSchreiben = false;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&andereSchreiben, antwort, path](QWidget& w) {
+            sqlite3* raw = nullptr;
+            sqlite3_open((path + QStringLiteral(".DBD/Daten.sqlite")).toUtf8().constData(), &raw);
+            andereSchreiben = sqlite3_exec(raw, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(raw);
+            w.findChild<QPushButton*>(antwort)->click();
+        });
         Aendere(*c, l, 3, QStringLiteral("neu"));
+        EXPECT_TRUE(andereSchreiben);
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + 1);
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher].kind, QStringLiteral("Fehlerwacht"));
         EXPECT_EQ(Feld3(path), erwartet);
@@ -276,6 +288,30 @@ TEST(TLDatenbankenFeldinhalt, TypedDatesAndNumbersAreStoredInTheFieldsForm) {
     EXPECT_EQ(feld(2, 4), QStringLiteral("1.5"));
     a->Schliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, AnotherProgramWritingIsReportedAndARetryAfterItEndsStoresOnce) {
+    const QString path = Zwoelf(QStringLiteral("Belegt"));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    FremderSchreiber::KurzeWartezeit kurz;
+    FremderSchreiber fremd(path + QStringLiteral(".DBD"));
+    ASSERT_TRUE(fremd.Haelt());
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+        fremd.Freigeben();
+        Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+    });
+    Aendere(*c, l, 3, QStringLiteral("neu"));
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
+    EXPECT_EQ(Feld3(path), (QStringList{"alt 1", "neu", "alt 3", "neu", "alt 5", "neu"}));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    for (long r : {2, 4, 6}) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;
     Schliesse(c);
 }
 

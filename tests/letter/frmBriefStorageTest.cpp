@@ -1,6 +1,9 @@
 // Letter storage: the stored dates in the letters database (read back with the sqlite3 tool and
 // in the order of the date index) and the record a name belongs to.
 #include "BriefTestSupport.h"
+#include "FremderSchreiber.h"
+
+#include "core/Fehlerwacht.h"
 
 #include <QProcess>
 
@@ -100,6 +103,32 @@ TEST_F(BriefSpeichern, ANameIsOneLetterWhateverNeighboursTheGermanOrderHoldsEqua
         Save(w, QString::fromUtf8(c.name), QString::fromUtf8(c.body));
         EXPECT_EQ(Stored(db, words).join(u' ').toStdString(), c.stored) << c.name << " " << c.body;
     }
+}
+
+TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsReportedAndARetryStoresItOnceUnderItsName) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    FremderSchreiber::KurzeWartezeit kurz;
+    FremderSchreiber fremd(db->Pfad() + QStringLiteral(".DBD"));
+    ASSERT_TRUE(fremd.Haelt());
+    QString gemeldet;
+    w->tlRTF->SetText(QStringLiteral("Brief trotz allem"));
+    TestEnv::Dialogs() << QStringLiteral("Trotzdem") << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+        gemeldet = Fehlerwacht::Instance().ErrDescription();
+        fremd.Freigeben();
+        Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+    });
+    w->cmdButtons_Click(4);
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
+    // The name was asked for once.
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("InputBox"));
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"), QStringLiteral("SELECT f1 FROM records")});
+    ASSERT_TRUE(sqlite.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toStdString(), "Trotzdem");
 }
 
 }  // namespace

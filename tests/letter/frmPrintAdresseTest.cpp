@@ -2,6 +2,8 @@
 // address list and the window's end.
 
 #include "DispatchTestSupport.h"
+#include "FremderSchreiber.h"
+#include "core/Fehlerwacht.h"
 #include "letter/frmPrintAdresse.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -439,6 +441,30 @@ TEST_F(LabelWindow, AtTheMinimumSizeEveryControlIsInside) {
         w->Unload();
         QApplication::processEvents();
     }
+}
+
+TEST_F(LabelWindow, APostageEntryWhileAnotherProgramWritesIsDroppedWhenLeftAndStoredOnceWhenMadeAgain) {
+    MakePortobuch();
+    ASSERT_TRUE(Portobuch().empty());  // makes the database file
+    Put(LabelKey, QStringLiteral("KeinAusdruck"), QStringLiteral("1"));
+    Put(LabelKey, QStringLiteral("Porto"), QStringLiteral("5,49"));
+    frmPrintAdresse* w = Open(-1, Address(QStringLiteral("Carl Cord"), QString(), QStringLiteral("Weg 3"), QStringLiteral("01067 Dresden")), false);
+    {
+        FremderSchreiber::KurzeWartezeit kurz;
+        FremderSchreiber fremd(TLStart::WorkDir + QStringLiteral("/PORTOBUC.DBD"));
+        ASSERT_TRUE(fremd.Haelt());
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget&) { Fehlerwacht::Instance().cmdContinue_Click(ecExit); })
+                           << MB::IdOK;
+        w->cmdButtons[0]->click();
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[1].text, QStringLiteral("Der Eintrag in das Portobuch konnte nicht vorgenommen werden."));
+    }
+    EXPECT_TRUE(Portobuch().empty());
+    EXPECT_TRUE(entries.isEmpty());
+    w->cmdButtons[0]->click();
+    ASSERT_EQ(Portobuch().size(), 1u);
+    EXPECT_EQ(Portobuch()[0].value(6), QStringLiteral("5,49"));
 }
 
 }  // namespace

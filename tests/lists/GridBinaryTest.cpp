@@ -1,6 +1,9 @@
 // The database menu of the real program opens the grid windows of the four letter databases.
 #include "TestEnv.h"
 #include "support/WaitFor.h"
+#include "support/FremderSchreiber.h"
+
+#include <QDirIterator>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,4 +55,55 @@ TEST(GridBinary, DatabaseMenuOpensTheGridWindows) {
     const QString shown = ReadText(answers + QStringLiteral(".shown"));
     // The main window and the four grid windows; no message came before the list.
     EXPECT_TRUE(shown.startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 5|"))) << shown.toStdString();
+}
+
+TEST(GridBinary, TheAdressenWindowOpensWhileAnotherProgramWritesToItsDatabase) {
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    auto schreibe = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    // Runs the program through the actions until the list of loaded windows shows; what it shows.
+    auto lauf = [&](const QByteArray& was) {
+        schreibe(answers, "1\n");
+        schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
+        QFile::remove(answers + QStringLiteral(".shown"));
+        QFile::remove(actions + QStringLiteral(".done"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+        env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+        // A write lock that is not given up within half a second is reported, not waited for.
+        env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("500"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(TestEnv::BinaryPath(), {});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
+        program.terminate();
+        program.waitForFinished(15000);
+        if (program.state() != QProcess::NotRunning) program.kill();
+        EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
+        return ReadText(answers + QStringLiteral(".shown"));
+    };
+    // The first run makes the address database.
+    lauf("menu:Adressen\n");
+    QString dbd;
+    for (QDirIterator it(home, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString d = it.next();
+        if (QFileInfo(d).fileName().compare(QLatin1String("Adressen.DBD"), Qt::CaseInsensitive) == 0) dbd = d;
+    }
+    ASSERT_FALSE(dbd.isEmpty());
+    FremderSchreiber fremd(dbd);
+    ASSERT_TRUE(fremd.Haelt());
+    QElapsedTimer t;
+    t.start();
+    const QString shown = lauf("menu:Adressen\n");
+    // The main window and the grid window; no message came before the list.
+    EXPECT_TRUE(shown.startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 2|"))) << shown.toStdString();
+    EXPECT_LT(t.elapsed(), 20000);
 }

@@ -2,6 +2,7 @@
 // record. The records stored before are committed when the error reporter asks, whatever the
 // answer; the refused record is not added when it is released, nor twice on a retry.
 #include "TestEnv.h"
+#include "FremderSchreiber.h"
 #include "core/Fehlerwacht.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
@@ -92,4 +93,41 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         EXPECT_EQ(Sql(dbd, kNamen), f.danach);
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     }
+}
+
+TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImportsEveryRowOnce) {
+    const QString folder = TestEnv::Folder(QStringLiteral("import-belegt"));
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Nummer"});
+    const QString dbd = db + ".DBD";
+    QFile csv(folder + "/Liste.csv");
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name;Nummer\r\nA;1\r\nB;2\r\nC;3\r\n");
+    csv.close();
+
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;  // CSV-Datei
+    QPointer<frmTLAssistent> w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv.fileName();
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+
+    FremderSchreiber::KurzeWartezeit kurz;
+    auto fremd = std::make_unique<FremderSchreiber>(dbd);
+    ASSERT_TRUE(fremd->Haelt());
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+        gemeldet = Fehlerwacht::Instance().ErrDescription();
+        fremd->Freigeben();
+        Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+    });
+    w->MainButton(1)->click();
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
+    if (w) w->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ziel.reset();
+    EXPECT_EQ(Sql(dbd, kNamen), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
 }

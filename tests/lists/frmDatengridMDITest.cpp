@@ -8,10 +8,14 @@
 #include "platform/controls/DatenGridModel.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/db/Adresse.h"
+#include "FremderSchreiber.h"
+#include "core/Fehlerwacht.h"
 
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -282,6 +286,66 @@ TEST(frmDatengridMDI, CommandsDeleteAndReactivateEveryRecord) {
     EXPECT_EQ(shown[1].title, QStringLiteral("Datensätze löschen"));
     EXPECT_EQ(shown[2].text, QStringLiteral("Möchten Sie jetzt alle Datensätze reaktivieren?"));
     EXPECT_EQ(shown[2].flags, 292);
+}
+
+TEST(frmDatengridMDI, DeletingEveryRecordHoldsNoWriteLockWhileTheReporterAsksAndARetryFlagsAll) {
+    struct Fall {
+        const char* name;
+        bool fremdSchreibt;  // another process writes when the run starts; else record 2 is refused
+    };
+    for (const Fall& f : {Fall{"another program writes", true}, Fall{"a record fails once", false}}) {
+        SCOPED_TRACE(f.name);
+        const QString path = GridTest::MakeAdressen({QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Dorn")},
+                                                    QString::fromLatin1(f.fremdSchreibt ? "fremd" : "fehler"));
+        const QByteArray datei = QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite"));
+        Window win;
+        ASSERT_EQ(win.w->OeffneGrid(path), 0);
+        if (!f.fremdSchreibt) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(datei.constData(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw,
+                                   "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr = 2 "
+                                   "BEGIN SELECT RAISE(FAIL, 'verweigert'); END",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        FremderSchreiber::KurzeWartezeit kurz;
+        std::unique_ptr<FremderSchreiber> fremd;
+        if (f.fremdSchreibt) {
+            fremd = std::make_unique<FremderSchreiber>(path + QStringLiteral(".DBD"));
+            ASSERT_TRUE(fremd->Haelt());
+        }
+        bool andereSchreiben = false;
+        TestEnv::Dialogs() << MB::IdYes << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+            if (fremd) fremd->Freigeben();
+            sqlite3* raw = nullptr;
+            sqlite3_open(datei.constData(), &raw);
+            // Lifting the refusal needs the write lock: the run must not hold it now.
+            andereSchreiben = sqlite3_exec(raw, "DROP TRIGGER IF EXISTS verweigert", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(raw);
+            Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+        });
+        ArgDictPtr none;
+        long id = 102;
+        win.w->MenuVerteiler(id, none);
+        EXPECT_TRUE(andereSchreiben);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[1].kind, QStringLiteral("Fehlerwacht"));
+        QStringList flags;
+        sqlite3* raw = nullptr;
+        sqlite3_open(datei.constData(), &raw);
+        sqlite3_exec(
+            raw, "SELECT geloescht FROM records ORDER BY nr",
+            [](void* p, int, char** v, char**) {
+                static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0]));
+                return 0;
+            },
+            &flags, nullptr);
+        sqlite3_close(raw);
+        EXPECT_EQ(flags, (QStringList{"1", "1", "1"}));
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // chain, and what reaches the record.
 #include "MaskFixture.h"
 #include "support/TestFiles.h"
+#include "support/FremderSchreiber.h"
+
+#include "core/Fehlerwacht.h"
 
 #include "lists/frmKettenTab.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -12,6 +15,8 @@
 
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <sqlite3.h>
 
 using namespace MaskTest;
 
@@ -129,5 +134,66 @@ TEST_F(MemoChain, ChainTableSavesItsRowsAndReportsInOrder) {
     EXPECT_EQ(rows[0], QStringList{QStringLiteral("Anna")});
     EXPECT_EQ(rows[2], QStringList{QStringLiteral("privat")});
 }
+
+// A chain table saved while another program writes: the reporter's answer antwort (retry
+// after the other program ended, or leave and save again then); the rows are stored once.
+class MemoChainBelegt : public MemoChain {
+protected:
+    void Speichern(int antwort) {
+        struct {
+            int antwort;
+        } f{antwort};
+        IOM iom;
+        Open(iom);
+        frmIOM* w = iom.Window();
+        w->IO(3)->SetFocus();
+        Key(Qt::Key_F9);
+        QPointer<frmKettenTab> k = iom.KettenFenster();
+        ASSERT_TRUE(k);
+        k->Tabelle()->DatenSetzen({{QStringLiteral("Anna"), QStringLiteral("Bert")}, {QStringLiteral("1"), QStringLiteral("2")}, {}});
+        // As after typing the rows.
+        k->Tabelle()->SetGeaendert(true);
+        FremderSchreiber::KurzeWartezeit kurz;
+        FremderSchreiber fremd(m_dbd);
+        ASSERT_TRUE(fremd.Haelt());
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+            if (f.antwort == ecRetry) fremd.Freigeben();
+            Fehlerwacht::Instance().cmdContinue_Click(f.antwort);
+        });
+        k->cmdButtons_Click(1);
+        Settle();
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+        if (f.antwort == ecExit) {
+            // The table stays with its rows, the mask waits for it; saving again stores them.
+            ASSERT_TRUE(k);
+            EXPECT_EQ(iom.KettenFenster(), k.data());
+            EXPECT_FALSE(w->isEnabled());
+            EXPECT_EQ(k->Tabelle()->Daten().value(0), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));
+            fremd.Freigeben();
+            k->cmdButtons_Click(1);
+            Settle();
+        }
+        EXPECT_EQ(iom.KettenFenster(), nullptr);
+        EXPECT_TRUE(w->isEnabled());
+        // Read back with plain SQLite: the two rows, once.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(m_dbd + QStringLiteral("/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        QStringList zeilen;
+        const QByteArray sql = "SELECT f1 || '/' || f2 FROM kette3 WHERE satz = " + QByteArray::number(qlonglong(m_nr)) + " ORDER BY pos";
+        sqlite3_exec(
+            h, sql.constData(),
+            [](void* p, int, char** v, char**) {
+                static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0] ? v[0] : ""));
+                return 0;
+            },
+            &zeilen, nullptr);
+        sqlite3_close(h);
+        EXPECT_EQ(zeilen, (QStringList{QStringLiteral("Anna/1"), QStringLiteral("Bert/2")}));
+    }
+};
+
+TEST_F(MemoChainBelegt, RetryAfterTheOtherProgramEnded) { Speichern(ecRetry); }
+TEST_F(MemoChainBelegt, LeaveKeepsTheTableAndASecondSaveStores) { Speichern(ecExit); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Fehlerwacht.h"
+#include "core/TLApplication.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
         return it->second(args);
     }
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TLApplication app(argc, argv);
     TestEnv::g_self = QCoreApplication::applicationFilePath();
     testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment);
     const int rc = RUN_ALL_TESTS();

@@ -88,18 +88,40 @@ void DbRow::SetFields(const QStringList& felder) {
 // ---------------------------------------------------------------- opening
 
 std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QString& controlTld, long& err,
-                                           QString& errText) {
+                                           QString& errText, bool readOnly) {
     const QString key = QFileInfo(dbdFolder).canonicalFilePath();
     if (!key.isEmpty()) {
         auto it = OffeneSpeicher().find(key);
         if (it != OffeneSpeicher().end())
-            if (auto s = it->second.lock()) return s;
+            if (auto s = it->second.lock()) {
+                // A storage first opened read-only may still owe its tables a change.
+                if (!readOnly && !s->FitSchema(err, errText)) return nullptr;
+                return s;
+            }
     }
     std::shared_ptr<DbStorage> s(new DbStorage);
-    if (!s->Init(dbdFolder, controlTld, err, errText)) return nullptr;
+    if (!s->Init(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
     OffeneSpeicher()[QFileInfo(dbdFolder).canonicalFilePath()] = s;
     return s;
 }
+
+namespace {
+int& BusyMs() {
+    static int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("VELINOR_DB_BUSY_MS", &ok);
+        return ok && v >= 0 ? v : 5000;
+    }();
+    return ms;
+}
+}  // namespace
+
+void DbStorage::SetBusyTimeout(int ms) {
+    BusyMs() = qMax(0, ms);
+    for (const auto& [folder, weak] : OffeneSpeicher())
+        if (auto s = weak.lock(); s && s->m_db) sqlite3_busy_timeout(s->m_db, BusyMs());
+}
+int DbStorage::BusyTimeout() { return BusyMs(); }
 
 DbStorage::~DbStorage() {
     Close();
@@ -136,7 +158,7 @@ void DbStorage::CloseAll() {
     for (const auto& s : open) s->Close();
 }
 
-bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText) {
+bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
     m_folder = folder;
     QFile f(controlTld);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -180,7 +202,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, BusyMs());
     GermanCollation::Register(m_db);
 
     const QString lockFile = TLPath::Join(folder, QStringLiteral("Daten.lck"));
@@ -189,20 +211,119 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
     try {
         if (m_lockFd >= 0) LockByte(0, F_RDLCK);
         if (m_writable) {
-            Exec("PRAGMA journal_mode=WAL");
+            // Switching the journal needs the database alone; a file in WAL mode already stays so.
+            if (!JournalIsWal()) Exec("PRAGMA journal_mode=WAL");
             Exec("PRAGMA synchronous=NORMAL");
             // Large databases: a bigger page cache keeps the index pages of bulk runs in memory.
             Exec("PRAGMA cache_size=-65536");
             Exec("PRAGMA mmap_size=268435456");
-            CreateSchema();
         }
+        m_schemaPending = SchemaPending();
         BuildStatements();
     } catch (const TLError& e) {
-        err = 75;
+        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
+        errText = e.Description;
+        return false;
+    }
+    if (!readOnly) return FitSchema(err, errText);
+    // Read-only: tables that do not fit yet (a new file above all, which has none to read) are
+    // made only when no other program writes; a read-only open never waits for the write lock.
+    if (m_schemaPending && m_writable) {
+        sqlite3_busy_timeout(m_db, 0);
+        long e = 0;
+        QString t;
+        FitSchema(e, t);
+        sqlite3_busy_timeout(m_db, BusyMs());
+    }
+    return true;
+}
+
+bool DbStorage::FitSchema(long& err, QString& errText) {
+    if (!m_schemaPending || !m_writable) return true;
+    try {
+        CreateSchema();
+        m_schemaPending = false;
+    } catch (const TLError& e) {
+        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
         return false;
     }
     return true;
+}
+
+bool DbStorage::JournalIsWal() {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("journal_mode"));
+    const int rc = sqlite3_step(s);
+    const bool wal = rc == SQLITE_ROW && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower() == "wal";
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) Fail(QStringLiteral("journal_mode"));
+    return wal;
+}
+
+std::vector<std::string> DbStorage::Columns(const std::string& table) {
+    std::vector<std::string> cols;
+    sqlite3_stmt* s = nullptr;
+    const std::string q = "PRAGMA table_info(" + table + ")";
+    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
+    return cols;
+}
+
+std::string DbStorage::KeySignature(std::size_t ix) const {
+    std::string sig;
+    for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
+        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_indexTypes[ix][j]) + ";";
+    return sig;
+}
+
+bool DbStorage::SchemaPending() {
+    // One read transaction: what is read fits together, and no other process waits for it.
+    Exec("BEGIN");
+    struct Ende {
+        sqlite3* db;
+        ~Ende() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    } ende{m_db};
+    auto has = [](const std::vector<std::string>& cols, const std::string& c) {
+        return std::find(cols.begin(), cols.end(), c) != cols.end();
+    };
+    auto hasFields = [&](const std::vector<std::string>& cols, std::size_t n) {
+        for (std::size_t i = 1; i <= n; ++i)
+            if (!has(cols, "f" + std::to_string(i))) return false;
+        return true;
+    };
+    const std::vector<std::string> meta = Columns("meta");
+    if (meta.empty() || Columns("zusatz").empty()) return true;
+    const std::vector<std::string> records = Columns("records");
+    if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size()))) return true;
+    for (int f = 1; f <= m_def.Felder.size(); ++f)
+        if (IsChainType(m_def.Felder[f - 1].Typ)) {
+            const std::vector<std::string> chain = Columns(ChainTable(f));
+            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(ChainDef(f).Felder.size()))) return true;
+        }
+    std::vector<std::string> indexes;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &s, nullptr) != SQLITE_OK)
+            Fail(QStringLiteral("sqlite_master"));
+        while (sqlite3_step(s) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
+        const std::string k = "k" + std::to_string(i + 1);
+        if (!has(records, k) || !has(indexes, "ix" + std::to_string(i + 1))) return true;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT wert FROM meta WHERE name = ?1", -1, &s, nullptr) != SQLITE_OK)
+            Fail(QStringLiteral("meta"));
+        BindText(s, 1, QString::fromStdString(k));
+        const bool same = sqlite3_step(s) == SQLITE_ROW && ColText(s, 0) == QString::fromStdString(KeySignature(i));
+        sqlite3_finalize(s);
+        if (!same) return true;
+    }
+    return false;
 }
 
 void DbStorage::Exec(const char* sql) {
@@ -211,11 +332,26 @@ void DbStorage::Exec(const char* sql) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         const QString m = QString::fromUtf8(msg ? msg : "");
         sqlite3_free(msg);
+        if (IsBusy()) Busy();
         throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(m), Source);
     }
 }
 
+bool DbStorage::IsBusy() const {
+    const int rc = sqlite3_extended_errcode(m_db) & 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+void DbStorage::Busy() const {
+    throw TLError(TLErr::DatabaseBusy,
+                  QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
+                                 "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                      .arg(QFileInfo(m_folder).completeBaseName()),
+                  Source);
+}
+
 void DbStorage::Fail(const QString& what) {
+    if (IsBusy()) Busy();
     if (sqlite3_extended_errcode(m_db) == SQLITE_CORRUPT_INDEX) {
         // A damaged index: error 6 names the key field of the index (three characters before the
         // quote), so that the caller can rebuild it with Reorganisieren.
@@ -304,9 +440,7 @@ void DbStorage::CreateSchema() {
             // Appended, not "k" + number: GCC 12 warns wrongly about that form when optimising.
             std::string k = "k";
             k += std::to_string(i + 1);
-            std::string sig;
-            for (std::size_t j = 0; j < m_indexFields[i].size(); ++j)
-                sig += std::to_string(m_indexFields[i][j]) + ":" + std::to_string(m_indexTypes[i][j]) + ";";
+            const std::string sig = KeySignature(i);
             const bool exists = std::find(have.begin(), have.end(), k) != have.end();
             if (!exists) Exec(("ALTER TABLE records ADD COLUMN " + k + " TEXT COLLATE DEUTSCH").c_str());
             sqlite3_stmt* s = Stmt("SELECT wert FROM meta WHERE name = ?1");

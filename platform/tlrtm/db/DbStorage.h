@@ -62,9 +62,18 @@ public:
 
     // The storage of the database in dbdFolder, opened or shared. controlTld is the definition's
     // path. Answers nullptr with err set (53 definition missing, 75 access denied or damaged
-    // file, 5 malformed definition) and errText describing it.
+    // file, 5 malformed definition, 3260 busy) and errText describing it. The tables are read in a
+    // read transaction; the write lock is taken only when they must change to fit the
+    // definition. readOnly never waits for it: the change is made only when no other program
+    // writes at that moment, else the open reads the tables as they are and the next open for
+    // writing makes it.
     static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
-                                           QString& errText);
+                                           QString& errText, bool readOnly = false);
+    // How long a write waits for another process's write to end before it fails with error
+    // 3260 (TLErr::DatabaseBusy), in milliseconds, for every storage of this process. The
+    // environment variable VELINOR_DB_BUSY_MS gives the start value (default 5000).
+    static void SetBusyTimeout(int ms);
+    static int BusyTimeout();
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
@@ -163,8 +172,12 @@ public:
 private:
     DbStorage() = default;
     void Close();
-    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText);
+    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly);
+    // Brings the tables up to the definition when that is pending and allowed.
+    bool FitSchema(long& err, QString& errText);
     void CreateSchema();
+    // True when the tables, columns, key definitions or indexes do not fit the definition yet.
+    bool SchemaPending();
     void EnsureTable(const std::string& table, int fieldCount, bool chain);
     void RebuildKeys(int ix);
     QStringList KeysFor(const QStringList& felder) const;
@@ -172,6 +185,12 @@ private:
     sqlite3_stmt* Stmt(const std::string& sql);
     void Exec(const char* sql);
     [[noreturn]] void Fail(const QString& what);
+    // Another connection holds the write lock (or the table) longer than the busy time-out.
+    bool IsBusy() const;
+    [[noreturn]] void Busy() const;
+    bool JournalIsWal();
+    std::vector<std::string> Columns(const std::string& table);
+    std::string KeySignature(std::size_t ix) const;
     bool LockByte(long long offset, short type);
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
 
@@ -189,6 +208,7 @@ private:
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
     int m_depth = 0;
     bool m_writable = true;
+    bool m_schemaPending = false;
     int m_lockFd = -1;
     std::map<long, const void*> m_recordLocks;
     std::vector<IRecordChangeListener*> m_listeners;

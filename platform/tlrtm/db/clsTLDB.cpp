@@ -44,7 +44,7 @@ long clsTLDB::Oeffnen(const QString& pfad, bool readOnly, long) {
         return 53;
     }
     long err = 0;
-    auto store = DbStorage::Open(folder, tld, err, m_openError);
+    auto store = DbStorage::Open(folder, tld, err, m_openError, readOnly);
     if (!store) return err ? err : 75;
     m_store = std::move(store);
     m_store->AddListener(this);
