@@ -16,6 +16,42 @@ int encodeChar(char16_t c) {
     if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] == 0) return c;  // undefined slots round-trip
     return -1;
 }
+// Length of the valid UTF-8 sequence at b[i] that stands for a character a West European text
+// holds (U+00A0-U+017F, the dashes, quotes and dots U+2010-U+2026, the euro sign), else 0. Other
+// valid sequences are left to CP1252: pairs such as "\xDF\x93" (a sharp s before a closing quote)
+// are valid UTF-8 for characters no such text holds.
+qsizetype utf8Buchstabe(const QByteArray& b, qsizetype i, char32_t& cp) {
+    const auto at = [&](qsizetype k) { return k < b.size() ? static_cast<unsigned char>(b[k]) : 0u; };
+    const auto cont = [&](qsizetype k) { return (at(k) & 0xC0u) == 0x80u; };
+    const unsigned lead = at(i);
+    if (lead >= 0xC2 && lead <= 0xC5 && cont(i + 1)) {
+        cp = ((lead & 0x1Fu) << 6) | (at(i + 1) & 0x3Fu);
+        return cp >= 0xA0 ? 2 : 0;
+    }
+    if (lead == 0xE2 && cont(i + 1) && cont(i + 2)) {
+        cp = ((lead & 0x0Fu) << 12) | ((at(i + 1) & 0x3Fu) << 6) | (at(i + 2) & 0x3Fu);
+        return (cp >= 0x2010 && cp <= 0x2026) || cp == 0x20AC ? 3 : 0;
+    }
+    return 0;
+}
+
+// A line that is no valid UTF-8: its UTF-8 letters as such, every other byte as CP1252. True
+// when the line held a UTF-8 letter (it mixes both).
+bool decodeGemischt(const QByteArray& line, QString& out) {
+    bool utf8 = false;
+    for (qsizetype i = 0; i < line.size();) {
+        char32_t cp = 0;
+        if (const qsizetype len = utf8Buchstabe(line, i, cp)) {
+            out += QChar(char16_t(cp));
+            utf8 = true;
+            i += len;
+        } else {
+            out += Cp1252::decode(line.mid(i, 1));
+            ++i;
+        }
+    }
+    return utf8;
+}
 }  // namespace
 
 namespace Cp1252 {
@@ -79,7 +115,7 @@ QString decodeUtf8OrCp1252(const QByteArray& bytes, QList<qsizetype>& cp1252Zeil
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString u = utf8.decode(line);
             if (utf8.hasError()) {
-                out += decode(line);
+                if (decodeGemischt(line, out)) utf8Jenseits = true;
                 cp1252Zeilen << zeile;
             } else {
                 out += u;

@@ -13,9 +13,10 @@ QByteArray encode(const QString& text);
 bool canEncode(const QString& text);
 // Input files from outside (CSV, address lists, the postal-code file, INI files), line by line:
 // a line that is valid UTF-8 is read as UTF-8, any other line as CP1252, so a file that mixes
-// both loses nothing. A leading UTF-8 byte-order mark is dropped. Lines end at CR LF, LF or CR.
+// both loses nothing; the UTF-8 letters of West European text (U+00A0-U+017F, dashes, quotes,
+// the euro sign) in such a line stay UTF-8, for a line that mixes both. A leading UTF-8 byte-order mark is dropped. Lines end at CR LF, LF or CR.
 QString decodeUtf8OrCp1252(const QByteArray& bytes);
-// The same; cp1252Zeilen receives the numbers (from 1) of the lines read as CP1252 when other
-// lines of the file hold UTF-8 beyond ASCII (a file of mixed encodings), else nothing.
+// The same; cp1252Zeilen receives the numbers (from 1) of the lines read as CP1252 when the
+// file holds UTF-8 beyond ASCII too, on other lines or the same (mixed encodings), else nothing.
 QString decodeUtf8OrCp1252(const QByteArray& bytes, QList<qsizetype>& cp1252Zeilen);
 }

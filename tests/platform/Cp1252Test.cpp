@@ -36,6 +36,12 @@ TEST(Cp1252, OutsideInputIsDecodedLineByLine) {
         {"byte-order mark dropped", "\xEF\xBB\xBF[Abschnitt]\r\nA=\xC3\xA4", QString::fromUtf8("[Abschnitt]\r\nA=ä"), {}},
         {"byte-order mark, then a CP1252 line", "\xEF\xBB\xBF\xC3\xA4\n\xE4", QString::fromUtf8("ä\nä"), {2}},
         {"empty", "", QString(), {}},
+        {"a UTF-8 line with one CP1252 byte keeps its UTF-8 letters", "M\xC3\xBCller;K\xC3\xB6ln;\x80" " 5",
+         QString::fromUtf8("Müller;Köln;€ 5"), {1}},
+        {"the same line among ASCII ones", "Name;Ort\r\nM\xC3\xBCller;5 \x80\r\nx",
+         QString::fromUtf8("Name;Ort\r\nMüller;5 €\r\nx"), {2}},
+        {"CP1252 quotes around a word ending in sharp s stay CP1252", "\x84" "Fu\xDF\x93 \x96 Stra\xDF" "e\xA0" "5",
+         QString::fromUtf8("„Fuß“ – Straße\u00A05"), {}},
     };
     for (const Fall& f : faelle) {
         QList<qsizetype> cp1252{99};
