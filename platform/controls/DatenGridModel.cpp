@@ -289,6 +289,12 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     clsTLRecordPtr rec = RecordAt(index.row());
     if (!rec) return false;
+    // A record of the database is saved under its edit lock: one that a mask of this or another
+    // program holds is not changed behind it. The lock ends with the record object.
+    if (IsDatabase() && !rec->Sperren(1)) {
+        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        return false;
+    }
     const long feld = m_cols.at(index.column())->FeldNr;
     try {
         rec->SetFeld(feld, value.toString());
