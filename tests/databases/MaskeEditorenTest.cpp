@@ -212,6 +212,7 @@ TEST_F(MaskeEditoren, AnOpenExtraFieldTableKeepsTheMaskOnItsRecord) {
     ASSERT_TRUE(Maske());
     EXPECT_EQ(Maske()->IO(1)->Text(), QStringLiteral("Adler"));
     EXPECT_EQ(Tabelle(), k);
+    Shot(Maske(), QStringLiteral("Kunden-Maske-bleibt-beim-Datensatz"));
     EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("1"));
     // The table's save goes to record 1, the mask's save stores it; record 2 keeps its own.
     k->cmdButtons_Click(1);
