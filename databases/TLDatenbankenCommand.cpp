@@ -58,7 +58,16 @@ void TLDatenbanken::Kommando(long ID) {
         if (!frmGrid) return;
         const clsTLRecordPtr rec = frmGrid->Record();
         if (!rec) return;
-        if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) return;
+        // The record the mask shows already: the mask holds its lock.
+        if (frmDaten && frmDaten->Record() && frmDaten->Record()->SatzNr() == rec->SatzNr() &&
+            frmDaten->Record()->DatenBank() == rec->DatenBank()) {
+            frmDaten->SetFocus();
+            return;
+        }
+        if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) {
+            Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+            return;
+        }
         ShowMask(rec, false);
         break;
     }

@@ -28,11 +28,12 @@ namespace {
 // lock: a mask that no longer shows a record holds nothing of it.
 std::shared_ptr<IOM> NeueMaske() {
     return std::shared_ptr<IOM>(new IOM(), [](IOM* m) {
+        // A changed chain table asks about its rows first, while the record is still held.
+        m->Schliessen();
         if (const clsTLRecordPtr r = m->Record()) {
             r->Zuruecksetzen(false);
             r->Freigeben();
         }
-        m->Schliessen();
         m->deleteLater();
     });
 }
@@ -53,6 +54,14 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
     const SpezialDatenbank* gefunden = SpezialDatenbanken::Finde(mDBName);
     const SpezialDatenbank& spezial = gefunden ? *gefunden : kein;
     const MaskenRegeln::BildRegel bild = MaskenRegeln::Bild(mDBName);
+    // While an editor of the shown record is open (memo, chain or extra-field table) the mask
+    // keeps its record: the editor writes into it. The open table comes to the front instead.
+    if (frmDaten && frmDaten->Record() != Rec && frmDaten->EditorOffen()) {
+        if (QWidget* k = frmDaten->KettenFenster() ? static_cast<QWidget*>(frmDaten->KettenFenster())
+                                                   : frmDaten->PropertiesFenster())
+            Common().SafeSetFocus(k);
+        return;
+    }
     Procedure(kModul, QStringLiteral("ShowMask")).Run({
         {50000, [&] { Rec->Zuruecksetzen(false); }},
         {50010, [&] {

@@ -38,6 +38,9 @@ void TLDatenbanken::frmDaten_ButtonClick(long Index) {
     Procedure(QStringLiteral("TLDatenbanken"), QStringLiteral("frmDaten_ButtonClick")).Run({
         {50000, [&] {
              if (Index != 0 && Index != 1) return;
+             // An open chain or extra-field table asks about its rows first; Cancel there keeps
+             // the mask open.
+             if (!maske->EditorenSchliessen(true)) Procedure::Leave();
              // A save that failed keeps the mask open with the entries, the record and its lock.
              if (Index == 0 && rec && !rec->ReadOnly() && !maske->UpdateRecord()) Procedure::Leave();
              if (rec) {

@@ -198,10 +198,23 @@ void IOM::SetIcon(const QIcon& icon) {
 TLIOPtr IOM::IO(long index) const { return index >= 1 && index <= m_io.size() ? m_io[index - 1] : nullptr; }
 
 void IOM::Schliessen() {
+    // A changed chain table asks its save question before the mask goes.
+    EditorenSchliessen(true);
     if (m_window) {
         m_window->MainUnload();
         m_windowClosed = true;
     }
+}
+
+bool IOM::EditorenSchliessen(bool erzwingen) {
+    for (frmKettenTab* k : {m_frmKette.data(), m_frmProperties.data()}) {
+        if (!k) continue;
+        QPointer<frmKettenTab> tabelle(k);
+        k->FormSchliessen = erzwingen;
+        k->Schliessen();
+        if (tabelle) tabelle->FormSchliessen = false;
+    }
+    return !EditorOffen();
 }
 
 bool IOM::BUTTONSRIGHT() { return Window() && Window()->BUTTONSRIGHT(); }

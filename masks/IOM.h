@@ -139,6 +139,14 @@ public:
     // The chain held since a chain table or grid opened, and its field's mask position.
     clsRecordSetPtr Kette() const { return m_kette; }
     long KettenIndex() const { return m_kettenIndex; }
+    // True while an editor of the shown record is open: the memo editor, the chain table or
+    // the extra-field table.
+    bool EditorOffen() const { return m_memoOffen || m_frmKette || m_frmProperties; }
+    // Closes the chain and extra-field tables through their cancel buttons, so that each asks
+    // whether its changed rows are to be saved; erzwingen first leaves an open cell edit (else
+    // leaving the edit is all that happens). True when no editor is open afterwards: the user
+    // may keep a table open with Cancel, and the modal memo editor is never closed from here.
+    bool EditorenSchliessen(bool erzwingen = false);
 
     // ---- add-ins of the large text editor (IOMAddIns.cpp): the variables button
     long Count() override;
@@ -228,6 +236,10 @@ private:
     long m_kettenIndex = 0;
     QPointer<frmDatengridMDI> m_frmGrid;
     QPointer<frmKettenTab> m_frmProperties;
+    // The record the extra-field table was opened for: its rows go there, whatever the mask
+    // shows meanwhile.
+    clsTLRecordPtr m_propsRecord;
+    bool m_memoOffen = false;
     long m_propsIndex = 0;
     bool m_propsClosing = false;
     long m_propsEditRow = 0, m_propsRefusedRow = 0;

@@ -109,6 +109,9 @@ void IOM::SetFields() {
 
 void IOM::SetRecord(const clsTLRecordPtr& record) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Property Set Record(Value As clsTLRecord)"));
+    // The chain table (and the extra-field table) of the shown record closes first, asking
+    // about changed rows; while one stays open the mask keeps its record.
+    if (record != m_record && !EditorenSchliessen()) return;
     Procedure(kModule, QStringLiteral("Record [SET]")).Run({
         {50000, [&] {
              m_record = record;
@@ -126,16 +129,19 @@ void IOM::SetRecord(const clsTLRecordPtr& record) {
 
 void IOM::OnRecordChange(long satzNr) {
     if (!m_record || m_saving || satzNr != m_record->SatzNr()) return;
-    // A record object keeps the state it was read with: the mask binds the record as it is
-    // stored now, so that the refill shows the change and a later save does not undo it.
-    if (m_db && m_record->KettenFeld() == 0 && !m_record->Geaendert())
-        if (clsTLRecordPtr fresh = m_db->Record(satzNr)) m_record = fresh;
+    // A record object keeps the state it was read with: it reads the stored record again, so
+    // that the refill shows the change and a later save does not undo it. The object stays the
+    // same, and with it the edit lock it holds for as long as the mask shows the record.
+    m_record->Neuladen();
     SetFields();
 }
 
 void IOM::CopyEntries(clsTLRecord& rec) {
     for (long i = 1; i <= m_io.size(); ++i) {
         const TLIO& io = *m_io[i - 1];
+        // A locked rich-text field is shown, never written: the box's rich text is not the
+        // stored text character for character.
+        if (IsRichText(io) && io.ReadOnly()) continue;
         if (!io.IstMemo() && !io.IstKette()) {
             if (io.FeldNr > 0) rec.SetFeld(io.FeldNr, Text(i));
             else if (!io.ZusatzName.isEmpty() && !io.ZusatzName.at(0).isDigit()) rec.SetWert(io.ZusatzName, Text(i));
@@ -174,9 +180,9 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
              RebuildIndex(db, *damaged,
                           QStringLiteral("Fehler 6 bei Update im Index ") + QString::number(*damaged) + QStringLiteral(" auf ") +
                               (db ? db->Pfad() : QString()));
-             // The failed save kept the entries; they are written again after the reset.
-             rec->Zuruecksetzen(true);
-             CopyEntries(*rec);
+             // The failed save stored nothing and kept every pending change of the record: the
+             // entries and the memo and extra-field edits that only the record object holds. A
+             // reset before the second save would drop those.
          }},
         {50030, [&] {
              rec->Speichern();

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 // The chain table window asks its controller only for objects.
@@ -63,12 +64,19 @@ void IOM::EditMemo(long feldNummer, long recordField, const TLIOPtr& io) {
     long selStart = long(text.size());
     const int mode = m_record->ReadOnly() || io->ReadOnly() ? 2 : 0;
     const QString title = Common().StripAccel(io->Caption);
-    clsTLRecordPtr record = m_record;
-    bool store = Common().BigEdit(title, text, selStart, bool(io->Flags & 0x20), QString(), 0, QStringList(), mode, this);
-    if (!store && mode == 0 && text != stored)
-        store = Common().MsgBox(QStringLiteral("Möchten Sie die Änderungen speichern?"), MB::YesNo | MB::Question, title) == MB::IdYes;
-    if (!store || record != m_record) return;
-    m_record->SetFeld(recordField, text);
+    // The mask keeps this record while the editor runs (EditorOffen), so the text goes to the
+    // record it was read from.
+    const clsTLRecordPtr record = m_record;
+    bool store = false;
+    {
+        const QScopedValueRollback<bool> offen(m_memoOffen, true);
+        store = Common().BigEdit(title, text, selStart, bool(io->Flags & 0x20), QString(), 0, QStringList(), mode, this);
+        if (!store && mode == 0 && text != stored)
+            store = Common().MsgBox(QStringLiteral("Möchten Sie die Änderungen speichern?"), MB::YesNo | MB::Question, title) == MB::IdYes;
+    }
+    if (!store || mode != 0) return;
+    record->SetFeld(recordField, text);
+    if (record != m_record) return;
     Q_EMIT Change(feldNummer);
     EintragVorhanden(m_record, feldNummer, 0);
 }

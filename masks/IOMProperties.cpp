@@ -53,6 +53,7 @@ void IOM::OpenProperties(long feldNummer, const TLIOPtr& io) {
     }
     frmIOM* w = m_window;
     if (!w || !m_record) return;
+    m_propsRecord = m_record;
     const QList<TLIOPtr> cols{Column(QStringLiteral("Name"), 32, 15), Column(QStringLiteral("Inhalt"), 250, 30)};
     TextTable rows{QStringList(), QStringList()};
     for (const auto& [name, wert] : m_record->Zusatzfelder()) {
@@ -120,7 +121,7 @@ QString IOM::PropertiesNameError(long pointer) const {
                 explanation = QStringLiteral("Jedes Feld kann in einem Datensatz nur einmal vorkommen. Namen, die sich nur in der "
                                              "Groß-/Kleinschreibung unterscheiden, sind gleich.");
             }
-        const clsControlPtr mask = m_record ? m_record->Maske() : nullptr;
+        const clsControlPtr mask = m_propsRecord ? m_propsRecord->Maske() : nullptr;
         for (long i = 1; mask && headline.isEmpty() && i <= mask->Count(); ++i) {
             const TLIOPtr io = mask->Item(i);
             if (!io || io->Name().toUpper() != name) continue;
@@ -162,7 +163,8 @@ void IOM::frmProperties_Pruefen(long& fehlerZahl) {
 
 void IOM::frmProperties_ButtonClick(long index) {
     if (m_propsClosing) return;
-    if (!m_record || (index != 0 && index != 1)) return;
+    const clsTLRecordPtr rec = m_propsRecord;
+    if (!rec || (index != 0 && index != 1)) return;
     frmKettenTab* k = m_frmProperties;
     if (!k) return;
     m_propsClosing = true;
@@ -173,19 +175,22 @@ void IOM::frmProperties_ButtonClick(long index) {
     tlTabelle* tab = k->Tabelle();
     if (k->Changed && k->OK) {
         const TextTable rows = tab->Daten();
-        m_record->ZusatzfeldSetzen(QStringLiteral("X"), QStringLiteral("~"));
-        m_record->Zusatzfelder().clear();
+        rec->ZusatzfeldSetzen(QStringLiteral("X"), QStringLiteral("~"));
+        rec->Zusatzfelder().clear();
         if (!rows.isEmpty()) {
             const qsizetype n = rows.value(0).size();
-            for (qsizetype z = 0; z < n; ++z) m_record->ZusatzfeldSetzen(rows.value(0).value(z), rows.value(1).value(z));
+            for (qsizetype z = 0; z < n; ++z) rec->ZusatzfeldSetzen(rows.value(0).value(z), rows.value(1).value(z));
         }
-        Q_EMIT Change(m_propsIndex);
-        // The marker of an extra-field field ("PROPS"/"props"), as the mask shows it on loading.
-        EintragVorhanden(m_record, m_propsIndex, 2);
+        if (rec == m_record) {
+            Q_EMIT Change(m_propsIndex);
+            // The marker of an extra-field field ("PROPS"/"props"), as the mask shows it on loading.
+            EintragVorhanden(m_record, m_propsIndex, 2);
+        }
     }
     tab->LayoutSpeichern(PropertiesLayoutKey());
     if (frmIOM* w = m_window) w->setEnabled(true);
     m_frmProperties = nullptr;
+    m_propsRecord.reset();
     k->disconnect(this);
     k->Unload();
     k->deleteLater();

@@ -22,7 +22,9 @@ void frmIOM::RTFBox_DblClick(long i) {
     QString text = isRtf ? rtb.TextRTF() : rtb.Text();
     long selStart = rtb.SelStart();
     QPointer<frmIOM> self(this);
-    if (!Common().EditText(Common().StripAccel(io->Caption), text, selStart, isRtf, m_readOnly ? 2 : 0, nullptr)) return;
+    // A locked box (type bit &H08) only shows its text in the editor, as in a read-only mask.
+    const int mode = m_readOnly || box->isReadOnly() ? 2 : 0;
+    if (!Common().EditText(Common().StripAccel(io->Caption), text, selStart, isRtf, mode, nullptr)) return;
     if (!self || !RTFBox(i)) return;
     if (isRtf) rtb.SetTextRTF(text);
     else rtb.SetText(text);

@@ -300,6 +300,12 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
         Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
         return false;
     }
+    // A record of the database is saved under its edit lock: one that a mask of this or another
+    // program holds is not changed behind it. The lock ends with the record object.
+    if (IsDatabase() && !rec->Sperren(1)) {
+        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        return false;
+    }
     try {
         rec->SetFeld(feld, stored);
         rec->Speichern();

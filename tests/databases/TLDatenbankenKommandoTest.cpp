@@ -286,16 +286,18 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     Schliesse(c);
 
-    // A double click on a record that another process holds opens nothing.
+    // A double click on a record that another process holds opens no mask; the user is told.
     c = Oeffne(Args(path));
     ASSERT_TRUE(c);
     const long satz = c->frmGridWindow()->Record()->SatzNr();
     {
         Kind anderer(QStringLiteral("sperre"), path, satz);
         ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
         Q_EMIT c->frmGridWindow()->GridDblClick();
         c->frmGrid_Command(1);
-        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+        for (const auto& d : TestEnv::Dialogs().ShownDialogs()) EXPECT_EQ(d.text, GesperrtMeldung());
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
     }
     Schliesse(c);

@@ -293,15 +293,25 @@ TEST_F(DatenbankMaske, AHeldRecordOpensNoMaskAndReadOnlyOpensUnlocked) {
         // Held by another process.
         Halter h(path, {QStringLiteral("1")});
         frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+        TestEnv::Dialogs() << MB::IdOK;
         Zeige(grid, 0);
         EXPECT_TRUE(Masks().isEmpty());
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, GesperrtMeldung());
         // Held by another window of this program.
         Zeige(grid, 1);
         ASSERT_TRUE(Maske());
         frmDatengridMDI* zweites = Oeffne(path, QStringLiteral("Adressen"));
         ASSERT_NE(zweites, grid);
+        TestEnv::Dialogs() << MB::IdOK;
         Zeige(zweites, 1);
         EXPECT_EQ(Masks().size(), 1);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, GesperrtMeldung());
+        // The record this window's mask shows already: the mask, no message.
+        Zeige(grid, 1);
+        EXPECT_EQ(Masks().size(), 1);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
         zweites->cmdButton(0)->click();
         grid->cmdButton(0)->click();
         Settle();

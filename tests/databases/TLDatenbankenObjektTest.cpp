@@ -112,9 +112,14 @@ TEST(TLDatenbankenObjekt, ARecordHeldInAnotherWindowOfThisProgramOpensNoMask) {
         TLDatenbankenPruefung(*a).SetfrmDaten(maske);
     }
     ASSERT_EQ(b->frmGridWindow()->Record()->SatzNr(), 2);
+    TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
     b->frmGrid_Command(1);
     Q_EMIT b->frmGridWindow()->GridDblClick();
-    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    for (const auto& d : TestEnv::Dialogs().ShownDialogs()) {
+        EXPECT_EQ(d.text, GesperrtMeldung());
+        EXPECT_EQ(d.title, GesperrtTitel());
+    }
     EXPECT_FALSE(TLDatenbankenPruefung(*b).frmDaten());
     Schliesse(a);
     Schliesse(b);

@@ -197,3 +197,55 @@ TEST_F(MemoChainBelegt, RetryAfterTheOtherProgramEnded) { Speichern(ecRetry); }
 TEST_F(MemoChainBelegt, LeaveKeepsTheTableAndASecondSaveStores) { Speichern(ecExit); }
 
 }  // namespace
+
+namespace {
+
+// A changed chain table is never dropped unasked: another record set on the mask, or the
+// mask's closing, first asks the table's save question; Cancel keeps the table and the record.
+TEST_F(MemoChain, ARecordSetOrTheMasksCloseAsksAboutAChangedChainTableFirst) {
+    clsTLRecordPtr zweiter = m_db->NeuerRecord();
+    zweiter->SetFeld(1, QStringLiteral("Zweiter"));
+    zweiter->Speichern();
+    const long zweiterNr = zweiter->SatzNr();
+    zweiter.reset();
+    struct Case {
+        const char* what;
+        bool close;  // IOM::Schliessen, else Record set to the second record
+        int answer;
+        bool rowsStored;
+        bool tableOpen;
+    } cases[] = {
+        {"record set, Yes", false, MB::IdYes, true, false},
+        {"record set, No", false, MB::IdNo, false, false},
+        {"record set, Cancel", false, MB::IdCancel, false, true},
+        {"close, Yes", true, MB::IdYes, true, false},
+        {"close, No", true, MB::IdNo, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_db->Record(m_nr)->Kette(3)->Schreiben({});
+        IOM iom;
+        Open(iom);
+        iom.Window()->IO(3)->SetFocus();
+        Key(Qt::Key_F9);
+        frmKettenTab* k = iom.KettenFenster();
+        ASSERT_NE(k, nullptr);
+        k->Tabelle()->DatenSetzen({{QStringLiteral("Anna")}, {QStringLiteral("0351")}, {QStringLiteral("privat")}});
+        k->Tabelle()->SetGeaendert(true);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << c.answer;
+        if (c.close) iom.Schliessen();
+        else iom.SetRecord(m_db->Record(zweiterNr));
+        Settle();
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Wollen Sie die Änderungen speichern?"));
+        EXPECT_EQ(bool(iom.KettenFenster()), c.tableOpen);
+        EXPECT_EQ(Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Kette(3)->Count(), c.rowsStored ? 1 : 0);
+        if (!c.close) {
+            EXPECT_EQ(iom.Record()->SatzNr(), c.tableOpen ? m_nr : zweiterNr);
+        }
+    }
+}
+
+}  // namespace

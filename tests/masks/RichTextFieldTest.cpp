@@ -6,6 +6,7 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "platform/ScriptedDialogDriver.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -73,6 +74,55 @@ TEST_F(RichTextField, F3ExpandsWithoutAKeyEventAndChangesAreReported) {
     EXPECT_TRUE(keys.empty());
     QTest::keyClick(box, Qt::Key_F5);
     EXPECT_EQ(keys, std::vector<int>{116});
+}
+
+}  // namespace
+
+namespace {
+
+// A rich-text field whose type carries the read-only bit: a double click shows its text without
+// editing, and the mask's save never writes it (nor reformats the stored text).
+TEST_F(RichTextField, ALockedFieldOpensReadOnlyAndTheSaveLeavesItAsStored) {
+    const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Notizen.DBD"));
+    {
+        QFile f(dbd + QStringLiteral("/Control.tld"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TL1,2\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n32,2,2,40,286,\"N&otiz@@7NOTIZ\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+    }
+    const QString stored = QStringLiteral("{\\rtf1\\ansi Gesperrt  \\b fest\\b0 }");
+    clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
+    ASSERT_TRUE(db);
+    {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Muster"));
+        r->SetFeld(2, stored);
+        r->Speichern();
+    }
+    IOM iom;
+    ASSERT_TRUE(iom.CreateTLIO(db->Maske()));
+    iom.SetRecord(db->Record(1));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    QTextEdit* box = w->RTFBox(2);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isReadOnly());
+    const QString shown = box->toPlainText();
+    bool editable = true;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& wnd) {
+        auto& f = static_cast<frmBigEdit&>(wnd);
+        editable = !f.Editor()->isReadOnly();
+        f.Editor()->setPlainText(QStringLiteral("geändert"));
+        (f.cmdOK()->isVisible() ? f.cmdOK() : f.cmdAbbrechen())->click();
+    });
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(box->toPlainText(), shown);
+    Type(w, 1, QStringLiteral("Anders"));
+    ASSERT_TRUE(iom.UpdateRecord());
+    clsTLRecordPtr back = Common().OpenDatabase(dbd.chopped(4))->Record(1);
+    EXPECT_EQ(back->Feld(1), QStringLiteral("Anders"));
+    EXPECT_EQ(back->Feld(2), stored);
 }
 
 }  // namespace

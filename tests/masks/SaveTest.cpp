@@ -3,6 +3,9 @@
 // record is never written.
 #include "MaskFixture.h"
 
+#include "platform/ScriptedDialogDriver.h"
+#include "platform/tlrtm/frmBigEdit.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -82,6 +85,37 @@ TEST_F(MaskSave, DamagedIndexIsRebuiltOnceAndTheRecordStoredOnce) {
     ASSERT_TRUE(db->Suchen(QStringLiteral("Zeta")));
     EXPECT_EQ(db->AktuellerSatz(), 100);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+// The save through the index rebuild keeps what only the record object held: a memo taken over
+// from its editor and an extra field set on the record.
+TEST_F(MaskSave, TheRebuildKeepsTheMemoAndExtraFieldEdits) {
+    const QString path = DamagedAdressen();
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    IOM iom;
+    ASSERT_TRUE(iom.CreateTLIO(db->Maske()));
+    iom.SetRecord(db->Record(100));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& wnd) {
+        auto& f = static_cast<frmBigEdit&>(wnd);
+        f.Editor()->setPlainText(QStringLiteral("Neuer Vermerk"));
+        f.cmdOK()->click();
+    });
+    w->IO(15)->SetFocus();
+    Key(Qt::Key_F9);
+    ASSERT_EQ(iom.Record()->Feld(15), QStringLiteral("Neuer Vermerk"));
+    iom.Record()->ZusatzfeldSetzen(QStringLiteral("FARBE"), QStringLiteral("blau"));
+    Type(w, 1, QStringLiteral("Zeta"));
+    ASSERT_TRUE(iom.UpdateRecord());
+    const QString dbd = path + QStringLiteral(".DBD");
+    EXPECT_EQ(Stored(dbd, 100, 1), QStringLiteral("Zeta"));
+    EXPECT_EQ(Stored(dbd, 100, 15), QStringLiteral("Neuer Vermerk"));
+    EXPECT_EQ(Common().OpenDatabase(path)->Record(100)->Wert(QStringLiteral("FARBE")), QStringLiteral("blau"));
+    EXPECT_EQ(TestEnv::LogEvents().count(QStringLiteral("Fehler 6 bei Update im Index 1 auf ") + db->Pfad() +
+                                         QStringLiteral(": Sortierung wird erneuert")),
+              1);
 }
 
 TEST_F(MaskSave, SecondFailureReachesTheReporterAndTheViewerStaysOpen) {

@@ -31,8 +31,8 @@ inline void WriteFile(const QString& path, const QStringList& lines) {
 }
 
 // A small address-like definition: text, date, time, number, memo, chain, extra fields.
-inline QString MakeKunden(long maxSaetze = 1000) {
-    return MakeDb(QStringLiteral("Kunden"),
+inline QString MakeKunden(long maxSaetze = 1000, const QString& name = QStringLiteral("Kunden")) {
+    return MakeDb(name,
                   {QStringLiteral("TL1,8"),
                    QStringLiteral("0,1,1,30,1,\"&Name @@7NAME:ADRESSE.NAME1\""),
                    QStringLiteral("0,2,1,30,1,\"&Ort @@7ORT:ADRESSE.PLZORT\""),

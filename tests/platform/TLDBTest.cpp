@@ -188,15 +188,71 @@ TEST(TLDB, MemosChainsAndExtraFieldsSurviveAnotherProcess) {
     EXPECT_EQ(r->Kette(1), nullptr);
 }
 
-TEST(TLDB, ChainOfANewRecordStoresTheRecordFirst) {
+// The rows of a new record's chain wait for the record's own save: a record given up unsaved
+// leaves neither a blank record nor rows behind.
+TEST(TLDB, ChainOfANewRecordIsStoredWithTheRecord) {
     clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
     clsTLRecordPtr r = db->NeuerRecord();
     r->SetFeld(1, QStringLiteral("Neu"));
     r->Kette(7)->Schreiben({{QStringLiteral("a")}, {QStringLiteral("b")}});
+    EXPECT_EQ(r->SatzNr(), 0);
+    EXPECT_EQ(db->Anzahl(), 0);
+    EXPECT_EQ(r->Kette(7)->Count(), 1);
+    EXPECT_EQ(r->Kette(7)->Lesen(), (TextTable{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+    EXPECT_FALSE(r->HatKeineEintraege(7));
+    r->Speichern();
     EXPECT_EQ(r->SatzNr(), 1);
     EXPECT_EQ(db->Record(1)->Kette(7)->Count(), 1);
     // The default chain mask has two text columns.
     EXPECT_EQ(db->Record(1)->Kette(7)->Item(1)->Feld(2), QStringLiteral("b"));
+    clsTLRecordPtr verworfen = db->NeuerRecord();
+    verworfen->SetFeld(1, QStringLiteral("Verworfen"));
+    verworfen->Kette(7)->Schreiben({{QStringLiteral("c")}, {QStringLiteral("d")}});
+    verworfen->Zuruecksetzen();
+    verworfen.reset();
+    EXPECT_EQ(db->Anzahl(), 1);
+    EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
+}
+
+// Inside a caller's transaction a record that cannot be stored takes back only its own writes,
+// whether it is one statement (the row) or several (the row and its extra fields or chain); the
+// records before and after it are committed with the transaction.
+TEST(TLDB, AFailedRecordInsideATransactionUndoesOnlyItsOwnWrites) {
+    struct Case {
+        const char* what;
+        const char* trigger;
+        bool extras;
+        bool chain;
+    } cases[] = {
+        {"the row refused", "BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler'", false, false},
+        {"its extra fields refused", "BEFORE INSERT ON zusatz WHEN NEW.wert = 'Fehler'", true, false},
+        {"its chain refused", "BEFORE INSERT ON kette7 WHEN NEW.f1 = 'Fehler'", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsTLDBPtr db = Common().OpenDatabase(MakeKunden(1000, QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        ASSERT_TRUE(db);
+        const QByteArray sql = QByteArray("CREATE TRIGGER nein ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'nein'); END";
+        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        db->BeginTrans();
+        Add(db, {QStringLiteral("Vorher")});
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Fehler"));
+        if (c.extras) r->ZusatzfeldSetzen(QStringLiteral("FARBE"), QStringLiteral("Fehler"));
+        if (c.chain) r->Kette(7)->Schreiben({{QStringLiteral("Fehler")}});
+        EXPECT_THROW(r->Speichern(), TLError);
+        EXPECT_EQ(r->SatzNr(), 0);
+        r->Zuruecksetzen();
+        r.reset();
+        Add(db, {QStringLiteral("Nachher")});
+        db->CommitTrans();
+        clsTLDBPtr back = Common().OpenDatabase(db->Pfad());
+        ASSERT_EQ(back->Anzahl(), 2);
+        EXPECT_EQ(back->Record(1)->Feld(1), QStringLiteral("Vorher"));
+        EXPECT_EQ(back->Record(2)->Feld(1), QStringLiteral("Nachher"));
+        EXPECT_TRUE(back->Storage().Extras(2).isEmpty());
+        EXPECT_EQ(back->Storage().ChainCount(7, 2), 0);
+    }
 }
 
 TEST(TLDB, TransactionRollsBackEveryStep) {

@@ -501,10 +501,18 @@ void DbStorage::BuildStatements() {
 
 // ---------------------------------------------------------------- transactions
 
+void DbStorage::Run(const std::string& sql) {
+    sqlite3_stmt* s = Stmt(sql);
+    Use u{s};
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), Source);
+}
+
 void DbStorage::Begin() {
     if (m_depth++ == 0) {
         try {
-            Exec("BEGIN IMMEDIATE");
+            Run("BEGIN IMMEDIATE");
         } catch (...) {
             m_depth = 0;
             throw;
@@ -514,7 +522,7 @@ void DbStorage::Begin() {
 
 void DbStorage::Commit() {
     if (m_depth == 0) return;
-    if (--m_depth == 0) Exec("COMMIT");
+    if (--m_depth == 0) Run("COMMIT");
 }
 
 void DbStorage::Rollback() {
@@ -527,7 +535,7 @@ void DbStorage::BeginSavepoint() {
     Begin();
     if (m_depth > 1) {
         try {
-            Exec("SAVEPOINT tl_satz");
+            Run("SAVEPOINT tl_satz");
         } catch (...) {
             --m_depth;
             throw;
@@ -536,7 +544,7 @@ void DbStorage::BeginSavepoint() {
 }
 
 void DbStorage::CommitSavepoint() {
-    if (m_depth > 1) Exec("RELEASE tl_satz");
+    if (m_depth > 1) Run("RELEASE tl_satz");
     Commit();
 }
 
@@ -561,6 +569,30 @@ void DbStorage::Write(F&& f) {
         CommitSavepoint();
     } catch (...) {
         RollbackSavepoint();
+        throw;
+    }
+}
+
+template <typename F>
+void DbStorage::WriteOne(F&& f) {
+    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    if (m_depth == 0) {
+        Begin();
+        try {
+            f();
+            Commit();
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+        return;
+    }
+    // SQLite undoes a failed statement by itself and the transaction goes on, unless it ended
+    // the transaction altogether.
+    try {
+        f();
+    } catch (...) {
+        if (sqlite3_get_autocommit(m_db)) m_depth = 0;
         throw;
     }
 }
@@ -634,7 +666,7 @@ QStringList DbStorage::KeysFor(const QStringList& felder) const {
 
 long DbStorage::Insert(const QStringList& felder) {
     long nr = 0;
-    Write([&] {
+    WriteOne([&] {
         if (Anzahl() >= m_def.MaxSaetze)
             throw TLError(StorageError,
                           QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.")
@@ -653,7 +685,7 @@ long DbStorage::Insert(const QStringList& felder) {
 }
 
 void DbStorage::Update(long nr, const QStringList& felder) {
-    Write([&] {
+    WriteOne([&] {
         sqlite3_stmt* s = Stmt(m_sqlUpdate);
         Use u{s};
         const int n = static_cast<int>(m_def.Felder.size());
@@ -668,7 +700,7 @@ void DbStorage::Update(long nr, const QStringList& felder) {
 }
 
 void DbStorage::SetGeloescht(long nr, bool geloescht) {
-    Write([&] {
+    WriteOne([&] {
         sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
         Use u{s};
         sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
@@ -932,7 +964,7 @@ long DbStorage::ChainCount(int feld, long satz) {
 long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
     if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
     long id = 0;
-    Write([&] {
+    WriteOne([&] {
         const int n = static_cast<int>(ChainDef(feld).Felder.size());
         std::string cols, vals;
         for (int i = 1; i <= n; ++i) {
@@ -951,7 +983,7 @@ long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
 }
 
 void DbStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
-    Write([&] {
+    WriteOne([&] {
         const int n = static_cast<int>(ChainDef(feld).Felder.size());
         std::string set;
         for (int i = 1; i <= n; ++i) set += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(i + 1);

@@ -194,8 +194,15 @@ private:
     bool LockByte(long long offset, short type);
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
 
+    // Runs a cached statement that yields no rows; a failure throws.
+    void Run(const std::string& sql);
+    // Writes of several statements: a unit of their own (BeginSavepoint).
     template <typename F>
     void Write(F&& f);
+    // A write of one statement, which SQLite keeps whole by itself: inside an open transaction
+    // it needs no savepoint; outside one it gets its own transaction.
+    template <typename F>
+    void WriteOne(F&& f);
 
     sqlite3* m_db = nullptr;
     QString m_folder;

@@ -14,6 +14,8 @@ clsRecordSet::clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld
 
 long clsRecordSet::Count() {
     if (!m_kettenFeld) return m_db->Anzahl();
+    if (m_parent)
+        if (const auto* rows = m_parent->VorgemerkteKette(m_kettenFeld)) return rows->size();
     if (!m_parent || m_parent->SatzNr() == 0) return 0;
     return m_db->Storage().ChainCount(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
 }
@@ -66,7 +68,9 @@ TextTable clsRecordSet::Lesen() {
     if (!m_kettenFeld) return t;
     const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
     QList<QPair<long, QStringList>> rows;
-    if (m_parent && m_parent->SatzNr() > 0)
+    if (const auto* pending = m_parent ? m_parent->VorgemerkteKette(m_kettenFeld) : nullptr)
+        for (const QStringList& r : *pending) rows.append({0, r});
+    else if (m_parent && m_parent->SatzNr() > 0)
         rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
     for (int c = 0; c < cols; ++c) {
         QStringList col;
@@ -89,9 +93,13 @@ void clsRecordSet::Schreiben(const TextTable& table) {
         for (int c = 0; c < cols; ++c) row << (c < table.size() ? table[c].value(r) : QString());
         rows << row;
     }
+    if (m_parent->SatzNr() == 0) {
+        // A record not stored yet gets its rows with its own save, never a blank record now.
+        m_parent->KetteVormerken(m_kettenFeld, rows);
+        return;
+    }
     s.BeginSavepoint();
     try {
-        if (m_parent->SatzNr() == 0) m_parent->Speichern();
         s.ReplaceChain(static_cast<int>(m_kettenFeld), m_parent->SatzNr(), rows);
         s.CommitSavepoint();
     } catch (...) {

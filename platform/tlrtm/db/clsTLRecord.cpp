@@ -87,7 +87,12 @@ void clsTLRecord::Speichern(long& status) {
     QStringList felder;
     for (int i = 1; i <= m_row.Count(); ++i) felder << Feld(i);
     DbStorage& s = Store();
-    s.BeginSavepoint();
+    // Several writes make one unit, which a failure undoes as a whole (inside a caller's
+    // transaction only this record's writes); a single write is kept whole by SQLite itself.
+    const bool extras = !m_chainFeld && m_extrasLoaded && m_extras != m_extrasOrig;
+    const bool unit = m_chainFeld ? (m_parent && m_parent->SatzNr() == 0)
+                                  : ((isNew && m_row.Geloescht) || extras || !m_pendingChains.empty());
+    if (unit) s.BeginSavepoint();
     try {
         if (m_chainFeld) {
             if (m_parent && m_parent->SatzNr() == 0) m_parent->Speichern();
@@ -100,31 +105,55 @@ void clsTLRecord::Speichern(long& status) {
             } else {
                 s.Update(m_row.Nr, felder);
             }
-            if (m_extrasLoaded && m_extras != m_extrasOrig) s.SetExtras(m_row.Nr, m_extras);
+            if (extras) s.SetExtras(m_row.Nr, m_extras);
+            for (const auto& [feld, rows] : m_pendingChains) s.ReplaceChain(static_cast<int>(feld), m_row.Nr, rows);
         }
-        s.CommitSavepoint();
+        if (unit) s.CommitSavepoint();
     } catch (...) {
-        // Inside a caller's transaction only this record's writes are undone.
-        s.RollbackSavepoint();
+        if (unit) s.RollbackSavepoint();
         if (isNew && !m_chainFeld) m_row.Nr = 0;
         if (isNew && m_chainFeld) m_rowId = 0;
         throw;
     }
     m_row.SetFields(felder);
     m_pending.clear();
+    m_pendingChains.clear();
     m_extrasOrig = m_extras;
     s.NotifyChange(m_chainFeld ? (m_parent ? m_parent->SatzNr() : 0) : m_row.Nr);
 }
 
 void clsTLRecord::Zuruecksetzen(bool) {
     m_pending.clear();
+    m_pendingChains.clear();
     m_extras = m_extrasOrig;
+}
+
+void clsTLRecord::Neuladen() {
+    if (m_chainFeld || m_row.Nr <= 0) return;
+    DbRow row;
+    if (!Store().Load(m_row.Nr, row)) return;
+    m_row = std::move(row);
+    if (!m_extrasLoaded) return;
+    const auto stored = Store().Extras(m_row.Nr);
+    // Unchanged extra fields follow the stored ones; changed ones stay pending.
+    if (m_extras == m_extrasOrig) m_extras = stored;
+    m_extrasOrig = stored;
+}
+
+void clsTLRecord::KetteVormerken(long n, const QList<QStringList>& rows) { m_pendingChains[n] = rows; }
+
+const QList<QStringList>* clsTLRecord::VorgemerkteKette(long n) const {
+    const auto it = m_pendingChains.find(n);
+    return it == m_pendingChains.end() ? nullptr : &it->second;
 }
 
 bool clsTLRecord::HatKeineEintraege(long n) {
     if (m_chainFeld || n < 1 || n > m_db->Maske()->Count()) return true;
     const TLIOPtr io = m_db->Maske()->Item(n);
-    if (io->IstKette()) return SatzNr() == 0 || Store().ChainCount(static_cast<int>(n), SatzNr()) == 0;
+    if (io->IstKette()) {
+        if (const auto* rows = VorgemerkteKette(n)) return rows->isEmpty();
+        return SatzNr() == 0 || Store().ChainCount(static_cast<int>(n), SatzNr()) == 0;
+    }
     if (io->IstZusatzfelder()) {
         LoadExtras();
         return m_extras.isEmpty();

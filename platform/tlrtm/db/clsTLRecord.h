@@ -35,7 +35,12 @@ public:
     void Speichern();
     // Drops pending changes (the argument is kept for callers; it changes nothing).
     void Zuruecksetzen(bool alles = false);
-    bool Geaendert() const { return !m_pending.empty() || (m_extrasLoaded && m_extras != m_extrasOrig); }
+    bool Geaendert() const {
+        return !m_pending.empty() || !m_pendingChains.empty() || (m_extrasLoaded && m_extras != m_extrasOrig);
+    }
+    // Reads the record again as it is stored now (after another object of this process saved
+    // it); pending changes and the edit lock stay with this object.
+    void Neuladen();
 
     clsTLDBPtr DatenBank() const { return m_db; }
     std::shared_ptr<clsControl> Maske() const;
@@ -49,6 +54,10 @@ public:
     bool HatKeineEintraege(long n);
     // The rows of chain field n; nullptr when n is no chain field.
     clsRecordSetPtr Kette(long n);
+    // Rows written to chain field n of a record not stored yet: kept here and stored with the
+    // record, so that a record given up unsaved leaves no rows behind. nullptr when none.
+    void KetteVormerken(long n, const QList<QStringList>& rows);
+    const QList<QStringList>* VorgemerkteKette(long n) const;
 
     // Fills obj from the fields bound to the object name (parameter 7 "NAME:OBJECT.PROPERTY");
     // true when at least one field is bound to it.
@@ -79,6 +88,7 @@ private:
     clsTLDBPtr m_db;
     DbRow m_row;
     std::map<long, QString> m_pending;
+    std::map<long, QList<QStringList>> m_pendingChains;
     mutable bool m_extrasLoaded = false;
     mutable QList<QPair<QString, QString>> m_extras;
     mutable QList<QPair<QString, QString>> m_extrasOrig;
@@ -94,3 +104,11 @@ inline const QString& GeloeschtMarke() {
     static const QString m = QStringLiteral("(X)");
     return m;
 }
+
+// What the user is told when the edit lock of a record is refused: another window or program
+// has it open for editing.
+inline QString GesperrtMeldung() {
+    return QStringLiteral("Dieser Datensatz wird gerade in einem anderen Fenster oder Programm bearbeitet. "
+                          "Bitte versuchen Sie es später noch einmal.");
+}
+inline QString GesperrtTitel() { return QStringLiteral("Datensatz gesperrt"); }
