@@ -11,6 +11,8 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 
@@ -122,6 +124,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
     long bearbeitet = 0;
     bool verlassen = false;
+    const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     mDatenbank->BeginTrans();
     for (const QString& key : schluessel) {
         const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({

@@ -7,6 +7,7 @@
 #include "shell/MenuArray.h"
 #include "shell/MenuTexts.h"
 #include "shell/clsMainCode.h"
+#include "platform/WorkGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -366,6 +367,16 @@ void frmMain::closeEvent(QCloseEvent* e) {
     m_code->MyMDIForm_QueryUnload(cancel, m_sessionEnding ? 2 : (m_unloading ? 1 : 0));
     if (cancel) {
         e->ignore();
+        return;
+    }
+    // While a run or a dialog is under way the end waits: they are stopped and closed, and the
+    // window closes once the last of them has returned (the end is confirmed by then).
+    if (WorkGuard::Busy()) {
+        e->ignore();
+        QPointer<frmMain> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->close();
+        });
         return;
     }
     // The child windows end first (a wizard's owner hears it), then the program end runs.
