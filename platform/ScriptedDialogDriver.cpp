@@ -2,6 +2,7 @@
 
 #include "platform/WorkGuard.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
@@ -13,11 +14,17 @@ bool ScriptedDialogDriver::ClosedWhileOpen(Shown shown) {
     QEventLoop loop;
     WorkGuard::Scope scope([&loop] { loop.quit(); });
     if (scope.Cancelled()) return true;
-    const bool hold = !m_answers.empty() && std::holds_alternative<Hold>(m_answers.front());
-    if (hold) m_answers.pop_front();
-    QTimer::singleShot(hold ? 30000 : 0, &loop, &QEventLoop::quit);
-    loop.exec();
-    return scope.Cancelled() || hold;
+    if (!m_answers.empty() && std::holds_alternative<Hold>(m_answers.front())) {
+        m_answers.pop_front();
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return true;
+    }
+    // What was posted meanwhile (queued calls, closes, deferred work) runs while the dialog is
+    // open; the window system's events (activation, focus) stay for the event loop, so that
+    // the dialog leaves the focus where it was, as a real one gives it back.
+    QCoreApplication::sendPostedEvents();
+    return scope.Cancelled();
 }
 
 bool ScriptedDialogDriver::Take(const QString& kind, Answer& out) {

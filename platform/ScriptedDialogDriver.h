@@ -3,9 +3,9 @@
 // test support does so for every test); nothing waits for a person. A dialog that finds no
 // scripted answer gets its first button (message box) or "cancelled" and is recorded in
 // Unanswered, which the test support turns into a test failure. Like a real dialog, each one
-// is a WorkGuard scope and turns the event loop once while it is open, so that what is pending
-// runs meanwhile; a destroying request among it closes the dialog: it then answers as closed
-// (MB::ClosedAnswer, cancelled, 0) and its scripted answer stays in the queue.
+// is a WorkGuard scope and runs the events posted meanwhile while it is open; a destroying
+// request among them closes the dialog: it then answers as closed (MB::ClosedAnswer,
+// cancelled, 0) and its scripted answer stays in the queue.
 #include "platform/DialogDriver.h"
 
 #include <QStringList>

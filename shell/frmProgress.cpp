@@ -181,7 +181,7 @@ void frmProgress::cmdStartStop_Click() {
     // stop button does) and waits until it has returned. While such a request waits, no run
     // begins.
     WorkGuard::Scope scope([self] {
-        if (self && self->m_running) Q_EMIT self->Cancel();
+        if (self && self->m_running) self->cmdStartStop_Click();
     });
     if (scope.Cancelled()) return;
     SetDone(false);
