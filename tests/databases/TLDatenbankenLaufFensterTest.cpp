@@ -15,7 +15,7 @@ using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
 // 180 records "Satz 1" ... in group "a" with an amount; records 1 to 8 flagged deleted.
-QString Hundertachtzig() {
+QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf")) {
     TldDefinition def;
     const struct {
         const char* caption;
@@ -37,33 +37,18 @@ QString Hundertachtzig() {
     def.Indexe << ix;
     QList<QStringList> saetze;
     for (int i = 1; i <= 180; ++i) saetze << QStringList{QStringLiteral("Satz %1").arg(i), QStringLiteral("a"), QStringLiteral("1,00")};
-    const QString path = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("lauf")), QStringLiteral("Lauf"), def, saetze);
+    const QString path = DatenbankenTest::MakeDb(TestEnv::Folder(ordner), QStringLiteral("Lauf"), def, saetze);
     clsTLDBPtr db = DatenbankenTest::Open(path);
     for (long i = 1; i <= 8; ++i) db->Loeschen(i);
     return path;
 }
 
-// Starts the selection of group "a" from the grid window's command; bei runs once, queued from
-// the first progress report at or above half, so that it arrives while the run lets the event
-// loop turn, as a user's click does.
-void Selektiere(TLDatenbanken& c, std::function<void()> bei) {
-    c.frmGrid_Command(9);
-    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(c).frmSel();
-    ASSERT_TRUE(sel);
-    sel->SetText(2, QStringLiteral("=a"));
-    auto* filter = new QObject();
+// Runs start, which starts a run in the progress window; bei runs once, queued from the run's
+// first progress report at or above half, so that it arrives while the run lets the event loop
+// turn, as a user's click does.
+void WaehrendLauf(TLDatenbanken& c, const std::function<void()>& start, std::function<void()> bei) {
+    QObject kontext;
     bool gesendet = false;
-    // The progress window is made by the run: it is found when it shows.
-    const auto beobachte = [&c, filter, &gesendet, bei] {
-        frmProgress* w = TLDatenbankenPruefung(c).Fortschritt();
-        if (!w || w->property("beobachtet").toBool()) return;
-        w->setProperty("beobachtet", true);
-        QObject::connect(w->Progress, &QProgressBar::valueChanged, filter, [&gesendet, bei, filter](int v) {
-            if (v < 50 || gesendet) return;
-            gesendet = true;
-            QTimer::singleShot(0, filter, bei);
-        });
-    };
     struct Show : QObject {
         std::function<void()> f;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -71,14 +56,35 @@ void Selektiere(TLDatenbanken& c, std::function<void()> bei) {
             return false;
         }
     } show;
-    show.f = beobachte;
+    // The progress window is made by the run: it is found when it shows.
+    QPointer<TLDatenbanken> controller(&c);
+    show.f = [controller, &kontext, &gesendet, bei] {
+        frmProgress* w = controller ? TLDatenbankenPruefung(*controller).Fortschritt() : nullptr;
+        if (!w || w->property("beobachtet").toBool()) return;
+        w->setProperty("beobachtet", true);
+        QObject::connect(w->Progress, &QProgressBar::valueChanged, &kontext, [&gesendet, bei, &kontext](int v) {
+            if (v < 50 || gesendet) return;
+            gesendet = true;
+            QTimer::singleShot(0, &kontext, bei);
+        });
+    };
     qApp->installEventFilter(&show);
-    QPushButton* start = sel->Window()->cmdButton(0);
-    start->setFocus();
-    start->click();
+    start();
     qApp->removeEventFilter(&show);
     EXPECT_TRUE(gesendet) << "the run never reached half";
-    delete filter;
+}
+
+// The selection of group "a" from the grid window's command, with bei as above.
+void Selektiere(TLDatenbanken& c, std::function<void()> bei) {
+    c.frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(2, QStringLiteral("=a"));
+    WaehrendLauf(c, [sel] {
+        QPushButton* start = sel->Window()->cmdButton(0);
+        start->setFocus();
+        start->click();
+    }, std::move(bei));
 }
 
 // The record numbers of the list's rows (from the keys) and whether each row shows its record.
@@ -118,31 +124,61 @@ TEST(TLDatenbankenLaufFenster, APurgeWhileASelectionRunsIsRefused) {
     Schliesse(c);
 }
 
-TEST(TLDatenbankenLaufFenster, TheGridWindowClosedDuringASelectionClosesAfterTheRun) {
-    const QString path = Hundertachtzig();
-    QPointer<TLDatenbanken> c = Oeffne(DatenbankenTest::Args(path, QStringLiteral("Lauf")));
-    ASSERT_TRUE(c);
-    QPointer<frmDatengridMDI> grid = c->frmGridWindow();
-    Selektiere(*c, [grid] {
+TEST(TLDatenbankenLaufFenster, TheGridWindowClosedDuringARunClosesAfterTheRun) {
+    enum Art { Selektion, Loeschkennung, Reaktivierung };
+    for (const Art art : {Selektion, Loeschkennung, Reaktivierung}) {
+        SCOPED_TRACE(int(art));
+        const QString path = Hundertachtzig(QStringLiteral("lauf%1").arg(int(art)));
+        // The reactivation meets flagged records at its start and at its end.
+        if (art == Reaktivierung)
+            for (long i = 171; i <= 180; ++i) DatenbankenTest::Open(path)->Loeschen(i);
+        QPointer<TLDatenbanken> c = Oeffne(DatenbankenTest::Args(path, QStringLiteral("Lauf")));
+        ASSERT_TRUE(c);
+        QPointer<frmDatengridMDI> grid = c->frmGridWindow();
         // The close box of the grid window.
-        if (grid) grid->close();
-    });
-    // The run has returned; the window waits for the event loop, and the run, stopped, listed
-    // nothing.
-    EXPECT_TRUE(c);
-    EXPECT_TRUE(grid && grid->Loaded());
-    EXPECT_FALSE(c && TLDatenbankenPruefung(*c).frmSelektierte());
-    Zurueck();
-    QCoreApplication::processEvents();
-    Zurueck();
-    EXPECT_FALSE(c) << "the controller ends with its window";
-    EXPECT_TRUE(!grid || !grid->Loaded());
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* l = qobject_cast<frmList*>(w)) {
-            EXPECT_FALSE(l->isVisible()) << "a selected-records list stayed open";
+        const auto schliessen = [grid] {
+            if (grid) grid->close();
+        };
+        if (art == Selektion) {
+            Selektiere(*c, schliessen);
+        } else if (art == Loeschkennung) {
+            Selektiere(*c, [] {});
+            QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+            ASSERT_TRUE(l);
+            WaehrendLauf(*c, [l] { l->cmdButtons(7)->click(); }, schliessen);
+        } else {
+            WaehrendLauf(*c, [c] { c->frmGrid_Command(10); }, schliessen);
         }
+        // The run has returned; the window waits for the event loop, and a stopped selection
+        // listed nothing.
+        EXPECT_TRUE(c);
+        EXPECT_TRUE(grid && grid->Loaded());
+        if (art == Selektion) {
+            EXPECT_FALSE(c && TLDatenbankenPruefung(*c).frmSelektierte());
+        }
+        Zurueck();
+        QCoreApplication::processEvents();
+        Zurueck();
+        EXPECT_FALSE(c) << "the controller ends with its window";
+        EXPECT_TRUE(!grid || !grid->Loaded());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* l = qobject_cast<frmList*>(w)) {
+                EXPECT_FALSE(l->isVisible()) << "a selected-records list stayed open";
+            }
+        }
+        // What the run did before it stopped is stored; the database is whole.
+        clsTLDBPtr db = DatenbankenTest::Open(path);
+        EXPECT_EQ(db->Anzahl(), 180);
+        long geloescht = 0;
+        for (long i = 1; i <= 180; ++i) geloescht += db->Record(i)->Geloescht() ? 1 : 0;
+        // The flag run stopped after it had begun; the reactivation stopped before its end.
+        if (art == Loeschkennung) {
+            EXPECT_GT(geloescht, 8);
+        } else if (art == Reaktivierung) {
+            EXPECT_EQ(geloescht, 10);
+        }
+        Schliesse(c);
     }
-    Schliesse(c);
 }
 
 TEST(TLDatenbankenLaufFenster, TheListAndItsWizardsCloseWithTheGridWindowAndTheWizardsWithTheList) {
