@@ -52,17 +52,19 @@ private:
     QPointer<D> m_d;
 };
 
-// Runs a dialog's loop as a WorkGuard scope: a destroying request rejects it. False when it
-// was not accepted (cancelled, closed by the request, or gone with its parent).
-bool Run(QDialog* dialog) {
+// Runs a dialog's loop as a WorkGuard scope: a destroying request rejects it. The dialog's
+// result; Rejected when the request closed it or it went with its parent.
+int Exec(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     WorkGuard::Scope scope([guard] {
         if (guard) guard->reject();
     });
-    if (scope.Cancelled()) return false;
+    if (scope.Cancelled()) return QDialog::Rejected;
     const int r = dialog->exec();
-    return guard && !scope.Cancelled() && r == QDialog::Accepted;
+    return guard && !scope.Cancelled() ? r : int(QDialog::Rejected);
 }
+
+bool Run(QDialog* dialog) { return Exec(dialog) == QDialog::Accepted; }
 
 // Blocks until window is hidden or destroyed.
 class HideWatcher : public QObject {
@@ -174,11 +176,7 @@ QString QtDialogDriver::ChoosePrinter(const QString& title, const QString& curre
 }
 
 int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
-    if (auto* dlg = qobject_cast<QDialog*>(&window)) {
-        QPointer<QDialog> guard(dlg);
-        const bool ok = Run(dlg);
-        return guard ? (ok ? dlg->result() : QDialog::Rejected) : QDialog::Rejected;
-    }
+    if (auto* dlg = qobject_cast<QDialog*>(&window)) return Exec(dlg);
     QPointer<QWidget> guard(&window);
     WorkGuard::Scope scope([guard] {
         if (!guard) return;

@@ -99,8 +99,9 @@ TEST(WorkGuard, AScriptedDialogClosedByARequestAnswersAsClosed) {
 }
 
 // The real driver: the box lives on the heap; a request closes it and the box answers as closed;
-// a parent deleted under its loop takes the box along and the call still returns.
-TEST(WorkGuard, ARealMessageBoxClosedByARequestOrItsParent) {
+// a modal window gives its own result unless a request closed it; a parent deleted under its
+// loop takes the box along and the call still returns.
+TEST(WorkGuard, RealDialogsClosedByARequestOrTheirParent) {
     QtDialogDriver real;
     {
         int ran = 0;
@@ -110,6 +111,15 @@ TEST(WorkGuard, ARealMessageBoxClosedByARequestOrItsParent) {
         EXPECT_EQ(ran, 0);
         Zurueck();
         EXPECT_EQ(ran, 1);
+    }
+    {
+        // A dialog's own result comes back; closed by a request it is Rejected.
+        QDialog chooser;
+        QTimer::singleShot(50, &chooser, [&chooser] { chooser.done(3); });
+        EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), 3);
+        QTimer::singleShot(50, [] { WorkGuard::Request(nullptr, [] {}); });
+        EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), int(QDialog::Rejected));
+        Zurueck();
     }
     {
         auto* parent = new QWidget();
