@@ -188,8 +188,9 @@ private:
             if (!b) b = VisibleButtonByCaption(arg);
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             AppendLine(m_record, line);
+            // A window closed in between takes no click, as it takes no user's.
             QTimer::singleShot(0, b, [b] {
-                if (b) b->click();
+                if (b && b->isVisible()) b->click();
             });
             return Outcome::Done;
         }

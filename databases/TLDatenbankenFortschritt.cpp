@@ -63,6 +63,8 @@ private:
 
 bool TLDatenbanken::FortschrittInit(long Typ) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Function FortschrittInit(ByVal Typ As eFortschrittTyp) As Boolean"));
+    // A controller whose grid window has gone is ending: no run begins.
+    if (!frmGrid) return false;
     FortschrittTyp = Typ;
     // A window of an earlier stopped run goes first: there is one progress window per controller.
     if (Fortschritt) {
