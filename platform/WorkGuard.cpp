@@ -26,6 +26,8 @@ std::vector<Waiting>& Requests() {
     return requests;
 }
 
+int g_ending = 0;
+
 // Runs the waiting requests when the event loop has come back below the handler in which the
 // last scope closed: a deferred deletion is delivered only then, never inside a nested loop or
 // a processEvents of a handler still on the stack.
@@ -80,7 +82,11 @@ void Scope::SetCancel(std::function<void()> cancel) { m_cancel = std::move(cance
 
 bool Busy() { return !Open().empty(); }
 
-bool Stopping() { return !Requests().empty(); }
+bool Stopping() { return !Requests().empty() || g_ending > 0; }
+
+Ending::Ending() { ++g_ending; }
+
+Ending::~Ending() { --g_ending; }
 
 bool Request(QObject* context, std::function<void()> request) {
     if (!Busy()) {

@@ -35,6 +35,16 @@ private:
     bool m_cancelled = false;
 };
 
+// A destroying request being carried out (the program's end unloading its windows, which may
+// let the event loop turn): while one lives, Stopping holds and no new work begins.
+class Ending {
+public:
+    Ending();
+    ~Ending();
+    Ending(const Ending&) = delete;
+    Ending& operator=(const Ending&) = delete;
+};
+
 // A scope is open.
 bool Busy();
 // A destroying request waits for the open scopes: runs are to stop and dialogs not to open.

@@ -379,7 +379,9 @@ void frmMain::closeEvent(QCloseEvent* e) {
         });
         return;
     }
-    // The child windows end first (a wizard's owner hears it), then the program end runs.
+    // The child windows end first (a wizard's owner hears it), then the program end runs; a
+    // command that comes through meanwhile begins no run.
+    const WorkGuard::Ending ende;
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (IShellChild* child = ShellChildOf(sub)) child->MainUnload();
     m_unloaded = true;
