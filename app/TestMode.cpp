@@ -41,25 +41,12 @@ class FileScriptedDialogDriver : public ScriptedDialogDriver {
 public:
     explicit FileScriptedDialogDriver(QString record) : m_record(std::move(record)) {}
 
-    int MessageBox(const MessageBoxRequest& r) override { return Recorded(ScriptedDialogDriver::MessageBox(r)); }
-    bool InputBox(const QString& prompt, const QString& title, QString& value) override {
-        return Recorded(ScriptedDialogDriver::InputBox(prompt, title, value));
+protected:
+    void Showing(const Shown& s) override {
+        AppendLine(m_record, s.kind + QLatin1Char('|') + Escape(s.title) + QLatin1Char('|') + Escape(s.text));
     }
-    QStringList OpenFiles(const FileDialogRequest& r) override { return Recorded(ScriptedDialogDriver::OpenFiles(r)); }
-    QString SaveFile(const FileDialogRequest& r) override { return Recorded(ScriptedDialogDriver::SaveFile(r)); }
-    QString ChooseFolder(const QString& t, const QString& s) override { return Recorded(ScriptedDialogDriver::ChooseFolder(t, s)); }
-    QString ChoosePrinter(const QString& t, const QString& c) override { return Recorded(ScriptedDialogDriver::ChoosePrinter(t, c)); }
-    int ExecModal(QWidget& window, const QString& kind) override { return Recorded(ScriptedDialogDriver::ExecModal(window, kind)); }
 
 private:
-    template <typename T>
-    T Recorded(T result) {
-        if (!ShownDialogs().empty()) {
-            const Shown& s = ShownDialogs().back();
-            AppendLine(m_record, s.kind + QLatin1Char('|') + Escape(s.title) + QLatin1Char('|') + Escape(s.text));
-        }
-        return result;
-    }
     QString m_record;
 };
 
@@ -202,8 +189,9 @@ private:
             if (!b) b = VisibleButtonByCaption(arg);
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             AppendLine(m_record, line);
+            // A window closed in between takes no click, as it takes no user's.
             QTimer::singleShot(0, b, [b] {
-                if (b) b->click();
+                if (b && b->isVisible()) b->click();
             });
             return Outcome::Done;
         }
@@ -292,6 +280,8 @@ bool InstallDialogs() {
             const QString line = raw.trimmed();
             if (line.startsWith(QLatin1String("text:")))
                 driver->Push(line.mid(5));
+            else if (line == QLatin1String("hold"))
+                driver->Push(ScriptedDialogDriver::Hold{});
             else
                 driver->Push(line.toInt());
         }

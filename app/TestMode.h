@@ -4,7 +4,9 @@
 //
 //   VELINOR_TEST_DIALOGS=<file>  Every modal dialog is answered from <file>, one answer per
 //                                line in order: a number (a message-box answer such as 6 = Ja,
-//                                7 = Nein, or a dialog result) or "text:" followed by a text.
+//                                7 = Nein, or a dialog result), "text:" followed by a text, or
+//                                "hold": the dialog stays open until the program's end (or a
+//                                window's close) closes it.
 //                                A dialog without an answer gets its first button (or is
 //                                cancelled). Each dialog shown is appended at once to
 //                                <file>.shown as one line "kind|title|text" (CR and LF written

@@ -32,6 +32,8 @@ const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
 
 TLDatenbanken::~TLDatenbanken() {
     Register().removeAll(this);
+    // The list and the wizards that work for this controller go with it.
+    NebenfensterSchliessen();
     // The record mask closes without saving; its record, and with it an edit lock, goes.
     Bild.reset();
     frmDaten.reset();

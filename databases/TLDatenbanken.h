@@ -210,6 +210,15 @@ private:
     // ---- bulk runs
     long FortschrittTyp = ftKeiner;
     bool Abbruch = false;
+    // Runs under way on the database (a progress run, the bulk change): while one runs, no
+    // window of the same database may purge records, which renumbers them.
+    long mLaeufe = 0;
+    bool LaufAufDatenbank() const;
+    // The windows that work for the grid window close with it: the selected-records list with
+    // its wizards, the criteria mask and the display-layout editor.
+    void NebenfensterSchliessen();
+    // The wizards of the selected-records list close with it.
+    void ListenAssistentenSchliessen();
 
     // ---- busy flags, one per handler
     struct {

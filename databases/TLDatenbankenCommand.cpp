@@ -17,6 +17,7 @@
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/WorkGuard.h"
 
 #include <QScopedValueRollback>
 #include <QTableView>
@@ -147,8 +148,22 @@ void TLDatenbanken::Reorganisation() {
         frmGrid->Grid()->Refresh();
 }
 
+bool TLDatenbanken::LaufAufDatenbank() const {
+    if (!mDatenbank) return false;
+    for (const QPointer<TLDatenbanken>& c : Alle())
+        if (c && c->mLaeufe > 0 && c->mDatenbank && c->mDatenbank->StoragePtr() == mDatenbank->StoragePtr()) return true;
+    return false;
+}
+
 void TLDatenbanken::Entfernen() {
     if (!mDatenbank) return;
+    // A run on the database works with record numbers the purge would change.
+    if (LaufAufDatenbank()) {
+        Common().MsgBox(QStringLiteral("Die Reorganisation konnte nicht durchgeführt werden.\r\rStellen Sie sicher, dass kein "
+                                       "Benutzer die Datenbank benutzt."),
+                        MB::Critical, QStringLiteral("Fehler"));
+        return;
+    }
     const int antwort = Common().MsgBox(
         QStringLiteral("Sollen jetzt alle als gelöscht markierten Datensätze aus der Datenbank endgültig entfernt werden?"),
         MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Reorganisation"));
@@ -214,6 +229,14 @@ void TLDatenbanken::AnzeigeUebernehmen() {
 
 void TLDatenbanken::frmGrid_ButtonClick(long Index) {
     if (Index != 0) return;
+    // While a run or a dialog is under way the window closes once they have returned.
+    if (WorkGuard::Busy()) {
+        QPointer<TLDatenbanken> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->frmGrid_ButtonClick(0);
+        });
+        return;
+    }
     if (KlickSperren.GridClose) return;
     const QScopedValueRollback<bool> sperre(KlickSperren.GridClose, true);
     Procedure(kModul, QStringLiteral("frmGrid_ButtonClick")).Run({

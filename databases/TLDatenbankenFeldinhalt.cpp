@@ -12,6 +12,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 namespace {
@@ -151,6 +152,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // setting a field twice gives the same content. Leaving leaves every record as it was.
     QSet<QString> ausgelassen;
     long bearbeitet = 0;
+    const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     for (bool nochmal = true; nochmal;) {
         nochmal = false;
         bearbeitet = 0;

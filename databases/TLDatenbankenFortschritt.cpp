@@ -7,8 +7,10 @@
 #include "lists/frmList.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "shell/frmProgress.h"
+#include "platform/WorkGuard.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -61,6 +63,8 @@ private:
 
 bool TLDatenbanken::FortschrittInit(long Typ) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Function FortschrittInit(ByVal Typ As eFortschrittTyp) As Boolean"));
+    // A controller whose grid window has gone is ending: no run begins.
+    if (!frmGrid) return false;
     FortschrittTyp = Typ;
     // A window of an earlier stopped run goes first: there is one progress window per controller.
     if (Fortschritt) {
@@ -85,6 +89,7 @@ bool TLDatenbanken::FortschrittInit(long Typ) {
 void TLDatenbanken::Fortschritt_Start() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Fortschritt_Start()"));
     Abbruch = false;
+    const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     const bool fertig = Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
         {50000, [&] {
              switch (FortschrittTyp) {
@@ -131,7 +136,8 @@ void TLDatenbanken::AlleReaktivieren() {
     if (!mDatenbank) return;
     Transaktion t(mDatenbank);
     Prozent prozent(Fortschritt);
-    for (long i = 1; i <= mDatenbank->Anzahl(); ++i) {
+    // The run goes to its end unless the window or the program is to close.
+    for (long i = 1; i <= mDatenbank->Anzahl() && !WorkGuard::Stopping(); ++i) {
         mDatenbank->Reaktivieren(i);
         prozent.Setzen(i * 100 / mDatenbank->Anzahl());
     }

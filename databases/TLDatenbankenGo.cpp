@@ -150,6 +150,7 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              // The grid window's unloading releases its owner: the controller ends with it.
              connect(grid, &frmDatengridMDI::Unloaded, this, [this, g = grid](int&) {
                  frmGrid = nullptr;
+                 NebenfensterSchliessen();
                  if (g) g->deleteLater();
                  deleteLater();
              });

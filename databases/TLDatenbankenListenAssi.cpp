@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/print/Druck.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/WorkGuard.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ void TLDatenbanken::Assi_SaveResults(long Page) {
 
 void TLDatenbanken::Assi_Ready() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_Ready()"));
+    // The print lets the event loop turn between memo texts: a window closed meanwhile waits
+    // until the print has ended.
+    const WorkGuard::Scope druck;
     // A local reference: the list stays the controller's and keeps working after the print.
     QPointer<frmList> liste;
     long zeilen = 0;

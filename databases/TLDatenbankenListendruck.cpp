@@ -15,6 +15,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/WorkGuard.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -60,6 +61,9 @@ void TLDatenbanken::ListenLayoutBerechnen() {
 
 void TLDatenbanken::Listendruck() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Listendruck()"));
+    // The print lets the event loop turn between memo texts: a window closed meanwhile waits
+    // until the print has ended.
+    const WorkGuard::Scope druck;
     Procedure(kModul, QStringLiteral("Listendruck")).Run({
         {50000, [&] {
              mListenDruck = std::make_unique<Druck>();

@@ -12,6 +12,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "shell/frmProgress.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/WorkGuard.h"
 
 #include <QTreeView>
 
@@ -90,7 +91,7 @@ void TLDatenbanken::SelektierteFuellen() {
                 Fortschritt->SetProzent(double(p));
             }
         }
-        if (!frmSelektierte) return;  // closed while the run let clicks through
+        if (!frmSelektierte || WorkGuard::Stopping()) return;  // closed, or to close, while the run let clicks through
         const long satz = SelSaetze[std::size_t(k)];
         const clsTLRecordPtr rec = mDatenbank->Record(satz);
         if (!rec) continue;
@@ -104,6 +105,7 @@ void TLDatenbanken::SelektierteFuellen() {
 }
 
 void TLDatenbanken::SelektierteSchliessen() {
+    ListenAssistentenSchliessen();
     if (frmSelektierte) {
         QPointer<frmList> l = frmSelektierte;
         frmSelektierte = nullptr;
@@ -115,6 +117,23 @@ void TLDatenbanken::SelektierteSchliessen() {
     mKriterienAnzahl = 0;
 }
 
+void TLDatenbanken::ListenAssistentenSchliessen() {
+    // Each wizard hears its Abbruch and AssTerminate as when the program ends; their handlers
+    // release them.
+    for (QPointer<frmTLAssistent>* a : {&Assi, &AssiCheckBox, &AssiFeldinhaltAendern, &AssiKumulieren}) {
+        const QPointer<frmTLAssistent> w = *a;
+        if (!w) continue;
+        bool cancel = false;
+        w->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
+    }
+}
+
+void TLDatenbanken::NebenfensterSchliessen() {
+    SelektierteSchliessen();
+    frmSel.reset();
+    frmVIW.reset();
+}
+
 void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
     if (KlickSperren.Selektierte) return;
     const QScopedValueRollback<bool> sperre(KlickSperren.Selektierte, true);
@@ -123,7 +142,17 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
     Procedure(kModul, QStringLiteral("frmSelektierte_ButtonClick")).Run({
         {50000, [&] {
              switch (Index) {
-             case 0: SelektierteSchliessen(); break;
+             case 0:
+                 // While a run or a dialog is under way the list closes once they have returned.
+                 if (WorkGuard::Busy()) {
+                     QPointer<TLDatenbanken> self(this);
+                     WorkGuard::Request(this, [self] {
+                         if (self) self->SelektierteSchliessen();
+                     });
+                 } else {
+                     SelektierteSchliessen();
+                 }
+                 break;
              case 1:
              case 2: ListenAssiZeigen(Index == 1); break;
              case 3:
@@ -153,6 +182,7 @@ void TLDatenbanken::frmSelektierte_KeyDown(int&, int&) {
 
 void TLDatenbanken::frmSelektierte_FormQueryUnload(int&, int&) {
     // The window unloads itself after this answer.
+    ListenAssistentenSchliessen();
     mKriterienAnzahl = 0;
     if (frmSelektierte) {
         QPointer<frmList> l = frmSelektierte;

@@ -13,6 +13,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "shell/frmProgress.h"
+#include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -201,8 +202,10 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
                 long satz = 0;
                 if (SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) nummern.push_back(satz);
             }
-            for (long satz : nummern)
+            for (long satz : nummern) {
+                if (WorkGuard::Stopping()) break;
                 if (const clsTLRecordPtr rec = mDatenbank->Record(satz)) AusDatenbankSelektieren(rec, zeilen);
+            }
         } else {
             mIndex = frmGrid ? frmGrid->IndexObj() : nullptr;
             if (mIndex) {
@@ -216,12 +219,15 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
         }
     }
     mSelZiel = nullptr;
-    if (SelAnzahl < 1) return 0;
+    if (SelAnzahl < 1 || WorkGuard::Stopping()) return 0;
     SelektierteFuellen();
     return SelAnzahl;
 }
 
 void TLDatenbanken::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz) {
+    // The selection goes to its end unless the window or the program is to close: then the
+    // rest of the scan tests nothing.
+    if (WorkGuard::Stopping()) return;
     if (Zusatz.toLongLong() == kScanSelektion && Record) AusDatenbankSelektieren(Record);
 }
 

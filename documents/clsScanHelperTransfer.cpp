@@ -16,6 +16,7 @@
 #include "platform/tlrtm/print/Druck.h"
 #include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/winapi/SaneSession.h"
+#include "platform/WorkGuard.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -84,6 +85,10 @@ bool clsScanHelper::Acquire(clsDib& dib, float resolution) {
     SaneSession::Page page;
     QString status;
     SaneSession::ReadResult result = SaneSession::ReadResult::Failed;
+    // The page is read while the event loop turns: a request to close windows meanwhile
+    // cancels the scan and waits until it has returned.
+    WorkGuard::Scope scope([&] { m_sane->Cancel(); });
+    if (scope.Cancelled()) return false;
     QEventLoop loop;
     std::thread worker([&] {
         result = m_sane->ReadPage(page, status);

@@ -1,6 +1,7 @@
 #include "documents/frmScanDialog.h"
 
 #include "platform/winapi/SaneSession.h"
+#include "platform/WorkGuard.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -92,6 +93,10 @@ void frmScanDialog::DeviceChanged() {
 
 void frmScanDialog::Scan() {
     if (m_busy) return;
+    // The page is read while the event loop turns: a request to close windows meanwhile
+    // cancels the scan and waits until it has returned.
+    WorkGuard::Scope scope([this] { m_sane.Cancel(); });
+    if (scope.Cancelled()) return;
     m_status->clear();
     if (m_source->count() > 0) m_sane.SetText(QStringLiteral("source"), m_source->currentText());
     m_sane.SetNumber(QStringLiteral("resolution"), m_resolution->currentData().toInt());

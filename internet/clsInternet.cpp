@@ -6,10 +6,12 @@
 #include "platform/tlrtm.h"
 #include "platform/winapi/ProfileFile.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -169,6 +171,15 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
                            long maxLen, bool& changed) {
     ResetTimeOut();
     m_cancelled = false;
+    // The transfer lets the event loop turn: a request to close windows meanwhile ends it as the
+    // user's cancel does, and waits until it has returned; while one waits, none begins.
+    QPointer<clsInternet> self(this);
+    WorkGuard::Scope scope([self] {
+        if (!self) return;
+        self->m_cancelled = true;
+        Q_EMIT self->cancelRequested();
+    });
+    if (scope.Cancelled()) return -1;
     changed = false;
     const bool fileMode = !fileName.isEmpty();
     if (!fileMode) buffer.clear();

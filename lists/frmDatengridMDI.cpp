@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "shell/clsExtraButtons.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/WorkGuard.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -186,6 +187,15 @@ bool frmDatengridMDI::MainUnload() {
 
 void frmDatengridMDI::Unload() {
     if (!m_loaded) return;
+    // While a run or a dialog is under way the window unloads once they have returned; the
+    // program's end and the window's deletion unload at once.
+    if (!m_unloading && WorkGuard::Busy()) {
+        QPointer<frmDatengridMDI> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->Unload();
+        });
+        return;
+    }
     SaveLayout();
     m_owner = nullptr;
     if (m_extra) {

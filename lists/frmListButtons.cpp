@@ -15,6 +15,7 @@
 #include "platform/winapi/VirtualKeys.h"
 #include "shell/clsExtraButtons.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/WorkGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -487,9 +488,17 @@ void frmList::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    e->ignore();
+    // While a run or a dialog is under way the list closes once they have returned.
+    if (WorkGuard::Busy()) {
+        QPointer<frmList> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->close();
+        });
+        return;
+    }
     int cancel = 0, mode = 0;
     Q_EMIT FormQueryUnload(cancel, mode);
-    e->ignore();
     if (cancel == 0) {
         QPointer<frmList> self(this);
         QTimer::singleShot(0, this, [self] {

@@ -13,6 +13,12 @@ QList<int> Answers(int flags) {
     default: return {IdOK};
     }
 }
+int ClosedAnswer(int flags) {
+    const QList<int> a = Answers(flags);
+    for (int choice : {IdCancel, IdNo, IdAbort})
+        if (a.contains(choice)) return choice;
+    return a.front();
+}
 }  // namespace MB
 
 namespace {

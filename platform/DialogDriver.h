@@ -2,7 +2,10 @@
 // Every modal interaction of the program goes through the one dialog driver: message boxes,
 // input boxes, file and folder dialogs, printer choice and modally shown windows. Production
 // shows Qt dialogs (QtDialogDriver); tests install a ScriptedDialogDriver that answers from a
-// queue and records what was shown, so that no test waits on a modal loop.
+// queue and records what was shown, so that no test waits on a modal loop. Each dialog is a
+// WorkGuard scope: a request that destroys windows meanwhile closes it (a message box then
+// answers MB::ClosedAnswer, other dialogs count as cancelled) and waits until it has returned;
+// while such a request waits, no dialog opens and each answers at once as closed.
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -24,6 +27,9 @@ constexpr int DontShowAgain = 2048;  // adds a tick box; its state comes back as
 constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
 // The answers a button set offers, in button order.
 QList<int> Answers(int flags);
+// The answer of a box closed without a choice (the program ends under it): Cancel, else No,
+// else Abort, else OK; never a consent.
+int ClosedAnswer(int flags);
 }  // namespace MB
 
 struct MessageBoxRequest {

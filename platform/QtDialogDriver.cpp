@@ -1,5 +1,7 @@
 #include "platform/QtDialogDriver.h"
 
+#include "platform/WorkGuard.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -33,6 +35,37 @@ QString ButtonText(int answer) {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
+// A dialog on the heap: a parent deleted under its loop takes it along, and the QPointer then
+// tells; otherwise it goes when the call ends.
+template <class D>
+class Owned {
+public:
+    explicit Owned(D* d) : m_d(d) {}
+    ~Owned() { delete m_d.data(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    D* operator->() const { return m_d.data(); }
+    D* get() const { return m_d.data(); }
+    explicit operator bool() const { return !m_d.isNull(); }
+
+private:
+    QPointer<D> m_d;
+};
+
+// Runs a dialog's loop as a WorkGuard scope: a destroying request rejects it. The dialog's
+// result; Rejected when the request closed it or it went with its parent.
+int Exec(QDialog* dialog) {
+    QPointer<QDialog> guard(dialog);
+    WorkGuard::Scope scope([guard] {
+        if (guard) guard->reject();
+    });
+    if (scope.Cancelled()) return QDialog::Rejected;
+    const int r = dialog->exec();
+    return guard && !scope.Cancelled() ? r : int(QDialog::Rejected);
+}
+
+bool Run(QDialog* dialog) { return Exec(dialog) == QDialog::Accepted; }
+
 // Blocks until window is hidden or destroyed.
 class HideWatcher : public QObject {
 public:
@@ -45,81 +78,112 @@ private:
     QEventLoop& m_loop;
 };
 
+QFileDialog* NewFileDialog(const FileDialogRequest& r) {
+    const QString start = r.fileName.isEmpty() || r.folder.isEmpty() ? r.folder + r.fileName : QDir(r.folder).filePath(r.fileName);
+    return new QFileDialog(Owner(), r.title, start, r.filter);
+}
+
 }  // namespace
 
 int QtDialogDriver::MessageBox(const MessageBoxRequest& r) {
-    QMessageBox box(Owner());
-    box.setWindowTitle(r.title);
+    Owned<QMessageBox> box(new QMessageBox(Owner()));
+    box->setWindowTitle(r.title);
     QString text = r.prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(text);
+    box->setText(text);
     switch (r.flags & MB::IconMask) {
-    case MB::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MB::Question: box.setIcon(QMessageBox::Question); break;
-    case MB::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MB::Information: box.setIcon(QMessageBox::Information); break;
+    case MB::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MB::Question: box->setIcon(QMessageBox::Question); break;
+    case MB::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case MB::Information: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
     const QList<int> answers = MB::Answers(r.flags);
     QList<QPushButton*> buttons;
     for (int a : answers) {
         const auto role = (a == MB::IdCancel) ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        buttons << box.addButton(ButtonText(a), role);
+        buttons << box->addButton(ButtonText(a), role);
     }
     int def = 0;
     if (r.flags & MB::DefaultButton2) def = 1;
     if (r.flags & MB::DefaultButton3) def = 2;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def]);
-    if (answers.contains(MB::IdCancel)) box.setEscapeButton(buttons[answers.indexOf(MB::IdCancel)]);
-    else if (answers.size() == 1) box.setEscapeButton(buttons[0]);
+    if (def < buttons.size()) box->setDefaultButton(buttons[def]);
+    if (answers.contains(MB::IdCancel)) box->setEscapeButton(buttons[answers.indexOf(MB::IdCancel)]);
+    else if (answers.size() == 1) box->setEscapeButton(buttons[0]);
     QCheckBox* dontShow = nullptr;
     if (r.flags & MB::DontShowAgain) {
-        dontShow = new QCheckBox(QStringLiteral("Diese Meldung nicht mehr anzeigen"), &box);
-        box.setCheckBox(dontShow);
+        dontShow = new QCheckBox(QStringLiteral("Diese Meldung nicht mehr anzeigen"), box.get());
+        box->setCheckBox(dontShow);
     }
-    box.exec();
-    int answer = answers.value(static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()))), answers.contains(MB::IdCancel) ? MB::IdCancel : answers.front());
+    QPointer<QMessageBox> guard(box.get());
+    WorkGuard::Scope scope([guard] {
+        if (guard) guard->done(QMessageBox::Cancel);
+    });
+    if (scope.Cancelled()) return MB::ClosedAnswer(r.flags);
+    box->exec();
+    // A box closed by the program's end, or gone with its parent, gave no answer.
+    if (!box || scope.Cancelled()) return MB::ClosedAnswer(r.flags);
+    int answer = answers.value(static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box->clickedButton()))), answers.contains(MB::IdCancel) ? MB::IdCancel : answers.front());
     if (dontShow && dontShow->isChecked()) answer |= MB::DontShowAgain;
     return answer;
 }
 
 bool QtDialogDriver::InputBox(const QString& prompt, const QString& title, QString& value) {
-    bool ok = false;
-    const QString v = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, value, &ok);
-    if (ok) value = v;
-    return ok;
+    Owned<QInputDialog> dlg(new QInputDialog(Owner()));
+    dlg->setWindowTitle(title);
+    dlg->setLabelText(prompt);
+    dlg->setTextEchoMode(QLineEdit::Normal);
+    dlg->setTextValue(value);
+    if (!Run(dlg.get())) return false;
+    value = dlg->textValue();
+    return true;
 }
 
 QStringList QtDialogDriver::OpenFiles(const FileDialogRequest& r) {
-    const QString start = r.fileName.isEmpty() || r.folder.isEmpty() ? r.folder + r.fileName : QDir(r.folder).filePath(r.fileName);
-    if (r.multiple) return QFileDialog::getOpenFileNames(Owner(), r.title, start, r.filter);
-    const QString f = QFileDialog::getOpenFileName(Owner(), r.title, start, r.filter);
-    return f.isEmpty() ? QStringList() : QStringList{f};
+    Owned<QFileDialog> dlg(NewFileDialog(r));
+    dlg->setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!Run(dlg.get())) return {};
+    const QStringList files = dlg->selectedFiles();
+    return r.multiple ? files : (files.isEmpty() ? QStringList() : QStringList{files.front()});
 }
 
 QString QtDialogDriver::SaveFile(const FileDialogRequest& r) {
-    const QString start = r.fileName.isEmpty() || r.folder.isEmpty() ? r.folder + r.fileName : QDir(r.folder).filePath(r.fileName);
-    return QFileDialog::getSaveFileName(Owner(), r.title, start, r.filter, nullptr,
-                                        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    Owned<QFileDialog> dlg(NewFileDialog(r));
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    if (!r.confirmOverwrite) dlg->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!Run(dlg.get())) return {};
+    const QStringList files = dlg->selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
 }
 
 QString QtDialogDriver::ChooseFolder(const QString& title, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(Owner(), title, startFolder);
+    Owned<QFileDialog> dlg(new QFileDialog(Owner(), title, startFolder));
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setOption(QFileDialog::ShowDirsOnly);
+    if (!Run(dlg.get())) return {};
+    const QStringList files = dlg->selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
 }
 
 QString QtDialogDriver::ChoosePrinter(const QString& title, const QString& current) {
     QPrinter printer;
     if (!current.isEmpty()) printer.setPrinterName(current);
-    QPrintDialog dlg(&printer, Owner());
-    dlg.setWindowTitle(title);
-    if (dlg.exec() != QDialog::Accepted) return QString();
+    Owned<QPrintDialog> dlg(new QPrintDialog(&printer, Owner()));
+    dlg->setWindowTitle(title);
+    if (!Run(dlg.get())) return QString();
     return printer.printerName();
 }
 
 int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
-    if (auto* dlg = qobject_cast<QDialog*>(&window)) return dlg->exec();
+    if (auto* dlg = qobject_cast<QDialog*>(&window)) return Exec(dlg);
     QPointer<QWidget> guard(&window);
+    WorkGuard::Scope scope([guard] {
+        if (!guard) return;
+        guard->close();
+        if (guard && guard->isVisible()) guard->hide();
+    });
+    if (scope.Cancelled()) return 0;
     QEventLoop loop;
     HideWatcher watcher(window, loop);
     QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -131,7 +195,8 @@ int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
 }
 
 int QtDialogDriver::PopupMenu(const PopupMenuRequest& r) {
-    QMenu menu(r.parent);
+    Owned<QMenu> owned(new QMenu(r.parent));
+    QMenu& menu = *owned.get();
     QList<QAction*> actions;
     for (qsizetype i = 0; i < r.items.size(); ++i) {
         const PopupMenuItem& it = r.items[i];
@@ -154,6 +219,11 @@ int QtDialogDriver::PopupMenu(const PopupMenuRequest& r) {
     }
     QPoint at = QCursor::pos();
     if (!r.atMouse && r.parent) at = r.parent->mapToGlobal(r.pos);
+    QPointer<QMenu> guard(&menu);
+    WorkGuard::Scope scope([guard] {
+        if (guard) guard->close();
+    });
+    if (scope.Cancelled()) return 0;
     QAction* chosen = menu.exec(at);
-    return chosen ? chosen->data().toInt() : 0;
+    return chosen && owned && !scope.Cancelled() ? chosen->data().toInt() : 0;
 }

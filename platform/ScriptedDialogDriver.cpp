@@ -1,7 +1,31 @@
 #include "platform/ScriptedDialogDriver.h"
 
+#include "platform/WorkGuard.h"
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
+
+bool ScriptedDialogDriver::ClosedWhileOpen(Shown shown) {
+    m_shown.push_back(std::move(shown));
+    Showing(m_shown.back());
+    QEventLoop loop;
+    WorkGuard::Scope scope([&loop] { loop.quit(); });
+    if (scope.Cancelled()) return true;
+    if (!m_answers.empty() && std::holds_alternative<Hold>(m_answers.front())) {
+        m_answers.pop_front();
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return true;
+    }
+    // What was posted meanwhile (queued calls, closes, deferred work) runs while the dialog is
+    // open; the window system's events (activation, focus) stay for the event loop, so that
+    // the dialog leaves the focus where it was, as a real one gives it back.
+    QCoreApplication::sendPostedEvents();
+    return scope.Cancelled();
+}
 
 bool ScriptedDialogDriver::Take(const QString& kind, Answer& out) {
     if (m_answers.empty()) {
@@ -27,7 +51,7 @@ QString ScriptedDialogDriver::TakeText(const QString& kind, bool& cancelled) {
 
 int ScriptedDialogDriver::MessageBox(const MessageBoxRequest& r) {
     const QString kind = r.system ? QStringLiteral("SystemMsgBox") : QStringLiteral("MsgBox");
-    m_shown.push_back({kind, r.title, r.prompt, r.flags});
+    if (ClosedWhileOpen({kind, r.title, r.prompt, r.flags})) return MB::ClosedAnswer(r.flags);
     Answer a;
     if (Take(kind, a)) {
         if (const int* n = std::get_if<int>(&a)) return *n;
@@ -38,7 +62,7 @@ int ScriptedDialogDriver::MessageBox(const MessageBoxRequest& r) {
 }
 
 bool ScriptedDialogDriver::InputBox(const QString& prompt, const QString& title, QString& value) {
-    m_shown.push_back({QStringLiteral("InputBox"), title, prompt, 0});
+    if (ClosedWhileOpen({QStringLiteral("InputBox"), title, prompt, 0})) return false;
     bool cancelled = false;
     const QString v = TakeText(QStringLiteral("InputBox"), cancelled);
     if (!cancelled) value = v;
@@ -47,7 +71,7 @@ bool ScriptedDialogDriver::InputBox(const QString& prompt, const QString& title,
 
 QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
     m_lastFile = r;
-    m_shown.push_back({QStringLiteral("OpenFiles"), r.title, r.folder, 0});
+    if (ClosedWhileOpen({QStringLiteral("OpenFiles"), r.title, r.folder, 0})) return {};
     bool cancelled = false;
     const QString v = TakeText(QStringLiteral("OpenFiles"), cancelled);
     return cancelled || v.isEmpty() ? QStringList() : v.split(QLatin1Char('|'));
@@ -55,26 +79,32 @@ QStringList ScriptedDialogDriver::OpenFiles(const FileDialogRequest& r) {
 
 QString ScriptedDialogDriver::SaveFile(const FileDialogRequest& r) {
     m_lastFile = r;
-    m_shown.push_back({QStringLiteral("SaveFile"), r.title, r.folder, r.confirmOverwrite ? 2 : 0});
+    if (ClosedWhileOpen({QStringLiteral("SaveFile"), r.title, r.folder, r.confirmOverwrite ? 2 : 0})) return {};
     bool cancelled = false;
     return TakeText(QStringLiteral("SaveFile"), cancelled);
 }
 
 QString ScriptedDialogDriver::ChooseFolder(const QString& title, const QString& startFolder) {
-    m_shown.push_back({QStringLiteral("ChooseFolder"), title, startFolder, 0});
+    if (ClosedWhileOpen({QStringLiteral("ChooseFolder"), title, startFolder, 0})) return {};
     bool cancelled = false;
     return TakeText(QStringLiteral("ChooseFolder"), cancelled);
 }
 
 QString ScriptedDialogDriver::ChoosePrinter(const QString& title, const QString& current) {
-    m_shown.push_back({QStringLiteral("ChoosePrinter"), title, current, 0});
+    if (ClosedWhileOpen({QStringLiteral("ChoosePrinter"), title, current, 0})) return {};
     bool cancelled = false;
     return TakeText(QStringLiteral("ChoosePrinter"), cancelled);
 }
 
 int ScriptedDialogDriver::ExecModal(QWidget& window, const QString& kind) {
-    m_shown.push_back({kind, window.windowTitle(), window.windowTitle(), 0});
     auto* dlg = qobject_cast<QDialog*>(&window);
+    QPointer<QWidget> guard(&window);
+    if (ClosedWhileOpen({kind, window.windowTitle(), window.windowTitle(), 0})) {
+        if (!guard) return 0;
+        if (dlg) dlg->reject();
+        window.hide();
+        return dlg ? dlg->result() : 0;
+    }
     Answer a;
     if (!Take(kind, a)) {
         if (dlg) dlg->reject();
@@ -103,7 +133,7 @@ int ScriptedDialogDriver::ExecModal(QWidget& window, const QString& kind) {
 int ScriptedDialogDriver::PopupMenu(const PopupMenuRequest& r) {
     QStringList captions;
     for (const PopupMenuItem& it : r.items) captions << (it.separator ? QStringLiteral("-") : it.caption);
-    m_shown.push_back({QStringLiteral("PopupMenu"), QString(), captions.join(QLatin1Char('|')), r.defaultItem});
+    if (ClosedWhileOpen({QStringLiteral("PopupMenu"), QString(), captions.join(QLatin1Char('|')), r.defaultItem})) return 0;
     Answer a;
     if (!Take(QStringLiteral("PopupMenu"), a)) return 0;
     if (const int* n = std::get_if<int>(&a)) return *n;

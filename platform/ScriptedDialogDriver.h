@@ -2,7 +2,10 @@
 // A dialog driver that answers from a queue and records what was shown. Tests install it (the
 // test support does so for every test); nothing waits for a person. A dialog that finds no
 // scripted answer gets its first button (message box) or "cancelled" and is recorded in
-// Unanswered, which the test support turns into a test failure.
+// Unanswered, which the test support turns into a test failure. Like a real dialog, each one
+// is a WorkGuard scope and runs the events posted meanwhile while it is open; a destroying
+// request among them closes the dialog: it then answers as closed (MB::ClosedAnswer,
+// cancelled, 0) and its scripted answer stays in the queue.
 #include "platform/DialogDriver.h"
 
 #include <QStringList>
@@ -25,8 +28,11 @@ public:
     // printer; for OpenFiles "|" separates several files), a cancel, or an action that works
     // on the modal window (click its buttons) and must hide it.
     struct Cancel {};
+    // The dialog stays open, turning the event loop, until a destroying request closes it (or
+    // 30 seconds pass); it then answers as closed.
+    struct Hold {};
     using WindowAction = std::function<void(QWidget&)>;
-    using Answer = std::variant<int, QString, Cancel, WindowAction>;
+    using Answer = std::variant<int, QString, Cancel, WindowAction, Hold>;
 
     // Each answer is built in its place in the queue: moving a whole answer would make the
     // optimiser warn about the alternatives it does not hold.
@@ -34,6 +40,7 @@ public:
     void Push(const QString& a) { m_answers.emplace_back(std::in_place_type<QString>, a); }
     void Push(Cancel) { m_answers.emplace_back(std::in_place_type<Cancel>); }
     void Push(WindowAction a) { m_answers.emplace_back(std::in_place_type<WindowAction>, std::move(a)); }
+    void Push(Hold) { m_answers.emplace_back(std::in_place_type<Hold>); }
     ScriptedDialogDriver& operator<<(int a) { Push(a); return *this; }
     ScriptedDialogDriver& operator<<(const QString& a) { Push(a); return *this; }
     ScriptedDialogDriver& operator<<(const char* a) { Push(QString::fromUtf8(a)); return *this; }
@@ -58,7 +65,14 @@ public:
     // it, a cancel with 0.
     int PopupMenu(const PopupMenuRequest& request) override;
 
+protected:
+    // Called as each dialog is shown, with its record.
+    virtual void Showing(const Shown&) {}
+
 private:
+    // Records the dialog and runs the pending events as the dialog's own loop would, or holds
+    // it open when the next answer says so; true when a destroying request closed the dialog.
+    bool ClosedWhileOpen(Shown shown);
     bool Take(const QString& kind, Answer& out);
     QString TakeText(const QString& kind, bool& cancelled);
 

@@ -7,6 +7,7 @@
 #include "shell/MenuArray.h"
 #include "shell/MenuTexts.h"
 #include "shell/clsMainCode.h"
+#include "platform/WorkGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -368,7 +369,19 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    // The child windows end first (a wizard's owner hears it), then the program end runs.
+    // While a run or a dialog is under way the end waits: they are stopped and closed, and the
+    // window closes once the last of them has returned (the end is confirmed by then).
+    if (WorkGuard::Busy()) {
+        e->ignore();
+        QPointer<frmMain> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->close();
+        });
+        return;
+    }
+    // The child windows end first (a wizard's owner hears it), then the program end runs; a
+    // command that comes through meanwhile begins no run.
+    const WorkGuard::Ending ende;
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (IShellChild* child = ShellChildOf(sub)) child->MainUnload();
     m_unloaded = true;

@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/print/Druck.h"
@@ -176,6 +177,13 @@ void frmProgress::cmdStartStop_Click() {
         SetDone(true);
         return;
     }
+    // The run lets the event loop turn; a request to close windows meanwhile stops it (as the
+    // stop button does) and waits until it has returned. While such a request waits, no run
+    // begins.
+    WorkGuard::Scope scope([self] {
+        if (self && self->m_running) self->cmdStartStop_Click();
+    });
+    if (scope.Cancelled()) return;
     SetDone(false);
     if (!self) return;
     m_running = true;

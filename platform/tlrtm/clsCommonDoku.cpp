@@ -3,6 +3,7 @@
 #include "platform/tlrtm/clsCommon.h"
 
 #include "platform/controls/tlDoku.h"
+#include "platform/WorkGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,10 @@ bool clsCommon::SignFile(const QString& fileName, long, long) {
                     path + QStringLiteral(".sig"), QStringLiteral("--"), path});
     p.setStandardInputFile(QProcess::nullDevice());
     QEventLoop loop;
+    // Windows keep painting while gpg runs: a request to close windows meanwhile ends the wait
+    // (the signature is not made) and waits until it has returned.
+    WorkGuard::Scope scope([&loop] { loop.quit(); });
+    if (scope.Cancelled()) return false;
     bool done = false;
     QObject::connect(&p, &QProcess::finished, &loop, [&] {
         done = true;
@@ -39,7 +44,7 @@ bool clsCommon::SignFile(const QString& fileName, long, long) {
     p.start();
     if (!p.waitForStarted(5000)) return false;
     // Windows keep painting while gpg runs; the user's input waits.
-    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done && !scope.Cancelled()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done) {
         p.kill();
         p.waitForFinished(1000);

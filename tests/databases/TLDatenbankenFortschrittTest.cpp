@@ -67,6 +67,8 @@ struct Lauf {
     }
     ~Lauf() {
         qApp->removeEventFilter(&filter);
+        // The list is the test's own: the controller is not to close it with its window.
+        if (c) TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
         Schliesse(c);
     }
 };

@@ -247,18 +247,18 @@ TEST_F(TLDatenbankenListenAssi, NoRowsOrNoListOpensNoJob) {
         EXPECT_EQ(P(*w.c).SelAnzahl(), 0);
         EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     }
-    // The list closed while the wizard is open.
+    // The list closed while the wizard is open: the wizard closes with it.
     {
         Fenster w(QStringLiteral("Adressen"), 3, QStringLiteral("zu"));
         ASSERT_TRUE(w.liste);
-        frmTLAssistent* a = Druckknopf(w, 2);
+        QPointer<frmTLAssistent> a = Druckknopf(w, 2);
         ASSERT_TRUE(a);
         w.liste->cmdButtons(0)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(TLDatenbankenPruefung(*w.c).frmSelektierte());
-        Fertig(a);
+        EXPECT_TRUE(!a || !a->isVisible());
+        EXPECT_FALSE(P(*w.c).Assi());
         EXPECT_TRUE(rec.Jobs().empty());
-        EXPECT_EQ(P(*w.c).SelAnzahl(), 0);
         EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     }
 }

@@ -8,12 +8,14 @@
 #include "internet/SetupSignature.h"
 #include "platform/UrlOpener.h"
 #include "platform/Units.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/clsInfoWindow.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -422,6 +424,39 @@ TEST_F(UpdateWizard, CancelledDownload) {
     timer.stop();
     EXPECT_EQ(W()->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
+}
+
+// The program's end during a download: the transfer ends as cancelled, the wizard's page is
+// whole when the download returns into it, and the wizard closes only afterwards.
+TEST_F(UpdateWizard, ADownloadEndsWhenTheProgramIsToEnd) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(300000, 'h');
+    slow.stallMs = 5000;
+    Route(QStringLiteral("hilfe.bin"), slow);
+    ToPage2();
+    QPointer<frmTLAssistent> wizard = W();
+    bool asked = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (asked || !info || !info->Text().contains(QLatin1String("hilfe.bin"))) return;
+        asked = true;
+        WorkGuard::Request(wizard, [wizard] {
+            if (wizard) wizard->MainButton(3)->click();
+        });
+    });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    Next();
+    timer.stop();
+    ASSERT_TRUE(asked);
+    EXPECT_LT(took.elapsed(), 4000) << "the download waited for its stalled server";
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(W()->PageNr(), 2);
+    EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(W() && W()->isVisible());
 }
 
 TEST_F(UpdateWizard, AnEmptyListPassesToPageThree) {

@@ -197,22 +197,25 @@ TEST_F(ProgressTest, OwnersMayUnloadTheWindowInsideItsEvents) {
 
     // Unloaded inside Start (when the work ends without a stop), and the main window ending
     // during the work: nothing is deleted before the handler returns, even when deferred
-    // deletions run meanwhile.
+    // deletions run meanwhile; the main window waits for the work to return.
     for (const bool mainEnds : {false, true}) {
         w = new frmProgress;
         bool aliveInHandler = false;
         QObject::connect(w, &frmProgress::Start, [&] {
-            if (mainEnds)
+            if (mainEnds) {
                 code().HauptVerteiler(28);
-            else
+                EXPECT_FALSE(main->IsUnloaded());
+            } else {
                 w->Unload();
-            EXPECT_TRUE(w->IsUnloaded());
+                EXPECT_TRUE(w->IsUnloaded());
+            }
             DeleteLater();
             w->SetProzent(50);
             aliveInHandler = !w.isNull();
         });
         w->Go(&owner, QStringLiteral("Ende"), false, false);
         EXPECT_TRUE(aliveInHandler) << mainEnds;
+        DeleteLater();
         DeleteLater();
         EXPECT_TRUE(w.isNull()) << mainEnds;
     }

@@ -1,0 +1,143 @@
+// Requests that destroy windows while work runs or a dialog is open: they stop the work, close
+// the dialog, and take effect once the last of them has returned to the event loop; the dialog
+// drivers, scripted and real, are such work.
+#include "TestEnv.h"
+
+#include "platform/QtDialogDriver.h"
+#include "platform/WorkGuard.h"
+#include "platform/tlrtm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Delivers the deferred work as the event loop does once every handler has returned.
+void Zurueck() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+TEST(WorkGuard, ARequestRunsAtOnceWhenNothingRuns) {
+    int ran = 0;
+    EXPECT_TRUE(WorkGuard::Request(nullptr, [&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(WorkGuard::Stopping());
+}
+
+TEST(WorkGuard, ARequestStopsTheOpenWorkAndWaitsForTheLastToReturn) {
+    int ran = 0, outerCancels = 0, innerCancels = 0;
+    {
+        WorkGuard::Scope outer([&] { ++outerCancels; });
+        {
+            WorkGuard::Scope inner([&] { ++innerCancels; });
+            EXPECT_FALSE(WorkGuard::Request(nullptr, [&] { ++ran; }));
+            EXPECT_TRUE(inner.Cancelled());
+            // A second request asks nobody twice.
+            EXPECT_FALSE(WorkGuard::Request(nullptr, [&] { ran += 10; }));
+        }
+        EXPECT_TRUE(outer.Cancelled());
+        // Work that would begin now does not.
+        WorkGuard::Scope later([&] { ADD_FAILURE() << "a scope cancelled from the start is not asked"; });
+        EXPECT_TRUE(later.Cancelled());
+        Zurueck();
+        EXPECT_EQ(ran, 0);
+    }
+    EXPECT_EQ(outerCancels, 1);
+    EXPECT_EQ(innerCancels, 1);
+    // Not inside the handler that closed the last scope: only when the loop is back.
+    EXPECT_EQ(ran, 0);
+    Zurueck();
+    EXPECT_EQ(ran, 11);
+    EXPECT_FALSE(WorkGuard::Stopping());
+    EXPECT_FALSE(WorkGuard::Busy());
+}
+
+TEST(WorkGuard, ARequestWhoseWindowWentMeanwhileIsDropped) {
+    int ran = 0;
+    auto* window = new QObject();
+    {
+        WorkGuard::Scope scope;
+        WorkGuard::Request(window, [&] { ++ran; });
+        delete window;
+    }
+    Zurueck();
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(WorkGuard::Stopping());
+}
+
+// The scripted driver turns the event loop while its dialog is open, as a real one does: what is
+// pending runs, and a request among it closes the dialog, which answers as closed and never as
+// a consent.
+TEST(WorkGuard, AScriptedDialogClosedByARequestAnswersAsClosed) {
+    struct Fall {
+        int flags;
+        int answer;
+    };
+    const Fall faelle[] = {{MB::YesNo, MB::IdNo},         {MB::YesNoCancel, MB::IdCancel}, {MB::OKCancel, MB::IdCancel},
+                           {MB::AbortRetryIgnore, MB::IdAbort}, {MB::OK, MB::IdOK}};
+    for (const Fall& f : faelle) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdYes;
+        int ran = 0;
+        QTimer::singleShot(0, [&] { WorkGuard::Request(nullptr, [&] { ++ran; }); });
+        const int answer = Common().MsgBox(QStringLiteral("Wirklich?"), f.flags | MB::Question, QStringLiteral("Frage"));
+        EXPECT_EQ(answer, f.answer) << f.flags;
+        EXPECT_EQ(ran, 0);
+        // The scripted answer was not given: the box closed first.
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 1u);
+        // While the request waits, a further dialog answers at once as closed.
+        QString text = QStringLiteral("x");
+        EXPECT_FALSE(Dialogs().InputBox(QStringLiteral("Name"), QStringLiteral("Eingabe"), text));
+        EXPECT_EQ(text, QStringLiteral("x"));
+        Zurueck();
+        EXPECT_EQ(ran, 1);
+    }
+    TestEnv::Dialogs().Clear();
+}
+
+// The real driver: the box lives on the heap; a request closes it and the box answers as closed;
+// a modal window gives its own result unless a request closed it; a parent deleted under its
+// loop takes the box along and the call still returns.
+TEST(WorkGuard, RealDialogsClosedByARequestOrTheirParent) {
+    QtDialogDriver real;
+    {
+        int ran = 0;
+        QTimer::singleShot(50, [&] { WorkGuard::Request(nullptr, [&] { ++ran; }); });
+        MessageBoxRequest r{QStringLiteral("Sollen alle Datensätze entfernt werden?"), MB::YesNo | MB::Question, QStringLiteral("Frage")};
+        EXPECT_EQ(real.MessageBox(r), MB::IdNo);
+        EXPECT_EQ(ran, 0);
+        Zurueck();
+        EXPECT_EQ(ran, 1);
+    }
+    {
+        // A dialog's own result comes back; closed by a request it is Rejected.
+        QDialog chooser;
+        QTimer::singleShot(50, &chooser, [&chooser] { chooser.done(3); });
+        EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), 3);
+        QTimer::singleShot(50, [] { WorkGuard::Request(nullptr, [] {}); });
+        EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), int(QDialog::Rejected));
+        Zurueck();
+    }
+    {
+        auto* parent = new QWidget();
+        parent->show();
+        parent->activateWindow();
+        QApplication::setActiveWindow(parent);
+        bool boxOfParent = false;
+        QTimer::singleShot(50, [parent, &boxOfParent] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox*>(w) && w->parentWidget() == parent) boxOfParent = true;
+            delete parent;
+        });
+        // Should the box not go with its parent, the test still ends.
+        QTimer::singleShot(3000, [] { WorkGuard::Request(nullptr, [] {}); });
+        MessageBoxRequest r{QStringLiteral("Fertig."), MB::OKCancel, QStringLiteral("Hinweis")};
+        EXPECT_EQ(real.MessageBox(r), MB::IdCancel);
+        EXPECT_TRUE(boxOfParent);
+        EXPECT_FALSE(WorkGuard::Stopping());
+        Zurueck();
+    }
+}
