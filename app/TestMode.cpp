@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -223,6 +224,23 @@ private:
                     return Outcome::Done;
                 }
             return Outcome::NotYet;
+        }
+        if (kind == QLatin1String("key")) {
+            // A key as Qt names it ("F10", "Escape", "Delete") to the control that has the focus.
+            QWidget* w = QApplication::focusWidget();
+            const QKeySequence seq = QKeySequence::fromString(arg);
+            if (!w || seq.isEmpty()) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            QPointer<QWidget> target = w;
+            const QKeyCombination k = seq[0];
+            QTimer::singleShot(0, w, [target, k] {
+                if (!target) return;
+                QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+                QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+                QApplication::sendEvent(target, &press);
+                if (target) QApplication::sendEvent(target, &release);
+            });
+            return Outcome::Done;
         }
         if (kind == QLatin1String("type")) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
