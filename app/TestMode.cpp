@@ -106,6 +106,13 @@ QAction* MenuAction(const QString& caption) {
     return nullptr;
 }
 
+// The control that has the focus, or the one that had it last in the active window.
+QWidget* FocusTarget() {
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    QWidget* top = QApplication::activeWindow();
+    return top ? top->focusWidget() : nullptr;
+}
+
 // Types text as key presses into the control's focus widget.
 void TypeInto(QWidget* w, const QString& text) {
     w->setFocus(Qt::OtherFocusReason);
@@ -187,6 +194,14 @@ private:
     // dialog or the program end they cause does not run inside this call. Each is recorded
     // before its own events run (a quit may end the program in them).
     Outcome Try(const QString& line) {
+        // Without a window manager nothing activates the main window, and no control gets the
+        // focus: the program's first visible window is made the active one.
+        if (!QApplication::activeWindow())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !(w->windowFlags() & Qt::Popup)) {
+                    QApplication::setActiveWindow(w);
+                    break;
+                }
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
         if (kind == QLatin1String("menu")) {
@@ -227,7 +242,7 @@ private:
         }
         if (kind == QLatin1String("key")) {
             // A key as Qt names it ("F10", "Escape", "Delete") to the control that has the focus.
-            QWidget* w = QApplication::focusWidget();
+            QWidget* w = FocusTarget();
             const QKeySequence seq = QKeySequence::fromString(arg);
             if (!w || seq.isEmpty()) return Outcome::NotYet;
             AppendLine(m_record, line);
@@ -244,7 +259,7 @@ private:
         }
         if (kind == QLatin1String("type")) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
-            QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
+            QWidget* w = name.isEmpty() ? FocusTarget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
             TypeInto(w, arg.section(QLatin1Char('='), 1));
             AppendLine(m_record, line);

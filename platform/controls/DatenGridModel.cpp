@@ -163,8 +163,9 @@ void DatenGridModel::StepTo(int r) {
 
 void DatenGridModel::EnsureSample() {
     if (m_sampleIx == m_ix && !m_sampleKeys.isEmpty() && std::abs(m_sampleCount - m_count) * 10 <= m_count) return;
-    // About one key per 4000 rows: a jump then moves at most 2000 rows along the index.
-    const int count = int(qBound(16L, (long(m_count) + 3999) / 4000, 1024L));
+    // About one key per 16000 rows: each costs a read at a random place of the file, while a
+    // jump's walk of at most 8000 keys along the index reads few pages.
+    const int count = int(qBound(16L, (long(m_count) + 15999) / 16000, 256L));
     m_rs->DatenBank()->Storage().SampleKeys(int(m_ix), count, m_sampleKeys, m_sampleNrs);
     m_sampleIx = m_ix;
     m_sampleCount = m_count;

@@ -9,6 +9,7 @@
 #include "platform/controls/DatenGridModel.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,6 +83,11 @@ TEST_F(GridFolgtDaten, ANewRecordFromTheMaskShowsAtItsPlaceInEveryGrid) {
     const QStringList nachher{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Berg"), QStringLiteral("Cramer")};
     EXPECT_EQ(Zeilen(erstes), nachher);
     EXPECT_EQ(Zeilen(zweites), nachher);
+    // A picture of the main window as the user sees it now.
+    QString dir = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+    if (dir.isEmpty()) dir = TestEnv::Folder(QStringLiteral("shots"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(main->grab().save(dir + QStringLiteral("/NeuF10.png")));
     // The first window stays on its record.
     EXPECT_EQ(Aktuell(erstes), QStringLiteral("Cramer"));
     EXPECT_EQ(erstes->Grid()->AktuelleZeile(), 3);
