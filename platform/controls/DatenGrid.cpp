@@ -97,7 +97,7 @@ void DatenGrid::OnRenumber() {
     // Called at once after the purge, while the rows read before still carry the old numbers.
     const clsRecordSetPtr rs = m_model->RecordSet();
     if (!m_storage || !rs || rs->KettenFeld() != 0) return;
-    const long alt = Result();
+    const long alt = m_lastRowSatz > 0 ? m_lastRowSatz : Result();
     if (alt <= 0) return;
     const long neu = m_storage->NummerNachEntfernen(alt);
     m_renumbered = neu > 0 ? neu : -1;
@@ -367,7 +367,8 @@ bool DatenGrid::KeepEscape() const {
 }
 
 void DatenGrid::Refresh() {
-    long satz = Result();
+    // The record last reported current: the row may hold another record by now.
+    long satz = m_lastRowSatz > 0 ? m_lastRowSatz : Result();
     if (m_renumbered != 0) satz = m_renumbered;
     const int oldCur = m_cur;
     const int offset = m_cur >= 0 ? m_cur - m_window->Top() : 0;
