@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -106,13 +105,6 @@ QAction* MenuAction(const QString& caption) {
     return nullptr;
 }
 
-// The control that has the focus, or the one that had it last in the active window.
-QWidget* FocusTarget() {
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    QWidget* top = QApplication::activeWindow();
-    return top ? top->focusWidget() : nullptr;
-}
-
 // Types text as key presses into the control's focus widget.
 void TypeInto(QWidget* w, const QString& text) {
     w->setFocus(Qt::OtherFocusReason);
@@ -194,14 +186,6 @@ private:
     // dialog or the program end they cause does not run inside this call. Each is recorded
     // before its own events run (a quit may end the program in them).
     Outcome Try(const QString& line) {
-        // Without a window manager nothing activates the main window, and no control gets the
-        // focus: the program's first visible window is made the active one.
-        if (!QApplication::activeWindow())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !(w->windowFlags() & Qt::Popup)) {
-                    QApplication::setActiveWindow(w);
-                    break;
-                }
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
         if (kind == QLatin1String("menu")) {
@@ -240,26 +224,9 @@ private:
                 }
             return Outcome::NotYet;
         }
-        if (kind == QLatin1String("key")) {
-            // A key as Qt names it ("F10", "Escape", "Delete") to the control that has the focus.
-            QWidget* w = FocusTarget();
-            const QKeySequence seq = QKeySequence::fromString(arg);
-            if (!w || seq.isEmpty()) return Outcome::NotYet;
-            AppendLine(m_record, line);
-            QPointer<QWidget> target = w;
-            const QKeyCombination k = seq[0];
-            QTimer::singleShot(0, w, [target, k] {
-                if (!target) return;
-                QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
-                QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
-                QApplication::sendEvent(target, &press);
-                if (target) QApplication::sendEvent(target, &release);
-            });
-            return Outcome::Done;
-        }
         if (kind == QLatin1String("type")) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
-            QWidget* w = name.isEmpty() ? FocusTarget() : VisibleWidget(name);
+            QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
             TypeInto(w, arg.section(QLatin1Char('='), 1));
             AppendLine(m_record, line);

@@ -20,9 +20,7 @@
 //                                chooses the tab of that caption on the visible tab bar of that
 //                                object name, "type:<name>=<text>" types the text into the
 //                                visible control of that object name (no name: the control
-//                                that has the focus), "key:<key>" sends a key as Qt names it
-//                                ("F10", "Escape") to the control that has the focus,
-//                                "shot:<png>" saves a picture of the main
+//                                that has the focus), "shot:<png>" saves a picture of the main
 //                                window, "frames:<file>" appends the MDI area's size and each
 //                                shown child window's frame ("area|0|0|w|h", then
 //                                "name|x|y|w|h|buttons outside the area"), "resize:<w>x<h>"
