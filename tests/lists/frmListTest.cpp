@@ -577,4 +577,3 @@ TEST(frmList, AStoredWidthThatIsNoNumberHidesOnlyItsColumn) {
     }
 }
 
-}  // namespace
