@@ -1,5 +1,6 @@
 #include "databases/Selektionskriterium.h"
 
+#include "platform/tlrtm/GermanNumber.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 
@@ -25,22 +26,38 @@ Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp) {
         k.m_wert.chop(1);
         k.m_code += 8;
     }
+    k.m_gefaltet = Gefaltet(k.m_wert);
+    k.m_vergleich = k.m_wert;
     if (k.Op() == Enthaelt || k.Op() == EnthaeltNicht) k.m_wert = Gross(k.m_wert);
-    if (wertTyp == 5) k.m_zahl = Common().TextToDouble(k.m_wert);
-    if (wertTyp == 7) k.m_tag = clsDates::DayNumber(k.m_wert);
+    const bool vergleicht = k.Op() == Gleich || k.Op() == Ungleich || k.Op() == Kleiner || k.Op() == Groesser;
+    if (wertTyp == 5 && vergleicht && !k.m_wert.trimmed().isEmpty() && !GermanNumber::Read(k.m_wert, k.m_zahl))
+        k.m_fehler = QStringLiteral("\"%1\" ist keine Zahl. ").arg(k.m_wert) + GermanNumber::Message();
+    if (wertTyp == 7 && !k.m_wert.isEmpty()) {
+        const QDate d = clsDates::Parse(k.m_wert);
+        if (k.Op() == Kleiner || k.Op() == Groesser) {
+            if (!d.isValid())
+                k.m_fehler = QStringLiteral("\"%1\" ist kein Datum. Bitte geben Sie das Datum als TT.MM.JJJJ oder "
+                                            "TTMMJJJJ ein, z. B. <10.05.2004.")
+                                 .arg(k.m_wert);
+            k.m_tag = clsDates::Serial(d);
+        } else if (vergleicht && !k.Praefix() && d.isValid() && k.m_wert.contains(QLatin1Char('.'))) {
+            // A date as the mask shows it is compared as it is stored: eight digits.
+            k.m_vergleich = d.toString(QStringLiteral("ddMMyyyy"));
+        }
+    }
     return k;
 }
 
 bool Selektionskriterium::Gleichheit(const QString& feldText) const {
     if (m_wertTyp == 5) return Common().TextToDouble(feldText) == m_zahl;
-    if (Praefix()) return feldText.startsWith(m_wert, Qt::CaseSensitive);
-    return feldText == m_wert;
+    if (Praefix()) return feldText.startsWith(m_vergleich, Qt::CaseSensitive);
+    return feldText == m_vergleich;
 }
 
 bool Selektionskriterium::Erfuellt(const QString& feldText) const {
     switch (Op()) {
-    case Enthaelt: return Gross(feldText).contains(m_wert, Qt::CaseSensitive);
-    case EnthaeltNicht: return !Gross(feldText).contains(m_wert, Qt::CaseSensitive);
+    case Enthaelt: return Gefaltet(feldText).contains(m_gefaltet, Qt::CaseSensitive);
+    case EnthaeltNicht: return !Gefaltet(feldText).contains(m_gefaltet, Qt::CaseSensitive);
     case Gleich: return Gleichheit(feldText);
     case Ungleich: return !Gleichheit(feldText);
     case Kleiner:

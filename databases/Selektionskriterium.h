@@ -6,7 +6,14 @@
 // Syntax: the first character is the operator, looked up in "ø=<>#^" (contains, equal, less,
 // greater, not equal, does not contain); any other first character makes the whole text the
 // value of a contains test. A trailing "*" is dropped and marks a prefix test for "=" and "#".
-// "^" alone means "contains no blank". Contains values are upper-cased, so that test ignores case.
+// "^" alone means "contains no blank". The contains tests ignore case: value and field text are
+// compared case-folded letter by letter, so "ß" stays "ß" (upper-casing would make it "SS" and
+// let "straße" find "Strasse") and "ẞ" is "ß"; umlauts stay themselves.
+//
+// Values that a test reads as a number or a date must be readable: a decimal number in German
+// form ("1.000" is a thousand, "1.000,50"; GermanNumber), a date for "<" and ">" in any form the
+// runtime reads ("10.05.2004", "10052004"). Otherwise Gueltig is false and Fehler says why; the
+// selection then does not run. A dotted date for "=" and "#" is compared in the stored form.
 #include <QString>
 
 class Selektionskriterium {
@@ -25,17 +32,26 @@ public:
     const QString& Wert() const { return m_wert; }
     long WertTyp() const { return m_wertTyp; }
 
+    // Whether the value can be tested; Fehler is the message for a value that cannot.
+    bool Gueltig() const { return m_fehler.isEmpty(); }
+    const QString& Fehler() const { return m_fehler; }
+
     // Whether the stored text of the field meets the criterion.
     bool Erfuellt(const QString& feldText) const;
 
-    // The one upper-casing of values and field texts.
+    // The value as the selection keeps it (contains values upper-cased).
     static QString Gross(const QString& text) { return text.toUpper(); }
+    // The one case folding of the contains tests.
+    static QString Gefaltet(const QString& text) { return text.toCaseFolded(); }
 
 private:
     bool Gleichheit(const QString& feldText) const;
 
     long m_code = Enthaelt;
     QString m_wert;
+    QString m_gefaltet;   // the value case-folded (contains tests)
+    QString m_vergleich;  // the value "=" and "#" compare with
+    QString m_fehler;
     long m_wertTyp = 8;
     double m_zahl = 0.0;  // the value as a number (decimal fields)
     long m_tag = 0;       // the value's day number (date fields)

@@ -118,6 +118,9 @@ private:
     void AnzeigeUebernehmen();
     void Reorganisation();
     void Entfernen();
+    // Delete in the grid window, also its menu command "Datensatz löschen": the grid's current
+    // record gets the deletion mark.
+    void DatensatzLoeschen();
 
     // ---- bulk runs in the progress window
     bool FortschrittInit(long Typ);
@@ -352,6 +355,12 @@ private:
     void frmSel_ButtonClick(long Index);
     void AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl = -1);
     void mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz);
+    // The scan's start and end of a selection: the progress window's hint line.
+    void mIndex_SelektionStart(QVariant& Zusatz);
+    void mIndex_SelektionEnde(QVariant& Zusatz);
+    // Parses every typed criterion; a value that cannot be read is refused with a message and
+    // the focus goes to its field. False then.
+    bool KriterienPruefen();
     std::vector<Selektionskriterium> mKriterien;  // the parsed criteria of the running selection
     long mGeprueftAnzahl = 0;
     long mSelProzent = -1;  // the last whole percentage reported

@@ -190,6 +190,17 @@ void TLDatenbanken::Entfernen() {
     if (frmGrid && frmGrid->Grid()) frmGrid->Grid()->Refresh();
 }
 
+void TLDatenbanken::DatensatzLoeschen() {
+    if (!frmGrid || !mDatenbank || mDatenbank->ReadOnly()) return;
+    const clsTLRecordPtr rec = frmGrid->Record();
+    if (!rec || rec->SatzNr() <= 0) return;
+    // Only marked, as the bulk runs mark: "Reaktivieren" takes the mark off again. Every grid on
+    // the database shows the mark once the storage has reported the change.
+    Procedure(kModul, QStringLiteral("DatensatzLoeschen")).Run({
+        {50000, [&] { mDatenbank->Loeschen(rec->SatzNr()); }},
+    });
+}
+
 void TLDatenbanken::Anzeigewahl() {
     if (!mDatenbank || !frmGrid) return;
     QString key;
@@ -267,6 +278,8 @@ void TLDatenbanken::frmGrid_Tastendruck(int KeyCode, int Shift) {
     if (KeyCode == 45) {
         // Insert: a new record where the window offers one.
         if (frmGrid && frmGrid->CommandVisible(2)) frmGrid_Command(2);
+    } else if (KeyCode == 46) {
+        DatensatzLoeschen();
     } else if (KeyCode == 121) {
         // F10 closes the window the way Escape does: through its close button.
         if (frmGrid) frmGrid->Schliessen();

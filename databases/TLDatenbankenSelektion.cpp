@@ -106,7 +106,12 @@ void TLDatenbanken::SelektionStarten() {
                      io->SetParam(6, QString::number(std::clamp(std::min(io->Laenge, frei), 1L, 999L)));
                      io->Laenge = 32760;
                  } else {
+                     const long wertTyp = io->VarTyp();
                      io->Laenge += 1;  // room for the operator
+                     // Dates and amounts are typed as the mask shows them: "<10.05.2004",
+                     // ">1.000.000,50", each perhaps with a "*".
+                     if (wertTyp == 7) io->Laenge = std::max(io->Laenge, 12L);
+                     else if (wertTyp == 5) io->Laenge += 1 + (io->Laenge - 1) / 3;
                  }
                  io->Typ = 0;
                  felder << io;
@@ -146,8 +151,12 @@ void TLDatenbanken::frmSel_ButtonClick(long Index) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSel_ButtonClick(ByVal Index As Long)"));
     Procedure(kModul, QStringLiteral("frmSel_ButtonClick")).Run({
         {50000, [&] {
+             if (Index != 0) return;
+             // A value the test cannot read is refused before anything runs; the mask stays open
+             // with everything typed, on the field to correct.
+             if (!KriterienPruefen()) Procedure::Leave();
              // The selection reads the criteria from the mask, so it runs while the mask is open.
-             if (Index == 0) FortschrittInit(ftSelektieren);
+             FortschrittInit(ftSelektieren);
          }},
         {50010, [&] {
              if (Index != 0 && Index != 1) return;
@@ -162,6 +171,25 @@ void TLDatenbanken::frmSel_ButtonClick(long Index) {
                  Common().ShowText(SelektionsHilfe(), 0, QStringLiteral("Hilfe zur Selektion"), 0, false);
          }},
     });
+}
+
+bool TLDatenbanken::KriterienPruefen() {
+    if (!frmSel || !mDatenbank) return true;
+    const clsControlPtr maske = mDatenbank->Maske();
+    for (long f = 1; f <= frmSel->Felder(); ++f) {
+        QString t = frmSel->Text(f);
+        if (t.isEmpty()) continue;
+        const TLIOPtr io = maske ? maske->Item(f) : nullptr;
+        const Selektionskriterium k = Selektionskriterium::Parse(t, io ? io->VarTyp() : 8);
+        if (k.Gueltig()) continue;
+        const QString feld = io ? Common().StripAccel(io->Caption).trimmed() : QString::number(f);
+        Common().MsgBox(QStringLiteral("Das Kriterium im Feld \"") + feld + QStringLiteral("\" kann nicht gelesen werden.\r") +
+                            k.Fehler(),
+                        MB::Exclamation, QStringLiteral("Selektionskriterien"));
+        frmSel->SetFocusField(f);
+        return false;
+    }
+    return true;
 }
 
 long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
@@ -209,11 +237,25 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
         } else {
             mIndex = frmGrid ? frmGrid->IndexObj() : nullptr;
             if (mIndex) {
+                const QMetaObject::Connection start = connect(mIndex.get(), &clsIndex::ActionStart, this,
+                                                              &TLDatenbanken::mIndex_SelektionStart, Qt::DirectConnection);
                 const QMetaObject::Connection c =
                     connect(mIndex.get(), &clsIndex::Action, this, &TLDatenbanken::mIndex_Action, Qt::DirectConnection);
+                const QMetaObject::Connection ende = connect(mIndex.get(), &clsIndex::ActionEnd, this,
+                                                             &TLDatenbanken::mIndex_SelektionEnde, Qt::DirectConnection);
                 QVariant zusatz = qlonglong(kScanSelektion);
-                mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
+                try {
+                    mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
+                } catch (...) {
+                    disconnect(start);
+                    disconnect(c);
+                    disconnect(ende);
+                    mIndex.reset();
+                    throw;
+                }
+                disconnect(start);
                 disconnect(c);
+                disconnect(ende);
                 mIndex.reset();
             }
         }
@@ -222,6 +264,24 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
     if (SelAnzahl < 1 || WorkGuard::Stopping()) return 0;
     SelektierteFuellen();
     return SelAnzahl;
+}
+
+void TLDatenbanken::mIndex_SelektionStart(QVariant& Zusatz) {
+    mGeprueftAnzahl = 0;
+    if (Zusatz.toLongLong() != kScanSelektion) return;
+    SelAnzahl = 0;
+    if (Fortschritt) {
+        Fortschritt->SetHinweistext(QStringLiteral("Selektion wird durchgeführt"));
+        QCoreApplication::processEvents();
+    }
+}
+
+void TLDatenbanken::mIndex_SelektionEnde(QVariant& Zusatz) {
+    mGeprueftAnzahl = 0;
+    if (Zusatz.toLongLong() != kScanSelektion || !Fortschritt) return;
+    Fortschritt->SetProzent(0);
+    Fortschritt->SetHinweistext(QStringLiteral("Daten werden zur Anzeige fertiggestellt."));
+    QCoreApplication::processEvents();
 }
 
 void TLDatenbanken::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz) {

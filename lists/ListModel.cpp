@@ -2,73 +2,145 @@
 
 #include "platform/tlrtm/db/GermanCollation.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <numeric>
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ListModel::SetColumns(const QList<Column>& columns) {
+    Flush();
     beginResetModel();
     m_columns = columns;
     endResetModel();
 }
 
+QByteArray ListModel::KeyOf(const Row& row) const {
+    return GermanCollation::SortKey(m_sortColumn < row.cells.size() ? row.cells.at(m_sortColumn) : QString());
+}
+
 bool ListModel::Less(const Row& a, const Row& b) const {
-    const QString& x = m_sortColumn < a.cells.size() ? a.cells.at(m_sortColumn) : QString();
-    const QString& y = m_sortColumn < b.cells.size() ? b.cells.at(m_sortColumn) : QString();
-    const int c = GermanCollation::Compare(x, y);
+    const int c = GermanCollation::CompareKeys(a.sortKey, b.sortKey);
     return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
-bool ListModel::Insert(int pos, Row row, int* at) {
+bool ListModel::Insert(int pos, Row row) {
     if (!row.key.isEmpty() && m_keys.contains(row.key)) return false;
-    int r = pos < 0 || pos > Count() ? Count() : pos;
-    if (m_sorting)
-        r = int(std::upper_bound(m_rows.begin(), m_rows.end(), row, [this](const Row& a, const Row& b) { return Less(a, b); }) -
-                m_rows.begin());
-    beginInsertRows(QModelIndex(), r, r);
     if (!row.key.isEmpty()) m_keys.insert(row.key);
+    if (m_sorting) {
+        // Behind the rows, to be merged into its place with the others appended meanwhile.
+        row.sortKey = KeyOf(row);
+        const int r = Count();
+        beginInsertRows(QModelIndex(), r, r);
+        m_rows.push_back(std::move(row));
+        endInsertRows();
+        // Rows that arrive in order stay where they are.
+        if (m_sortedEnd == r && (r == 0 || !Less(m_rows[std::size_t(r)], m_rows[std::size_t(r - 1)]))) m_sortedEnd = r + 1;
+        else ScheduleFlush();
+        return true;
+    }
+    Flush();
+    const int r = pos < 0 || pos > Count() ? Count() : pos;
+    beginInsertRows(QModelIndex(), r, r);
     m_rows.insert(m_rows.begin() + r, std::move(row));
     endInsertRows();
-    if (at) *at = r;
+    m_sortedEnd = Count();
     return true;
 }
 
+void ListModel::ScheduleFlush() {
+    if (m_flushScheduled) return;
+    m_flushScheduled = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+void ListModel::Flush() const {
+    auto* self = const_cast<ListModel*>(this);
+    self->m_flushScheduled = false;
+    if (m_sortedEnd < Count()) self->Merge();
+}
+
+void ListModel::Merge() {
+    // The appended rows sorted among themselves (stable), then merged behind their equals.
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto less = [this](int a, int b) { return Less(m_rows[std::size_t(a)], m_rows[std::size_t(b)]); };
+    std::stable_sort(order.begin() + m_sortedEnd, order.end(), less);
+    std::inplace_merge(order.begin(), order.begin() + m_sortedEnd, order.end(), less);
+    m_sortedEnd = Count();
+    Reorder(order);
+}
+
+void ListModel::Reorder(const std::vector<int>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPos(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) newPos[std::size_t(order[i])] = int(i);
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    for (int old : order) rows.push_back(std::move(m_rows[std::size_t(old)]));
+    m_rows = std::move(rows);
+    // The selection and the current row follow their rows.
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to << (i.row() >= 0 && std::size_t(i.row()) < newPos.size() ? index(newPos[std::size_t(i.row())], i.column())
+                                                                     : QModelIndex());
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void ListModel::Remove(int r) {
+    Flush();
     if (r < 0 || r >= Count()) return;
     beginRemoveRows(QModelIndex(), r, r);
     m_keys.remove(m_rows[std::size_t(r)].key);
     m_rows.erase(m_rows.begin() + r);
     endRemoveRows();
+    m_sortedEnd = Count();
 }
 
 void ListModel::Clear() {
     beginResetModel();
     m_rows.clear();
     m_keys.clear();
+    m_sortedEnd = 0;
     endResetModel();
 }
 
+const ListModel::Row& ListModel::At(int r) const {
+    Flush();
+    return m_rows[std::size_t(r)];
+}
+
 QString ListModel::Cell(int r, int c) const {
+    Flush();
     if (r < 0 || r >= Count() || c < 0) return {};
     const QStringList& cells = m_rows[std::size_t(r)].cells;
     return c < cells.size() ? cells.at(c) : QString();
 }
 
 void ListModel::SetCell(int r, int c, const QString& text) {
+    Flush();
     if (r < 0 || r >= Count() || c < 0 || c >= m_columns.size()) return;
-    QStringList& cells = m_rows[std::size_t(r)].cells;
-    while (cells.size() <= c) cells << QString();
-    cells[c] = text;
+    Row& row = m_rows[std::size_t(r)];
+    while (row.cells.size() <= c) row.cells << QString();
+    row.cells[c] = text;
+    // The row keeps its place; a later sort uses the new text.
+    if (m_sorting && c == m_sortColumn) row.sortKey = KeyOf(row);
     Q_EMIT dataChanged(index(r, c), index(r, c));
 }
 
 void ListModel::SetChecked(int r, bool on) {
+    Flush();
     if (r < 0 || r >= Count()) return;
     m_rows[std::size_t(r)].checked = on;
     Q_EMIT dataChanged(index(r, 0), index(r, 0), {Qt::CheckStateRole});
 }
 
 void ListModel::SetCheckBoxes(bool on) {
+    Flush();
     beginResetModel();
     m_checkBoxes = on;
     endResetModel();
@@ -79,24 +151,46 @@ void ListModel::SetIcons(const QList<QIcon>& icons) {
     if (Count() > 0) Q_EMIT dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::DecorationRole});
 }
 
+void ListModel::SetSorting(bool on) {
+    if (on == m_sorting) return;
+    if (on) {
+        // The rows keep their order; rows added from now on go to their places.
+        Flush();
+        m_sorting = true;
+        for (Row& row : m_rows) row.sortKey = KeyOf(row);
+        SortBy(m_sortColumn, m_order);
+    } else {
+        Flush();
+        m_sorting = false;
+    }
+}
+
 void ListModel::SortBy(int c, Qt::SortOrder order) {
-    Q_EMIT layoutAboutToBeChanged();
+    Flush();
+    const bool newKeys = !m_sorting || c != m_sortColumn;
     m_sortColumn = c;
     m_order = order;
     m_sorting = true;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const Row& a, const Row& b) { return Less(a, b); });
-    Q_EMIT layoutChanged();
+    if (newKeys)
+        for (Row& row : m_rows) row.sortKey = KeyOf(row);
+    std::vector<int> perm(m_rows.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::stable_sort(perm.begin(), perm.end(),
+                     [this](int a, int b) { return Less(m_rows[std::size_t(a)], m_rows[std::size_t(b)]); });
+    m_sortedEnd = Count();
+    Reorder(perm);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
+    // Read where the rows stand now: a merge waits for the event loop, not for a paint.
     if (!index.isValid() || index.row() >= Count()) return {};
     const Row& row = m_rows[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return Cell(index.row(), index.column());
+        return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(index.column()).align | Qt::AlignVCenter);
     case Qt::CheckStateRole:

@@ -2,7 +2,14 @@
 // The rows of the list window: texts per column, an optional unique key, a small-icon number and
 // a check state per row, kept in a vector (keys in a hash). Selections put hundreds of thousands
 // of rows into it, so it holds no widget per row. Rows and columns count from 0 here.
+//
+// While sorting is on, a new row is first appended behind the sorted rows; the rows appended so
+// far are sorted and merged into their places together, before anything reads rows by position
+// and at the next turn of the event loop. A fill therefore costs about the same whatever order
+// the rows arrive in. Sorting and merging move the views' selection and current row with their
+// rows. Each row keeps the sort key of its sort column's text (GermanCollation::SortKey).
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QIcon>
 #include <QSet>
 #include <QStringList>
@@ -21,6 +28,7 @@ public:
         QString key;
         int icon = 0;  // 1-based into the icon list; 0 = none
         bool checked = false;
+        QByteArray sortKey;  // of the sort column's text while sorting is on
     };
 
     explicit ListModel(QObject* parent = nullptr);
@@ -30,15 +38,17 @@ public:
 
     // Inserts a row before position pos (pos < 0 or beyond the end appends; while sorted, the
     // row goes to its sorted place). False when key is not empty and already used.
-    bool Insert(int pos, Row row, int* at = nullptr);
+    bool Insert(int pos, Row row);
     void Remove(int r);
     void Clear();
     int Count() const { return int(m_rows.size()); }
-    const Row& At(int r) const { return m_rows[std::size_t(r)]; }
+    const Row& At(int r) const;
     QString Cell(int r, int c) const;
     void SetCell(int r, int c, const QString& text);
     void SetChecked(int r, bool on);
     bool ContainsKey(const QString& key) const { return m_keys.contains(key); }
+    // Puts the rows appended while sorting into their places now.
+    void Flush() const;
 
     void SetCheckBoxes(bool on);
     void SetIcons(const QList<QIcon>& icons);
@@ -47,7 +57,7 @@ public:
     // Sorts by column c (case ignored, German order), stable; keeps the order for later inserts
     // while sorting stays on.
     void SortBy(int c, Qt::SortOrder order);
-    void SetSorting(bool on) { m_sorting = on; }
+    void SetSorting(bool on);
     bool Sorting() const { return m_sorting; }
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortOrder() const { return m_order; }
@@ -61,6 +71,12 @@ public:
 
 private:
     bool Less(const Row& a, const Row& b) const;
+    QByteArray KeyOf(const Row& row) const;
+    // Rearranges the rows into the order of the old positions in order (order[new] = old),
+    // moving persistent indexes (selection, current row) with their rows.
+    void Reorder(const std::vector<int>& order);
+    void Merge();
+    void ScheduleFlush();
 
     QList<Column> m_columns;
     std::vector<Row> m_rows;
@@ -70,4 +86,7 @@ private:
     bool m_sorting = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_order = Qt::AscendingOrder;
+    // Rows from this position on were appended while sorting and wait for their places.
+    int m_sortedEnd = 0;
+    bool m_flushScheduled = false;
 };

@@ -152,7 +152,10 @@ void frmDatengridMDI::FitToColumns() {
 }
 
 void frmDatengridMDI::Form_Activate() {
-    if (!m_loaded || m_busy || m_noFocus) return;
+    if (!m_loaded) return;
+    // Changes another process made meanwhile show when the window comes to the front.
+    m_grid->RefreshIfChanged();
+    if (m_busy || m_noFocus) return;
     Common().SafeSetFocus(m_grid);
     if (!m_masksDecided) {
         m_masksDecided = true;

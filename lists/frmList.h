@@ -256,6 +256,9 @@ private:
     bool m_searching = false, m_clickBusy = false;
     long m_searchButton = 0;
     std::vector<int> m_widths;
+    // False after ReadColWidth was left on a stored entry it could not read: the stored widths
+    // stay as they are until they are read again.
+    bool m_storeWidths = true;
     bool m_hinweisCritical = false;
     bool m_keyFromChild = false;
 };

@@ -204,6 +204,9 @@ void frmList::HeaderClicked(int section) {
         m_model->SortBy(section, order);
         m_list->header()->setSortIndicatorShown(true);
         m_list->header()->setSortIndicator(section, order);
+        // The selected record stays selected wherever the sort put it, and in sight.
+        if (m_list->currentIndex().isValid()) m_list->scrollTo(m_list->currentIndex());
+        UpdateCountLabel();
     } else if (m_sortedExtern) {
         Q_EMIT SortExtern(col);
     }
@@ -240,29 +243,40 @@ bool frmList::ReadColWidth(long colCount) {
     const QString key = WidthKey();
     m_widths.assign(std::size_t(colCount), 0);
     QStringList stored;
-    Procedure(QStringLiteral("frmList"), QStringLiteral("ReadColWidth"))
-        .Run({{50000, [&] {
-                   const QString v = Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("pxSpaltenbreite"));
-                   if (!v.isEmpty()) stored = v.split(Env().ListSep());
-               }},
-              {50010, [&] {
-                   if (stored.isEmpty()) {
-                       Common().RegDelete(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreite"));
-                       std::fill(m_widths.begin(), m_widths.end(), -1);
-                       return;
-                   }
-                   for (long i = 0; i < colCount; ++i) {
-                       const QString e = i < stored.size() ? stored.at(i).trimmed() : QString();
-                       if (e.isEmpty()) {
-                           m_widths[std::size_t(i)] = -1;
-                           continue;
-                       }
-                       bool ok = false;
-                       const int w = e.toInt(&ok);
-                       if (!ok) throw TLError(13, QStringLiteral("Typen unverträglich"));
-                       m_widths[std::size_t(i)] = w;
-                   }
-               }}});
+    if (!Procedure(QStringLiteral("frmList"), QStringLiteral("ReadColWidth")).Run({{50000, [&] {
+            const QString v = Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("pxSpaltenbreite"));
+            if (!v.isEmpty()) stored = v.split(Env().ListSep());
+        }}})) {
+        m_storeWidths = false;
+        return false;
+    }
+    if (stored.isEmpty()) {
+        Common().RegDelete(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreite"));
+        std::fill(m_widths.begin(), m_widths.end(), -1);
+        m_storeWidths = true;
+        return true;
+    }
+    // Entry by entry: an entry that is no number fails alone. Going on leaves only its column
+    // at 0 (hidden); leaving applies none of the widths and keeps the stored text as it is.
+    for (long i = 0; i < colCount; ++i) {
+        const QString e = i < stored.size() ? stored.at(i).trimmed() : QString();
+        if (e.isEmpty()) {
+            m_widths[std::size_t(i)] = -1;
+            continue;
+        }
+        const bool weiter = Procedure(QStringLiteral("frmList"), QStringLiteral("ReadColWidth")).Run({{50010, [&] {
+            bool ok = false;
+            const int w = e.toInt(&ok);
+            if (!ok) throw TLError(13, QStringLiteral("Typen unverträglich"));
+            m_widths[std::size_t(i)] = w;
+        }}});
+        if (!weiter) {
+            m_widths.clear();
+            m_storeWidths = false;
+            return false;
+        }
+    }
+    m_storeWidths = true;
     return true;
 }
 
@@ -275,7 +289,7 @@ void frmList::ApplyColWidths() {
 }
 
 void frmList::SaveColWidths() {
-    if (m_registryName.isEmpty() || GridCols() == 0) return;
+    if (m_registryName.isEmpty() || GridCols() == 0 || !m_storeWidths) return;
     QStringList w;
     for (int c = 0; c < GridCols(); ++c) w << QString::number(m_list->isColumnHidden(c) ? 0 : m_list->columnWidth(c));
     Common().RegWrite(RegRoot::CurrentUser, WidthKey(), QStringLiteral("pxSpaltenbreite"), w.join(Env().ListSep()));
@@ -391,6 +405,8 @@ void frmList::Load() {
 
 void frmList::Show() {
     if (!m_loaded) Load();
+    // Rows added while sorting stand at their places before the list is shown.
+    m_model->Flush();
     MdiFrame::Show(this);
     // Sized once shown: only then does the frame around the window have its size.
     if (m_fitPending) {

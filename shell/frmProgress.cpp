@@ -258,7 +258,10 @@ void frmProgress::SetProzent(double percent) {
 
 bool frmProgress::ShowHinweis() const { return !Hinweis->isHidden(); }
 void frmProgress::SetShowHinweis(bool show) {
-    if (show != ShowHinweis()) Hinweis->setVisible(show);
+    if (show == ShowHinweis()) return;
+    Hinweis->setVisible(show);
+    // The hint line takes its place at once, also when the window is already shown.
+    Form_Resize();
 }
 void frmProgress::SetHinweistext(const QString& text) { Hinweis->setText(text); }
 

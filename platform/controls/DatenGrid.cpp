@@ -14,11 +14,21 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
+
+namespace {
+// The grid's table view, which tells whether a cell is being edited.
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool Editing() const { return state() == EditingState; }
+};
+}  // namespace
 
 DatenGrid::DatenGrid(QWidget* parent)
     : QWidget(parent),
-      m_view(new QTableView(this)),
+      m_view(new GridView(this)),
       m_vbar(new QScrollBar(Qt::Vertical, this)),
       m_model(new DatenGridModel(this)),
       m_window(new DatenGridWindow(m_model, this)) {
@@ -48,6 +58,8 @@ DatenGrid::DatenGrid(QWidget* parent)
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (!m_syncing) ShowFrom(v);
     });
+    // Row numbers corrected while the view painted: the rows move with them afterwards.
+    connect(m_model, &DatenGridModel::RowsShifted, this, [this] { ApplyShift(); }, Qt::QueuedConnection);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         // The view scrolled itself (a cell brought into sight): the window moves instead.
         if (v == 0 || m_syncing) return;
@@ -57,10 +69,95 @@ DatenGrid::DatenGrid(QWidget* parent)
     });
 }
 
+DatenGrid::~DatenGrid() {
+    if (m_storage) m_storage->RemoveListener(this);
+}
+
+void DatenGrid::Listen() {
+    const clsRecordSetPtr rs = m_model->RecordSet();
+    const clsTLDBPtr db = rs ? rs->DatenBank() : nullptr;
+    std::shared_ptr<DbStorage> storage = db && db->IsOpen() ? db->StoragePtr() : nullptr;
+    if (storage != m_storage) {
+        if (m_storage) m_storage->RemoveListener(this);
+        m_storage = std::move(storage);
+        if (m_storage) m_storage->AddListener(this);
+    }
+    m_refreshPending = false;
+    m_renumbered = 0;
+    m_dataVersion = 0;
+    if (m_storage && m_storage->IsOpen()) try {
+            m_dataVersion = m_storage->DataVersion();
+        } catch (const std::exception&) {
+        }
+}
+
+void DatenGrid::OnRecordChange(long) { ScheduleRefresh(); }
+
+void DatenGrid::OnRenumber() {
+    // Called at once after the purge, while the rows read before still carry the old numbers.
+    const clsRecordSetPtr rs = m_model->RecordSet();
+    if (!m_storage || !rs || rs->KettenFeld() != 0) return;
+    const long alt = m_lastRowSatz > 0 ? m_lastRowSatz : Result();
+    if (alt <= 0) return;
+    const long neu = m_storage->NummerNachEntfernen(alt);
+    m_renumbered = neu > 0 ? neu : -1;
+    ScheduleRefresh();
+}
+
+void DatenGrid::ScheduleRefresh() {
+    if (m_refreshPending) return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] { PendingRefresh(); });
+}
+
+void DatenGrid::PendingRefresh() {
+    if (!m_refreshPending) return;
+    // A cell being edited keeps its text: the grid reads anew once the edit has ended.
+    if (static_cast<GridView*>(m_view)->Editing()) {
+        QTimer::singleShot(100, this, [this] { PendingRefresh(); });
+        return;
+    }
+    Refresh();
+}
+
+void DatenGrid::RefreshIfChanged() {
+    if (!m_storage || !m_storage->IsOpen()) return;
+    long long version = 0;
+    try {
+        version = m_storage->DataVersion();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (version != m_dataVersion) {
+        if (static_cast<GridView*>(m_view)->Editing()) {
+            m_refreshPending = true;
+            PendingRefresh();
+        } else {
+            Refresh();
+        }
+    }
+}
+
+void DatenGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The program's window comes to the front again: another process may have written meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { RefreshIfChanged(); });
+}
+
+void DatenGrid::ApplyShift() {
+    const int d = m_model->TakeShift();
+    if (d == 0) return;
+    m_shifted += d;
+    if (m_cur >= 0) m_cur = qBound(0, m_cur + d, qMax(0, m_model->rowCount() - 1));
+    ShowFrom(m_window->Top() + d);
+}
+
 void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     m_lastRowSatz = -1;
     m_cur = -1;
     m_model->Bind(std::move(rs), indexNr, m_model->Maske());
+    Listen();
     DefaultWidths();
     ShowFrom(0);
     const int row = satzNr > 0 ? m_model->RowOf(satzNr) : -1;
@@ -141,6 +238,16 @@ void DatenGrid::ShowFrom(int top) {
     top = qBound(0, top, maxTop);
     // Reads of a screen: the first screen costs the reads of its own rows only.
     m_model->SetReadSize(page + 2);
+    // The rows are read before the view paints them; a correction of estimated row numbers
+    // found on the way moves the rows and the current row with it.
+    for (int i = 0; i < 3; ++i) {
+        m_model->Prefetch(top, top + page);
+        const int d = m_model->TakeShift();
+        if (d == 0) break;
+        m_shifted += d;
+        if (m_cur >= 0) m_cur = qBound(0, m_cur + d, qMax(0, count - 1));
+        top = qBound(0, top + d, maxTop);
+    }
     const bool was = m_syncing;
     m_syncing = true;
     m_vbar->setRange(0, maxTop);
@@ -225,9 +332,12 @@ bool DatenGrid::MoveKey(int key, Qt::KeyboardModifiers mods) {
     }
     r = qBound(0, r, count - 1);
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        // A page moves the rows on the screen with the current row.
+        // A page moves the rows on the screen with the current row; numbers corrected on the
+        // way move the target with them.
         const int top = m_window->Top() + (r - cur);
+        const int shifted = m_shifted;
         ShowFrom(top);
+        r = qBound(0, r + m_shifted - shifted, qMax(0, m_model->rowCount() - 1));
     }
     GeheZuZeile(r);
     return true;
@@ -257,11 +367,28 @@ bool DatenGrid::KeepEscape() const {
 }
 
 void DatenGrid::Refresh() {
-    const long satz = Result();
-    m_lastRowSatz = satz;
+    // The record last reported current: the row may hold another record by now.
+    long satz = m_lastRowSatz > 0 ? m_lastRowSatz : Result();
+    if (m_renumbered != 0) satz = m_renumbered;
+    const int oldCur = m_cur;
+    const int offset = m_cur >= 0 ? m_cur - m_window->Top() : 0;
     m_model->Reload();
-    const int row = satz > 0 ? m_model->RowOf(satz) : -1;
-    GeheZuZeile(row >= 0 ? row : 0);
+    Listen();
+    const int count = m_model->rowCount();
+    int row = satz > 0 ? m_model->RowOf(satz, oldCur) : -1;
+    // A record that is gone leaves the current row where it stood.
+    if (row < 0 && count > 0) row = qBound(0, oldCur, count - 1);
+    if (row < 0) {
+        m_cur = -1;
+        ShowFrom(0);
+        NotifyRowChange();
+        return;
+    }
+    m_cur = row;
+    m_curCol = qBound(0, m_curCol, qMax(0, m_model->columnCount() - 1));
+    // The current record keeps its place on the screen.
+    ShowFrom(row - qBound(0, offset, qMax(0, PageRows() - 1)));
+    NotifyRowChange();
 }
 
 bool DatenGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -7,8 +7,13 @@
 // The table view holds only the rows on the screen (DatenGridWindow); the grid's own vertical
 // scroll bar spans every row and moves them, and the grid keeps the current row itself, so that
 // opening and paging cost the same on a hundred records as on a million.
+// The grid follows the stored data: a change made through any object of this process (a mask's
+// save, an import, a flag, a purge, ...) reaches it through the storage and it reads anew at the
+// next turn of the event loop, staying on its record; a change by another process is read when
+// the grid's window is activated (RefreshIfChanged).
 #include <QWidget>
 
+#include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/clsControl.h"
 
@@ -17,10 +22,11 @@ class DatenGridWindow;
 class QScrollBar;
 class QTableView;
 
-class DatenGrid : public QWidget {
+class DatenGrid : public QWidget, private IRecordChangeListener {
     Q_OBJECT
 public:
     explicit DatenGrid(QWidget* parent = nullptr);
+    ~DatenGrid() override;
 
     void SetDatabase(clsTLDBPtr db);
     clsTLDBPtr DatenBank() const;
@@ -52,8 +58,11 @@ public:
     void SetLeftCol(int col);
     void SetReadOnly(bool on);
     bool KeepEscape() const;
-    // Reads the data anew (after changes made elsewhere); stays on the current record.
+    // Reads the data anew (after changes made elsewhere); stays on the current record, and where
+    // that record is gone, on the row where it stood.
     void Refresh();
+    // Refresh when another process has changed the database since the grid last read it.
+    void RefreshIfChanged();
 
     QTableView* View() const { return m_view; }
     // Every row of the grid (rows from 0); the view shows the window of them that WindowModel holds.
@@ -70,8 +79,17 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void OnRecordChange(long satzNr) override;
+    void OnRenumber() override;
+    // A change was reported: read anew once the event loop turns (and no cell is being edited).
+    void ScheduleRefresh();
+    void PendingRefresh();
+    void Listen();
+    // Moves the current row and the rows on the screen with a shift of the model's row numbers.
+    void ApplyShift();
     void Bind(clsRecordSetPtr rs, long indexNr, long satzNr);
     void DefaultWidths();
     // Rows wholly on the screen (at least 1).
@@ -94,4 +112,12 @@ private:
     int m_cur = -1;
     int m_curCol = 0;
     bool m_syncing = false;
+    // The storage whose changes the grid follows.
+    std::shared_ptr<DbStorage> m_storage;
+    long long m_dataVersion = 0;
+    bool m_refreshPending = false;
+    // The sum of the corrections of estimated row numbers applied so far.
+    int m_shifted = 0;
+    // The current record's number after a purge renumbered the records (0: none, -1: it is gone).
+    long m_renumbered = 0;
 };

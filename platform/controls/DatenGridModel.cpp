@@ -6,9 +6,13 @@
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr int kWindowPages = 4;
@@ -24,6 +28,12 @@ bool DatenGridModel::ReadOnly() const { return m_readOnly || !m_rs || m_rs->Read
 
 void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske) {
     beginResetModel();
+    // The sample of keys stays while the same records are shown in the same order.
+    if (rs != m_rs || indexNr != m_ix) {
+        m_sampleKeys.clear();
+        m_sampleNrs.clear();
+        m_sampleIx = -1;
+    }
     m_rs = std::move(rs);
     m_ix = indexNr;
     m_maske = maske;
@@ -38,6 +48,8 @@ void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske)
     m_rows.clear();
     m_keys.clear();
     m_first = 0;
+    m_exact = true;
+    m_shift = 0;
     endResetModel();
 }
 
@@ -80,6 +92,33 @@ void DatenGridModel::Prepend(std::vector<DbRow>& rows, QStringList& keys) {
     }
 }
 
+void DatenGridModel::Shift(int delta, bool exact) {
+    if (exact) m_exact = true;
+    if (delta == 0 || m_first + delta < 0) return;
+    m_first += delta;
+    m_shift += delta;
+    Q_EMIT RowsShifted();
+}
+
+int DatenGridModel::TakeShift() {
+    const int d = m_shift;
+    m_shift = 0;
+    return d;
+}
+
+void DatenGridModel::CheckEnds(bool forward, int asked, int got) {
+    if (m_rows.empty()) return;
+    const int size = int(m_rows.size());
+    if (forward) {
+        // A short read ends at the last row of the index; more rows than there are cannot be.
+        if (got < asked) Shift(m_count - size - m_first, true);
+        else if (m_first + size > m_count) Shift(m_count - size - m_first, false);
+    } else {
+        if (got < asked) Shift(-m_first, true);
+        else if (m_first < 0) Shift(-m_first, false);
+    }
+}
+
 void DatenGridModel::StepTo(int r) {
     // Walks page by page from the window's nearer edge until row r is inside.
     std::vector<DbRow> rows;
@@ -87,7 +126,11 @@ void DatenGridModel::StepTo(int r) {
     while (!m_rows.empty() && r >= m_first + int(m_rows.size())) {
         const int before = int(m_rows.size());
         Read(true, false, m_keys.back(), m_rows.back().Nr, m_read, rows, keys);
-        if (rows.empty()) break;
+        const int got = int(rows.size());
+        if (rows.empty()) {
+            CheckEnds(true, m_read, 0);
+            break;
+        }
         // Far away: keep only the last page while walking.
         if (r >= m_first + before + m_read * kWindowPages) {
             m_first += before;
@@ -95,10 +138,16 @@ void DatenGridModel::StepTo(int r) {
             m_keys.clear();
         }
         Append(rows, keys);
+        CheckEnds(true, m_read, got);
+        if (got < m_read) break;
     }
     while (!m_rows.empty() && r < m_first) {
         Read(false, false, m_keys.front(), m_rows.front().Nr, m_read, rows, keys);
-        if (rows.empty()) break;
+        const int got = int(rows.size());
+        if (rows.empty()) {
+            CheckEnds(false, m_read, 0);
+            break;
+        }
         // Far away: keep only the page just read while walking.
         if (r < m_first - m_read * kWindowPages) {
             const int first = m_first;
@@ -107,7 +156,61 @@ void DatenGridModel::StepTo(int r) {
             m_first = first;
         }
         Prepend(rows, keys);
+        CheckEnds(false, m_read, got);
+        if (got < m_read) break;
     }
+}
+
+void DatenGridModel::EnsureSample() {
+    if (m_sampleIx == m_ix && !m_sampleKeys.isEmpty() && std::abs(m_sampleCount - m_count) * 10 <= m_count) return;
+    // About one key per 16000 rows: each costs a read at a random place of the file, while a
+    // jump's walk of at most 8000 keys along the index reads few pages.
+    const int count = int(qBound(16L, (long(m_count) + 15999) / 16000, 256L));
+    m_rs->DatenBank()->Storage().SampleKeys(int(m_ix), count, m_sampleKeys, m_sampleNrs);
+    m_sampleIx = m_ix;
+    m_sampleCount = m_count;
+}
+
+int DatenGridModel::EstimateRow(const QString& key, long nr) {
+    EnsureSample();
+    const int n = int(m_sampleKeys.size());
+    if (n == 0) return 0;
+    // The sample's entries before (key, nr); the record lies between two neighbouring entries.
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = GermanCollation::Compare(m_sampleKeys.at(mid), key);
+        if (c < 0 || (c == 0 && m_sampleNrs[std::size_t(mid)] < nr)) lo = mid + 1;
+        else hi = mid;
+    }
+    return int(std::lround(double(lo) * double(m_count) / double(n)));
+}
+
+bool DatenGridModel::JumpBySample(int t) {
+    EnsureSample();
+    const int n = int(m_sampleKeys.size());
+    if (n == 0 || t < 1) return false;
+    // Entry i stands for the row (i + 0.5) * per; the walk to row t - 1 starts at the nearest.
+    const double per = double(m_count) / double(n);
+    const int i = qBound(0, int(std::lround(double(t - 1) / per - 0.5)), n - 1);
+    const long steps = long(t - 1) - std::lround((double(i) + 0.5) * per);
+    QString key = m_sampleKeys.at(i);
+    long nr = m_sampleNrs[std::size_t(i)];
+    if (steps != 0) {
+        const long moved = m_rs->DatenBank()->Storage().SkipKeys(int(m_ix), steps > 0, false, key, nr, std::labs(steps));
+        if (moved != std::labs(steps)) return false;
+    }
+    std::vector<DbRow> rows;
+    QStringList keys;
+    m_rows.clear();
+    m_keys.clear();
+    m_first = t;
+    m_exact = false;
+    Read(true, false, key, nr, m_read, rows, keys);
+    const int got = int(rows.size());
+    Append(rows, keys);
+    CheckEnds(true, m_read, got);
+    return !m_rows.empty();
 }
 
 void DatenGridModel::Fetch(int r) {
@@ -124,6 +227,7 @@ void DatenGridModel::Fetch(int r) {
         m_rows.clear();
         m_keys.clear();
         m_first = 0;
+        m_exact = true;
         Read(true, true, QString(), 0, m_read, rows, keys);
         Append(rows, keys);
         StepTo(r);
@@ -139,6 +243,7 @@ void DatenGridModel::Fetch(int r) {
         m_first = m_count;
         Prepend(rows, keys);
         m_first = m_count - int(m_rows.size());
+        m_exact = true;
         StepTo(r);
         return;
     }
@@ -152,6 +257,11 @@ void DatenGridModel::Fetch(int r) {
     const int before = target - 1;  // the row to stand on
     const int fromStart = before + 1, fromEnd = m_count - before;
     const int fromWindow = m_rows.empty() ? INT_MAX : (before < m_first ? m_first - before : before - (end - 1));
+    // Farther than a count may walk, the row is found from the sample: an estimated number.
+    if (m_ix != 0 && qMin(fromWindow, qMin(fromStart, fromEnd)) > ExactLimit && JumpBySample(target)) {
+        StepTo(r);
+        return;
+    }
     QString key;
     long nr = 0;
     bool forward = true, edge = true;
@@ -173,14 +283,26 @@ void DatenGridModel::Fetch(int r) {
     if (moved != steps) {
         // The database changed under the grid: start again from the top.
         m_first = 0;
+        m_exact = true;
         Read(true, true, QString(), 0, m_read, rows, keys);
         Append(rows, keys);
         return;
     }
+    if (edge) m_exact = true;
     m_first = target;
     Read(true, false, key, nr, m_read, rows, keys);
+    const int got = int(rows.size());
     Append(rows, keys);
+    CheckEnds(true, m_read, got);
     StepTo(r);
+}
+
+void DatenGridModel::Prefetch(int first, int last) {
+    if (!IsDatabase() || m_count == 0) return;
+    first = qBound(0, first, m_count - 1);
+    last = qBound(first, last, m_count - 1);
+    Row(first);
+    Row(last);
 }
 
 const DbRow* DatenGridModel::Row(int r) {
@@ -207,7 +329,22 @@ clsTLRecordPtr DatenGridModel::RecordAt(int r) {
     return row ? m_rs->DatenBank()->Record(row->Nr) : nullptr;
 }
 
-int DatenGridModel::RowOf(long nr) {
+void DatenGridModel::RestartAt(int first, DbRow self, const QString& key) {
+    std::vector<DbRow> rows;
+    QStringList keys;
+    const long nr = self.Nr;
+    m_rows.clear();
+    m_keys.clear();
+    m_first = first;
+    m_rows.push_back(std::move(self));
+    m_keys << key;
+    Read(true, false, key, nr, m_read, rows, keys);
+    const int got = int(rows.size());
+    Append(rows, keys);
+    CheckEnds(true, m_read, got);
+}
+
+int DatenGridModel::RowOf(long nr, int hint) {
     if (!IsDatabase()) {
         for (int r = 0; r < m_count; ++r)
             if (SatzNrAt(r) == nr) return r;
@@ -215,22 +352,32 @@ int DatenGridModel::RowOf(long nr) {
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].Nr == nr) return m_first + int(i);
+    DbStorage& st = m_rs->DatenBank()->Storage();
     QString key;
-    const long pos = m_rs->DatenBank()->Storage().CountBefore(int(m_ix), nr, key);
-    if (pos < 0) return -1;
-    // The window restarts at the record.
-    std::vector<DbRow> rows;
-    QStringList keys;
+    if (!st.KeyOf(int(m_ix), nr, key)) return -1;
     DbRow self;
-    if (!m_rs->DatenBank()->Storage().Load(nr, self)) return -1;
-    m_rows.clear();
-    m_keys.clear();
-    m_first = int(pos);
-    m_rows.push_back(std::move(self));
-    m_keys << key;
-    Read(true, false, key, nr, m_read, rows, keys);
-    Append(rows, keys);
-    return int(pos);
+    if (!st.Load(nr, self)) return -1;
+    long pos = 0;
+    bool exact = true;
+    const long deep = ExactLimit + PageSize;
+    if (m_ix == 0) {
+        pos = nr - 1;  // record order: the records are numbered without gaps
+    } else if (hint >= deep && hint < m_count - deep) {
+        // Deep in a large index, where the record stood before: the rows on the screen stay.
+        pos = hint;
+        exact = false;
+    } else if (const long before = st.CountUpTo(int(m_ix), true, key, nr, ExactLimit); before <= ExactLimit) {
+        pos = before;
+    } else if (const long after = st.CountUpTo(int(m_ix), false, key, nr, ExactLimit); after <= ExactLimit) {
+        pos = m_count - 1 - after;
+    } else {
+        exact = false;
+        pos = qBound(ExactLimit + 1, long(hint >= 0 ? hint : EstimateRow(key, nr)), long(m_count) - ExactLimit - 2);
+    }
+    pos = qBound(0L, pos, long(qMax(0, m_count - 1)));
+    RestartAt(int(pos), std::move(self), key);
+    m_exact = exact;
+    return m_first;
 }
 
 int DatenGridModel::Suchen(const QString& key) {
@@ -272,7 +419,13 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant DatenGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
+    if (orientation == Qt::Vertical) {
+        // A record marked deleted carries the mark beside its row number.
+        if (IsDatabase())
+            if (const DbRow* row = const_cast<DatenGridModel*>(this)->Row(section); row && row->Geloescht)
+                return QString::number(section + 1) + QLatin1Char(' ') + GeloeschtMarke();
+        return section + 1;
+    }
     if (section < 0 || section >= m_cols.size()) return {};
     return Common().StripAccel(m_cols.at(section)->Caption).trimmed();
 }

@@ -2,9 +2,15 @@
 // The table model behind DatenGrid. It pages through the records of a database in the order of
 // one index by key: it holds a window of a few pages of rows and moves it by reading the rows
 // behind its last or before its first row ((key, record number) positions), from either end of
-// the index for the first and last rows, and never reads the whole database nor uses row
-// offsets. The rows of a chain (a record set of a record) are few and read through the record
-// set. Rows count from 0 here; columns are the mask's fields.
+// the index for the first and last rows, and never reads the whole database. The rows of a chain
+// (a record set of a record) are few and read through the record set. Rows count from 0 here;
+// columns are the mask's fields.
+//
+// Row numbers: within ExactLimit rows of either end of the index (and always in record order)
+// a row's number is counted. Farther away it is estimated from a sample of keys spread over the
+// index, since counting would cost a walk over half the index; the rows of the window stay in
+// order among themselves. When a read reaches the start or the end of the index the numbers
+// are corrected (the window shifts); TakeShift tells the grid by how much.
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -20,6 +26,8 @@ class DatenGridModel : public QAbstractTableModel {
 public:
     // Rows read at most at a time.
     static constexpr int PageSize = 200;
+    // Rows counted at most to find a row's number; beyond, the number is estimated.
+    static constexpr long ExactLimit = 10000;
 
     explicit DatenGridModel(QObject* parent = nullptr);
 
@@ -44,8 +52,16 @@ public:
     // The record number of row r (0 when there is none) and the record itself.
     long SatzNrAt(int r);
     clsTLRecordPtr RecordAt(int r);
-    // The row of record nr in the current order; -1 when there is none.
-    int RowOf(long nr);
+    // The row of record nr in the current order; -1 when there is none. hint is where the
+    // record stood before (a reload): where its number would be estimated, it keeps that row.
+    int RowOf(long nr, int hint = -1);
+    // Reads rows first .. last (clamped) into the window, so that showing them reads nothing.
+    void Prefetch(int first, int last);
+    // The shift of all row numbers since the last call: an estimated position that a read at the
+    // start or the end of the index corrected. Row r before is row r + shift now.
+    int TakeShift();
+    // Whether the numbers of the rows in the window are counted, not estimated.
+    bool Exact() const { return m_exact; }
     // The row of the nearest record at or after key in the current order; -1 when empty.
     int Suchen(const QString& key);
     // Rows read from the storage so far (for tests and the benchmark).
@@ -58,6 +74,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+Q_SIGNALS:
+    // The row numbers were shifted (TakeShift); the grid moves its rows with them.
+    void RowsShifted();
+
 private:
     bool IsDatabase() const;
     const DbRow* Row(int r);
@@ -67,6 +87,15 @@ private:
     void Append(std::vector<DbRow>& rows, QStringList& keys);
     void Prepend(std::vector<DbRow>& rows, QStringList& keys);
     void StepTo(int r);
+    void Shift(int delta, bool exact);
+    // After a read of asked rows that gave got: corrects the numbers at the ends of the index.
+    void CheckEnds(bool forward, int asked, int got);
+    void EnsureSample();
+    // The sample's estimate of the row of (key, nr).
+    int EstimateRow(const QString& key, long nr);
+    // Starts the window with row t (far from both ends and the window), estimated from the sample.
+    bool JumpBySample(int t);
+    void RestartAt(int first, DbRow self, const QString& key);
 
     clsRecordSetPtr m_rs;
     clsControlPtr m_maske;
@@ -80,4 +109,11 @@ private:
     QStringList m_keys;
     long m_rowsRead = 0;
     int m_read = PageSize;
+    bool m_exact = true;
+    int m_shift = 0;
+    // Keys spread over the index (EnsureSample), in index order, for the index m_sampleIx.
+    QStringList m_sampleKeys;
+    std::vector<long> m_sampleNrs;
+    long m_sampleIx = -1;
+    int m_sampleCount = 0;
 };

@@ -8,6 +8,9 @@
 #include "platform/controls/TLText.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -154,9 +157,10 @@ TEST(TLDatenbankenSelektion, CriteriaMaskIsBuiltFromTheRecordFields) {
     ASSERT_TRUE(sel && sel->Window());
     frmIOM* w = sel->Window();
     EXPECT_EQ(sel->Caption(), TLDatenbankenPruefung(*c).DBName() + QStringLiteral(": Selektionskriterien"));
-    // Lengths plus one for the operator; a memo takes 32760 characters; every entry is plain text.
+    // Lengths plus one for the operator, a date room for an operator, a dotted date and a star;
+    // a memo takes 32760 characters; every entry is plain text.
     EXPECT_EQ(w->IO(1)->MaxLength(), 31);
-    EXPECT_EQ(w->IO(2)->MaxLength(), 9);
+    EXPECT_EQ(w->IO(2)->MaxLength(), 12);
     EXPECT_EQ(w->IO(3)->MaxLength(), 32760);
     for (long i = 1; i <= 3; ++i) EXPECT_EQ(sel->IO(i)->Typ, 0) << i;
     EXPECT_EQ(w->cmdButton(0)->text(), Common().RtmText(118));
@@ -373,5 +377,119 @@ TEST(TLDatenbankenSelektion, DoubleClickOpensAFreeRecordAndHoldsIt) {
     EXPECT_EQ(TLDatenbankenPruefung(*c).Datenbank()->AktuellerSatz(), nr);
     EXPECT_FALSE(DatenbankenTest::AndererProzessSperrt(path, nr));
     TestEnv::Dialogs().Clear();
+    Schliesse(c);
+}
+
+namespace {
+
+// Streets, dates and amounts; the hits of each criterion below were worked out by hand.
+QString Strassen() {
+    return Datenbank(QStringLiteral("Strassen"), kFelder,
+                     {{"Hauptstraße 1", "09052004", "999,99", "1", ""},
+                      {"Hauptstrasse 2", "10052004", "1000", "2", ""},
+                      {"HAUPTSTRASSE 3", "11052004", "1000,50", "3", ""},
+                      {"Straßenbahnweg", "01012020", "0,5", "4", ""},
+                      {"Am STRAẞENRAND", "", "2000", "5", ""},
+                      {"Gasse", "31122003", "", "6", ""}});
+}
+
+}  // namespace
+
+// Amounts typed in German form, dates typed as the mask shows them, and texts compared with case
+// ignored letter by letter ("ß" is no "ss").
+TEST(TLDatenbankenSelektion, GermanAmountsDottedDatesAndSharpS) {
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(Strassen()));
+    ASSERT_TRUE(c);
+    const struct Fall {
+        long feld;
+        const char* kriterium;
+        std::vector<long> treffer;
+    } faelle[] = {
+        {3, "<1.000", {1, 4, 6}},     // 999,99, 0,5 and the empty amount (0); not 1000
+        {3, ">1.000,50", {5}},        // 2000; 1000,50 itself is not greater
+        {2, "<10.05.2004", {1, 6}},   // 09.05.2004, 31.12.2003; not 01.01.2020, no empty date
+        {2, "=10052004", {2}},
+        {2, "=10.05.2004", {2}},      // the date as shown is compared as stored
+        {2, "2004", {1, 2, 3}},       // the stored eight digits contain 2004
+        {1, "straße", {1, 4, 5}},     // Hauptstraße, Straßenbahnweg, STRAẞENRAND
+        {1, "STRASSE", {2, 3}},       // Hauptstrasse, HAUPTSTRASSE; not Hauptstraße
+    };
+    for (const Fall& f : faelle) {
+        c->frmGrid_Command(9);
+        const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+        ASSERT_TRUE(sel && sel->Window());
+        // Typed key by key: the field takes the whole criterion.
+        TLText* feld = sel->Window()->IO(f.feld);
+        feld->Entry()->setFocus();
+        QTest::keyClicks(feld->Entry(), QString::fromUtf8(f.kriterium));
+        ASSERT_EQ(sel->Text(f.feld), QString::fromUtf8(f.kriterium));
+        Starte(*sel);
+        EXPECT_EQ(Sortiert(Zeilen(*c)), f.treffer) << f.kriterium;
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty()) << f.kriterium;
+    }
+    Schliesse(c);
+}
+
+// A value the test cannot read is refused with a message; nothing runs, and the mask stays open
+// with what was typed, on that field.
+TEST(TLDatenbankenSelektion, AnUnreadableValueIsRefusedAndTheMaskStays) {
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(Strassen()));
+    ASSERT_TRUE(c);
+    const struct Fall {
+        long feld;
+        const char* kriterium;
+        const char* meldung;
+    } faelle[] = {
+        {3, "<1.5", "\"1.5\" ist keine Zahl."},
+        {3, ">1,000.50", "\"1,000.50\" ist keine Zahl."},
+        {2, "<31.02.2004", "\"31.02.2004\" ist kein Datum."},
+        {2, ">Mai", "\"Mai\" ist kein Datum."},
+    };
+    for (const Fall& f : faelle) {
+        TestEnv::Dialogs().Clear();
+        c->frmGrid_Command(9);
+        std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+        ASSERT_TRUE(sel);
+        sel->SetText(f.feld, QString::fromUtf8(f.kriterium));
+        TestEnv::Dialogs() << MB::IdOK;
+        Starte(*sel);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << f.kriterium;
+        const auto d = TestEnv::Dialogs().ShownDialogs()[0];
+        EXPECT_TRUE(d.text.contains(QString::fromUtf8(f.meldung))) << d.text.toStdString();
+        EXPECT_TRUE(d.text.startsWith(QStringLiteral("Das Kriterium im Feld \""))) << d.text.toStdString();
+        EXPECT_EQ(d.title, QStringLiteral("Selektionskriterien"));
+        EXPECT_EQ(TLDatenbankenPruefung(*c).frmSel(), sel) << f.kriterium;
+        EXPECT_EQ(sel->Text(f.feld), QString::fromUtf8(f.kriterium));
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).frmSelektierte()) << f.kriterium;
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).Fortschritt()) << f.kriterium;
+        sel->SetText(f.feld, QString());
+    }
+    Schliesse(c);
+}
+
+// The progress window's hint line tells what the selection does, while it does it.
+TEST(TLDatenbankenSelektion, TheProgressHintTellsTheSteps) {
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(Strassen()));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(1, QStringLiteral("straße"));
+    QStringList hinweise;
+    QObject watcher;
+    const clsTLDBPtr db = TLDatenbankenPruefung(*c).Datenbank();
+    // Each record visited reads the hint line shown at that moment, as a user sees it.
+    QTimer uhr;
+    QObject::connect(&uhr, &QTimer::timeout, &watcher, [&] {
+        if (frmProgress* w = TLDatenbankenPruefung(*c).Fortschritt())
+            if (w->Hinweis->isVisible() && w->Hinweis->width() > 0 && (hinweise.isEmpty() || hinweise.last() != w->Hinweis->text()))
+                hinweise << w->Hinweis->text();
+    });
+    uhr.start(0);
+    Starte(*sel);
+    uhr.stop();
+    EXPECT_TRUE(hinweise.contains(QStringLiteral("Selektion wird durchgeführt"))) << hinweise.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(hinweise.contains(QStringLiteral("Daten werden zur Anzeige fertiggestellt.")))
+        << hinweise.join(QLatin1Char('/')).toStdString();
     Schliesse(c);
 }

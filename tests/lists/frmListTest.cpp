@@ -1,12 +1,14 @@
 // The list window over its own row model: columns from the format string, rows, search, sorting,
 // the button protocol, the button row's width and the column widths in the registry file.
 #include "core/SubClass.h"
+#include "core/Fehlerwacht.h"
 #include "lists/ListModel.h"
 #include "lists/frmList.h"
 #include "ListsTestSupport.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/Registry.h"
+#include "platform/ScriptedDialogDriver.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QHeaderView>
@@ -23,6 +25,9 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -468,3 +473,107 @@ TEST(frmList, OpensAsWideAsItsEntriesInsideTheArea) {
     }
     SubClass::ResetForTests();
 }
+
+// A sorted list filled as a selection fills it: every row at its place in German order
+// whatever order the rows arrive in, the keys with their rows, the first row selected.
+TEST(frmList, SortedFillPlacesEveryRowWhateverTheArrivalOrder) {
+    std::vector<int> nummern(300);
+    std::iota(nummern.begin(), nummern.end(), 1);
+    struct Fall {
+        const char* name;
+        std::vector<int> folge;
+    };
+    std::vector<int> umgekehrt(nummern.rbegin(), nummern.rend());
+    std::vector<int> zufall = nummern;
+    std::shuffle(zufall.begin(), zufall.end(), std::mt19937(5));
+    const Fall faelle[] = {{"in order", nummern}, {"reversed", umgekehrt}, {"random", zufall}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto w = std::make_unique<frmList>();
+        w->SetSorted(true);
+        w->SetFORMATSTRING(QStringLiteral("Name|Satznummer"));
+        w->Load();
+        w->show();
+        w->setUpdatesEnabled(false);
+        for (int n : f.folge) {
+            // "Äpfel" sorts as "Apfel": among the "A"s; the number keeps names unique.
+            const QString name = (n % 2 ? QStringLiteral("Äpfel %1") : QStringLiteral("Birne %1")).arg(n, 3, 10, QLatin1Char('0'));
+            w->EintragHinzufuegen({name, QString::number(n)}, QStringLiteral("R%1").arg(n));
+        }
+        w->setUpdatesEnabled(true);
+        ASSERT_EQ(w->GridRows(), 300);
+        for (long r = 1; r <= 300; ++r) {
+            const int n = r <= 150 ? int(2 * r - 1) : int(2 * (r - 150));
+            ASSERT_EQ(w->CellText(r, 2), QString::number(n)) << r;
+            ASSERT_EQ(w->RowKey(r), QStringLiteral("R%1").arg(n)) << r;
+        }
+        // The first row added was selected; it stays selected wherever it went.
+        EXPECT_EQ(w->CellText(w->Row(), 2), QString::number(f.folge.front()));
+        // The view shows no row but the listed ones (no empty row above them).
+        QApplication::processEvents();
+        EXPECT_EQ(w->lstView()->model()->rowCount(), 300);
+        EXPECT_EQ(w->lstView()->model()->index(0, 0).data().toString(), QStringLiteral("Äpfel 001"));
+    }
+}
+
+// A header click sorts; the selected record stays selected and the counter follows it.
+TEST(frmList, HeaderClickKeepsTheSelectedRecord) {
+    auto w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetFORMATSTRING(QStringLiteral("Name|Ort"));
+    w->Load();
+    w->show();
+    const char* const rows[][2] = {{"Adler", "Zell"}, {"Berg", "Aachen"}, {"Cramer", "Mainz"}, {"Dorn", "Berlin"}};
+    for (const auto& r : rows) w->EintragHinzufuegen({QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+    w->SetCursorToRow(3);
+    ASSERT_EQ(w->CellText(w->Row(), 1), QStringLiteral("Cramer"));
+    w->lstView()->header()->sectionClicked(1);  // by place: Aachen, Berlin, Mainz, Zell
+    EXPECT_EQ(w->CellText(1, 2), QStringLiteral("Aachen"));
+    EXPECT_EQ(w->Row(), 3);
+    EXPECT_EQ(w->CellText(w->Row(), 1), QStringLiteral("Cramer"));
+    w->SetCursorToRow(1);  // Berg
+    w->lstView()->header()->sectionClicked(1);  // reversed: Zell, Mainz, Berlin, Aachen
+    EXPECT_EQ(w->Row(), 4);
+    EXPECT_EQ(w->CellText(w->Row(), 1), QStringLiteral("Berg"));
+    EXPECT_TRUE(w->IsSelected(4));
+    EXPECT_FALSE(w->IsSelected(1));
+}
+
+// A stored width that is no number: going on hides that column only, and the unload stores what
+// the window shows; leaving applies no stored width and keeps the stored text as it was.
+TEST(frmList, AStoredWidthThatIsNoNumberHidesOnlyItsColumn) {
+    const QString key = QStringLiteral("DEDovuz\\Forms\\Breiten");
+    struct Fall {
+        const char* name;
+        int knopf;  // the reporter's continuation button: 1 next, 2 leave
+        QString danach;
+    };
+    const Fall faelle[] = {{"next", 1, QStringLiteral("40|0|60|70")}, {"leave", 2, QStringLiteral("40|x|60|70")}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("pxSpaltenbreite"), QStringLiteral("40|x|60|70")));
+        Registry::Reset();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) { Fehlerwacht::Instance().cmdContinue_Click(f.knopf); });
+        auto w = std::make_unique<frmList>();
+        w->SetRegistryName(QStringLiteral("Breiten"));
+        w->SetFORMATSTRING(QStringLiteral("Name|Vorname|Ort|Land"));
+        w->Load();
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        QTreeView* v = w->lstView();
+        if (f.knopf == 1) {
+            EXPECT_EQ(v->columnWidth(0), 40);
+            EXPECT_TRUE(v->isColumnHidden(1));
+            EXPECT_FALSE(v->isColumnHidden(2));
+            EXPECT_EQ(v->columnWidth(2), 60);
+            EXPECT_EQ(v->columnWidth(3), 70);
+        } else {
+            for (int c = 0; c < 4; ++c) EXPECT_FALSE(v->isColumnHidden(c)) << c;
+            EXPECT_EQ(v->columnWidth(1), Units::TwipsToPixelsX(700));
+            EXPECT_EQ(v->columnWidth(3), Units::TwipsToPixelsX(400));
+        }
+        w->Unload();
+        EXPECT_EQ(ListsTest::RegFile(key, QStringLiteral("pxSpaltenbreite")), f.danach);
+        TestEnv::Dialogs().Clear();
+    }
+}
+

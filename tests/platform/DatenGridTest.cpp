@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -254,6 +255,161 @@ TEST(DatenGridFarJump, LandsOnTheRightRowReadingOnlyItsPage) {
         }
         EXPECT_LT(m->RowsRead() - before, 6 * 3 * DatenGridModel::PageSize) << ix;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid follows what any object of the process stores: a new record, a flag, a changed key,
+// a purge that renumbers the records. It reads anew once the event loop turns, stays on its
+// record (under its new number after a purge) or, where that record is gone, on its row.
+TEST_F(DatenGridTest, FollowsWhatAnyObjectOfTheProcessStores) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Kunde 00010")));
+    const long satz = grid->Result();
+    ASSERT_EQ(satz, 991);
+    clsTLDBPtr other = clsTLDB::Create();
+    ASSERT_EQ(other->Oeffnen(db->Pfad()), 0);
+    auto name = [&](int r) { return m->data(m->index(r, 0)).toString(); };
+
+    clsTLRecordPtr neu = other->NeuerRecord();
+    neu->SetFeld(1, QStringLiteral("Kunde 00000"));
+    neu->Speichern();
+    EXPECT_EQ(m->rowCount(), 1000);  // not before the event loop turns
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 1001);
+    EXPECT_EQ(name(0), QStringLiteral("Kunde 00000"));
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->AktuelleZeile(), 10);
+
+    // A flag shows beside the row number.
+    ASSERT_TRUE(other->Loeschen(10));  // "Kunde 00991", row 991
+    QApplication::processEvents();
+    EXPECT_EQ(m->headerData(991, Qt::Vertical).toString(), QStringLiteral("992 (X)"));
+    EXPECT_EQ(m->headerData(990, Qt::Vertical).toString(), QStringLiteral("991"));
+    EXPECT_EQ(grid->AktuelleZeile(), 10);
+
+    // A changed key moves the record to its place; the grid goes with it.
+    clsTLRecordPtr r = other->Record(satz);
+    r->SetFeld(1, QStringLiteral("Kunde 99999"));
+    r->Speichern();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Result(), satz);
+    EXPECT_EQ(grid->AktuelleZeile(), 1000);
+    EXPECT_EQ(name(1000), QStringLiteral("Kunde 99999"));
+
+    // The purge closes the gap before the record: it is still the current one, one number lower.
+    ASSERT_TRUE(other->Entfernen());
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 1000);
+    EXPECT_EQ(grid->Result(), satz - 1);
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 99999"));
+    EXPECT_EQ(name(990), QStringLiteral("Kunde 00992"));
+
+    // The current record purged: the row where it stood is current.
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Kunde 00500")));
+    const int zeile = grid->AktuelleZeile();
+    ASSERT_TRUE(other->Loeschen(grid->Result()));
+    ASSERT_TRUE(other->Entfernen());
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 999);
+    EXPECT_EQ(grid->AktuelleZeile(), zeile);
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 00501"));
+}
+
+// A cell being edited keeps its text while a change arrives; the grid reads anew afterwards.
+TEST_F(DatenGridTest, AnOpenCellEditorWaitsForItsEnd) {
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    const QModelIndex cell = v->model()->index(0, 1);
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    auto* editor = v->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("Getippt"));
+    clsTLDBPtr other = clsTLDB::Create();
+    ASSERT_EQ(other->Oeffnen(db->Pfad()), 0);
+    clsTLRecordPtr neu = other->NeuerRecord();
+    neu->SetFeld(1, QStringLiteral("Kunde 00000"));
+    neu->Speichern();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->text(), QStringLiteral("Getippt"));
+    EXPECT_EQ(grid->Model()->rowCount(), 1000);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(250);
+    EXPECT_EQ(grid->Model()->rowCount(), 1001);
+}
+
+// A record that another process adds shows when the grid's window is activated again; without a
+// change the activation reads nothing.
+TEST_F(DatenGridTest, AnotherProcessesRecordShowsOnActivation) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    QApplication::processEvents();
+    const long read = m->RowsRead();
+    grid->RefreshIfChanged();
+    EXPECT_EQ(m->RowsRead(), read);
+    auto child = DbTest::StartChild(QStringLiteral("static"), db->Pfad(), QStringLiteral("Kunde 00000"));
+    ASSERT_TRUE(child->waitForFinished(20000));
+    ASSERT_EQ(child->exitCode(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 1000);
+    grid->RefreshIfChanged();
+    EXPECT_EQ(m->rowCount(), 1001);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Kunde 00000"));
+}
+
+// Far from both ends of a large index the row number is estimated from a sample of keys; the rows
+// stay in order among themselves, paging reaches every record, and at the start of the index
+// the numbers are exact again.
+TEST(DatenGridEstimate, PagingFromAnEstimatedRowReachesEveryRecordUpToTheFirst) {
+    Units::SetFactors(15, 15);
+    clsTLDBPtr db = Fill(30000);
+    db->SetIndex(1);
+    QWidget window;
+    DatenGrid* grid = new DatenGrid(&window);
+    grid->resize(600, 1400);
+    window.show();
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    auto nummer = [&](int r) { return m->data(m->index(r, 0)).toString().mid(6).toInt(); };
+    ASSERT_TRUE(grid->GeheZuZeile(15000));
+    EXPECT_FALSE(m->Exact());
+    const int mitte = nummer(grid->AktuelleZeile());
+    EXPECT_LT(std::abs(mitte - 15001), 3000) << mitte;
+    for (int r = grid->AktuelleZeile() - 5; r < grid->AktuelleZeile() + 5; ++r) ASSERT_EQ(nummer(r + 1), nummer(r) + 1) << r;
+
+    // A reload keeps the rows on the screen where they are.
+    const int top = grid->TopRow(), cur = grid->AktuelleZeile();
+    grid->Refresh();
+    EXPECT_EQ(grid->TopRow(), top);
+    EXPECT_EQ(grid->AktuelleZeile(), cur);
+    EXPECT_EQ(nummer(cur), mitte);
+
+    int vorher = grid->Record()->Feld(1).mid(6).toInt();
+    int seite = 0, schritte = 0;
+    while (grid->AktuelleZeile() > 0 && schritte < 2000) {
+        QTest::keyClick(grid->View(), Qt::Key_PageUp);
+        QApplication::processEvents();
+        const int jetzt = grid->Record()->Feld(1).mid(6).toInt();
+        // Every page moves the current record by the same count of records (the last one by
+        // what is left): no record is passed over, none shown twice.
+        if (seite == 0) seite = vorher - jetzt;
+        if (grid->AktuelleZeile() > 0) ASSERT_EQ(vorher - jetzt, seite) << schritte;
+        else ASSERT_EQ(jetzt, 1) << schritte;
+        ASSERT_GT(seite, 5);
+        vorher = jetzt;
+        ++schritte;
+    }
+    EXPECT_EQ(grid->AktuelleZeile(), 0);
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 00001"));
+    EXPECT_TRUE(m->Exact());
+    for (int r = 0; r < 50; ++r) ASSERT_EQ(nummer(r), r + 1) << r;
+    // The end of the index is exact too.
+    ASSERT_TRUE(grid->GeheZuZeile(29999));
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 30000"));
 }
 
 }  // namespace

@@ -510,6 +510,7 @@ void DbStorage::Run(const std::string& sql) {
 }
 
 void DbStorage::Begin() {
+    if (m_depth == 0) m_changesAtBegin = m_changes;
     if (m_depth++ == 0) {
         try {
             Run("BEGIN IMMEDIATE");
@@ -529,6 +530,8 @@ void DbStorage::Rollback() {
     if (m_depth == 0) return;
     m_depth = 0;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Changes already reported are undone: whoever shows them reads again.
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
 }
 
 void DbStorage::BeginSavepoint() {
@@ -849,6 +852,84 @@ long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
     return moved;
 }
 
+bool DbStorage::KeyOf(int ix, long nr, QString& key) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    key.clear();
+    sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : "k" + std::to_string(ix)) + " FROM records WHERE nr = ?1");
+    Use u{q};
+    sqlite3_bind_int64(q, 1, nr);
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW) {
+        key = ColText(q, 0);
+        return true;
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Schlüssels"));
+    return false;
+}
+
+long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
+    if (limit < 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) {
+        // Record order: the records are numbered without gaps.
+        const long n = before ? nr - 1 : Anzahl() - nr;
+        return qBound(0L, n, limit + 1);
+    }
+    const std::string k = "k" + std::to_string(ix);
+    const std::string dir = before ? " DESC" : "";
+    // Only the index is walked, and no further than limit + 1 rows.
+    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE (" + k + ", nr)" + (before ? " < " : " > ") +
+                           "(?1, ?2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT ?3)");
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int64(s, 3, limit + 1);
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
+    return static_cast<long>(sqlite3_column_int64(s, 0));
+}
+
+void DbStorage::SampleKeys(int ix, int count, QStringList& keys, std::vector<long>& nrs) {
+    keys.clear();
+    nrs.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const long n = Anzahl();
+    if (n <= 0 || count <= 0) return;
+    count = static_cast<int>(std::min<long>(count, n));
+    std::vector<std::pair<QString, long>> sample;
+    sample.reserve(static_cast<std::size_t>(count));
+    sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : "k" + std::to_string(ix)) + " FROM records WHERE nr = ?1");
+    const bool own = m_depth == 0;
+    if (own) Exec("BEGIN");
+    try {
+        for (int i = 0; i < count; ++i) {
+            const long nr = 1 + static_cast<long>((static_cast<double>(i) + 0.5) * static_cast<double>(n) / count);
+            Use u{q};
+            sqlite3_bind_int64(q, 1, std::min(nr, n));
+            if (sqlite3_step(q) == SQLITE_ROW) sample.emplace_back(ColText(q, 0), std::min(nr, n));
+        }
+    } catch (...) {
+        if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (own) Exec("COMMIT");
+    if (ix > 0)
+        std::sort(sample.begin(), sample.end(), [](const auto& a, const auto& b) {
+            const int c = GermanCollation::Compare(a.first, b.first);
+            return c != 0 ? c < 0 : a.second < b.second;
+        });
+    for (auto& [key, nr] : sample) {
+        keys << key;
+        nrs.push_back(nr);
+    }
+}
+
+long long DbStorage::DataVersion() {
+    sqlite3_stmt* s = Stmt("PRAGMA data_version");
+    Use u{s};
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("data_version"));
+    return static_cast<long long>(sqlite3_column_int64(s, 0));
+}
+
 long DbStorage::CountBefore(int ix, long nr, QString& key) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     const std::string k = "k" + std::to_string(ix);
@@ -1071,8 +1152,14 @@ bool DbStorage::Entfernen() {
     // record would afterwards be saved into another one.
     if (!m_writable || m_depth > 0 || !m_recordLocks.empty() || !LockByte(0, F_WRLCK)) return false;
     bool ok = true;
+    std::vector<long> entfernt;
     try {
         Write([&] {
+            {
+                sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
+                Use u{q};
+                while (sqlite3_step(q) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
+            }
             Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IsChainField(f))
@@ -1097,8 +1184,20 @@ bool DbStorage::Entfernen() {
         ok = false;
     }
     LockByte(0, F_RDLCK);
-    if (ok) NotifyChange(0);
+    if (ok) {
+        m_entfernt = std::move(entfernt);
+        const auto copy = m_listeners;
+        for (IRecordChangeListener* l : copy)
+            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
+        NotifyChange(IRecordChangeListener::AlleSaetze);
+    }
     return ok;
+}
+
+long DbStorage::NummerNachEntfernen(long alt) const {
+    const auto at = std::lower_bound(m_entfernt.begin(), m_entfernt.end(), alt);
+    if (at != m_entfernt.end() && *at == alt) return 0;
+    return alt - static_cast<long>(at - m_entfernt.begin());
 }
 
 bool DbStorage::Reorganisieren(int ix) {
@@ -1116,6 +1215,8 @@ bool DbStorage::Reorganisieren(int ix) {
         ok = false;
     }
     LockByte(0, F_RDLCK);
+    // Keys built anew may order the records differently.
+    if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
     return ok;
 }
 

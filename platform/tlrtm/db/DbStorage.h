@@ -50,8 +50,14 @@ struct DbRow {
 
 class IRecordChangeListener {
 public:
+    // The satzNr of a change that may touch any record (a purge, a reorganisation, a rolled-back
+    // transaction): no record has this number.
+    static constexpr long AlleSaetze = -1;
     virtual ~IRecordChangeListener() = default;
     virtual void OnRecordChange(long satzNr) = 0;
+    // A purge has just closed the gaps of the numbering (DbStorage::NummerNachEntfernen maps the
+    // old numbers); called before the OnRecordChange that reports the purge.
+    virtual void OnRenumber() {}
 };
 
 class DbStorage {
@@ -117,6 +123,18 @@ public:
     // The number of rows before record nr in the order of index ix, and its index key; -1 when
     // there is no such record.
     long CountBefore(int ix, long nr, QString& key);
+    // The index key of record nr in index ix (empty in record order); false when there is none.
+    bool KeyOf(int ix, long nr, QString& key);
+    // The rows of index ix strictly before (or after) the position (key, nr), counted up to
+    // limit + 1 at most, so that the cost stays bounded on any size.
+    long CountUpTo(int ix, bool before, const QString& key, long nr, long limit);
+    // About count positions spread evenly over index ix: the keys and numbers of records taken
+    // at even steps of the record numbers, in index order. Their places estimate where a key
+    // lies in a large index without counting the rows before it.
+    void SampleKeys(int ix, int count, QStringList& keys, std::vector<long>& nrs);
+    // Changes when another connection has committed a change to the file since (SQLite's
+    // data_version); this process's own changes are reported through the listeners.
+    long long DataVersion();
     // Up to limit record numbers in the order of index ix from the nearest to key on.
     std::vector<long> Page(int ix, const QString& key, int limit);
 
@@ -151,6 +169,9 @@ public:
     // ---- maintenance (false while another process has the database open; Entfernen also
     // while this process holds a record lock)
     bool Entfernen();
+    // The number that record alt carries after the last Entfernen of this process; 0 when that
+    // purge removed it.
+    long NummerNachEntfernen(long alt) const;
     bool Reorganisieren(int ix);  // -1 = all
     bool MemoKettenPacken();
     // True when no other process has the database open.
@@ -220,4 +241,7 @@ private:
     std::map<long, const void*> m_recordLocks;
     std::vector<IRecordChangeListener*> m_listeners;
     unsigned long m_changes = 0;
+    unsigned long m_changesAtBegin = 0;
+    // The numbers the last purge removed, ascending.
+    std::vector<long> m_entfernt;
 };

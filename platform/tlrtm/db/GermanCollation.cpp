@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -95,6 +96,41 @@ int Compare(const char* a, int lenA, const char* b, int lenB) {
 int Compare(const QString& a, const QString& b) {
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return Compare(ua.constData(), static_cast<int>(ua.size()), ub.constData(), static_cast<int>(ub.size()));
+}
+
+QByteArray SortKey(const QString& text) {
+    const QByteArray u = text.toUtf8();
+    Folder f{reinterpret_cast<const unsigned char*>(u.constData()),
+             reinterpret_cast<const unsigned char*>(u.constData()) + u.size()};
+    QByteArray out;
+    out.reserve(u.size());
+    // Each folded character in UTF-8, whose byte order is the order of the characters.
+    while (!f.AtEnd()) {
+        const unsigned c = f.Next();
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int CompareKeys(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(n)) : 0;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool Register(sqlite3* db) {

@@ -3,6 +3,7 @@
 // as their base vowels (ä = a, ö = o, ü = u), ß sorts as "ss", the accented Latin letters as their
 // base letters. Keys that compare equal under this rule keep their record order (the indexes
 // carry the record number as the last column). Registered with SQLite as the collation DEUTSCH.
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -11,6 +12,11 @@ namespace GermanCollation {
 // -1, 0 or 1 for two UTF-8 texts.
 int Compare(const char* a, int lenA, const char* b, int lenB);
 int Compare(const QString& a, const QString& b);
+// A key whose byte order (shorter first where one is the start of the other) is the order of
+// Compare: for sorting many texts, each folded once.
+QByteArray SortKey(const QString& text);
+// The order of two sort keys, as Compare orders their texts: -1, 0 or 1.
+int CompareKeys(const QByteArray& a, const QByteArray& b);
 // Registers the collation "DEUTSCH" on a connection; false on failure.
 bool Register(sqlite3* db);
 }  // namespace GermanCollation
