@@ -165,6 +165,14 @@ bool FormFilter::eventFilter(QObject* obj, QEvent* e) {
         if (m_sub && obj == m_sub) {
             const int s = StateOf(m_sub);
             if (s != SubClass::StateMinimized) lastState = s;
+            // Made normal again, the frame takes back its former place, which may lie outside
+            // an area that shrank meanwhile: it is put inside once the frame has its place.
+            if (isChild && shownOnce && s == SubClass::StateNormal) {
+                QPointer<QWidget> form = m_form;
+                QTimer::singleShot(0, m_sub.data(), [form] {
+                    if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(false);
+                });
+            }
         }
         break;
     default:

@@ -257,3 +257,31 @@ TEST_F(SubClassTest, WindowsComeBackToTheirSizeWhenTheAreaGrowsAgain) {
     QApplication::processEvents();
     EXPECT_EQ(mask->geometry(), QRect(200, 10, 350, 380));
 }
+
+// Windows that open maximized (the last child was left so) or are maximized while the area
+// shrinks: made normal again, each stands inside the area.
+TEST_F(SubClassTest, MaximizedWindowsComeBackInsideTheArea) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    SubClass::SetDefaultChildState(SubClass::StateMaximized);
+    StorePlace(QStringLiteral("frmDraussen"), QRect(600, 500, 400, 300));
+    QMdiSubWindow* outside = Open(m, QStringLiteral("frmDraussen"), QSize(200, 100));
+    SubClass::SetDefaultChildState(SubClass::StateNormal);
+    StorePlace(QStringLiteral("frmGross"), QRect(100, 100, 700, 500));
+    QMdiSubWindow* large = Open(m, QStringLiteral("frmGross"), QSize(200, 100));
+    large->showMaximized();
+    QApplication::processEvents();
+    m.area->resize(500, 400);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : {outside, large}) {
+        sub->showNormal();
+        QApplication::processEvents();
+        EXPECT_TRUE(QRect(0, 0, 500, 400).contains(sub->geometry())) << sub->objectName().toStdString();
+    }
+    EXPECT_EQ(large->geometry(), QRect(0, 0, 500, 400));
+    // The area grown again: the window it reduced comes back to its size.
+    m.area->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(large->geometry(), QRect(100, 100, 700, 500));
+}
