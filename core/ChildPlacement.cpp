@@ -29,10 +29,10 @@ QRect NewPlace(const QSize& size, const QRect& area, const QRect& opener, int st
                                  {alongX, opener.y() - s.height()}};
         for (const QPoint& p : beside)
             if (area.contains(QRect(p, s))) return QRect(p, s);
-        return FitInto(QRect(opener.topLeft() + QPoint(step, step), s), area);
     }
-    QPoint p = area.topLeft();
-    // Cascading stops where the next step would leave the area.
+    // Cascaded from the opener (else from the area's corner), past the windows standing there
+    // already; cascading stops where the next step would leave the area.
+    QPoint p = opener.isValid() ? FitInto(QRect(opener.topLeft() + QPoint(step, step), s), area).topLeft() : area.topLeft();
     while (taken.contains(p) && area.contains(QRect(p + QPoint(step, step), s))) p += QPoint(step, step);
     return FitInto(QRect(p, s), area);
 }

@@ -13,8 +13,9 @@ QRect FitInto(const QRect& frame, const QRect& area);
 
 // The place of a new window (no stored place) of the given frame size: beside the window that
 // opened it where there is room (right, below, left, above, in that order), so that it does not
-// cover it; else cascaded one step from it. Without an opener it starts at the area's top left,
-// one step further for each window already standing at that corner (taken: their top lefts).
+// cover it; else cascaded one step from it. Without an opener it starts at the area's top left.
+// Either way it goes one step further for each window already standing there (taken: their top
+// lefts).
 // The result always lies inside area.
 QRect NewPlace(const QSize& size, const QRect& area, const QRect& opener, int step, const QList<QPoint>& taken = {});
 }  // namespace ChildPlacement

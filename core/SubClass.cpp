@@ -42,6 +42,10 @@ public:
     bool storedPlace = false;
     bool shownOnce = false;
     QPointer<QWidget> opener;
+    // The frame's place as the window or the user last set it; the area only reduces what is
+    // shown of it, so that the window comes back to it when the area grows again.
+    QRect wanted;
+    bool arranging = false;
     QMetaObject::Connection destroyedConn;
 
     void ApplyLimits();
@@ -123,10 +127,14 @@ void FormFilter::Arrange(bool asNew) {
             if (other != sub && other->isVisible()) taken << other->geometry().topLeft();
         const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         target = ChildPlacement::NewPlace(sub->size(), area, beside ? from->geometry() : QRect(), step, taken);
+        wanted = target;
     } else {
-        target = ChildPlacement::FitInto(sub->geometry(), area);
+        target = ChildPlacement::FitInto(wanted.isValid() ? wanted : sub->geometry(), area);
     }
-    if (target != sub->geometry()) sub->setGeometry(target);
+    if (target == sub->geometry()) return;
+    arranging = true;
+    sub->setGeometry(target);
+    arranging = false;
 }
 
 // Placed when the frame shows, and once more when the window's own showing is done (a window
@@ -149,10 +157,22 @@ bool FormFilter::eventFilter(QObject* obj, QEvent* e) {
             ArrangeAfterShow();
         }
         break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (isChild && obj == m_sub && !arranging && StateOf(m_sub) == SubClass::StateNormal) wanted = m_sub->geometry();
+        break;
     case QEvent::WindowStateChange:
         if (m_sub && obj == m_sub) {
             const int s = StateOf(m_sub);
             if (s != SubClass::StateMinimized) lastState = s;
+            // Made normal again, the frame takes back its former place, which may lie outside
+            // an area that shrank meanwhile: it is put inside once the frame has its place.
+            if (isChild && shownOnce && s == SubClass::StateNormal) {
+                QPointer<QWidget> form = m_form;
+                QTimer::singleShot(0, m_sub.data(), [form] {
+                    if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(false);
+                });
+            }
         }
         break;
     default:

@@ -57,9 +57,11 @@ void clsMainCode::InitExpressBar() {
         templ->resize(PxX(m_expandedWidth - kClosed), templ->height());
     }
     // The close timer's time is up: the bar closes (MyTimer_Timer does nothing unless a close is
-    // pending).
-    if (m_form && m_form->timExpress)
+    // pending). A coarse timer may fire up to 5 % early; the bar stays open the whole 3 s.
+    if (m_form && m_form->timExpress) {
+        m_form->timExpress->setTimerType(Qt::PreciseTimer);
         connect(m_form->timExpress, &QTimer::timeout, this, &clsMainCode::MyTimer_Timer, Qt::UniqueConnection);
+    }
 }
 
 bool clsMainCode::ExpressTimerRunning() const { return m_myTimer && m_myTimer->isActive(); }

@@ -36,6 +36,8 @@ TEST(ChildPlacement, NewWindowStandsBesideItsOpenerElseCascades) {
         {"above", {800, 300}, {0, 400, 800, 200}, {}, {0, 100, 800, 300}},
         {"cascaded over an opener that fills the area", {400, 300}, {0, 0, 800, 600}, {}, {20, 20, 400, 300}},
         {"cascaded and kept inside", {700, 500}, {100, 400, 600, 200}, {}, {100, 100, 700, 500}},
+        {"cascaded past the windows opened before from the same opener", {400, 300}, {0, 0, 800, 600},
+         {{0, 0}, {20, 20}, {40, 40}}, {60, 60, 400, 300}},
         {"larger than the area", {1000, 900}, {0, 0, 300, 200}, {}, {0, 0, 800, 600}},
         {"no opener: top left", {300, 200}, QRect(), {}, {0, 0, 300, 200}},
         {"no opener: past the windows at the corner", {300, 200}, QRect(), {{0, 0}, {20, 20}, {300, 0}}, {40, 40, 300, 200}},

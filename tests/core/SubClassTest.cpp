@@ -218,3 +218,70 @@ TEST_F(SubClassTest, NewWindowsStandBesideTheirOpenerAndFollowTheArea) {
     EXPECT_EQ(grid->geometry(), QRect(0, 0, 300, 250));
     EXPECT_EQ(mask->geometry(), QRect(100, 0, 400, 350));
 }
+
+// The area shrinks and grows again (the main window made small, then large): each window comes
+// back to the place and size it had, and a window the user moved meanwhile stays where he put it.
+TEST_F(SubClassTest, WindowsComeBackToTheirSizeWhenTheAreaGrowsAgain) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    StorePlace(QStringLiteral("frmGrid"), QRect(0, 0, 800, 460));
+    QMdiSubWindow* grid = Open(m, QStringLiteral("frmGrid"), QSize(300, 250));
+    StorePlace(QStringLiteral("frmBrief"), QRect(300, 70, 480, 520));
+    QMdiSubWindow* letter = Open(m, QStringLiteral("frmBrief"), QSize(300, 250));
+    StorePlace(QStringLiteral("frmMaske"), QRect(20, 20, 350, 380));
+    QMdiSubWindow* mask = Open(m, QStringLiteral("frmMaske"), QSize(300, 250));
+    struct Case {
+        QMdiSubWindow* sub;
+        QRect small, back;
+    };
+    const Case cases[] = {
+        {grid, {0, 0, 600, 400}, {0, 0, 800, 460}},
+        {letter, {120, 0, 480, 400}, {300, 70, 480, 520}},
+        {mask, {20, 20, 350, 380}, {20, 20, 350, 380}},
+    };
+    for (const QSize& size : {QSize(600, 400), QSize(420, 300), QSize(600, 400)}) {
+        m.area->resize(size);
+        QApplication::processEvents();
+    }
+    for (const Case& c : cases) EXPECT_EQ(c.sub->geometry(), c.small) << c.sub->objectName().toStdString();
+    m.area->resize(800, 600);
+    QApplication::processEvents();
+    for (const Case& c : cases) EXPECT_EQ(c.sub->geometry(), c.back) << c.sub->objectName().toStdString();
+
+    // Moved by the user while the area was small: that is its place from then on.
+    m.area->resize(600, 400);
+    QApplication::processEvents();
+    mask->move(200, 10);
+    m.area->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(mask->geometry(), QRect(200, 10, 350, 380));
+}
+
+// Windows that open maximized (the last child was left so) or are maximized while the area
+// shrinks: made normal again, each stands inside the area.
+TEST_F(SubClassTest, MaximizedWindowsComeBackInsideTheArea) {
+    FakeMain m;
+    SubClass::AttachForm(&m);
+    m.show();
+    SubClass::SetDefaultChildState(SubClass::StateMaximized);
+    StorePlace(QStringLiteral("frmDraussen"), QRect(600, 500, 400, 300));
+    QMdiSubWindow* outside = Open(m, QStringLiteral("frmDraussen"), QSize(200, 100));
+    SubClass::SetDefaultChildState(SubClass::StateNormal);
+    StorePlace(QStringLiteral("frmGross"), QRect(100, 100, 700, 500));
+    QMdiSubWindow* large = Open(m, QStringLiteral("frmGross"), QSize(200, 100));
+    large->showMaximized();
+    QApplication::processEvents();
+    m.area->resize(500, 400);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : {outside, large}) {
+        sub->showNormal();
+        QApplication::processEvents();
+        EXPECT_TRUE(QRect(0, 0, 500, 400).contains(sub->geometry())) << sub->objectName().toStdString();
+    }
+    EXPECT_EQ(large->geometry(), QRect(0, 0, 500, 400));
+    // The area grown again: the window it reduced comes back to its size.
+    m.area->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(large->geometry(), QRect(100, 100, 700, 500));
+}

@@ -257,7 +257,8 @@ TEST_F(ExpressBarTest, HoverOpensOnlyWithinItsWindow) {
 }
 
 // The bar opened by the pointer closes by itself 3 s after the pointer's last move, through the
-// window's own timer in the running event loop.
+// window's own timer in the running event loop; the pointer coming back before starts the 3 s
+// again. The close never comes early.
 TEST_F(ExpressBarTest, OpenBarClosesThreeSecondsAfterThePointerLeft) {
     TestClock clock;
     Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false);
@@ -266,10 +267,13 @@ TEST_F(ExpressBarTest, OpenBarClosesThreeSecondsAfterThePointerLeft) {
     clock.now = 100.2;
     code().MyExpressBar_MouseMove(0, 0, 200, 520);
     ASSERT_TRUE(code().ExpressIsOpen());
+    QTest::qWait(1000);
+    ASSERT_TRUE(code().ExpressIsOpen());
     QElapsedTimer left;
+    code().MyExpressBar_MouseMove(0, 0, 200, 540);
     left.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return code().ExpressBarWidth() == 300; }, 5000));
-    EXPECT_GE(left.elapsed(), 2900);
+    EXPECT_GE(left.elapsed(), 2995);
     EXPECT_FALSE(code().ExpressIsOpen());
     EXPECT_EQ(main->picExpress->width(), 20);
 }
