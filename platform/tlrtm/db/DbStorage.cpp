@@ -505,8 +505,10 @@ void DbStorage::Run(const std::string& sql) {
     sqlite3_stmt* s = Stmt(sql);
     Use u{s};
     const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        if (IsBusy()) Busy();
         throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), Source);
+    }
 }
 
 void DbStorage::Begin() {
