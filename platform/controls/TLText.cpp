@@ -80,6 +80,12 @@ QString TLText::Value() const {
     return Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message) ? stored : m_edit->text();
 }
 
+bool TLText::Lesbar(QString& message) const {
+    message.clear();
+    QString stored;
+    return !m_edited || m_edit->isReadOnly() || Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message);
+}
+
 QString TLText::DisplayText(const QString& value) const {
     if (m_typ != Decimal || m_decimals <= 0) return value;
     QString shown = value;
