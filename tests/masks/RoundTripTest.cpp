@@ -249,6 +249,7 @@ TEST_F(RoundTripRefused, AnUnreadableDateIsNotStoredBySaveFromItsField) {
     const long nr = r->SatzNr();
     const int feld = int(db->Maske()->Item(11)->FeldNr);
     for (const QString& typed : {QStringLiteral("31.04.2000"), QStringLiteral("29.02.1900"), QStringLiteral("0")}) {
+        TestEnv::Dialogs().Clear();  // the mask before asked again as it closed
         IOM iom;
         iom.InitIOM(nullptr, QStringLiteral("Adressen"), QStringLiteral("iomRundweg"), 0, false, false);
         QObject::connect(&iom, &IOM::ButtonClick, [&](long index) {
@@ -260,12 +261,12 @@ TEST_F(RoundTripRefused, AnUnreadableDateIsNotStoredBySaveFromItsField) {
         frmIOM* w = iom.Window();
         ASSERT_NE(w, nullptr);
         Type(w, 11, typed);
-        TestEnv::Dialogs() << 1 << 1;
+        for (int k = 0; k < 12; ++k) TestEnv::Dialogs() << 1;  // the field's message, on each leaving
         QTest::keyClick(w->IO(11)->Entry(), Qt::Key_F10);
         Settle();
-        EXPECT_FALSE(TestEnv::Dialogs().ShownDialogs().empty()) << typed.toStdString();
+        ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty()) << typed.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")) << typed.toStdString();
         EXPECT_EQ(Stored(m_dbd, nr, feld), QStringLiteral("01012000")) << typed.toStdString();
-        TestEnv::Dialogs().Clear();
     }
 }
 
