@@ -156,6 +156,17 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
     const clsTLRecordPtr rec = record ? record : m_record;
     if (!rec || rec->ReadOnly()) return false;
     Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Public Function UpdateRecord(Optional Record As clsTLRecord = Nothing) As Boolean"));
+    // A typed text the field cannot read (a date that is none) is never stored: the save is
+    // refused with the field's message and the field gets the focus.
+    if (frmIOM* w = Loaded())
+        for (long i = 1; i <= w->Felder(); ++i)
+            if (TLText* t = w->IO(i)) {
+                QString message;
+                if (t->Lesbar(message)) continue;
+                Common().MsgBox(message, 48, Common().StripAccel(t->Caption()).trimmed());
+                Common().SafeSetFocus(t);
+                return false;
+            }
     struct SavingFlag {
         bool& f;
         explicit SavingFlag(bool& flag) : f(flag) { f = true; }

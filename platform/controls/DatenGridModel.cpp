@@ -3,6 +3,7 @@
 #include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -414,6 +415,12 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
         text = rec->Feld(f->FeldNr);
     }
     if (role == Qt::DisplayRole && f->IstMemo()) text = text.section(QLatin1Char('\n'), 0, 0).left(200);
+    // A decimal is edited with the decimal comma it is typed with: a stored point would be read
+    // back as a thousands point.
+    if (role == Qt::EditRole && f->Typ < 254 && (f->Typ & 7) == 5 && (f->Flags & 7) > 0) {
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        if (dot >= 0) text.replace(dot, 1, Env().DecimalSep());
+    }
     return text;
 }
 
@@ -447,7 +454,7 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
     const long feld = col.FeldNr;
     // A cell left as it was is not stored again; a typed one is stored in the field's form
     // (dates with the full year, German numbers with "." as decimal point) or refused.
-    if (value.toString() == rec->Feld(feld)) return true;
+    if (value.toString() == rec->Feld(feld) || value == data(index, Qt::EditRole)) return true;
     QString stored, message;
     if (!Speicherform::AusEingabe(Speicherform::VonFeld(col), value.toString(), stored, message)) {
         Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());

@@ -40,20 +40,21 @@ TLText::TLText(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     resize(Units::TwipsToPixelsX(kDesignWidth), m_edit->sizeHint().height());
     // A user edit is known here whichever of textEdited and textChanged comes first: the line's
-    // modified flag is set by then.
+    // modified flag is set by then. An edit that brings back the text shown for the program's
+    // value (undo, or the same text typed again) leaves the field unedited.
     connect(m_edit, &QLineEdit::textChanged, this, [this] {
-        if (m_edit->isModified()) m_edited = true;
+        if (m_edit->isModified()) m_edited = m_edit->text() != DisplayText(m_value);
         Q_EMIT Change();
     });
     // After the length limit (connected first), so the text as it stands now.
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
-        m_edited = true;
         const QString t = m_edit->text();
         if (m_textSwitch && m_typ < Whole && t != t.toUpper()) {
             const int pos = m_edit->cursorPosition();
             m_edit->setText(t.toUpper());
             m_edit->setCursorPosition(pos);
         }
+        m_edited = m_edit->text() != DisplayText(m_value);
     });
     Relayout();
 }
@@ -77,6 +78,12 @@ QString TLText::Value() const {
     if (!m_edited) return m_value;
     QString stored, message;
     return Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message) ? stored : m_edit->text();
+}
+
+bool TLText::Lesbar(QString& message) const {
+    message.clear();
+    QString stored;
+    return !m_edited || m_edit->isReadOnly() || Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message);
 }
 
 QString TLText::DisplayText(const QString& value) const {

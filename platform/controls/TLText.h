@@ -33,6 +33,9 @@ public:
     void SetInput(const QString& text);
     // True once the user has changed the text since the program last put a value in.
     bool Edited() const { return m_edited; }
+    // False, with the German message, while the typed text cannot be read for the field's kind
+    // (a date that is none, a number that could be misread): such a text is never stored.
+    bool Lesbar(QString& message) const;
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);

@@ -235,6 +235,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Briefe_changed_time", "Briefe", 5, QStringLiteral("1745"), QStringLiteral("17:45")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A date that is no date, typed and saved with F10 from the field itself: the message comes and
+// the typed text never reaches the record; the field keeps its date.
+class RoundTripRefused : public RoundTrip {};
+
+TEST_F(RoundTripRefused, AnUnreadableDateIsNotStoredBySaveFromItsField) {
+    clsTLDBPtr db = Open(QStringLiteral("Adressen"));
+    ASSERT_TRUE(db);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Adler"));
+    r->SetFeld(db->Maske()->Item(11)->FeldNr, QStringLiteral("01012000"));
+    r->Speichern();
+    const long nr = r->SatzNr();
+    const int feld = int(db->Maske()->Item(11)->FeldNr);
+    for (const QString& typed : {QStringLiteral("31.04.2000"), QStringLiteral("29.02.1900"), QStringLiteral("0")}) {
+        TestEnv::Dialogs().Clear();  // the mask before asked again as it closed
+        IOM iom;
+        iom.InitIOM(nullptr, QStringLiteral("Adressen"), QStringLiteral("iomRundweg"), 0, false, false);
+        QObject::connect(&iom, &IOM::ButtonClick, [&](long index) {
+            if (index == 0) iom.UpdateRecord();
+        });
+        iom.SetRecord(db->Record(nr));
+        iom.Show();
+        Settle();
+        frmIOM* w = iom.Window();
+        ASSERT_NE(w, nullptr);
+        Type(w, 11, typed);
+        for (int k = 0; k < 12; ++k) TestEnv::Dialogs() << 1;  // the field's message, on each leaving
+        QTest::keyClick(w->IO(11)->Entry(), Qt::Key_F10);
+        Settle();
+        ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty()) << typed.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")) << typed.toStdString();
+        EXPECT_EQ(Stored(m_dbd, nr, feld), QStringLiteral("01012000")) << typed.toStdString();
+    }
+}
+
 // Field of record nr in an SQLite data file, read with plain SQLite.
 QString StoredIn(const QString& file, long nr, int field) {
     sqlite3* db = nullptr;

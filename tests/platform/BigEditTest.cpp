@@ -67,6 +67,20 @@ TEST(EditText, OkWithoutAChangeGivesTheTextBackExactly) {
         EXPECT_TRUE(Common().EditText(QStringLiteral("Vermerk"), text, selStart, isRtf, 0, nullptr));
         EXPECT_EQ(text, isRtf ? rtf : plain);
     }
+    // Typed and undone again (Ctrl+Z): the text the editor got is what comes back.
+    for (const bool isRtf : {false, true}) {
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+            frmBigEdit& f = Editor(w);
+            f.Editor()->setFocus();
+            TypeAtEnd(f, QStringLiteral("!"));
+            QTest::keyClick(f.Editor(), Qt::Key_Z, Qt::ControlModifier);
+            f.cmdOK()->click();
+        });
+        QString text = isRtf ? rtf : plain;
+        long selStart = 0;
+        EXPECT_TRUE(Common().EditText(QStringLiteral("Vermerk"), text, selStart, isRtf, 0, nullptr));
+        EXPECT_EQ(text, isRtf ? rtf : plain);
+    }
     // A change is taken, with CR LF line ends and the non-breaking spaces kept.
     TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
         TypeAtEnd(Editor(w), QStringLiteral("!"));

@@ -138,6 +138,41 @@ TEST_F(DatenGridTest, TypedCellsAreStoredInTheFieldsFormOrRefused) {
     EXPECT_EQ(db->Record(998)->Feld(3), QStringLiteral("15031945"));
 }
 
+// A decimal cell opens with the decimal comma a German user reads and types: the stored point
+// would be read back as a thousands point, so a changed last digit would store a value a
+// thousand times too large. Opened and closed unchanged, it is not written again.
+TEST(DatenGridDecimal, ACellEditedAsShownKeepsItsDecimalPoint) {
+    Units::SetFactors(15, 15);
+    auto db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Betraege"),
+                                         {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
+                                          QStringLiteral("3,2,1,12,5,\"&Betrag @@7BETRAG\""), QStringLiteral("1, 100, 1"),
+                                          QStringLiteral("1, 0, 0")})),
+              0);
+    {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Anna"));
+        r->SetFeld(2, QStringLiteral("1.250"));
+        r->Speichern();
+    }
+    QWidget window;
+    auto* grid = new DatenGrid(&window);
+    window.resize(600, 400);
+    grid->resize(600, 400);
+    window.show();
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    const QModelIndex cell = m->index(0, 1);
+    QString shown = m->data(cell, Qt::EditRole).toString();
+    EXPECT_EQ(shown, QStringLiteral("1,250"));
+    EXPECT_TRUE(m->setData(cell, shown));
+    EXPECT_EQ(db->Record(1)->Feld(2), QStringLiteral("1.250"));
+    shown.chop(1);
+    EXPECT_TRUE(m->setData(cell, shown + QLatin1Char('5')));
+    EXPECT_EQ(db->Record(1)->Feld(2), QStringLiteral("1.255"));
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
 TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
     grid->SetDatabase(db);
     grid->Suchen(QStringLiteral("Kunde 00010"));

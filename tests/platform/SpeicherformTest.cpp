@@ -27,6 +27,10 @@ TEST(Speicherform, TypedTextBecomesTheStoredForm) {
         {kZeit, "930", "09:30"},              {kZeit, "9:5", "09:05"},
         {kBetrag, "1.500", "1500.00"},        {kBetrag, "1.234,56", "1234.56"},   {kBetrag, "0,1", "0.10"},
         {kBetrag, "12.345", "12345.00"},      {kBetrag, "-1.000,25", "-1000.25"}, {kBetrag, "-0,001", "0.00"},
+        // Rounded half away from zero on the digits as typed, not on their binary approximation.
+        {kBetrag, "2,675", "2.68"},           {kBetrag, "1,005", "1.01"},         {kBetrag, "-0,125", "-0.13"},
+        {kBetrag, "1.234.567,891", "1234567.89"}, {kBetrag, "9,995", "10.00"},    {kBetrag, "-0,5", "-0.50"},
+        {kBetrag, "12345678901234567,25", "12345678901234567.25"},
         {kGanz, "1.500", "1500"},             {kGanz, "0815", "0815"},            {kGanz, "+7", "7"},
         {kText, " Müller ", " Müller "},      {kText, "1.500", "1.500"},
     };
@@ -46,6 +50,9 @@ TEST(Speicherform, WhatCannotBeReadIsRefusedWithAMessage) {
     } faelle[] = {
         {kDatum, "31.02.2020", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
         {kDatum, "15.03.194", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
+        {kDatum, "29.02.1900", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
+        {kDatum, "31.04.2000", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
+        {kDatum, "0", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
         {kZeit, "25:00", "Bitte geben Sie eine gültige Uhrzeit ein (SS:MM)."},
         {kGanz, "1,5", "Bitte geben Sie eine ganze Zahl ein."},
     };
@@ -56,7 +63,7 @@ TEST(Speicherform, WhatCannotBeReadIsRefusedWithAMessage) {
         EXPECT_EQ(stored, QStringLiteral("unverändert")) << f.typed;
     }
     // A point that might be a decimal point is never read as one.
-    for (const char* typed : {"1234.5", "1.5", "12.3456"}) {
+    for (const char* typed : {"1234.5", "1.5", "12.3456", "1e5"}) {
         QString stored, message;
         EXPECT_FALSE(Speicherform::AusEingabe(kBetrag, QString::fromUtf8(typed), stored, message)) << typed;
         EXPECT_EQ(message, GermanNumber::Message()) << typed;

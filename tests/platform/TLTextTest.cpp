@@ -165,6 +165,41 @@ TEST_F(TLTextTest, AValueTheUserDidNotEditPassesThroughAVisitUnchanged) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
+// A field the user edits and brings back to the text it showed (undo, or the same text typed
+// over it) holds what the program put in: its stored form is not flipped by the visit.
+TEST_F(TLTextTest, AnEditUndoneOrRetypedToTheShownTextKeepsTheValue) {
+    struct Fall {
+        int typ, decimals, maxLength;
+        QString value, shown;
+    };
+    for (const Fall& f : {Fall{5, 2, 12, QStringLiteral("1234.5"), QStringLiteral("1234,5")},
+                          Fall{7, 0, 8, QStringLiteral("15.03.45"), QStringLiteral("15.03.45")},
+                          Fall{1, 0, 20, QStringLiteral("Hauptstraße 1"), QStringLiteral("Hauptstraße 1")}}) {
+        for (bool undo : {true, false}) {
+            first->SetTyp(f.typ);
+            first->SetSubType(0);
+            first->SetDecimals(f.decimals);
+            first->SetMaxLength(f.maxLength);
+            first->SetText(f.value);
+            first->SetFocus();
+            if (undo) {
+                first->Entry()->end(false);
+                QTest::keyClick(first->Entry(), Qt::Key_Backspace);
+                QTest::keyClick(first->Entry(), Qt::Key_Z, Qt::ControlModifier);
+            } else {
+                first->Entry()->selectAll();
+                QTest::keyClick(first->Entry(), Qt::Key_Delete);
+                QTest::keyClicks(first->Entry(), f.shown);
+            }
+            EXPECT_EQ(first->Text(), f.shown) << f.value.toStdString() << undo;
+            Leave();
+            EXPECT_EQ(first->Text(), f.shown) << f.value.toStdString() << undo;
+            EXPECT_EQ(first->Value(), f.value) << f.value.toStdString() << undo;
+        }
+    }
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
 // Typed text is limited to the field's length and stored in the field's form; a German number
 // is read the German way and one that could be misread is refused, never guessed.
 TEST_F(TLTextTest, TypedTextIsLimitedAndGivesItsStoredForm) {

@@ -12,26 +12,40 @@ QTextDocument& Empty() {
 }
 
 // The text the program last put into a document, kept on the document (every box on it sees
-// it) until its content changes: read back in the same form it is given back exactly, since
-// the document's own plain text and RTF are not (non-breaking spaces become blanks, LF CR LF).
+// it): read back in the same form it is given back exactly while the document holds what it
+// held then (also after an edit undone), since the document's own plain text and RTF are not
+// that text (non-breaking spaces become blanks, LF CR LF, the RTF is written anew).
 constexpr const char* kGiven = "velinorGivenText";
 constexpr const char* kGivenRtf = "velinorGivenIsRtf";
+constexpr const char* kGivenState = "velinorGivenState";
+constexpr const char* kChanged = "velinorGivenChanged";
 constexpr const char* kWatched = "velinorGivenWatched";
+
+// The document's content in the form that tells whether it still is what was given.
+QString State(const QTextDocument& doc, bool rtf) { return rtf ? Rtf::Write(doc) : doc.toRawText(); }
 
 void Remember(QTextDocument* doc, const QString& text, bool rtf) {
     if (!doc->property(kWatched).toBool()) {
         doc->setProperty(kWatched, true);
         // contentsChanged, not contentsChange: the latter only comes while a layout is attached.
-        QObject::connect(doc, &QTextDocument::contentsChanged, doc, [doc] { doc->setProperty(kGiven, QVariant()); });
+        QObject::connect(doc, &QTextDocument::contentsChanged, doc, [doc] { doc->setProperty(kChanged, true); });
     }
     doc->setProperty(kGiven, text);
     doc->setProperty(kGivenRtf, rtf);
+    // Only a document that belongs to an editor can be edited and the edit undone; the own
+    // document of a box that converts a text is spared writing its RTF twice.
+    doc->setProperty(kGivenState, doc->parent() ? QVariant(State(*doc, rtf)) : QVariant());
+    doc->setProperty(kChanged, false);
 }
 
 // The given text when the document still holds it in form rtf.
 bool Given(const QTextDocument* doc, bool rtf, QString& text) {
     const QVariant v = doc->property(kGiven);
     if (!v.isValid() || doc->property(kGivenRtf).toBool() != rtf) return false;
+    if (doc->property(kChanged).toBool()) {
+        const QVariant state = doc->property(kGivenState);
+        if (!state.isValid() || State(*doc, rtf) != state.toString()) return false;
+    }
     text = v.toString();
     return true;
 }
