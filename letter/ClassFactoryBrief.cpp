@@ -47,6 +47,20 @@ bool CreateDefinition(long kind) {
     }
 }
 
+// Opens the database of that kind. One that another program holds while its tables still have to
+// be made cannot open now: that is raised, so that the user hears of it and can try again.
+clsTLDBPtr Oeffnen(long kind) {
+    const QString name = QString::fromLatin1(Kinds[kind - 1].name);
+    Env().SetLastError(0);
+    clsTLDBPtr db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), name), false, 0);
+    if (!db && Env().LastError() == TLErr::DatabaseBusy)
+        throw TLError(TLErr::DatabaseBusy,
+                      QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
+                                     "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                          .arg(name));
+    return db;
+}
+
 clsTLDBPtr Get(long kind) {
     clsTLDBPtr& db = Slot(kind);
     const QString prop = QString::fromLatin1(Kinds[kind - 1].property);
@@ -61,12 +75,10 @@ clsTLDBPtr Get(long kind) {
                  Procedure::Leave();
              }
          }},
-        {50010, [&] {
-             db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), QString::fromLatin1(Kinds[kind - 1].name)), false, 0);
-         }},
+        {50010, [&] { db = Oeffnen(kind); }},
         {50020, [&] {
              if (db || !CreateDefinition(kind)) return;
-             db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), QString::fromLatin1(Kinds[kind - 1].name)), false, 0);
+             db = Oeffnen(kind);
              if (db && kind == 3) {
                  // Sample letterheads, one per allowed record; a full database takes no more.
                  db->BeginTrans();

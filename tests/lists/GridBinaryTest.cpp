@@ -107,3 +107,51 @@ TEST(GridBinary, TheAdressenWindowOpensWhileAnotherProgramWritesToItsDatabase) {
     EXPECT_TRUE(shown.startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 2|"))) << shown.toStdString();
     EXPECT_LT(t.elapsed(), 20000);
 }
+
+// A database whose tables are not made yet (a colleague's program has just created its file) and
+// that another program holds: opening it needs the write lock, so the window cannot open; the user
+// is told so, never left with nothing.
+TEST(GridBinary, ANewDatabaseThatAnotherProgramHoldsIsReported) {
+    const QString home = TestEnv::Home();
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    auto schreibe = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    auto lauf = [&](const QByteArray& was) {
+        schreibe(answers, "1\n1\n1\n");
+        schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
+        QFile::remove(answers + QStringLiteral(".shown"));
+        QFile::remove(actions + QStringLiteral(".done"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+        env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+        env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(TestEnv::BinaryPath(), {});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
+        program.terminate();
+        program.waitForFinished(15000);
+        if (program.state() != QProcess::NotRunning) program.kill();
+        EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
+        return ReadText(answers + QStringLiteral(".shown"));
+    };
+    lauf("menu:Adressen\n");
+    QString dbd;
+    for (QDirIterator it(home, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString d = it.next();
+        if (QFileInfo(d).fileName().compare(QLatin1String("Adressen.DBD"), Qt::CaseInsensitive) == 0) dbd = d;
+    }
+    ASSERT_FALSE(dbd.isEmpty());
+    for (const char* f : {"/Daten.sqlite", "/Daten.sqlite-wal", "/Daten.sqlite-shm"}) QFile::remove(dbd + QLatin1String(f));
+    FremderSchreiber fremd(dbd);
+    ASSERT_TRUE(fremd.Haelt());
+    const QString shown = lauf("menu:Adressen\n");
+    EXPECT_TRUE(shown.contains(QStringLiteral("Fehlerwacht|"))) << shown.toStdString();
+}
