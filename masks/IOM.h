@@ -189,7 +189,9 @@ private:
     void OnGetObject(const QString& objType, QVariant& result);
     void OnGetValue(const QString& valType, QVariant& result);
     void OnRecordChange(long satzNr);
-    void SetFields();
+    // Fills the fields from the record; keepTyped leaves the entry fields the user has edited
+    // since (a refresh must not wipe what was typed and not saved yet).
+    void SetFields(bool keepTyped = false);
     void CopyEntries(clsTLRecord& rec);
     class KettenOwner;
     void EditMemo(long feldNummer, long recordField, const TLIOPtr& io);

@@ -85,7 +85,7 @@ void IOM::SetFocusField(long index) {
     }
 }
 
-void IOM::SetFields() {
+void IOM::SetFields(bool keepTyped) {
     frmIOM* w = Loaded();
     if (!w || m_io.isEmpty()) return;
     Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Private Sub SetFields()"));
@@ -101,6 +101,7 @@ void IOM::SetFields() {
                 else if (io.Typ == 38) EintragVorhanden(m_record, i, 1);
                 return;
             }
+            if (const TLText* t = w->IO(i); keepTyped && t && t->Edited()) return;
             SetText(i, io.FeldNr < 0 ? m_record->Wert(io.ZusatzName) : m_record->Feld(io.FeldNr));
         }}});
     }
@@ -133,7 +134,7 @@ void IOM::OnRecordChange(long satzNr) {
     // that the refill shows the change and a later save does not undo it. The object stays the
     // same, and with it the edit lock it holds for as long as the mask shows the record.
     m_record->Neuladen();
-    SetFields();
+    SetFields(true);
 }
 
 void IOM::CopyEntries(clsTLRecord& rec) {

@@ -138,6 +138,33 @@ TEST_F(Binding, ExtraFieldNamesChangedAndTheRefresh) {
     EXPECT_EQ(iom.Text(21), QStringLiteral("Köln"));
 }
 
+// What the user typed and has not saved yet survives the refresh when another object saves the
+// shown record; the save then keeps both: the other object's field and the typed one.
+TEST_F(Binding, TypedEntriesSurviveARefreshAndTheSaveKeepsBothChanges) {
+    clsTLDBPtr db = OpenFixture();
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Muster"));
+    r->SetFeld(21, QStringLiteral("Bonn"));
+    r->Speichern();
+    const long nr = r->SatzNr();
+    IOM iom;
+    iom.SetMaske(OwnMask(db));
+    iom.SetRecord(db->Record(nr));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    Type(w, 1, QStringLiteral("Neumann"));
+    clsTLDBPtr second = Common().OpenDatabase(m_dbd.chopped(4));
+    clsTLRecordPtr s = second->Record(nr);
+    s->SetFeld(21, QStringLiteral("Köln"));
+    s->Speichern();
+    EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("Neumann"));
+    EXPECT_EQ(w->IO(21)->Text(), QStringLiteral("Köln"));
+    ASSERT_TRUE(iom.UpdateRecord());
+    EXPECT_EQ(Stored(m_dbd, nr, 1), QStringLiteral("Neumann"));
+    EXPECT_EQ(Stored(m_dbd, nr, 21), QStringLiteral("Köln"));
+}
+
 TEST_F(Binding, EachRichTextFieldKeepsItsOwnText) {
     // Two rich-text memos on one mask: each box reads and writes its own record field.
     const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Zwei.DBD"));

@@ -255,6 +255,35 @@ TEST(TLDB, AFailedRecordInsideATransactionUndoesOnlyItsOwnWrites) {
     }
 }
 
+// A write that ends the caller's whole transaction (SQLite rolls it back, as on a full disk)
+// undoes records already reported as saved: whoever shows them is told to read again, and the
+// caller's later rollback still finds the storage out of its transaction.
+TEST(TLDB, AWriteThatEndsTheTransactionReportsTheUndoneRecords) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    ASSERT_EQ(sqlite3_exec(db->Storage().Handle(),
+                           "CREATE TRIGGER weg BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler' "
+                           "BEGIN SELECT RAISE(ROLLBACK, 'weg'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::vector<long> gemeldet;
+    QObject::connect(db.get(), &clsTLDB::RecordChange, [&](long nr) { gemeldet.push_back(nr); });
+    db->BeginTrans();
+    Add(db, {QStringLiteral("Vorher")});
+    ASSERT_EQ(gemeldet, std::vector<long>{1});
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Fehler"));
+    EXPECT_THROW(r->Speichern(), TLError);
+    db->Rollback();
+    EXPECT_EQ(Common().OpenDatabase(db->Pfad())->Anzahl(), 0);
+    ASSERT_FALSE(gemeldet.empty());
+    EXPECT_EQ(gemeldet.back(), IRecordChangeListener::AlleSaetze);
+    // The storage is out of the transaction: a new one starts and commits.
+    db->BeginTrans();
+    Add(db, {QStringLiteral("Danach")});
+    db->CommitTrans();
+    EXPECT_EQ(Common().OpenDatabase(db->Pfad())->Anzahl(), 1);
+}
+
 TEST(TLDB, TransactionRollsBackEveryStep) {
     clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
     db->BeginTrans();

@@ -597,7 +597,9 @@ void DbStorage::WriteOne(F&& f) {
     try {
         f();
     } catch (...) {
-        if (sqlite3_get_autocommit(m_db)) m_depth = 0;
+        // Ended by SQLite: the storage leaves the transaction too, and reports the records it
+        // had already reported as saved.
+        if (sqlite3_get_autocommit(m_db)) Rollback();
         throw;
     }
 }
