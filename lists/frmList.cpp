@@ -183,8 +183,12 @@ void frmList::SetStyle(int bit, bool on) {
 
 void frmList::ApplyStyles() {
     m_list->setSelectionBehavior(m_styles & 0x20 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // An item rule for the lines drops the style's selection painting: the selected row then
+    // gets white text on white. The selected rule paints it as the style would.
     m_list->setStyleSheet(m_styles & 0x1 ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
-                                                          "border-bottom: 1px solid palette(mid); }")
+                                                          "border-bottom: 1px solid palette(mid); }"
+                                                          "QTreeView::item:selected { background: palette(highlight); "
+                                                          "color: palette(highlighted-text); }")
                                          : QString());
     m_model->SetCheckBoxes(m_styles & 0x4);
 }

@@ -11,7 +11,10 @@
 #include "platform/ScriptedDialogDriver.h"
 #include "wizard/TwipGeometry.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QHash>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
@@ -577,3 +580,36 @@ TEST(frmList, AStoredWidthThatIsNoNumberHidesOnlyItsColumn) {
     }
 }
 
+
+// With grid lines on, the selected row is painted as selected: highlighted, its text readable
+// (the item style sheet for the lines must not leave white text on a white row).
+TEST(frmList, SelectedRowWithGridLinesShowsItsText) {
+    Loaded l(QStringLiteral("Name|Ort"));
+    l.w->SetGridLines(true);
+    l.w->SetFullRowSelect(true);
+    l.w->EintragHinzufuegen({QStringLiteral("Adler"), QStringLiteral("Kiel")});
+    l.w->EintragHinzufuegen({QStringLiteral("Meier"), QStringLiteral("Kiel")});
+    ASSERT_EQ(l.w->Row(), 1);
+    QTreeView* v = l.w->lstView();
+    v->setColumnWidth(0, 150);
+    v->setFocus();
+    QApplication::processEvents();
+    const QImage bild = v->viewport()->grab().toImage();
+    // Text pixels of a row: those clearly lighter or darker than the row's own background.
+    const auto lesbar = [&](int r) {
+        const QRect zeile = v->visualRect(l.w->Model()->index(r, 0)).adjusted(2, 2, -2, -2);
+        QHash<QRgb, int> haeufig;
+        for (int y = zeile.top(); y <= zeile.bottom(); ++y)
+            for (int x = zeile.left(); x <= zeile.right(); ++x) ++haeufig[bild.pixel(x, y)];
+        QRgb grund = 0;
+        int meist = 0;
+        for (auto it = haeufig.cbegin(); it != haeufig.cend(); ++it)
+            if (it.value() > meist) meist = it.value(), grund = it.key();
+        int punkte = 0;
+        for (auto it = haeufig.cbegin(); it != haeufig.cend(); ++it)
+            if (std::abs(qGray(it.key()) - qGray(grund)) > 80) punkte += it.value();
+        return punkte;
+    };
+    EXPECT_GT(lesbar(0), 10) << "the selected row's text cannot be read";
+    EXPECT_GT(lesbar(1), 10) << "the other row's text cannot be read";
+}
