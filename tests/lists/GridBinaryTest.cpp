@@ -21,6 +21,47 @@ QString ReadText(const QString& path) {
 }
 
 using TestWait::WaitFor;
+
+// Runs the real program through the actions, then the list of loaded windows, and gives what its
+// dialogs showed; a write lock not given up within busyMs is reported, not waited for.
+QString RunUntilListed(const QString& home, const QByteArray& was, const QByteArray& antworten, const QString& busyMs) {
+    const QString answers = home + QStringLiteral("/answers");
+    const QString actions = home + QStringLiteral("/actions");
+    const auto schreibe = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text);
+    };
+    schreibe(answers, antworten);
+    schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
+    QFile::remove(answers + QStringLiteral(".shown"));
+    QFile::remove(actions + QStringLiteral(".done"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
+    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
+    env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), busyMs);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnv::BinaryPath(), {});
+    EXPECT_TRUE(program.waitForStarted(10000));
+    const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
+    program.terminate();
+    program.waitForFinished(15000);
+    if (program.state() != QProcess::NotRunning) program.kill();
+    EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    return ReadText(answers + QStringLiteral(".shown"));
+}
+
+// The address database's folder below home.
+QString AdressenFolder(const QString& home) {
+    QString dbd;
+    for (QDirIterator it(home, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString d = it.next();
+        if (QFileInfo(d).fileName().compare(QLatin1String("Adressen.DBD"), Qt::CaseInsensitive) == 0) dbd = d;
+    }
+    return dbd;
+}
 }  // namespace
 
 TEST(GridBinary, DatabaseMenuOpensTheGridWindows) {
@@ -59,50 +100,15 @@ TEST(GridBinary, DatabaseMenuOpensTheGridWindows) {
 
 TEST(GridBinary, TheAdressenWindowOpensWhileAnotherProgramWritesToItsDatabase) {
     const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    auto schreibe = [](const QString& path, const QByteArray& text) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    };
-    // Runs the program through the actions until the list of loaded windows shows; what it shows.
-    auto lauf = [&](const QByteArray& was) {
-        schreibe(answers, "1\n");
-        schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
-        QFile::remove(answers + QStringLiteral(".shown"));
-        QFile::remove(actions + QStringLiteral(".done"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-        env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-        // A write lock that is not given up within half a second is reported, not waited for.
-        env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("500"));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(TestEnv::BinaryPath(), {});
-        EXPECT_TRUE(program.waitForStarted(10000));
-        const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
-        program.terminate();
-        program.waitForFinished(15000);
-        if (program.state() != QProcess::NotRunning) program.kill();
-        EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
-        return ReadText(answers + QStringLiteral(".shown"));
-    };
     // The first run makes the address database.
-    lauf("menu:Adressen\n");
-    QString dbd;
-    for (QDirIterator it(home, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString d = it.next();
-        if (QFileInfo(d).fileName().compare(QLatin1String("Adressen.DBD"), Qt::CaseInsensitive) == 0) dbd = d;
-    }
+    RunUntilListed(home, "menu:Adressen\n", "1\n", QStringLiteral("500"));
+    const QString dbd = AdressenFolder(home);
     ASSERT_FALSE(dbd.isEmpty());
     FremderSchreiber fremd(dbd);
     ASSERT_TRUE(fremd.Haelt());
     QElapsedTimer t;
     t.start();
-    const QString shown = lauf("menu:Adressen\n");
+    const QString shown = RunUntilListed(home, "menu:Adressen\n", "1\n", QStringLiteral("500"));
     // The main window and the grid window; no message came before the list.
     EXPECT_TRUE(shown.startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 2|"))) << shown.toStdString();
     EXPECT_LT(t.elapsed(), 20000);
@@ -110,48 +116,15 @@ TEST(GridBinary, TheAdressenWindowOpensWhileAnotherProgramWritesToItsDatabase) {
 
 // A database whose tables are not made yet (a colleague's program has just created its file) and
 // that another program holds: opening it needs the write lock, so the window cannot open; the user
-// is told so, never left with nothing.
+// is told so through the error reporter, never left with nothing.
 TEST(GridBinary, ANewDatabaseThatAnotherProgramHoldsIsReported) {
     const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    auto schreibe = [](const QString& path, const QByteArray& text) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    };
-    auto lauf = [&](const QByteArray& was) {
-        schreibe(answers, "1\n1\n1\n");
-        schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
-        QFile::remove(answers + QStringLiteral(".shown"));
-        QFile::remove(actions + QStringLiteral(".done"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-        env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-        env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(TestEnv::BinaryPath(), {});
-        EXPECT_TRUE(program.waitForStarted(10000));
-        const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
-        program.terminate();
-        program.waitForFinished(15000);
-        if (program.state() != QProcess::NotRunning) program.kill();
-        EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
-        return ReadText(answers + QStringLiteral(".shown"));
-    };
-    lauf("menu:Adressen\n");
-    QString dbd;
-    for (QDirIterator it(home, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString d = it.next();
-        if (QFileInfo(d).fileName().compare(QLatin1String("Adressen.DBD"), Qt::CaseInsensitive) == 0) dbd = d;
-    }
+    RunUntilListed(home, "menu:Adressen\n", "1\n", QStringLiteral("300"));
+    const QString dbd = AdressenFolder(home);
     ASSERT_FALSE(dbd.isEmpty());
     for (const char* f : {"/Daten.sqlite", "/Daten.sqlite-wal", "/Daten.sqlite-shm"}) QFile::remove(dbd + QLatin1String(f));
     FremderSchreiber fremd(dbd);
     ASSERT_TRUE(fremd.Haelt());
-    const QString shown = lauf("menu:Adressen\n");
+    const QString shown = RunUntilListed(home, "menu:Adressen\n", "1\n1\n1\n", QStringLiteral("300"));
     EXPECT_TRUE(shown.contains(QStringLiteral("Fehlerwacht|"))) << shown.toStdString();
 }
