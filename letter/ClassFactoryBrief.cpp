@@ -3,6 +3,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/db/DbStorage.h"
 
 #include <QFile>
 
@@ -54,10 +55,7 @@ clsTLDBPtr Oeffnen(long kind) {
     Env().SetLastError(0);
     clsTLDBPtr db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), name), false, 0);
     if (!db && Env().LastError() == TLErr::DatabaseBusy)
-        throw TLError(TLErr::DatabaseBusy,
-                      QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
-                                     "Bitte versuchen Sie es in einem Augenblick noch einmal.")
-                          .arg(name));
+        throw TLError(TLErr::DatabaseBusy, DbStorage::BusyMessage(name));
     return db;
 }
 

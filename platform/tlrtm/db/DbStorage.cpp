@@ -342,12 +342,14 @@ bool DbStorage::IsBusy() const {
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
+QString DbStorage::BusyMessage(const QString& name) {
+    return QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
+                          "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+        .arg(name);
+}
+
 void DbStorage::Busy() const {
-    throw TLError(TLErr::DatabaseBusy,
-                  QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
-                                 "Bitte versuchen Sie es in einem Augenblick noch einmal.")
-                      .arg(QFileInfo(m_folder).completeBaseName()),
-                  Source);
+    throw TLError(TLErr::DatabaseBusy, BusyMessage(QFileInfo(m_folder).completeBaseName()), Source);
 }
 
 void DbStorage::Fail(const QString& what) {

@@ -80,6 +80,8 @@ public:
     // environment variable VELINOR_DB_BUSY_MS gives the start value (default 5000).
     static void SetBusyTimeout(int ms);
     static int BusyTimeout();
+    // The message of error 3260 for the database of that name.
+    static QString BusyMessage(const QString& name);
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
