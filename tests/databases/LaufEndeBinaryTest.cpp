@@ -2,33 +2,18 @@
 // session (SIGTERM) during a selection and a reactivation, and the grid window closed during a
 // selection, end the run and the program with status 0 within 10 seconds, and leave no database
 // journal files behind.
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
-
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 QString Ordner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor"); }
 
@@ -80,37 +65,14 @@ TEST(LaufEndeBinary, TheProgramEndsCleanlyDuringARun) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString home = TestEnv::Folder(QString::fromLatin1(f.name).replace(QLatin1Char(' '), QLatin1Char('_')));
-        const QString answers = home + QStringLiteral("/answers");
-        const QString actions = home + QStringLiteral("/actions");
-        Write(answers, f.answers);
-        Write(actions, f.actions);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-        env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(TestEnv::BinaryPath(), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const int schritte = int(QByteArray(f.actions).count('\n'));
-        const auto erledigt = [&] { return ReadText(actions + QStringLiteral(".done")); };
-        const bool fertig = TestWait::WaitFor([&] {
-            return erledigt().count(QLatin1Char('\n')) >= schritte || erledigt().contains(QLatin1String("failed:")) ||
-                   program.state() == QProcess::NotRunning;
-        }, 60000);
-        EXPECT_TRUE(fertig && !erledigt().contains(QLatin1String("failed:"))) << erledigt().toStdString();
-        QElapsedTimer took;
-        took.start();
-        if (f.sigterm) ::kill(pid_t(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(10000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        EXPECT_TRUE(ended) << "still running 10 s after the end was asked";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        RealProgram program(home, f.answers, f.actions);
+        ASSERT_TRUE(program.Start());
+        // "Beenden" may end the program before its own action is recorded.
+        const bool fertig = program.WaitDone(int(QByteArray(f.actions).count('\n')), 60000) ||
+                            (program.Process().state() == QProcess::NotRunning && !program.Failed());
+        EXPECT_TRUE(fertig) << program.Record();
+        if (f.sigterm) program.Terminate();
+        EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 within 10 s after the end was asked";
         EXPECT_EQ(JournalFiles(Ordner()), QStringList());
         // The database opens with all its records.
         clsTLDBPtr db = clsTLDB::Create();

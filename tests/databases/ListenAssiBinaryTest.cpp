@@ -1,7 +1,7 @@
 // The real program prints selected addresses as a list: the address database from the menu, a
 // selection, the list's preview and print buttons and the wizard's OK; the printed list read back
 // from the PDF of the CUPS test queue.
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 #include "TestEnv.h"
 #include "platform/DruckTestSupport.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -10,24 +10,11 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The program and the queue may take a while on a busy machine.
-bool WaitFor(const std::function<bool()>& done) { return TestWait::WaitFor(done, 60000, 100); }
 
 QString Zwei(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -53,41 +40,20 @@ void Adressen() {
 TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "the CUPS test queues are not there";
     Adressen();
-    const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.close();
-    QFile act(actions);
-    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
-    act.write("menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
-    act.close();
     const QSet<QString> vorher = DruckTest::CupsPdfsNow();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const auto erledigt = [&] { return ReadText(actions + QStringLiteral(".done")); };
-    WaitFor([&] { return erledigt().contains(QLatin1String("failed:")) || erledigt().count(QLatin1Char('\n')) >= 8; });
-    const bool fertig = !erledigt().contains(QLatin1String("failed:")) && erledigt().count(QLatin1Char('\n')) >= 8;
+    RealProgram program(TestEnv::Home(), "",
+                        "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
+    ASSERT_TRUE(program.Start());
+    const bool fertig = program.WaitDone(8, 60000);
     // Other tests print on the same queue at the same time: the list is the new PDF that holds
     // the first address.
     const QString pdf = fertig ? DruckTest::CupsPdfWith(vorher, QStringLiteral("Adler01")) : QString();
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    ASSERT_TRUE(fertig) << ReadText(actions + QStringLiteral(".done")).toStdString()
-                        << ReadText(answers + QStringLiteral(".shown")).toStdString();
+    program.End();
+    ASSERT_TRUE(fertig) << program.Record();
 
     // The preview came up once, before anything was printed; nothing else was asked.
-    const QStringList gezeigt = ReadText(answers + QStringLiteral(".shown")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList gezeigt = program.Shown().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(gezeigt.size(), 1) << gezeigt.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(gezeigt[0].contains(QLatin1String("Druckvorschau"))) << gezeigt[0].toStdString();
 

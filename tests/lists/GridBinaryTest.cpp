@@ -1,56 +1,26 @@
 // The database menu of the real program opens the grid windows of the four letter databases.
 #include "TestEnv.h"
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 #include "support/FremderSchreiber.h"
 
 #include <QDirIterator>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-using TestWait::WaitFor;
-
 // Runs the real program through the actions, then the list of loaded windows, and gives what its
 // dialogs showed; a write lock not given up within busyMs is reported, not waited for.
 QString RunUntilListed(const QString& home, const QByteArray& was, const QByteArray& antworten, const QString& busyMs) {
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    const auto schreibe = [](const QString& path, const QByteArray& text) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text);
-    };
-    schreibe(answers, antworten);
-    schreibe(actions, was + "menu:Geladene Forms anzeigen\n");
-    QFile::remove(answers + QStringLiteral(".shown"));
-    QFile::remove(actions + QStringLiteral(".done"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    env.insert(QStringLiteral("VELINOR_DB_BUSY_MS"), busyMs);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    EXPECT_TRUE(program.waitForStarted(10000));
-    const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    EXPECT_TRUE(listed) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    return ReadText(answers + QStringLiteral(".shown"));
+    RealProgram program(home, antworten, was + "menu:Geladene Forms anzeigen\n");
+    program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), busyMs);
+    EXPECT_TRUE(program.Start());
+    const bool listed = program.WaitShown(QStringLiteral("ShowText|"));
+    program.End();
+    EXPECT_TRUE(listed) << program.Record();
+    return program.Shown();
 }
 
 // The address database's folder below home.
@@ -65,35 +35,15 @@ QString AdressenFolder(const QString& home) {
 }  // namespace
 
 TEST(GridBinary, DatabaseMenuOpensTheGridWindows) {
-    const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.write("1\n");
-    a.close();
-    QFile act(actions);
-    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
-    act.write("menu:Adressen\nmenu:Textbausteine\nmenu:Briefköpfe\nmenu:Briefe\nmenu:Geladene Forms anzeigen\n");
-    act.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const bool allDone = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= 5; });
-    const bool listed = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")); });
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    EXPECT_TRUE(allDone) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    ASSERT_TRUE(listed) << ReadText(answers + QStringLiteral(".shown")).toStdString();
-    const QString shown = ReadText(answers + QStringLiteral(".shown"));
+    RealProgram program(TestEnv::Home(), "1\n",
+                        "menu:Adressen\nmenu:Textbausteine\nmenu:Briefköpfe\nmenu:Briefe\nmenu:Geladene Forms anzeigen\n");
+    ASSERT_TRUE(program.Start());
+    const bool allDone = program.WaitDone(5);
+    const bool listed = program.WaitShown(QStringLiteral("ShowText|"));
+    program.End();
+    EXPECT_TRUE(allDone) << program.Record();
+    ASSERT_TRUE(listed) << program.Record();
+    const QString shown = program.Shown();
     // The main window and the four grid windows; no message came before the list.
     EXPECT_TRUE(shown.startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 5|"))) << shown.toStdString();
 }

@@ -3,6 +3,7 @@
 // own wizard. The memo writer's blocks read back byte by byte, also with foreign data in the
 // file and two processes writing at once.
 #include "MaskFixture.h"
+#include "support/RealProgram.h"
 
 #include "letter/clsMain.h"
 #include "masks/clsTest.h"
@@ -285,42 +286,15 @@ TEST_F(DeveloperCheck, TestOneOpensTheWizardWhoseButtonOpensTheEditor) {
     EXPECT_EQ(Wizards().size(), 1);
 }
 
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The real program started with "IDE": the developer menu's "Test 1" reaches the check, whose
 // wizard is then the second loaded window beside the main window.
 TEST(DeveloperCheckBinary, TestOneInTheProgram) {
-    const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.write("1\n");
-    a.close();
-    QFile act(actions);
-    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
-    act.write("menu:Test 1\nmenu:Geladene Forms anzeigen\n");
-    act.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {QStringLiteral("/IDE")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QElapsedTimer t;
-    t.start();
-    while (!ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("ShowText|")) && t.elapsed() < 30000) QThread::msleep(50);
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    EXPECT_EQ(ReadText(actions + QStringLiteral(".done")).count(QLatin1String("failed:")), 0) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    const QString shown = ReadText(answers + QStringLiteral(".shown"));
+    RealProgram program(TestEnv::Home(), "1\n", "menu:Test 1\nmenu:Geladene Forms anzeigen\n");
+    ASSERT_TRUE(program.Start({QStringLiteral("/IDE")}));
+    program.WaitShown(QStringLiteral("ShowText|"));
+    program.End();
+    EXPECT_FALSE(program.Failed()) << program.Record();
+    const QString shown = program.Shown();
     EXPECT_TRUE(shown.contains(QLatin1String("ShowText|Geladene Forms - Anzahl: 2|"))) << shown.toStdString();
 }
 

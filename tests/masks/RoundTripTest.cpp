@@ -4,7 +4,7 @@
 // ddmmyyyy with the full year, German numbers with "." as decimal point), every other field
 // exactly what it held, also texts longer than their field, memos and chain rows.
 #include "MaskFixture.h"
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 
 #include "lists/frmKettenTab.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -285,20 +285,10 @@ QString StoredIn(const QString& file, long nr, int field) {
     return out;
 }
 
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The real program as a user drives it: Datenbanken > Adressen, Neu, "Adler", Tab to the birthday,
 // 15031945, Tab, F10; the database file holds the date with its full year.
 TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    QFile a(answers);
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.close();
     QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
     for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
     QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
@@ -307,20 +297,8 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     // Left with Tab (the date is tidied), pictured, and saved with F10 from the next field.
     lines << QStringLiteral("type:=15031945") << QStringLiteral("key:Tab")
           << QStringLiteral("shot:") + shots + QStringLiteral("/Programm-Adresse-neu.png") << QStringLiteral("key:F10");
-    QFile act(actions);
-    ASSERT_TRUE(act.open(QIODevice::WriteOnly));
-    act.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-    act.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    RealProgram program(home, "", lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    ASSERT_TRUE(program.Start());
     QString file;
     const auto stored = [&] {
         if (file.isEmpty())
@@ -328,13 +306,11 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
                 if (const QString f = it.next(); f.contains(QLatin1String("Adressen.DBD"))) file = f;
         return file.isEmpty() ? QString() : StoredIn(file, 1, 11);
     };
-    const bool done = TestWait::WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= lines.size(); });
-    const bool saved = TestWait::WaitFor([&] { return !stored().isEmpty(); }, 10000);
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    EXPECT_TRUE(done) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    ASSERT_TRUE(saved) << ReadText(answers + QStringLiteral(".shown")).toStdString();
+    const bool done = program.WaitDone(int(lines.size()));
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    program.End();
+    EXPECT_TRUE(done) << program.Record();
+    ASSERT_TRUE(saved) << program.Record();
     EXPECT_EQ(stored(), QStringLiteral("15031945"));
     EXPECT_EQ(StoredIn(file, 1, 1), QStringLiteral("Adler"));
 }

@@ -1,0 +1,88 @@
+#include "RealProgram.h"
+
+#include "TestEnv.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+QString ReadText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        qFatal("test files cannot be written: %s", qPrintable(path));
+}
+}  // namespace
+
+RealProgram::RealProgram(const QString& folder, const QByteArray& answers, const QByteArray& actions)
+    : answers_(folder + QStringLiteral("/answers")), actions_(folder + QStringLiteral("/actions")),
+      env_(QProcessEnvironment::systemEnvironment()) {
+    QDir().mkpath(folder);
+    WriteText(answers_, answers);
+    WriteText(actions_, actions);
+    QFile::remove(answers_ + QStringLiteral(".shown"));
+    QFile::remove(actions_ + QStringLiteral(".done"));
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers_);
+    env_.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions_);
+}
+
+RealProgram::~RealProgram() { End(); }
+
+void RealProgram::SetEnv(const QString& name, const QString& value) { env_.insert(name, value); }
+
+bool RealProgram::Start(const QStringList& arguments) {
+    program_.setProcessEnvironment(env_);
+    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_.start(TestEnv::BinaryPath(), arguments);
+    return program_.waitForStarted(10000);
+}
+
+QString RealProgram::Shown() const { return ReadText(answers_ + QStringLiteral(".shown")); }
+QString RealProgram::Done() const { return ReadText(actions_ + QStringLiteral(".done")); }
+int RealProgram::DoneCount() const { return int(Done().count(QLatin1Char('\n'))); }
+bool RealProgram::Failed() const { return Done().contains(QLatin1String("failed:")); }
+std::string RealProgram::Record() const {
+    return ("shown:\n" + Shown() + "done:\n" + Done()).toStdString();
+}
+
+bool RealProgram::WaitFor(const std::function<bool()>& done, int ms) { return TestWait::WaitFor(done, ms); }
+
+bool RealProgram::WaitShown(const QString& text, int ms) const {
+    return WaitFor([&] { return Shown().contains(text); }, ms);
+}
+
+bool RealProgram::WaitDone(int n, int ms) const {
+    WaitFor([&] { return DoneCount() >= n || Failed() || program_.state() == QProcess::NotRunning; }, ms);
+    return DoneCount() >= n && !Failed();
+}
+
+void RealProgram::Terminate() {
+    if (program_.state() != QProcess::NotRunning) program_.terminate();
+}
+
+bool RealProgram::WaitEnded(int ms) {
+    if (program_.state() == QProcess::NotRunning) return program_.exitStatus() == QProcess::NormalExit && program_.exitCode() == 0;
+    const bool ended = program_.waitForFinished(ms);
+    if (!ended) {
+        program_.kill();
+        program_.waitForFinished(5000);
+        return false;
+    }
+    return program_.exitStatus() == QProcess::NormalExit && program_.exitCode() == 0;
+}
+
+void RealProgram::End() {
+    if (program_.state() == QProcess::NotRunning) return;
+    program_.terminate();
+    program_.waitForFinished(15000);
+    if (program_.state() != QProcess::NotRunning) {
+        program_.kill();
+        program_.waitForFinished(5000);
+    }
+}
