@@ -266,7 +266,7 @@ QString frmAbout::LogTail(const QByteArray& bytes, bool cut) {
         qsizetype lineEnd = skip;
         while (lineEnd < tail.size() && tail[lineEnd] != '\r' && tail[lineEnd] != '\n') ++lineEnd;
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)utf8.decode(tail.mid(skip, lineEnd - skip));
+        const QString rest = utf8.decode(tail.mid(skip, lineEnd - skip));
         if (skip > 0 && !utf8.hasError()) tail.remove(0, skip);
     }
     QString text = Cp1252::decodeUtf8OrCp1252(tail);
