@@ -317,7 +317,7 @@ TEST(Mail, WithoutAMailProgramTheMailButtonSaysSo) {
         int exitCode;  // of the stand-in xdg-email; -1: none on the path
         QString why;
     } cases[] = {
-        {"xdg-email finds no mail program", 3, QStringLiteral("Auf diesem System ist kein E-Mail-Programm eingerichtet.")},
+        {"xdg-email finds no mail program", 3, QStringLiteral("Auf diesem System ist kein E-Mail-Programm eingerichtet (xdg-email meldet den Fehler 3).")},
         {"xdg-email fails", 4, QStringLiteral("xdg-email meldet den Fehler 4.")},
         {"no xdg-email", -1, QStringLiteral("Das Programm xdg-email wurde nicht gefunden.")},
     };
