@@ -134,10 +134,11 @@ void SaveReport(const QString& report) {
         WinApi::SystemMessageBox(QStringLiteral("Vorhandene Datei '") + p + QStringLiteral("' überschreiben?"), MB::YesNo) != MB::IdYes)
         return;
     // Written beside the old file and renamed over it, so that a failed write keeps the old report.
+    // UTF-8, so that names, folders and messages in any script stay as they are.
     QString failure;
     TLPath::MakeFolder(TLPath::Folder(p));
     QSaveFile file(p);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(report + ErrorReport::CrLf())) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(report + ErrorReport::CrLf(), Cp1252::Coding::Utf8)) < 0 || !file.commit())
         failure = file.errorString();
     if (!failure.isEmpty())
         WinApi::SystemMessageBox(QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: ") + failure, MB::OK);

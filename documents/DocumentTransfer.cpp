@@ -9,8 +9,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace DocumentTransfer {
@@ -21,20 +19,8 @@ FileOps& Ops() {
     return ops;
 }
 
-// Renames from to to, never replacing an existing to: 0 or an errno value.
-int SystemRenameNoReplace(const QString& from, const QString& to) {
-    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS) return err;
-    // File systems without the flag: a hard link fails on an existing name.
-    if (::link(f.constData(), t.constData()) != 0) return errno;
-    ::unlink(f.constData());
-    return 0;
-}
-
 int RenameNoReplace(const QString& from, const QString& to) {
-    return Ops().rename ? Ops().rename(from, to) : SystemRenameNoReplace(from, to);
+    return Ops().rename ? Ops().rename(from, to) : FreePath::RenameNoReplace(from, to);
 }
 
 bool RemoveSource(const QString& path) {
@@ -43,18 +29,8 @@ bool RemoveSource(const QString& path) {
 
 // Gives from the first free name of name in folder; the final path, empty on failure.
 QString PlaceUnder(const QString& from, const QString& folder, const QString& name, int* error, bool systemRename) {
-    for (int n = 1; n < 10000; ++n) {
-        const QString target = QDir(folder).filePath(FreePath::Numbered(name, n));
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
-        const int err = systemRename ? SystemRenameNoReplace(from, target) : RenameNoReplace(from, target);
-        if (err == 0) return target;
-        if (err != EEXIST) {
-            if (error) *error = err;
-            return QString();
-        }
-    }
-    if (error) *error = EEXIST;
-    return QString();
+    return FreePath::MoveToFree(from, folder, name, error,
+                                systemRename ? FreePath::RenameFunction(FreePath::RenameNoReplace) : FreePath::RenameFunction(RenameNoReplace));
 }
 
 // A complete copy of source under a free form of name in folder; the final path or empty.

@@ -59,7 +59,14 @@ void frmShowDoku::tlDoku_ScanRequest() {
 
 void frmShowDoku::tlDoku_SignRequest(const QString& fileName) {
     m_doku->Refresh();
-    if (!Common().SignFile(fileName, 0, 0)) return;
+    QString why;
+    if (!Common().SignFile(fileName, 0, 0, &why)) {
+        // Empty: the windows are closing, and the signature was left undone on purpose.
+        if (!why.isEmpty())
+            Common().MsgBox(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" konnte nicht signiert werden.\r") + why,
+                            MB::Exclamation, QStringLiteral("Signieren"));
+        return;
+    }
     const QString key = QStringLiteral("DEDovuz");
     if (long(NumberText::Val(Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("NoShowSignOK")).left(2))) != 0) return;
     const int answer = Common().MsgBox(QStringLiteral("Datei \"") + fileName + QStringLiteral("\" erfolgreich signiert."), 2112,

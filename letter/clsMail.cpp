@@ -1,7 +1,10 @@
 #include "letter/clsMail.h"
 
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm.h"
 
 void clsMail::GoSingleMail(const QString&, const QString&, const QString&, const QString&, bool) {
-    Common().StartMail();
+    QString why;
+    if (Common().StartMail(&why)) return;
+    Common().MsgBox(QStringLiteral("Das E-Mail-Programm konnte nicht geöffnet werden.\r") + why, MB::Exclamation,
+                    QStringLiteral("E-Mail"));
 }

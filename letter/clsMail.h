@@ -1,5 +1,6 @@
 #pragma once
-// The mail counterpart of clsFax: opens a new, empty mail in the user's mail program.
+// The mail counterpart of clsFax: opens a new, empty mail in the user's mail program, and says
+// so when there is none.
 #include <QObject>
 #include <QString>
 

@@ -1,9 +1,22 @@
 #include "platform/FreePath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace FreePath {
+namespace {
+RenameFunction& Installed() {
+    static RenameFunction rename;
+    return rename;
+}
+}  // namespace
+
 QString Numbered(const QString& fileName, int n) {
     if (n <= 1) return fileName;
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -17,5 +30,39 @@ QString In(const QString& folder, const QString& fileName) {
     QString path = dir.filePath(fileName);
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n) path = dir.filePath(Numbered(fileName, n));
     return path;
+}
+
+int RenameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS) return err;
+    // File systems without the flag: a hard link fails on an existing name.
+    if (::link(f.constData(), t.constData()) != 0) return errno;
+    ::unlink(f.constData());
+    return 0;
+}
+
+RenameFunction SetRename(RenameFunction rename) {
+    RenameFunction old = std::move(Installed());
+    Installed() = std::move(rename);
+    return old;
+}
+
+QString MoveToFree(const QString& from, const QString& folder, const QString& fileName, int* error, const RenameFunction& rename) {
+    const RenameFunction& op = rename ? rename : Installed();
+    const QDir dir(folder);
+    for (int n = 1; n < 10000; ++n) {
+        const QString target = dir.filePath(Numbered(fileName, n));
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+        const int err = op ? op(from, target) : RenameNoReplace(from, target);
+        if (err == 0) return target;
+        if (err != EEXIST) {
+            if (error) *error = err;
+            return QString();
+        }
+    }
+    if (error) *error = EEXIST;
+    return QString();
 }
 }  // namespace FreePath

@@ -146,6 +146,9 @@ bool ComposeMail(const QString& to, const QString& subject, const QString& body,
         return fail(QStringLiteral("xdg-email konnte nicht gestartet werden: ") + why);
     }
     if (!process->waitForFinished(MailStartWaitMs)) return true;
+    // xdg-email answers 3 when it finds no program to write the mail with.
+    if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 3)
+        return fail(QStringLiteral("Auf diesem System ist kein E-Mail-Programm eingerichtet (xdg-email meldet den Fehler 3)."));
     if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
         return fail(QStringLiteral("xdg-email meldet den Fehler %1.").arg(process->exitCode()));
     return true;

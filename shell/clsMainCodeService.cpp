@@ -175,7 +175,15 @@ void clsMainCode::OpenAdditionalDocs() {
 
 void clsMainCode::DesktopShortcut() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty() || !QDir(desktop).exists()) return;
+    const auto failed = [](const QString& why) {
+        Common().MsgBox(QStringLiteral("Die Verknüpfung auf dem Desktop konnte nicht erstellt werden.\r") + why, MB::Exclamation,
+                        QStringLiteral("Verknüpfung auf dem Desktop"));
+    };
+    if (desktop.isEmpty() || !QDir(desktop).exists()) {
+        failed(QStringLiteral("Es gibt keinen Desktop-Ordner") +
+               (desktop.isEmpty() ? QStringLiteral(".") : QStringLiteral(" \"") + desktop + QStringLiteral("\".")));
+        return;
+    }
     const QString path = QDir(desktop).filePath(Env().AppTitle() + QStringLiteral(".desktop"));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -184,9 +192,12 @@ void clsMainCode::DesktopShortcut() {
                           EntryValue(Env().AppTitle()) + QStringLiteral("\nComment=") + EntryValue(BuildInfo::FileDescription()) +
                           QStringLiteral("\nExec=") + EntryValue(ExecValue(ProgramFile())) + QStringLiteral("\nTerminal=false\n");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(entry.toUtf8());
-    if (!file.commit()) return;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::ExeOther);
+    const QByteArray bytes = entry.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        failed(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" kann nicht geschrieben werden: ") + file.errorString());
+        return;
+    }
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther))
+        failed(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" kann nicht als startbar markiert werden."));
 }

@@ -15,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -251,9 +252,24 @@ void frmAbout::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-QString frmAbout::LogTail(const QByteArray& bytes) {
-    const QByteArray tail = bytes.size() > 32000 ? bytes.right(32000) : bytes;
-    QString text = Cp1252::decode(tail);
+QString frmAbout::LogTail(const QByteArray& bytes, bool cut) {
+    QByteArray tail = bytes;
+    if (tail.size() > 32000) {
+        tail = tail.right(32000);
+        cut = true;
+    }
+    if (cut) {
+        // Up to three continuation bytes of a letter whose start was cut off, when the rest of
+        // the line is UTF-8 (in a CP1252 line these bytes are letters and stay).
+        qsizetype skip = 0;
+        while (skip < 3 && skip < tail.size() && (static_cast<unsigned char>(tail[skip]) & 0xC0u) == 0x80u) ++skip;
+        qsizetype lineEnd = skip;
+        while (lineEnd < tail.size() && tail[lineEnd] != '\r' && tail[lineEnd] != '\n') ++lineEnd;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString rest = utf8.decode(tail.mid(skip, lineEnd - skip));
+        if (skip > 0 && !utf8.hasError()) tail.remove(0, skip);
+    }
+    QString text = Cp1252::decodeUtf8OrCp1252(tail);
     text.remove(QChar(0));
     return text;
 }
@@ -267,7 +283,7 @@ void frmAbout::cmdLogbuch_Click() {
     }
     const qint64 size = f.size();
     if (size > 32000) f.seek(size - 32000);
-    Common().ShowText(LogTail(f.readAll()), 0, QStringLiteral("Logbuch zu ") + kTitle, 0, true);
+    Common().ShowText(LogTail(f.readAll(), size > 32000), 0, QStringLiteral("Logbuch zu ") + kTitle, 0, true);
 }
 
 QString frmAbout::ProgramInfoText() {

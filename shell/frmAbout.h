@@ -26,8 +26,10 @@ public:
     // "1.04|08.12.2005|<author>"
     QString Version() const;
 
-    // The log book's last 32000 bytes as text (CP1252), without NUL characters.
-    static QString LogTail(const QByteArray& bytes);
+    // The log book's last 32000 bytes as text (UTF-8 lines, CP1252 lines of older log books),
+    // without NUL characters. cut: bytes begin inside the file (so does a longer bytes), and the
+    // bytes left of a UTF-8 letter cut in two are dropped.
+    static QString LogTail(const QByteArray& bytes, bool cut = false);
     // The text of the component report.
     static QString ProgramInfoText();
 

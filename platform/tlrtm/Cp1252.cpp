@@ -80,6 +80,10 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
+QByteArray encode(const QString& text, Coding coding) {
+    return coding == Coding::Utf8 ? text.toUtf8() : encode(text);
+}
+
 bool canEncode(const QString& text) {
     for (QChar c : text)
         if (encodeChar(c.unicode()) < 0) return false;

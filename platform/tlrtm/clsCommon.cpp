@@ -24,6 +24,7 @@
 struct clsCommon::OpenFile {
     QFile file;
     int mode = 0;  // 0 input, 1 output, 2 append
+    Cp1252::Coding coding = Cp1252::Coding::Cp1252;
     QByteArray buffer;
     qsizetype pos = 0;
 };
@@ -65,12 +66,13 @@ bool clsCommon::FileExists(const QString& path) const {
     return !QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
-int clsCommon::Open(const QString& path, int mode, int& fileNo) {
+int clsCommon::Open(const QString& path, int mode, int& fileNo, Cp1252::Coding coding) {
     fileNo = 0;
     auto f = std::make_unique<OpenFile>();
     const QString p = TLPath::Native(path);
     f->file.setFileName(p);
     f->mode = mode;
+    f->coding = coding;
     QIODevice::OpenMode m = mode == 0 ? QIODevice::ReadOnly
                           : mode == 1 ? (QIODevice::WriteOnly | QIODevice::Truncate)
                                       : (QIODevice::WriteOnly | QIODevice::Append);
@@ -91,9 +93,9 @@ int clsCommon::Open(const QString& path, int mode, int& fileNo) {
     return fileNo;
 }
 
-void clsCommon::OpenInput(const QString& path, int& fileNo) { Open(path, 0, fileNo); }
-void clsCommon::OpenOutput(const QString& path, int& fileNo) { Open(path, 1, fileNo); }
-void clsCommon::OpenAppend(const QString& path, int& fileNo) { Open(path, 2, fileNo); }
+void clsCommon::OpenInput(const QString& path, int& fileNo, Cp1252::Coding coding) { Open(path, 0, fileNo, coding); }
+void clsCommon::OpenOutput(const QString& path, int& fileNo, Cp1252::Coding coding) { Open(path, 1, fileNo, coding); }
+void clsCommon::OpenAppend(const QString& path, int& fileNo, Cp1252::Coding coding) { Open(path, 2, fileNo, coding); }
 
 QString clsCommon::ReadLine(int fileNo) {
     const auto it = m_files.find(fileNo);
@@ -102,7 +104,8 @@ QString clsCommon::ReadLine(int fileNo) {
     const QByteArray& b = f.buffer;
     qsizetype end = f.pos;
     while (end < b.size() && b[end] != '\r' && b[end] != '\n') ++end;
-    const QString line = Cp1252::decode(b.mid(f.pos, end - f.pos));
+    const QByteArray bytes = b.mid(f.pos, end - f.pos);
+    const QString line = f.coding == Cp1252::Coding::Utf8 ? Cp1252::decodeUtf8OrCp1252(bytes) : Cp1252::decode(bytes);
     if (end < b.size()) {
         if (b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n') ++end;
         ++end;
@@ -121,7 +124,7 @@ bool clsCommon::EndOfFile(int fileNo) {
 bool clsCommon::WriteLine(int fileNo, const QString& text) {
     const auto it = m_files.find(fileNo);
     if (it == m_files.end() || it->second->mode == 0) return false;
-    const QByteArray bytes = Cp1252::encode(text) + "\r\n";
+    const QByteArray bytes = Cp1252::encode(text, it->second->coding) + "\r\n";
     return it->second->file.write(bytes) == bytes.size();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/tlrtm/ArgDict.h"
+#include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/Registry.h"
 #include "platform/tlrtm/db/DbTypes.h"
 
@@ -46,12 +47,13 @@ public:
     // A matching file exists; the file name may hold the wildcards * and ?.
     bool FileExists(const QString& path) const;
 
-    // Text files by number, CP1252 with CR LF. Open... sets fileNo to a positive number, or to 0
-    // when the file cannot be opened (Env().LastError() then 53 = missing, 76 = folder missing,
-    // 75 = access denied).
-    void OpenInput(const QString& path, int& fileNo);
-    void OpenOutput(const QString& path, int& fileNo);
-    void OpenAppend(const QString& path, int& fileNo);
+    // Text files by number, CP1252 with CR LF unless coding says UTF-8 (read: UTF-8 when valid,
+    // else CP1252, line by line). Open... sets fileNo to a positive number, or to 0 when the file
+    // cannot be opened (Env().LastError() then 53 = missing, 76 = folder missing, 75 = access
+    // denied).
+    void OpenInput(const QString& path, int& fileNo, Cp1252::Coding coding = Cp1252::Coding::Cp1252);
+    void OpenOutput(const QString& path, int& fileNo, Cp1252::Coding coding = Cp1252::Coding::Cp1252);
+    void OpenAppend(const QString& path, int& fileNo, Cp1252::Coding coding = Cp1252::Coding::Cp1252);
     // Reads the next line without its line end (CR LF, LF or CR); empty at the end.
     QString ReadLine(int fileNo);
     bool EndOfFile(int fileNo);
@@ -196,8 +198,9 @@ public:
     // The number at the start of a typed text: "," is the decimal sign (points before it group
     // thousands), a text without "," may use "." instead; 0 when the text starts with no number.
     double TextToDouble(const QString& text) const;
-    // Opens a new, empty mail in the user's mail program; false when it could not be started.
-    bool StartMail();
+    // Opens a new, empty mail in the user's mail program; false when it could not be started,
+    // and why (when given) says in German why not.
+    bool StartMail(QString* why = nullptr);
 
     // ---- the runtime's fonts by number (clsCommonFonts.cpp)
     // Font n of the runtime: every number gives the program's window font, with the size the
@@ -232,8 +235,10 @@ public:
     // ---- documents (clsCommonDoku.cpp)
     // Signs a file with the user's default key: a detached signature "<file>.sig" written by gpg
     // (started as an argument vector; the program keeps handling events while it runs). flags and
-    // mode are accepted for callers. True when the signature was written.
-    bool SignFile(const QString& fileName, long flags, long mode);
+    // mode are accepted for callers. True when the signature was written; otherwise why (when
+    // given) says in German what went wrong, and is empty when the wait was ended because the
+    // program's windows are closing.
+    bool SignFile(const QString& fileName, long flags, long mode, QString* why = nullptr);
     // True when gpg is installed and the user has a secret key to sign with.
     bool CanSignFiles() const;
     // The local files on the clipboard and the effect offered with them (2 when the desktop
@@ -248,7 +253,7 @@ public:
 private:
     std::shared_ptr<ITextBlockStore> m_textBlocks;
     struct OpenFile;
-    int Open(const QString& path, int mode, int& fileNo);
+    int Open(const QString& path, int mode, int& fileNo, Cp1252::Coding coding);
     std::map<int, std::unique_ptr<OpenFile>> m_files;
     int m_nextFile = 1;
     std::unique_ptr<clsSettings> m_settings;

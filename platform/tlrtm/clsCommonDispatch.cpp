@@ -21,6 +21,6 @@ double clsCommon::TextToDouble(const QString& text) const {
     return ok ? v : 0.0;
 }
 
-bool clsCommon::StartMail() {
-    return UrlOpener::ComposeMail(QString(), QString(), QString());
+bool clsCommon::StartMail(QString* why) {
+    return UrlOpener::ComposeMail(QString(), QString(), QString(), why);
 }

@@ -20,10 +20,15 @@ constexpr int SignTimeoutMs = 120000;
 QString Gpg() { return QStandardPaths::findExecutable(QStringLiteral("gpg")); }
 }  // namespace
 
-bool clsCommon::SignFile(const QString& fileName, long, long) {
+bool clsCommon::SignFile(const QString& fileName, long, long, QString* why) {
+    const auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     const QString gpg = Gpg();
     const QFileInfo info(fileName);
-    if (gpg.isEmpty() || !info.isFile()) return false;
+    if (gpg.isEmpty()) return fail(QStringLiteral("Das Programm gpg zum Signieren ist nicht installiert."));
+    if (!info.isFile()) return fail(QStringLiteral("Die Datei ist nicht vorhanden."));
     const QString path = info.absoluteFilePath();
     QProcess p;
     p.setProgram(gpg);
@@ -34,7 +39,7 @@ bool clsCommon::SignFile(const QString& fileName, long, long) {
     // Windows keep painting while gpg runs: a request to close windows meanwhile ends the wait
     // (the signature is not made) and waits until it has returned.
     WorkGuard::Scope scope([&loop] { loop.quit(); });
-    if (scope.Cancelled()) return false;
+    if (scope.Cancelled()) return fail(QString());
     bool done = false;
     QObject::connect(&p, &QProcess::finished, &loop, [&] {
         done = true;
@@ -42,15 +47,22 @@ bool clsCommon::SignFile(const QString& fileName, long, long) {
     });
     QTimer::singleShot(SignTimeoutMs, &loop, &QEventLoop::quit);
     p.start();
-    if (!p.waitForStarted(5000)) return false;
+    if (!p.waitForStarted(5000)) return fail(QStringLiteral("gpg konnte nicht gestartet werden: ") + p.errorString());
     // Windows keep painting while gpg runs; the user's input waits.
     if (!done && !scope.Cancelled()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done) {
         p.kill();
         p.waitForFinished(1000);
-        return false;
+        return fail(scope.Cancelled() ? QString() : QStringLiteral("gpg hat die Signatur nicht in %1 Sekunden erstellt.").arg(SignTimeoutMs / 1000));
     }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && QFileInfo(path + QStringLiteral(".sig")).isFile();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && QFileInfo(path + QStringLiteral(".sig")).isFile()) return true;
+    // gpg's own last words say why (for example that no secret key is there).
+    QString said;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) said = line.trimmed();
+    if (said.isEmpty()) said = p.exitStatus() == QProcess::NormalExit ? QStringLiteral("gpg meldet den Fehler %1.").arg(p.exitCode())
+                                                                      : QStringLiteral("gpg wurde abgebrochen.");
+    return fail(said);
 }
 
 bool clsCommon::CanSignFiles() const {

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QTimer>
 
@@ -362,7 +363,7 @@ TEST_F(FehlerwachtProtocol, SaveWritesTheReportAndAsksBeforeOverwriting) {
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString report = Cp1252::decode(f.readAll());
+    const QString report = QString::fromUtf8(f.readAll());
     const QString sep = QString(100, QLatin1Char('-')) + QStringLiteral("\r\n");
     EXPECT_TRUE(report.startsWith(sep + QStringLiteral("F E H L E R P R O T O K O L L vom TALVENOR Fehlerwacht\r\n") + sep +
                                   QStringLiteral("DEDovuz  V6.0.12 - Fehlermeldung / \r\nProgramm: ")))
@@ -374,6 +375,28 @@ TEST_F(FehlerwachtProtocol, SaveWritesTheReportAndAsksBeforeOverwriting) {
     EXPECT_TRUE(report.contains(QStringLiteral(" [clsTest] Public Function Save(ByVal Name As String) As Boolean\r\n          \tName:\t(String) x\r\n") + sep));
     EXPECT_TRUE(report.contains(QStringLiteral("SYSTEMINFO:\r\n")));
     EXPECT_TRUE(report.endsWith(sep + QStringLiteral("\r\n")));
+}
+
+TEST_F(FehlerwachtProtocol, TheSavedReportKeepsEveryCharacter) {
+    // A name, a Cyrillic folder and an emoji in the description and in a parameter of the stack.
+    const QString name = QStringLiteral("Łukasz Żółć 😀");
+    const QString file = QStringLiteral("/home/lukasz/Документы/") + name + QStringLiteral(".rtf");
+    FW().Enter(QStringLiteral("[clsTest] Private Sub Laden(ByVal Datei As String)"), {{QStringLiteral("Datei"), file}});
+    Run({QStringLiteral("cmdProtocol1")});
+    TestEnv::Dialogs() << MB::IdOK;
+    Report(53, QStringLiteral("Datei nicht gefunden: ") + file, QString(), 0);
+
+    QFile f(TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString report = strict.decode(bytes);
+    EXPECT_FALSE(strict.hasError());
+    EXPECT_TRUE(bytes.contains(file.toUtf8()));
+    EXPECT_TRUE(report.contains(QStringLiteral("          Fehler-Nr:\t53 (Datei nicht gefunden: ") + file + QLatin1Char(')')))
+        << report.left(1200).toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\tDatei:\t(String) ") + file + QStringLiteral("\r\n")));
+    EXPECT_FALSE(report.contains(QStringLiteral("?ukasz")));
 }
 
 TEST_F(FehlerwachtProtocol, NoKeepsTheOldFile) {

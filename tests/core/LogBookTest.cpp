@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,30 @@ QByteArray ReadLog() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(LogBook, WritesOneCp1252LinePerEventEndingInCrLf) {
+TEST(LogBook, WritesOneUtf8LinePerEventEndingInCrLf) {
     ASSERT_FALSE(QDir(Env().RtmDataDir()).exists());
     ASSERT_TRUE(Env().EnsureRtmDataDir());  // what the platform does at program start
     TLStart::WriteLog(QStringLiteral("Programmstart"), QStringLiteral("/User:Jürgen"));
     TLStart::WriteLog(QStringLiteral("Programmende"), QString());
     TLStart::WriteLog(QStringLiteral("Programmende"), QString());
+    // Characters CP1252 has no room for: a Polish name, a Cyrillic folder, an emoji.
+    const QString fremd = QStringLiteral("/home/Документы/Łukasz Żółć 😀");
+    TLStart::WriteLog(QStringLiteral("Programmstart"), fremd);
 
     EXPECT_EQ(TLStart::LogFilePath(), Env().RtmDataDir() + QStringLiteral("/DEDovuz.Log"));
     const QByteArray bytes = ReadLog();
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_TRUE(bytes.contains("J\xFCrgen"));  // CP1252, not UTF-8
-    const QStringList lines = Cp1252::decode(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(bytes.contains("J\xC3\xBCrgen"));  // UTF-8
+    EXPECT_TRUE(bytes.contains(fremd.toUtf8()));
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QStringList lines = QString(strict.decode(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_FALSE(strict.hasError());
+    ASSERT_EQ(lines.size(), 4);
     static const QRegularExpression head(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} - \\d\\d:\\d\\d:\\d\\d - 00000000: "));
     for (const QString& l : lines) EXPECT_TRUE(head.match(l).hasMatch()) << l.toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Programmstart: /User:Jürgen")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": Programmende: ")));  // empty details end in ": "
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(": Programmstart: ") + fremd));
     EXPECT_FALSE(bytes.contains("\n\n"));
 }
 

@@ -231,6 +231,26 @@ TEST_F(Signing, NoKeyNoSignCommand) {
     EXPECT_TRUE(w->Doku()->LastMenu().contains(QStringLiteral("&Kopieren")));
 }
 
+TEST_F(Signing, AFailedSigningIsReported) {
+    MakeKey();
+    // The signature's name is taken by a folder: gpg cannot write it.
+    const QString file = base + QStringLiteral("/Vertrag.txt");
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".sig")));
+    MenuSpyScope spy;
+    Open();
+    spy->Clear();
+    *spy << QStringLiteral("Si&gnieren") << MB::IdOK;
+    w->Doku()->ShowContextMenu(QPoint(5, 5));
+    ASSERT_EQ(spy->ShownDialogs().size(), 2u);
+    const auto& shown = spy->ShownDialogs()[1];
+    const QString head = QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht signiert werden.\r");
+    EXPECT_TRUE(shown.text.startsWith(head)) << shown.text.toStdString();
+    EXPECT_GT(shown.text.size(), head.size());  // gpg's reason follows
+    EXPECT_EQ(shown.title, QStringLiteral("Signieren"));
+    EXPECT_EQ(shown.flags, MB::Exclamation);
+    EXPECT_TRUE(spy->Unanswered().isEmpty());
+}
+
 TEST_F(Signing, SignedFileVerifiesAndTheConfirmationCanBeSwitchedOff) {
     MakeKey();
     MenuSpyScope spy;

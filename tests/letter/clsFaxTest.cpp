@@ -12,6 +12,8 @@
 
 #include <cups/cups.h>
 
+#include <optional>
+
 using namespace DispatchTest;
 using BriefTest::FindTextStarting;
 using DruckTest::JobAttribute;
@@ -305,6 +307,37 @@ TEST(Mail, GoSingleMailStartsAnEmptyMail) {
     mail.GoSingleMail(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("info@empfaenger.example"), QString(), false);
     ASSERT_TRUE(stub.Called());
     EXPECT_EQ(stub.Arguments(), QStringList());
+}
+
+TEST(Mail, WithoutAMailProgramTheMailButtonSaysSo) {
+    const QString head = QStringLiteral("Das E-Mail-Programm konnte nicht geöffnet werden.\r");
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        int exitCode;  // of the stand-in xdg-email; -1: none on the path
+        QString why;
+    } cases[] = {
+        {"xdg-email finds no mail program", 3, QStringLiteral("Auf diesem System ist kein E-Mail-Programm eingerichtet (xdg-email meldet den Fehler 3).")},
+        {"xdg-email fails", 4, QStringLiteral("xdg-email meldet den Fehler 4.")},
+        {"no xdg-email", -1, QStringLiteral("Das Programm xdg-email wurde nicht gefunden.")},
+    };
+    for (const auto& c : cases) {
+        std::optional<StubXdgEmail> stub;
+        if (c.exitCode >= 0)
+            stub.emplace(c.exitCode);
+        else
+            qputenv("PATH", QFile::encodeName(TestEnv::Folder(QStringLiteral("leer"))));
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        clsMail mail;
+        mail.GoSingleMail(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("info@empfaenger.example"), QString(), false);
+        qputenv("PATH", path);
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].text, head + c.why) << c.name;
+        EXPECT_EQ(shown[0].title, QStringLiteral("E-Mail")) << c.name;
+        EXPECT_EQ(shown[0].flags, MB::Exclamation) << c.name;
+    }
 }
 
 // A record of an address database with the fields the fax takes from a record.

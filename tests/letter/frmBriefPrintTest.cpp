@@ -2,6 +2,7 @@
 // pages, the fax pass, the PDF copy into a record's folder and printing at once.
 #include "BriefTestSupport.h"
 #include "platform/DruckTestSupport.h"
+#include "platform/FreePath.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -274,6 +275,41 @@ TEST_F(BriefDruck, PdfCopyGoesToTheChosenRecordsFolderAndNeverOverwrites) {
     w->cmdButtons_Click(1);
     EXPECT_EQ(out.Jobs().size(), before + 1);  // the printer pass only
     EXPECT_EQ(w->PrintJob(), nullptr);
+}
+
+TEST_F(BriefDruck, APdfCopyNeverReplacesAFileThatTookItsNameWhileItWasWritten) {
+    Output out;
+    const QString doku = TestEnv::Folder(QStringLiteral("Ablage"));
+    frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+    w->chkDokumentation->setChecked(true);
+    w->tlAdresse->SetAdresse(Person(QStringLiteral("Łukasz Żółć")));
+    w->tlRTF->SetText(QStringLiteral("Kopie mit eigenem Namen."));
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    // Another program saves a file under the copy's name after the copy was rendered and before
+    // it is given its name.
+    const QString base = doku + QStringLiteral("/Brief vom ") + Env().DateText();
+    QStringList tried;
+    const FreePath::RenameFunction previous = FreePath::SetRename([&](const QString& from, const QString& to) {
+        tried << to;
+        if (tried.size() == 1) {
+            QFile other(to);
+            if (other.open(QIODevice::NewOnly)) other.write("fremde Datei");
+        }
+        return FreePath::RenameNoReplace(from, to);
+    });
+    w->cmdButtons_Click(1);
+    FreePath::SetRename(previous);
+
+    EXPECT_EQ(tried, (QStringList{base + QStringLiteral(".pdf"), base + QStringLiteral(" (2).pdf")}));
+    QFile other(base + QStringLiteral(".pdf"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("fremde Datei"));
+    const QString copy = base + QStringLiteral(" (2).pdf");
+    EXPECT_TRUE(DruckTest::Run(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")})
+                    .contains(QStringLiteral("Kopie mit eigenem Namen.")));
+    // Nothing else is left in the folder (no temporary file).
+    EXPECT_EQ(QDir(doku).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
 TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {

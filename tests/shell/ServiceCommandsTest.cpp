@@ -219,6 +219,44 @@ TEST_F(ServiceTest, PrintersTerminalAndUnavailableServices) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 4u);
 }
 
+TEST_F(ServiceTest, AShortcutThatCannotBeMadeIsReported) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString entry = desktop + QStringLiteral("/Talvenor Velinor.desktop");
+    const QString head = QStringLiteral("Die Verknüpfung auf dem Desktop konnte nicht erstellt werden.\r");
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QString why;  // the start of the second line
+    } cases[] = {
+        // No desktop folder: a file stands where it would be.
+        {"no desktop folder",
+         [&] {
+             QFile f(desktop);
+             f.open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("Es gibt keinen Desktop-Ordner \"") + desktop + QStringLiteral("\".")},
+        // The entry's name is taken by a folder: the file cannot be written.
+        {"name taken by a folder",
+         [&] {
+             QFile::remove(desktop);
+             QDir().mkpath(entry);
+         },
+         QStringLiteral("Die Datei \"") + entry + QStringLiteral("\" kann nicht geschrieben werden: ")},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        code().HauptVerteiler(64);
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_TRUE(shown[0].text.startsWith(head + c.why)) << c.name << ": " << shown[0].text.toStdString();
+        EXPECT_EQ(shown[0].title, QStringLiteral("Verknüpfung auf dem Desktop")) << c.name;
+        EXPECT_EQ(shown[0].flags, MB::Exclamation) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(entry).isDir());
+}
+
 TEST_F(ServiceTest, DesktopShortcutStartsTheProgramItNames) {
     // The "program": a script in a folder whose name needs quoting, which notes how it was called.
     // (A "%" would be written as "%%", as field codes require, but the launcher looks for the

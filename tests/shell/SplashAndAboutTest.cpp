@@ -120,6 +120,50 @@ TEST(About, LogBookMissingAndPresent) {
     EXPECT_TRUE(shown.endsWith(QStringLiteral("Programmstart: /User:Jürgen\n"))) << shown.toStdString();
 }
 
+TEST(AboutLogTail, Utf8LinesAndCp1252LinesOfOlderLogBooks) {
+    const QString fremd = QStringLiteral("Łukasz Żółć 😀 Документы");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool cut;
+        QString shown;
+    } cases[] = {
+        {"UTF-8", fremd.toUtf8() + "\r\n", false, fremd + QStringLiteral("\r\n")},
+        {"CP1252 line before a UTF-8 line", QByteArray("M\xFCller \x80\r\n") + fremd.toUtf8() + "\r\n", false,
+         QStringLiteral("Müller €\r\n") + fremd + QStringLiteral("\r\n")},
+        // The tail begins inside the emoji's four bytes: the three left of it are dropped.
+        {"cut inside a letter", QByteArray("\x9F\x98\x80 Ende\r\n") + fremd.toUtf8(), true, QStringLiteral(" Ende\r\n") + fremd},
+        // In a CP1252 line such bytes are letters.
+        {"cut before CP1252 letters", QByteArray("\x80\x93 M\xFCller"), true, QStringLiteral("€“ Müller")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frmAbout::LogTail(c.bytes, c.cut), c.shown) << c.name;
+}
+
+TEST(About, TheLogBookShowsEveryCharacterOfOldAndNewLines) {
+    Env().EnsureRtmDataDir();
+    // A log book of an older version, in CP1252.
+    QFile old(TLStart::LogFilePath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(Cp1252::encode(QStringLiteral("01.12.2026 - 08:00:00 - 00000000: Programmstart: /User:Jürgen\r\n")));
+    old.close();
+    const QString fremd = QStringLiteral("/home/Документы/Łukasz Żółć 😀");
+    TLStart::WriteLog(QStringLiteral("Programmstart"), fremd);
+
+    frmAbout about;
+    QString shown;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        shown = w.findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->toPlainText();
+        if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            w.grab().save(dir + QStringLiteral("/Logbuch.png"));
+        w.close();
+    });
+    about.cmdLogbuch_Click();
+    const QStringList lines = shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << shown.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("01.12.2026 - 08:00:00 - 00000000: Programmstart: /User:Jürgen"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" - 00000000: Programmstart: ") + fremd)) << lines[1].toStdString();
+}
+
 TEST(About, ProgramInfoEndsWithTheFolderBlock) {
     const QString rule(60, QLatin1Char('_'));
     QString t = frmAbout::ProgramInfoText();

@@ -1,6 +1,7 @@
 #include "platform/tlrtm/print/SystemPrintOutput.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/FreePath.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/print/PdfFileName.h"
@@ -13,8 +14,9 @@
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
+
+#include <unistd.h>
 
 namespace {
 using PrintError::kPrinterError;
@@ -70,11 +72,20 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
         throw TLError(TLErr::PathNotFound,
                       QStringLiteral("Der Ordner \"%1\" für die PDF-Ausgabe kann nicht angelegt werden.").arg(folder),
                       kSource);
-    const QString path = PdfFileName::FreePath(native, job.settings.docName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !PrintRenderer::WritePdf(file, job) || !file.commit())
-        throw TLError(kPrinterError, QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path),
-                      kSource);
+    // Rendered into a hidden file in the folder and given its name only when complete; the name
+    // is taken in the rename itself, so a file that got the name meanwhile is never replaced.
+    const QString name = PdfFileName::SafeBase(job.settings.docName) + QStringLiteral(".pdf");
+    QTemporaryFile file(QDir(native).filePath(QStringLiteral(".velinor-XXXXXX.part")));
+    const auto failed = [&folder, &name] {
+        return TLError(kPrinterError,
+                       QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(QDir(folder).filePath(name)),
+                       kSource);
+    };
+    if (!file.open() || !PrintRenderer::WritePdf(file, job) || !file.flush() || ::fsync(file.handle()) != 0) throw failed();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString path = FreePath::MoveToFree(file.fileName(), native, name);
+    if (path.isEmpty()) throw failed();
+    file.setAutoRemove(false);
     return path;
 }
 
