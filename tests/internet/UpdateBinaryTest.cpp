@@ -2,6 +2,7 @@
 // the shell's dispatcher. The wizard opens (a call without "/Start", as from the menu), stays open
 // and closes with the program, writing the date of the check and its window place.
 #include "InternetTestSupport.h"
+#include "support/RealProgram.h"
 #include "support/WaitFor.h"
 
 #include <QDate>
@@ -86,37 +87,22 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
 
     const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
     const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);
-    const QString answers = TestEnv::Home() + QStringLiteral("/answers");
-    const QString actions = TestEnv::Home() + QStringLiteral("/actions");
-    WriteAll(answers, "1\n");
     const QString steps = QStringLiteral("click:cmdExpress\nwait:frmTLAssistent\nshot:%1/update-programm-1.png\nclick:Weiter >\n"
                                          "wait:Zurücksetzen\nshot:%1/update-programm-2.png\nclick:Weiter >\nwait:frmInfo\n"
                                          "shot:%1/update-programm-2-laedt.png\nwait:Update \"setup.bin\" jetzt starten\n"
                                          "shot:%1/update-programm-3.png\nclick:Update \"setup.bin\" jetzt starten\n"
                                          "click:Fertigstellen\nshot:%1/update-programm-danach.png\n")
                               .arg(shots);
-    WriteAll(actions, steps.toUtf8());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const bool done = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("update-programm-danach")); }, 30000);
-    const bool ended = program.state() == QProcess::NotRunning;
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    ASSERT_TRUE(done) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    EXPECT_FALSE(ended);
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "1\n", steps.toUtf8());
+    ASSERT_TRUE(program.Start());
+    // Still running after the refused start: the last shot is taken.
+    ASSERT_TRUE(program.WaitDone(14)) << program.Record();
+    program.End();
     // The files of the run landed in the one folder; the page shot during the download.
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
     for (const char* shot : {"update-programm-1", "update-programm-2", "update-programm-2-laedt", "update-programm-3"})
         EXPECT_TRUE(QFileInfo::exists(shots + QLatin1Char('/') + QString::fromLatin1(shot) + QStringLiteral(".png"))) << shot;
-    EXPECT_EQ(ReadText(answers + QStringLiteral(".shown")).trimmed(),
+    EXPECT_EQ(program.Shown().trimmed(),
               QStringLiteral("MsgBox|Update|Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."));
 }
 
