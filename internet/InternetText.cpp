@@ -23,11 +23,12 @@ QString MakeURL(const QStringList& parts) {
     return result;
 }
 
-QString CompleteURL(const QString& text, const QString& homepage) {
+QString CompleteURL(const QString& text, const QString& homepage, bool https) {
     if (text.isEmpty()) return QString();
     if (text.contains(QLatin1Char(':'))) return text;
-    if (text.startsWith(QLatin1String("//"))) return QStringLiteral("http:") + text;
-    if (text.left(4).compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) return QStringLiteral("http://") + text;
+    const QString scheme = https ? QStringLiteral("https:") : QStringLiteral("http:");
+    if (text.startsWith(QLatin1String("//"))) return scheme + text;
+    if (text.left(4).compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) return scheme + QStringLiteral("//") + text;
     return MakeURL({homepage, text});
 }
 

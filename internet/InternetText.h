@@ -14,8 +14,10 @@ namespace InternetText {
 // between two parts only when neither has one at the joint. No slash is ever removed.
 QString MakeURL(const QStringList& parts);
 // A full address from a value read in a server file: unchanged with a ":" anywhere, "http:" in
-// front of "//...", "http://" in front of "www...." (any case), else joined to homepage.
-QString CompleteURL(const QString& text, const QString& homepage);
+// front of "//...", "http://" in front of "www...." (any case), else joined to homepage. With
+// https (the addresses came from a chain or a home page on https) such a value gets "https:", so
+// that a server file cannot step a secure chain down to plain HTTP without saying so.
+QString CompleteURL(const QString& text, const QString& homepage, bool https = false);
 // The text before the first CR; without one, before the first LF; then before the first NUL.
 QString FirstLine(const QString& text);
 // True when an answer that should be a text file starts like an HTML page ("<html", "<head",

@@ -1,11 +1,18 @@
 #include "internet/SetupSignature.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/evp.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace SetupSignature {
 
@@ -30,6 +37,20 @@ bool ReadFile(const QString& path, qint64 limit, QByteArray& out) {
 }
 }  // namespace
 
+QByteArray PublicKey();
+
+namespace {
+// The file's bytes when signatureFile holds a valid signature of them made with the key in force.
+bool VerifiedBytes(const QString& setupFile, const QString& signatureFile, QByteArray& data) {
+    const QByteArray key = PublicKey();
+    if (key.size() != KeyBytes) return false;
+    QByteArray signature;
+    if (!ReadFile(signatureFile, SignatureBytes + 1, signature) || signature.size() != SignatureBytes) return false;
+    if (!ReadFile(setupFile, MaxSetupBytes, data)) return false;
+    return VerifyBytes(data, signature, key);
+}
+}  // namespace
+
 QByteArray PublicKey() { return Override() ? *Override() : BuiltIn(); }
 
 void SetPublicKey(const QByteArray& rawKey) { Override() = rawKey; }
@@ -49,12 +70,43 @@ bool VerifyBytes(const QByteArray& data, const QByteArray& signature, const QByt
 }
 
 bool Verify(const QString& setupFile, const QString& signatureFile) {
-    const QByteArray key = PublicKey();
-    if (key.size() != KeyBytes) return false;
-    QByteArray signature, data;
-    if (!ReadFile(signatureFile, SignatureBytes + 1, signature) || signature.size() != SignatureBytes) return false;
-    if (!ReadFile(setupFile, MaxSetupBytes, data)) return false;
-    return VerifyBytes(data, signature, key);
+    QByteArray data;
+    return VerifiedBytes(setupFile, signatureFile, data);
+}
+
+QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, const QString& baseFolder) {
+    QByteArray data;
+    if (!VerifiedBytes(setupFile, signatureFile, data)) return QString();
+    const QString name = QFileInfo(setupFile).fileName();
+    if (name.isEmpty() || !QDir().mkpath(baseFolder)) return QString();
+    QByteArray folder = QFile::encodeName(QDir(baseFolder).absoluteFilePath(QStringLiteral("update-XXXXXX")));
+    if (!::mkdtemp(folder.data())) return QString();  // mode 0700
+    const QString copy = QFile::decodeName(folder) + QLatin1Char('/') + name;
+    bool written = false;
+    const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd >= 0) {
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        written = done == data.size() && ::fsync(fd) == 0;
+        written = ::close(fd) == 0 && written;
+    }
+    QByteArray again;
+    if (!written || !VerifiedBytes(copy, signatureFile, again) || again != data) {
+        RemoveCopy(copy);
+        return QString();
+    }
+    return copy;
+}
+
+void RemoveCopy(const QString& copy) {
+    if (copy.isEmpty()) return;
+    QFile::remove(copy);
+    QDir().rmdir(QFileInfo(copy).absolutePath());
 }
 
 }  // namespace SetupSignature

@@ -82,7 +82,13 @@ clsInternet::~clsInternet() {
 
 QString clsInternet::MakeURL(const QStringList& parts) { return InternetText::MakeURL(parts); }
 
-QString clsInternet::CompleteURL(const QString& text) const { return InternetText::CompleteURL(text, m_homepage); }
+QString clsInternet::CompleteURL(const QString& text) const {
+    return InternetText::CompleteURL(text, m_homepage, IsHttps(m_homepage));
+}
+
+bool clsInternet::IsHttps(const QString& address) {
+    return address.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
 
 QString clsInternet::ReadIniKey(const QString& fileName, const QString& section, const QString& key) {
     if (fileName.isEmpty()) return QString();

@@ -133,8 +133,9 @@ public:
     // Local paths of the general and the program INI file (the support file when not redirected).
     QString GeneralRedirectFile();
     QString ProgramRedirectFile();
-    // A full address from a value read in a server file.
+    // A full address from a value read in a server file (on https when the home page is).
     QString CompleteURL(const QString& text) const;
+    static bool IsHttps(const QString& address);
     // Address of the counter request; empty until a site was found.
     QString CountURL() const { return m_countURL; }
     QString SupportName() const { return m_supportName; }
@@ -210,6 +211,9 @@ private:
     void UpdateAssi_AssTerminate();
     QString Page2Text() const;
     bool DownloadFiles(QString& msg);
+    // Where the private folder of a setup's start is made: the user's runtime folder, else the
+    // temporary folder.
+    static QString PrivateStartFolder();
     // The listed address of the setup file (for its signature), empty when it is not listed.
     QString SetupURL() const;
 

@@ -41,6 +41,8 @@ QString clsInternet::FindHomePage() {
              if (loaded < 1 && !m_timedOut) {
                  Common().RegDelete(RegRoot::CurrentUser, QString(), HomePageValue);
                  site = BuiltInSite();
+                 // A chain that began on https stays there for values without a scheme.
+                 const bool https = IsHttps(site);
                  QStringList visited;
                  for (int hops = 0;; ++hops) {
                      if (visited.contains(site.toUpper())) break;
@@ -48,7 +50,7 @@ QString clsInternet::FindHomePage() {
                      const QString line =
                          InternetText::FirstLine(ReadToString(MakeURL({site, QStringLiteral("redirect.txt")}), itTextFile));
                      if (line.isEmpty()) break;
-                     site = CompleteURL(line);
+                     site = InternetText::CompleteURL(line, m_homepage, https);
                      redirected = true;
                      if (hops >= LastHop) break;
                  }

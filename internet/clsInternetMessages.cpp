@@ -90,9 +90,8 @@ bool clsInternet::CanInstall() const {
 }
 
 long clsInternet::CheckInternetState() {
-    // The stored home page only (no search), else the built-in site.
-    QString address = Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"));
-    if (address.isEmpty()) address = BuiltInSite();
+    // The home page found in this run (no search is started), else the built-in site.
+    const QString address = m_homepage.isEmpty() ? BuiltInSite() : m_homepage;
     const QUrl url(address);
     bool reached = false;
     if (InternetText::IsWebScheme(url)) {

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
 
 namespace {
 const QString kModule = QStringLiteral("clsInternet");
@@ -274,12 +276,25 @@ bool clsInternet::DownloadFiles(QString& msg) {
         bool& flag;
         ~Restore() { flag = false; }
     } restore{m_fetchAnew};
+    // The progress window lets input through: the page rests meanwhile, so that the folder
+    // stays the one of this run.
+    QPointer<QWidget> page = m_assi ? m_assi->picContainer() : nullptr;
+    const bool wasEnabled = page && page->isEnabled();
+    if (page) page->setEnabled(false);
+    struct Wake {
+        QPointer<QWidget>& page;
+        bool on;
+        ~Wake() {
+            if (page) page->setEnabled(on);
+        }
+    } wake{page, wasEnabled};
+    const QString folder = m_speicherort;
     for (long i = 0; i < m_upd.FileCount; ++i) {
         const UpdateFile& f = m_upd.Files[std::size_t(i)];
         const QString name = LocalName(f.URL);
         bool changed = false;
         // A failed download leaves an earlier file of the same name in place.
-        if (Download(f.URL, Common().MakePath(m_speicherort, name), true, f.Laenge, changed) < 1) {
+        if (Download(f.URL, Common().MakePath(folder, name), true, f.Laenge, changed) < 1) {
             msg = QStringLiteral("Download von ") + name +
                   (m_cancelled ? QStringLiteral(" wurde abgebrochen") : QStringLiteral(" fehlgeschlagen"));
             return false;
@@ -289,7 +304,7 @@ bool clsInternet::DownloadFiles(QString& msg) {
     // The setup file's signature lies beside it on the server; without it nothing is started.
     const QString setupURL = SetupURL();
     if (!setupURL.isEmpty()) {
-        const QString sig = Common().MakePath(m_speicherort, LocalName(setupURL) + QStringLiteral(".sig"));
+        const QString sig = Common().MakePath(folder, LocalName(setupURL) + QStringLiteral(".sig"));
         QFile::remove(sig);
         bool changed = false;
         Download(setupURL + QStringLiteral(".sig"), sig, false, 0, changed);
@@ -386,20 +401,36 @@ void clsInternet::UpdateAssi_SaveResults(long page) {
 
 void clsInternet::UpdateAssi_Ready() {
     if (!m_runUpdate) return;
+    // The verified bytes are copied into a private folder and started from there: the download
+    // folder may be written by others between the check and the password prompt.
     const QString setup = TLPath::FindCaseInsensitive(m_speicherort, SetupName());
-    if (SetupName().isEmpty() || !SetupSignature::Verify(setup, setup + QStringLiteral(".sig"))) {
+    const QString copy = SetupName().isEmpty() ? QString()
+                                                : SetupSignature::VerifiedCopy(setup, setup + QStringLiteral(".sig"), PrivateStartFolder());
+    if (copy.isEmpty()) {
         m_runUpdate = false;
         Common().MsgBox(QStringLiteral("Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."),
                         MB::Critical, QStringLiteral("Update"));
         return;
     }
-    QFile::setPermissions(setup, QFile::permissions(setup) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    if (!UrlOpener::StartProgram(setup, {}, true)) {
-        m_runUpdate = false;
-        Common().MsgBox(QStringLiteral("Das Starten des Updates ist fehlgeschlagen. Bitte beenden Sie das Programm und starten "
-                                       "das Update mit administrativen Rechten selber."),
-                        MB::Critical, QStringLiteral("Update"));
+    const UrlOpener::StartOutcome outcome = UrlOpener::Start(copy, {}, true);
+    if (outcome == UrlOpener::StartOutcome::Started) return;
+    // Nothing started: the program stays open.
+    m_runUpdate = false;
+    SetupSignature::RemoveCopy(copy);
+    if (outcome == UrlOpener::StartOutcome::Refused) {
+        Common().MsgBox(QStringLiteral("Das Update wurde nicht gestartet, weil die Anmeldung mit administrativen Rechten "
+                                       "abgebrochen oder abgelehnt wurde. Das Programm bleibt geöffnet."),
+                        MB::Exclamation, QStringLiteral("Update"));
+        return;
     }
+    Common().MsgBox(QStringLiteral("Das Starten des Updates ist fehlgeschlagen. Bitte beenden Sie das Programm und starten "
+                                   "das Update mit administrativen Rechten selber."),
+                    MB::Critical, QStringLiteral("Update"));
+}
+
+QString clsInternet::PrivateStartFolder() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
 void clsInternet::UpdateAssi_AssTerminate() {

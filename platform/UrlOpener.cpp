@@ -1,5 +1,6 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/ElevatedStart.h"
 #include "platform/tlrtm/Cp1252.h"
 
 #include <QCoreApplication>
@@ -154,15 +155,31 @@ bool ComposeMail(const QString& to, const QString& subject, const QString& body,
     return true;
 }
 
-bool StartProgram(const QString& program, const QStringList& args, bool elevate) {
-    if (program.isEmpty()) return false;
-    if (Starter()) return Starter()(program, args, elevate);
+static QString& Elevator() {
+    static QString helper;
+    return helper;
+}
+
+StartOutcome Start(const QString& program, const QStringList& args, bool elevate) {
+    if (program.isEmpty()) return StartOutcome::Failed;
+    if (Starter()) return Starter()(program, args, elevate) ? StartOutcome::Started : StartOutcome::Failed;
     const QString path = QFileInfo(program).absoluteFilePath();
-    if (elevate && ::geteuid() != 0) {
-        const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-        if (!pkexec.isEmpty()) return QProcess::startDetached(pkexec, QStringList{path} + args);
+    if (elevate) {
+        QString helper = Elevator();
+        if (helper.isEmpty() && ::geteuid() != 0) helper = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+        if (!helper.isEmpty()) return ElevatedStart::Run(helper, path, args);
     }
-    return QProcess::startDetached(path, args);
+    return QProcess::startDetached(path, args) ? StartOutcome::Started : StartOutcome::Failed;
+}
+
+bool StartProgram(const QString& program, const QStringList& args, bool elevate) {
+    return Start(program, args, elevate) == StartOutcome::Started;
+}
+
+QString SetElevationHelper(const QString& path) {
+    QString old = Elevator();
+    Elevator() = path;
+    return old;
 }
 
 StartHook SetStartHook(StartHook hook) {

@@ -47,14 +47,23 @@ FolderHook SetFolderHook(FolderHook hook);
 // cannot start or reports a failure.
 bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error = nullptr);
 
-// Starts program (a full path) detached with args as an argument vector, never through a shell.
-// elevate: as root the program starts directly; otherwise through pkexec when it is installed
-// (the system asks for the password), else directly. False when nothing could be started.
+// Starts program (a full path) with args as an argument vector, never through a shell.
+// elevate: as root the program starts directly; otherwise through the elevation helper (pkexec)
+// when there is one, else directly. Through the helper the call waits, the event loop turning
+// without user input, until the helper either gave way to the program (the password was
+// accepted) or ended without it (dismissed or refused). The program is not ended with ours.
+enum class StartOutcome { Started, Refused, Failed };
+StartOutcome Start(const QString& program, const QStringList& args = {}, bool elevate = false);
+// True when Start answers Started.
 bool StartProgram(const QString& program, const QStringList& args = {}, bool elevate = false);
-// The function that really starts a program (default: the rule above, QProcess::startDetached).
-// Returns the previous one; an empty function restores the default.
+// The function that really starts a program (default: the rule above). True counts as started,
+// false as failed. Returns the previous one; an empty function restores the default.
 using StartHook = std::function<bool(const QString& program, const QStringList& args, bool elevate)>;
 StartHook SetStartHook(StartHook hook);
+// The program that asks for the password of an elevated start: pkexec from the PATH, and none
+// while this program runs as root. A path set here is used whoever runs the program (tests).
+// Returns the previous setting; an empty path restores the default.
+QString SetElevationHelper(const QString& path);
 
 // A value for the path or query of an address: every byte outside A-Z, a-z, 0-9, "-", ".", "_"
 // and "~" becomes "%" and two upper-case hex digits ("%" itself too). The bytes are the UTF-8

@@ -10,9 +10,16 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cstdio>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,23 +69,43 @@ bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
     m_error.clear();
     const QString target = QFileInfo(TLPath::Native(targetFolder)).absoluteFilePath();
     if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) return Fail(QStringLiteral("target is not a folder"));
-    const QString base = NearestExistingFolder(target);
+    // The fresh folder beside the target, on its file system: "new" receives the entries, "old"
+    // what they replace until the whole archive is in place.
+    const QString base = NearestExistingFolder(QFileInfo(target).absolutePath());
     if (base.isEmpty()) return Fail(QStringLiteral("no folder for the target"));
-    QTemporaryDir temp(base + QStringLiteral("/.entpacken-XXXXXX"));
+    QTemporaryDir temp(base + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral("-entpacken-XXXXXX"));
     if (!temp.isValid()) return Fail(QStringLiteral("no temporary folder"));
+    const QString fresh = temp.path() + QStringLiteral("/neu");
+    const QString saved = temp.path() + QStringLiteral("/alt");
+    if (!QDir().mkpath(fresh) || !QDir().mkpath(saved)) return Fail(QStringLiteral("no temporary folder"));
 
+    std::vector<ZipEntry> entries;
+    if (!Stage(archivePath, fresh, entries)) return false;
+    for (const ZipEntry& e : entries)
+        if (!FitsTarget(target, e)) return false;
+    return Replace(target, fresh, saved, entries);
+}
+
+bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector<ZipEntry>& entries) {
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     archive_read_support_format_zip(a.get());
     const QByteArray file = QFile::encodeName(TLPath::Native(archivePath));
     if (archive_read_open_filename(a.get(), file.constData(), 65536) != ARCHIVE_OK)
         return Fail(QString::fromUtf8(archive_error_string(a.get())));
 
-    // Pass one: every entry is checked and written below the temporary folder.
-    struct Entry {
-        QString name;
-        bool folder;
+    // Every name once, and never both a file and a folder (a folder's parents count as folders).
+    QSet<QString> files, folders;
+    const auto addParents = [&](const QString& clean) {
+        QStringList parts = clean.split(QLatin1Char('/'));
+        parts.removeLast();
+        QString path;
+        for (const QString& part : parts) {
+            path += (path.isEmpty() ? QString() : QStringLiteral("/")) + part;
+            if (files.contains(path)) return false;
+            folders.insert(path);
+        }
+        return true;
     };
-    std::vector<Entry> entries;
     archive_entry* entry = nullptr;
     for (;;) {
         const int r = archive_read_next_header(a.get(), &entry);
@@ -93,15 +120,24 @@ bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
         QString clean = name;
         clean.replace(QLatin1Char('\\'), QLatin1Char('/'));
         clean = QDir::cleanPath(clean.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')));
-        const QString out = temp.path() + QLatin1Char('/') + clean;
+        if (clean.isEmpty() || clean == QLatin1String(".")) continue;
+        if (!addParents(clean)) return Fail(QStringLiteral("a file where a folder is needed: ") + clean);
+        const QString out = fresh + QLatin1Char('/') + clean;
         if (type == AE_IFDIR) {
+            if (files.contains(clean)) return Fail(QStringLiteral("a file and a folder of one name: ") + clean);
+            if (folders.contains(clean) && std::any_of(entries.begin(), entries.end(), [&](const ZipEntry& e) { return e.name == clean; }))
+                continue;  // a folder named twice changes nothing
+            folders.insert(clean);
             if (!QDir().mkpath(out)) return Fail(QStringLiteral("cannot create ") + clean);
             entries.push_back({clean, true});
             continue;
         }
+        if (files.contains(clean)) return Fail(QStringLiteral("duplicate entry: ") + clean);
+        if (folders.contains(clean)) return Fail(QStringLiteral("a file and a folder of one name: ") + clean);
+        files.insert(clean);
         if (!QDir().mkpath(QFileInfo(out).absolutePath())) return Fail(QStringLiteral("cannot create ") + clean);
         QFile f(out);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Fail(QStringLiteral("cannot write ") + clean);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return Fail(QStringLiteral("cannot write ") + clean);
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -116,20 +152,116 @@ bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
         f.close();
         entries.push_back({clean, false});
     }
+    return true;
+}
 
-    // Pass two: folders first, then each file renamed over its place.
-    if (!QDir().mkpath(target)) return Fail(QStringLiteral("cannot create the target folder"));
-    for (const Entry& e : entries) {
-        const QString dest = target + QLatin1Char('/') + e.name;
+bool clsZip::FitsTarget(const QString& target, const ZipEntry& e) {
+    // Every folder on the way must be a real folder of the target (a link is not followed);
+    // the entry's own place may hold a file (replaced) but no folder, or for a folder no file.
+    const QStringList parts = e.name.split(QLatin1Char('/'));
+    QString path = target;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path += QLatin1Char('/') + parts[i];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            if (errno == ENOENT) return true;  // the rest is created
+            return Fail(QStringLiteral("cannot look at ") + e.name);
+        }
+        const bool last = i == parts.size() - 1;
+        if (S_ISLNK(st.st_mode) && !(last && !e.folder)) return Fail(QStringLiteral("a link in the way: ") + e.name);
+        if (!last || e.folder) {
+            if (!S_ISDIR(st.st_mode)) return Fail(QStringLiteral("a file in the way: ") + e.name);
+        } else if (S_ISDIR(st.st_mode)) {
+            return Fail(QStringLiteral("a folder in the way: ") + e.name);
+        }
+    }
+    return true;
+}
+
+bool clsZip::Replace(const QString& target, const QString& fresh, const QString& saved, const std::vector<ZipEntry>& entries) {
+    // What was done, to be undone in reverse order when a step fails.
+    struct Step {
+        enum Kind { MadeFolder, Placed } kind;
+        QString path;      // in the target
+        QString backup;    // the replaced file kept in "alt", or empty
+    };
+    std::vector<Step> done;
+    const auto undo = [&](const QString& why) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            const QByteArray path = QFile::encodeName(it->path);
+            if (it->kind == Step::MadeFolder) ::rmdir(path.constData());
+            else if (!it->backup.isEmpty()) ::rename(QFile::encodeName(it->backup).constData(), path.constData());
+            else ::unlink(path.constData());
+        }
+        return Fail(why);
+    };
+    // The target and its missing parents.
+    QStringList missing;
+    for (QString p = target; !QFileInfo::exists(p) && !QFileInfo(p).isSymLink(); p = QFileInfo(p).absolutePath()) missing.prepend(p);
+    for (const QString& p : missing) {
+        if (::mkdir(QFile::encodeName(p).constData(), 0755) != 0) return undo(QStringLiteral("cannot create the target folder"));
+        done.push_back({Step::MadeFolder, p, {}});
+    }
+    const int root = ::open(QFile::encodeName(target).constData(), O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return undo(QStringLiteral("cannot open the target folder"));
+    int counter = 0;
+    for (const ZipEntry& e : entries) {
+        // Walks the folders of the entry without following a link, creating what is missing.
+        const QStringList parts = e.name.split(QLatin1Char('/'));
+        const qsizetype folders = e.folder ? parts.size() : parts.size() - 1;
+        int dir = ::dup(root);
+        QString path = target;
+        bool ok = dir >= 0;
+        for (qsizetype i = 0; ok && i < folders; ++i) {
+            path += QLatin1Char('/') + parts[i];
+            const QByteArray part = QFile::encodeName(parts[i]);
+            int next = ::openat(dir, part.constData(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT && ::mkdirat(dir, part.constData(), 0755) == 0) {
+                done.push_back({Step::MadeFolder, path, {}});
+                next = ::openat(dir, part.constData(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            ::close(dir);
+            dir = next;
+            ok = dir >= 0;
+        }
+        if (!ok) {
+            if (dir >= 0) ::close(dir);
+            ::close(root);
+            return undo(QStringLiteral("cannot replace ") + e.name);
+        }
         if (e.folder) {
-            if (!QDir().mkpath(dest)) return Fail(QStringLiteral("cannot create ") + e.name);
+            ::close(dir);
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(dest).absolutePath()) || QFileInfo(dest).isDir())
-            return Fail(QStringLiteral("cannot replace ") + e.name);
-        const QByteArray from = QFile::encodeName(temp.path() + QLatin1Char('/') + e.name);
-        if (std::rename(from.constData(), QFile::encodeName(dest).constData()) != 0)
-            return Fail(QStringLiteral("cannot replace ") + e.name);
+        const QByteArray leaf = QFile::encodeName(parts.last());
+        const QByteArray from = QFile::encodeName(fresh + QLatin1Char('/') + e.name);
+        QString backup;
+        struct stat st {};
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                ::close(dir);
+                ::close(root);
+                return undo(QStringLiteral("a folder in the way: ") + e.name);
+            }
+            // The old file is kept under a second name, so that the new one replaces it in one step.
+            backup = saved + QLatin1Char('/') + QString::number(++counter);
+            const QByteArray keep = QFile::encodeName(backup);
+            if (::linkat(dir, leaf.constData(), AT_FDCWD, keep.constData(), 0) != 0 &&
+                ::renameat(dir, leaf.constData(), AT_FDCWD, keep.constData()) != 0) {
+                ::close(dir);
+                ::close(root);
+                return undo(QStringLiteral("cannot replace ") + e.name);
+            }
+        }
+        const bool placed = ::renameat(AT_FDCWD, from.constData(), dir, leaf.constData()) == 0;
+        ::close(dir);
+        if (!placed) {
+            if (!backup.isEmpty()) ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path + QLatin1Char('/') + parts.last()).constData());
+            ::close(root);
+            return undo(QStringLiteral("cannot replace ") + e.name);
+        }
+        done.push_back({Step::Placed, path + QLatin1Char('/') + parts.last(), backup});
     }
+    ::close(root);
     return true;
 }

@@ -161,6 +161,71 @@ TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
     EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/x")));
 }
 
+// What a folder holds, links not followed: path, kind and content (or the link's target).
+QStringList Snapshot(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        const QString rel = path.mid(folder.size());
+        if (fi.isSymLink()) out << rel + QStringLiteral(" -> ") + fi.symLinkTarget();
+        else if (fi.isDir()) out << rel + QLatin1Char('/');
+        else out << rel + QStringLiteral(" = ") + QString::fromUtf8(ReadAll(path));
+    }
+    out.sort();
+    return out;
+}
+
+// Unpacking is all or nothing: every entry is checked before the target changes, and a refused
+// archive leaves the target and the folder beside it exactly as they were.
+TEST(Zip, AllOrNothing) {
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in the way", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("Ordner"), "neu"}}, false},
+        {"a file in the way of a folder", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("b.txt/c.txt"), "neu"}}, false},
+        {"a duplicate entry", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("Unter/b.txt"), "neu"}, {QStringLiteral("a.txt"), "zwei"}}, false},
+        {"a file and a folder of one name", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("x"), "neu"}, {QStringLiteral("x/y"), "neu"}}, false},
+        {"through a planted link", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("Link/boese.txt"), "boese"}}, false},
+        {"../", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("../boese.txt"), "boese"}}, false},
+        {"an absolute path", {{QStringLiteral("a.txt"), "neu"}, {QStringLiteral("/tmp/boese.txt"), "boese"}}, false},
+        {"good", {{QStringLiteral("a.txt"), "neu a"}, {QStringLiteral("Unter/b.txt"), "neu b"}, {QStringLiteral("Unter/Tief/c.txt"), "neu c"}}, true},
+    };
+    const QString zip = TestEnv::Folder(QStringLiteral("Archiv")) + QStringLiteral("/daten.zip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = TestEnv::Folder(QStringLiteral("Fall"));
+        QDir(home).removeRecursively();
+        const QString target = TestEnv::Folder(QStringLiteral("Fall/Ziel"));
+        const QString outside = TestEnv::Folder(QStringLiteral("Fall/Draussen"));
+        WriteAll(target + QStringLiteral("/a.txt"), "alt a");
+        WriteAll(target + QStringLiteral("/b.txt"), "alt b");
+        WriteAll(target + QStringLiteral("/Unter/b.txt"), "alt unter");
+        WriteAll(target + QStringLiteral("/Ordner/drin.txt"), "alt drin");
+        ASSERT_TRUE(QFile::link(QStringLiteral("../Draussen"), target + QStringLiteral("/Link")));
+        WriteZip(zip, c.entries);
+        const QStringList before = Snapshot(home);
+        clsZip z;
+        EXPECT_EQ(z.Unzip(zip, target), c.ok) << z.LastError().toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(Snapshot(home), before);
+            EXPECT_FALSE(z.LastError().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(Snapshot(target), (QStringList{"/Link -> " + outside, "/Ordner/", "/Ordner/drin.txt = alt drin", "/Unter/",
+                                                 "/Unter/Tief/", "/Unter/Tief/c.txt = neu c", "/Unter/b.txt = neu b",
+                                                 "/a.txt = neu a", "/b.txt = alt b"}));
+        EXPECT_EQ(Snapshot(outside), QStringList());
+        // Nothing is left beside the target.
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("Draussen"), QStringLiteral("Ziel")}));
+    }
+}
+
 TEST(Zip, EntryNames) {
     struct Case {
         const char* name;

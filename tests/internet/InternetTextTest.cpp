@@ -48,6 +48,23 @@ TEST(InternetText, CompleteURL) {
         {"Unter/Datei.INI", "http://haupt.example/seite/unter/datei.ini"},
     };
     for (const Case& c : cases) EXPECT_EQ(CompleteURL(QString::fromUtf8(c.text), home), QString::fromUtf8(c.expected)) << c.text;
+    // Once the chain began on https, an address without a scheme stays on https; a value with
+    // its own scheme is the server's word and stays as written.
+    const QString secure = QStringLiteral("https://Haupt.example/Seite/");
+    const Case onHttps[] = {
+        {"//Server.example/a", "https://Server.example/a"},
+        {"www.Server.example/", "https://www.Server.example/"},
+        {"WWW.SERVER.EXAMPLE", "https://WWW.SERVER.EXAMPLE"},
+        {"http://Andere.example/", "http://Andere.example/"},
+        {"Unter/Datei.INI", "https://haupt.example/seite/unter/datei.ini"},
+    };
+    for (const Case& c : onHttps) {
+        EXPECT_EQ(CompleteURL(QString::fromUtf8(c.text), secure, true), QString::fromUtf8(c.expected)) << c.text;
+        // During the search itself (no home page yet) the same.
+        if (!QByteArray(c.text).contains('/') || QByteArray(c.text).startsWith("//")) {
+            EXPECT_EQ(CompleteURL(QString::fromUtf8(c.text), QString(), true), QString::fromUtf8(c.expected)) << c.text;
+        }
+    }
     // During the search the home page is still empty: the relative line alone, lower-cased.
     EXPECT_EQ(CompleteURL(QStringLiteral("Weiter/"), QString()), QStringLiteral("weiter/"));
 }

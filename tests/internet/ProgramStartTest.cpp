@@ -48,4 +48,41 @@ TEST(ProgramStart, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     EXPECT_FALSE(UrlOpener::StartProgram(dir + QStringLiteral("/fehlt"), {}, false));
 }
 
+// An elevated start through the password prompt's helper: started only when the helper gave
+// way to the program; a dismissed (126) or refused (127) prompt is told as such.
+TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
+    const QString dir = TestEnv::Folder(QStringLiteral("prompt"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    const QString program = dir + QStringLiteral("/setup.sh");
+    WriteAll(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out.txt\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString helper = dir + QStringLiteral("/pkexec");
+    const struct {
+        const char* name;
+        QByteArray script;
+        UrlOpener::StartOutcome outcome;
+    } cases[] = {
+        {"dismissed", "#!/bin/sh\nexit 126\n", UrlOpener::StartOutcome::Refused},
+        {"not authorised", "#!/bin/sh\nsleep 0.2\nexit 127\n", UrlOpener::StartOutcome::Refused},
+        {"granted", "#!/bin/sh\nsleep 0.2\nexec \"$@\"\n", UrlOpener::StartOutcome::Started},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        WriteAll(helper, c.script);
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString before = UrlOpener::SetElevationHelper(helper);
+        const UrlOpener::StartOutcome outcome = UrlOpener::Start(program, {QStringLiteral("a b")}, true);
+        UrlOpener::SetElevationHelper(before);
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == UrlOpener::StartOutcome::Started) {
+            ASSERT_TRUE(WaitForFile(out));
+            EXPECT_EQ(ReadAll(out), QByteArray("a b|"));
+        } else {
+            QThread::msleep(100);
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
+}
+
 }  // namespace

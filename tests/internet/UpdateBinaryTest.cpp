@@ -2,6 +2,7 @@
 // the shell's dispatcher. The wizard opens (a call without "/Start", as from the menu), stays open
 // and closes with the program, writing the date of the check and its window place.
 #include "InternetTestSupport.h"
+#include "support/RealProgram.h"
 #include "support/WaitFor.h"
 
 #include <QDate>
@@ -55,6 +56,54 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: "), QStringLiteral("Programmende: ")}));
     // A menu call looks at nothing before the user asks on page 1.
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// The wizard's three pages in the real program: the download page rests while its files
+// download, and a setup without the maker's signature starts nothing; the program stays open.
+TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
+    LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
+    const QString site = server.Root() + QStringLiteral("/site/");
+    WriteAll(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
+    WriteAll(site + QStringLiteral("dedovuz.ini"),
+             "[DEDovuz]\r\nupdatever=99.0.1\r\nupdatefiles=Liste\r\n[Liste]\r\ncount=2\r\nfile1=setup.bin\r\n"
+             "file2=hilfe.bin\r\nexecute=file1\r\n");
+    WriteAll(site + QStringLiteral("setup.bin"), "#!/bin/sh\necho Update\n");
+    WriteAll(site + QStringLiteral("setup.bin.sig"), QByteArray(64, 's'));
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(300000, 'h');
+    slow.stallMs = 3000;
+    server.SetRoute(QStringLiteral("/site/hilfe.bin"), slow);
+    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/")));
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      server.Url(QStringLiteral("/site/")));
+    const QString folder = TestEnv::Folder(QStringLiteral("Ablage"));
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder);
+    Common().Settings().SetUpdateMode(2);
+    Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true);
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1"));
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                      QStringLiteral("Update@Programm-Updates@68,"));
+
+    const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
+    const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);
+    const QString steps = QStringLiteral("click:cmdExpress\nwait:frmTLAssistent\nshot:%1/update-programm-1.png\nclick:Weiter >\n"
+                                         "wait:Zurücksetzen\nshot:%1/update-programm-2.png\nclick:Weiter >\nwait:frmInfo\n"
+                                         "shot:%1/update-programm-2-laedt.png\nwait:Update \"setup.bin\" jetzt starten\n"
+                                         "shot:%1/update-programm-3.png\nclick:Update \"setup.bin\" jetzt starten\n"
+                                         "click:Fertigstellen\nshot:%1/update-programm-danach.png\n")
+                              .arg(shots);
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "1\n", steps.toUtf8());
+    ASSERT_TRUE(program.Start());
+    // Still running after the refused start: the last shot is taken.
+    ASSERT_TRUE(program.WaitDone(14)) << program.Record();
+    program.End();
+    // The files of the run landed in the one folder; the page shot during the download.
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
+    for (const char* shot : {"update-programm-1", "update-programm-2", "update-programm-2-laedt", "update-programm-3"})
+        EXPECT_TRUE(QFileInfo::exists(shots + QLatin1Char('/') + QString::fromLatin1(shot) + QStringLiteral(".png"))) << shot;
+    EXPECT_EQ(program.Shown().trimmed(),
+              QStringLiteral("MsgBox|Update|Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."));
 }
 
 }  // namespace

@@ -84,21 +84,27 @@ TEST_F(UpdateMessages, ConnectionState) {
     }
     bool up = false;
     clsTLInit::Environment().InternetConnected = [&] { return up; };
-    // The stored home page answers.
+    const QString closedSite = QStringLiteral("http://127.0.0.1:%1/").arg(closed);
+    // The home page found in this run answers; the registry's value is not asked.
+    Support(QStringLiteral("[general]\r\n"));
+    ASSERT_EQ(net.Homepage(), Site());
+    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), closedSite);
     EXPECT_EQ(net.CheckInternetState(), 64);
     EXPECT_TRUE(net.InternetActive());
+    // Nothing found in this run: the built-in site, whatever the registry holds.
+    clsInternet fresh;
+    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), Site());
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), closedSite);
+    fresh.SetConnectLimit(500);
     // Not reachable: the system's interfaces decide.
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:%1/").arg(closed));
-    EXPECT_EQ(net.CheckInternetState(), -1);
-    EXPECT_FALSE(net.InternetActive());
+    EXPECT_EQ(fresh.CheckInternetState(), -1);
+    EXPECT_FALSE(fresh.InternetActive());
     up = true;
-    EXPECT_EQ(net.CheckInternetState(), 64);
-    EXPECT_TRUE(net.InternetActive());
-    // Without a stored home page the built-in site is asked.
+    EXPECT_EQ(fresh.CheckInternetState(), 64);
+    EXPECT_TRUE(fresh.InternetActive());
     up = false;
-    Common().RegDelete(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"));
     Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site());
-    EXPECT_EQ(net.CheckInternetState(), 64);
+    EXPECT_EQ(fresh.CheckInternetState(), 64);
     EXPECT_TRUE(net.CanInstall());
 }
 

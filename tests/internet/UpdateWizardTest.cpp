@@ -210,6 +210,9 @@ TEST_F(UpdateWizard, AutomaticCheckOfflineOrWithoutSupportFileWritesNothing) {
         if (offline) fresh.SetConnectLimit(500);
         Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"),
                           offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/")));
+        // Before a search the connection test asks the built-in site.
+        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/")));
         fresh.SetDraw([] { return 6; });
         fresh.Go(68, Common().ArgsToDict(QStringLiteral("/Start")));
         EXPECT_FALSE(fresh.UpdateAssi());
@@ -295,6 +298,8 @@ TEST_F(UpdateWizard, PageOneRefusals) {
     Common().Settings().SetUpdateMode(3);
     net.SetConnectLimit(500);
     Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:1/"));
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      QStringLiteral("http://127.0.0.1:1/"));
     Menu();
     Next();
     EXPECT_EQ(W()->PageNr(), 1);
@@ -459,6 +464,43 @@ TEST_F(UpdateWizard, ADownloadEndsWhenTheProgramIsToEnd) {
     EXPECT_FALSE(W() && W()->isVisible());
 }
 
+// The page's controls rest while the files download: the folder cannot change in the middle
+// of the list, and every file lands in the one folder page 3 names.
+TEST_F(UpdateWizard, ThePageRestsWhileFilesDownload) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(300000, 'h');
+    slow.stallMs = 300;
+    Route(QStringLiteral("hilfe.bin"), slow);
+    ToPage2();
+    bool seen = false;
+    QStringList active;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (seen || !info || !info->Text().contains(QLatin1String("hilfe.bin"))) return;
+        seen = true;
+        for (long i : {2L, 4L, 5L, 6L})
+            if (QWidget* c = W()->Data(i)->Control; c && c->isEnabled() && c->isVisibleTo(W())) active << QString::number(i);
+        // A click on "Zurücksetzen" in the middle of the list changes nothing.
+        if (auto* reset = qobject_cast<QPushButton*>(W()->Data(6)->Control)) reset->click();
+    });
+    timer.start(10);
+    Next();
+    timer.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(active, QStringList());
+    ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
+    EXPECT_TRUE(LabelText(1).startsWith(QStringLiteral("Das Update wurde nach \"") + folder + QStringLiteral("\" heruntergeladen.")));
+    EXPECT_FALSE(QFileInfo::exists(clsInternet::DefaultSpeicherort() + QStringLiteral("/hilfe.bin")));
+    // Back on page 2 the controls work again.
+    Back();
+    ASSERT_EQ(W()->PageNr(), 2);
+    for (long i : {4L, 5L, 6L}) EXPECT_TRUE(W()->Data(i)->Control->isEnabled()) << i;
+}
+
 TEST_F(UpdateWizard, AnEmptyListPassesToPageThree) {
     ProgramIni(QStringLiteral("[DEDovuz]\r\nupdatever=5.1.203\r\n"));
     ToPage2();
@@ -513,10 +555,11 @@ TEST_F(UpdateWizard, SetupStartsOnlyWithAGoodSignature) {
         if (!c.starts) TestEnv::Dialogs() << MB::IdOK;
         Finish();
         EXPECT_FALSE(W());
-        const QString setup = folder + QStringLiteral("/setup.bin");
         if (c.starts) {
-            EXPECT_EQ(launched, QStringList{setup});
-            EXPECT_TRUE(QFile::permissions(setup) & QFileDevice::ExeOwner);
+            ASSERT_EQ(launched.size(), 1);
+            EXPECT_EQ(QFileInfo(launched[0]).fileName(), QStringLiteral("setup.bin"));
+            EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
+            EXPECT_TRUE(QFile::permissions(launched[0]) & QFileDevice::ExeOwner);
             EXPECT_EQ(started, QList<long>{28});
             EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
         } else {
@@ -527,6 +570,85 @@ TEST_F(UpdateWizard, SetupStartsOnlyWithAGoodSignature) {
             EXPECT_EQ(shown[0].title, QStringLiteral("Update"));
             EXPECT_EQ(shown[0].text, sigFail);
             EXPECT_EQ(shown[0].flags, MB::Critical);
+        }
+    }
+}
+
+// What starts is a copy of the verified bytes in a private folder made for this start: a file
+// swapped in the download folder after the check is not what runs.
+TEST_F(UpdateWizard, TheStartedProgramIsTheVerifiedOne) {
+    const QString setup = folder + QStringLiteral("/setup.bin");
+    QByteArray ranBytes;
+    QFileDevice::Permissions folderMode;
+    UrlOpener::SetStartHook([&](const QString& program, const QStringList&, bool elevate) {
+        EXPECT_TRUE(elevate);
+        // Whoever can write the download folder swaps the file now, between check and start.
+        QFile::remove(setup);
+        WriteAll(setup, "#!/bin/sh\necho boese\n");
+        launched << program;
+        ranBytes = ReadAll(program);
+        folderMode = QFileInfo(QFileInfo(program).absolutePath()).permissions();
+        return true;
+    });
+    ToPage2();
+    Next();
+    ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
+    qobject_cast<QCheckBox*>(W()->Data(2)->Control)->setChecked(true);
+    Finish();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(ranBytes, SetupBytes);
+    EXPECT_EQ(QFileInfo(launched[0]).fileName(), QStringLiteral("setup.bin"));
+    EXPECT_NE(QFileInfo(launched[0]).absolutePath(), folder);
+    EXPECT_EQ(folderMode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                              QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_TRUE(QFileInfo(launched[0]).isExecutable());
+    EXPECT_EQ(started, QList<long>{28});
+}
+
+// The start through the password prompt: a dismissed or refused prompt starts nothing, the
+// program stays open and says so; a granted one starts the verified copy and the program ends.
+TEST_F(UpdateWizard, ADismissedPasswordPromptKeepsTheProgramOpen) {
+    UrlOpener::SetStartHook({});
+    const QString stub = TestEnv::Folder(QStringLiteral("bin")) + QStringLiteral("/pkexec");
+    const QString ran = TestEnv::Folder(QStringLiteral("bin")) + QStringLiteral("/ran.txt");
+    const struct {
+        const char* name;
+        QByteArray script;
+        bool starts;
+    } cases[] = {
+        {"dismissed", "#!/bin/sh\nexit 126\n", false},
+        {"not authorised", "#!/bin/sh\nexit 127\n", false},
+        {"granted", "#!/bin/sh\necho \"$1\" > '" + ran.toUtf8() + "'\nexec \"$@\"\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(stub, c.script);
+        QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString before = UrlOpener::SetElevationHelper(stub);
+        started.clear();
+        TestEnv::Dialogs().Clear();
+        QFile::remove(ran);
+        ToPage2();
+        Next();
+        ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
+        qobject_cast<QCheckBox*>(W()->Data(2)->Control)->setChecked(true);
+        if (!c.starts) TestEnv::Dialogs() << MB::IdOK;
+        Finish();
+        UrlOpener::SetElevationHelper(before);
+        EXPECT_FALSE(W());
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        if (c.starts) {
+            EXPECT_EQ(started, QList<long>{28});
+            EXPECT_TRUE(shown.empty());
+            const QString program = QString::fromUtf8(ReadAll(ran)).trimmed();
+            EXPECT_EQ(QFileInfo(program).fileName(), QStringLiteral("setup.bin"));
+            EXPECT_EQ(ReadAll(program), SetupBytes);
+        } else {
+            EXPECT_EQ(started, QList<long>{2});
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, QStringLiteral("Update"));
+            EXPECT_EQ(shown[0].text, QStringLiteral("Das Update wurde nicht gestartet, weil die Anmeldung mit administrativen "
+                                                    "Rechten abgebrochen oder abgelehnt wurde. Das Programm bleibt geöffnet."));
         }
     }
 }
@@ -543,7 +665,9 @@ TEST_F(UpdateWizard, SetupNamedInCapitalsIsFoundWithoutRegardToCase) {
     EXPECT_EQ(box->text(), QStringLiteral("Update \"SETUP.BIN\" jetzt starten"));
     box->setChecked(true);
     Finish();
-    EXPECT_EQ(launched, QStringList{folder + QStringLiteral("/setup.bin")});
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(QFileInfo(launched[0]).fileName(), QStringLiteral("setup.bin"));
+    EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
     EXPECT_EQ(started, QList<long>{28});
 }
 
