@@ -129,6 +129,13 @@ public:
 
     // The dictionary of a drop or paste (pure): TargetDir, Files, DropEffect, Silent when silent.
     static ArgDictPtr MakeDropArgs(const QString& targetDir, const QStringList& files, int dropEffect, bool silent);
+    // The dictionary of a paste (pure): as a drop's, and Kopieren: a paste after a copy copies,
+    // one after a cut (effect 2) moves.
+    static ArgDictPtr MakePasteArgs(const QString& targetDir, const QStringList& files, int effect);
+    // What the receiver of a drop did, as it left it in the dictionary under "DoneEffect": 0
+    // nothing arrived, 1 copied, 2 moved (every file, none kept at its source). A receiver that
+    // says nothing (a wizard that asks first) counts as a copy: the source keeps its files.
+    static int DoneEffect(const ArgDictPtr& args);
     // The local files of drag data or the clipboard, and the effect its source offers (2 when
     // the desktop marks it cut, else 1).
     static QStringList LocalFiles(const QMimeData* data);
@@ -137,6 +144,7 @@ public:
     static QMimeData* FileMimeData(const QStringList& files, bool cut);
 
 Q_SIGNALS:
+    // Files to add; a receiver may leave "DoneEffect" in Args (see DoneEffect).
     void AddRequest(ArgDictPtr& Args);
     void ScanRequest();
     void RefreshNeeded(const QVariant& Value);
