@@ -5,7 +5,9 @@
 // views, orientation, refresh and the owner's own commands), takes files dropped on it and lets
 // files be dragged out. What it cannot do itself (adding, scanning, signing, the owner's
 // commands) it asks for through its signals; the argument dictionary of AddRequest has the keys
-// "TargetDir", "Files", "DropEffect" and, for a drop with the left button, "Silent" = "-1".
+// "TargetDir", "Files", "DropEffect", for a drop with the left button "Silent" = "-1", and for a
+// paste "Kopieren" (false after a cut). A drop is answered with the "DoneEffect" its receiver
+// leaves in the dictionary.
 //
 // tlDoku.cpp: list, views, settings, commands and menus; tlDokuTransfer.cpp: drag, drop,
 // clipboard and printing.

@@ -318,6 +318,12 @@ TEST_F(FolderTree, ContextMenuFollowsChildrenAndClipboard) {
     EXPECT_EQ(args->Item(QStringLiteral("Files")).toStringList(), QStringList{file});
     EXPECT_EQ(args->Item(QStringLiteral("DropEffect")).toInt(), 2);
     EXPECT_FALSE(args->Exists(QStringLiteral("Silent")));
+    // Cut files move; copied files are copied.
+    EXPECT_EQ(args->Item(QStringLiteral("Kopieren")), QVariant(false));
+    QApplication::clipboard()->setMimeData(tlDoku::FileMimeData({file}, false));
+    menuOn(QStringLiteral("RS1S2"), Qt::RightButton, 3);
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[1].args.value<ArgDictPtr>()->Item(QStringLiteral("Kopieren")), QVariant(true));
     // The left button and a click beside all nodes show no menu.
     spy->items.clear();
     w->TreeMouseUp(Qt::LeftButton, tree->visualItemRect(w->NodeOf(QStringLiteral("R"))).center());
