@@ -73,6 +73,7 @@ frmShowDoku::frmShowDoku(QWidget* parent) : QWidget(parent) {
     m_cmd.push_back(close);
     connect(close, &QPushButton::clicked, this, [this] { cmdButton_Click(0); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ShowNode(node); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &frmShowDoku::TreeSelectionMoved);
     // The width the user gives the tree is the one kept; a window too narrow for it only
     // narrows it while it is that narrow.
     connect(m_container, &QSplitter::splitterMoved, this, [this](int pos, int) { m_treeWidth = Units::PixelsToTwipsX(pos); });
@@ -84,6 +85,9 @@ frmShowDoku::~frmShowDoku() {
     if (m_loaded) {
         m_unloading = true;
         Unload();
+    } else {
+        // A window that never loaded closes its wizard too.
+        CloseAssi();
     }
     Windows().removeAll(QPointer<frmShowDoku>(this));
     Windows().removeAll(QPointer<frmShowDoku>());
@@ -111,8 +115,9 @@ QString frmShowDoku::DefaultVersion() {
 long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
     m_progID = progID;
     m_fronted = nullptr;
-    if (args && args->Exists(QStringLiteral("Add"))) AddDoc(args);
-    // One window per record: the same caption over the same folder.
+    const bool add = args && args->Exists(QStringLiteral("Add"));
+    // One window per record: the same caption over the same folder. The documents to add go to
+    // that window: this one does not show, and a wizard of its own would outlive it.
     const QString folder = SameFolderKey(m_documentBase);
     for (frmShowDoku* w : OpenWindows()) {
         if (w == this) continue;
@@ -120,9 +125,11 @@ long frmShowDoku::Go(long progID, const ArgDictPtr& args) {
             MdiFrame::Show(w);
             w->OuterWindow()->raise();
             m_fronted = w;
+            if (add) w->AddDoc(args);
             return 0;
         }
     }
+    if (add) AddDoc(args);
     setWindowTitle(m_title);
     setProperty("HelpContextID", qlonglong(progID));
     m_doku->setProperty("HelpContextID", qlonglong(60040));
@@ -384,13 +391,7 @@ void frmShowDoku::Unload() {
     write("DokView", QString::number(m_doku->View()));
     if (m_typ != 0 && m_tree->currentItem()) write("ActiveNode", m_tree->currentItem()->data(0, KeyRole).toString());
     m_datenBank.reset();
-    if (m_assi) {
-        frmTLAssistent* assi = m_assi;
-        m_assi = nullptr;
-        disconnect(assi, nullptr, this, nullptr);
-        assi->Schliessen();
-        assi->deleteLater();
-    }
+    CloseAssi();
     m_owner = nullptr;
     m_targetRecord.reset();
     m_loaded = false;
@@ -399,6 +400,15 @@ void frmShowDoku::Unload() {
     SubClass::DetachForm(this);
     MdiFrame::Leave(this);
     if (m_deleteOnUnload) deleteLater();
+}
+
+void frmShowDoku::CloseAssi() {
+    if (!m_assi) return;
+    frmTLAssistent* assi = m_assi;
+    m_assi = nullptr;
+    disconnect(assi, nullptr, this, nullptr);
+    assi->Schliessen();
+    assi->deleteLater();
 }
 
 QObject* frmShowDoku::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/DbTypes.h"
 #include "shell/IShellChild.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -185,12 +186,16 @@ private:
     bool BuildTree();
     void InsertFolder(QTreeWidgetItem* parent, const QString& folder);
     void SelectStartNode();
+    // The selected picture moves with the selection.
+    void TreeSelectionMoved(QTreeWidgetItem* now, QTreeWidgetItem* before);
     void ShowNode(QTreeWidgetItem* node);
     void PasteInto(QTreeWidgetItem* node);
     // Drag and drop on the tree.
     bool TreeDrag(QEvent* e);
     void timDragging_Timer();
-    void DoInsert(QTreeWidgetItem* item, const QStringList& files, int dropEffect, bool silent);
+    // Hands files to the add path (a paste copies or moves as the clipboard says); what was
+    // done, as tlDoku::DoneEffect reads it.
+    int DoInsert(QTreeWidgetItem* item, const QStringList& files, int dropEffect, bool silent, bool paste);
     void SetDropHighlight(QTreeWidgetItem* node);
     // The document control's events.
     void ConnectDoku();
@@ -201,12 +206,15 @@ private:
     void AddDoc(const ArgDictPtr& args);
     void ExtractArgs(const ArgDictPtr& args);
     void InitAssi();
-    void SaveData();
+    // The transfer; what was done: 0 nothing arrived, 2 every file moved, else 1.
+    int SaveData();
     void Assi_LoadPage(long page, QString& titel, QString& hilfe);
     void Assi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr);
     void Assi_SaveResults(long page);
     void Assi_Ready();
     void Assi_AssTerminate();
+    // Closes and releases an open wizard.
+    void CloseAssi();
     void LoadDetailPage(QString& titel);
     void ValidateDetailPage(bool& cancel, QString& msg, long& errObjNr);
     QString NameWithExtension(const QString& value) const;
@@ -238,6 +246,8 @@ private:
     bool m_copyMode = false, m_silentAdd = false;
     QString m_targetFolder, m_dialogFolder, m_newFileName;
     long m_stepCount = 1, m_recordPage = 0, m_detailPage = 1;
+    // The pictures of the tree's nodes: normal and selected.
+    QIcon m_nodeIcon, m_selectedIcon;
 
     // Controls.
     tlDoku* m_doku;

@@ -108,7 +108,7 @@ void frmShowDoku::ExtractArgs(const ArgDictPtr& args) {
         const QString from = m_docFile.isEmpty() ? QString() : RootOf(m_docFile);
         m_copyMode = from.toUpper() != compareRoot.toUpper();
     }
-    if (m_silentAdd) SaveData();
+    if (m_silentAdd) args->Set(QStringLiteral("DoneEffect"), SaveData());
     else InitAssi();
 }
 
@@ -260,7 +260,7 @@ void frmShowDoku::Assi_AssTerminate() {
     w->deleteLater();
 }
 
-void frmShowDoku::SaveData() {
+int frmShowDoku::SaveData() {
     struct Item {
         QString source, name;
     };
@@ -271,6 +271,7 @@ void frmShowDoku::SaveData() {
         items.push_back({m_docFile, m_newFileName.isEmpty() ? QFileInfo(m_docFile).fileName() : m_newFileName});
     }
     QStringList failed, kept;
+    int arrived = 0;
     const QString folder = TLPath::Native(m_targetFolder);
     for (const Item& item : items) {
         // A name handed in with a list or a drop is a name only, never a path.
@@ -280,11 +281,13 @@ void frmShowDoku::SaveData() {
             failed << QFileInfo(item.source).fileName();
             continue;
         }
+        ++arrived;
         if (out.sourceKept) kept << QFileInfo(item.source).fileName();
         Q_EMIT Added(out.target);
     }
     m_doku->Refresh();
-    if (failed.isEmpty() && kept.isEmpty()) return;
+    const int done = arrived == 0 ? 0 : (!m_copyMode && failed.isEmpty() && kept.isEmpty() ? 2 : 1);
+    if (failed.isEmpty() && kept.isEmpty()) return done;
     QString text;
     if (!failed.isEmpty()) text = QStringLiteral("Folgende Dateien konnten nicht übernommen werden:\r") + failed.join(QLatin1Char('\r'));
     if (!kept.isEmpty()) {
@@ -293,4 +296,5 @@ void frmShowDoku::SaveData() {
                 kept.join(QLatin1Char('\r'));
     }
     Common().MsgBox(text, MB::Information, AddTitle);
+    return done;
 }

@@ -33,6 +33,8 @@ void frmShowDoku::tlDoku_AddRequest(ArgDictPtr& args) {
 
 void frmShowDoku::AddDoc(const ArgDictPtr& args) {
     if (m_assi) {
+        // The request is dropped: nothing is added.
+        if (args) args->Set(QStringLiteral("DoneEffect"), 0);
         m_assi->Show();
         Common().SafeSetFocus(m_assi);
         return;

@@ -58,8 +58,8 @@ bool frmShowDoku::TreeDrag(QEvent* e) {
             DropArgs::Answer(*d, 0);
             return true;
         }
-        DropArgs::Answer(*d, 2);
-        DoInsert(target, files, 2, m_dragButton != 2);
+        // The source is told what was done: a move lets it drop its files, a copy keeps them.
+        DropArgs::Answer(*d, DoInsert(target, files, 2, m_dragButton != 2, false));
         SetDropHighlight(nullptr);
         return true;
     }
@@ -130,11 +130,13 @@ void frmShowDoku::dropEvent(QDropEvent* e) {
 void frmShowDoku::PasteInto(QTreeWidgetItem* node) {
     QStringList files;
     long effect = 1;
-    if (Common().ClipboardFiles(files, effect) > 0) DoInsert(node, files, int(effect), false);
+    if (Common().ClipboardFiles(files, effect) > 0) DoInsert(node, files, int(effect), false, true);
 }
 
-void frmShowDoku::DoInsert(QTreeWidgetItem* item, const QStringList& files, int dropEffect, bool silent) {
-    ArgDictPtr args = tlDoku::MakeDropArgs(UseDir(item), files, dropEffect, silent);
+int frmShowDoku::DoInsert(QTreeWidgetItem* item, const QStringList& files, int dropEffect, bool silent, bool paste) {
+    ArgDictPtr args = paste ? tlDoku::MakePasteArgs(UseDir(item), files, dropEffect)
+                            : tlDoku::MakeDropArgs(UseDir(item), files, dropEffect, silent);
     if (m_addID != 0) TLStart::StartProgID(m_addID, QVariant::fromValue(args));
     else AddDoc(args);
+    return tlDoku::DoneEffect(args);
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
@@ -49,7 +50,10 @@ void frmShowDoku::InsertFolder(QTreeWidgetItem* parent, const QString& folder) {
         ++n;
         QTreeWidgetItem* child = NewNode(relation + QStringLiteral("S") + QString::number(n), name);
         parent->addChild(child);
-        InsertFolder(child, QDir(folder).filePath(name));
+        // A link to a folder shows as a node of its own but is not descended into: it may lead
+        // back up the tree and never end.
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isSymLink()) InsertFolder(child, path);
     }
 }
 
@@ -62,21 +66,23 @@ QTreeWidgetItem* frmShowDoku::NodeOf(const QString& key) const {
 }
 
 void frmShowDoku::SelectStartNode() {
-    const QIcon normal(Common().LoadRtmPicture(16007));
+    m_nodeIcon = QIcon(Common().LoadRtmPicture(16007));
+    m_selectedIcon = QIcon(Common().LoadRtmPicture(16006));
     QTreeWidgetItemIterator it(m_tree);
-    for (; *it; ++it) (*it)->setIcon(0, normal);
+    for (; *it; ++it) (*it)->setIcon(0, m_nodeIcon);
     QTreeWidgetItem* node = NodeOf(Common().RegRead(RegRoot::CurrentUser, m_registryName, QStringLiteral("ActiveNode")));
     if (!node) node = m_tree->topLevelItem(0);
     if (!node) return;
     for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     m_tree->scrollToItem(node);
     m_tree->setCurrentItem(node);
-    const QIcon selected(Common().LoadRtmPicture(16006));
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [normal, selected](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        if (before) before->setIcon(0, normal);
-        if (now) now->setIcon(0, selected);
-    }, Qt::UniqueConnection);
-    node->setIcon(0, selected);
+    node->setIcon(0, m_selectedIcon);
+}
+
+void frmShowDoku::TreeSelectionMoved(QTreeWidgetItem* now, QTreeWidgetItem* before) {
+    if (m_selectedIcon.isNull()) return;
+    if (before) before->setIcon(0, m_nodeIcon);
+    if (now) now->setIcon(0, m_selectedIcon);
 }
 
 QString frmShowDoku::UseDir(QTreeWidgetItem* node) const {

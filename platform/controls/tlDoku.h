@@ -5,7 +5,9 @@
 // views, orientation, refresh and the owner's own commands), takes files dropped on it and lets
 // files be dragged out. What it cannot do itself (adding, scanning, signing, the owner's
 // commands) it asks for through its signals; the argument dictionary of AddRequest has the keys
-// "TargetDir", "Files", "DropEffect" and, for a drop with the left button, "Silent" = "-1".
+// "TargetDir", "Files", "DropEffect", for a drop with the left button "Silent" = "-1", and for a
+// paste "Kopieren" (false after a cut). A drop is answered with the "DoneEffect" its receiver
+// leaves in the dictionary.
 //
 // tlDoku.cpp: list, views, settings, commands and menus; tlDokuTransfer.cpp: drag, drop,
 // clipboard and printing.
@@ -129,6 +131,13 @@ public:
 
     // The dictionary of a drop or paste (pure): TargetDir, Files, DropEffect, Silent when silent.
     static ArgDictPtr MakeDropArgs(const QString& targetDir, const QStringList& files, int dropEffect, bool silent);
+    // The dictionary of a paste (pure): as a drop's, and Kopieren: a paste after a copy copies,
+    // one after a cut (effect 2) moves.
+    static ArgDictPtr MakePasteArgs(const QString& targetDir, const QStringList& files, int effect);
+    // What the receiver of a drop did, as it left it in the dictionary under "DoneEffect": 0
+    // nothing arrived, 1 copied, 2 moved (every file, none kept at its source). A receiver that
+    // says nothing (a wizard that asks first) counts as a copy: the source keeps its files.
+    static int DoneEffect(const ArgDictPtr& args);
     // The local files of drag data or the clipboard, and the effect its source offers (2 when
     // the desktop marks it cut, else 1).
     static QStringList LocalFiles(const QMimeData* data);
@@ -137,6 +146,7 @@ public:
     static QMimeData* FileMimeData(const QStringList& files, bool cut);
 
 Q_SIGNALS:
+    // Files to add; a receiver may leave "DoneEffect" in Args (see DoneEffect).
     void AddRequest(ArgDictPtr& Args);
     void ScanRequest();
     void RefreshNeeded(const QVariant& Value);

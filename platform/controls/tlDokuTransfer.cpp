@@ -33,6 +33,17 @@ ArgDictPtr tlDoku::MakeDropArgs(const QString& targetDir, const QStringList& fil
     return args;
 }
 
+ArgDictPtr tlDoku::MakePasteArgs(const QString& targetDir, const QStringList& files, int effect) {
+    ArgDictPtr args = MakeDropArgs(targetDir, files, effect, false);
+    args->Set(QStringLiteral("Kopieren"), effect != 2);
+    return args;
+}
+
+int tlDoku::DoneEffect(const ArgDictPtr& args) {
+    if (!args || !args->Exists(QStringLiteral("DoneEffect"))) return 1;
+    return args->Item(QStringLiteral("DoneEffect")).toInt();
+}
+
 QStringList tlDoku::LocalFiles(const QMimeData* data) {
     QStringList files;
     if (!data || !data->hasUrls()) return files;
@@ -74,7 +85,7 @@ bool tlDoku::Paste() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     const QStringList files = LocalFiles(data);
     if (files.isEmpty() || m_path.isEmpty()) return false;
-    ArgDictPtr args = MakeDropArgs(m_path, files, OfferedEffect(data), false);
+    ArgDictPtr args = MakePasteArgs(m_path, files, OfferedEffect(data));
     Q_EMIT AddRequest(args);
     return true;
 }
@@ -136,9 +147,10 @@ bool tlDoku::HandleDrag(QEvent* e) {
     // A drop with the right button asks first; any other button adds at once.
     const bool right = d->buttons() & Qt::RightButton;
     const QStringList files = LocalFiles(d->mimeData());
-    DropArgs::Answer(*d, 1);
     ArgDictPtr args = MakeDropArgs(m_path, files, 2, !right);
     Q_EMIT AddRequest(args);
+    // The source is told what was done: a move lets it drop its files, a copy keeps them.
+    DropArgs::Answer(*d, DoneEffect(args));
     return true;
 }
 

@@ -141,8 +141,8 @@ TEST_F(TLDatenbankenHeim, DocumentFolderIsMadeOnceAndStaysInsideTheDataFolder) {
     c->Verzeichniserzeugung(w, QStringLiteral("17"), 1);
     EXPECT_EQ(w, v);
     EXPECT_TRUE(QFileInfo::exists(v + QStringLiteral("/Brief.txt")));
-    // A number that would climb out of its folder is one folder name.
-    const std::pair<const char*, const char*> faelle[] = {{"../x", "Kinder/.._x"}, {"..", "Kinder/_"}, {"a\\b", "Kinder/a_b"}, {"", "Kinder/_"}};
+    // A number that would climb out of its folder is one folder name of its own.
+    const std::pair<const char*, const char*> faelle[] = {{"../x", "Kinder/..%2Fx"}, {"..", "Kinder/%2E%2E"}, {"a\\b", "Kinder/a%5Cb"}, {"", "Kinder/%"}};
     for (const auto& [nummer, erwartet] : faelle) {
         QString p = QStringLiteral("Kinder");
         c->Verzeichniserzeugung(p, QString::fromUtf8(nummer), 1);

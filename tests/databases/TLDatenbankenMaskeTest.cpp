@@ -556,7 +556,7 @@ TEST_F(DatenbankMaske, DocumentsButtonMakesTheRecordFolderAndOpensItsDocuments) 
     EXPECT_EQ(aufrufe[1].titel, QStringLiteral("4 Chor"));
     EXPECT_EQ(aufrufe[1].wort, QStringLiteral("Gruppen"));
     EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/4")).isDir());
-    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/.._x")).isDir());
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/..%2Fx")).isDir());
     EXPECT_FALSE(QFileInfo::exists(TLStart::WorkDir + QStringLiteral("/Dokumente/x")));
 }
 

@@ -79,19 +79,24 @@ protected:
         Flush();
         return DokumentAssistent() ? DokumentAssistent()->lblInfo(1)->text() : QString();
     }
-    // Drag events as the desktop sends them to a target widget.
-    static void DragOnto(QWidget* target, const QPoint& at, const QStringList& files, Qt::MouseButtons buttons, bool drop) {
+    // Drag events as the desktop sends them to a target widget; the drop's answer to the source
+    // (IgnoreAction when refused or not dropped).
+    static Qt::DropAction DragOnto(QWidget* target, const QPoint& at, const QStringList& files, Qt::MouseButtons buttons, bool drop) {
         QMimeData* data = tlDoku::FileMimeData(files, false);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &move);
+        Qt::DropAction answer = Qt::IgnoreAction;
         if (drop) {
             QDropEvent d(at, Qt::CopyAction | Qt::MoveAction, data, buttons, Qt::NoModifier);
+            d.setAccepted(false);
             QCoreApplication::sendEvent(target, &d);
+            if (d.isAccepted()) answer = d.dropAction();
         }
         delete data;
         Flush();
+        return answer;
     }
 
     QString base = TestEnv::Folder(QStringLiteral("Dokumente/Velinor/Dokumente/Gruppen/17"));
@@ -444,6 +449,71 @@ TEST_F(AddDocuments, GoWithAddAddsFirstAndClosingTheWindowClosesItsWizard) {
     Flush();
     EXPECT_FALSE(DokumentAssistent());
     EXPECT_FALSE(w->Assi());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddDocuments, ADropIsAnsweredWithWhatWasDone) {
+    for (const char* f : {"Akten", "Bilder"}) QDir().mkpath(base + QLatin1Char('/') + QLatin1String(f));
+    Open(1);
+    QTreeWidget* tree = w->tvOrdner();
+    QWidget* list = w->Doku()->CurrentView()->viewport();
+    const QPoint onAkten = tree->visualItemRect(w->NodeOf(QStringLiteral("RS1"))).center();
+    struct Case {
+        const char* what;
+        bool onTree;
+        int files;
+        Qt::MouseButtons button;
+        Qt::DropAction answer;
+        bool sourcesStay;
+    };
+    // One file from the same disk is moved, several files are copied, a right-button drop asks
+    // first (nothing done yet: the source keeps its files).
+    const std::vector<Case> cases{
+        {"list, one file", false, 1, Qt::LeftButton, Qt::MoveAction, false},
+        {"list, two files", false, 2, Qt::LeftButton, Qt::CopyAction, true},
+        {"tree, one file", true, 1, Qt::LeftButton, Qt::MoveAction, false},
+        {"tree, two files", true, 2, Qt::LeftButton, Qt::CopyAction, true},
+        {"tree, right button", true, 1, Qt::RightButton, Qt::CopyAction, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        QStringList files;
+        for (int i = 0; i < c.files; ++i) files << Source(QStringLiteral("Datei%1.txt").arg(++n));
+        const Qt::DropAction answer = DragOnto(c.onTree ? tree->viewport() : list, c.onTree ? onAkten : QPoint(20, 20), files, c.button, true);
+        EXPECT_EQ(answer, c.answer) << c.what;
+        for (const QString& f : files) EXPECT_EQ(QFileInfo::exists(f), c.sourcesStay) << c.what;
+        if (DokumentAssistent()) {
+            DokumentAssistent()->close();
+            Flush();
+        }
+    }
+    // Nothing arrived (the target is a file): the drop is refused.
+    w->Doku()->SetPath(TestEnv::Home() + QStringLiteral("/keinOrdner"));
+    WriteFile(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    EXPECT_EQ(DragOnto(list, QPoint(20, 20), {Source(QStringLiteral("Rest.txt"))}, Qt::LeftButton, true), Qt::IgnoreAction);
+}
+
+TEST_F(AddDocuments, GoWithAddOnAnOpenRecordGivesTheWizardToItsWindow) {
+    Open();
+    const QString file = Source(QStringLiteral("Angebot.pdf"));
+    auto* second = new frmShowDoku;
+    second->SetTitle(w->Title());
+    second->SetDocumentBase(base);
+    second->Go(0, Args({{"Add", 1}, {"Doc", file}, {"TargetDir", target}}));
+    EXPECT_EQ(second->FrontedWindow(), w.data());
+    delete second;
+    Flush();
+    // The wizard belongs to the window that shows and finishes its work.
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(w->Assi(), DokumentAssistent());
+    EXPECT_EQ(Next(), QString());
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Angebot.pdf")), QByteArray("Inhalt"));
+    EXPECT_EQ(AddedPaths(), QStringList{target + QStringLiteral("/Angebot.pdf")});
 }
 
 }  // namespace

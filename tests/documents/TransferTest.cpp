@@ -7,6 +7,8 @@
 #include "platform/FreePath.h"
 #include "platform/tlrtm/print/PdfFileName.h"
 
+#include <QSet>
+
 #include <cerrno>
 
 namespace {
@@ -46,12 +48,12 @@ TEST(DocumentFolder, RecordTextsStayOneSegmentInsideTheDatabaseFolder) {
     };
     const std::vector<Case> cases{
         {QStringLiteral("Gruppen"), QStringLiteral("17"), QStringLiteral("Dokumente/Gruppen/17")},
-        {QStringLiteral("Gruppen"), QStringLiteral("../x"), QStringLiteral("Dokumente/Gruppen/.._x")},
-        {QStringLiteral("Gruppen"), QStringLiteral(".."), QStringLiteral("Dokumente/Gruppen/_")},
-        {QStringLiteral("Gruppen"), QStringLiteral("a\\b"), QStringLiteral("Dokumente/Gruppen/a_b")},
-        {QStringLiteral("Gruppen"), QStringLiteral(""), QStringLiteral("Dokumente/Gruppen/_")},
-        {QStringLiteral("../Gruppen"), QStringLiteral("1"), QStringLiteral("Dokumente/.._Gruppen/1")},
-        {QStringLiteral("Hvadress"), QStringLiteral("Meier\nBad"), QStringLiteral("Dokumente/Hvadress/Meier_Bad")},
+        {QStringLiteral("Gruppen"), QStringLiteral("../x"), QStringLiteral("Dokumente/Gruppen/..%2Fx")},
+        {QStringLiteral("Gruppen"), QStringLiteral(".."), QStringLiteral("Dokumente/Gruppen/%2E%2E")},
+        {QStringLiteral("Gruppen"), QStringLiteral("a\\b"), QStringLiteral("Dokumente/Gruppen/a%5Cb")},
+        {QStringLiteral("Gruppen"), QStringLiteral(""), QStringLiteral("Dokumente/Gruppen/%")},
+        {QStringLiteral("../Gruppen"), QStringLiteral("1"), QStringLiteral("Dokumente/..%2FGruppen/1")},
+        {QStringLiteral("Hvadress"), QStringLiteral("Meier\nBad"), QStringLiteral("Dokumente/Hvadress/Meier%0ABad")},
     };
     for (const Case& c : cases) {
         const QString folder = DocumentFolder::OfRecord(work, c.word, c.key);
@@ -60,9 +62,61 @@ TEST(DocumentFolder, RecordTextsStayOneSegmentInsideTheDatabaseFolder) {
     }
     const QString base = DocumentFolder::OfRecord(work, QStringLiteral("Gruppen"), QStringLiteral("17"));
     EXPECT_EQ(DocumentFolder::Beside(base, QStringLiteral("18")), work + QStringLiteral("/Dokumente/Gruppen/18"));
-    EXPECT_EQ(DocumentFolder::Beside(base, QStringLiteral("../../x")), work + QStringLiteral("/Dokumente/Gruppen/.._.._x"));
+    EXPECT_EQ(DocumentFolder::Beside(base, QStringLiteral("../../x")), work + QStringLiteral("/Dokumente/Gruppen/..%2F..%2Fx"));
     EXPECT_TRUE(DocumentFolder::Create(base + QStringLiteral("/a/b")));
     EXPECT_TRUE(QFileInfo(base + QStringLiteral("/a/b")).isDir());
+}
+
+TEST(DocumentFolder, EveryKeyItsOwnFolderAndEarlierFoldersOnlyForTheirKey) {
+    const QString work = TestEnv::Folder(QStringLiteral("schluessel"));
+    const QString words = work + QStringLiteral("/Dokumente/Gruppen/");
+    struct Case {
+        QString key, name;
+    };
+    // Keys that the earlier cleaning put into one folder each get their own; a plain key keeps
+    // its name.
+    const std::vector<Case> cases{
+        {QStringLiteral("12/3"), QStringLiteral("12%2F3")}, {QStringLiteral("12_3"), QStringLiteral("12_3")},
+        {QStringLiteral("17"), QStringLiteral("17")},       {QStringLiteral(" 17"), QStringLiteral("%2017")},
+        {QStringLiteral("17 "), QStringLiteral("17%20")},   {QStringLiteral(".."), QStringLiteral("%2E%2E")},
+        {QStringLiteral("."), QStringLiteral("%2E")},       {QStringLiteral(""), QStringLiteral("%")},
+        {QStringLiteral("_"), QStringLiteral("_")},         {QStringLiteral("50%"), QStringLiteral("50%25")},
+        {QStringLiteral("12%2F3"), QStringLiteral("12%252F3")}, {QStringLiteral("a\\b"), QStringLiteral("a%5Cb")},
+        {QStringLiteral("Köln	"), QStringLiteral("Köln%09")}, {QStringLiteral(" x"), QStringLiteral("%C2%A0x")},
+    };
+    QSet<QString> folders;
+    for (const Case& c : cases) {
+        const QString folder = DocumentFolder::OfRecord(work, QStringLiteral("Gruppen"), c.key);
+        EXPECT_EQ(folder, words + c.name) << c.key.toStdString();
+        folders << folder;
+        bool ok = false;
+        EXPECT_EQ(DocumentFolder::TextOf(c.name, &ok), c.key);
+        EXPECT_TRUE(ok) << c.name.toStdString();
+    }
+    EXPECT_EQ(folders.size(), qsizetype(cases.size()));
+    for (const char* name : {"%2", "%zz", "a%2e", "%41"}) {
+        bool ok = true;
+        DocumentFolder::TextOf(QString::fromLatin1(name), &ok);
+        EXPECT_FALSE(ok) << name;
+    }
+
+    // Folders made by the earlier cleaning: "12_3" (also where "12/3" went), "17" (also " 17"),
+    // "_" (also "", "." and ".."), "50%" and "12%2F3" (a key written so).
+    for (const char* old : {"12_3", "17", "_", "50%", "12%2F3"}) QDir().mkpath(words + QLatin1String(old));
+    const std::vector<Case> found{
+        {QStringLiteral("12_3"), QStringLiteral("12_3")},   {QStringLiteral("17"), QStringLiteral("17")},
+        {QStringLiteral("_"), QStringLiteral("_")},         {QStringLiteral("50%"), QStringLiteral("50%")},
+        // Shared earlier folders stay with the key of that name; a key that only the cleaning
+        // led there gets its own.
+        {QStringLiteral("12/3"), QStringLiteral("12%2F3")}, {QStringLiteral(" 17"), QStringLiteral("%2017")},
+        {QStringLiteral(".."), QStringLiteral("%2E%2E")},   {QStringLiteral(""), QStringLiteral("%")},
+        // "12%2F3" is now the folder of "12/3": its earlier folder is not taken for it.
+        {QStringLiteral("12%2F3"), QStringLiteral("12%252F3")},
+    };
+    for (const Case& c : found) EXPECT_EQ(DocumentFolder::OfRecord(work, QStringLiteral("Gruppen"), c.key), words + c.name) << c.key.toStdString();
+    // Once the new folder exists it is the one.
+    QDir().mkpath(words + QStringLiteral("50%25"));
+    EXPECT_EQ(DocumentFolder::OfRecord(work, QStringLiteral("Gruppen"), QStringLiteral("50%")), words + QStringLiteral("50%25"));
 }
 
 class Transfer : public testing::Test {

@@ -11,6 +11,8 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -115,12 +117,93 @@ TEST_F(Entry, RecordFolderWindowPerRecordAndClosingWithTheDatabaseWindow) {
 
     // A key that tries to leave the database's folder stays inside it.
     DocumentsButton(QStringLiteral("../x"), QStringLiteral("Böse"));
-    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/.._x")).isDir());
+    EXPECT_TRUE(QFileInfo(TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/..%2Fx")).isDir());
     EXPECT_FALSE(QFileInfo::exists(TLStart::WorkDir + QStringLiteral("/Dokumente/x")));
     EXPECT_EQ(OpenCaptions(), QStringList{QStringLiteral("Dokumente zu ../x Böse")});
     // The window outlives the entry that opened it.
     DocumentsButton(QStringLiteral("18"), QStringLiteral("Orchester"));
     EXPECT_EQ(OpenCaptions().size(), 2);
+}
+
+TEST_F(Entry, EachRecordItsOwnFolderAndAnEarlierFolderStillOpensForItsKey) {
+    // Folders and documents that the earlier cleaning of keys made.
+    const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
+    for (const char* old : {"12_3", "17", "_", "50%"}) WriteFile(words + QLatin1String(old) + QStringLiteral("/alt.txt"), old);
+    struct Case {
+        QString key, folder;
+        QByteArray shown;  // the earlier document the window shows, empty: none
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("12/3"), QStringLiteral("12%2F3"), {}}, {QStringLiteral("12_3"), QStringLiteral("12_3"), "12_3"},
+        {QStringLiteral("17"), QStringLiteral("17"), "17"},     {QStringLiteral(" 17"), QStringLiteral("%2017"), {}},
+        {QStringLiteral(".."), QStringLiteral("%2E%2E"), {}},   {QStringLiteral(""), QStringLiteral("%"), {}},
+        {QStringLiteral("50%"), QStringLiteral("50%"), "50%"},
+    };
+    for (const Case& c : cases) {
+        frmShowDoku* form = DocumentsButton(c.key, QStringLiteral("Gruppe"))->DokuForm();
+        ASSERT_TRUE(form && form->Shown()) << c.key.toStdString();
+        EXPECT_EQ(form->Doku()->Path(), words + c.folder) << c.key.toStdString();
+        EXPECT_EQ(form->Doku()->FileNames(), c.shown.isEmpty() ? QStringList() : QStringList{QStringLiteral("alt.txt")}) << c.key.toStdString();
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(ReadFile(words + c.folder + QStringLiteral("/alt.txt")), c.shown);
+        }
+    }
+    // Seven records, seven windows over seven folders.
+    QSet<QString> folders;
+    for (frmShowDoku* w : frmShowDoku::OpenWindows()) folders << w->Doku()->Path();
+    EXPECT_EQ(frmShowDoku::OpenWindows().size(), 7);
+    EXPECT_EQ(folders.size(), 7);
+    if (qEnvironmentVariableIsSet("VELINOR_SHOTS")) {
+        for (frmShowDoku* w : frmShowDoku::OpenWindows())
+            if (w->Doku()->Path() == words + QStringLiteral("50%"))
+                w->grab().save(qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/doku-earlier-folder.png"));
+    }
+}
+
+TEST_F(Entry, CopyOrCutInOneRecordAndPasteInAnother) {
+    MenuSpyScope spy;
+    const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
+    WriteFile(words + QStringLiteral("17/Brief.pdf"), "Brief");
+    WriteFile(words + QStringLiteral("17/Rechnung.pdf"), "Rechnung");
+    frmShowDoku* first = DocumentsButton(QStringLiteral("17"), QStringLiteral("Chor"))->DokuForm();
+    std::unique_ptr<IShowDoku> keep = std::move(dokumente);
+    frmShowDoku* second = DocumentsButton(QStringLiteral("18"), QStringLiteral("Orchester"))->DokuForm();
+    ASSERT_TRUE(first && second && first != second);
+    struct Case {
+        const char* file;
+        const char* command;
+        int option;  // what the wizard offers: 1 move, 2 copy
+        bool staysInFirst;
+    };
+    for (const Case& c : {Case{"Brief.pdf", "&Kopieren", 2, true}, Case{"Rechnung.pdf", "A&usschneiden", 1, false}}) {
+        SCOPED_TRACE(c.command);
+        const QString name = QString::fromLatin1(c.file);
+        first->Doku()->Refresh();
+        ASSERT_TRUE(first->Doku()->Select(name));
+        spy->Clear();
+        *spy << QString::fromLatin1(c.command);
+        first->Doku()->ShowContextMenu(QPoint(5, 5));
+        *spy << QStringLiteral("&Einfügen");
+        second->Doku()->ShowContextMenu(QPoint(5, 5));
+        Flush();
+        frmTLAssistent* assi = DokumentAssistent();
+        ASSERT_TRUE(assi);
+        EXPECT_EQ(assi->Wert(3), c.option);
+        if (qEnvironmentVariableIsSet("VELINOR_SHOTS"))
+            assi->grab().save(qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/paste-%1.png").arg(c.option));
+        // Finish with what the wizard offers.
+        assi->MainButton(1)->click();
+        Flush();
+        EXPECT_FALSE(DokumentAssistent());
+        EXPECT_EQ(ReadFile(words + QStringLiteral("18/") + name), QByteArray(c.file).chopped(4));
+        EXPECT_EQ(QFileInfo::exists(words + QStringLiteral("17/") + name), c.staysInFirst);
+    }
+    EXPECT_EQ(Names(words + QStringLiteral("17")), QStringList{QStringLiteral("Brief.pdf")});
+    EXPECT_EQ(Names(words + QStringLiteral("18")), (QStringList{QStringLiteral("Brief.pdf"), QStringLiteral("Rechnung.pdf")}));
+    EXPECT_EQ(second->Doku()->FileNames(), (QStringList{QStringLiteral("Brief.pdf"), QStringLiteral("Rechnung.pdf")}));
+    // The first record's list follows the move.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->Doku()->FileNames() == QStringList{QStringLiteral("Brief.pdf")}; }, 3000));
+    if (qEnvironmentVariableIsSet("VELINOR_SHOTS")) second->grab().save(qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/paste-second.png"));
 }
 
 TEST_F(Entry, ATitleInsideAnOpenCaptionGetsItsOwnWindow) {

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QMimeData>
 #include <QUrl>
@@ -242,6 +243,49 @@ TEST_F(FolderTree, NodesFoldersAndTheStoredNode) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
+TEST_F(FolderTree, LinksToFoldersAreShownButNotDescended) {
+    // Two links back to the base: the tree is built at once and shows each link as one node.
+    ASSERT_TRUE(QFile::link(base, base + QStringLiteral("/Akten/zurück")));
+    ASSERT_TRUE(QFile::link(base, base + QStringLiteral("/bilder/Urlaub/hoch")));
+    QElapsedTimer clock;
+    clock.start();
+    frmShowDoku* w = Open(1);
+    EXPECT_LT(clock.elapsed(), 5000);
+    QStringList nodes;
+    QTreeWidgetItemIterator it(w->tvOrdner());
+    for (; *it; ++it) nodes << (*it)->data(0, frmShowDoku::KeyRole).toString() + QLatin1Char('=') + (*it)->text(0);
+    EXPECT_EQ(nodes, (QStringList{QStringLiteral("R=Dokumente"), QStringLiteral("RS1=Akten"), QStringLiteral("RS1S1=2024"),
+                                  QStringLiteral("RS1S2=Alt"), QStringLiteral("RS1S3=zurück"), QStringLiteral("RS2=bilder"),
+                                  QStringLiteral("RS2S1=Urlaub"), QStringLiteral("RS2S1S1=hoch")}));
+    // The link's node shows the folder it leads to.
+    QTreeWidgetItem* link = w->NodeOf(QStringLiteral("RS1S3"));
+    link->parent()->setExpanded(true);
+    QTest::mouseClick(w->tvOrdner()->viewport(), Qt::LeftButton, {}, w->tvOrdner()->visualItemRect(link).center());
+    EXPECT_EQ(w->Doku()->FileNames(), QStringList{QStringLiteral("Liste.txt")});
+    if (qEnvironmentVariableIsSet("VELINOR_SHOTS")) w->grab().save(qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/doku-tree-links.png"));
+}
+
+TEST_F(FolderTree, TheSelectedPictureFollowsTheSelection) {
+    frmShowDoku* w = Open(1);
+    // The selected picture goes with the selection, the others show the folder picture.
+    const QImage selected = QIcon(Common().LoadRtmPicture(16006)).pixmap(16).toImage();
+    const QImage normal = QIcon(Common().LoadRtmPicture(16007)).pixmap(16).toImage();
+    ASSERT_NE(selected, normal);
+    auto picture = [&](const char* key) { return w->NodeOf(QString::fromLatin1(key))->icon(0).pixmap(16).toImage(); };
+    EXPECT_EQ(picture("R"), selected);
+    EXPECT_EQ(picture("RS1"), normal);
+    // A click moves it.
+    QTest::mouseClick(w->tvOrdner()->viewport(), Qt::LeftButton, {}, w->tvOrdner()->visualItemRect(w->NodeOf(QStringLiteral("RS2"))).center());
+    EXPECT_EQ(w->tvOrdner()->currentItem(), w->NodeOf(QStringLiteral("RS2")));
+    EXPECT_EQ(picture("RS2"), selected);
+    EXPECT_EQ(picture("R"), normal);
+    QTreeWidgetItemIterator all(w->tvOrdner());
+    int selectedPictures = 0;
+    for (; *all; ++all) selectedPictures += (*all)->icon(0).pixmap(16).toImage() == selected ? 1 : 0;
+    EXPECT_EQ(selectedPictures, 1);
+    if (qEnvironmentVariableIsSet("VELINOR_SHOTS")) w->grab().save(qEnvironmentVariable("VELINOR_SHOTS") + QStringLiteral("/doku-tree-selected.png"));
+}
+
 TEST_F(FolderTree, ContextMenuFollowsChildrenAndClipboard) {
     MenuSpyScope spy;
     RecordingHost host;
@@ -274,6 +318,12 @@ TEST_F(FolderTree, ContextMenuFollowsChildrenAndClipboard) {
     EXPECT_EQ(args->Item(QStringLiteral("Files")).toStringList(), QStringList{file});
     EXPECT_EQ(args->Item(QStringLiteral("DropEffect")).toInt(), 2);
     EXPECT_FALSE(args->Exists(QStringLiteral("Silent")));
+    // Cut files move; copied files are copied.
+    EXPECT_EQ(args->Item(QStringLiteral("Kopieren")), QVariant(false));
+    QApplication::clipboard()->setMimeData(tlDoku::FileMimeData({file}, false));
+    menuOn(QStringLiteral("RS1S2"), Qt::RightButton, 3);
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[1].args.value<ArgDictPtr>()->Item(QStringLiteral("Kopieren")), QVariant(true));
     // The left button and a click beside all nodes show no menu.
     spy->items.clear();
     w->TreeMouseUp(Qt::LeftButton, tree->visualItemRect(w->NodeOf(QStringLiteral("R"))).center());
