@@ -154,7 +154,7 @@ bool clsScanHelper::PopupSelectSourceDialog() {
     for (const auto& d : devices) list += Env().ListSep() + d.vendor + QLatin1Char(' ') + d.model + QStringLiteral(" (") + d.name + QLatin1Char(')');
     const int choice = Common().ChooseOption(list, 2);
     if (choice < 1 || choice > int(devices.size())) return false;
-    ScannerChoice::Remember(devices[std::size_t(choice - 1)].name);
+    (void)ScannerChoice::Remember(devices[std::size_t(choice - 1)].name);
     return true;
 }
 
