@@ -2,6 +2,7 @@
 // and closed after it, the frame, resolution and colour type set by option name, the page read
 // on a worker thread, and the file written whole through a temporary file.
 #include "documents/clsScanHelper.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "documents/ScannerChoice.h"
 #include "platform/Units.h"
@@ -246,5 +247,5 @@ bool clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& page
             return false;
         }
     }
-    return out.commit();
+    return FileReplace::Commit(out);
 }

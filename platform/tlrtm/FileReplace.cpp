@@ -28,11 +28,21 @@ Result Failed(const QString& path, QFileDevice::FileError error) {
 
 }  // namespace
 
+bool Commit(QSaveFile& file) {
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 Result Write(const QString& path, const QByteArray& bytes) {
     const QString p = TLPath::Native(path);
     QSaveFile out(p);
     if (!out.open(QIODevice::WriteOnly)) return Failed(p, out.error());
-    if (out.write(bytes) != bytes.size()) {
+    // QSaveFile's commit renames even when its last buffered write failed (a full disk): the
+    // buffer is flushed and checked here, and a failure leaves the old file in place.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
         const QFileDevice::FileError e = out.error();
         out.cancelWriting();
         return Failed(p, e);

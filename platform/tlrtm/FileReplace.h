@@ -3,6 +3,7 @@
 // it back: the file holds either its old content or the new one, never a cut one (a full disk,
 // a read-only folder). The failure comes with the runtime's error number and a German text.
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 
 namespace FileReplace {
@@ -15,5 +16,10 @@ struct Result {
 };
 
 [[nodiscard]] Result Write(const QString& path, const QByteArray& bytes);
+
+// Ends a file written piece by piece through a QSaveFile: its buffer is flushed and checked
+// first, since QSaveFile::commit renames even after its last buffered write failed (a full
+// disk) and so puts an empty or cut file in place. False: the old file is unchanged.
+[[nodiscard]] bool Commit(QSaveFile& file);
 
 }  // namespace FileReplace
