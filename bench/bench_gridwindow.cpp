@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     BenchAdressen::Build(dir.path() + QStringLiteral("/gross"), QStringLiteral("Adressen"), records);
     BenchAdressen::Build(dir.path() + QStringLiteral("/klein"), QStringLiteral("Adressen"), 100);
     const QString key = QStringLiteral("DEDovuz\\Datenbanken\\Adressen");
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Index"), QStringLiteral("2"));
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreiten"), QStringLiteral("1800|1500|900|2100|2400"));
+    (void)Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Index"), QStringLiteral("2"));
+    (void)Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreiten"), QStringLiteral("1800|1500|900|2100|2400"));
     const QString large = dir.path() + QStringLiteral("/gross/Adressen");
     const QString small = dir.path() + QStringLiteral("/klein/Adressen");
     FirstPage(small);  // warms up fonts and the widget machinery

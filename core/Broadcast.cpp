@@ -97,7 +97,7 @@ namespace TLStart {
 void BroadcastMessage(long wParam, long lParam, const QString& text) {
     QString value = QStringLiteral("DEDovuz");
     if (!text.isEmpty()) value += Env().ListSep() + text;
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("WM_Talvenor"), value);
+    (void)Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("WM_Talvenor"), value);
     Broadcast::Send(wParam, lParam, value);
 }
 

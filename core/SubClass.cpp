@@ -412,7 +412,7 @@ void RemoveHooks() {
         qApp->removeEventFilter(g_keyHook.get());
         g_keyHook.reset();
     }
-    Common().Settings().SetLong(QStringLiteral("ChildWindowState"), g_defaultChildState);
+    (void)Common().Settings().SetLong(QStringLiteral("ChildWindowState"), g_defaultChildState);
 }
 
 bool HooksInstalled() { return g_keyHook != nullptr; }

@@ -131,7 +131,7 @@ QString VersionText(long mode) {
     }
 }
 
-void SaveFormPlace(QWidget* frm) { Common().SaveFormPlace(frm, QStringLiteral("DEDovuz")); }
+bool SaveFormPlace(QWidget* frm) { return Common().SaveFormPlace(frm, QStringLiteral("DEDovuz")); }
 
 void Main() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLStart] Public Sub Main()"));

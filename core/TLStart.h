@@ -59,7 +59,8 @@ QString ProductTitle();
 int VersionMajor();
 int VersionMinor();
 int VersionRevision();
-void SaveFormPlace(QWidget* frm);
+// False when the window place was not kept.
+[[nodiscard]] bool SaveFormPlace(QWidget* frm);
 
 void SetStartupHooks(StartupHooks hooks);
 StartupHooks& Hooks();

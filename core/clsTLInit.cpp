@@ -324,9 +324,9 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
 
     // 26.-27.
     TLStart::Restarting = false;
-    Common().Settings().SetLastEnd(QString());
+    (void)Common().Settings().SetLastEnd(QString());
     const QString stamp = StartStamp();
-    Common().Settings().SetLastStart(stamp);
+    (void)Common().Settings().SetLastStart(stamp);
     Fehlerwacht::Instance().SetProgStart(stamp);
     TLStart::WriteLog(QStringLiteral("Programmstart"), TLStart::CommandLine());
 
@@ -347,13 +347,13 @@ void clsTLInit::DoExit(bool zwangsEnde) {
         if (Environment().DetachAll) Environment().DetachAll();
     });
     StepIgnoringErrors([&] {
-        if (w) TLStart::SaveFormPlace(w);
+        if (w) (void)TLStart::SaveFormPlace(w);
     });
     StepIgnoringErrors([&] {
         if (!TLStart::IsIDE()) TLStart::BroadcastMessage(2, 1, QString());
     });
     StepIgnoringErrors([&] {
-        if (!TLStart::Restarting) Common().Settings().SetLastEnd(StartStamp());
+        if (!TLStart::Restarting) (void)Common().Settings().SetLastEnd(StartStamp());
     });
     StepIgnoringErrors([&] {
         TLStart::WriteLog(TLStart::Restarting ? QStringLiteral("Programmneustart") : QStringLiteral("Programmende"), QString());

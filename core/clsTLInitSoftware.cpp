@@ -6,6 +6,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include <QFile>
 
@@ -65,19 +66,15 @@ Entries LeseStartLog() {
 
 void SchreibeStartLog(const Entries& current) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub SchreibeStartLog()"));
-    int fileNo = 0;
     Procedure(QStringLiteral("clsTLInit"), QStringLiteral("SchreibeStartLog"))
         .Run({
             {50000, [&] {
-                 Common().OpenOutput(clsTLInit::StartLogPath(), fileNo);
-                 if (fileNo <= 0) Procedure::Leave();
+                 QStringList lines{QString::number(current.size()), Env().DateText()};
+                 for (const auto& e : current) lines << e.key + QStringLiteral("||") + e.display;
+                 // Replaced whole: a log that cannot be written (a full disk) stays as it was,
+                 // never cut, so the next start does not take the missing lines as new software.
+                 (void)FileReplace::Write(clsTLInit::StartLogPath(), Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
              }},
-            {50010, [&] {
-                 Common().WriteLine(fileNo, QString::number(current.size()));
-                 Common().WriteLine(fileNo, Env().DateText());
-                 for (const auto& e : current) Common().WriteLine(fileNo, e.key + QStringLiteral("||") + e.display);
-             }},
-            {50020, [&] { Common().CloseFile(fileNo); }},
         });
 }
 

@@ -46,7 +46,7 @@ bool clsTLInit::CheckVersion(const QString& programm, const QString& textdatei) 
                  // No version stored yet, or one that cannot be read: this start counts as the
                  // first one.
                  if (last.isEmpty() || !SplitVersion(last, lastMajor, lastMinor, lastRevision)) {
-                     settings.SetLastVersion(thisVersion);
+                     (void)settings.SetLastVersion(thisVersion);
                      Procedure::Leave();
                  }
              }},
@@ -108,7 +108,7 @@ bool clsTLInit::CheckVersion(const QString& programm, const QString& textdatei) 
                          result = true;
                      }
                  }
-                 if (result) settings.SetLastVersion(thisVersion);
+                 if (result) (void)settings.SetLastVersion(thisVersion);
              }},
         });
     return result;

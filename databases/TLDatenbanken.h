@@ -216,6 +216,8 @@ private:
     // Runs under way on the database (a progress run, the bulk change): while one runs, no
     // window of the same database may purge records, which renumbers them.
     long mLaeufe = 0;
+    // Records whose flag change of the last run did not reach the file (a refused commit).
+    long mUngespeichert = 0;
     bool LaufAufDatenbank() const;
     // The windows that work for the grid window close with it: the selected-records list with
     // its wizards, the criteria mask and the display-layout editor.

@@ -8,6 +8,8 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "shell/frmProgress.h"
 #include "platform/WorkGuard.h"
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/clsCommon.h"
 
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -25,24 +27,49 @@ QString FortschrittTitel(long typ) {
     }
 }
 
-// One transaction around a run of flag changes; the rows done are kept however the run ends.
+// One transaction around a run of flag changes. The run stores its rows at its end; a run that
+// an error ends keeps the rows done. A commit the database refuses (a full disk) stores none of
+// them: their number is noted for the run's message, and at the run's end the refusal itself is
+// raised for the error reporter.
 class Transaktion {
 public:
-    explicit Transaktion(const clsTLDBPtr& db) : m_db(db) { m_db->BeginTrans(); }
+    Transaktion(const clsTLDBPtr& db, long& ungespeichert) : m_db(db), m_ungespeichert(ungespeichert) {
+        m_db->BeginTrans();
+        m_ungespeichert = 0;
+    }
     ~Transaktion() {
+        if (!m_offen) return;
         try {
             m_db->CommitTrans();
         } catch (...) {
-            // A commit that fails leaves the rows as the database has them; the run's own
-            // error has been reported.
+            // Left by an error that is being reported: the rows not stored are told afterwards.
+            m_ungespeichert = m_anzahl;
         }
     }
     Transaktion(const Transaktion&) = delete;
     Transaktion& operator=(const Transaktion&) = delete;
 
+    void Geaendert() { ++m_anzahl; }
+    void Speichern() {
+        m_offen = false;
+        try {
+            m_db->CommitTrans();
+        } catch (...) {
+            m_ungespeichert = m_anzahl;
+            throw;
+        }
+    }
+
 private:
     clsTLDBPtr m_db;
+    long& m_ungespeichert;
+    long m_anzahl = 0;
+    bool m_offen = true;
 };
+
+QString Datensaetze(long n) {
+    return n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätzen").arg(n);
+}
 
 // Reports a percentage to the window only when its whole number changes.
 class Prozent {
@@ -89,6 +116,7 @@ bool TLDatenbanken::FortschrittInit(long Typ) {
 void TLDatenbanken::Fortschritt_Start() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Fortschritt_Start()"));
     Abbruch = false;
+    mUngespeichert = 0;
     const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     const bool fertig = Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
         {50000, [&] {
@@ -101,6 +129,15 @@ void TLDatenbanken::Fortschritt_Start() {
              }
          }},
     });
+    if (mUngespeichert > 0) {
+        // The changes did not reach the file: the window stays open, as after a stop.
+        const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung von %1 wurde nicht gespeichert.")
+                                                         : QStringLiteral("Die Reaktivierung von %1 wurde nicht gespeichert.");
+        Common().MsgBox(was.arg(Datensaetze(mUngespeichert)) +
+                            QStringLiteral(" Die Datensätze sind unverändert geblieben."),
+                        MB::Exclamation, FortschrittTitel(FortschrittTyp));
+        return;
+    }
     // A stopped run, or one the user left after an error, keeps the window open.
     if (!fertig || Abbruch) return;
     Fortschritt_Schliessen();
@@ -121,24 +158,28 @@ void TLDatenbanken::LoeschkennungSetzen() {
     if (!frmSelektierte || !mDatenbank) return;
     const long n = frmSelektierte->GridRows();
     if (n < 1) return;
-    Transaktion t(mDatenbank);
+    Transaktion t(mDatenbank, mUngespeichert);
     Prozent prozent(Fortschritt);
     for (long r = 1; r <= n && frmSelektierte; ++r) {
         prozent.Setzen(r * 100 / n);
         if (!frmSelektierte) break;
         const long satz = frmSelektierte->RowKey(r).mid(1).toLong();
         mDatenbank->Loeschen(satz);
+        t.Geaendert();
         if (Abbruch) break;
     }
+    t.Speichern();
 }
 
 void TLDatenbanken::AlleReaktivieren() {
     if (!mDatenbank) return;
-    Transaktion t(mDatenbank);
+    Transaktion t(mDatenbank, mUngespeichert);
     Prozent prozent(Fortschritt);
     // The run goes to its end unless the window or the program is to close.
     for (long i = 1; i <= mDatenbank->Anzahl() && !WorkGuard::Stopping(); ++i) {
         mDatenbank->Reaktivieren(i);
+        t.Geaendert();
         prozent.Setzen(i * 100 / mDatenbank->Anzahl());
     }
+    t.Speichern();
 }

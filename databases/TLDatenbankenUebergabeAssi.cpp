@@ -2,6 +2,7 @@
 // file) and pages of fourteen field check boxes; the end writes the selection file or asks for
 // the transfer file and runs the transfer under the progress window.
 #include "databases/TLDatenbanken.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -175,7 +176,7 @@ void TLDatenbanken::AssiCheckBox_Ready() {
         if (pfad.isEmpty()) return;
         QSaveFile f(pfad);
         const QByteArray text = UebergabeSeiten::DefText(mFeldAuswahl, mFeldAnzahl);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !FileReplace::Commit(f))
             Common().MsgBox(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" konnte nicht geschrieben werden: ") +
                                 f.errorString(),
                             16, QStringLiteral("Achtung"));

@@ -145,7 +145,18 @@ void TLDatenbanken::frmVIW_ButtonClick(long Index) {
                          mViwDatei = TLPath::BaseName(mViwDatei) + QStringLiteral(".VIW");
                      QStringList eintraege;
                      for (long i = 1; i <= m.Felder(); ++i) eintraege << m.Text(i);
-                     ViwDatei::Schreiben(TLPath::Join(ordner, mViwDatei), eintraege);
+                     // A file of that name in another case is the one replaced: the readers
+                     // find it without regard to case, so a second one beside it would be lost.
+                     const QString ziel = TLPath::FindCaseInsensitive(ordner, mViwDatei);
+                     const FileReplace::Result geschrieben = ViwDatei::Schreiben(ziel, eintraege);
+                     if (!geschrieben) {
+                         // The editor stays open with the entries, so nothing typed is lost.
+                         Common().MsgBox(QStringLiteral("Die Anzeigedatei %1 konnte nicht gespeichert werden.\r\r%2")
+                                             .arg(TLPath::FileName(ziel), geschrieben.description),
+                                         MB::Critical, QStringLiteral("Anzeigedatei"));
+                         m.SetFocus();
+                         return;
+                     }
                  }
                  std::shared_ptr<IOM> editor = std::move(frmVIW);
                  editor.reset();
@@ -180,10 +191,15 @@ void TLDatenbanken::frmVIW_ButtonClick(long Index) {
                  if (!name.toUpper().contains(QLatin1String(".VIW"))) name = TLPath::BaseName(name) + QStringLiteral(".VIW");
                  // A layout file of that name in the database folder is replaced only when the
                  // user says so.
-                 if (QFileInfo(TLPath::FindCaseInsensitive(ordner, name)).exists() &&
-                     Common().MsgBox(QStringLiteral("Die Anzeigedatei %1 ist schon vorhanden. Soll sie überschrieben werden?").arg(name),
-                                     MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Anzeigedatei")) != MB::IdYes)
-                     return;
+                 const QString vorhanden = TLPath::FindCaseInsensitive(ordner, name);
+                 if (QFileInfo(vorhanden).exists()) {
+                     if (Common().MsgBox(QStringLiteral("Die Anzeigedatei %1 ist schon vorhanden. Soll sie überschrieben werden?")
+                                             .arg(TLPath::FileName(vorhanden)),
+                                         MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Anzeigedatei")) != MB::IdYes)
+                         return;
+                     // The file asked about is the one written, under its own name.
+                     name = TLPath::FileName(vorhanden);
+                 }
                  mViwDatei = name;
                  break;
              }

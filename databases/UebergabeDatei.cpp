@@ -1,4 +1,5 @@
 #include "databases/UebergabeDatei.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "databases/TextAnhandvonTyp.h"
 #include "lists/CsvDatei.h"
@@ -70,7 +71,7 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
         }
         if (fortschritt) fortschritt(++done);
     }
-    if (!file.commit()) {
+    if (!FileReplace::Commit(file)) {
         fehler = file.errorString();
         return false;
     }

@@ -10,5 +10,6 @@ inline const QString kValue = QStringLiteral("Geraet");
 
 // The device name chosen last; empty when none was chosen.
 inline QString Last() { return Common().RegRead(RegRoot::CurrentUser, kKey, kValue); }
-inline void Remember(const QString& device) { Common().RegWrite(RegRoot::CurrentUser, kKey, kValue, device); }
+// False when the choice was not kept (the registry has told the user).
+[[nodiscard]] inline bool Remember(const QString& device) { return Common().RegWrite(RegRoot::CurrentUser, kKey, kValue, device); }
 }  // namespace ScannerChoice

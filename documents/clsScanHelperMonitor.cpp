@@ -102,7 +102,7 @@ bool clsScanHelper::ScanSnapActivate() {
     if (cur.isEmpty()) cur = QStringLiteral("-1");
     if (double(i) == Val(cur) - 100) return false;  // chosen already
     if (RegValue(QStringLiteral("ScanSnapID")).isEmpty())
-        Common().RegWrite(RegRoot::CurrentUser, kProgramKey, QStringLiteral("ScanSnapID"), cur);
+        (void)Common().RegWrite(RegRoot::CurrentUser, kProgramKey, QStringLiteral("ScanSnapID"), cur);
     struct Option {
         QString section, key, value;
         const char* reg;
@@ -113,7 +113,7 @@ bool clsScanHelper::ScanSnapActivate() {
     RestartScanMonitor(false);
     for (const Option& o : options) {
         if (Val(o.value) == 0) continue;
-        Common().RegWrite(RegRoot::CurrentUser, kProgramKey, QString::fromLatin1(o.reg), o.value);
+        (void)Common().RegWrite(RegRoot::CurrentUser, kProgramKey, QString::fromLatin1(o.reg), o.value);
         WriteScanConfig(o.section, o.key, QStringLiteral("0"));
     }
     WriteScanConfig(kConfigM, QStringLiteral("SbAppID"), QStringLiteral("10") + QString::number(i));
@@ -127,7 +127,7 @@ bool clsScanHelper::ScanSnapDeActivate() {
     if (id.isEmpty()) return false;
     RestartScanMonitor(false);
     WriteScanConfig(kConfigM, QStringLiteral("SbAppID"), id);
-    Common().RegDelete(RegRoot::CurrentUser, kProgramKey, QStringLiteral("ScanSnapID"));
+    (void)Common().RegDelete(RegRoot::CurrentUser, kProgramKey, QStringLiteral("ScanSnapID"));
     const struct {
         const char* reg;
         QString section, key;
@@ -138,7 +138,7 @@ bool clsScanHelper::ScanSnapDeActivate() {
         const QString v = RegValue(QString::fromLatin1(b.reg));
         if (v.isEmpty()) continue;
         WriteScanConfig(b.section, b.key, v);
-        Common().RegDelete(RegRoot::CurrentUser, kProgramKey, QString::fromLatin1(b.reg));
+        (void)Common().RegDelete(RegRoot::CurrentUser, kProgramKey, QString::fromLatin1(b.reg));
     }
     RestartScanMonitor(true);
     return false;

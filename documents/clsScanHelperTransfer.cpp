@@ -2,6 +2,7 @@
 // and closed after it, the frame, resolution and colour type set by option name, the page read
 // on a worker thread, and the file written whole through a temporary file.
 #include "documents/clsScanHelper.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "documents/ScannerChoice.h"
 #include "platform/Units.h"
@@ -154,7 +155,7 @@ bool clsScanHelper::PopupSelectSourceDialog() {
     for (const auto& d : devices) list += Env().ListSep() + d.vendor + QLatin1Char(' ') + d.model + QStringLiteral(" (") + d.name + QLatin1Char(')');
     const int choice = Common().ChooseOption(list, 2);
     if (choice < 1 || choice > int(devices.size())) return false;
-    ScannerChoice::Remember(devices[std::size_t(choice - 1)].name);
+    (void)ScannerChoice::Remember(devices[std::size_t(choice - 1)].name);
     return true;
 }
 
@@ -246,5 +247,5 @@ bool clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& page
             return false;
         }
     }
-    return out.commit();
+    return FileReplace::Commit(out);
 }

@@ -378,9 +378,9 @@ void frmShowDoku::closeEvent(QCloseEvent* e) {
 
 void frmShowDoku::Unload() {
     if (!m_loaded) return;
-    if (m_shown) TLStart::SaveFormPlace(OuterWindow());
+    if (m_shown) (void)TLStart::SaveFormPlace(OuterWindow());
     auto write = [this](const char* name, const QString& value) {
-        Common().RegWrite(RegRoot::CurrentUser, m_registryName, QString::fromLatin1(name), value);
+        (void)Common().RegWrite(RegRoot::CurrentUser, m_registryName, QString::fromLatin1(name), value);
     };
     write("OrdnerWidth", QString::number(TreeWidth()));
     write("ListHeight", QString::number(m_doku->ListHeight()));

@@ -73,7 +73,7 @@ void frmShowDoku::tlDoku_SignRequest(const QString& fileName) {
     if (long(NumberText::Val(Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("NoShowSignOK")).left(2))) != 0) return;
     const int answer = Common().MsgBox(QStringLiteral("Datei \"") + fileName + QStringLiteral("\" erfolgreich signiert."), 2112,
                                        QStringLiteral("Signieren"));
-    if (answer & MB::DontShowAgain) Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("NoShowSignOK"), QStringLiteral("-1"));
+    if (answer & MB::DontShowAgain) (void)Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("NoShowSignOK"), QStringLiteral("-1"));
     m_doku->Refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "internet/clsInternet.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
@@ -259,7 +260,7 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
 
     if (fileMode) {
         if (!failed && total > 0) {
-            if (!out->commit()) return -1;
+            if (!FileReplace::Commit(*out)) return -1;
             changed = true;
         } else {
             out->cancelWriting();

@@ -26,7 +26,7 @@ long clsInternet::Go(long progID, const ArgDictPtr& args) {
 
 bool clsInternet::StartCheck() {
     if (m_isFirst) {
-        Common().Settings().SetUpdateMode(1);
+        (void)Common().Settings().SetUpdateMode(1);
         return true;
     }
     if (!m_isStart) {
@@ -56,7 +56,7 @@ bool clsInternet::StartCheck() {
                 FullCheck();
                 result = true;
             } else if (support) {
-                Common().Settings().SetLastUpdateCheck(Env().DateText());
+                (void)Common().Settings().SetLastUpdateCheck(Env().DateText());
                 CheckMOTD(false);
             }
         }

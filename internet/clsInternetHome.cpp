@@ -39,7 +39,7 @@ QString clsInternet::FindHomePage() {
              }
              QString site;
              if (loaded < 1 && !m_timedOut) {
-                 Common().RegDelete(RegRoot::CurrentUser, QString(), HomePageValue);
+                 (void)Common().RegDelete(RegRoot::CurrentUser, QString(), HomePageValue);
                  site = BuiltInSite();
                  // A chain that began on https stays there for values without a scheme.
                  const bool https = IsHttps(site);
@@ -63,7 +63,7 @@ QString clsInternet::FindHomePage() {
                  if (loaded > 0) site = stored;
              }
              if (loaded >= 1) {
-                 if (redirected) Common().RegWrite(RegRoot::CurrentUser, QString(), HomePageValue, site);
+                 if (redirected) (void)Common().RegWrite(RegRoot::CurrentUser, QString(), HomePageValue, site);
                  result = site;
                  QFile support(TLPath::Native(supportLocal));
                  m_supportText = support.open(QIODevice::ReadOnly) ? InternetText::DecodeAnswer(support.read(loaded)) : QString();

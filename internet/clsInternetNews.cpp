@@ -25,7 +25,7 @@ void clsInternet::ShowMessage(const QString& iniFile, const QString& section, co
     long selStart = 0;
     Common().EditText(caption, text, selStart, text.contains(QLatin1String("{\\rtf1")), 2, nullptr);
     // Stored only once the text was shown, so that a message that failed to arrive comes again.
-    Common().RegWrite(RegRoot::CurrentUser, regKey, regName, stamp);
+    (void)Common().RegWrite(RegRoot::CurrentUser, regKey, regName, stamp);
 }
 
 void clsInternet::CheckMOTD(bool forceShow) {

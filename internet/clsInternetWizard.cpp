@@ -330,7 +330,7 @@ void clsInternet::UpdateAssi_AssValidate(long page, bool& cancel, QString& msg, 
                  cancel = true;
                  return;
              }
-             Common().Settings().SetUpdateMode(mode);
+             (void)Common().Settings().SetUpdateMode(mode);
              m_showAgain = w->Result(3) == QLatin1String("1");
              if (CheckInternetState() == -1) {
                  msg = QStringLiteral("Auf diesem Computer scheint keine Internet-Verbindung konfiguriert oder aktiv zu sein.");
@@ -387,7 +387,7 @@ void clsInternet::UpdateAssi_SaveResults(long page) {
         break;
     case 2:
         m_speicherort = w->Result(4);
-        Common().RegWrite(RegRoot::CurrentUser, InternetKey, SpeicherortValue, m_speicherort);
+        (void)Common().RegWrite(RegRoot::CurrentUser, InternetKey, SpeicherortValue, m_speicherort);
         break;
     case 3:
         if (w->NextPageNr() >= 4) {
@@ -434,7 +434,7 @@ QString clsInternet::PrivateStartFolder() {
 }
 
 void clsInternet::UpdateAssi_AssTerminate() {
-    Common().Settings().SetLastUpdateCheck(Env().DateText());
+    (void)Common().Settings().SetLastUpdateCheck(Env().DateText());
     if (m_assi) {
         disconnect(m_assi, nullptr, this, nullptr);
         m_assi->deleteLater();

@@ -11,8 +11,8 @@ const QString Key = QStringLiteral("MapAdress");
 const QString Quote = QStringLiteral("\"");
 
 QString ReadOption(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, Key, name); }
-void WriteOption(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, Key, name, value); }
-void WriteOption(const QString& name, long value) { WriteOption(name, QString::number(value)); }
+[[nodiscard]] bool WriteOption(const QString& name, const QString& value) { return Common().RegWrite(RegRoot::CurrentUser, Key, name, value); }
+[[nodiscard]] bool WriteOption(const QString& name, long value) { return WriteOption(name, QString::number(value)); }
 
 // The number of the value's first two characters.
 long StoredNumber(const QString& name) { return NumberText::RoundedVal(ReadOption(name).left(2)); }
@@ -57,17 +57,17 @@ void clsMapAdress::LoadMapOptions() {
 
 void clsMapAdress::SaveMapOptions() {
     if (FunctionKind == KindMap) {
-        WriteOption(QStringLiteral("MapProvider"), MapProvider);
-        WriteOption(QStringLiteral("MapApp"), MapApp);
-        WriteOption(QStringLiteral("Routing"), Routing ? QStringLiteral("-1") : QStringLiteral("0"));
-        WriteOption(QStringLiteral("RouteType"), RouteType);
-        WriteOption(QStringLiteral("Zoom"), Zoom);
-        WriteOption(QStringLiteral("Typ"), Typ);
-        WriteOption(QStringLiteral("MapCoding"), Coding);
+        (void)WriteOption(QStringLiteral("MapProvider"), MapProvider);
+        (void)WriteOption(QStringLiteral("MapApp"), MapApp);
+        (void)WriteOption(QStringLiteral("Routing"), Routing ? QStringLiteral("-1") : QStringLiteral("0"));
+        (void)WriteOption(QStringLiteral("RouteType"), RouteType);
+        (void)WriteOption(QStringLiteral("Zoom"), Zoom);
+        (void)WriteOption(QStringLiteral("Typ"), Typ);
+        (void)WriteOption(QStringLiteral("MapCoding"), Coding);
     } else {
-        WriteOption(QStringLiteral("TelProvider"), TelProvider);
-        WriteOption(QStringLiteral("TelApp"), TelApp);
-        WriteOption(QStringLiteral("TelCoding"), Coding);
+        (void)WriteOption(QStringLiteral("TelProvider"), TelProvider);
+        (void)WriteOption(QStringLiteral("TelApp"), TelApp);
+        (void)WriteOption(QStringLiteral("TelCoding"), Coding);
     }
 }
 

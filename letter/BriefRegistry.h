@@ -9,7 +9,8 @@ inline const QString kBrief = QStringLiteral("DEDovuz\\Brief");
 inline const QString kAufkleber = QStringLiteral("DEDovuz\\Aufkleber");
 
 inline QString Read(const QString& key, const QString& name) { return Common().RegRead(RegRoot::CurrentUser, key, name); }
-inline void Write(const QString& key, const QString& name, const QString& value) {
-    Common().RegWrite(RegRoot::CurrentUser, key, name, value);
+// False when the value was not kept (the registry has told the user).
+[[nodiscard]] inline bool Write(const QString& key, const QString& name, const QString& value) {
+    return Common().RegWrite(RegRoot::CurrentUser, key, name, value);
 }
 }  // namespace BriefRegistry

@@ -3,6 +3,8 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/FileReplace.h"
+#include "platform/tlrtm/db/ControlTld.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <QFile>
@@ -21,31 +23,32 @@ clsTLDBPtr& Slot(long kind) {
     return dbs[kind - 1];
 }
 
-// Makes sure the definition text of database kind exists; false only when writing it failed.
+// A definition text that can be used: it can be read, is not empty and parses. Another content
+// than the built-in one is used as it is.
+bool DefinitionUsable(const QString& path) {
+    QFile f(TLPath::Native(path));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    return !bytes.isEmpty() && ControlTld::Parse(bytes).has_value();
+}
+
+// Makes sure the definition text of database kind exists; false only when writing it failed. A
+// definition left empty or unreadable (a full disk at an earlier start) is written anew; the
+// file is replaced whole, so it never stays cut.
 bool CreateDefinition(long kind) {
     const QString name = QString::fromLatin1(Kinds[kind - 1].name);
     const QString path = Common().MakePath(ClassFactoryBrief::WorkFolder(), name + QStringLiteral(".DBD"), QStringLiteral("Control.tld"));
-    if (Common().FileExists(path)) return true;
-    int fileNo = 0;
-    try {
-        if (!TLPath::MakeFolder(TLPath::Folder(TLPath::Native(path)))) return true;
-        const QString text = Cp1252::decode(ClassFactoryBrief::Definition(kind));
-        if (text.isEmpty()) return true;
-        Common().OpenOutput(path, fileNo);
-        if (fileNo > 0) {
-            if (!Common().WriteLine(fileNo, text))
-                throw TLError(Env().LastError() ? Env().LastError() : 75, QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path));
-            Common().CloseFile(fileNo);
-        }
-        return fileNo > 0;
-    } catch (const TLError& e) {
-        Common().MsgBox(QStringLiteral("Beim Erzeugen einer Datei ist folgender Fehler aufgetreten:\r\rFehler-Nr.: %1 - %2")
-                            .arg(e.Number)
-                            .arg(e.Description),
-                        MB::Critical);
-        if (fileNo > 0) Common().CloseFile(fileNo);
-        return false;
-    }
+    if (Common().FileExists(path) && DefinitionUsable(path)) return true;
+    if (!TLPath::MakeFolder(TLPath::Folder(TLPath::Native(path)))) return true;
+    const QString text = Cp1252::decode(ClassFactoryBrief::Definition(kind));
+    if (text.isEmpty()) return true;
+    const FileReplace::Result written = FileReplace::Write(path, Cp1252::encode(text) + "\r\n");
+    if (written) return true;
+    Common().MsgBox(QStringLiteral("Beim Erzeugen einer Datei ist folgender Fehler aufgetreten:\r\rFehler-Nr.: %1 - %2")
+                        .arg(written.number)
+                        .arg(written.description),
+                    MB::Critical);
+    return false;
 }
 
 // Opens the database of that kind. One that another program holds while its tables still have to

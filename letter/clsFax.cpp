@@ -252,16 +252,16 @@ void clsFax::Assi_SaveResults(long Page) {
     if (Page == 1) {
         m_drucker = a.Data(1)->Result;
         m_schacht = static_cast<long>(Common().TextToDouble(a.Data(1)->Result2));
-        BriefRegistry::Write(FaxKey, QStringLiteral("Drucker"), m_drucker);
-        BriefRegistry::Write(FaxKey, QStringLiteral("Schacht"), QString::number(m_schacht));
+        (void)BriefRegistry::Write(FaxKey, QStringLiteral("Drucker"), m_drucker);
+        (void)BriefRegistry::Write(FaxKey, QStringLiteral("Schacht"), QString::number(m_schacht));
         m_absender = CrOnly(a.Data(2)->Result);
-        BriefRegistry::Write(FaxKey, QStringLiteral("Absender"), m_absender);
+        (void)BriefRegistry::Write(FaxKey, QStringLiteral("Absender"), m_absender);
         m_empfaenger = a.Data(3)->Result;
         if (!m_nummerGeaendert) m_nummerGeaendert = a.Data(4)->Result != m_faxNummer;
         m_faxNummer = a.Data(4)->Result;
         if (m_mitVermerk) {
             m_vermerkGewuenscht = Common().TextToDouble(a.Data(5)->Result) != 0;
-            BriefRegistry::Write(FaxKey, QStringLiteral("VermerkInKette"), m_vermerkGewuenscht ? QStringLiteral("-1") : QStringLiteral("0"));
+            (void)BriefRegistry::Write(FaxKey, QStringLiteral("VermerkInKette"), m_vermerkGewuenscht ? QStringLiteral("-1") : QStringLiteral("0"));
         }
         m_gewaehlt = static_cast<long>(std::lround(Common().TextToDouble(a.Data(a.Elemente())->Result))) - 1;
         // No text list, or no entry chosen: the salutation alone.

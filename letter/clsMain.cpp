@@ -155,7 +155,7 @@ void clsMain::SetFontSize(const ArgDictPtr& args) {
                       QStringLiteral("DEDovuz"));
     if (!args->Exists(QStringLiteral("Size"))) return;
     const QString size = args->Text(QStringLiteral("Size"));
-    Common().Settings().SetFontSize(size);
+    (void)Common().Settings().SetFontSize(size);
     Common().MsgBox(QStringLiteral("Alle Fenster werden jetzt mit der Schriftgröße ") + size + QStringLiteral(" dargestellt."),
                     MB::Information, QStringLiteral("Schriftgröße"));
 }

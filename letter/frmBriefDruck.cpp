@@ -77,11 +77,11 @@ bool frmBrief::DruckeBrief(bool Preview) {
                      s.Schacht = tlPrinter->PapierEinzug();
                      // Only the printer pass can be a fax; the PDF copy never is.
                      m_fax = pass == 1 && s.Drucker.toUpper().contains(QLatin1String("FAX")) && !txtFax->Text().isEmpty();
-                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("LastHeader"), txtKopf->Text());
-                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Endlos"), BoolText(s.Endlos));
-                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Duplex"), BoolText(s.Duplex));
-                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Drucker"), s.Drucker);
-                     BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Dokumentation"),
+                     (void)BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("LastHeader"), txtKopf->Text());
+                     (void)BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Endlos"), BoolText(s.Endlos));
+                     (void)BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Duplex"), BoolText(s.Duplex));
+                     (void)BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Drucker"), s.Drucker);
+                     (void)BriefRegistry::Write(BriefRegistry::kBrief, QStringLiteral("Dokumentation"),
                                        BoolText(chkDokumentation->isChecked()));
                  } else {
                      m_kopien = 0;  // the print object prints once

@@ -294,7 +294,7 @@ void frmBrief::Form_Unload() {
     s.Record.reset();
     s.Plugin.reset();
     tlRTF->ClearAddIns();
-    TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
+    (void)TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
 }
 
 void frmBrief::Unload() {

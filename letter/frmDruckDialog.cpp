@@ -256,8 +256,8 @@ void frmDruckDialog::Unload() {
     m_unloaded = true;
     const QString duplex = m_hauptKey ? (chkDuplex->isChecked() ? QStringLiteral("512") : QStringLiteral("0"))
                                       : (chkDuplex->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    Common().RegWrite(RegRoot::CurrentUser, m_regKey, QStringLiteral("Duplex"), duplex);
-    Common().RegWrite(RegRoot::CurrentUser, m_regKey, QStringLiteral("Drucker"), m_druckername);
+    (void)Common().RegWrite(RegRoot::CurrentUser, m_regKey, QStringLiteral("Duplex"), duplex);
+    (void)Common().RegWrite(RegRoot::CurrentUser, m_regKey, QStringLiteral("Drucker"), m_druckername);
     BlankoProtokoll = false;
     hide();
 }

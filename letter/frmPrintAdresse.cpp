@@ -300,7 +300,7 @@ void frmPrintAdresse::cmdDrucker_Click() {
     if (name.isEmpty()) return;  // cancelled: the printer stays
     m_drucker = name;
     lblDrucker->setText(QStringLiteral("Drucker: ") + name);
-    BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Drucker"), name);
+    (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Drucker"), name);
 }
 
 bool frmPrintAdresse::Drucken(bool) {
@@ -346,8 +346,8 @@ void frmPrintAdresse::Unload() {
     m_unloaded = true;
     m_record.reset();
     m_druck.reset();
-    BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Quer"), m_quer ? QStringLiteral("-1") : QStringLiteral("0"));
-    TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
+    (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Quer"), m_quer ? QStringLiteral("-1") : QStringLiteral("0"));
+    (void)TLStart::SaveFormPlace(m_sub ? m_sub.data() : static_cast<QWidget*>(this));
     QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
     outer->hide();
     outer->deleteLater();

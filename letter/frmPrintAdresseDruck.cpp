@@ -30,14 +30,14 @@ void frmPrintAdresse::cmdButtons_Click(int index) {
         ok = nurEintrag ? true : PrintAdr();
         if (ok) {
             if (!m_keinPortobuch) {  // the choices of a window that showed them
-                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
-                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
+                (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("EintragPortobuch"), CheckValue(chkPorto));
+                (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("KeinAusdruck"), CheckValue(chkKeinAusdruck));
             }
             bool gewuenscht = false, eingetragen = false;
             if (chkPorto->isChecked() && !frOptionen->isHidden()) {
-                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Inhalt"), txtPorto[0]->Text());
-                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Versandart"), txtPorto[1]->Text());
-                BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Porto"), txtPorto[2]->Text());
+                (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Inhalt"), txtPorto[0]->Text());
+                (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Versandart"), txtPorto[1]->Text());
+                (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Porto"), txtPorto[2]->Text());
                 gewuenscht = true;
                 eingetragen = InsertPorto();
             } else if (nurEintrag) {
@@ -120,13 +120,13 @@ void frmPrintAdresse::Adressespeichern() {
              const QString text = QStringList{tlAdresse->Name1(), tlAdresse->Name2(), tlAdresse->Strasse(),
                                               tlAdresse->PlzOrt()}
                                       .join(Env().ListSep());
-             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Adresse"), text);
+             (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Adresse"), text);
              Adresseladen(text);
          }},
         {50010, [&] {
              if (!optAbsender[1]->isChecked()) return;
-             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Absender"), txtAbsender->Text());
-             BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("AnzahlDrucke"), tltxtAnzahl->Text());
+             (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("Absender"), txtAbsender->Text());
+             (void)BriefRegistry::Write(BriefRegistry::kAufkleber, QStringLiteral("AnzahlDrucke"), tltxtAnzahl->Text());
          }},
     });
 }

@@ -1,4 +1,5 @@
 #include "lists/clsExcelHelper.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -217,7 +218,7 @@ bool clsExcelHelper::Save() {
         if (n == 0) break;
         if (out.write(buffer, n) != n) break;  // the error stays with the file until commit
     }
-    if (!out.commit()) {
+    if (!FileReplace::Commit(out)) {
         if (m_error.isEmpty()) m_error = out.errorString();
         return false;
     }

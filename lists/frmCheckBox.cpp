@@ -93,7 +93,7 @@ void frmCheckBox::Load() {
 
 void frmCheckBox::Unload() {
     if (!m_loaded) return;
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     m_loaded = false;
     SubClass::DetachForm(this);
     MdiFrame::Leave(this);

@@ -205,7 +205,7 @@ void frmDatengridMDI::Unload() {
         m_extra->Destroy();
         m_extra.reset();
     }
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     m_loaded = false;
     SubClass::DetachForm(this);
     int cancel = 0;

@@ -162,7 +162,7 @@ void frmDatengridMDI::SaveLayout(const QString& key) {
         if (target.isEmpty()) return;
         QStringList w;
         for (int c = 0; c < m_grid->Cols(); ++c) w << QString::number(m_grid->ColWidth(c));
-        Common().RegWrite(RegRoot::CurrentUser, target, kWidths, w.join(Env().ListSep()));
+        (void)Common().RegWrite(RegRoot::CurrentUser, target, kWidths, w.join(Env().ListSep()));
     } catch (...) {
     }
 }
@@ -228,7 +228,7 @@ void frmDatengridMDI::ResetColWidths() {
                         QStringLiteral("Spaltenbreiten wiederherstellen")) != MB::IdYes)
         return;
     try {
-        Common().RegDelete(RegRoot::CurrentUser, LayoutKey(), kWidths);
+        (void)Common().RegDelete(RegRoot::CurrentUser, LayoutKey(), kWidths);
         m_grid->SetMaske(m_grid->Maske());
     } catch (...) {
     }

@@ -122,7 +122,7 @@ void frmKettenTab::Show() {
 
 void frmKettenTab::Unload() {
     if (!m_loaded) return;
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     MyClass = nullptr;
     m_loaded = false;
     SubClass::DetachForm(this);

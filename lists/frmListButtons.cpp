@@ -251,7 +251,7 @@ bool frmList::ReadColWidth(long colCount) {
         return false;
     }
     if (stored.isEmpty()) {
-        Common().RegDelete(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreite"));
+        (void)Common().RegDelete(RegRoot::CurrentUser, key, QStringLiteral("Spaltenbreite"));
         std::fill(m_widths.begin(), m_widths.end(), -1);
         m_storeWidths = true;
         return true;
@@ -292,7 +292,7 @@ void frmList::SaveColWidths() {
     if (m_registryName.isEmpty() || GridCols() == 0 || !m_storeWidths) return;
     QStringList w;
     for (int c = 0; c < GridCols(); ++c) w << QString::number(m_list->isColumnHidden(c) ? 0 : m_list->columnWidth(c));
-    Common().RegWrite(RegRoot::CurrentUser, WidthKey(), QStringLiteral("pxSpaltenbreite"), w.join(Env().ListSep()));
+    (void)Common().RegWrite(RegRoot::CurrentUser, WidthKey(), QStringLiteral("pxSpaltenbreite"), w.join(Env().ListSep()));
 }
 
 // ---- keys
@@ -541,7 +541,7 @@ void frmList::Unload() {
     m_model->SetIcons({});
     m_owner = nullptr;
     m_timer->stop();
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     m_loaded = false;
     SubClass::DetachForm(this);
     MdiFrame::Leave(this);

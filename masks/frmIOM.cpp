@@ -127,7 +127,7 @@ void frmIOM::Unload() {
     TLStart::HelpTopic = 0;
     m_focusHighlight.reset();
     m_validator.reset();
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     m_owner = nullptr;
     m_loaded = false;
     SubClass::DetachForm(this);

@@ -11,19 +11,18 @@ ButtonStore::ButtonStore(const QString& regKey) : m_fullKey(Common().MakePath(QS
 
 QString ButtonStore::CountText() const { return Common().RegRead(RegRoot::CurrentUser, m_fullKey, QStringLiteral("Buttons")); }
 long ButtonStore::Count() const { return NumberText::RoundedVal(CountText()); }
-void ButtonStore::SetCount(long n) { Common().RegWrite(RegRoot::CurrentUser, m_fullKey, QStringLiteral("Buttons"), QString::number(n)); }
+bool ButtonStore::SetCount(long n) { return Common().RegWrite(RegRoot::CurrentUser, m_fullKey, QStringLiteral("Buttons"), QString::number(n)); }
 QString ButtonStore::Read(long i) const { return Common().RegRead(RegRoot::CurrentUser, m_fullKey, Name(i)); }
-void ButtonStore::Write(long i, const QString& text) { Common().RegWrite(RegRoot::CurrentUser, m_fullKey, Name(i), text); }
-void ButtonStore::Delete(long i) { Common().RegDelete(RegRoot::CurrentUser, m_fullKey, Name(i)); }
+bool ButtonStore::Write(long i, const QString& text) { return Common().RegWrite(RegRoot::CurrentUser, m_fullKey, Name(i), text); }
+bool ButtonStore::Delete(long i) { return Common().RegDelete(RegRoot::CurrentUser, m_fullKey, Name(i)); }
 
-void ButtonStore::Swap(long a, long b) {
+bool ButtonStore::Swap(long a, long b) {
     const QString other = Read(b);
-    Write(b, Read(a));
-    Write(a, other);
+    return Write(b, Read(a)) && Write(a, other);
 }
 
-void ButtonStore::RemoveAt(long k, long n) {
-    for (long i = k; i <= n - 1; ++i) Write(i, Read(i + 1));
-    Delete(n);
-    SetCount(n - 1);
+bool ButtonStore::RemoveAt(long k, long n) {
+    for (long i = k; i <= n - 1; ++i)
+        if (!Write(i, Read(i + 1))) return false;
+    return Delete(n) && SetCount(n - 1);
 }

@@ -13,17 +13,18 @@ public:
     // The stored "Buttons" text and its numeric value (empty or not a number: 0).
     QString CountText() const;
     long Count() const;
-    void SetCount(long n);
+    // Writes answer false when the value was not kept (the registry has told the user).
+    [[nodiscard]] bool SetCount(long n);
     // Definition i (1-based); missing reads as empty text.
     QString Read(long i) const;
-    void Write(long i, const QString& text);
-    void Delete(long i);
+    [[nodiscard]] bool Write(long i, const QString& text);
+    [[nodiscard]] bool Delete(long i);
     // Exchanges definitions a and b: b's text is read first, a's text is written to b, then
-    // b's old text to a.
-    void Swap(long a, long b);
+    // b's old text to a. Both stop at the first value not kept.
+    [[nodiscard]] bool Swap(long a, long b);
     // Removes definition k of n: the ones after it move up one place, the last value is
     // deleted and "Buttons" becomes n - 1.
-    void RemoveAt(long k, long n);
+    [[nodiscard]] bool RemoveAt(long k, long n);
 
 private:
     QString m_fullKey;

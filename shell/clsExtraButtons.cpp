@@ -173,7 +173,8 @@ bool clsExtraButtons::LoadButtons(bool doReset) {
                      m_count = before;
                      Procedure::Leave();
                  }
-                 store.SetCount(0);
+                 // Cleared for this run even when the folder refuses (its user has been told).
+                 (void)store.SetCount(0);
              }
          }},
         {50010, [&] {
@@ -207,7 +208,8 @@ void clsExtraButtons::Remove(clsExtraButton* button) {
     Procedure(kExtraButtonsModule, QStringLiteral("Remove")).Run({
         {50000, [&] {
              if (index < 1) Procedure::Leave();
-             ButtonStore(m_regKey).RemoveAt(index, m_count);
+             // A button that was not removed from the store stays in the column.
+             if (!ButtonStore(m_regKey).RemoveAt(index, m_count)) Procedure::Leave();
              --m_count;
          }},
         {50010, [&] { LoadButtons(false); }},
@@ -225,7 +227,7 @@ bool clsExtraButtons::Reorder(long index, bool nachOben) {
              if (nachOben && index > 1) neighbour = index - 1;
              else if (!nachOben && index < m_count) neighbour = index + 1;
              if (neighbour == 0) Procedure::Leave();
-             ButtonStore(m_regKey).Swap(index, neighbour);
+             if (!ButtonStore(m_regKey).Swap(index, neighbour)) Procedure::Leave();
          }},
         {50010, [&] {
              LoadButtons(false);
@@ -304,7 +306,8 @@ void clsExtraButtons::ExpressConfig_AssiReady(const QString& caption, const QStr
              d.Tooltip = tooltip;
              d.ProgID = progID;
              d.Args = args;
-             ButtonStore(m_regKey).Write(current->Index(), d.Format());
+             // Not kept, the button keeps its new look for this run (the user has been told).
+             (void)ButtonStore(m_regKey).Write(current->Index(), d.Format());
          }},
         {50010, [&] {
              if (!rebuild) return;
@@ -348,7 +351,7 @@ void clsExtraButtons::TheContainer_MouseDown(int button, int, double x, double y
                  }
                  m_buttons.push_back(b);
                  ++m_count;
-                 ButtonStore(m_regKey).SetCount(m_count);
+                 (void)ButtonStore(m_regKey).SetCount(m_count);  // see above: for this run
                  ConfigThisButton(b);
              } else if (r == 2) {
                  if (Common().MsgBox(QStringLiteral("Sollen die Standardbelegungen der Buttons wiederhergestellt werden?"),

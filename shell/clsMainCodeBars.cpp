@@ -163,7 +163,7 @@ void clsMainCode::MyToolBar_DblClick() {
     int h = m_form->imgQuick.PixelSize();
     h = h == 16 ? 24 : h == 24 ? 32 : h == 32 ? 48 : h == 48 ? 16 : h;
     InitToolbar(h);
-    Common().Settings().SetLong(QStringLiteral("ToolbarPixelSize"), h);
+    (void)Common().Settings().SetLong(QStringLiteral("ToolbarPixelSize"), h);
 }
 
 void clsMainCode::MyToolBar_MouseDown(int button, int, int x, int y) {
@@ -184,7 +184,7 @@ void clsMainCode::MyToolBar_MouseDown(int button, int, int x, int y) {
     } else if (r >= 2 && r <= 5) {
         const int sizes[] = {16, 24, 32, 48};
         InitToolbar(sizes[r - 2]);
-        Common().Settings().SetLong(QStringLiteral("ToolbarPixelSize"), sizes[r - 2]);
+        (void)Common().Settings().SetLong(QStringLiteral("ToolbarPixelSize"), sizes[r - 2]);
     }
 }
 

@@ -51,7 +51,7 @@ void clsMainCode::ShowToolbar(bool show) {
     if (!tb) return;
     tb->setVisible(show);
     SetProgIDState(76, show ? 7 : 3);
-    Common().Settings().SetBool(QStringLiteral("ShowToolbar"), show);
+    (void)Common().Settings().SetBool(QStringLiteral("ShowToolbar"), show);
 }
 
 void clsMainCode::ShowStatusBar(bool show) {
@@ -59,5 +59,5 @@ void clsMainCode::ShowStatusBar(bool show) {
     if (!sb) return;
     sb->setVisible(show);
     SetProgIDState(77, show ? 7 : 3);
-    Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), show);
+    (void)Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), show);
 }

@@ -146,7 +146,7 @@ void clsMainCode::LayoutButtons(long lines) {
         b->setGeometry(b->x(), PxYRounded(top), b->width(), PxYRounded(h));
         top += h;
     }
-    Common().Settings().SetLong(Setting("ExpressLines"), lines);
+    (void)Common().Settings().SetLong(Setting("ExpressLines"), lines);
 }
 
 // ---- the mouse over the bar
@@ -205,7 +205,7 @@ void clsMainCode::MyExpressBar_MouseUp(int button, int, double, double) {
     m_isResizing = false;
     if (m_myTimer) m_myTimer->start();
     m_expandedWidth = m_barWidth;
-    Common().Settings().SetLong(Setting("ExpressWidth"), m_expandedWidth);
+    (void)Common().Settings().SetLong(Setting("ExpressWidth"), m_expandedWidth);
 }
 
 // ---- closing
@@ -301,7 +301,7 @@ void clsMainCode::MyExpressBar_MouseDown(int button, int shift, double x, double
     case 1: StdVerteiler(78, nullptr); break;
     case 2:
         m_autoShow = !m_autoShow;
-        Common().Settings().SetBool(Setting("ExpressAutoShow"), m_autoShow);
+        (void)Common().Settings().SetBool(Setting("ExpressAutoShow"), m_autoShow);
         break;
     case 3:
         m_alwaysVisible = !m_alwaysVisible;
@@ -314,11 +314,11 @@ void clsMainCode::MyExpressBar_MouseDown(int button, int shift, double x, double
             SetBarWidth(Common().Settings().GetLong(Setting("ExpressWidth"), 1980));
             m_isOpen = false;
         }
-        Common().Settings().SetBool(Setting("ExpressAlwaysVisible"), m_alwaysVisible);
+        (void)Common().Settings().SetBool(Setting("ExpressAlwaysVisible"), m_alwaysVisible);
         break;
     case 4:
         m_animate = !m_animate;
-        Common().Settings().SetBool(Setting("ExpressAnimate"), m_animate);
+        (void)Common().Settings().SetBool(Setting("ExpressAnimate"), m_animate);
         break;
     case 5: LayoutButtons(3 - m_buttonLines); break;
     case 7: {
@@ -329,7 +329,8 @@ void clsMainCode::MyExpressBar_MouseDown(int button, int shift, double x, double
         if (!b) break;
         b->show();
         LayoutButtons(m_buttonLines);
-        ButtonStore(QStringLiteral("ExpressBar")).SetCount(long(form->cmdExpress.size()) - 1);
+        // Not kept, the new button holds for this run (the registry has told the user).
+        (void)ButtonStore(QStringLiteral("ExpressBar")).SetCount(long(form->cmdExpress.size()) - 1);
         ConfigButton(b);
         break;
     }
@@ -367,19 +368,17 @@ void clsMainCode::ExpressMouseDown(QPushButton* thisButton, int button, int shif
         if (!b || m_expressConfig) break;
         const QString prompt = QStringLiteral("Express-Funktion \"") + Common().StripAccel(b->text()) + QStringLiteral("\" jetzt löschen?");
         if (Common().MsgBox(prompt, MB::YesNo | MB::Question, Common().StripAccel(Common().RtmText(108))) != MB::IdYes) break;
-        store.RemoveAt(k, n);
-        ReloadButtons();
+        // The bar shows what is stored: a button not removed stays.
+        if (store.RemoveAt(k, n)) ReloadButtons();
         break;
     }
     case 5:
         if (m_expressConfig || k < 2) break;
-        store.Swap(k, k - 1);
-        ReloadButtons();
+        if (store.Swap(k, k - 1)) ReloadButtons();
         break;
     case 6:
         if (m_expressConfig || k >= n) break;
-        store.Swap(k, k + 1);
-        ReloadButtons();
+        if (store.Swap(k, k + 1)) ReloadButtons();
         break;
     default: break;
     }
@@ -423,7 +422,8 @@ void clsMainCode::ExpressConfig_AssiReady(const QString& caption, const QString&
     d.Tooltip = tooltip;
     d.ProgID = progID;
     d.Args = args;
-    ButtonStore(QStringLiteral("ExpressBar")).Write(m_configIndex, d.Format());
+    // Not kept, the button keeps its new look for this run (the registry has told the user).
+    (void)ButtonStore(QStringLiteral("ExpressBar")).Write(m_configIndex, d.Format());
 }
 
 void clsMainCode::ExpressConfig_AssiTerminate() {
@@ -504,5 +504,5 @@ void clsMainCode::ShowExpressBar(bool show) {
         state = 3;
     }
     SetProgIDState(78, state);
-    Common().Settings().SetBool(Setting("ShowExpressBar"), show);
+    (void)Common().Settings().SetBool(Setting("ShowExpressBar"), show);
 }

@@ -99,7 +99,7 @@ void clsMainCode::MyMDIForm_OLEDragDrop(const QMimeData* data, int& effect) {
     const QString file = FirstFile(data);
     if (file.isEmpty()) return;
     if (LoadWallpaper(file)) {
-        Common().Settings().Set(QStringLiteral("WallpaperFile"), file);
+        (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), file);
         MyMDIForm_Resize();
     }
 }
@@ -150,13 +150,13 @@ void clsMainCode::MyMDIForm_MouseDown(int button, int shift, int x, int y) {
         req.filter = QStringLiteral("Alle Bilddateien (*.bmp *.jpg *.png *.gif *.tif *.wmf *.emf *.ico)");
         const QStringList files = Dialogs().OpenFiles(req);
         if (!files.isEmpty() && LoadWallpaper(files.first()))
-            Common().Settings().Set(QStringLiteral("WallpaperFile"), files.first());
+            (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), files.first());
     } else if (r == 2) {
         m_wallpaper = QPixmap();
-        Common().Settings().Set(QStringLiteral("WallpaperFile"), QString());
+        (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), QString());
     } else if (r <= 5) {
         WallpaperArrangement = static_cast<int>(r - 3);
-        Common().Settings().SetLong(QStringLiteral("WallpaperMode"), WallpaperArrangement);
+        (void)Common().Settings().SetLong(QStringLiteral("WallpaperMode"), WallpaperArrangement);
     }
     MyMDIForm_Resize();
 }

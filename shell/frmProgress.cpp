@@ -131,7 +131,7 @@ void frmProgress::Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     Owner = nullptr;
-    TLStart::SaveFormPlace(Outer());
+    (void)TLStart::SaveFormPlace(Outer());
     Outer()->hide();
     // A running Start handler still works with the window (and its button may be the one whose
     // click started it): the deletion waits until the handler has returned.

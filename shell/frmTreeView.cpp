@@ -61,7 +61,7 @@ frmTreeView::frmTreeView(QWidget* parent)
 }
 
 frmTreeView::~frmTreeView() {
-    if (m_loaded) TLStart::SaveFormPlace(this);
+    if (m_loaded) (void)TLStart::SaveFormPlace(this);
 }
 
 QString frmTreeView::Version() const {

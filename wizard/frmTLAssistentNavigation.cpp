@@ -468,7 +468,7 @@ void frmTLAssistent::Form_Unload() {
     m_elementCount = 0;
     // The place of the window as the user sees it (the sub-window's), which the next load
     // restores onto the sub-window again.
-    TLStart::SaveFormPlace(OuterWindow());
+    (void)TLStart::SaveFormPlace(OuterWindow());
     SubClass::DetachForm(this);
     // The window goes, the object stays with its owner: the wizard leaves its sub-window, and
     // the next Show frames it anew.

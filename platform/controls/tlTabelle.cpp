@@ -197,9 +197,11 @@ void tlTabelle::LayoutLaden(const QString& key) {
 }
 
 void tlTabelle::LayoutSpeichern(const QString& key) {
+    // A folder that refuses the first width refuses the rest: the user has been told once.
     for (int c = 0; c < m_table->columnCount(); ++c)
-        Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Spalte%1").arg(c + 1),
-                          QString::number(Units::PixelsToTwipsX(m_table->columnWidth(c))));
+        if (!Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Spalte%1").arg(c + 1),
+                               QString::number(Units::PixelsToTwipsX(m_table->columnWidth(c)))))
+            break;
 }
 
 bool tlTabelle::CellEditable(int col) const {

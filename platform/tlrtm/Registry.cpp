@@ -1,11 +1,13 @@
 #include "platform/tlrtm/Registry.h"
 
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/XdgPaths.h"
 
 #include <QFile>
 
 #include <cerrno>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -82,6 +84,18 @@ bool WriteAll(int fd, const QByteArray& data) {
         left -= n;
     }
     return true;
+}
+
+// Why a folder refused a write, in the user's words.
+QString Reason(int err) {
+    switch (err) {
+    case EROFS: return QStringLiteral("der Datenträger ist schreibgeschützt");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("der Datenträger ist voll");
+    case EACCES:
+    case EPERM: return QStringLiteral("keine Schreibberechtigung");
+    default: return QStringLiteral("Systemfehler %1").arg(err);
+    }
 }
 
 QByteArray ReadFileBytes(const QString& file) {
@@ -206,12 +220,32 @@ bool RegistryHive::KeyExists(const QString& key) const {
 template <typename F>
 bool RegistryHive::Modify(F change) {
     if (m_readOnly || m_file.isEmpty()) return false;
-    if (!TLPath::MakeFolder(TLPath::Folder(m_file))) return false;
+    int err = 0;
+    const bool ok = ModifyLocked(change, err);
+    const QString folder = TLPath::Folder(m_file);
+    if (ok) Registry::WriteSucceeded(folder);
+    else Registry::ReportWriteFailure(folder, Reason(err ? err : EIO));
+    return ok;
+}
+
+template <typename F>
+bool RegistryHive::ModifyLocked(F change, int& err) {
+    if (!TLPath::MakeFolder(TLPath::Folder(m_file))) {
+        err = errno;
+        return false;
+    }
     const QByteArray lockName = QFile::encodeName(m_file + QStringLiteral(".lock"));
     const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) return false;
+    if (lockFd < 0) {
+        err = errno;
+        return false;
+    }
     while (::flock(lockFd, LOCK_EX) != 0) {
-        if (errno != EINTR) { ::close(lockFd); return false; }
+        if (errno != EINTR) {
+            err = errno;
+            ::close(lockFd);
+            return false;
+        }
     }
     bool ok = false;
     // Under the lock: start from what is on disk now, so another process's writes survive.
@@ -221,13 +255,19 @@ bool RegistryHive::Modify(F change) {
         const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ok = WriteAll(fd, Serialize(c)) && ::fsync(fd) == 0;
+            if (!ok) err = errno;
             ::close(fd);
-            if (ok) ok = ::rename(tmpName.constData(), QFile::encodeName(m_file).constData()) == 0;
+            if (ok) {
+                ok = ::rename(tmpName.constData(), QFile::encodeName(m_file).constData()) == 0;
+                if (!ok) err = errno;
+            }
             if (!ok) ::unlink(tmpName.constData());
             if (ok) {
                 const int dirFd = ::open(QFile::encodeName(TLPath::Folder(m_file)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (dirFd >= 0) { ::fsync(dirFd); ::close(dirFd); }
             }
+        } else {
+            err = errno;
         }
     } else {
         ok = true;  // nothing to change
@@ -304,7 +344,27 @@ namespace {
 std::unique_ptr<RegistryHive> g_user;
 std::vector<std::unique_ptr<RegistryHive>> g_machine;
 bool g_machineLoaded = false;
+// Folders whose refusal the user has been told of; a success there forgets it again.
+std::set<QString> g_reported;
 }  // namespace
+
+QString FailureMessage(const QString& folder, const QString& reason) {
+    return QStringLiteral("Die Einstellungen können im Ordner \"%1\" nicht gespeichert werden (%2).\r\r"
+                          "Geänderte Einstellungen gelten nur, solange das Programm läuft. Bitte prüfen Sie, "
+                          "ob der Ordner beschreibbar ist und der Datenträger Platz hat.")
+        .arg(folder, reason);
+}
+
+void ReportWriteFailure(const QString& folder, const QString& reason) {
+    if (!g_reported.insert(folder).second) return;
+    MessageBoxRequest r;
+    r.prompt = FailureMessage(folder, reason);
+    r.flags = MB::Exclamation;
+    r.title = QStringLiteral("Einstellungen");
+    Dialogs().MessageBox(r);
+}
+
+void WriteSucceeded(const QString& folder) { g_reported.erase(folder); }
 
 RegistryHive& User() {
     if (!g_user) g_user = std::make_unique<RegistryHive>(TLPath::Join(XdgPaths::ConfigHome(), "Talvenor", "registry.ini"), false);
@@ -323,6 +383,7 @@ std::optional<QString> MachineValue(const QString& key, const QString& name) {
 }
 
 void Reset() {
+    g_reported.clear();
     g_user.reset();
     g_machine.clear();
     g_machineLoaded = false;

@@ -28,12 +28,14 @@ public:
     QStringList SubKeys(const QString& key) const;
     bool KeyExists(const QString& key) const;
 
-    // Writes return false when the hive is read only or the file cannot be written.
-    bool Write(const QString& key, const QString& name, const QString& value);
+    // Writes return false when the hive is read only or the file cannot be written; the value
+    // is then not kept. A writable hive whose folder refuses a write (read only, full) tells the
+    // user once per folder (Registry::SetFailureNotice); the caller decides what else follows.
+    [[nodiscard]] bool Write(const QString& key, const QString& name, const QString& value);
     // Several values of one key in one write (one lock, one file replacement).
-    bool WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values);
-    bool DeleteValue(const QString& key, const QString& name);
-    bool DeleteKey(const QString& key);  // the key with all its values and subkeys
+    [[nodiscard]] bool WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values);
+    [[nodiscard]] bool DeleteValue(const QString& key, const QString& name);
+    [[nodiscard]] bool DeleteKey(const QString& key);  // the key with all its values and subkeys
 
     // Key text in its canonical form: parts separated by single backslashes, no leading or
     // trailing separator ("/" counts as a separator too).
@@ -58,6 +60,8 @@ private:
     const Content& Fresh() const;
     template <typename F>
     bool Modify(F change);
+    template <typename F>
+    bool ModifyLocked(F change, int& err);
 
     QString m_file;
     bool m_readOnly;
@@ -71,6 +75,14 @@ namespace Registry {
 RegistryHive& User();
 // Machine values: the first folder of $XDG_CONFIG_DIRS that has the value wins.
 std::optional<QString> MachineValue(const QString& key, const QString& name);
-// Forgets the hives so that the next use follows changed XDG variables (tests).
+// Forgets the hives so that the next use follows changed XDG variables (tests), and which
+// folders were already reported.
 void Reset();
+// Tells the user that settings cannot be kept in folder (the reason in German): once per folder
+// until a write there succeeds again. The default shows a message box through the dialog driver.
+void ReportWriteFailure(const QString& folder, const QString& reason);
+// A write in folder succeeded: a later refusal there is told again.
+void WriteSucceeded(const QString& folder);
+// The German message for a folder that refuses the settings.
+QString FailureMessage(const QString& folder, const QString& reason);
 }  // namespace Registry

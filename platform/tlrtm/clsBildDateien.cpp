@@ -1,4 +1,5 @@
 #include "platform/DialogDriver.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -76,7 +77,7 @@ bool clsBild::BildAssign(const QString& key, const QString& frage) {
     const QString ziel = QDir(m_folder).filePath(TLPath::SafeSegment(key) + QLatin1Char('.') + typ);
     // Written beside its place and renamed over it: a failed copy keeps the old picture.
     QSaveFile out(ziel);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !FileReplace::Commit(out)) {
         Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden."), MB::Exclamation,
                         QStringLiteral("Bild suchen"));
         return false;

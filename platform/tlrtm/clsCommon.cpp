@@ -174,12 +174,12 @@ QString FormKey(const QString& programKey, QWidget* form) {
 }
 }  // namespace
 
-void clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
-    if (!form || form->objectName().isEmpty()) return;
+bool clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
+    if (!form || form->objectName().isEmpty()) return true;
     const QString key = FormKey(programKey, form);
     const QRect g = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
     const QRect r = g.isValid() ? g : form->geometry();
-    Registry::User().WriteValues(
+    return Registry::User().WriteValues(
         key, {{QStringLiteral("Links"), QString::number(Units::PixelsToTwipsX(r.x()))},
               {QStringLiteral("Oben"), QString::number(Units::PixelsToTwipsY(r.y()))},
               {QStringLiteral("Breite"), QString::number(Units::PixelsToTwipsX(r.width()))},
@@ -249,7 +249,7 @@ bool clsCommon::ConfirmExit(const QString& programKey, const QString& title) {
     const int answer = MsgBox(QStringLiteral("Möchten Sie %1 jetzt beenden?").arg(title.isEmpty() ? Env().AppTitle() : title),
                               MB::YesNo | MB::Question | MB::DontShowAgain, title);
     const bool yes = (answer & ~MB::DontShowAgain) == MB::IdYes;
-    if (yes && (answer & MB::DontShowAgain)) RegWrite(RegRoot::CurrentUser, key, QStringLiteral("NoExitQuestion"), QStringLiteral("-1"));
+    if (yes && (answer & MB::DontShowAgain)) (void)RegWrite(RegRoot::CurrentUser, key, QStringLiteral("NoExitQuestion"), QStringLiteral("-1"));
     return yes;
 }
 

@@ -35,10 +35,13 @@ public:
 
     // Registry (keys relative to Software\Talvenor; an empty key is that key itself). The
     // current user's values are read and written; the machine's are read only. A missing
-    // value reads as an empty text.
+    // value reads as an empty text. A write or delete answers false when the value was not
+    // kept (the user has been told of the folder once, see Registry.h). A caller for which the
+    // value only remembers a choice for the next time discards the answer with (void); one whose
+    // window would show what is not stored acts on it.
     QString RegRead(RegRoot root, const QString& key, const QString& name) const;
-    bool RegWrite(RegRoot root, const QString& key, const QString& name, const QString& data);
-    bool RegDelete(RegRoot root, const QString& key, const QString& name);
+    [[nodiscard]] bool RegWrite(RegRoot root, const QString& key, const QString& name, const QString& data);
+    [[nodiscard]] bool RegDelete(RegRoot root, const QString& key, const QString& name);
 
     // Path parts joined with single separators (backslashes accepted).
     QString MakePath(const QStringList& parts) const;
@@ -77,7 +80,8 @@ public:
 
     // Window places under "<programKey>\Forms\<form name>": "Links", "Oben", "Breite", "Hoehe"
     // in twips and "Status" (0 normal, 1 minimised, 2 maximised).
-    void SaveFormPlace(QWidget* form, const QString& programKey);
+    // False when the place was not kept.
+    [[nodiscard]] bool SaveFormPlace(QWidget* form, const QString& programKey);
     // Puts a window back at its stored place; false when nothing is stored. A place that lies
     // outside every screen is moved back onto the primary screen.
     bool RestoreFormPlace(QWidget* form, const QString& programKey);

@@ -5,38 +5,39 @@
 
 class clsSettings {
 public:
-    // Raw access for members that later parts of the program add.
+    // Raw access for members that later parts of the program add. Setters answer false when the
+    // value was not kept (the registry has told the user of the folder).
     QString Get(const QString& name, const QString& fallback = QString()) const;
-    void Set(const QString& name, const QString& value);
+    [[nodiscard]] bool Set(const QString& name, const QString& value);
     bool GetBool(const QString& name, bool fallback) const;
-    void SetBool(const QString& name, bool value);
+    [[nodiscard]] bool SetBool(const QString& name, bool value);
     long GetLong(const QString& name, long fallback) const;
-    void SetLong(const QString& name, long value);
+    [[nodiscard]] bool SetLong(const QString& name, long value);
 
 
     // The start-up's stamps ("dd.mm.yyyy hh:mm:ss"): the last successful start, and the last
     // orderly end (cleared at every start; empty after a run that did not end in order).
     QString LastStart() const { return Get(QStringLiteral("LastStart")); }
-    void SetLastStart(const QString& t) { Set(QStringLiteral("LastStart"), t); }
+    [[nodiscard]] bool SetLastStart(const QString& t) { return Set(QStringLiteral("LastStart"), t); }
     QString LastEnd() const { return Get(QStringLiteral("LastEnd")); }
-    void SetLastEnd(const QString& t) { Set(QStringLiteral("LastEnd"), t); }
+    [[nodiscard]] bool SetLastEnd(const QString& t) { return Set(QStringLiteral("LastEnd"), t); }
     // The program version started last ("major.minor.revision"; empty before the first start).
     QString LastVersion() const { return Get(QStringLiteral("LastVersion")); }
-    void SetLastVersion(const QString& v) { Set(QStringLiteral("LastVersion"), v); }
+    [[nodiscard]] bool SetLastVersion(const QString& v) { return Set(QStringLiteral("LastVersion"), v); }
     // Fade the main window in at start and out at an orderly end.
     bool FadeEffect() const { return GetBool(QStringLiteral("FadeEffect"), false); }
-    void SetFadeEffect(bool on) { SetBool(QStringLiteral("FadeEffect"), on); }
+    [[nodiscard]] bool SetFadeEffect(bool on) { return SetBool(QStringLiteral("FadeEffect"), on); }
     // The update mode (0 not chosen yet, 1 never, 3 at every start, others daily) and the date
     // of the last update test ("dd.mm.yyyy").
     long UpdateMode() const { return GetLong(QStringLiteral("UpdateMode"), 0); }
-    void SetUpdateMode(long m) { SetLong(QStringLiteral("UpdateMode"), m); }
+    [[nodiscard]] bool SetUpdateMode(long m) { return SetLong(QStringLiteral("UpdateMode"), m); }
     QString LastUpdateCheck() const { return Get(QStringLiteral("LastUpdateCheck")); }
-    void SetLastUpdateCheck(const QString& d) { Set(QStringLiteral("LastUpdateCheck"), d); }
+    [[nodiscard]] bool SetLastUpdateCheck(const QString& d) { return Set(QStringLiteral("LastUpdateCheck"), d); }
 
     // The program's font size in points, as the user chose it ("8", "10", "12"; empty = the
     // desktop's). Setting it applies it to every window of the running program at once.
     QString FontSize() const { return Get(QStringLiteral("FontSize")); }
-    void SetFontSize(const QString& size);
+    [[nodiscard]] bool SetFontSize(const QString& size);
     // Applies the stored font size to the program's windows (nothing stored: nothing changes).
     void ApplyFontSize() const;
 

@@ -1,4 +1,5 @@
 #include "platform/winapi/ProfileFile.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLPath.h"
@@ -100,7 +101,7 @@ bool WriteString(const QString& file, const QString& section, const QString& key
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.write(Cp1252::encode(lines.join(eol) + eol));
-    return out.commit();
+    return FileReplace::Commit(out);
 }
 
 }  // namespace ProfileFile

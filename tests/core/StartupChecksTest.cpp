@@ -1,4 +1,5 @@
 // Check switches, the version check and the software-change check of the start-up class.
+#include "KleinerDatentraeger.h"
 #include "TestEnv.h"
 
 #include "core/Fehlerwacht.h"
@@ -18,7 +19,7 @@ namespace {
 void WriteMachine(const QString& key, const QString& name, const QString& value) {
     const QString dir = XdgPaths::ConfigDirs().first() + QStringLiteral("/Talvenor");
     QDir().mkpath(dir);
-    RegistryHive(dir + QStringLiteral("/registry.ini"), false).Write(key, name, value);
+    EXPECT_TRUE(RegistryHive(dir + QStringLiteral("/registry.ini"), false).Write(key, name, value));
 }
 
 // ---------------------------------------------------------------- check switches
@@ -36,8 +37,12 @@ class CheckSwitch : public testing::TestWithParam<SwitchCase> {};
 TEST_P(CheckSwitch, FirstNonEmptyTextOfTheFourPlacesWins) {
     const SwitchCase& c = GetParam();
     const QString name = QStringLiteral("NoPrinterCheck");
-    if (c.userProgram) Registry::User().Write(QStringLiteral("DEDovuz"), name, QString::fromUtf8(c.userProgram));
-    if (c.userSuite) Registry::User().Write(QString(), name, QString::fromUtf8(c.userSuite));
+    if (c.userProgram) {
+        EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), name, QString::fromUtf8(c.userProgram)));
+    }
+    if (c.userSuite) {
+        EXPECT_TRUE(Registry::User().Write(QString(), name, QString::fromUtf8(c.userSuite)));
+    }
     if (c.machineProgram) WriteMachine(QStringLiteral("DEDovuz"), name, QString::fromUtf8(c.machineProgram));
     if (c.machineSuite) WriteMachine(QString(), name, QString::fromUtf8(c.machineSuite));
     EXPECT_EQ(clsTLInit().GetCheckFlag(name), c.expected);
@@ -134,7 +139,9 @@ protected:
         notes = TestEnv::Folder(QStringLiteral("prog")) + QStringLiteral("/DEDovuz.txt");
     }
     bool Run(const QString& stored, IApplication* app = nullptr) {
-        if (!stored.isNull()) Common().Settings().SetLastVersion(stored);
+        if (!stored.isNull()) {
+            EXPECT_TRUE(Common().Settings().SetLastVersion(stored));
+        }
         TLStart::AppObj = app;
         return clsTLInit().CheckVersion(QStringLiteral("Talvenor Velinor"), notes);
     }
@@ -317,6 +324,35 @@ TEST_F(SoftwareCheck, ChangesAreShownLoggedAndRecorded) {
     Run("status-after");
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     EXPECT_EQ(StartLog(), before);
+}
+
+TEST_F(SoftwareCheck, AStartLogThatDoesNotFitOnTheDiskStaysWholeAndTheChangesComeAgain) {
+    KleinerDatentraeger platte(QStringLiteral("daten"), 256);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(platte.Ordner()));
+    Env().EnsureRtmDataDir();
+    Run("status-before");
+    const QByteArray alt = StartLog();
+    ASSERT_TRUE(alt.startsWith("3\r\n"));
+    platte.Fuellen();
+    // A change found while the disk is full: shown, and the log is not cut.
+    int gezeigt = 0;
+    const auto schliessen = [&](QWidget& w) {
+        ++gezeigt;
+        w.close();
+    };
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction(schliessen);
+    Run("status-after");
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(StartLog(), alt);
+    // With room, the next start finds the same change (and no more) and records it.
+    platte.Freimachen();
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction(schliessen);
+    Run("status-after");
+    EXPECT_EQ(gezeigt, 2);
+    EXPECT_TRUE(StartLog().contains("newtool||newtool 4.0-1\r\n"));
+    qputenv("XDG_DATA_HOME", vorher);
 }
 
 TEST_F(SoftwareCheck, OnlyRemovedEntriesAndLinesWithoutSeparator) {

@@ -159,8 +159,8 @@ TEST_F(StartupSequence, OrderlyEndWritesTheEndAndTheNextStartAsksNothing) {
 }
 
 TEST_F(StartupSequence, CrashQuestionNoEndsWithoutFurtherTrace) {
-    Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12"));
-    Common().Settings().SetLastVersion(TLStart::VersionText(0));
+    EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
+    EXPECT_TRUE(Common().Settings().SetLastVersion(TLStart::VersionText(0)));
     TestEnv::Dialogs() << MB::IdNo;
     EXPECT_FALSE(Start());
     EXPECT_EQ(main, nullptr);
@@ -180,7 +180,7 @@ TEST_F(StartupSequence, CrashQuestionNoEndsWithoutFurtherTrace) {
 }
 
 TEST_F(StartupSequence, RestartAsksNoCrashQuestionAndItsEndKeepsTheEndStampEmpty) {
-    Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12"));
+    EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
     ASSERT_TRUE(Start(QStringLiteral("/Restart")));
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     EXPECT_FALSE(TLStart::Restarting);
@@ -205,8 +205,8 @@ TEST_F(StartupSequence, EveryStepOfTheEndRunsEvenWhenOneFails) {
 }
 
 TEST_F(StartupSequence, DevelopmentModeSkipsChecksTextsAndBroadcasts) {
-    Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12"));
-    Common().Settings().SetLastVersion(QStringLiteral("1.0.0"));
+    EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
+    EXPECT_TRUE(Common().Settings().SetLastVersion(QStringLiteral("1.0.0")));
     ASSERT_TRUE(Start(QStringLiteral("/IDE")));
     EXPECT_EQ(splashLog, (QStringList{QStringLiteral("Programm-Initialisierung"), QStringLiteral("<unload>")}));
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
@@ -218,11 +218,11 @@ TEST_F(StartupSequence, DevelopmentModeSkipsChecksTextsAndBroadcasts) {
 }
 
 TEST_F(StartupSequence, SwitchesLeaveOutTheirChecks) {
-    Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoVersionCheck"), QStringLiteral("1"));
-    Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoSoftwareCheck"), QStringLiteral("1"));
-    Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoComponentCheck"), QStringLiteral("1"));
-    Common().Settings().SetLastVersion(QStringLiteral("1.0.0"));
-    Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12"));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoVersionCheck"), QStringLiteral("1")));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoSoftwareCheck"), QStringLiteral("1")));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("NoComponentCheck"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().Settings().SetLastVersion(QStringLiteral("1.0.0")));
+    EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
     TestEnv::Dialogs() << MB::IdYes;  // the crash detection still runs
     ASSERT_TRUE(Start());
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
@@ -373,7 +373,7 @@ TEST_F(StartupSequence, NoPrinterGivesItsMessageAndNoScreenCheck) {
     delete main;
     main = nullptr;
     TestEnv::Dialogs().Clear();
-    Registry::User().Write(QString(), QStringLiteral("NoPrinterCheck"), QStringLiteral("1"));
+    EXPECT_TRUE(Registry::User().Write(QString(), QStringLiteral("NoPrinterCheck"), QStringLiteral("1")));
     ASSERT_TRUE(Start());
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
@@ -415,9 +415,10 @@ TEST_P(UpdateDecision, QueuesTheUpdateOnlyWhenDue) {
     TestApplication app;
     app.hasUpdate = c.has;
     TLStart::AppObj = &app;
-    Common().Settings().SetUpdateMode(c.mode);
-    if (c.lastCheckDaysAgo >= 0)
-        Common().Settings().SetLastUpdateCheck(QDate::currentDate().addDays(-c.lastCheckDaysAgo).toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(c.mode));
+    if (c.lastCheckDaysAgo >= 0) {
+        EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().addDays(-c.lastCheckDaysAgo).toString(QStringLiteral("dd.MM.yyyy"))));
+    }
     clsTLInit::Environment().InternetConnected = [&] { return c.connected; };
     QString args;
     EXPECT_EQ(clsTLInit().UpdateDue(args), c.expected);

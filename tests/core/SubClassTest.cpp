@@ -111,7 +111,7 @@ TEST_F(SubClassTest, HooksOnlyOutsideDevelopmentModeAndChildStateIsStored) {
     EXPECT_EQ(Common().Settings().Get(QStringLiteral("ChildWindowState")), QStringLiteral("0"));
 
     TLStart::SetCommandLine(QString());
-    Common().Settings().SetLong(QStringLiteral("ChildWindowState"), 2);
+    EXPECT_TRUE(Common().Settings().SetLong(QStringLiteral("ChildWindowState"), 2));
     SubClass::InstallHooks();
     EXPECT_TRUE(SubClass::HooksInstalled());
     EXPECT_EQ(SubClass::DefaultChildState(), SubClass::StateMaximized);
@@ -130,10 +130,10 @@ TEST_F(SubClassTest, HooksOnlyOutsideDevelopmentModeAndChildStateIsStored) {
 }
 
 TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
-    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Links"), QStringLiteral("1500"));
-    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Oben"), QStringLiteral("750"));
-    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Breite"), QStringLiteral("6000"));
-    Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Hoehe"), QStringLiteral("4500"));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Links"), QStringLiteral("1500")));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Oben"), QStringLiteral("750")));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Breite"), QStringLiteral("6000")));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmListe"), QStringLiteral("Hoehe"), QStringLiteral("4500")));
     FakeMain m;
     SubClass::AttachForm(&m);
     QMdiSubWindow* sub = Add(m, QStringLiteral("frmListe"));
@@ -146,10 +146,10 @@ TEST_F(SubClassTest, ChildPlaceIsRestoredOnItsSubWindow) {
 namespace {
 void StorePlace(const QString& form, const QRect& pixels) {
     const QString key = QStringLiteral("DEDovuz\\Forms\\") + form;
-    Registry::User().Write(key, QStringLiteral("Links"), QString::number(pixels.x() * 15));
-    Registry::User().Write(key, QStringLiteral("Oben"), QString::number(pixels.y() * 15));
-    Registry::User().Write(key, QStringLiteral("Breite"), QString::number(pixels.width() * 15));
-    Registry::User().Write(key, QStringLiteral("Hoehe"), QString::number(pixels.height() * 15));
+    EXPECT_TRUE(Registry::User().Write(key, QStringLiteral("Links"), QString::number(pixels.x() * 15)));
+    EXPECT_TRUE(Registry::User().Write(key, QStringLiteral("Oben"), QString::number(pixels.y() * 15)));
+    EXPECT_TRUE(Registry::User().Write(key, QStringLiteral("Breite"), QString::number(pixels.width() * 15)));
+    EXPECT_TRUE(Registry::User().Write(key, QStringLiteral("Hoehe"), QString::number(pixels.height() * 15)));
 }
 
 // A child window of a given frame size, framed, attached and shown as the windows do it.

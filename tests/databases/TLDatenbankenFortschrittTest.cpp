@@ -2,6 +2,7 @@
 // percentages, a stop, a new start and the window's end.
 #include "DatenbankenTestSupport.h"
 #include "FremderSchreiber.h"
+#include "KleinerDatentraeger.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
@@ -25,10 +26,12 @@ struct Lauf {
     QObject watcher;
     QPointer<frmProgress> fenster;
 
-    Lauf(int saetze, const QList<long>& zeilen) {
+    Lauf(int saetze, const QList<long>& zeilen, const QString& ordner = TestEnv::Folder(QStringLiteral("lauf")),
+         const std::function<void(const QString&)>& vorDemOeffnen = nullptr) {
         QList<QStringList> records;
         for (int i = 1; i <= saetze; ++i) records << QStringList{QStringLiteral("Satz %1").arg(i)};
-        path = MakeDb(TestEnv::Folder(QStringLiteral("lauf")), QStringLiteral("Lauf"), {QStringLiteral("Name")}, {{1, 0, 0}}, records);
+        path = MakeDb(ordner, QStringLiteral("Lauf"), {QStringLiteral("Name")}, {{1, 0, 0}}, records);
+        if (vorDemOeffnen) vorDemOeffnen(path);
         auto a = std::make_shared<ArgDict>();
         a->Set(QStringLiteral("DB"), path);
         a->Set(QStringLiteral("Caption"), QStringLiteral("Lauf"));
@@ -218,6 +221,63 @@ TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEn
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         TestEnv::Dialogs().Clear();
+    }
+}
+
+TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAndTheRunSaysWhatWasNotStored) {
+    // The flag run of three listed records and the reactivation of five; the user leaves the
+    // error, or frees room and repeats the command.
+    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+        for (const bool wiederholen : {false, true}) {
+            SCOPED_TRACE(testing::Message() << typ << (wiederholen ? " retry" : " leave"));
+            KleinerDatentraeger platte(QStringLiteral("platte"), 1024);
+            if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+            Lauf l(5, {4, 2, 5}, platte.Ordner(), [&](const QString& p) {
+                if (typ != TLDatenbanken::ftReaktivieren) return;
+                clsTLDBPtr db = DatenbankenTest::Open(p);
+                for (long i : {1, 3}) db->Loeschen(i);
+            });
+            ASSERT_TRUE(l.c);
+            const QList<long> vorher = l.Geloescht();
+            platte.Fuellen();
+            QString gemeldet;
+            TestEnv::Dialogs().Clear();
+            TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+                gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+                if (wiederholen) {
+                    platte.Freimachen();
+                    Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
+                } else {
+                    w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+                }
+            });
+            if (!wiederholen) TestEnv::Dialogs() << MB::IdOK;
+            TLDatenbankenPruefung(*l.c).FortschrittInit(typ);
+            EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
+            const auto& shown = TestEnv::Dialogs().ShownDialogs();
+            ASSERT_EQ(shown.size(), wiederholen ? 1u : 2u);
+            EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
+            platte.Freimachen();
+            if (wiederholen) {
+                EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+                EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
+            } else {
+                EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+                EXPECT_EQ(shown[1].title, typ == TLDatenbanken::ftLoeschen ? QStringLiteral("Löschen") : QStringLiteral("Reaktivieren"));
+                EXPECT_EQ(shown[1].text, typ == TLDatenbanken::ftLoeschen
+                                             ? QStringLiteral("Die Löschkennung von 3 Datensätzen wurde nicht gespeichert. "
+                                                              "Die Datensätze sind unverändert geblieben.")
+                                             : QStringLiteral("Die Reaktivierung von 5 Datensätzen wurde nicht gespeichert. "
+                                                              "Die Datensätze sind unverändert geblieben."));
+                // Nothing changed in the file, and the window stays open as after a stop.
+                EXPECT_EQ(l.Geloescht(), vorher);
+                QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
+                ASSERT_TRUE(w);
+                w->cmdStartStop->click();
+                w->cmdClose->click();
+            }
+            TestEnv::Dialogs().Clear();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 #include "DatenbankenTestSupport.h"
 #include "TLDatenbankenListenPruefung.h"
+#include "KleinerDatentraeger.h"
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
 #include "wizard/TwipGeometry.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -87,6 +89,80 @@ TEST(TLDatenbankenViw, EditorSavesUnderTheChosenNameAndAsksBeforeReplacing) {
     Q_EMIT e->ButtonClick(1);  // cancel writes nothing
     EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/lang.viw")), QByteArray("99,199,0,0,0,0\r\n1,1,1\r\n"));
     EXPECT_FALSE(p.Editor());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenViw, SavingUnderANameThatDiffersOnlyInCaseReplacesTheExistingFile) {
+    // "Standard" and "Standard.viw" both mean the existing "standard.viw": asked about, replaced,
+    // and no second file beside it.
+    for (const QString& eingabe : {QStringLiteral("Standard"), QStringLiteral("STANDARD.VIW")}) {
+        SCOPED_TRACE(eingabe.toStdString());
+        const QString db = Adressen(QStringLiteral("gross-klein-") + eingabe);
+        const QString ordner = db + QStringLiteral(".DBD");
+        Schreib(ordner + QStringLiteral("/standard.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
+        QPointer<TLDatenbanken> c = Oeffne(Args(db));
+        ASSERT_TRUE(c);
+        TLDatenbankenListenPruefung p(*c);
+        c->frmGrid_Command(8);
+        std::shared_ptr<IOM> e = p.Editor();
+        ASSERT_TRUE(e);
+        e->SetText(1, QStringLiteral("20"));
+        e->SetText(2, QStringLiteral("0"));
+        e->SetText(3, QStringLiteral("7"));
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << (ordner + QStringLiteral("/") + eingabe) << MB::IdYes;
+        Q_EMIT e->ButtonClick(3);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text,
+                  QStringLiteral("Die Anzeigedatei standard.viw ist schon vorhanden. Soll sie überschrieben werden?"));
+        Q_EMIT e->ButtonClick(0);
+        EXPECT_FALSE(p.Editor());
+        QStringList viw;
+        for (const QFileInfo& fi : QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden))
+            if (fi.suffix().compare(QLatin1String("viw"), Qt::CaseInsensitive) == 0) viw << fi.fileName();
+        EXPECT_EQ(viw, QStringList{QStringLiteral("standard.viw")});
+        EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/standard.viw")), QByteArray("99,199,0,0,0,0\r\n20,0,7\r\n"));
+        Schliesse(c);
+    }
+}
+
+TEST(TLDatenbankenViw, ALayoutThatDoesNotFitOnTheDiskIsToldAndTheEditorStaysOpen) {
+    KleinerDatentraeger platte(QStringLiteral("platte"), 512);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString db = MakeDb(platte.Ordner(), QStringLiteral("Adressen"),
+                              {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Betrag")}, {{1, 0, 0}},
+                              {{QStringLiteral("Berg"), QStringLiteral("Kiel"), QStringLiteral("1,00")}});
+    const QString ordner = db + QStringLiteral(".DBD");
+    Schreib(ordner + QStringLiteral("/liste.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
+    QPointer<TLDatenbanken> c = Oeffne(Args(db));
+    ASSERT_TRUE(c);
+    TLDatenbankenListenPruefung p(*c);
+    c->frmGrid_Command(8);
+    std::shared_ptr<IOM> e = p.Editor();
+    ASSERT_TRUE(e);
+    e->SetText(1, QStringLiteral("20"));
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << (ordner + QStringLiteral("/liste.viw")) << MB::IdYes;
+    Q_EMIT e->ButtonClick(3);
+    platte.Fuellen();
+    TestEnv::Dialogs() << MB::IdOK;
+    Q_EMIT e->ButtonClick(0);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 3u);
+    const auto meldung = TestEnv::Dialogs().ShownDialogs().back();
+    EXPECT_EQ(meldung.kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(meldung.title, QStringLiteral("Anzeigedatei"));
+    EXPECT_TRUE(meldung.text.startsWith(QStringLiteral("Die Anzeigedatei liste.viw konnte nicht gespeichert werden.")))
+        << meldung.text.toStdString();
+    EXPECT_TRUE(meldung.text.contains(QStringLiteral("Der Datenträger ist voll"))) << meldung.text.toStdString();
+    // The editor keeps what was typed; the old file is whole.
+    ASSERT_EQ(p.Editor(), e);
+    EXPECT_EQ(e->Text(1), QStringLiteral("20"));
+    EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/liste.viw")), QByteArray("99,199,0,0,0,0\r\n1,1,1\r\n"));
+    // With room again the same button stores it and closes.
+    platte.Freimachen();
+    Q_EMIT e->ButtonClick(0);
+    EXPECT_FALSE(p.Editor());
+    EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/liste.viw")).left(18), QByteArray("99,199,0,0,0,0\r\n20"));
     Schliesse(c);
 }
 

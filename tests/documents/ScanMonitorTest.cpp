@@ -83,7 +83,7 @@ TEST(ScanMonitor, WhereTheEntryGoesAndWhatIsChosen) {
             EXPECT_EQ(ReadBytes(path), QByteArray(before).replace("SbAppID=100", "SbAppID=101")) << c.name;
         }
         EXPECT_EQ(Reg("ScanSnapID"), QStringLiteral("100")) << c.name;
-        Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("ScanSnapID"));
+        EXPECT_TRUE(Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("ScanSnapID")));
     }
 }
 

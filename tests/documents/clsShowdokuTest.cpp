@@ -357,7 +357,7 @@ TEST_F(Signing, SignedFileVerifiesAndTheConfirmationCanBeSwitchedOff) {
     sign();
     EXPECT_EQ(spy->ShownDialogs().size(), 1u);
     // "0" shows it again.
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("NoShowSignOK"), QStringLiteral("0"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("NoShowSignOK"), QStringLiteral("0")));
     spy->Clear();
     *spy << QStringLiteral("Si&gnieren") << MB::IdOK;
     w->Doku()->ShowContextMenu(QPoint(5, 5));

@@ -27,7 +27,7 @@ using namespace DokuTest;
 const QString Key = QStringLiteral("DEDovuz\\Dokumente");
 
 QString Stored(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, Key, name); }
-void Store(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, Key, name, value); }
+void Store(const QString& name, const QString& value) { EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, Key, name, value)); }
 
 class DokuWindow : public testing::Test {
 protected:
@@ -69,7 +69,7 @@ TEST_F(DokuWindow, StoredLayoutIsReadWithItsFallbacksAndWrittenBack) {
                             QStringLiteral("DokSortKey"), QStringLiteral("DokSortOrder"), QStringLiteral("DokView"),
                             QStringLiteral("OrdnerWidth"), QStringLiteral("ActiveNode")};
     auto clear = [&] {
-        for (const QString& n : names) Common().RegDelete(RegRoot::CurrentUser, Key, n);
+        for (const QString& n : names) EXPECT_TRUE(Common().RegDelete(RegRoot::CurrentUser, Key, n));
     };
     for (const Case& c : cases) {
         clear();

@@ -15,8 +15,8 @@ using namespace InternetTest;
 class DataUpdate : public testing::Test {
 protected:
     DataUpdate() : server(FixtureRoot()), target(TestEnv::Folder(QStringLiteral("Kunde/Daten"))) {
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                          server.Url(QStringLiteral("/home/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          server.Url(QStringLiteral("/home/"))));
         net.SetDraw([] { return 50; });
         TLStart::AppObj = &app;
     }

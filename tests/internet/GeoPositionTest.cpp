@@ -56,10 +56,10 @@ protected:
         InternetWiring::Register();
         TLStart::AppObj = &app;
         SetHost(QStringLiteral("GeoServer"), server.Url());
-        Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/"))));
         // No search runs before the connection test: it asks the built-in site.
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                          server.Url(QStringLiteral("/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          server.Url(QStringLiteral("/"))));
         clsTLInit::Environment().InternetConnected = [] { return false; };
     }
     ~GeoPositionTest() override {
@@ -153,9 +153,9 @@ TEST_F(GeoPositionTest, OfflineSendsNothing) {
         LoopbackHttpServer gone;
         closed = gone.Port();
     }
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:%1/").arg(closed));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                      QStringLiteral("http://127.0.0.1:%1/").arg(closed));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:%1/").arg(closed)));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      QStringLiteral("http://127.0.0.1:%1/").arg(closed)));
     Answer(QStringLiteral("Hauptstra%C3%9Fe%201%2C12345"), Fixture("ok.xml"));
     server.ClearRequests();
     clsMapAdress m;

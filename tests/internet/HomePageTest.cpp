@@ -23,9 +23,9 @@ protected:
         WriteAll(server.Root() + QLatin1Char('/') + name + QStringLiteral("/support.ini"), content.toUtf8());
     }
     void BuiltIn(const QString& site) {
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), site);
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), site));
     }
-    void Stored(const QString& site) { Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), site); }
+    void Stored(const QString& site) { EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), site)); }
     static QString StoredValue() { return Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage")); }
     QString Search(int draw) {
         net.SetDraw([draw] { return draw; });

@@ -45,8 +45,8 @@ TEST(MapAdressBinary, MenuCommandsFromTheLetterWindow) {
     }
     ClassFactoryBrief::ResetForTests();
     TLStart::WorkDir.clear();
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("KartenServer"), QStringLiteral("http://karten.test"));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("BranchenServer"), QStringLiteral("http://branchen.test"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("KartenServer"), QStringLiteral("http://karten.test")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("BranchenServer"), QStringLiteral("http://branchen.test")));
 
     // The desktop's URL handler: records each address on a line.
     const QString bin = TestEnv::Folder(QStringLiteral("bin"));

@@ -277,8 +277,8 @@ TEST(MapOptionsLoad, RangesAndDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.stored);
-        Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("MapAdress"), QStringLiteral("MapCoding"));
-        Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("MapAdress"), QStringLiteral("TelCoding"));
+        EXPECT_TRUE(Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("MapAdress"), QStringLiteral("MapCoding")));
+        EXPECT_TRUE(Common().RegDelete(RegRoot::CurrentUser, QStringLiteral("MapAdress"), QStringLiteral("TelCoding")));
         SetOption(QString::fromLatin1(c.name), QString::fromLatin1(c.stored));
         clsMapAdress o;
         o.FunctionKind = c.kind;

@@ -30,12 +30,12 @@ inline std::shared_ptr<Adresse> MakeAdresse(const QString& strasse, const QStrin
 }
 
 inline void SetOption(const QString& name, const QString& value) {
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("MapAdress"), name, value);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("MapAdress"), name, value));
 }
 inline QString Option(const QString& name) { return Common().RegRead(RegRoot::CurrentUser, QStringLiteral("MapAdress"), name); }
 
 inline void SetHost(const QString& name, const QString& host) {
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), name, host);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), name, host));
 }
 
 inline ArgDictPtr Args(const QString& function, const std::shared_ptr<Adresse>& ziel, const std::shared_ptr<Adresse>& start = nullptr) {

@@ -13,8 +13,8 @@ using namespace InternetTest;
 class SettingsDownload : public testing::Test {
 protected:
     SettingsDownload() : server(FixtureRoot()) {
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                          server.Url(QStringLiteral("/home/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          server.Url(QStringLiteral("/home/"))));
         InternetWiring::Register();
         WriteAll(TLStart::SettingsFilePath(), "[URL]\r\nHELPURL=alt\r\n");
     }

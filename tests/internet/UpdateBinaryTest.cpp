@@ -22,12 +22,12 @@ using TestWait::WaitFor;
 
 TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/")));
-    Common().Settings().SetUpdateMode(2);
-    Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true);
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1"));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                      QStringLiteral("Update@Programm-Updates@68,"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                      QStringLiteral("Update@Programm-Updates@68,")));
 
     const QString answers = TestEnv::Home() + QStringLiteral("/answers");
     const QString actions = TestEnv::Home() + QStringLiteral("/actions");

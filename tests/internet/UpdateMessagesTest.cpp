@@ -88,13 +88,13 @@ TEST_F(UpdateMessages, ConnectionState) {
     // The home page found in this run answers; the registry's value is not asked.
     Support(QStringLiteral("[general]\r\n"));
     ASSERT_EQ(net.Homepage(), Site());
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), closedSite);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), closedSite));
     EXPECT_EQ(net.CheckInternetState(), 64);
     EXPECT_TRUE(net.InternetActive());
     // Nothing found in this run: the built-in site, whatever the registry holds.
     clsInternet fresh;
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), Site());
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), closedSite);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), Site()));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), closedSite));
     fresh.SetConnectLimit(500);
     // Not reachable: the system's interfaces decide.
     EXPECT_EQ(fresh.CheckInternetState(), -1);
@@ -103,7 +103,7 @@ TEST_F(UpdateMessages, ConnectionState) {
     EXPECT_EQ(fresh.CheckInternetState(), 64);
     EXPECT_TRUE(fresh.InternetActive());
     up = false;
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site());
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site()));
     EXPECT_EQ(fresh.CheckInternetState(), 64);
     EXPECT_TRUE(net.CanInstall());
 }

@@ -54,9 +54,9 @@ struct TextWindow {
 class UpdateFixture : public testing::Test {
 protected:
     UpdateFixture() : server(TestEnv::Folder(QStringLiteral("server"))) {
-        Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), Site());
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), Site()));
         // The built-in site too: the connection test asks it until a search found the home page.
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site());
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), Site()));
         net.SetDraw([] { return 6; });
         net.SetRunningVersion(5, 1, 200);
         net.SetStartProgID([this](long id) {

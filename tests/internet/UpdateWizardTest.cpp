@@ -71,9 +71,9 @@ protected:
         });
         clsTLInit::Environment().InternetConnected = [] { return false; };
         SetupSignature::SetPublicKey(keys.pub);
-        Common().Settings().SetUpdateMode(2);
+        EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
         folder = TestEnv::Folder(QStringLiteral("Ablage"));
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder);
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder));
         Support(QStringLiteral("[DEDovuz]\r\nredirect=dedovuz.ini\r\n"));
         Offer(QStringLiteral("count=3\r\nfile1=setup.bin\r\nfile2=daten.bin\r\nfile3=hilfe.bin\r\nexecute=file1\r\n"));
         Serve(QStringLiteral("setup.bin"), SetupBytes);
@@ -136,7 +136,7 @@ protected:
 TEST_F(UpdateWizard, FirstStartSwitchesTheCheckOffShowsTheWelcomeAndOpensPageOne) {
     for (const char* args : {"/Start /First", "/First"}) {
         SCOPED_TRACE(args);
-        Common().Settings().SetUpdateMode(0);
+        EXPECT_TRUE(Common().Settings().SetUpdateMode(0));
         server.ClearRequests();
         windows.clear();
         started.clear();
@@ -208,11 +208,11 @@ TEST_F(UpdateWizard, AutomaticCheckOfflineOrWithoutSupportFileWritesNothing) {
             return 0L;
         });
         if (offline) fresh.SetConnectLimit(500);
-        Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"),
-                          offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"),
+                          offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/"))));
         // Before a search the connection test asks the built-in site.
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                          offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                          offline ? QStringLiteral("http://127.0.0.1:1/") : server.Url(QStringLiteral("/leer/"))));
         fresh.SetDraw([] { return 6; });
         fresh.Go(68, Common().ArgsToDict(QStringLiteral("/Start")));
         EXPECT_FALSE(fresh.UpdateAssi());
@@ -287,7 +287,7 @@ TEST_F(UpdateWizard, ChangesButtonShowsTheDescription) {
 
 TEST_F(UpdateWizard, PageOneRefusals) {
     // No mode chosen.
-    Common().Settings().SetUpdateMode(0);
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(0));
     Menu();
     Next();
     EXPECT_EQ(W()->PageNr(), 1);
@@ -295,11 +295,11 @@ TEST_F(UpdateWizard, PageOneRefusals) {
     EXPECT_EQ(Focused(), 2);
     Cancel();
     // Off line: the chosen mode is written all the same.
-    Common().Settings().SetUpdateMode(3);
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(3));
     net.SetConnectLimit(500);
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:1/"));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                      QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), QStringLiteral("http://127.0.0.1:1/")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      QStringLiteral("http://127.0.0.1:1/")));
     Menu();
     Next();
     EXPECT_EQ(W()->PageNr(), 1);

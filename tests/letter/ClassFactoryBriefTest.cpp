@@ -4,6 +4,7 @@
 
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
+#include "support/KleinerDatentraeger.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -138,6 +139,49 @@ TEST_F(ClassFactoryBriefTest, UncreatableFolderGivesNothingWithoutMessageAndIsTr
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     TLStart::WorkDir = TestEnv::Folder(QStringLiteral("y"));
     EXPECT_TRUE(ClassFactoryBrief::Briefe());
+}
+
+TEST_F(ClassFactoryBriefTest, AFullDiskAtTheFirstStartIsToldAndTheNextStartWithRoomMakesTheDatabases) {
+    KleinerDatentraeger platte(QStringLiteral("platte"), 256);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    TLStart::WorkDir = platte.Ordner() + QStringLiteral("/Velinor");
+    platte.Fuellen();
+    TestEnv::Dialogs() << MB::IdOK;
+    EXPECT_EQ(ClassFactoryBrief::Adressen(), nullptr);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    const auto meldung = TestEnv::Dialogs().ShownDialogs()[0];
+    EXPECT_EQ(meldung.flags, MB::Critical);
+    EXPECT_EQ(meldung.text, QStringLiteral("Beim Erzeugen einer Datei ist folgender Fehler aufgetreten:\r\rFehler-Nr.: 61 - "
+                                           "Der Datenträger ist voll: Die Datei \"%1\" kann nicht geschrieben werden.")
+                                .arg(TLStart::WorkDir + QStringLiteral("/Adressen.DBD/Control.tld")));
+    // Nothing cut is left behind to pass for a definition.
+    EXPECT_FALSE(QFile::exists(TLStart::WorkDir + QStringLiteral("/Adressen.DBD/Control.tld")));
+
+    // The next start, with room, makes the database.
+    platte.Freimachen();
+    ClassFactoryBrief::ResetForTests();
+    TestEnv::Dialogs().Clear();
+    ASSERT_TRUE(ClassFactoryBrief::Adressen());
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    Written(QStringLiteral("Adressen"));
+}
+
+TEST_F(ClassFactoryBriefTest, AnEmptyOrUnreadableDefinitionIsWrittenAnewAtTheNextStart) {
+    // What an earlier version left after a full disk, and a definition that does not parse.
+    for (const QByteArray& kaputt : {QByteArray(), QByteArray("\0\0\0 nichts")}) {
+        SCOPED_TRACE(kaputt.size());
+        ClassFactoryBrief::ResetForTests();
+        TLStart::WorkDir = TestEnv::Folder(QStringLiteral("kaputt%1").arg(kaputt.size()));
+        const QString folder = TLStart::WorkDir + QStringLiteral("/Briefe.DBD");
+        QDir().mkpath(folder);
+        QFile f(folder + QStringLiteral("/Control.tld"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kaputt);
+        f.close();
+        ASSERT_TRUE(ClassFactoryBrief::Briefe());
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+        EXPECT_EQ(Written(QStringLiteral("Briefe")).Felder.size(), 6);
+    }
 }
 
 TEST_F(ClassFactoryBriefTest, WithoutWorkFolderTheDocumentsFolderIsUsed) {

@@ -46,7 +46,7 @@ inline QString Reg(const QString& key, const QString& name) {
     return Common().RegRead(RegRoot::CurrentUser, key, name);
 }
 inline void Put(const QString& key, const QString& name, const QString& value) {
-    Common().RegWrite(RegRoot::CurrentUser, key, name, value);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, name, value));
 }
 
 // The postage book with seven text fields in the work folder; its path without ".DBD".

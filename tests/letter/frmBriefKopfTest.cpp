@@ -92,11 +92,11 @@ TEST_F(BriefKopf, CoatOfArmsFromTheRegistry) {
     QImage img(30, 40, QImage::Format_RGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(bild));
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Landeswappen verwenden"), QStringLiteral("1"));
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Landeswappen"), bild);
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenZeile"), QStringLiteral("20.5"));
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenBreite"), QStringLiteral("15"));
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenNurSeite1"), QStringLiteral("-1"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Landeswappen verwenden"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("Landeswappen"), bild));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenZeile"), QStringLiteral("20.5")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenBreite"), QStringLiteral("15")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenNurSeite1"), QStringLiteral("-1")));
     Output out;
     frmBrief* w = Open();
     w->tlRTF->SetText(Body(110));
@@ -124,7 +124,7 @@ TEST_F(BriefKopf, CoatOfArmsFromTheRegistry) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("kein Bild");
     bad.close();
-    Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenNurSeite1"), QString());
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QStringLiteral("WappenNurSeite1"), QString()));
     w->tlRTF->SetText(QStringLiteral("kurz"));
     TestEnv::Dialogs() << MB::IdOK;
     w->cmdButtons_Click(1);

@@ -88,8 +88,8 @@ TEST_F(BriefDruck, FollowPagesCarryTheFollowLineWithOrWithoutLetterhead) {
     for (const Case& c : {Case{"", 44, 2880, true}, Case{"-1", 14, 1200, false}}) {
         SCOPED_TRACE(c.kopfzeile);
         frmBrief::ResetForTests();
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Kopfzeile"),
-                          QString::fromLatin1(c.kopfzeile));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Kopfzeile"),
+                          QString::fromLatin1(c.kopfzeile)));
         Output out;
         AddAddress(QStringLiteral("Max Muster"), QStringLiteral("Weg 1"), QStringLiteral("12345 Stadt"));
         frmBrief* w = Open();

@@ -21,7 +21,7 @@ namespace {
 class BriefFenster : public Fixture {};
 
 const QString Key = QStringLiteral("DEDovuz\\Brief");
-void SetReg(const QString& name, const QString& value) { Common().RegWrite(RegRoot::CurrentUser, Key, name, value); }
+void SetReg(const QString& name, const QString& value) { EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, Key, name, value)); }
 
 TEST_F(BriefFenster, OpenedFromTheMenuOnAFirstStart) {
     // The application object's command adds MitFax, MitEMail and MitAZ.

@@ -103,7 +103,7 @@ TEST_F(GridMenuTest, OpensShowingItsColumnsOrAtItsStoredPlace) {
     const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
     for (const auto& [name, value] : {std::pair{"Links", "300"}, std::pair{"Oben", "450"}, std::pair{"Breite", "7500"},
                                       std::pair{"Hoehe", "4500"}, std::pair{"Status", "0"}})
-        Common().RegWrite(RegRoot::CurrentUser, key, QString::fromLatin1(name), QString::fromLatin1(value));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, key, QString::fromLatin1(name), QString::fromLatin1(value)));
     grid = open();
     outer = grid->OuterWindow();
     EXPECT_EQ(outer->width(), Units::TwipsToPixelsX(7500));

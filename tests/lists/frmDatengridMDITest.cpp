@@ -79,8 +79,11 @@ TEST(frmDatengridMDI, StoredIndexArgumentOrRecordOrder) {
         long arg, expect;
     } cases[] = {{QStringLiteral("3"), 0, 3}, {QStringLiteral("3"), 2, 2}, {QString(), 0, 0}};
     for (const Case& c : cases) {
-        if (c.stored.isEmpty()) Common().RegDelete(RegRoot::CurrentUser, kKey, QStringLiteral("Index"));
-        else Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Index"), c.stored);
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(Common().RegDelete(RegRoot::CurrentUser, kKey, QStringLiteral("Index")));
+        } else {
+            EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Index"), c.stored));
+        }
         Window win;
         ASSERT_EQ(win.w->OeffneGrid(path, c.arg), 0);
         EXPECT_EQ(win.w->IndexObj()->IndexNr(), c.expect) << c.arg;
@@ -138,13 +141,13 @@ TEST(frmDatengridMDI, StoredWidthsBeyondTheOwnFieldsAreNotApplied) {
     const QString path = GridTest::MakeAdressen({QStringLiteral("Adler")});
     QStringList tooMany;
     for (int i = 0; i < 18; ++i) tooMany << QStringLiteral("777");
-    Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), tooMany.join(QLatin1Char('|')));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), tooMany.join(QLatin1Char('|'))));
     Window a;
     ASSERT_EQ(a.w->OeffneGrid(path), 0);
     EXPECT_NE(a.w->COLWIDTH(0), 777);
-    Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), QStringLiteral("1200|800|2000"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), QStringLiteral("1200|800|2000")));
     a.w->Unload();
-    Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), QStringLiteral("1200|800|2000"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, kKey, QStringLiteral("Spaltenbreiten"), QStringLiteral("1200|800|2000")));
     Window b;
     ASSERT_EQ(b.w->OeffneGrid(path), 0);
     EXPECT_EQ(b.w->COLWIDTH(0), Px(1200));

@@ -448,7 +448,7 @@ TEST(frmList, OpensAsWideAsItsEntriesInsideTheArea) {
     for (const QSize areaSize : {QSize(1300, 700), QSize(500, 400)}) {
         SubClass::ResetForTests();
         SubClass::InitTables();
-        Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmList"));  // no stored place
+        EXPECT_TRUE(Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmList")));  // no stored place
         AreaMain main(areaSize);
         SubClass::AttachForm(&main);
         main.show();

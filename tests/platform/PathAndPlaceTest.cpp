@@ -34,7 +34,7 @@ TEST(FormPlace, StoresThePlaceInTwipsUnderTheFormsKey) {
     QWidget w;
     w.setObjectName(QStringLiteral("frmMain"));
     w.setGeometry(100, 40, 300, 200);
-    Common().SaveFormPlace(&w, QStringLiteral("DEDovuz"));
+    EXPECT_TRUE(Common().SaveFormPlace(&w, QStringLiteral("DEDovuz")));
     const QString key = QStringLiteral("DEDovuz\\Forms\\frmMain");
     EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("Links")), QString::number(w.geometry().x() * 15));
     EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, key, QStringLiteral("Oben")), QString::number(w.geometry().y() * 15));

@@ -74,7 +74,7 @@ TestEnv::Child writer("registry-writer", WriterChild);
 
 // Child: writes one value, reports it on stdout, then waits to be killed.
 int WriteThenWaitChild(const QStringList&) {
-    Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("Absturz"), QStringLiteral("geschrieben"));
+    EXPECT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral("Absturz"), QStringLiteral("geschrieben")));
     std::printf("written\n");
     std::fflush(stdout);
     for (;;) ::pause();

@@ -225,7 +225,7 @@ TEST_F(ExpressBarTest, NewFunctionCancelledLeavesAFreeSlot) {
 
 TEST_F(ExpressBarTest, HoverOpensOnlyWithinItsWindow) {
     TestClock clock;
-    Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false));
     Start();
     ASSERT_EQ(code().ExpressBarWidth(), 300);
     struct MoveCase {
@@ -261,7 +261,7 @@ TEST_F(ExpressBarTest, HoverOpensOnlyWithinItsWindow) {
 // again. The close never comes early.
 TEST_F(ExpressBarTest, OpenBarClosesThreeSecondsAfterThePointerLeft) {
     TestClock clock;
-    Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false));
     Start();
     code().MyExpressBar_MouseMove(0, 0, 200, 500);
     clock.now = 100.2;
@@ -386,7 +386,7 @@ TEST_F(ExpressBarTest, TwoLinesSwitchBackAndForth) {
 }
 
 TEST_F(ExpressBarTest, ClickRunsTheButtonAndABackgroundPressClosesTheBar) {
-    Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false));
     bar.Fill({QStringLiteral("&Brief@Neuer Brief@500,/Datei:a.txt")});
     Start();
     code().MyExpressBar_Click();
@@ -436,7 +436,7 @@ TEST_F(ExpressBarTest, HiddenBarIsOnePixelWithoutButtons) {
 
 // At the main window's minimum size the open bar and its two-line buttons stand whole inside.
 TEST_F(ExpressBarTest, OpenBarFitsTheSmallestMainWindow) {
-    Common().Settings().SetLong(QStringLiteral("ExpressLines"), 2);
+    EXPECT_TRUE(Common().Settings().SetLong(QStringLiteral("ExpressLines"), 2));
     bar.Fill({QStringLiteral("Neuer &Brief schreiben@a@500,"), QStringLiteral("Adressen der Kunden verwalten@b@501,"), QString(),
               QStringLiteral("Fenster anordnen@c@72,")});
     Start();

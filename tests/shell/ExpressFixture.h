@@ -24,7 +24,7 @@ struct ButtonSet {
         return Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\") + key, name);
     }
     void Put(const QString& name, const QString& value) const {
-        Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\") + key, name, value);
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\") + key, name, value));
     }
     // "Buttons" and B1... from a list of definitions (an empty text: the value is left out).
     void Fill(const QStringList& definitions) const {

@@ -120,7 +120,7 @@ TEST_F(ShellTest, ShortcutSlotsRunOut) {
 }
 
 TEST_F(ShellTest, FunctionKeysBecomePageKeysWhenSetOn) {
-    Common().Settings().SetBool(QStringLiteral("FKeysAsPageKeys"), true);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("FKeysAsPageKeys"), true));
     main->show();
     auto* edit = new KeyRecorder(main.get());
     edit->show();
@@ -136,7 +136,7 @@ TEST_F(ShellTest, DevelopmentModeInstallsNoKeyboardFilter) {
     SubClass::ResetForTests();
     SubClass::InitTables();
     TLStart::SetCommandLine(QStringLiteral("/IDE"));
-    Common().Settings().SetBool(QStringLiteral("FKeysAsPageKeys"), true);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("FKeysAsPageKeys"), true));
     main = std::make_unique<frmMain>();
     EXPECT_FALSE(SubClass::HooksInstalled());
     main->show();

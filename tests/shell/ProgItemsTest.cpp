@@ -56,8 +56,8 @@ TEST_F(ShellTest, InitShowsTheApplicationsMenusButtonsAndDatePanel) {
         m.DefaultFileCaps = 1;
         return false;
     };
-    Common().Settings().SetBool(QStringLiteral("ShowToolbar"), true);
-    Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), true);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ShowToolbar"), true));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), true));
     EXPECT_FALSE(code().Init(nullptr));
     main->show();
     QApplication::processEvents();
@@ -95,8 +95,8 @@ TEST_F(ShellTest, InitShowsTheApplicationsMenusButtonsAndDatePanel) {
 
 TEST_F(ShellTest, StoredBarSettingsAndNoDatePanel) {
     app.statusOhneDatum = true;
-    Common().Settings().SetBool(QStringLiteral("ShowToolbar"), false);
-    Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), true);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ShowToolbar"), false));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ShowStatusBar"), true));
     code().Init(nullptr);
     main->show();
     EXPECT_FALSE(main->tlbQuick->isVisible());

@@ -400,7 +400,7 @@ TEST_F(PageBuilderTest, FillBox) {
     EXPECT_EQ(entries(), (QStringList{"Blau"}));
     wizard->FillBox(list, QStringList());
     EXPECT_EQ(entries(), (QStringList{"Blau"}));
-    Common().Settings().SetBool(QStringLiteral("FastListFill"), true);
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("FastListFill"), true));
     wizard->FillBox(list, QStringList{QStringLiteral("Blau@17")});
     EXPECT_EQ(entries(), (QStringList{"Blau@17"}));
 }

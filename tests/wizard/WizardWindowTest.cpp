@@ -120,7 +120,7 @@ TEST_F(WizardWindowTest, TheInnerAreaIsTheAskedSize) {
         Settle();
         ASSERT_TRUE(alive);
         // Each size on its own: no stored place.
-        Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmTLAssistent"));
+        EXPECT_TRUE(Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmTLAssistent")));
     }
 }
 

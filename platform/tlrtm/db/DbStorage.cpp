@@ -527,7 +527,16 @@ void DbStorage::Begin() {
 
 void DbStorage::Commit() {
     if (m_depth == 0) return;
-    if (--m_depth == 0) Run("COMMIT");
+    if (--m_depth != 0) return;
+    try {
+        Run("COMMIT");
+    } catch (...) {
+        // A commit that fails (a full disk) stores nothing: what SQLite left open is undone, so
+        // the file holds the state before the transaction and the next one can begin.
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+        throw;
+    }
 }
 
 void DbStorage::Rollback() {

@@ -142,6 +142,7 @@ public:
 
     // ---- transactions (nesting counts; a rollback ends the outermost one)
     void Begin();
+    // A commit that fails throws and leaves the outermost transaction rolled back.
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }

@@ -2,8 +2,6 @@
 
 #include "platform/tlrtm/Cp1252.h"
 
-#include <QSaveFile>
-
 #include <cmath>
 
 namespace ViwDatei {
@@ -84,11 +82,8 @@ QByteArray Text(const QStringList& eintraege) {
     return QByteArrayLiteral("99,199,0,0,0,0\r\n") + Cp1252::encode(eintraege.join(u',')) + QByteArrayLiteral("\r\n");
 }
 
-bool Schreiben(const QString& pfad, const QStringList& eintraege) {
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(Text(eintraege));
-    return f.commit();
+FileReplace::Result Schreiben(const QString& pfad, const QStringList& eintraege) {
+    return FileReplace::Write(pfad, Text(eintraege));
 }
 
 }  // namespace ViwDatei

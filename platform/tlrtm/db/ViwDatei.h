@@ -3,6 +3,8 @@
 // width per field, comma-separated; 0 hides a field. Readers take the file as items separated
 // by commas or line ends (CR LF or LF), so the line break carries no meaning. Files are written
 // in CP1252 with CR LF.
+#include "platform/tlrtm/FileReplace.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,8 +32,8 @@ std::vector<long> Breiten(const QByteArray& bytes, const std::vector<long>& laen
 // The file text for the editor's entries, one per field, as typed (an empty entry an empty item).
 QByteArray Text(const QStringList& eintraege);
 
-// Writes the file through a temporary file renamed into place; false when it could not be
-// written.
-bool Schreiben(const QString& pfad, const QStringList& eintraege);
+// Writes the file through a temporary file renamed into place; the result says why it could
+// not be written (an earlier file of that name is then unchanged).
+[[nodiscard]] FileReplace::Result Schreiben(const QString& pfad, const QStringList& eintraege);
 
 }  // namespace ViwDatei
