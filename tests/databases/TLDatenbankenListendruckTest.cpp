@@ -74,7 +74,8 @@ TEST(TLDatenbankenListendruck, ARefusedListIsRetriedAndArrivesOnce) {
     Viw(db, QStringLiteral("Standard.VIW"), QStringLiteral("10,8,4,10"));
     QPointer<TLDatenbanken> c = Oeffne(Args(db));
     ASSERT_TRUE(c);
-    TLDatenbanken::ListenDrucker() = queue.name;
+    // The print dialog's printer, as the dialog keeps it.
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("Drucker"), queue.name);
     const QSet<QString> before = DruckTest::CupsPdfsNow();
     QStringList shown;
     TestEnv::Dialogs() << Druckdialog(0) << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
@@ -85,7 +86,6 @@ TEST(TLDatenbankenListendruck, ARefusedListIsRetriedAndArrivesOnce) {
     const QString pdf = DruckTest::CupsPdfWith(before, marker + QStringLiteral("3"));
     const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_EQ(text.count(marker + QStringLiteral("1")), 1);
-    TLDatenbanken::ListenDrucker().clear();
     Schliesse(c);
 }
 
