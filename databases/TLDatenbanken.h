@@ -288,7 +288,6 @@ private:
     long ListenSpaltenBreite(long Spalte) const;
     void mIndex_ListeStart(QVariant& Zusatz);
     void mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zusatz);
-    void mIndex_ListeEnde(QVariant& Zusatz);
     // TLDatenbankenListenkopf.cpp: page header
     void Listenkopf();
     // TLDatenbankenViw.cpp: display layout files

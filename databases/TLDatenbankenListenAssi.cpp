@@ -188,9 +188,10 @@ void TLDatenbanken::Assi_Ready() {
         {50050, [&] {
              Endsumme();
              mSeite = 0;
-             // Ending a job that no row opened prints nothing.
-             if (mListenDruck) mListenDruck->NewPage(true);
          }},
+        // Its own step: a retry submits the job again without adding the totals twice. Ending a
+        // job that no row opened prints nothing.
+        {50060, [&] { if (mListenDruck) mListenDruck->NewPage(true); }},
     });
     // A job left open by an abandoned run is dropped, not printed half.
     mListenDruck.reset();

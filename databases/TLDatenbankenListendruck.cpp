@@ -115,24 +115,26 @@ void TLDatenbanken::Listendruck() {
                  connect(mIndex.get(), &clsIndex::ActionStart, this, &TLDatenbanken::mIndex_ListeStart, Qt::DirectConnection);
              const QMetaObject::Connection zeile =
                  connect(mIndex.get(), &clsIndex::Action, this, &TLDatenbanken::mIndex_ListeZeile, Qt::DirectConnection);
-             const QMetaObject::Connection ende =
-                 connect(mIndex.get(), &clsIndex::ActionEnd, this, &TLDatenbanken::mIndex_ListeEnde, Qt::DirectConnection);
              QVariant zusatz = kScanListe;
              try {
                  mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
              } catch (...) {
                  disconnect(start);
                  disconnect(zeile);
-                 disconnect(ende);
                  mIndex.reset();
                  throw;
              }
              disconnect(start);
              disconnect(zeile);
-             disconnect(ende);
              mIndex.reset();
          }},
+        // The job ends in a step of its own: a retry submits it again, without a second run
+        // over the records. Ending a job that was never opened prints nothing.
+        {50030, [&] {
+             if (mListenDruck) mListenDruck->NewPage(true);
+         }},
     });
+    mListenDruck.reset();
 }
 
 void TLDatenbanken::mIndex_ListeStart(QVariant& Zusatz) {
@@ -190,13 +192,6 @@ void TLDatenbanken::mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zu
              }
          }},
     });
-}
-
-void TLDatenbanken::mIndex_ListeEnde(QVariant& Zusatz) {
-    if (Zusatz.toLongLong() != kScanListe) return;
-    // Ending a job that was never opened prints nothing.
-    std::unique_ptr<Druck> d = std::move(mListenDruck);
-    if (d) d->NewPage(true);
 }
 
 void TLDatenbanken::Listendruck_Selektierte(long Nummer, std::vector<QString>& Satz) {

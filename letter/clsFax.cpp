@@ -323,7 +323,8 @@ void clsFax::Drucken() {
          }},
         {50070, [&] { m_druck->EndDoc(); }},
         {50080, [&] {
-             if (!m_mitVermerk || !m_vermerkGewuenscht) return;
+             // Only a fax that went out is noted (not one the queue refused and the user went on).
+             if (!m_mitVermerk || !m_vermerkGewuenscht || !m_druck->Printed()) return;
              m_vermerk = m_betreff.isEmpty() ? QStringLiteral("Fax ohne Betreff versandt") : QStringLiteral("Fax: ") + m_betreff;
              Q_EMIT VermerkInArbeitsKette(m_vermerk, m_ticketNummer);
          }},

@@ -123,9 +123,9 @@ bool frmBrief::DruckeBrief(bool Preview) {
                  m_sendungsart = cmbForm->currentText();
                  m_verfuegung = cmbVerfuegung->currentText();
                  DruckeNachricht(Preview);
-                 // The printer pass counts when its job was handed out; a failed job (the error
-                 // already shown) leaves no output behind.
-                 if (pass == 1 && !Preview) ausgegeben = m_druck && !m_druck->LastOutput().isEmpty();
+                 // The printer pass counts when its job was handed out (also from the preview); a
+                 // failed job (the error already shown) leaves no output behind.
+                 if (pass == 1) ausgegeben = m_druck && m_druck->Printed();
              }
          }},
     });

@@ -466,8 +466,13 @@ void frmBrief::cmdButtons_Click(int index) {
     case 2:
         FocusBack();
         if (CheckData()) {
-            // A preview sets the state; only a print that went out clears it.
-            if (DruckeBrief(index == 2) || index == 2) m_nichtGedruckt = index == 2;
+            // A preview sets the state; only a print that went out clears it (also one printed
+            // from the preview).
+            const bool gedruckt = DruckeBrief(index == 2);
+            if (gedruckt)
+                m_nichtGedruckt = false;
+            else if (index == 2)
+                m_nichtGedruckt = true;
         }
         return;
     case 3:

@@ -113,10 +113,9 @@ bool frmIOM::Drucken(bool preview) {
                  else job->PrintText(row, double(io.Spalte + io.Laenge + L + 4), 41, value, true);
              }
          }},
-        {50050, [&] {
-             footer();
-             job->NewPage(true);
-         }},
+        {50050, [&] { footer(); }},
+        // Its own step: a retry submits the job again without drawing the footer twice.
+        {50060, [&] { job->NewPage(true); }},
     });
     job.reset();
     Common().HideWaitInfo();

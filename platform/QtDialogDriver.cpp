@@ -171,6 +171,9 @@ QString QtDialogDriver::ChoosePrinter(const QString& title, const QString& curre
     if (!current.isEmpty()) printer.setPrinterName(current);
     Owned<QPrintDialog> dlg(new QPrintDialog(&printer, Owner()));
     dlg->setWindowTitle(title);
+    // Printing to a file is the printer "PDF" of the print object, which names its own files:
+    // the dialog's file output would come back as an empty printer name.
+    dlg->setOption(QAbstractPrintDialog::PrintToFile, false);
     if (!Run(dlg.get())) return QString();
     return printer.printerName();
 }

@@ -57,6 +57,38 @@ const PrintOp* TextMit(const PrintPage& p, const QString& teil) {
 double Mm(double mm) { return Units::MMToTwips(mm); }
 double Spalte(double c) { return c * 1440.0 / 10.0; }
 
+// A list its queue refuses is told each time; once the queue takes jobs, the retry prints the
+// list exactly once.
+TEST(TLDatenbankenListendruck, ARefusedListIsRetriedAndArrivesOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Liste"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    const QString marker = QStringLiteral("L%1").arg(QCoreApplication::applicationPid());
+    QList<QStringList> saetze;
+    for (int i = 1; i <= 3; ++i)
+        saetze << QStringList{marker + QString::number(i), QStringLiteral("Hamburg"), QStringLiteral("1,50"), QStringLiteral("31012024")};
+    const QString db = MakeDb(TestEnv::Folder(QStringLiteral("abgewiesen")), QStringLiteral("Adressen"),
+                              {QStringLiteral("&Name"), QStringLiteral("Ortschaft"), QStringLiteral("Betrag"), QStringLiteral("Datum")},
+                              {{1, 0, 0}}, saetze, 2147483647, {1, 1, 5, 7});
+    Viw(db, QStringLiteral("Standard.VIW"), QStringLiteral("10,8,4,10"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(db));
+    ASSERT_TRUE(c);
+    // The print dialog's printer, as the dialog keeps it.
+    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("Drucker"), queue.name);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    QStringList shown;
+    TestEnv::Dialogs() << Druckdialog(0) << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
+    c->frmGrid_Command(3);
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker + QStringLiteral("3"), queue), 1);
+    const QString pdf = DruckTest::CupsPdfWith(before, marker + QStringLiteral("3"));
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(text.count(marker + QStringLiteral("1")), 1);
+    Schliesse(c);
+}
+
 TEST(TLDatenbankenListendruck, PortraitListWithLayoutFile) {
     const QString db = Adressen(QStringLiteral("hoch"), 60);
     Viw(db, QStringLiteral("Standard.VIW"), QStringLiteral("10,8,4,10"));

@@ -9,8 +9,10 @@
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/GermanNumber.h"
+#include "platform/DruckTestSupport.h"
 #include "platform/tlrtm/print/PrintRecording.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -394,6 +396,53 @@ TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
     ASSERT_EQ(aufnahme->jobs.size(), 2u);
     EXPECT_EQ(Texte(aufnahme->jobs[1].pages[0]), (QList<QPair<long, QString>>{{12, kopf}}));
     Druck::SetOutput(std::move(vorher));
+    Schliesse(c);
+}
+
+// The totals sheet, printed from its preview on a queue that refuses: the error reporter tells
+// it; once the queue takes jobs, the retry shows the preview again and its print arrives once.
+TEST(TLDatenbankenSummen, PrintedFromThePreviewOnARefusingQueueIsToldAndARetryPrintsOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Summen"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    // An amount of its own, so that the sheet is found among the queues' output.
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString betrag = QString::number(pid) + QStringLiteral(",00");
+    const QString ziffern = QString::number(pid);
+    QString summe;  // the total as the sheet shows it: points between thousands, two decimals
+    for (qsizetype i = 0; i < ziffern.size(); ++i) {
+        if (i > 0 && (ziffern.size() - i) % 3 == 0) summe += QLatin1Char('.');
+        summe += ziffern[i];
+    }
+    summe += QStringLiteral(",00");
+    const QString path = Datenbank(QStringLiteral("SummenDruck"), {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("&Betrag"), 5, 2}},
+                                   {QStringList{QStringLiteral("A"), betrag}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#Z"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 1);
+    TLDatenbanken::ListenDrucker() = queue.name;
+    l->cmdButtons(9)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiKumulieren();
+    ASSERT_TRUE(a);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    int previews = 0;
+    const ScriptedDialogDriver::WindowAction print = [&](QWidget& dlg) {
+        ++previews;
+        dlg.findChild<QAction*>(QStringLiteral("Drucken"))->trigger();
+    };
+    QStringList shown;
+    TestEnv::Dialogs() << print << DruckTest::Reporter(0, &shown, &queue) << print;
+    a->MainButton(1)->click();
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("wurde nicht angenommen"))) << shown[0].toStdString();
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, summe, queue), 1) << summe.toStdString();
+    TLDatenbanken::ListenDrucker().clear();
     Schliesse(c);
 }
 

@@ -29,7 +29,8 @@ class SplitOutput : public PrintOutput {
 public:
     QString Output(const PrintJob& job) override {
         jobs.push_back(job);
-        if (job.settings.printer == QLatin1String("PDF") && !job.settings.preview) return m_system.Output(job);
+        if (job.settings.preview) return QString();  // looked at, not printed from
+        if (job.settings.printer == QLatin1String("PDF")) return m_system.Output(job);
         return QStringLiteral("recorded");
     }
     std::vector<PrintJob> jobs;

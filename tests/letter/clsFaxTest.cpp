@@ -140,6 +140,51 @@ TEST_F(Fax, FaxFormOnTheFaxQueue) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in: " << text.left(400).toStdString();
 }
 
+// A fax its queue refuses is told by the error reporter and noted in the work chain only once
+// it went out: not when the user goes on or leaves, and after a retry that printed it, once.
+TEST_F(Fax, OnlyAFaxThatWentOutIsNoted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    DruckTest::OwnQueue queue(QStringLiteral("Fax"));
+    ASSERT_TRUE(queue.Ready());
+    Put(FaxKey, QStringLiteral("Drucker"), queue.name);
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    Put(FaxKey, QStringLiteral("VermerkInKette"), QStringLiteral("-1"));
+    struct Case {
+        const char* what;
+        std::vector<int> answers;  // the reporter's answers in turn: 0 retry, 1 go on, 2 leave
+        int acceptBefore;          // the answer before which the queue accepts again; -1 never
+        bool sent;
+    };
+    const Case cases[] = {
+        {"go on", {1}, -1, false},
+        {"leave", {2}, -1, false},
+        {"retried until the queue accepts", {0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue.Reject();
+        notes.clear();
+        const QString betreff = QStringLiteral("Angebot%1x%2").arg(QCoreApplication::applicationPid()).arg(c.answers.size());
+        const QSet<QString> before = DruckTest::CupsPdfsNow();
+        fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 9876543"), QString(), true, QString(), QString(),
+               nullptr);
+        QStringList shown;
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            TestEnv::Dialogs() << DruckTest::Reporter(c.answers[i], &shown, int(i) == c.acceptBefore ? &queue : nullptr);
+        Run(nullptr, betreff, QStringLiteral("Text"));
+        ASSERT_EQ(shown.size(), qsizetype(c.answers.size()));
+        for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+        EXPECT_EQ(notes, c.sent ? QStringList{QStringLiteral("Fax: ") + betreff + QLatin1Char('|')} : QStringList());
+        if (c.sent) {
+            EXPECT_EQ(DruckTest::CupsPdfsWith(before, betreff, queue), 1);
+            const int id = out->ids.last().toInt();
+            EXPECT_EQ(JobAttribute(id, "phone"), QStringLiteral("030 9876543"));
+            EXPECT_EQ(JobAttribute(id, "faxmode"), QStringLiteral("2"));
+        }
+    }
+}
+
 TEST_F(Fax, WithoutSubjectTheTextStillBeginsSixteenMillimetresBelowTheFaxLine) {
     Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
     Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));

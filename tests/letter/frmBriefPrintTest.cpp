@@ -4,6 +4,7 @@
 #include "platform/DruckTestSupport.h"
 #include "platform/FreePath.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -361,6 +362,45 @@ TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {
     w->cmdButtons_Click(1);
     EXPECT_FALSE(w->PrintJob()->LastOutput().isEmpty());
     EXPECT_FALSE(w->NichtGedruckt());
+}
+
+// A letter its queue refuses, printed with the print button or from the preview: the error
+// reporter tells it each time; once the queue takes jobs, the retry prints it exactly once and
+// the letter counts as printed.
+TEST_F(BriefDruck, ARefusedLetterIsRetriedAndArrivesOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Brief"));
+    ASSERT_TRUE(queue.Ready());
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    w->tlPrinter->SetDrucker(queue.name);
+    // The preview's print action, counted.
+    int previews = 0;
+    const ScriptedDialogDriver::WindowAction print = [&](QWidget& dlg) {
+        ++previews;
+        dlg.findChild<QAction*>(QStringLiteral("Drucken"))->trigger();
+    };
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button == 1 ? "print button" : "preview");
+        queue.Reject();
+        previews = 0;
+        const QString marker = QStringLiteral("Brief%1x%2").arg(QCoreApplication::applicationPid()).arg(button);
+        w->tlRTF->SetText(marker);
+        const QSet<QString> before = DruckTest::CupsPdfsNow();
+        QStringList shown;
+        if (button == 2) TestEnv::Dialogs() << print;
+        TestEnv::Dialogs() << DruckTest::Reporter(0, &shown);
+        if (button == 2) TestEnv::Dialogs() << print;
+        TestEnv::Dialogs() << DruckTest::Reporter(0, &shown, &queue);
+        if (button == 2) TestEnv::Dialogs() << print;
+        w->cmdButtons_Click(button);
+        ASSERT_EQ(shown.size(), 2);
+        for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+        EXPECT_EQ(previews, button == 2 ? 3 : 0);
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        EXPECT_FALSE(w->NichtGedruckt());
+        EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker, queue), 1);
+    }
 }
 
 TEST_F(BriefDruck, PrintAtOnceUsesTheTextArgumentOnceWithoutShowingOrWriting) {

@@ -115,6 +115,100 @@ TEST_F(LabelWindow, RecordModeLandscapeLabelOnTheLaserPrinter) {
     EXPECT_NEAR(std::max(size[0].toDouble(), size[1].toDouble()), 595, 3);
 }
 
+// A label its queue refuses is told; left, nothing is entered and the window stays; retried,
+// it fails again while the queue refuses, and once the queue takes jobs it prints once, the
+// postage entry is made and the window closes.
+TEST_F(LabelWindow, ARefusedLabelIsToldAndARetryPrintsItOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    DruckTest::OwnQueue queue(QStringLiteral("Aufkleber"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    MakePortobuch();
+    Put(LabelKey, QStringLiteral("Drucker"), queue.name);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    const QString name = QStringLiteral("Einzel%1").arg(QCoreApplication::applicationPid());
+    frmPrintAdresse* w = Open(17, Address(name, QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")), false);
+    w->chkPorto->click();
+    w->txtPorto[0]->SetText(QStringLiteral("Briefe"));
+
+    QStringList shown;
+    TestEnv::Dialogs() << DruckTest::Reporter(2, &shown);
+    w->cmdButtons[0]->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("wurde nicht angenommen"))) << shown[0].toStdString();
+    EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(Portobuch().empty());
+    EXPECT_TRUE(entries.isEmpty());
+
+    shown.clear();
+    TestEnv::Dialogs() << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
+    w->cmdButtons[0]->click();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+    EXPECT_TRUE(w->IsUnloaded());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Portobuch().size(), 1u);
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, name, queue), 1);
+}
+
+// The address list on a refusing queue and on a missing one: the reporter shows the failure of
+// the label, and only labels that printed are counted.
+TEST_F(LabelWindow, AnAddressListCountsOnlyLabelsThatPrinted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    DruckTest::OwnQueue queue(QStringLiteral("Liste"));
+    ASSERT_TRUE(queue.Ready());
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    const QString file = TestEnv::Folder(QStringLiteral("listen")) + QStringLiteral("/drei.adr");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const char* n : {"Anna", "Berta", "Carl"})
+        f.write((QString::fromLatin1(n) + tag + QStringLiteral("\nWeg 1\n10115 Berlin\n\n")).toUtf8());
+    f.close();
+    struct Case {
+        const char* what;
+        QString printer;
+        std::vector<int> answers;  // the reporter's answers in turn (0 retry, 2 leave)
+        int acceptBefore;          // index of the answer before which the queue accepts again; -1 never
+        const char* error;
+        const char* message;
+        int printed;  // copies of each label that arrived
+    };
+    const Case cases[] = {
+        {"refused, left", queue.name, {2}, -1, "wurde nicht angenommen", "Es wurden 0 von 3 Adressaufklebern gedruckt.", 0},
+        {"refused, retried after accepting", queue.name, {0, 0}, 1, "wurde nicht angenommen",
+         "Alle Adressenaufkleber wurden gedruckt.", 1},
+        {"missing queue, retried", QStringLiteral("Nirgendwo") + tag, {0, 2}, -1, "ist nicht vorhanden",
+         "Es wurden 0 von 3 Adressaufklebern gedruckt.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue.Reject();
+        Put(LabelKey, QStringLiteral("Drucker"), c.printer);
+        const QSet<QString> before = DruckTest::CupsPdfsNow();
+        frmPrintAdresse* w = Open(-1, nullptr);
+        w->optAbsender[1]->click();
+        TestEnv::Dialogs().Clear();
+        QStringList shown;
+        TestEnv::Dialogs() << file << MB::IdYes;
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            TestEnv::Dialogs() << DruckTest::Reporter(c.answers[i], &shown, int(i) == c.acceptBefore ? &queue : nullptr);
+        TestEnv::Dialogs() << MB::IdOK;
+        w->cmdDatei->click();
+        ASSERT_EQ(shown.size(), qsizetype(c.answers.size()));
+        for (const QString& t : shown) EXPECT_TRUE(t.contains(QString::fromUtf8(c.error))) << t.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        if (c.printed)
+            for (const char* n : {"Anna", "Berta", "Carl"})
+                EXPECT_EQ(DruckTest::CupsPdfsWith(before, QString::fromLatin1(n) + tag, queue), c.printed) << n;
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(LabelWindow, PrinterChoiceOrientationAndTheirRegistryValues) {
     frmPrintAdresse* w = Open(1, Address(QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")));
     EXPECT_EQ(w->lblDrucker->text(), QStringLiteral("KEIN DRUCKER GEWÄHLT !"));

@@ -161,4 +161,35 @@ TEST_F(MaskWindowPrint, SmallPagesShareASheetWithARule) {
     EXPECT_TRUE(rec.Jobs()[1].settings.preview);
 }
 
+// A print its queue refuses is told each time; once the queue takes jobs again, the retry
+// prints the window exactly once, every sheet with one footer.
+TEST_F(MaskWindowPrint, ARefusedPrintIsRetriedAndArrivesOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Maske"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    TLStart::VersionLine = QStringLiteral("Fusszeile%1").arg(QCoreApplication::applicationPid());
+    IOM iom;
+    iom.InitIOM(nullptr, QStringLiteral("Fenster"), QStringLiteral("iomFenster"), 0, false, false);
+    ASSERT_TRUE(iom.Create(ThreePages()));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    const QString marker = QStringLiteral("Maskendruck%1").arg(QCoreApplication::applicationPid());
+    Type(w, 1, marker);
+    Settle();
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    QStringList shown;
+    TestEnv::Dialogs() << queue.name << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
+    iom.Drucken(false);
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker, queue), 1);
+    const QString pdf = DruckTest::CupsPdfWith(before, marker);
+    EXPECT_EQ(DruckTest::PageCount(pdf), 3);
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(text.count(TLStart::VersionLine), 3);
+    EXPECT_TRUE(Common().WaitInfoText().isEmpty());
+}
+
 }  // namespace

@@ -3,12 +3,18 @@
 #include "DruckTestSupport.h"
 #include "support/TestEnv.h"
 
+#include "platform/QtDialogDriver.h"
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/print/SystemPrintOutput.h"
 
 #include <cups/cups.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QPrintPreviewWidget>
 #include <QUuid>
 
@@ -167,4 +173,134 @@ TEST(DruckCups, JobOptions) {
     EXPECT_EQ(SystemPrintOutput::MediaName(QSizeF(16838, 11906)), QStringLiteral("iso_a4_210x297mm"));
     EXPECT_EQ(SystemPrintOutput::MediaName(QSizeF(8391, 11906)), QStringLiteral("iso_a5_148x210mm"));
     EXPECT_TRUE(SystemPrintOutput::MediaName(QSizeF(1000, 1000)).isEmpty());
+}
+
+namespace {
+// Triggers the preview's print action (a toolbar button of the preview window).
+ScriptedDialogDriver::WindowAction PrintFromPreview(int* shown = nullptr) {
+    return [shown](QWidget& w) {
+        if (shown) ++*shown;
+        QAction* print = w.findChild<QAction*>(QStringLiteral("Drucken"));
+        ASSERT_TRUE(print);
+        print->trigger();
+    };
+}
+
+QString FailureOf(Druck& d) {
+    try {
+        d.EndDoc();
+    } catch (const TLError& e) {
+        return e.Description;
+    }
+    return QString();
+}
+}  // namespace
+
+// A job that its queue refused stays open with its pages: the next EndDoc submits it again,
+// fails again while the queue refuses and prints it exactly once when the queue takes it. A
+// printer that does not exist fails at every EndDoc.
+TEST(DruckCups, AFailedJobIsKeptAndSubmittedAgainUntilItPrintsOnce) {
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    OwnQueue queue(QStringLiteral("Abweisend"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    const QSet<QString> before = CupsPdfsNow();
+    const QString marker = UniqueName(QStringLiteral("Wiederholt")).replace(QLatin1Char(' '), QLatin1Char('_'));
+    struct Case {
+        bool preview;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.preview ? "from the preview" : "printed");
+        const QString text = marker + (c.preview ? QStringLiteral("V") : QStringLiteral("D"));
+        Druck d;
+        d.SetPrinter(queue.name);
+        d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), c.preview);
+        d.PrintTextMM(20, 20, text, 12);
+        d.NewPage(false);
+        d.PrintTextMM(20, 20, QStringLiteral("Seite zwei"), 12);
+        int previews = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (c.preview) TestEnv::Dialogs() << PrintFromPreview(&previews);
+            EXPECT_TRUE(FailureOf(d).contains(QStringLiteral("wurde nicht angenommen"))) << attempt;
+            EXPECT_TRUE(d.Started());
+            EXPECT_EQ(d.Pages().size(), 2u);
+            EXPECT_FALSE(d.Printed());
+        }
+        queue.Accept();
+        if (c.preview) TestEnv::Dialogs() << PrintFromPreview(&previews);
+        d.EndDoc();
+        EXPECT_TRUE(d.Printed());
+        EXPECT_FALSE(d.Started());
+        EXPECT_GT(d.LastOutput().toInt(), 0);
+        EXPECT_EQ(previews, c.preview ? 3 : 0);
+        d.EndDoc();  // nothing open any more: nothing happens
+        EXPECT_EQ(CupsPdfsWith(before, text, queue), 1);
+        const QString pdf = CupsPdfWith(before, text);
+        EXPECT_EQ(PageCount(pdf), 2);
+        queue.Reject();
+    }
+
+    Druck missing;
+    missing.SetPrinter(QStringLiteral("Gibtsnicht 4711"));
+    missing.StartDoc(72, 1, -7, QString(), false);
+    missing.PrintTextMM(20, 20, QStringLiteral("x"));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_TRUE(FailureOf(missing).contains(QStringLiteral("ist nicht vorhanden"))) << attempt;
+    EXPECT_FALSE(missing.Printed());
+}
+
+// The preview's print action prints through the program's own output: on a fax queue with the
+// number and mode as job options; closing the preview prints nothing.
+TEST(DruckCups, PrintingFromThePreviewPassesTheFaxOptions) {
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    OwnQueue queue(QStringLiteral("Fax"));
+    ASSERT_TRUE(queue.Ready());
+    const QSet<QString> before = CupsPdfsNow();
+    const QString marker = UniqueName(QStringLiteral("Vorschaufax")).replace(QLatin1Char(' '), QLatin1Char('_'));
+    Druck d;
+    d.SetPrinter(queue.name);
+    d.StartDoc(72, 1, 0, QString(), true);
+    d.SetDocName(marker);
+    d.SetFaxNumber(QStringLiteral("0221 47 11"));
+    d.SetFaxMode(2);
+    d.PrintTextMM(20, 20, marker, 12);
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) { w.hide(); });
+    d.EndDoc();
+    EXPECT_FALSE(d.Printed());
+    EXPECT_TRUE(d.LastOutput().isEmpty());
+
+    d.StartDoc(72, 1, 0, QString(), true);
+    d.PrintTextMM(20, 20, marker, 12);
+    TestEnv::Dialogs() << PrintFromPreview();
+    d.EndDoc();
+    EXPECT_TRUE(d.Printed());
+    const int id = d.LastOutput().toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(JobAttribute(id, "phone"), QStringLiteral("0221 47 11"));
+    EXPECT_EQ(JobAttribute(id, "faxmode"), QStringLiteral("2"));
+    EXPECT_EQ(JobAttribute(id, "job-name"), marker);
+    EXPECT_EQ(CupsPdfsWith(before, marker, queue), 1);
+}
+
+// The system's printer dialog offers the queues, not a file output of its own (which came back
+// as an empty printer name: a cancel to some callers, the earlier printer to others).
+TEST(DruckCups, ThePrinterDialogOffersTheQueuesAndNoFileOutput) {
+    if (!CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (QComboBox* box : dlg->findChildren<QComboBox*>()) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+            if (!items.contains(QStringLiteral("Laserdrucker"))) continue;
+            offered = items;
+            box->setCurrentIndex(static_cast<int>(items.indexOf(QStringLiteral("Fax"))));
+        }
+        dlg->accept();
+    });
+    QtDialogDriver driver;
+    EXPECT_EQ(driver.ChoosePrinter(QStringLiteral("Drucker auswählen"), QStringLiteral("Laserdrucker")), QStringLiteral("Fax"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Fax")));
+    for (const QString& item : offered) EXPECT_FALSE(item.contains(QStringLiteral("(PDF)"))) << item.toStdString();
 }

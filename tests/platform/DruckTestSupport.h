@@ -1,11 +1,15 @@
 #pragma once
 // Reading printed output back: pdftotext -bbox words with their boxes (points from the top-left
 // corner of the page), pdfinfo page counts, and the PDFs that the CUPS test queues write.
+#include "platform/ScriptedDialogDriver.h"
 #include "platform/tlrtm/print/Druck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -193,6 +197,40 @@ inline QString CupsPdfWith(const QSet<QString>& before, const QString& marker) {
     return QString();
 }
 
+// A CUPS queue of the test's own on the cups-pdf backend (its PDFs land in CupsDir() like those
+// of the shared queues), for a test that needs a queue refusing jobs: the shared queues are
+// never refused, other tests print on them meanwhile. Removed again at the end.
+class OwnQueue {
+public:
+    explicit OwnQueue(const QString& prefix)
+        : name(QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++Counter())) {
+        Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                        QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                                        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
+                                        QStringLiteral("pdftops-renderer-default=pdftocairo")});
+    }
+    ~OwnQueue() { Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); }
+    OwnQueue(const OwnQueue&) = delete;
+    OwnQueue& operator=(const OwnQueue&) = delete;
+    bool Ready() const { return Druck::Printers().contains(name); }
+    void Reject() const { Run(QStringLiteral("cupsreject"), {name}); }
+    void Accept() const { Run(QStringLiteral("cupsaccept"), {name}); }
+    // Waits (up to 60 seconds) until the queue holds no job.
+    void WaitIdle() const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000 && !Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), name}).trimmed().isEmpty())
+            QThread::msleep(100);
+    }
+    const QString name;
+
+private:
+    static int& Counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
 // True when the CUPS test queues are there (the tests run as root with VELINOR_CUPS_PDF_DIR).
 inline bool CupsQueuesReady() {
     static const bool have = [] {
@@ -208,5 +246,29 @@ inline bool CupsQueuesReady() {
         return ok;
     }();
     return have;
+}
+// How many PDFs written after before hold marker: waits for the first (up to 60 seconds), then
+// until queue has no job left, and counts. 0 when none came.
+inline int CupsPdfsWith(const QSet<QString>& before, const QString& marker, const OwnQueue& queue) {
+    if (CupsPdfWith(before, marker).isEmpty()) return 0;
+    queue.WaitIdle();
+    int n = 0;
+    for (const QFileInfo& f : QDir(CupsDir()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        if (before.contains(f.fileName()) || f.size() == 0) continue;
+        if (Run(QStringLiteral("pdftotext"), {f.filePath(), QStringLiteral("-")}).contains(marker)) ++n;
+    }
+    return n;
+}
+
+// The error reporter's answer to a failed print: the texts it showed are collected; before the
+// answer, a queue may be made to accept again.
+inline ScriptedDialogDriver::WindowAction Reporter(int answer, QStringList* shown, const OwnQueue* accept = nullptr) {
+    return [=](QWidget& dlg) {
+        QString text;
+        for (const QLabel* l : dlg.findChildren<QLabel*>()) text += l->text() + QLatin1Char('\n');
+        *shown << text;
+        if (accept) accept->Accept();
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdContinue%1").arg(answer))->click();
+    };
 }
 }  // namespace DruckTest

@@ -338,4 +338,26 @@ TEST_F(ProgressTest, LogPrintedOnTheLaserPrinter) {
     DeleteLater();
 }
 
+
+// A log its queue refuses is told each time; once the queue takes jobs, the retry prints it
+// exactly once.
+TEST_F(ProgressTest, ARefusedLogPrintIsRetriedAndArrivesOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Protokoll"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    frmProgress* w = NewWindow();
+    const QString caption = QStringLiteral("Protokoll ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    w->setWindowTitle(caption);
+    w->Textfeld->setPlainText(QStringLiteral("Zeile eins\r\nZeile zwei"));
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    QStringList shown;
+    TestEnv::Dialogs() << queue.name << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
+    w->Drucken(false);
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, caption, queue), 1);
+    w->Unload();
+}
+
 }  // namespace

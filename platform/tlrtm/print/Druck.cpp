@@ -127,6 +127,7 @@ void Druck::StartDoc(int kind, int options, int feed, const QString& form, bool 
     m_pages.clear();
     m_breakPending = false;
     m_lastOutput.clear();
+    m_printed = false;
     m_settings.copies = qMax(1, options & 0xff);
     m_settings.landscape = (options & 256) != 0;
     m_settings.duplex = (options & 512) != 0;
@@ -150,26 +151,21 @@ void Druck::NewPage(bool endJob) {
 
 void Druck::EndDoc() {
     if (!m_started) return;
-    m_started = false;
-    m_breakPending = false;
+    // The job stays open with its pages until its output succeeded: a failed output can be
+    // tried again by calling EndDoc once more.
     PrintJob job;
     job.settings = m_settings;
     job.settings.duplex = m_settings.duplex || m_duplex;
-    job.pages = std::move(m_pages);
-    m_pages.clear();
-    if (job.pages.empty() && !job.settings.preview) return;
-    const bool toPdf = job.settings.printer == QLatin1String("PDF");
-    if (!job.settings.preview && !toPdf) {
-        if (job.settings.printer.isEmpty())
-            throw TLError(kPrinterError, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck ist nicht möglich."),
-                          kSource);
-        if (!Printers().contains(job.settings.printer))
-            throw TLError(kPrinterError,
-                          QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden. Der Ausdruck ist nicht möglich.")
-                              .arg(job.settings.printer),
-                          kSource);
+    job.pages = m_pages;
+    if (!job.pages.empty() || job.settings.preview) {
+        if (!job.settings.preview) SystemPrintOutput::CheckPrinter(job.settings);
+        m_lastOutput = OutputSlot()->Output(job);
+        // A preview counts as printed only when it was printed from the preview.
+        m_printed = !job.settings.preview || !m_lastOutput.isEmpty();
     }
-    m_lastOutput = OutputSlot()->Output(job);
+    m_started = false;
+    m_breakPending = false;
+    m_pages.clear();
 }
 
 // Pages ------------------------------------------------------------------------------------

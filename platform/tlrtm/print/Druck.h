@@ -76,8 +76,12 @@ public:
     // False: the next drawing goes to a new page. True: ends the job and outputs it (EndDoc).
     void NewPage(bool endJob = false);
     // Ends the job and outputs it; a job that holds no page prints nothing. Failures (no PDF
-    // folder, unknown printer, CUPS refused the job) are raised as TLError after the job ended.
+    // folder, unknown printer, CUPS refused the job) are raised as TLError and leave the job
+    // open with its pages, so that EndDoc again submits it again.
     void EndDoc();
+    // True once the job of the last StartDoc reached its printer or PDF file (a preview only
+    // when it was printed from the preview).
+    bool Printed() const { return m_printed; }
 
     // Page size in twips of the current (or next) page; setting it changes the pages that
     // begin from now on, the current page too while nothing is drawn on it.
@@ -169,6 +173,7 @@ private:
     PrintJobSettings m_settings;
     std::vector<PrintPage> m_pages;
     bool m_started = false;
+    bool m_printed = false;
     bool m_breakPending = false;
     bool m_duplex = false;
     int m_kind = 0;

@@ -68,8 +68,9 @@ struct PrintJob {
 class PrintOutput {
 public:
     virtual ~PrintOutput() = default;
-    // Outputs the job; returns the written file (PDF) or the CUPS job id as text. Failures are
-    // raised as TLError.
+    // Outputs the job; returns the written file (PDF) or the CUPS job id as text; for a preview,
+    // what printing from it gave, empty when it was only looked at. Failures are raised as
+    // TLError.
     virtual QString Output(const PrintJob& job) = 0;
 };
 
@@ -78,7 +79,7 @@ class RecordingPrintOutput : public PrintOutput {
 public:
     QString Output(const PrintJob& job) override {
         jobs.push_back(job);
-        return QStringLiteral("recorded");
+        return job.settings.preview ? QString() : QStringLiteral("recorded");
     }
     std::vector<PrintJob> jobs;
 };

@@ -11,9 +11,13 @@
 
 #include <cups/cups.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QAction>
+#include <QPrinterInfo>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -51,6 +55,17 @@ QList<QPair<QString, QString>> SystemPrintOutput::CupsOptions(const PrintJobSett
         o.append({QStringLiteral("faxmode"), QString::number(s.faxMode)});
     }
     return o;
+}
+
+void SystemPrintOutput::CheckPrinter(const PrintJobSettings& s) {
+    if (s.printer.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) return;
+    if (s.printer.isEmpty())
+        throw TLError(kPrinterError, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck ist nicht möglich."),
+                      kSource);
+    if (!QPrinterInfo::availablePrinterNames().contains(s.printer))
+        throw TLError(kPrinterError,
+                      QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden. Der Ausdruck ist nicht möglich.").arg(s.printer),
+                      kSource);
 }
 
 QString SystemPrintOutput::Output(const PrintJob& job) {
@@ -138,6 +153,27 @@ QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
         p->setFullPage(true);
         PrintRenderer::RenderAll(*p, job.pages);
     });
+    // The dialog's own print action would print through Qt's print path, which drops the job
+    // options and ignores a refused job: it prints through this output instead.
+    QString printed;
+    std::optional<TLError> failure;
+    for (QAction* action : dlg.findChildren<QAction*>()) {
+        if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dlg, SLOT(_q_print()))) continue;
+        action->setObjectName(QStringLiteral("Drucken"));
+        QObject::connect(action, &QAction::triggered, &dlg, [&] {
+            PrintJob out = job;
+            out.settings.preview = false;
+            try {
+                CheckPrinter(out.settings);
+                printed = Output(out);
+                dlg.accept();
+            } catch (const TLError& e) {
+                failure = e;
+                dlg.reject();
+            }
+        });
+    }
     Dialogs().ExecModal(dlg, QStringLiteral("Druckvorschau"));
-    return QString();
+    if (failure) throw *failure;
+    return printed;
 }

@@ -11,6 +11,10 @@ class SystemPrintOutput : public PrintOutput {
 public:
     QString Output(const PrintJob& job) override;
 
+    // Raises the error of a job that cannot go to its printer (none set up, or a printer that
+    // does not exist); the printer "PDF" always can.
+    static void CheckPrinter(const PrintJobSettings& s);
+
     // The CUPS job options of a job (name, value), in the order they are passed (pure).
     static QList<QPair<QString, QString>> CupsOptions(const PrintJobSettings& s, const QString& binKeyword);
     // CUPS media name of a page size in twips; empty for sizes without a name.
