@@ -75,7 +75,7 @@ TEST(TLDatenbankenListendruck, ARefusedListIsRetriedAndArrivesOnce) {
     QPointer<TLDatenbanken> c = Oeffne(Args(db));
     ASSERT_TRUE(c);
     // The print dialog's printer, as the dialog keeps it.
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("Drucker"), queue.name);
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("Drucker"), queue.name));
     const QSet<QString> before = DruckTest::CupsPdfsNow();
     QStringList shown;
     TestEnv::Dialogs() << Druckdialog(0) << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);

@@ -73,17 +73,17 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
     slow.body = QByteArray(300000, 'h');
     slow.stallMs = 3000;
     server.SetRoute(QStringLiteral("/site/hilfe.bin"), slow);
-    Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/")));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                      server.Url(QStringLiteral("/site/")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      server.Url(QStringLiteral("/site/"))));
     const QString folder = TestEnv::Folder(QStringLiteral("Ablage"));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder);
-    Common().Settings().SetUpdateMode(2);
-    Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-    Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true);
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1"));
-    Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                      QStringLiteral("Update@Programm-Updates@68,"));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder));
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
+    EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                      QStringLiteral("Update@Programm-Updates@68,")));
 
     const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
     const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);

@@ -201,9 +201,10 @@ TEST_F(LabelWindow, AnAddressListCountsOnlyLabelsThatPrinted) {
         for (const QString& t : shown) EXPECT_TRUE(t.contains(QString::fromUtf8(c.error))) << t.toStdString();
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QString::fromUtf8(c.message));
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
-        if (c.printed)
+        if (c.printed) {
             for (const char* n : {"Anna", "Berta", "Carl"})
                 EXPECT_EQ(DruckTest::CupsPdfsWith(before, QString::fromLatin1(n) + tag, queue), c.printed) << n;
+        }
         w->Unload();
         QApplication::processEvents();
     }
