@@ -3,10 +3,9 @@
 // the letter window at a large font lays its controls out without covering one with another, and
 // scrolls to each of them where the main window is too small to show it whole.
 #include "TestEnv.h"
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -15,12 +14,6 @@ namespace {
 QString ReadText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
 }
 
 struct Frame {
@@ -41,36 +34,15 @@ struct Frames {
 };
 
 // Runs the real program through the actions (the dialogs answered from answers) until all are
-// done or one failed; env adds to the test's environment. The actions done, as recorded.
-QString RunProgram(const QStringList& steps, const QByteArray& answers, const QProcessEnvironment& extra = {}) {
-    const QString home = TestEnv::Home();
-    const QString answerFile = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
-    QFile::remove(answerFile + QStringLiteral(".shown"));
-    QFile::remove(actions + QStringLiteral(".done"));
-    WriteText(answerFile, answers);
-    WriteText(actions, steps.join(QLatin1Char('\n')).toUtf8() + "\n");
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answerFile);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    env.insert(extra);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    if (!program.waitForStarted(10000)) return QStringLiteral("failed: not started");
-    const auto done = [&] { return ReadText(actions + QStringLiteral(".done")); };
-    TestWait::WaitFor([&] {
-        const QString d = done();
-        return d.count(QLatin1Char('\n')) >= steps.size() || d.contains(QLatin1String("failed:"));
-    });
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    const QString d = done();
-    return d.count(QLatin1Char('\n')) >= steps.size() ? d : d + QStringLiteral("failed: not all done");
+// done or one failed; env: variables for the program. The actions done, as recorded.
+QString RunProgram(const QStringList& steps, const QByteArray& answers, const QList<std::pair<QString, QString>>& env = {}) {
+    static int run = 0;
+    RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(++run)), answers, steps.join(QLatin1Char('\n')).toUtf8() + "\n");
+    for (const auto& [name, value] : env) program.SetEnv(name, value);
+    if (!program.Start()) return QStringLiteral("failed: not started");
+    const bool all = program.WaitDone(int(steps.size()));
+    program.End();
+    return all ? program.Done() : program.Done() + QStringLiteral("failed: not all done");
 }
 
 Frames ReadFrames(const QString& path) {
@@ -177,9 +149,8 @@ TEST(ChildFramesBinary, LetterWindowAtALargeFontScrollsInsteadOfCoveringControls
     const QString c = home + QStringLiteral("/controls-");
     // A settings folder of its own: the font chosen here stays with this run.
     const QString own = TestEnv::Folder(QStringLiteral("schrift12"));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), own + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), own + QStringLiteral("/data"));
+    const QList<std::pair<QString, QString>> env{{QStringLiteral("XDG_CONFIG_HOME"), own + QStringLiteral("/config")},
+                                                 {QStringLiteral("XDG_DATA_HOME"), own + QStringLiteral("/data")}};
     const QStringList steps{QStringLiteral("menu:12 Punkt"),  QStringLiteral("menu:Brief erstellen"),
                             QStringLiteral("wait:tlDatum"),   QStringLiteral("frames:") + c + QStringLiteral("frames"),
                             QStringLiteral("controls:") + c + QStringLiteral("erst"), QStringLiteral("resize:760x520"),
