@@ -9,7 +9,6 @@
 // set with SetLeastSize, whichever is largest; a window that lays its controls out by hand
 // answers minimumSizeHint and calls updateGeometry when that changes.
 #include <QMdiSubWindow>
-#include <QPointer>
 
 class QScrollBar;
 
