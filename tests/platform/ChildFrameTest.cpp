@@ -92,7 +92,9 @@ TEST_F(ChildFrameTest, TheKeyboardsControlIsScrolledIntoView) {
     ASSERT_TRUE(f->HorizontalBar()->isVisible());
     ASSERT_TRUE(f->VerticalBar()->isVisible());
     area.setActiveSubWindow(f);
+    area.activateWindow();
     QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     QLineEdit* last = win.lines.last();
     last->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
