@@ -1,5 +1,6 @@
 #include "app/TestMode.h"
 
+#include "platform/ChildFrame.h"
 #include "platform/ScriptedDialogDriver.h"
 
 #include <QAbstractButton>
@@ -9,12 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QWidget>
@@ -112,9 +115,40 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
+// Keeps a frame's scroll position while controls are scrolled into view one by one.
+class ScrollKeeper {
+public:
+    explicit ScrollKeeper(QMdiSubWindow* sub) : m_frame(dynamic_cast<ChildFrame*>(sub)) {
+        if (m_frame) m_at = QPoint(m_frame->HorizontalBar()->value(), m_frame->VerticalBar()->value());
+    }
+    ~ScrollKeeper() {
+        if (!m_frame) return;
+        m_frame->HorizontalBar()->setValue(m_at.x());
+        m_frame->VerticalBar()->setValue(m_at.y());
+    }
+    ChildFrame* Frame() const { return m_frame; }
+
+private:
+    ChildFrame* m_frame;
+    QPoint m_at;
+};
+
+// The part of a child window's content that one sees: inside the frame's view, inside the area.
+QRect Seen(QMdiSubWindow* sub, QMdiArea* area) {
+    auto* frame = dynamic_cast<ChildFrame*>(sub);
+    const QRect view = frame ? frame->Viewport() : sub->contentsRect();
+    return area->viewport()->rect() & QRect(sub->mapTo(area->viewport(), view.topLeft()), view.size());
+}
+
+// Whether w shows whole, after its frame scrolled it into view where it scrolls.
+bool ShowsWhole(QWidget* w, QMdiSubWindow* sub, QMdiArea* area, ChildFrame* frame) {
+    if (frame) frame->EnsureVisible(w);
+    return Seen(sub, area).contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()));
+}
+
 // The MDI area's inner size, then per visible child window its name, its frame's place and size
 // in the area and the number of its buttons that cannot be seen (outside the area or cut off by
-// the frame) and do not lie in a part that scrolls.
+// the frame), even where the frame scrolls, and do not lie in a part that scrolls.
 QStringList Frames(QWidget* main) {
     QStringList out;
     auto* area = main->findChild<QMdiArea*>();
@@ -126,18 +160,57 @@ QStringList Frames(QWidget* main) {
         const QRect f = sub->geometry();
         // What of the window one sees: its content inside the frame, inside the area. A button
         // in a part that scrolls counts where it can be scrolled to.
-        const QRect seen = inner & QRect(sub->mapTo(area->viewport(), sub->contentsRect().topLeft()), sub->contentsRect().size());
+        const ScrollKeeper keep(sub);
         int outside = 0;
         for (QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
             if (!b->isVisibleTo(sub) || b->parentWidget() == sub) continue;  // the frame's own buttons
             QWidget* scroll = b->parentWidget();
             while (scroll && scroll != sub && !qobject_cast<QAbstractScrollArea*>(scroll)) scroll = scroll->parentWidget();
             if (scroll && scroll != sub) continue;
-            const QRect r(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
-            if (!seen.contains(r)) ++outside;
+            if (!ShowsWhole(b, sub, area, keep.Frame())) ++outside;
         }
         const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
         out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside);
+    }
+    return out;
+}
+
+// A control as the controls list names it: the nearest named window or control above it, its
+// class and its caption.
+QString ControlName(const QWidget* w) {
+    const QWidget* named = w;
+    while (named && named->objectName().isEmpty()) named = named->parentWidget();
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    QString name = named ? named->objectName() : QString();
+    if (named != w) name += QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+    if (!text.isEmpty()) name += QLatin1Char('(') + text.remove(QLatin1Char('&')).remove(QLatin1Char('|')) + QLatin1Char(')');
+    return name;
+}
+
+// The active child window's content: "view|w|h" (what its frame shows), "content|w|h", then each
+// shown control that holds no shown control itself: "name|x|y|w|h|1" in the content's pixels,
+// the last field 1 when the control shows whole once its frame scrolled to it, else 0.
+QStringList Controls(QWidget* main) {
+    QStringList out;
+    auto* area = main->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    QWidget* content = sub ? sub->widget() : nullptr;
+    if (!content) return out;
+    const ScrollKeeper keep(sub);
+    const QRect seen = Seen(sub, area);
+    out << QStringLiteral("view|%1|%2").arg(seen.width()).arg(seen.height());
+    out << QStringLiteral("content|%1|%2").arg(content->width()).arg(content->height());
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(content) || w->width() <= 0 || w->height() <= 0) continue;
+        bool holds = false;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow() && c->isVisibleTo(content) && c->width() > 0 && c->height() > 0) holds = true;
+        if (holds) continue;
+        const QRect r(w->mapTo(content, QPoint(0, 0)), w->size());
+        const bool whole = ShowsWhole(w, sub, area, keep.Frame());
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(ControlName(w)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(whole ? 1 : 0);
     }
     return out;
 }
@@ -220,13 +293,13 @@ private:
             AppendLine(m_record, line);
             return Outcome::Done;
         }
-        if (kind == QLatin1String("shot") || kind == QLatin1String("frames")) {
+        if (kind == QLatin1String("shot") || kind == QLatin1String("frames") || kind == QLatin1String("controls")) {
             QWidget* main = MainWindow();
             if (!main) return Outcome::NotYet;
             if (kind == QLatin1String("shot")) {
                 if (!main->grab().save(arg, "PNG")) return Outcome::Unknown;
             } else {
-                for (const QString& l : Frames(main)) AppendLine(arg, l);
+                for (const QString& l : kind == QLatin1String("frames") ? Frames(main) : Controls(main)) AppendLine(arg, l);
             }
             AppendLine(m_record, line);
             return Outcome::Done;

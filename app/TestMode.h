@@ -25,7 +25,11 @@
 //                                that has the focus), "shot:<png>" saves a picture of the main
 //                                window, "frames:<file>" appends the MDI area's size and each
 //                                shown child window's frame ("area|0|0|w|h", then
-//                                "name|x|y|w|h|buttons outside the area"), "resize:<w>x<h>"
+//                                "name|x|y|w|h|buttons that cannot be seen, even scrolled to"),
+//                                "controls:<file>" appends the active child window's view and
+//                                content sizes ("view|w|h", "content|w|h") and each of its
+//                                shown innermost controls ("name|x|y|w|h|1 when it shows whole
+//                                once scrolled to, else 0", in the content's pixels), "resize:<w>x<h>"
 //                                gives the main window that size, "wait:<name>" waits for the
 //                                visible control of that object name or button caption, "key:<key>"
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control

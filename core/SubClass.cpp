@@ -2,6 +2,7 @@
 
 #include "core/ChildPlacement.h"
 #include "core/TLStart.h"
+#include "platform/ChildFrame.h"
 #include "platform/tlrtm.h"
 #include "platform/winapi/VirtualKeys.h"
 
@@ -126,7 +127,10 @@ void FormFilter::Arrange(bool asNew) {
         for (QMdiSubWindow* other : sub->mdiArea()->subWindowList())
             if (other != sub && other->isVisible()) taken << other->geometry().topLeft();
         const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        target = ChildPlacement::NewPlace(sub->size(), area, beside ? from->geometry() : QRect(), step, taken);
+        // Large enough to show the whole content where the area has room; the rest scrolls.
+        QSize size = sub->size();
+        if (auto* frame = dynamic_cast<ChildFrame*>(sub)) size = size.expandedTo(frame->FrameNeed());
+        target = ChildPlacement::NewPlace(size, area, beside ? from->geometry() : QRect(), step, taken);
         wanted = target;
     } else {
         target = ChildPlacement::FitInto(wanted.isValid() ? wanted : sub->geometry(), area);

@@ -103,8 +103,8 @@ QList<frmShowDoku*> frmShowDoku::OpenWindows() {
 
 QWidget* frmShowDoku::OuterWindow() const { return MdiFrame::Outer(this); }
 
-long frmShowDoku::MinWidth() { return Tw::Width(OuterWindow()) - Tw::Width(this) + 7200; }
-long frmShowDoku::MinHeight() { return Tw::Height(OuterWindow()) - Tw::Height(this) + 6000; }
+long frmShowDoku::MinWidth() { return Tw::FrameWidth(this) + 7200; }
+long frmShowDoku::MinHeight() { return Tw::FrameHeight(this) + 6000; }
 
 QString frmShowDoku::DefaultVersion() {
     return QStringList{QStringLiteral("1.02"), QStringLiteral("27.03.2012"), QStringLiteral("Talvenor Software")}.join(Env().ListSep());

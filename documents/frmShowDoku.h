@@ -13,6 +13,7 @@
 #include "platform/tlrtm/ArgDict.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "shell/IShellChild.h"
+#include "wizard/IAssistentOwner.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -33,7 +34,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class frmShowDoku;
 #include "wizard/frmTLAssistent.h"
-class IAssistentOwner;
 class tlDoku;
 
 // What the document window asks of its owner; every member is optional and a failure of one is
@@ -50,7 +50,8 @@ public:
     virtual bool FileOperation(long& progID) { return false; }
 };
 
-class frmShowDoku : public QWidget, public ISubClassForm, public IShellChild {
+// The window owns the add-document wizard: the wizard's requests come to it.
+class frmShowDoku : public QWidget, public ISubClassForm, public IShellChild, public IAssistentOwner {
     Q_OBJECT
     // The owner as the windows list names it (none: no object).
     Q_PROPERTY(QObject* Owner READ OwnerObject)
@@ -174,7 +175,6 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    friend class frmShowDokuAssiOwner;
     void Form_Load();
     void Form_Activate();
     void Unload();
@@ -239,7 +239,6 @@ private:
 
     // The add run.
     QPointer<frmTLAssistent> m_assi;
-    std::unique_ptr<IAssistentOwner> m_assiOwner;
     clsTLRecordPtr m_targetRecord;
     QString m_docFile;
     QStringList m_docFiles;

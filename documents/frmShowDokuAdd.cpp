@@ -9,21 +9,9 @@
 #include "platform/FreePath.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/NumberText.h"
-#include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QFileInfo>
-
-// The wizard's owner: its requests go to the document window.
-class frmShowDokuAssiOwner : public QObject, public IAssistentOwner {
-public:
-    explicit frmShowDokuAssiOwner(frmShowDoku* w) : m_w(w) {}
-    std::optional<QVariant> Object(const QString& objType) override { return m_w->Object(objType); }
-    std::optional<QVariant> Value(const QString& valType) override { return m_w->Value(valType); }
-
-private:
-    frmShowDoku* m_w;
-};
 
 namespace {
 const QString AddTitle = QStringLiteral("Dokumentenmanagement");
@@ -117,8 +105,7 @@ void frmShowDoku::InitAssi() {
     auto* w = new frmTLAssistent;
     w->setObjectName(QStringLiteral("frmTLAssistent"));
     m_assi = w;
-    m_assiOwner = std::make_unique<frmShowDokuAssiOwner>(this);
-    w->SetOwner(m_assiOwner.get());
+    w->SetOwner(this);
     connect(w, &frmTLAssistent::LoadPage, this, [this](long page, QString& titel, QString& hilfe) { Assi_LoadPage(page, titel, hilfe); });
     connect(w, &frmTLAssistent::AssValidate, this,
             [this](long page, bool& cancel, QString& msg, long& errObjNr) { Assi_AssValidate(page, cancel, msg, errObjNr); });

@@ -157,6 +157,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    // The least inner size at which no control covers another (it grows with the font); the
+    // frame scrolls the window where it is smaller.
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -197,6 +201,7 @@ private:
     QString m_absender;
     QPointer<QWidget> m_lastFocus;
     QPointer<QWidget> m_sub;  // the MDI sub-window, when there is a main window
+    QSize m_needTw;           // what the last layout needed (twips)
     long m_addInIds[3] = {0, 0, 0};
     long m_addInId = 0;
     bool m_nichtGedruckt = false;

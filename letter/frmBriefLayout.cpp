@@ -18,12 +18,16 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 using Units::Px;
@@ -325,6 +329,12 @@ void frmBrief::resizeEvent(QResizeEvent* e) {
 void frmBrief::Form_Resize() {
     if (!Strip) return;
     const int innerW = TwX(width()), innerH = TwY(height());
+    // The buttons keep their size unless a larger font needs more for their captions.
+    IgnoreErrors([&] {
+        QSize least(Px(1335), PxY(375));
+        for (QPushButton* b : cmdButtons) least = least.expandedTo(b->sizeHint());
+        for (QPushButton* b : cmdButtons) b->resize(least);
+    });
     const int B = Width(cmdButtons[0]), H = Height(cmdButtons[0]);
     const int X = innerW - B - 60;
     const int tabH = TwY(Strip->sizeHint().height());
@@ -360,11 +370,14 @@ void frmBrief::Form_Resize() {
         lw = (pw - 60) / 2;
         PlaceOrKeep(RTFKopf[0], 0, 0, lw, ph);
         PlaceOrKeep(RTFKopf[1], lw + 60, 0, lw, ph);
-        PlaceOrKeep(lblInfo[1], lw + 120, Top(lblInfo[0]), lw, Height(lblInfo[1]));
+        // Up to the letterhead number beside it.
+        PlaceOrKeep(lblInfo[1], lw + 120, Top(lblInfo[0]), qMax(0, qMin(lw, Left(txtKopf) - 60 - (lw + 120))), Height(lblInfo[1]));
         y = Bottom(PicBox[0]) + 60;
     });
     IgnoreErrors([&] {
-        const int tw = tlAdresse->TitleWidth();
+        // The address's title column, or wider where a larger font needs it for these captions.
+        const int tw = std::max({tlAdresse->TitleWidth(), TwX(lblForm->sizeHint().width()) + 60,
+                             TwX(lblVerfuegung->sizeHint().width()) + 60});
         PlaceOrKeep(lblForm, 60, y, tw, Height(cmbForm));
         PlaceOrKeep(cmbForm, 60 + tw, y, W - 60 - (60 + tw));
         y = Bottom(cmbForm) + 60;
@@ -377,12 +390,13 @@ void frmBrief::Form_Resize() {
         y = Bottom(lblInfo[2]) + 60;
     });
     IgnoreErrors([&] {
-        // As high as its visible lines.
+        // As high as its visible lines at their natural height (the lines fill the control, so
+        // their present height would only repeat the last layout's).
         int lines = 0, lineH = 0;
         for (TLText* t : tlAdresse->findChildren<TLText*>())
             if (t->isVisibleTo(tlAdresse)) {
                 ++lines;
-                lineH = qMax(lineH, t->Height());
+                lineH = qMax(lineH, TwY(t->Entry()->sizeHint().height()));
             }
         PlaceOrKeep(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
         y = Bottom(tlAdresse) + 60;
@@ -413,6 +427,7 @@ void frmBrief::Form_Resize() {
         PlaceOrKeep(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
         y = Bottom(lblInfo[3]) + 60;
     });
+    const int beforePrinter = y;
     IgnoreErrors([&] { PlaceOrKeep(tlPrinter, 60, y, W - 120, Height(PicBox[1]) - y - 120); });
     IgnoreErrors([&] { PlaceOrKeep(tlRTF, 60, 60, W - 60, Height(PicBox[2]) - 120); });
     IgnoreErrors([&] {
@@ -423,6 +438,33 @@ void frmBrief::Form_Resize() {
     IgnoreErrors([&] {
         if (m_kalender) m_kalender->Resize();
     });
+
+    // The least inner size: the printer's rows with the date field below them, the button
+    // column, and the printer's rows across, beside the buttons.
+    IgnoreErrors([&] {
+        const QSize printer = tlPrinter->minimumSizeHint();
+        const int printerH = TwY(printer.height()) + 60 + tlDatum->Height() + 60;
+        const int needH = std::max({7500, tabH + 240 + beforePrinter + printerH, tabH + 60 + 4 * (H + 60) + H + 60});
+        const int needW = std::max({10500, TwX(printer.width()) + 120 + 120 + B + 60,
+                                tlDatum->Width() + 240 + 120 + 120 + B + 60});
+        const QSize need(needW, needH);
+        if (need != m_needTw) {
+            m_needTw = need;
+            updateGeometry();
+        }
+    });
+}
+
+QSize frmBrief::minimumSizeHint() const {
+    const QSize tw = m_needTw.isValid() ? m_needTw : QSize(10500, 7500);
+    return QSize(Units::TwipsToPixelsX(tw.width()), Units::TwipsToPixelsY(tw.height()));
+}
+
+void frmBrief::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Another font changes the controls' heights: laid out again once every control has it.
+    if (e->type() == QEvent::FontChange)
+        QTimer::singleShot(0, this, [this] { Form_Resize(); });
 }
 
 void frmBrief::Strip_Click() {

@@ -6,6 +6,7 @@
 #include "letter/ClassFactoryBrief.h"
 #include "letter/clsKalenderHelper.h"
 #include "letter/frmBriefVars.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -151,9 +152,7 @@ frmBrief::frmBrief() {
     BuildControls();
     auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiArea* area = main ? main->MdiArea() : nullptr) {
-        QMdiSubWindow* sub = area->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        m_sub = sub;
+        m_sub = MdiFrame::Frame(this, area, true);
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -188,7 +187,7 @@ void frmBrief::Form_Load() {
     // The smallest size first; the subclassing then restores the stored place and size.
     const int innerW = Units::TwipsToPixelsX(10500), innerH = Units::TwipsToPixelsY(7500);
     if (m_sub)
-        m_sub->resize(innerW + m_sub->width() - width(), innerH + m_sub->height() - height());
+        m_sub->resize(QSize(innerW, innerH) + MdiFrame::Allowance(this));
     else
         resize(innerW, innerH);
     SubClass::AttachForm(this, false, nullptr);
@@ -334,14 +333,12 @@ std::optional<QVariant> frmBrief::Object(const QString& objType) {
 }
 
 long frmBrief::MinWidth() {
-    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
-    const int frame = m_sub ? outer->width() - width() : frameGeometry().width() - width();
+    const int frame = m_sub ? MdiFrame::Allowance(this).width() : frameGeometry().width() - width();
     return 10500 + Units::PixelsToTwipsX(frame);
 }
 
 long frmBrief::MinHeight() {
-    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
-    const int frame = m_sub ? outer->height() - height() : frameGeometry().height() - height();
+    const int frame = m_sub ? MdiFrame::Allowance(this).height() : frameGeometry().height() - height();
     return 7500 + Units::PixelsToTwipsY(frame);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -37,9 +38,7 @@ frmPrintAdresse::frmPrintAdresse(QWidget* parent) : QWidget(parent) {
     BuildControls();
     auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiArea* area = main ? main->MdiArea() : nullptr) {
-        QMdiSubWindow* sub = area->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        m_sub = sub;
+        m_sub = MdiFrame::Frame(this, area, true);
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -193,14 +192,12 @@ int frmPrintAdresse::NeededHeight() const {
 }
 
 long frmPrintAdresse::MinWidth() {
-    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
-    const int frame = m_sub ? outer->width() - width() : frameGeometry().width() - width();
+    const int frame = m_sub ? MdiFrame::Allowance(this).width() : frameGeometry().width() - width();
     return 7000 + Units::PixelsToTwipsX(frame);
 }
 
 long frmPrintAdresse::MinHeight() {
-    const QWidget* outer = m_sub ? m_sub.data() : static_cast<QWidget*>(this);
-    const int frame = m_sub ? outer->height() - height() : frameGeometry().height() - height();
+    const int frame = m_sub ? MdiFrame::Allowance(this).height() : frameGeometry().height() - height();
     // The heights of the two kinds of window, or more when the parts shown need it.
     const int inner = std::max(m_keinPortobuch ? 3500 : 4800, NeededHeight());
     return inner + Units::PixelsToTwipsY(frame);

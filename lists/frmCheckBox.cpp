@@ -110,8 +110,8 @@ std::optional<QString> frmCheckBox::Version() {
     return QStringLiteral("2.00") + Env().ListSep() + QStringLiteral("08.03.2001") + Env().ListSep() + QStringLiteral("Velinor");
 }
 
-long frmCheckBox::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
-long frmCheckBox::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+long frmCheckBox::MinWidth() { return m_minWidth + Tw::FrameWidth(this); }
+long frmCheckBox::MinHeight() { return m_minHeight + Tw::FrameHeight(this); }
 
 // ---- Go
 

@@ -137,7 +137,8 @@ void frmDatengridMDI::FitToColumns() {
     const long S = m_statusVisible ? Units::PixelsToTwipsY(m_status->sizeHint().height()) : 0;
     const int besideGrid = m_buttonsRight ? Units::TwipsToPixelsX(120 + bw) : 0;
     const int belowGrid = Units::TwipsToPixelsY(m_buttonsRight ? (m_statusVisible ? S + 60 : 0) : S + 120 + bh);
-    const int frameW = outer->width() - width(), frameH = outer->height() - height();
+    const QSize frame = MdiFrame::Allowance(this);
+    const int frameW = frame.width(), frameH = frame.height();
     QSize want(gridWidth + besideGrid + frameW, gridHeight + belowGrid + frameH);
     QRect room;
     if (sub && sub->mdiArea()) room = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
@@ -227,15 +228,15 @@ long ScreenTwipsY() {
 }
 }  // namespace
 
-long frmDatengridMDI::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
-long frmDatengridMDI::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+long frmDatengridMDI::MinWidth() { return m_minWidth + Tw::FrameWidth(this); }
+long frmDatengridMDI::MinHeight() { return m_minHeight + Tw::FrameHeight(this); }
 
 void frmDatengridMDI::SetMinWidth(long w) {
     if (w <= 0 || w >= ScreenTwipsX()) return;
     m_minWidth = w;
     if (Tw::Width(this) < w) {
         QWidget* outer = OuterWindow();
-        Tw::SetWidth(outer, w + Tw::Width(outer) - Tw::Width(this));
+        Tw::SetWidth(outer, w + Tw::FrameWidth(this));
     }
 }
 
@@ -244,7 +245,7 @@ void frmDatengridMDI::SetMinHeight(long h) {
     m_minHeight = h;
     if (Tw::Height(this) < h) {
         QWidget* outer = OuterWindow();
-        Tw::SetHeight(outer, h + Tw::Height(outer) - Tw::Height(this));
+        Tw::SetHeight(outer, h + Tw::FrameHeight(this));
     }
 }
 

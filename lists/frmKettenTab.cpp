@@ -209,12 +209,12 @@ bool frmKettenTab::Drucken(bool preview) {
 
 long frmKettenTab::MinWidth() {
     if (m_formWidth == 0) m_formWidth = 10000;
-    return m_formWidth + Tw::Width(OuterWindow()) - Tw::Width(this);
+    return m_formWidth + Tw::FrameWidth(this);
 }
 
 long frmKettenTab::MinHeight() {
     if (m_formHeight == 0) m_formHeight = 5820;
-    return m_formHeight + Tw::Height(OuterWindow()) - Tw::Height(this);
+    return m_formHeight + Tw::FrameHeight(this);
 }
 
 QString frmKettenTab::Hinweis() const { return m_lblHinweis->text(); }
@@ -253,7 +253,7 @@ void frmKettenTab::AddButton(const QString& caption, const QString& tooltip, lon
     const long index = long(m_buttons.size());
     connect(b, &QPushButton::clicked, this, [this, index] { cmdButtons_Click(index); });
     m_buttons.push_back(b);
-    const long border = Tw::Width(OuterWindow()) - Tw::Width(this);
+    const long border = Tw::FrameWidth(this);
     const long need = Tw::Width(m_buttons[0]) * long(m_buttons.size()) + 60 * (long(m_buttons.size()) + 1);
     if (need + border > m_formWidth) {
         m_formWidth = need;

@@ -587,7 +587,7 @@ bool frmList::Drucken(bool preview) {
     return true;
 }
 
-long frmList::MinWidth() { return m_minWidth + Tw::Width(OuterWindow()) - Tw::Width(this); }
-long frmList::MinHeight() { return m_minHeight + Tw::Height(OuterWindow()) - Tw::Height(this); }
+long frmList::MinWidth() { return m_minWidth + Tw::FrameWidth(this); }
+long frmList::MinHeight() { return m_minHeight + Tw::FrameHeight(this); }
 
 QObject* frmList::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }

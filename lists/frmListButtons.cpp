@@ -90,7 +90,7 @@ long frmList::AddButton(const QString& caption, const QString& tooltip, long but
         if (Tw::Width(this) < needed) {
             m_minWidth = needed;
             QWidget* outer = OuterWindow();
-            Tw::SetWidth(outer, needed + Tw::Width(outer) - Tw::Width(this));
+            Tw::SetWidth(outer, needed + Tw::FrameWidth(this));
             if (outer == this) Tw::SetWidth(this, needed);
         }
     }

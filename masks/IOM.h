@@ -30,7 +30,8 @@ class frmDatengridMDI;
 class frmIOM;
 class QWidget;
 
-class IOM : public QObject, public iBigeditAddin, public iEditAddIn {
+// The controller owns the chain and extra-field tables it opens: their requests come to it.
+class IOM : public QObject, public iBigeditAddin, public iEditAddIn, public IKettenTabOwner {
     Q_OBJECT
 public:
     explicit IOM(QObject* parent = nullptr);
@@ -47,6 +48,9 @@ public:
     // Asked by the holders of the controller: the shown record's address ("ADRESSE"), else
     // through the window when no record is shown.
     std::optional<QVariant> Object(const QString& objType, QObject* caller);
+    std::optional<QVariant> Object(const QString& objType, QWidget* caller) override {
+        return Object(objType, static_cast<QObject*>(caller));
+    }
     // The mask window (loaded on first access); nullptr after the controller closed it.
     frmIOM* Window();
     QWidget* ActiveControl() const;
@@ -193,7 +197,6 @@ private:
     // since (a refresh must not wipe what was typed and not saved yet).
     void SetFields(bool keepTyped = false);
     void CopyEntries(clsTLRecord& rec);
-    class KettenOwner;
     void EditMemo(long feldNummer, long recordField, const TLIOPtr& io);
     void OpenKette(long feldNummer, long recordField, const TLIOPtr& io);
     void frmKette_ButtonClick(long index);
@@ -246,5 +249,4 @@ private:
     bool m_propsClosing = false;
     long m_propsEditRow = 0, m_propsRefusedRow = 0;
     long m_addInIDs[2] = {0, 0};
-    std::unique_ptr<KettenOwner> m_kettenOwner;  // pages begun in the running list print
 };

@@ -22,16 +22,6 @@
 #include <QScopedValueRollback>
 #include <QTableWidget>
 
-// The chain table window asks its controller only for objects.
-class IOM::KettenOwner : public QObject, public IKettenTabOwner {
-public:
-    explicit KettenOwner(IOM& iom) : m_iom(iom) {}
-    std::optional<QVariant> Object(const QString& objType, QWidget* caller) override { return m_iom.Object(objType, caller); }
-
-private:
-    IOM& m_iom;
-};
-
 void IOM::mIOM_MemoketteClick(long index, long typ) {
     frmIOM* w = m_window;
     long feldNummer = 0;
@@ -97,12 +87,11 @@ void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
     if (!m_kette || !w) return;
     m_kettenIndex = feldNummer;
     const QString title = io->Param(3).isEmpty() ? Common().StripAccel(io->Caption) : io->Param(3);
-    if (!m_kettenOwner) m_kettenOwner = std::make_unique<KettenOwner>(*this);
     auto* k = new frmKettenTab;
     m_frmKette = k;
     k->Load();
     k->SetUeberschrift(w->Caption() + QStringLiteral(": ") + title);
-    k->MyClass = m_kettenOwner.get();
+    k->MyClass = this;
     k->SetReadOnly(m_record->ReadOnly());
     const clsControlPtr cols = m_kette->Maske();
     if (!cols || !k->Tabelle()->FelderSetzen(cols->Felder())) {

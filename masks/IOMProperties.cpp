@@ -65,13 +65,12 @@ void IOM::OpenProperties(long feldNummer, const TLIOPtr& io) {
     const QString title = io->Param(3).isEmpty() ? FieldCaption(io) : io->Param(3);
     m_propsIndex = feldNummer;
     m_propsEditRow = m_propsRefusedRow = 0;
-    if (!m_kettenOwner) m_kettenOwner = std::make_unique<KettenOwner>(*this);
     auto* k = new frmKettenTab;
     m_frmProperties = k;
     k->Load();
     k->SetHelpContextID(w->HelpContextID());
     k->SetUeberschrift(w->Caption() + QStringLiteral(": ") + title);
-    k->MyClass = m_kettenOwner.get();
+    k->MyClass = this;
     k->SetReadOnly(m_record->ReadOnly());
     // The names the database knows are offered in the name column; other names may be typed.
     QString names;

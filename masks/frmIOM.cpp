@@ -268,6 +268,11 @@ QMargins FrameOf(const QWidget* w) {
 }
 }  // namespace
 
+QSize frmIOM::minimumSizeHint() const {
+    const long w = m_minWidth > 0 ? m_minWidth : m_contentWidth, h = m_minHeight > 0 ? m_minHeight : m_contentHeight;
+    return QSize(Units::TwipsToPixelsX(int(w)), Units::TwipsToPixelsY(int(h)));
+}
+
 long frmIOM::MinWidth() {
     const QMargins m = FrameOf(this);
     const double border = double(m.left() + m.right()) * Units::TPPX();

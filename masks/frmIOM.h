@@ -85,8 +85,14 @@ public:
     bool Schliessen() override;
     long MinWidth() override;
     long MinHeight() override;
-    void SetMinWidth(long w) { m_minWidth = w; }
-    void SetMinHeight(long h) { m_minHeight = h; }
+    void SetMinWidth(long w) {
+        m_minWidth = w;
+        updateGeometry();
+    }
+    void SetMinHeight(long h) {
+        m_minHeight = h;
+        updateGeometry();
+    }
     QString RegistryName() const { return m_registryName; }
     void SetRegistryName(const QString& n) { m_registryName = n; }
     long HelpContextID() const { return m_helpContextID; }
@@ -185,6 +191,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The fields' and buttons' room: smaller, the frame scrolls the mask instead of cutting fields off.
+    QSize minimumSizeHint() const override;
 
 private:
     // Twips the button row needs below the fields for all its buttons.

@@ -314,6 +314,7 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
         // Buttons added before the fields were built keep their room in the row below them.
         if (!m_buttonsRight) m_contentWidth = std::max(m_contentWidth, ButtonRowWidth());
         m_contentHeight = m_layout.contentHeight;
+        updateGeometry();
 
         // Record option buttons.
         for (size_t k = 1; k < m_layout.records.size(); ++k) {

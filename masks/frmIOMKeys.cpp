@@ -85,6 +85,7 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
     const long needed = ButtonRowWidth();
     if (!m_buttonsRight && m_contentWidth < needed) {
         m_contentWidth = needed;
+        updateGeometry();
         QWidget* outer = OuterWindow();
         if (Tw::Width(outer) < MinWidth()) Tw::SetWidth(outer, MinWidth());
         outer->setMinimumWidth(int(MinWidth() / Units::TPPX()));

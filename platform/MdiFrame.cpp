@@ -1,5 +1,7 @@
 #include "platform/MdiFrame.h"
 
+#include "platform/ChildFrame.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -9,12 +11,25 @@ namespace {
 QMdiSubWindow* FrameOf(const QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 }  // namespace
 
-QMdiSubWindow* Frame(QWidget* w, QMdiArea* area) {
+QMdiSubWindow* Frame(QWidget* w, QMdiArea* area, bool deleteOnClose) {
     if (FrameOf(w) || !area) return nullptr;
-    QMdiSubWindow* sub = area->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Made in the area, so that it shows the main window's icon as other sub-windows do; the
+    // reparenting drops the window's focus control, which is given back.
+    QWidget* focus = w->focusWidget();
+    auto* sub = new ChildFrame(area->viewport());
+    sub->setWidget(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
     sub->setObjectName(w->objectName());
+    area->addSubWindow(sub);
+    if (focus) focus->setFocus();
     return sub;
+}
+
+QSize Allowance(const QWidget* w) {
+    QMdiSubWindow* sub = FrameOf(w);
+    if (!sub) return QSize(0, 0);
+    const QRect inner = sub->contentsRect();
+    return QSize(sub->width() - inner.width(), sub->height() - inner.height());
 }
 
 QWidget* Outer(const QWidget* w) {

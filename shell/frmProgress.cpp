@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/MdiFrame.h"
 #include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/tlrtm.h"
@@ -89,7 +90,7 @@ frmProgress::frmProgress() {
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
     auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
-    if (QMdiArea* area = main ? main->MdiArea() : nullptr) m_sub = area->addSubWindow(this);
+    if (QMdiArea* area = main ? main->MdiArea() : nullptr) m_sub = MdiFrame::Frame(this, area, true);
     Form_Load();
 }
 
@@ -105,8 +106,8 @@ void frmProgress::Form_Load() {
     // The smallest size, centred across and a third down the main window's client area; the
     // subclassing may then restore the stored place.
     QWidget* outer = Outer();
-    const int extraW = m_sub ? m_sub->width() - width() : 0;
-    const int extraH = m_sub ? m_sub->height() - height() : 0;
+    const int extraW = MdiFrame::Allowance(this).width();
+    const int extraH = MdiFrame::Allowance(this).height();
     resize(Units::TwipsToPixelsX(m_minClientWidth), Units::TwipsToPixelsY(m_minClientHeight));
     if (m_sub) {
         m_sub->resize(width() + extraW, height() + extraH);
@@ -282,12 +283,12 @@ void frmProgress::SetShowText(bool show) {
 }
 
 long frmProgress::MinWidth() {
-    const int extra = m_sub ? m_sub->width() - width() : frameGeometry().width() - width();
+    const int extra = m_sub ? MdiFrame::Allowance(this).width() : frameGeometry().width() - width();
     return m_minClientWidth + TwX(extra);
 }
 
 long frmProgress::MinHeight() {
-    const int extra = m_sub ? m_sub->height() - height() : frameGeometry().height() - height();
+    const int extra = m_sub ? MdiFrame::Allowance(this).height() : frameGeometry().height() - height();
     return m_minClientHeight + TwY(extra);
 }
 

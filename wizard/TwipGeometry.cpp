@@ -1,8 +1,10 @@
 #include "wizard/TwipGeometry.h"
 
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 
+#include <QSize>
 #include <QWidget>
 
 namespace Tw {
@@ -29,4 +31,6 @@ void SetWidth(QWidget* w, long width) {
 void SetHeight(QWidget* w, long height) {
     if (height >= 0) Move(w, Left(w), Top(w), -1, height);
 }
+long FrameWidth(const QWidget* w) { return w ? Units::PixelsToTwipsX(MdiFrame::Allowance(w).width()) : 0; }
+long FrameHeight(const QWidget* w) { return w ? Units::PixelsToTwipsY(MdiFrame::Allowance(w).height()) : 0; }
 }  // namespace Tw

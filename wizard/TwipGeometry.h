@@ -13,4 +13,7 @@ void SetLeft(QWidget* w, long left);
 void SetTop(QWidget* w, long top);
 void SetWidth(QWidget* w, long width);
 void SetHeight(QWidget* w, long height);
+// What the window's MDI frame adds across and down (title bar, borders); 0 without one.
+long FrameWidth(const QWidget* w);
+long FrameHeight(const QWidget* w);
 }  // namespace Tw

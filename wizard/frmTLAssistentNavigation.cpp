@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/MdiFrame.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
@@ -36,9 +37,7 @@ void frmTLAssistent::Show() {
     if (!sub && mdi && mdi->MdiArea()) {
         // An MDI child of the main window; the main window's close reaches the wizard. Closing
         // the sub-window only unloads the wizard: the object lives with its owner.
-        sub = mdi->MdiArea()->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub->setObjectName(objectName());  // its place is stored under the wizard's name
+        sub = MdiFrame::Frame(this, mdi->MdiArea());  // its place is stored under the wizard's name
         main->installEventFilter(this);
     }
     if (!m_loaded) Form_Load();

@@ -7,6 +7,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +23,17 @@ tlAdresse::tlAdresse(QWidget* parent) : QWidget(parent), m_search(new QPushButto
         m_lines[i] = new TLText(this);
         m_lines[i]->SetCaption(QString::fromUtf8(kCaptions[i]));
         m_lines[i]->SetMaxLength(i == AZLine ? 30 : 60);
-        layout->addWidget(m_lines[i]);
+        if (i == Name1Line) {
+            // The search button stands beside the first line, not over the end of its entry.
+            auto* first = new QHBoxLayout;
+            first->setContentsMargins(0, 0, 0, 0);
+            first->setSpacing(0);
+            first->addWidget(m_lines[i]);
+            first->addWidget(m_search);
+            layout->addLayout(first);
+        } else {
+            layout->addWidget(m_lines[i]);
+        }
         connect(m_lines[i], &TLText::Change, this, [this] {
             if (!m_filling) Q_EMIT Changed();
         });
@@ -52,9 +63,8 @@ void tlAdresse::Relayout() {
         t->SetTitleWidth(m_titleWidth);
         t->SetLocked(!m_eingabe);
     }
-    const QRect r = Line(Name1Line)->geometry();
-    m_search->setGeometry(r.right() - r.height() + 1, r.top(), r.height(), r.height());
-    m_search->raise();
+    const int side = Line(Name1Line)->Entry()->sizeHint().height();
+    m_search->setFixedSize(side, side);
 }
 
 std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
@@ -136,7 +146,7 @@ void tlAdresse::Bereit(int mode) {
 
 void tlAdresse::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Relayout();  // the search button follows the first line
+    Relayout();
 }
 
 void tlAdresse::SetTitleWidth(int twips) {

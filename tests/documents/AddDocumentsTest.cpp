@@ -187,6 +187,8 @@ TEST_F(AddDocuments, RecordPageChoosesTheRecordsFolder) {
     const QString file = Source(QStringLiteral("Foto.jpg"));
     Request(Args({{"Doc", file}}));
     ASSERT_TRUE(DokumentAssistent());
+    // Its owner, as the windows list names it, is the document window that opened it.
+    EXPECT_EQ(DokumentAssistent()->property("Owner").value<QObject*>(), static_cast<QObject*>(w.data()));
     EXPECT_EQ(DokumentAssistent()->AnzahlSchritte(), 2);
     EXPECT_EQ(DokumentAssistent()->Schritt(1), QStringLiteral("Ziel auswählen"));
     EXPECT_EQ(DokumentAssistent()->Schritt(2), QStringLiteral("Details"));

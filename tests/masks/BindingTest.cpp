@@ -256,7 +256,7 @@ TEST_F(Binding, AddressFromThePostalCodeFieldAndOtherObjects) {
     IOM shown;
     shown.SetRecord(db->Record(r->SatzNr()));
     EXPECT_EQ(shown.Window()->Object(QStringLiteral("Record"))->value<clsTLRecordPtr>(), shown.Record());
-    EXPECT_FALSE(shown.Object(QStringLiteral("RECORD"), nullptr).has_value());
+    EXPECT_FALSE(shown.Object(QStringLiteral("RECORD"), static_cast<QObject*>(nullptr)).has_value());
     RecordOwner owner;
     owner.record = db->NeuerRecord();
     shown.SetOwner(&owner);

@@ -55,6 +55,7 @@ TEST_F(ExtraFields, NameRulesRefuseWithTheirMessages) {
     Open(iom);
     frmKettenTab* k = OpenTable(iom);
     ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->property("Owner").value<QObject*>(), &iom);  // the windows list names the controller
     EXPECT_EQ(k->Tabelle()->Zeilen(), 0);  // a record without extra fields
     EXPECT_EQ(k->Tabelle()->TextMatrix(0, 0), QStringLiteral("Name"));
     EXPECT_EQ(k->Tabelle()->TextMatrix(0, 1), QStringLiteral("Inhalt"));

@@ -110,6 +110,8 @@ TEST_F(MemoChain, ChainTableSavesItsRowsAndReportsInOrder) {
     ASSERT_NE(k, nullptr);
     EXPECT_FALSE(w->isEnabled());
     EXPECT_EQ(k->Ueberschrift(), w->Caption() + QStringLiteral(": Kontakte"));
+    // Its owner, as the windows list names it, is the controller that opened it.
+    EXPECT_EQ(k->property("Owner").value<QObject*>(), &iom);
     EXPECT_TRUE(k->Tabelle()->Tastenhinweis().endsWith(QStringLiteral(", F10=Speichern und Ende")));
     k->cmdButtons_Click(0);
     Settle();

@@ -1,10 +1,11 @@
 // The real program at its first-run size: the windows a new user opens first stand with their
-// whole frame, and every button, inside the main window's area, also after the main window shrank.
+// whole frame, and every button, inside the main window's area, also after the main window shrank;
+// the letter window at a large font lays its controls out without covering one with another, and
+// scrolls to each of them where the main window is too small to show it whole.
 #include "TestEnv.h"
-#include "support/WaitFor.h"
+#include "support/RealProgram.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@ namespace {
 QString ReadText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
 }
 
 struct Frame {
@@ -38,6 +33,18 @@ struct Frames {
     }
 };
 
+// Runs the real program through the actions (the dialogs answered from answers) until all are
+// done or one failed; env: variables for the program. The actions done, as recorded.
+QString RunProgram(const QStringList& steps, const QByteArray& answers, const QList<std::pair<QString, QString>>& env = {}) {
+    static int run = 0;
+    RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(++run)), answers, steps.join(QLatin1Char('\n')).toUtf8() + "\n");
+    for (const auto& [name, value] : env) program.SetEnv(name, value);
+    if (!program.Start()) return QStringLiteral("failed: not started");
+    const bool all = program.WaitDone(int(steps.size()));
+    program.End();
+    return all ? program.Done() : program.Done() + QStringLiteral("failed: not all done");
+}
+
 Frames ReadFrames(const QString& path) {
     Frames out;
     for (const QString& line : ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -53,11 +60,7 @@ Frames ReadFrames(const QString& path) {
 
 TEST(ChildFramesBinary, WindowsOpenInsideTheMainWindowsArea) {
     const QString home = TestEnv::Home();
-    const QString answers = home + QStringLiteral("/answers");
-    const QString actions = home + QStringLiteral("/actions");
     const QString csv = QStringLiteral(VELINOR_FIXTURES_DIR "/csv/Adressen.csv");
-    // The import asks for its source (1: a CSV file) and the file.
-    WriteText(answers, QByteArray("1\ntext:") + csv.toUtf8() + "\n");
     const QString f = home + QStringLiteral("/frames-");
     const QStringList steps{QStringLiteral("menu:Adressen"),       QStringLiteral("frames:") + f + QStringLiteral("grid"),
                             QStringLiteral("click:Neu"),           QStringLiteral("frames:") + f + QStringLiteral("neu"),
@@ -67,27 +70,9 @@ TEST(ChildFramesBinary, WindowsOpenInsideTheMainWindowsArea) {
                             QStringLiteral("wait:Start"),          QStringLiteral("frames:") + f + QStringLiteral("kriterien"),
                             QStringLiteral("menu:Brief erstellen"), QStringLiteral("frames:") + f + QStringLiteral("brief"),
                             QStringLiteral("resize:760x520"),      QStringLiteral("frames:") + f + QStringLiteral("klein")};
-    WriteText(actions, steps.join(QLatin1Char('\n')).toUtf8() + "\n");
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(TestEnv::BinaryPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const auto done = [&] { return ReadText(actions + QStringLiteral(".done")); };
-    const bool allDone = TestWait::WaitFor([&] {
-        const QString d = done();
-        return d.count(QLatin1Char('\n')) >= steps.size() || d.contains(QLatin1String("failed:"));
-    });
-    program.terminate();
-    program.waitForFinished(15000);
-    if (program.state() != QProcess::NotRunning) program.kill();
-    ASSERT_TRUE(allDone) << done().toStdString();
-    ASSERT_FALSE(done().contains(QLatin1String("failed:"))) << done().toStdString();
+    // The import asks for its source (1: a CSV file) and the file.
+    const QString done = RunProgram(steps, QByteArray("1\ntext:") + csv.toUtf8() + "\n");
+    ASSERT_FALSE(done.contains(QLatin1String("failed:"))) << done.toStdString();
 
     struct Stage {
         const char* file;
@@ -111,4 +96,82 @@ TEST(ChildFramesBinary, WindowsOpenInsideTheMainWindowsArea) {
     const Frames first = ReadFrames(f + QStringLiteral("brief")), small = ReadFrames(f + QStringLiteral("klein"));
     EXPECT_LT(small.area.width(), first.area.width());
     EXPECT_EQ(small.windows.size(), first.windows.size());
+}
+
+namespace {
+struct Control {
+    QString name;
+    QRect rect;  // in the window's content
+    bool reached = false;
+};
+
+// A "controls" action's record: what the frame shows, the window's content and its controls.
+struct Controls {
+    QSize view, content;
+    QList<Control> controls;
+    bool Has(const QString& caption) const {
+        for (const Control& c : controls)
+            if (c.name.endsWith(QLatin1Char('(') + caption + QLatin1Char(')'))) return true;
+        return false;
+    }
+};
+
+Controls ReadControls(const QString& path) {
+    Controls out;
+    for (const QString& line : ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = line.split(QLatin1Char('|'));
+        if (p.size() == 3 && p[0] == QLatin1String("view")) out.view = QSize(p[1].toInt(), p[2].toInt());
+        else if (p.size() == 3 && p[0] == QLatin1String("content")) out.content = QSize(p[1].toInt(), p[2].toInt());
+        else if (p.size() == 6) out.controls << Control{p[0], QRect(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt()), p[5] == QLatin1String("1")};
+    }
+    return out;
+}
+
+// Every control shows whole once scrolled to, and no two cover each other (a pixel or two of
+// rounding where they meet aside).
+void ExpectLaidOut(const Controls& c, const char* stage) {
+    ASSERT_FALSE(c.controls.isEmpty()) << stage;
+    for (qsizetype i = 0; i < c.controls.size(); ++i) {
+        const Control& a = c.controls[i];
+        EXPECT_TRUE(a.reached) << stage << ": " << a.name.toStdString() << " cannot be scrolled to";
+        for (qsizetype j = i + 1; j < c.controls.size(); ++j) {
+            const Control& b = c.controls[j];
+            const QRect both = a.rect & b.rect;
+            EXPECT_FALSE(both.width() > 2 && both.height() > 2)
+                << stage << ": " << a.name.toStdString() << " and " << b.name.toStdString() << " overlap";
+        }
+    }
+}
+}  // namespace
+
+TEST(ChildFramesBinary, LetterWindowAtALargeFontScrollsInsteadOfCoveringControls) {
+    const QString home = TestEnv::Home();
+    const QString c = home + QStringLiteral("/controls-");
+    // A settings folder of its own: the font chosen here stays with this run.
+    const QString own = TestEnv::Folder(QStringLiteral("schrift12"));
+    const QList<std::pair<QString, QString>> env{{QStringLiteral("XDG_CONFIG_HOME"), own + QStringLiteral("/config")},
+                                                 {QStringLiteral("XDG_DATA_HOME"), own + QStringLiteral("/data")}};
+    const QStringList steps{QStringLiteral("menu:12 Punkt"),  QStringLiteral("menu:Brief erstellen"),
+                            QStringLiteral("wait:tlDatum"),   QStringLiteral("frames:") + c + QStringLiteral("frames"),
+                            QStringLiteral("controls:") + c + QStringLiteral("erst"), QStringLiteral("resize:760x520"),
+                            QStringLiteral("wait:tlDatum"),   QStringLiteral("controls:") + c + QStringLiteral("klein")};
+    const QString done = RunProgram(steps, QByteArray(), env);
+    ASSERT_FALSE(done.contains(QLatin1String("failed:"))) << done.toStdString();
+
+    // At the first-run size the window stands inside the area with its buttons in sight.
+    const Frames fr = ReadFrames(c + QStringLiteral("frames"));
+    ASSERT_EQ(fr.Count(QStringLiteral("frmBrief")), 1);
+    for (const Frame& w : fr.windows) {
+        EXPECT_TRUE(fr.area.contains(w.rect)) << w.name.toStdString();
+        EXPECT_EQ(w.buttonsOutside, 0) << w.name.toStdString();
+    }
+    const Controls first = ReadControls(c + QStringLiteral("erst"));
+    for (const char* caption : {"Datum", "Schacht:", "Anzahl:", "Drucker:", "Sendungsart", "Seitenansicht", "Schließen"})
+        EXPECT_TRUE(first.Has(QString::fromUtf8(caption))) << caption;
+    ExpectLaidOut(first, "1024x720");
+    // The shrunk main window shows less than the window's content, which scrolls.
+    const Controls small = ReadControls(c + QStringLiteral("klein"));
+    EXPECT_TRUE(small.view.width() < small.content.width() || small.view.height() < small.content.height())
+        << small.view.width() << "x" << small.view.height() << " of " << small.content.width() << "x" << small.content.height();
+    ExpectLaidOut(small, "760x520");
 }

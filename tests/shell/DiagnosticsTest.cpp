@@ -1,7 +1,10 @@
 // The developer's lists of controls (92) and loaded windows (91) as the text window shows them.
 #include "ShellFixture.h"
 
+#include "documents/frmShowDoku.h"
+#include "lists/frmKettenTab.h"
 #include "lists/frmList.h"
+#include "masks/IOM.h"
 #include "masks/frmIOM.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
@@ -103,8 +106,9 @@ class ImportOwner : public QObject, public IAssistentOwner {};
 class MaskOwner : public QWidget, public IIOMOwner {};
 }  // namespace
 
-// The program's own windows name their owners: a wizard through SetOwner, a mask; a list without
-// owner has no owner part.
+// The program's own windows name their owners: a wizard through SetOwner (an object, or the
+// document window for its add wizard), a mask, the chain table of a mask's controller; a list
+// without owner has no owner part.
 TEST_F(ShellTest, WindowsListNamesTheOwnersOfWizardsAndMasks) {
     ImportOwner import;
     MaskOwner daten;
@@ -120,14 +124,25 @@ TEST_F(ShellTest, WindowsListNamesTheOwnersOfWizardsAndMasks) {
     frmList list;
     list.setObjectName(QStringLiteral("frmList"));
     list.setWindowTitle(QStringLiteral("Liste"));
-    for (QWidget* w : std::initializer_list<QWidget*>{&wizard, &mask, &list}) SubClass::AttachForm(w);
+    frmShowDoku doku;
+    frmTLAssistent addWizard;
+    addWizard.setObjectName(QStringLiteral("frmTLAssistent"));
+    addWizard.setWindowTitle(QStringLiteral("Dokumentenmanagement"));
+    addWizard.SetOwner(&doku);
+    IOM controller;
+    frmKettenTab chain;
+    chain.setWindowTitle(QStringLiteral("Kette"));
+    chain.MyClass = &controller;
+    for (QWidget* w : std::initializer_list<QWidget*>{&wizard, &mask, &list, &addWizard, &chain}) SubClass::AttachForm(w);
 
     QString caption;
     QStringList lines;
     ReadTextWindow(caption, lines);
     code().HauptVerteiler(91);
-    EXPECT_EQ(caption, QStringLiteral("Geladene Forms - Anzahl: 4"));
+    EXPECT_EQ(caption, QStringLiteral("Geladene Forms - Anzahl: 6"));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("frmMain: ") + main->windowTitle() + QStringLiteral(" HelpID: 0"),
                                   QStringLiteral("frmTLAssistent (ImportOwner): Import HelpID: 0"),
-                                  QStringLiteral("frmIOM (frmDaten): Neu HelpID: 0"), QStringLiteral("frmList: Liste HelpID: 0")}));
+                                  QStringLiteral("frmIOM (frmDaten): Neu HelpID: 0"), QStringLiteral("frmList: Liste HelpID: 0"),
+                                  QStringLiteral("frmTLAssistent (frmShowDoku): Dokumentenmanagement HelpID: 0"),
+                                  QStringLiteral("frmKettenTab (IOM): Kette HelpID: 0")}));
 }
