@@ -47,8 +47,9 @@ TEST(ScanKeep, AColourA4PageAt600DpiIsWrittenAsJpegAndAsFirstPdfPage) {
     clsScanHelper h;
     TestEnv::Dialogs() << ScanAt(600);
     const QImage page = h.TransferWithUI(dir + QStringLiteral("/gross.jpg"), false, false);
-    EXPECT_EQ(page.size(), QSize(4960, 7016));
-    EXPECT_TRUE(ScanTest::FileType(dir + QStringLiteral("/gross.jpg")).contains(QStringLiteral("4960x7016")))
+    // 210 x 297 mm at 600 dpi, as the command-line scanner reads the page: 4960 x 7015 pixels.
+    EXPECT_EQ(page.size(), QSize(4960, 7015));
+    EXPECT_TRUE(ScanTest::FileType(dir + QStringLiteral("/gross.jpg")).contains(QStringLiteral("4960x7015")))
         << ScanTest::FileType(dir + QStringLiteral("/gross.jpg")).toStdString();
 
     TestEnv::Dialogs().Clear();
