@@ -14,7 +14,6 @@
 #include "platform/tlrtm/clsDib.h"
 #include "platform/tlrtm/clsPictures.h"
 #include "platform/tlrtm/print/Druck.h"
-#include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/winapi/SaneSession.h"
 #include "platform/WorkGuard.h"
 #include "platform/FreePath.h"

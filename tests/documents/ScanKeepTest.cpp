@@ -94,6 +94,8 @@ TEST(ScanKeep, LaterFeederPagesKeepTheFirstPagesSettings) {
         auto& dlg = static_cast<frmScanDialog&>(w);
         offered << dlg.cmbSource()->currentText() + QLatin1Char('|') + dlg.cmbMode()->currentText() + QLatin1Char('|') +
                        dlg.cmbResolution()->currentText();
+        if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            dlg.grab().save(dir + QStringLiteral("/frmScanDialogFolgeseite.png"));
         dlg.cmdScan()->click();
     };
     TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
