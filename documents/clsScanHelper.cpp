@@ -3,6 +3,7 @@
 #include "documents/clsScanHelper.h"
 
 #include "documents/ScannerChoice.h"
+#include "documents/frmScanDialog.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/winapi/SaneSession.h"

@@ -15,6 +15,7 @@
 
 class SaneSession;
 class clsDib;
+struct ScanChoice;
 
 class clsScanHelper {
 public:
@@ -47,9 +48,13 @@ public:
     // picture of the last page when the file was written, else a null one.
     QImage TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage);
     // The document list's scan request: one page through the scan dialog into a JPEG file in
-    // folder named after the date and time ("20250314_140509.jpg"; a name in use gets " (2)").
-    // The files written (none when the scan was cancelled or failed).
+    // folder named after the date and time ("20250314_140509.jpg"; a name in use gets " (2)",
+    // taken when the file is written, never replacing a file). The files written (none when the
+    // scan was cancelled or failed).
     QStringList ScanToFolder(const QString& folder);
+    // Why the last scan through the dialog wrote nothing, as the user is told; empty when it was
+    // cancelled or written. A page that could not be kept has been told already.
+    QString LastError() const { return m_lastError; }
     // The clock the scan names come from (tests set their own).
     static std::function<QDateTime()>& Clock();
     // Lets the user choose the device the next scans use; false when cancelled.
@@ -82,11 +87,16 @@ private:
     bool SetColourType(long colourType);
     // Reads one page on a worker thread while this thread goes on with its events.
     bool Acquire(clsDib& dib, float resolution);
-    // One page through the scan dialog.
+    // One page through the scan dialog, offering the choices of the page before.
     bool AcquireWithUI(clsDib& dib);
+    // TransferWithUI; replace false: the file takes the first free form of its name when written.
+    QImage Transfer(const QString& fileName, bool fitToPage, bool singlePage, bool replace);
     bool Prepare(float resolution, long colourType, float left, float top, float right, float bottom);
     QImage DibToPicture(const clsDib& dib, const QString& fileName, bool fitToPage);
-    bool SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib);
+    // The pages written to path (replace false: under the first free form of its name); the
+    // final path, empty when nothing was written.
+    static QString SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib, bool replace);
+    static QString WritePdf(const QString& path, const QList<QImage>& pages, const clsDib& dib, bool replace);
 
     QString ReadScanConfig(const QString& section, const QString& key) const;
     bool WriteScanConfig(const QString& section, const QString& key, const QString& value);
@@ -99,4 +109,7 @@ private:
     QString m_scanConfigPath;
     bool m_twain = false;
     std::unique_ptr<SaneSession> m_sane;
+    std::unique_ptr<ScanChoice> m_choice;  // the last page's choices during a scan through the dialog
+    QString m_lastError;
+    QString m_written;
 };

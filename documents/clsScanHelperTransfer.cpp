@@ -15,9 +15,9 @@
 #include "platform/tlrtm/clsDib.h"
 #include "platform/tlrtm/clsPictures.h"
 #include "platform/tlrtm/print/Druck.h"
-#include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/winapi/SaneSession.h"
 #include "platform/WorkGuard.h"
+#include "platform/FreePath.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -103,33 +103,63 @@ bool clsScanHelper::Acquire(clsDib& dib, float resolution) {
 
 bool clsScanHelper::AcquireWithUI(clsDib& dib) {
     frmScanDialog dlg(*m_sane);
+    if (m_choice) dlg.Offer(*m_choice);
     if (Dialogs().ExecModal(dlg, QStringLiteral("ScanDialog")) != QDialog::Accepted || !dlg.Dib().IsValid()) return false;
+    m_choice = std::make_unique<ScanChoice>(dlg.Chosen());
     dib = dlg.Dib();
     return true;
 }
 
 QImage clsScanHelper::TransferWithUI(const QString& fileName, bool fitToPage, bool singlePage) {
-    if (!OpenSource()) return QImage();
-    QImage result;
-    if (TLPath::Extension(fileName).toUpper() != QLatin1String("PDF") || singlePage) {
-        clsDib dib;
-        if (AcquireWithUI(dib)) result = DibToPicture(dib, fileName, fitToPage);
-    } else {
-        QList<QImage> pages;
-        clsDib last;
-        for (;;) {
-            clsDib dib;
-            if (!AcquireWithUI(dib)) break;  // pages taken so far are kept
-            pages << DibToPicture(dib, QString(), fitToPage);
-            last = dib;
-            const QString text = QStringLiteral("Weitere Seite einscannen?\rSie haben bisher ") + QString::number(pages.size()) +
-                                 QStringLiteral(" Seiten eingescannt. Legen Sie gegebenenfalls die nächste Vorlagen auf den "
-                                                "Scanner und klicken Sie dann auf \"") +
-                                 Common().StripAccel(Common().RtmText(5)) + QStringLiteral("\".");
-            if (Common().MsgBox(text, 36, QStringLiteral("Scannen")) != MB::IdYes) break;
-        }
-        if (!pages.isEmpty() && SaveScanPages(fileName, pages, last)) result = pages.last();
+    return Transfer(fileName, fitToPage, singlePage, true);
+}
+
+QImage clsScanHelper::Transfer(const QString& fileName, bool fitToPage, bool singlePage, bool replace) {
+    m_lastError.clear();
+    m_written.clear();
+    m_choice.reset();
+    if (!m_twain) {
+        m_lastError = QStringLiteral("Es wurde kein Scanner gefunden.");
+        return QImage();
     }
+    if (!OpenSource()) {
+        m_lastError = QStringLiteral("Der Scanner kann nicht geöffnet werden.");
+        return QImage();
+    }
+    const bool several = TLPath::Extension(fileName).toUpper() == QLatin1String("PDF") && !singlePage;
+    QList<QImage> pages;
+    clsDib last;
+    for (int scanned = 1;; ++scanned) {
+        clsDib dib;
+        if (!AcquireWithUI(dib)) break;  // pages taken so far are kept
+        const QImage page = DibToPicture(dib, QString(), fitToPage);
+        if (page.isNull()) {
+            // Only memory runs short here; the other pages are kept.
+            Common().MsgBox(several ? QStringLiteral("Die %1. Seite konnte nicht übernommen werden (zu wenig Arbeitsspeicher). "
+                                                     "Die übrigen Seiten bleiben erhalten.")
+                                          .arg(scanned)
+                                    : QStringLiteral("Die gescannte Seite konnte nicht übernommen werden (zu wenig Arbeitsspeicher)."),
+                            48, QStringLiteral("Scannen"));
+        } else {
+            pages << page;
+            last = dib;
+        }
+        if (!several) break;
+        const QString text = QStringLiteral("Weitere Seite einscannen?\rSie haben bisher ") + QString::number(pages.size()) +
+                             QStringLiteral(" Seiten eingescannt. Legen Sie gegebenenfalls die nächste Vorlagen auf den "
+                                            "Scanner und klicken Sie dann auf \"") +
+                             Common().StripAccel(Common().RtmText(5)) + QStringLiteral("\".");
+        if (Common().MsgBox(text, 36, QStringLiteral("Scannen")) != MB::IdYes) break;
+    }
+    QImage result;
+    if (!pages.isEmpty()) {
+        m_written = SaveScanPages(fileName, pages, last, replace);
+        if (!m_written.isEmpty())
+            result = pages.last();
+        else
+            m_lastError = QStringLiteral("Der Scan konnte nicht im Ordner \"%1\" gespeichert werden.").arg(TLPath::Folder(TLPath::Native(fileName)));
+    }
+    m_choice.reset();
     CloseSource();
     return result;
 }
@@ -143,9 +173,10 @@ QStringList clsScanHelper::ScanToFolder(const QString& folder) {
     const QDateTime now = Clock()();
     // The date sortable (year, month, day), the time without separators.
     const QString base = now.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + now.time().toString(QStringLiteral("HHmmss"));
-    const QString path = PdfFileName::FreePath(TLPath::Native(folder), base, QStringLiteral("jpg"));
-    if (TransferWithUI(path, false, false).isNull() || !QFile::exists(path)) return {};
-    return {path};
+    // The name is taken when the file is written: a file given that name meanwhile stays.
+    const QString path = QDir(TLPath::Native(folder)).filePath(base + QStringLiteral(".jpg"));
+    if (Transfer(path, false, false, false).isNull() || m_written.isEmpty()) return {};
+    return {m_written};
 }
 
 bool clsScanHelper::PopupSelectSourceDialog() {
@@ -188,14 +219,28 @@ QImage clsScanHelper::DibToPicture(const clsDib& dib, const QString& fileName, b
     if (picture.isNull()) return QImage();
     if (fitToPage) picture = clsPictures().ScalePicture(picture, 680, 1000);
     if (fileName.isEmpty()) return picture;
-    return SaveScanPages(fileName, {picture}, dib) ? picture : QImage();
+    return SaveScanPages(fileName, {picture}, dib, true).isEmpty() ? QImage() : picture;
 }
 
-// Written in a hidden folder beside the target and moved over it when complete.
+namespace {
+// Puts the complete file written in its place: over target, or (replace false) under the first
+// free form of target's name. The final path, empty on failure.
+QString Place(const QString& written, const QString& target, bool replace) {
+    if (!replace) return FreePath::MoveToFree(written, TLPath::Folder(target), TLPath::FileName(target));
+    // rename() replaces the target in one step on the same file system.
+    return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
+}
+}  // namespace
+
 bool clsScanHelper::WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& dib) {
+    return !WritePdf(target, pages, dib, true).isEmpty();
+}
+
+// Written in a hidden folder beside the target and moved into place when complete.
+QString clsScanHelper::WritePdf(const QString& target, const QList<QImage>& pages, const clsDib& dib, bool replace) {
     const QString folder = TLPath::Folder(target);
     QTemporaryDir work((folder.isEmpty() ? QStringLiteral(".") : folder) + QStringLiteral("/.scan-XXXXXX"));
-    if (!work.isValid()) return false;
+    if (!work.isValid()) return QString();
     QString written;
     try {
         Druck druck;
@@ -215,37 +260,45 @@ bool clsScanHelper::WritePdf(const QString& target, const QList<QImage>& pages, 
         druck.EndDoc();
         written = druck.LastOutput();
     } catch (const TLError&) {
-        return false;
+        return QString();
     }
-    if (written.isEmpty() || !QFile::exists(written)) return false;
-    // rename() replaces the target in one step on the same file system.
-    return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
+    if (written.isEmpty() || !QFile::exists(written)) return QString();
+    return Place(written, target, replace);
 }
 
-bool clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib) {
-    if (pages.isEmpty() || pages.front().isNull() || path.isEmpty()) return false;
+QString clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& pages, const clsDib& dib, bool replace) {
+    if (pages.isEmpty() || pages.front().isNull() || path.isEmpty()) return QString();
     const QString target = TLPath::Native(path);
     const QString folder = TLPath::Folder(target);
-    if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) return QString();
     const QString ext = TLPath::Extension(target).toUpper();
     clsPictures pictures;
     const QString encoder = ext == QLatin1String("BMP") || ext == QLatin1String("PDF") ? QString() : pictures.EncoderFor(ext);
-    if (ext == QLatin1String("PDF")) return WritePdf(target, pages, dib);
-    // Written into a temporary file beside the target and put in its place only when complete:
-    // a failed write keeps the file there was.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (ext == QLatin1String("PDF")) return WritePdf(target, pages, dib, replace);
+    // Written into a temporary file and put in its place only when complete: a failed write
+    // keeps the file there was. Without replacing, the file is written in a hidden folder
+    // beside the target and takes a free name when it is moved out.
+    std::unique_ptr<QTemporaryDir> work;
+    QString part = target;
+    if (!replace) {
+        work = std::make_unique<QTemporaryDir>((folder.isEmpty() ? QStringLiteral(".") : folder) + QStringLiteral("/.scan-XXXXXX"));
+        if (!work->isValid()) return QString();
+        part = work->filePath(TLPath::FileName(target));
+    }
+    QSaveFile out(part);
+    if (!out.open(QIODevice::WriteOnly)) return QString();
     if (!encoder.isEmpty()) {
         if (!pictures.SavePicture(pages.front(), out, encoder, 90)) {
             out.cancelWriting();
-            return false;
+            return QString();
         }
     } else {
         const QByteArray bmp = dib.BmpFile();
         if (bmp.isEmpty() || out.write(bmp) != bmp.size()) {
             out.cancelWriting();
-            return false;
+            return QString();
         }
     }
-    return FileReplace::Commit(out);
+    if (!FileReplace::Commit(out)) return QString();
+    return replace ? target : Place(part, target, false);
 }

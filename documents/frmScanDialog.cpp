@@ -91,6 +91,17 @@ void frmScanDialog::DeviceChanged() {
         form->setRowVisible(m_source, m_source->count() > 0);
 }
 
+ScanChoice frmScanDialog::Chosen() const {
+    return {m_source->count() > 0 ? m_source->currentText() : QString(), m_mode->currentData().toInt(),
+            m_resolution->currentData().toInt()};
+}
+
+void frmScanDialog::Offer(const ScanChoice& choice) {
+    if (const int i = m_source->findText(choice.source); i >= 0 && !choice.source.isEmpty()) m_source->setCurrentIndex(i);
+    if (const int i = m_mode->findData(choice.mode); i >= 0) m_mode->setCurrentIndex(i);
+    if (const int i = m_resolution->findData(choice.resolution); i >= 0) m_resolution->setCurrentIndex(i);
+}
+
 void frmScanDialog::Scan() {
     if (m_busy) return;
     // The page is read while the event loop turns: a request to close windows meanwhile

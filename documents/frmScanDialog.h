@@ -13,10 +13,22 @@ class QProgressBar;
 class QPushButton;
 class SaneSession;
 
+// What the user chose in the dialog: the source (empty when the device offers no choice), the
+// mode (0 black and white, 1 grey, 2 colour) and the resolution in dots per inch.
+struct ScanChoice {
+    QString source;
+    int mode = 2;
+    int resolution = 300;
+};
+
 class frmScanDialog : public QDialog {
     Q_OBJECT
 public:
     explicit frmScanDialog(SaneSession& sane, QWidget* parent = nullptr);
+
+    ScanChoice Chosen() const;
+    // Offers an earlier choice (a feeder's next page); a value the dialog does not offer is left.
+    void Offer(const ScanChoice& choice);
 
     // The page read (valid after "Scannen" succeeded).
     const clsDib& Dib() const { return m_dib; }

@@ -46,11 +46,16 @@ void frmShowDoku::tlDoku_ScanRequest() {
     const QString folder = m_doku->Path();
     if (folder.isEmpty()) return;
     QStringList files;
+    QString error;
     {
         clsScanHelper scan;
         files = scan.ScanToFolder(folder);
+        error = scan.LastError();
     }
-    if (files.isEmpty()) return;
+    if (files.isEmpty()) {
+        if (!error.isEmpty()) Common().MsgBox(error, 48, QStringLiteral("Scannen"));
+        return;
+    }
     // The list shows the new file once the folder watcher has seen it.
     const QString name = QFileInfo(files.last()).fileName();
     QPointer<tlDoku> doku = m_doku;

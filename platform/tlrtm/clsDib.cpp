@@ -1,9 +1,12 @@
 #include "platform/tlrtm/clsDib.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr int kHeader = 40;
@@ -101,8 +104,45 @@ QByteArray clsDib::BmpFile() const {
 }
 
 QImage clsDib::Picture() const {
-    const QByteArray bmp = BmpFile();
+    if (!IsValid()) return {};
+    const int bits = BitCount();
+    const int width = Width();
+    const int height = std::abs(Height());
+    QImage::Format format = QImage::Format_Invalid;
+    if (U32(16) == 0) {  // uncompressed rows
+        if (bits == 1) format = QImage::Format_Mono;
+        else if (bits == 8) format = QImage::Format_Indexed8;
+        else if (bits == 24) format = QImage::Format_BGR888;
+    }
     QImage image;
-    if (!bmp.isEmpty()) image.loadFromData(bmp, "BMP");
+    if (format == QImage::Format_Invalid) {
+        // Other layouts through the image reader, without its size limit: scanned pages go beyond it.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(0);
+        image.loadFromData(BmpFile(), "BMP");
+        QImageReader::setAllocationLimit(limit);
+        return image;
+    }
+    // The rows are copied as they are (a colour A4 page at 600 dpi is larger than the image
+    // reader takes at once), turned top down.
+    image = QImage(width, height, format);
+    if (image.isNull()) return image;  // not enough memory
+    const int entries = ColorTableEntries();
+    const char* table = m_dib.constData() + kHeader;
+    if (format != QImage::Format_BGR888) {
+        QList<QRgb> colours;
+        colours.reserve(entries);
+        for (int i = 0; i < entries; ++i)
+            colours << qRgb(uchar(table[4 * i + 2]), uchar(table[4 * i + 1]), uchar(table[4 * i]));
+        image.setColorTable(colours);
+    }
+    const qsizetype row = ((qsizetype(bits) * width + 31) / 32) * 4;
+    const qsizetype used = std::min<qsizetype>(row, image.bytesPerLine());
+    const char* pixels = table + 4 * qsizetype(entries);
+    const bool bottomUp = Height() > 0;
+    for (int y = 0; y < height; ++y)
+        memcpy(image.scanLine(y), pixels + qsizetype(bottomUp ? height - 1 - y : y) * row, size_t(used));
+    if (XPelsPerMeter() > 0) image.setDotsPerMeterX(XPelsPerMeter());
+    if (YPelsPerMeter() > 0) image.setDotsPerMeterY(YPelsPerMeter());
     return image;
 }

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,6 +236,40 @@ TEST_F(DokuScan, ScanRequestFilesTheJpegInTheShownFolderAndSelectsIt) {
 TEST_F(DokuScan, NoScannerLibraryOffersNoScanning) {
     SaneSession::LibraryName() = QStringLiteral("sane-gibt-es-nicht");
     EXPECT_FALSE(Open()->Doku()->CanScan());
+}
+
+// With the scanner library there but no device, the scan request says so.
+TEST_F(DokuScan, NoDeviceIsToldWhenScanning) {
+    ScanTest::SaneConfig("\n", 1);
+    frmShowDoku* w = Open();
+    ASSERT_TRUE(w->Doku()->CanScan());
+    TestEnv::Dialogs() << MB::IdOK;
+    Q_EMIT w->Doku()->ScanRequest();
+    const auto shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Es wurde kein Scanner gefunden."));
+    EXPECT_EQ(shown[0].title, QStringLiteral("Scannen"));
+}
+
+// A page scanned into a folder that cannot be written is not lost without a word.
+TEST_F(DokuScan, AFolderThatCannotBeWrittenIsTold) {
+    ScanTest::SaneConfig("test\n", 1, kSetup);
+    if (::geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder}),
+              0);
+    frmShowDoku* w = Open();
+    TestEnv::Dialogs() << ScanFrom(QString()) << MB::IdOK;
+    Q_EMIT w->Doku()->ScanRequest();
+    const auto shown = TestEnv::Dialogs().ShownDialogs();
+    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QProcess::execute(QStringLiteral("umount"), {folder});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Der Scan konnte nicht im Ordner \"%1\" gespeichert werden.").arg(folder));
+    EXPECT_EQ(shown[1].title, QStringLiteral("Scannen"));
+    EXPECT_TRUE(files.isEmpty());
 }
 
 }  // namespace
