@@ -7,7 +7,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+
+#include <unistd.h>
 
 using namespace BriefTest;
 
@@ -310,6 +313,52 @@ TEST_F(BriefDruck, APdfCopyNeverReplacesAFileThatTookItsNameWhileItWasWritten) {
     // Nothing else is left in the folder (no temporary file).
     EXPECT_EQ(QDir(doku).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST_F(BriefDruck, APdfCopyThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounts need root";
+    Output out;
+    const struct {
+        const char* name;
+        const char* options;  // of the tmpfs mounted as the copy's folder
+    } cases[] = {
+        {"read-only folder", "ro,size=64k"},
+        {"full folder", "size=8k"},
+    };
+    for (const auto& c : cases) {
+        const QString doku = TestEnv::Folder(QString::fromUtf8(c.name));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                              QString::fromUtf8(c.options), QStringLiteral("tmpfs"), doku}),
+                  0)
+            << c.name;
+        struct Unmount {
+            QString path;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+        } unmount{doku};
+        frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+        ASSERT_TRUE(w);
+        w->chkDokumentation->setChecked(true);
+        w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+        // Enough text that the copy does not fit into the full folder.
+        QString text;
+        for (int i = 0; i < 400; ++i) text += QStringLiteral("Zeile %1 eines langen Briefes mit viel Text.\n").arg(i);
+        w->tlRTF->SetText(text);
+        w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+        QString shown;
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& dlg) {
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) shown += l->text() + QLatin1Char('\n');
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+        });
+        w->cmdButtons_Click(1);
+        const QString pdf = doku + QStringLiteral("/Brief vom ") + Env().DateText() + QStringLiteral(".pdf");
+        EXPECT_TRUE(shown.contains(QStringLiteral("Die PDF-Datei \"") + pdf + QStringLiteral("\" kann nicht geschrieben werden")))
+            << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(QDir(doku).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
+        TestEnv::Dialogs() << MB::IdYes;
+        w->cmdButtons_Click(0);
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {
