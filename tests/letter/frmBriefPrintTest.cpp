@@ -6,10 +6,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace BriefTest;
@@ -313,6 +315,39 @@ TEST_F(BriefDruck, APdfCopyNeverReplacesAFileThatTookItsNameWhileItWasWritten) {
     // Nothing else is left in the folder (no temporary file).
     EXPECT_EQ(QDir(doku).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST_F(BriefDruck, APdfCopyGetsTheModeTheUsersUmaskGivesNewFiles) {
+    Output out;
+    const struct {
+        mode_t umask;
+        QFileDevice::Permissions mode;  // rw-rw-rw- without the umask's bits
+    } cases[] = {
+        {077, QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+        {002, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                  QFileDevice::ReadOther},
+        {022, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+    };
+    for (const auto& c : cases) {
+        const QString doku = TestEnv::Folder(QStringLiteral("Umask%1").arg(c.umask, 3, 8, QLatin1Char('0')));
+        frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+        ASSERT_TRUE(w);
+        w->chkDokumentation->setChecked(true);
+        w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+        w->tlRTF->SetText(QStringLiteral("Eine Kopie."));
+        w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+        const mode_t before = ::umask(c.umask);
+        w->cmdButtons_Click(1);
+        ::umask(before);
+        const QString pdf = doku + QStringLiteral("/Brief vom ") + Env().DateText() + QStringLiteral(".pdf");
+        ASSERT_TRUE(QFileInfo(pdf).isFile()) << c.umask;
+        // The owner's permissions as Qt reports them besides the user's (same for root).
+        const QFileDevice::Permissions ignore = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        EXPECT_EQ(QFileInfo(pdf).permissions() & ~ignore, c.mode) << std::oct << c.umask;
+        TestEnv::Dialogs() << MB::IdYes;
+        w->cmdButtons_Click(0);
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 TEST_F(BriefDruck, APdfCopyThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
