@@ -2,6 +2,7 @@
 // Free names for new files: a name in a folder that no existing file or folder has yet, made by
 // putting " (2)", " (3)", ... before the extension. A name chosen in advance may be taken before
 // the file is written; MoveToFree takes the name in the rename itself and never replaces a file.
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,10 @@ using RenameFunction = std::function<int(const QString& from, const QString& to)
 // when the rename failed otherwise (*error then holds the errno value).
 QString MoveToFree(const QString& from, const QString& folder, const QString& fileName, int* error = nullptr,
                    const RenameFunction& rename = {});
+
+// The permissions a file this process creates gets: read and write for all, less the user's
+// umask. A file written as a private temporary first is given them before it takes its name.
+QFileDevice::Permissions NewFileMode();
 
 // The rename MoveToFree uses when it is given none (default: RenameNoReplace); tests put one in
 // its place to stand for another process taking a name meanwhile. Returns the previous one.

@@ -7,8 +7,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace BriefTest;
 
@@ -311,6 +316,85 @@ TEST_F(BriefDruck, APdfCopyNeverReplacesAFileThatTookItsNameWhileItWasWritten) {
     // Nothing else is left in the folder (no temporary file).
     EXPECT_EQ(QDir(doku).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST_F(BriefDruck, APdfCopyGetsTheModeTheUsersUmaskGivesNewFiles) {
+    Output out;
+    const struct {
+        mode_t umask;
+        QFileDevice::Permissions mode;  // rw-rw-rw- without the umask's bits
+    } cases[] = {
+        {077, QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+        {002, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                  QFileDevice::ReadOther},
+        {022, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+    };
+    for (const auto& c : cases) {
+        const QString doku = TestEnv::Folder(QStringLiteral("Umask%1").arg(c.umask, 3, 8, QLatin1Char('0')));
+        frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+        ASSERT_TRUE(w);
+        w->chkDokumentation->setChecked(true);
+        w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+        w->tlRTF->SetText(QStringLiteral("Eine Kopie."));
+        w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+        const mode_t before = ::umask(c.umask);
+        w->cmdButtons_Click(1);
+        ::umask(before);
+        const QString pdf = doku + QStringLiteral("/Brief vom ") + Env().DateText() + QStringLiteral(".pdf");
+        ASSERT_TRUE(QFileInfo(pdf).isFile()) << c.umask;
+        // The owner's permissions as Qt reports them besides the user's (same for root).
+        const QFileDevice::Permissions ignore = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        EXPECT_EQ(QFileInfo(pdf).permissions() & ~ignore, c.mode) << std::oct << c.umask;
+        TestEnv::Dialogs() << MB::IdYes;
+        w->cmdButtons_Click(0);
+        TestEnv::Dialogs().Clear();
+    }
+}
+
+TEST_F(BriefDruck, APdfCopyThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounts need root";
+    Output out;
+    const struct {
+        const char* name;
+        const char* options;  // of the tmpfs mounted as the copy's folder
+    } cases[] = {
+        {"read-only folder", "ro,size=64k"},
+        {"full folder", "size=8k"},
+    };
+    for (const auto& c : cases) {
+        const QString doku = TestEnv::Folder(QString::fromUtf8(c.name));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                              QString::fromUtf8(c.options), QStringLiteral("tmpfs"), doku}),
+                  0)
+            << c.name;
+        struct Unmount {
+            QString path;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+        } unmount{doku};
+        frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+        ASSERT_TRUE(w);
+        w->chkDokumentation->setChecked(true);
+        w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+        // Enough text that the copy does not fit into the full folder.
+        QString text;
+        for (int i = 0; i < 400; ++i) text += QStringLiteral("Zeile %1 eines langen Briefes mit viel Text.\n").arg(i);
+        w->tlRTF->SetText(text);
+        w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+        QString shown;
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& dlg) {
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) shown += l->text() + QLatin1Char('\n');
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+        });
+        w->cmdButtons_Click(1);
+        const QString pdf = doku + QStringLiteral("/Brief vom ") + Env().DateText() + QStringLiteral(".pdf");
+        EXPECT_TRUE(shown.contains(QStringLiteral("Die PDF-Datei \"") + pdf + QStringLiteral("\" kann nicht geschrieben werden")))
+            << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(QDir(doku).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.name;
+        TestEnv::Dialogs() << MB::IdYes;
+        w->cmdButtons_Click(0);
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {

@@ -97,7 +97,8 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
                        kSource);
     };
     if (!file.open() || !PrintRenderer::WritePdf(file, job) || !file.flush() || ::fsync(file.handle()) != 0) throw failed();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The temporary file is private; the copy gets the mode of any new file of the user.
+    file.setPermissions(FreePath::NewFileMode());
     const QString path = FreePath::MoveToFree(file.fileName(), native, name);
     if (path.isEmpty()) throw failed();
     file.setAutoRemove(false);
