@@ -85,13 +85,16 @@ TEST(DruckPdf, EmptyPdfFolderFailsWithAClearMessage) {
     d.SetDocName(QStringLiteral("Brief"));
     d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
     d.PrintTextMM(20, 20, QStringLiteral("x"));
-    try {
-        d.EndDoc();
-        FAIL() << "no error";
-    } catch (const TLError& e) {
-        EXPECT_TRUE(e.Description.contains(QStringLiteral("kein Ordner"))) << e.what();
+    // The job is kept for a retry, and the retry fails again the same way, never quietly.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            d.EndDoc();
+            FAIL() << "no error, attempt " << attempt;
+        } catch (const TLError& e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("kein Ordner"))) << e.what();
+        }
+        EXPECT_TRUE(d.Started());
     }
-    EXPECT_FALSE(d.Started());
 }
 
 TEST(DruckPdf, PagesFormsAndOrientation) {
