@@ -55,6 +55,12 @@ QString CopyInto(const QString& source, const QString& folder, const QString& na
     if (!target.isEmpty()) tmp.setAutoRemove(false);
     return target;
 }
+
+// source is the file name in folder already (through whatever links lead there).
+bool InPlace(const QString& source, const QString& folder, const QString& name) {
+    const QFileInfo file(source);
+    return file.fileName() == name && file.canonicalPath() == QFileInfo(folder).canonicalFilePath();
+}
 }  // namespace
 
 FileOps SetFileOps(FileOps ops) {
@@ -66,6 +72,11 @@ FileOps SetFileOps(FileOps ops) {
 Outcome Transfer(const QString& source, const QString& folder, const QString& name, bool move) {
     Outcome out;
     if (!QFileInfo(source).isFile() || name.isEmpty() || !TLPath::MakeFolder(folder)) return out;
+    if (move && InPlace(source, folder, name)) {
+        out.target = source;
+        out.arrived = out.inPlace = true;
+        return out;
+    }
     if (move) {
         int err = 0;
         out.target = PlaceUnder(source, folder, name, &err, false);

@@ -4,6 +4,7 @@
 // target folder and is renamed to its name without replacing a file; a name that is taken gets
 // a free one ("Vertrag (2).jpg"). A move is a rename when both lie on one file system, else a
 // copy as above followed by the deletion of the source; a source that cannot be deleted stays.
+// A move of a file onto itself (already in folder under name) leaves it as it is.
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,7 @@ struct Outcome {
     QString target;           // the final path; empty when the file did not arrive
     bool arrived = false;
     bool sourceKept = false;  // a move whose source could not be deleted (the copy arrived)
+    bool inPlace = false;     // a move of a file that was there already: nothing was done
 };
 
 // Copies (move false) or moves source into folder (created with its parents) under name.

@@ -259,6 +259,7 @@ int frmShowDoku::SaveData() {
     }
     QStringList failed, kept;
     int arrived = 0;
+    bool allMoved = !m_copyMode;
     const QString folder = TLPath::Native(m_targetFolder);
     for (const Item& item : items) {
         // A name handed in with a list or a drop is a name only, never a path.
@@ -269,11 +270,16 @@ int frmShowDoku::SaveData() {
             continue;
         }
         ++arrived;
+        // A file that was in its place already was neither moved nor added: its source keeps it.
+        if (out.inPlace) {
+            allMoved = false;
+            continue;
+        }
         if (out.sourceKept) kept << QFileInfo(item.source).fileName();
         Q_EMIT Added(out.target);
     }
     m_doku->Refresh();
-    const int done = arrived == 0 ? 0 : (!m_copyMode && failed.isEmpty() && kept.isEmpty() ? 2 : 1);
+    const int done = arrived == 0 ? 0 : (allMoved && failed.isEmpty() && kept.isEmpty() ? 2 : 1);
     if (failed.isEmpty() && kept.isEmpty()) return done;
     QString text;
     if (!failed.isEmpty()) text = QStringLiteral("Folgende Dateien konnten nicht übernommen werden:\r") + failed.join(QLatin1Char('\r'));

@@ -500,6 +500,33 @@ TEST_F(AddDocuments, ADropIsAnsweredWithWhatWasDone) {
     EXPECT_EQ(DragOnto(list, QPoint(20, 20), {Source(QStringLiteral("Rest.txt"))}, Qt::LeftButton, true), Qt::IgnoreAction);
 }
 
+TEST_F(AddDocuments, AFileMovedIntoItsOwnFolderKeepsItsName) {
+    Open(1);
+    const QString brief = base + QStringLiteral("/Brief.pdf"), rechnung = base + QStringLiteral("/Rechnung.pdf");
+    WriteFile(brief, "Brief");
+    WriteFile(rechnung, "Rechnung");
+    w->Doku()->Refresh();
+    QTreeWidget* tree = w->tvOrdner();
+    const QPoint onRoot = tree->visualItemRect(w->NodeOf(QStringLiteral("R"))).center();
+    const QStringList both{QStringLiteral("Brief.pdf"), QStringLiteral("Rechnung.pdf")};
+    // Dragged from the list onto the node of its own folder, or from outside onto the list: the
+    // file is where it was asked to go; nothing was moved, so the source keeps it.
+    EXPECT_EQ(DragOnto(tree->viewport(), onRoot, {brief}, Qt::LeftButton, true), Qt::CopyAction);
+    EXPECT_EQ(Names(base), both);
+    EXPECT_EQ(DragOnto(w->Doku()->CurrentView()->viewport(), QPoint(20, 20), {brief}, Qt::LeftButton, true), Qt::CopyAction);
+    EXPECT_EQ(Names(base), both);
+    // Both cut outside and pasted here: the wizard moves them onto themselves.
+    QApplication::clipboard()->setMimeData(tlDoku::FileMimeData({brief, rechnung}, true));
+    ASSERT_TRUE(w->Doku()->Paste());
+    ASSERT_TRUE(DokumentAssistent());
+    EXPECT_EQ(DokumentAssistent()->Wert(3), 1);
+    EXPECT_EQ(Next(), QString());
+    EXPECT_EQ(Names(base), both);
+    EXPECT_EQ(ReadFile(brief), QByteArray("Brief"));
+    EXPECT_EQ(ReadFile(rechnung), QByteArray("Rechnung"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Doku()->FileNames() == both; }, 3000));
+}
+
 TEST_F(AddDocuments, GoWithAddOnAnOpenRecordGivesTheWizardToItsWindow) {
     Open();
     const QString file = Source(QStringLiteral("Angebot.pdf"));

@@ -194,6 +194,28 @@ TEST_F(Transfer, ATakenNameIsNeverReplaced) {
     EXPECT_EQ(ReadFile(out.target), QByteArray("spät"));
 }
 
+TEST_F(Transfer, AFileMovedOntoItselfStaysAndACopyOfItGetsAFreeName) {
+    const QString file = dst + QStringLiteral("/Brief.pdf");
+    WriteFile(file, "Brief");
+    // The folder reached through a link is the same folder.
+    QFile::link(dst, TestEnv::Home() + QStringLiteral("/verweis"));
+    for (const QString& folder : {dst, TestEnv::Home() + QStringLiteral("/verweis")}) {
+        const auto out = DocumentTransfer::Transfer(file, folder, QStringLiteral("Brief.pdf"), true);
+        EXPECT_TRUE(out.arrived);
+        EXPECT_TRUE(out.inPlace);
+        EXPECT_EQ(out.target, file);
+        EXPECT_EQ(Names(dst), QStringList{QStringLiteral("Brief.pdf")});
+    }
+    // Under another name it is a rename; a copy onto itself is a second file.
+    auto out = DocumentTransfer::Transfer(file, dst, QStringLiteral("Antwort.pdf"), true);
+    EXPECT_FALSE(out.inPlace);
+    EXPECT_EQ(Names(dst), QStringList{QStringLiteral("Antwort.pdf")});
+    out = DocumentTransfer::Transfer(out.target, dst, QStringLiteral("Antwort.pdf"), false);
+    EXPECT_FALSE(out.inPlace);
+    EXPECT_EQ(Names(dst), (QStringList{QStringLiteral("Antwort (2).pdf"), QStringLiteral("Antwort.pdf")}));
+    EXPECT_EQ(ReadFile(out.target), QByteArray("Brief"));
+}
+
 TEST_F(Transfer, FailuresLoseNothing) {
     const QString source = src + QStringLiteral("/Scan.jpg");
     WriteFile(source, "Bild");

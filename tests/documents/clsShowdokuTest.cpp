@@ -28,6 +28,13 @@ int RunTool(const QString& program, const QStringList& args, QByteArray* out = n
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// The desktop query behind the extra buttons costs seconds per window; tests that open many
+// windows and do not look at those buttons answer it with "none".
+struct NoDesktopApps {
+    DesktopApps::QueryHook before = DesktopApps::SetQueryHook([](const QString&) { return QString(); });
+    ~NoDesktopApps() { DesktopApps::SetQueryHook(before); }
+};
+
 class Entry : public testing::Test {
 protected:
     Entry() {
@@ -126,6 +133,7 @@ TEST_F(Entry, RecordFolderWindowPerRecordAndClosingWithTheDatabaseWindow) {
 }
 
 TEST_F(Entry, EachRecordItsOwnFolderAndAnEarlierFolderStillOpensForItsKey) {
+    NoDesktopApps fast;
     // Folders and documents that the earlier cleaning of keys made.
     const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
     for (const char* old : {"12_3", "17", "_", "50%"}) WriteFile(words + QLatin1String(old) + QStringLiteral("/alt.txt"), old);
@@ -161,6 +169,7 @@ TEST_F(Entry, EachRecordItsOwnFolderAndAnEarlierFolderStillOpensForItsKey) {
 }
 
 TEST_F(Entry, CopyOrCutInOneRecordAndPasteInAnother) {
+    NoDesktopApps fast;
     MenuSpyScope spy;
     const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
     WriteFile(words + QStringLiteral("17/Brief.pdf"), "Brief");
