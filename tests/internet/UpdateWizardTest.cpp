@@ -470,6 +470,38 @@ TEST_F(UpdateWizard, ADownloadEndsWhenTheProgramIsToEnd) {
     EXPECT_FALSE(W() && W()->isVisible());
 }
 
+// The wizard's own close during a download (its title bar): the transfer ends as cancelled,
+// the page is whole when the download returns into it, and the wizard closes only afterwards.
+TEST_F(UpdateWizard, ClosingTheWizardDuringADownloadWaitsForIt) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(300000, 'h');
+    slow.stallMs = 5000;
+    Route(QStringLiteral("hilfe.bin"), slow);
+    ToPage2();
+    QPointer<frmTLAssistent> wizard = W();
+    bool closed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (closed || !info || !info->Text().contains(QLatin1String("hilfe.bin"))) return;
+        closed = true;
+        if (wizard) wizard->close();
+    });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    Next();
+    timer.stop();
+    ASSERT_TRUE(closed);
+    EXPECT_LT(took.elapsed(), 4000) << "the download waited for its stalled server";
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->PageNr(), 2);
+    EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(W() && W()->isVisible());
+    EXPECT_EQ(started, QList<long>{2});
+}
+
 // The page's controls rest while the files download: the folder cannot change in the middle
 // of the list, and every file lands in the one folder page 3 names.
 TEST_F(UpdateWizard, ThePageRestsWhileFilesDownload) {
