@@ -74,12 +74,12 @@ bool Verify(const QString& setupFile, const QString& signatureFile) {
     return VerifiedBytes(setupFile, signatureFile, data);
 }
 
-QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, const QString& baseFolder) {
-    QByteArray data;
-    if (!VerifiedBytes(setupFile, signatureFile, data)) return QString();
-    const QString name = QFileInfo(setupFile).fileName();
-    if (name.isEmpty() || !QDir().mkpath(baseFolder)) return QString();
-    QByteArray folder = QFile::encodeName(QDir(baseFolder).absoluteFilePath(QStringLiteral("update-XXXXXX")));
+namespace {
+// data written under name into a new folder of mode 0700 below base, read back and verified
+// again; the copy's path, or empty with nothing left behind.
+QString CopyInto(const QByteArray& data, const QString& name, const QString& signatureFile, const QString& base) {
+    if (base.isEmpty() || !QDir().mkpath(base)) return QString();
+    QByteArray folder = QFile::encodeName(QDir(base).absoluteFilePath(QStringLiteral("update-XXXXXX")));
     if (!::mkdtemp(folder.data())) return QString();  // mode 0700
     const QString copy = QFile::decodeName(folder) + QLatin1Char('/') + name;
     bool written = false;
@@ -101,6 +101,20 @@ QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, con
         return QString();
     }
     return copy;
+}
+}  // namespace
+
+QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, const QStringList& baseFolders, bool* verified) {
+    if (verified) *verified = false;
+    QByteArray data;
+    if (!VerifiedBytes(setupFile, signatureFile, data)) return QString();
+    if (verified) *verified = true;
+    const QString name = QFileInfo(setupFile).fileName();
+    if (name.isEmpty()) return QString();
+    // A folder that takes no copy (read-only, full) gives way to the next.
+    for (const QString& base : baseFolders)
+        if (const QString copy = CopyInto(data, name, signatureFile, base); !copy.isEmpty()) return copy;
+    return QString();
 }
 
 void RemoveCopy(const QString& copy) {

@@ -5,6 +5,7 @@
 // no file passes.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace SetupSignature {
 // True when signatureFile holds a valid signature of setupFile made with the built-in key.
@@ -12,11 +13,13 @@ bool Verify(const QString& setupFile, const QString& signatureFile);
 // The same over bytes in memory, against the raw public key publicKey (32 bytes).
 bool VerifyBytes(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);
 // The bytes of setupFile, read once and verified, written into a new private folder (mode 0700,
-// made for this one start below baseFolder) under the file's own name, and that copy read back
-// and verified again: what is started from there is what was checked, whoever can write the
-// download folder. The copy's path, or empty (and nothing left behind) when a check or the copy
-// fails.
-QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, const QString& baseFolder);
+// made for this one start below the first of baseFolders that takes it) under the file's own
+// name, and that copy read back and verified again: what is started from there is what was
+// checked, whoever can write the download folder. The copy's path, or empty (and nothing left
+// behind) when a check or the copy fails; verified tells which: true when the signature held
+// and only no copy could be made.
+QString VerifiedCopy(const QString& setupFile, const QString& signatureFile, const QStringList& baseFolders,
+                     bool* verified = nullptr);
 // Removes a copy made by VerifiedCopy together with its private folder.
 void RemoveCopy(const QString& copy);
 // The key in force (raw bytes; empty = none).

@@ -211,9 +211,9 @@ private:
     void UpdateAssi_AssTerminate();
     QString Page2Text() const;
     bool DownloadFiles(QString& msg);
-    // Where the private folder of a setup's start is made: the user's runtime folder, else the
-    // temporary folder.
-    static QString PrivateStartFolder();
+    // Where the private folder of a setup's start is made: the user's runtime folder, and when
+    // that takes none, the temporary folder.
+    static QStringList PrivateStartFolders();
     // The listed address of the setup file (for its signature), empty when it is not listed.
     QString SetupURL() const;
 

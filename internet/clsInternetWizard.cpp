@@ -404,15 +404,18 @@ void clsInternet::UpdateAssi_Ready() {
     // The verified bytes are copied into a private folder and started from there: the download
     // folder may be written by others between the check and the password prompt.
     const QString setup = TLPath::FindCaseInsensitive(m_speicherort, SetupName());
-    const QString copy = SetupName().isEmpty() ? QString()
-                                                : SetupSignature::VerifiedCopy(setup, setup + QStringLiteral(".sig"), PrivateStartFolder());
-    if (copy.isEmpty()) {
+    bool verified = false;
+    const QString copy = SetupName().isEmpty()
+                             ? QString()
+                             : SetupSignature::VerifiedCopy(setup, setup + QStringLiteral(".sig"), PrivateStartFolders(), &verified);
+    if (copy.isEmpty() && !verified) {
         m_runUpdate = false;
         Common().MsgBox(QStringLiteral("Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."),
                         MB::Critical, QStringLiteral("Update"));
         return;
     }
-    const UrlOpener::StartOutcome outcome = UrlOpener::Start(copy, {}, true);
+    // A signed setup without a place for its copy did not start: that is what the user is told.
+    const UrlOpener::StartOutcome outcome = copy.isEmpty() ? UrlOpener::StartOutcome::Failed : UrlOpener::Start(copy, {}, true);
     if (outcome == UrlOpener::StartOutcome::Started) return;
     // Nothing started: the program stays open.
     m_runUpdate = false;
@@ -428,9 +431,9 @@ void clsInternet::UpdateAssi_Ready() {
                     MB::Critical, QStringLiteral("Update"));
 }
 
-QString clsInternet::PrivateStartFolder() {
+QStringList clsInternet::PrivateStartFolders() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    return runtime.isEmpty() ? QStringList{QDir::tempPath()} : QStringList{runtime, QDir::tempPath()};
 }
 
 void clsInternet::UpdateAssi_AssTerminate() {

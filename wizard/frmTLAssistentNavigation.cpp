@@ -7,6 +7,7 @@
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
 #include "platform/Units.h"
+#include "platform/WorkGuard.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -445,6 +447,16 @@ void frmTLAssistent::Form_QueryUnload(bool& cancel, int unloadMode) {
 void frmTLAssistent::closeEvent(QCloseEvent* e) {
     if (!m_loaded || m_closing) {
         e->accept();
+        return;
+    }
+    // While a run or a dialog is under way (a page's download) the close waits: they are
+    // stopped, and the wizard closes once the last of them has returned into it.
+    if (WorkGuard::Busy()) {
+        e->ignore();
+        QPointer<frmTLAssistent> self(this);
+        WorkGuard::Request(this, [self] {
+            if (self) self->close();
+        });
         return;
     }
     bool cancel = false;

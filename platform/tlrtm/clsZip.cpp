@@ -70,10 +70,17 @@ bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
     const QString target = QFileInfo(TLPath::Native(targetFolder)).absoluteFilePath();
     if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) return Fail(QStringLiteral("target is not a folder"));
     // The fresh folder beside the target, on its file system: "new" receives the entries, "old"
-    // what they replace until the whole archive is in place.
-    const QString base = NearestExistingFolder(QFileInfo(target).absolutePath());
+    // what they replace until the whole archive is in place. A target on a file system of its
+    // own (a mount point, a link to another disk) holds the fresh folder itself, since an entry
+    // is moved into place only within one file system.
+    QString base = NearestExistingFolder(QFileInfo(target).absolutePath());
     if (base.isEmpty()) return Fail(QStringLiteral("no folder for the target"));
-    QTemporaryDir temp(base + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral("-entpacken-XXXXXX"));
+    struct stat targetStat {}, baseStat {};
+    if (::stat(QFile::encodeName(target).constData(), &targetStat) == 0 &&
+        ::stat(QFile::encodeName(base).constData(), &baseStat) == 0 && targetStat.st_dev != baseStat.st_dev)
+        base = target;
+    // The target's name, shortened, so that the folder's name stays within the file system's limit.
+    QTemporaryDir temp(base + QStringLiteral("/.") + QFileInfo(target).fileName().left(64) + QStringLiteral("-entpacken-XXXXXX"));
     if (!temp.isValid()) return Fail(QStringLiteral("no temporary folder"));
     const QString fresh = temp.path() + QStringLiteral("/neu");
     const QString saved = temp.path() + QStringLiteral("/alt");

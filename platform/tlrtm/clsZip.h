@@ -1,8 +1,9 @@
 #pragma once
 // The runtime's zip object: unpacks a zip archive into a folder, all or nothing. The entries are
-// unpacked into a fresh folder beside the target first, each checked on the way: a ".."
-// component, an absolute name, a drive letter, a symbolic or hard link, a name given twice, or a
-// file and a folder of one name refuse the whole archive. Then every entry is checked against the
+// unpacked into a fresh folder beside the target first (inside the target when it is a file
+// system of its own, so that each entry can be renamed into place), each checked on the way: a
+// ".." component, an absolute name, a drive letter, a symbolic or hard link, a name given twice,
+// or a file and a folder of one name refuse the whole archive. Then every entry is checked against the
 // target: a folder where a file goes, a file where a folder goes, or a link on the way (the
 // archive brings none of its own) refuses it too. Only then are the files renamed into place,
 // each replacing its old file in one step; a step that still fails puts back what was replaced,

@@ -4,7 +4,11 @@
 #include "internet/clsInternet.h"
 #include "platform/tlrtm/clsZip.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +228,73 @@ TEST(Zip, AllOrNothing) {
         EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                   (QStringList{QStringLiteral("Draussen"), QStringLiteral("Ziel")}));
     }
+}
+
+// A small file system of its own mounted at dir (root only); false when none can be mounted.
+bool MountTmpfs(const QString& dir) {
+    return ::geteuid() == 0 && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), dir}) == 0;
+}
+
+// Every kind of target takes a good archive: one still missing (its parents too), one with a
+// long name, one that is a file system of its own or a link to one; names with backslashes
+// and without folder entries give nested folders.
+TEST(Zip, EveryKindOfTargetTakesAGoodArchive) {
+    const QString zip = TestEnv::Folder(QStringLiteral("Archiv")) + QStringLiteral("/daten.zip");
+    WriteZip(zip, {{QStringLiteral("a.txt"), "neu a"}, {QStringLiteral("Unter\\b.txt"), "neu b"}, {QStringLiteral("d/e/f.txt"), "neu f"}});
+    const QStringList unpacked{"/Unter/", "/Unter/b.txt = neu b", "/a.txt = neu a", "/d/", "/d/e/", "/d/e/f.txt = neu f"};
+    enum Kind { Missing, LongName, MountPoint, LinkToMount };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"missing", Missing}, {"a long name", LongName}, {"a mount point", MountPoint}, {"a link to another file system", LinkToMount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = TestEnv::Folder(QStringLiteral("Ziele"));
+        QDir(home).removeRecursively();
+        QString target = home + QStringLiteral("/Neu/Tief");
+        QString mounted;
+        if (c.kind == LongName) target = TestEnv::Folder(QStringLiteral("Ziele/") + QString(250, QLatin1Char('z')));
+        if (c.kind == MountPoint || c.kind == LinkToMount) {
+            mounted = TestEnv::Folder(QStringLiteral("Ziele/Platte"));
+            if (!MountTmpfs(mounted)) continue;  // needs root
+            WriteAll(mounted + QStringLiteral("/a.txt"), "alt a");
+            target = mounted;
+            if (c.kind == LinkToMount) {
+                target = home + QStringLiteral("/Verweis");
+                EXPECT_TRUE(QFile::link(mounted, target));
+            }
+        }
+        clsZip z;
+        EXPECT_TRUE(z.Unzip(zip, target)) << z.LastError().toStdString();
+        EXPECT_EQ(Snapshot(target), unpacked);
+        if (!mounted.isEmpty()) {
+            // Nothing is left of the fresh folder inside it.
+            QStringList names = QDir(mounted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{"Unter", "a.txt", "d"}));
+            QProcess::execute(QStringLiteral("umount"), {mounted});
+        }
+    }
+}
+
+// A step that fails while the files are moved into place (here a folder of the target on
+// another file system) puts back every file replaced so far and removes every folder made.
+TEST(Zip, AFailureWhileReplacingPutsEverythingBack) {
+    const QString home = TestEnv::Folder(QStringLiteral("Halb"));
+    const QString target = TestEnv::Folder(QStringLiteral("Halb/Ziel"));
+    const QString other = TestEnv::Folder(QStringLiteral("Halb/Ziel/Fremd"));
+    if (!MountTmpfs(other)) GTEST_SKIP() << "needs root";
+    WriteAll(target + QStringLiteral("/a.txt"), "alt a");
+    WriteAll(other + QStringLiteral("/b.txt"), "alt b");
+    const QString zip = TestEnv::Folder(QStringLiteral("Archiv")) + QStringLiteral("/halb.zip");
+    WriteZip(zip, {{QStringLiteral("a.txt"), "neu a"}, {QStringLiteral("Neu/n.txt"), "neu n"}, {QStringLiteral("Fremd/b.txt"), "neu b"}});
+    const QStringList before = Snapshot(home);
+    clsZip z;
+    EXPECT_FALSE(z.Unzip(zip, target));
+    EXPECT_FALSE(z.LastError().isEmpty());
+    EXPECT_EQ(Snapshot(home), before);
+    QProcess::execute(QStringLiteral("umount"), {other});
 }
 
 TEST(Zip, EntryNames) {

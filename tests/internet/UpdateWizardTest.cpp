@@ -389,6 +389,9 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     EXPECT_EQ(W()->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von daten.bin fehlgeschlagen"));
     EXPECT_EQ(Focused(), 4);
+    // The page works again after the failed download.
+    for (long i : {4L, 5L, 6L}) EXPECT_TRUE(W()->Data(i)->Control->isEnabled()) << i;
+    EXPECT_TRUE(W()->MainButton(1)->isEnabled());
     EXPECT_EQ(Requests(), (QStringList{"setup.bin", "dedovuz.count", "daten.bin"}));
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/daten.bin")), QByteArray("alt"));
@@ -429,6 +432,9 @@ TEST_F(UpdateWizard, CancelledDownload) {
     timer.stop();
     EXPECT_EQ(W()->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
+    // The page works again after the cancelled download.
+    for (long i : {4L, 5L, 6L}) EXPECT_TRUE(W()->Data(i)->Control->isEnabled()) << i;
+    EXPECT_TRUE(W()->MainButton(1)->isEnabled());
 }
 
 // The program's end during a download: the transfer ends as cancelled, the wizard's page is
@@ -462,6 +468,38 @@ TEST_F(UpdateWizard, ADownloadEndsWhenTheProgramIsToEnd) {
     EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(W() && W()->isVisible());
+}
+
+// The wizard's own close during a download (its title bar): the transfer ends as cancelled,
+// the page is whole when the download returns into it, and the wizard closes only afterwards.
+TEST_F(UpdateWizard, ClosingTheWizardDuringADownloadWaitsForIt) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray(300000, 'h');
+    slow.stallMs = 5000;
+    Route(QStringLiteral("hilfe.bin"), slow);
+    ToPage2();
+    QPointer<frmTLAssistent> wizard = W();
+    bool closed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (closed || !info || !info->Text().contains(QLatin1String("hilfe.bin"))) return;
+        closed = true;
+        if (wizard) wizard->close();
+    });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    Next();
+    timer.stop();
+    ASSERT_TRUE(closed);
+    EXPECT_LT(took.elapsed(), 4000) << "the download waited for its stalled server";
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->PageNr(), 2);
+    EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(W() && W()->isVisible());
+    EXPECT_EQ(started, QList<long>{2});
 }
 
 // The page's controls rest while the files download: the folder cannot change in the middle
@@ -603,6 +641,59 @@ TEST_F(UpdateWizard, TheStartedProgramIsTheVerifiedOne) {
                               QFileDevice::WriteUser | QFileDevice::ExeUser);
     EXPECT_TRUE(QFileInfo(launched[0]).isExecutable());
     EXPECT_EQ(started, QList<long>{28});
+}
+
+// The private folder goes to the temporary folder when the runtime folder takes none; with no
+// place for it at all the signed setup did not start, and the message says so, not that the
+// signature was bad.
+TEST_F(UpdateWizard, ASetupWithoutAPlaceForItsCopyIsToldAsNotStarted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "read-only mounts need root";
+    const QString runtime = TestEnv::Folder(QStringLiteral("laufzeit"));
+    const QString temp = TestEnv::Folder(QStringLiteral("temp"));
+    const auto mount = [](const QString& dir) {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                           QStringLiteral("ro,mode=0700,size=64k"), QStringLiteral("tmpfs"), dir}) == 0;
+    };
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTemp = qgetenv("TMPDIR");
+    const struct {
+        const char* name;
+        bool tempWritable;
+    } cases[] = {{"runtime read-only", true}, {"runtime and temp read-only", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(mount(runtime));
+        const bool tempMounted = !c.tempWritable && mount(temp);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        launched.clear();
+        started.clear();
+        TestEnv::Dialogs().Clear();
+        ToPage2();
+        Next();
+        if (W() && W()->PageNr() == 3) {
+            qobject_cast<QCheckBox*>(W()->Data(2)->Control)->setChecked(true);
+            if (!c.tempWritable) TestEnv::Dialogs() << MB::IdOK;
+            Finish();
+        }
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        qputenv("TMPDIR", oldTemp);
+        if (tempMounted) QProcess::execute(QStringLiteral("umount"), {temp});
+        QProcess::execute(QStringLiteral("umount"), {runtime});
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        if (c.tempWritable) {
+            ASSERT_EQ(launched.size(), 1);
+            EXPECT_TRUE(launched[0].startsWith(temp + QStringLiteral("/update-"))) << launched[0].toStdString();
+            EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
+            EXPECT_EQ(started, QList<long>{28});
+            EXPECT_TRUE(shown.empty());
+        } else {
+            EXPECT_TRUE(launched.isEmpty());
+            EXPECT_EQ(started, QList<long>{2});
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, QStringLiteral("Das Starten des Updates ist fehlgeschlagen. Bitte beenden Sie das Programm und "
+                                                    "starten das Update mit administrativen Rechten selber."));
+        }
+    }
 }
 
 // The start through the password prompt: a dismissed or refused prompt starts nothing, the
