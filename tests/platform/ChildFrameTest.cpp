@@ -95,6 +95,11 @@ TEST_F(ChildFrameTest, TheKeyboardsControlIsScrolledIntoView) {
     area.activateWindow();
     QApplication::setActiveWindow(&area);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    // A button an earlier test left pressed (a double click sent to a widget) would make the
+    // focus look as if the mouse moved it: the buttons are let go first.
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & b) QTest::mouseRelease(area.windowHandle(), b, {}, QPoint(1, 1));
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
     QLineEdit* last = win.lines.last();
     last->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
