@@ -231,6 +231,8 @@ TEST_F(DokuScan, ScanRequestFilesTheJpegInTheShownFolderAndSelectsIt) {
     t.start();
     while (w->Doku()->SelectedFile() != file && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(w->Doku()->SelectedFile(), file);
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/frmShowDokuGescannt.png"));
 }
 
 TEST_F(DokuScan, NoScannerLibraryOffersNoScanning) {
