@@ -231,6 +231,8 @@ TEST_F(DokuScan, ScanRequestFilesTheJpegInTheShownFolderAndSelectsIt) {
     t.start();
     while (w->Doku()->SelectedFile() != file && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(w->Doku()->SelectedFile(), file);
+    if (const QString dir = qEnvironmentVariable("VELINOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/frmShowDokuGescannt.png"));
 }
 
 TEST_F(DokuScan, NoScannerLibraryOffersNoScanning) {
@@ -252,24 +254,29 @@ TEST_F(DokuScan, NoDeviceIsToldWhenScanning) {
     EXPECT_EQ(shown[0].title, QStringLiteral("Scannen"));
 }
 
-// A page scanned into a folder that cannot be written is not lost without a word.
+// A page scanned into a folder that cannot be written (read-only, or too full for the page) is
+// not lost without a word, and nothing is left behind there.
 TEST_F(DokuScan, AFolderThatCannotBeWrittenIsTold) {
     ScanTest::SaneConfig("test\n", 1, kSetup);
-    if (::geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                          QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder}),
-              0);
-    frmShowDoku* w = Open();
-    TestEnv::Dialogs() << ScanFrom(QString()) << MB::IdOK;
-    Q_EMIT w->Doku()->ScanRequest();
-    const auto shown = TestEnv::Dialogs().ShownDialogs();
-    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QProcess::execute(QStringLiteral("umount"), {folder});
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
-    EXPECT_EQ(shown[1].text, QStringLiteral("Der Scan konnte nicht im Ordner \"%1\" gespeichert werden.").arg(folder));
-    EXPECT_EQ(shown[1].title, QStringLiteral("Scannen"));
-    EXPECT_TRUE(files.isEmpty());
+    if (::geteuid() != 0) GTEST_SKIP() << "a read-only or full mount needs root";
+    for (const char* options : {"ro,size=64k", "size=8k"}) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                              QString::fromLatin1(options), QStringLiteral("tmpfs"), folder}),
+                  0);
+        frmShowDoku* w = Open();
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScanFrom(QString()) << MB::IdOK;
+        Q_EMIT w->Doku()->ScanRequest();
+        const auto shown = TestEnv::Dialogs().ShownDialogs();
+        const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        delete window.data();
+        QProcess::execute(QStringLiteral("umount"), {folder});
+        ASSERT_EQ(shown.size(), 2u) << options;
+        EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+        EXPECT_EQ(shown[1].text, QStringLiteral("Der Scan konnte nicht im Ordner \"%1\" gespeichert werden.").arg(folder));
+        EXPECT_EQ(shown[1].title, QStringLiteral("Scannen"));
+        EXPECT_TRUE(files.isEmpty()) << options << files.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 }  // namespace

@@ -65,6 +65,61 @@ TEST(ScanTransfer, BitmapFilesAtEachColourType) {
     }
 }
 
+// The picture, the JPEG and the PDF of a page show the colours the command-line scanner reads, at
+// each colour type: a pixel of the pattern in every file as an outside reader decodes it.
+TEST(ScanTransfer, PicturesAndFilesShowTheScannersColours) {
+    ScanTest::SaneConfig("test\n", 1, kGeometry + "test-picture \"Color pattern\"\n");
+    const QString dir = TestEnv::Folder(QStringLiteral("farben"));
+    struct Case {
+        long colourType;
+        const char* mode;
+        const char* depth;
+    } cases[] = {{2, "Color", "8"}, {1, "Gray", "8"}, {0, "Gray", "1"}};
+    for (const Case& c : cases) {
+        const QImage expected = ScanTest::Scanimage({QStringLiteral("--mode"), QString::fromLatin1(c.mode), QStringLiteral("--depth"),
+                                                     QString::fromLatin1(c.depth), QStringLiteral("--resolution"), QStringLiteral("100"),
+                                                     QStringLiteral("-x"), QStringLiteral("80"), QStringLiteral("-y"), QStringLiteral("100")})
+                                      .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull()) << c.mode << c.depth;
+        clsScanHelper h;
+        const QString jpg = dir + QStringLiteral("/seite%1.jpg").arg(c.colourType);
+        const QString pdf = dir + QStringLiteral("/seite%1.pdf").arg(c.colourType);
+        const QImage picture = h.TransferWithoutUI(100, c.colourType, 0, 0, 80, 100, jpg);
+        ASSERT_FALSE(picture.isNull()) << c.colourType;
+        EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected) << c.colourType;
+        ASSERT_FALSE(h.TransferWithoutUI(100, c.colourType, 0, 0, 80, 100, pdf).isNull()) << c.colourType;
+        QImage fromJpg;
+        ASSERT_TRUE(fromJpg.load(jpg)) << c.colourType;
+        // The picture the PDF holds, as an outside reader takes it out.
+        QProcess extract;
+        extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir + QStringLiteral("/seite")});
+        extract.waitForFinished(20000);
+        QImage fromPdf;
+        ASSERT_TRUE(fromPdf.load(dir + QStringLiteral("/seite-000.png"))) << c.colourType;
+        ASSERT_EQ(fromJpg.size(), expected.size());
+        ASSERT_EQ(fromPdf.size(), expected.size());
+        // The pattern's lines are a few pixels apart, too fine for JPEG (in the PDF too) to keep
+        // each pixel: each channel is compared by its mean difference (about 25 at most at
+        // quality 90), well below the difference red and blue swapped give (about 60).
+        for (const QImage* got : {&fromJpg, &fromPdf}) {
+            double same[3] = {}, swapped = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb w = expected.pixel(x, y), g = got->pixel(x, y);
+                    same[0] += std::abs(qRed(g) - qRed(w));
+                    same[1] += std::abs(qGreen(g) - qGreen(w));
+                    same[2] += std::abs(qBlue(g) - qBlue(w));
+                    swapped += std::abs(qRed(g) - qBlue(w));
+                }
+            const double n = double(expected.width()) * expected.height();
+            for (double d : same) EXPECT_LT(d / n, 35.0) << c.colourType << (got == &fromJpg ? " jpg" : " pdf");
+            if (c.colourType == 2) {
+                EXPECT_GT(swapped / n, 50.0) << (got == &fromJpg ? " jpg" : " pdf");
+            }
+        }
+    }
+}
+
 TEST(ScanTransfer, JpegThroughItsEncoderIntoANewFolder) {
     ScanTest::SaneConfig("test\n", 1, kGeometry + "test-picture \"Color pattern\"\n");
     const QString path = TestEnv::Folder(QStringLiteral("scans")) + QStringLiteral("/neu/tief/seite.jpg");
