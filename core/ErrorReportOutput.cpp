@@ -1,4 +1,5 @@
 #include "core/ErrorReportOutput.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include "core/ErrorReport.h"
 #include "platform/DialogDriver.h"
@@ -138,7 +139,8 @@ void SaveReport(const QString& report) {
     QString failure;
     TLPath::MakeFolder(TLPath::Folder(p));
     QSaveFile file(p);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(report + ErrorReport::CrLf(), Cp1252::Coding::Utf8)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(report + ErrorReport::CrLf(), Cp1252::Coding::Utf8)) < 0 ||
+        !FileReplace::Commit(file))
         failure = file.errorString();
     if (!failure.isEmpty())
         WinApi::SystemMessageBox(QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: ") + failure, MB::OK);

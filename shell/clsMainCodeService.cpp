@@ -7,6 +7,7 @@
 #include "core/TLStart.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
@@ -193,7 +194,7 @@ void clsMainCode::DesktopShortcut() {
                           QStringLiteral("\nExec=") + EntryValue(ExecValue(ProgramFile())) + QStringLiteral("\nTerminal=false\n");
     QSaveFile file(path);
     const QByteArray bytes = entry.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileReplace::Commit(file)) {
         failed(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" kann nicht geschrieben werden: ") + file.errorString());
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
 
+#include "support/KleinerDatentraeger.h"
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
 #include "platform/QtDialogDriver.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -411,6 +413,26 @@ TEST_F(FehlerwachtProtocol, NoKeepsTheOldFile) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("alter Report"));
+}
+
+TEST_F(FehlerwachtProtocol, AReportTheFullDiskRefusesIsToldAndKeepsTheOldFile) {
+    KleinerDatentraeger platte(QStringLiteral("common"), 256);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = platte.Ordner() + QStringLiteral("/DEDovuz.ERR");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alter Report");
+    old.close();
+    platte.Fuellen();
+    Run({QStringLiteral("cmdProtocol1")});
+    TestEnv::Dialogs() << MB::IdYes << MB::IdOK;
+    Report(53, QStringLiteral("x"), QString(), 0);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[2].text.startsWith(QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: "))) << shown[2].text.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("alter Report"));
+    EXPECT_EQ(QDir(platte.Ordner()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".fueller"), QStringLiteral("DEDovuz.ERR")}));
 }
 
 TEST_F(FehlerwachtProtocol, WithoutAccessToTheCommonFolderTheReportGoesToTheUsersDataFolder) {

@@ -1,6 +1,7 @@
 // The help and service commands through the dispatcher: what reaches the URL opener, the folder
 // opener and the desktop tools, and the desktop shortcut as the desktop reads it.
 #include "ShellFixture.h"
+#include "support/KleinerDatentraeger.h"
 
 #include "core/BuildInfo.h"
 #include "platform/UrlOpener.h"
@@ -255,6 +256,28 @@ TEST_F(ServiceTest, AShortcutThatCannotBeMadeIsReported) {
         EXPECT_EQ(shown[0].flags, MB::Exclamation) << c.name;
     }
     EXPECT_TRUE(QFileInfo(entry).isDir());
+}
+
+TEST_F(ServiceTest, AShortcutTheFullDiskRefusesIsReportedAndTheOldOneKept) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_TRUE(desktop.startsWith(TestEnv::Home() + QLatin1Char('/'))) << desktop.toStdString();
+    KleinerDatentraeger platte(desktop.mid(TestEnv::Home().size() + 1), 256);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString entry = desktop + QStringLiteral("/Talvenor Velinor.desktop");
+    QFile old(entry);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[Desktop Entry]\nName=alt\n");
+    old.close();
+    platte.Fuellen();
+    TestEnv::Dialogs() << MB::IdOK;
+    code().HauptVerteiler(64);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Die Verknüpfung auf dem Desktop konnte nicht erstellt werden.\rDie Datei \"") + entry +
+                                         QStringLiteral("\" kann nicht geschrieben werden: ")))
+        << shown[0].text.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("[Desktop Entry]\nName=alt\n"));
 }
 
 TEST_F(ServiceTest, DesktopShortcutStartsTheProgramItNames) {
