@@ -1,6 +1,7 @@
 #include "platform/tlrtm/Registry.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/XdgPaths.h"
 
@@ -356,6 +357,12 @@ QString FailureMessage(const QString& folder, const QString& reason) {
 }
 
 void ReportWriteFailure(const QString& folder, const QString& reason) {
+    // While the program ends its windows no message box opens: the refusal goes to the error
+    // output and counts as not told, so the next refusal that can be shown is.
+    if (WorkGuard::Stopping()) {
+        qWarning("%s", qPrintable(FailureMessage(folder, reason).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        return;
+    }
     if (!g_reported.insert(folder).second) return;
     MessageBoxRequest r;
     r.prompt = FailureMessage(folder, reason);

@@ -3,6 +3,7 @@
 #include "KleinerDatentraeger.h"
 #include "TestEnv.h"
 
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/clsSettings.h"
 
@@ -89,6 +90,28 @@ TEST(RegistryFehler, AFolderThatRefusesWritesIsToldOnceAndEveryWriteAnswersFalse
         konfig.Platte().Schreibschutz(false);
         TestEnv::Dialogs().Clear();
     }
+}
+
+// While the program ends its windows no message can be shown: a refusal then is not counted as
+// told, and the next refusal after the end shows the message.
+TEST(RegistryFehler, ARefusalWhileTheProgramEndsIsToldAtTheNextChance) {
+    KonfigOrdner konfig;
+    if (!konfig.Platte().Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker"),
+                                  QStringLiteral("Laserdrucker")));
+    konfig.Platte().Schreibschutz(true);
+    TestEnv::Dialogs().Clear();
+    {
+        WorkGuard::Ending ending;
+        for (bool ok : VieleSchreibzugriffe()) EXPECT_FALSE(ok);
+        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    }
+    TestEnv::Dialogs() << MB::IdOK;
+    for (bool ok : VieleSchreibzugriffe()) EXPECT_FALSE(ok);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Einstellungen"));
+    konfig.Platte().Schreibschutz(false);
+    TestEnv::Dialogs().Clear();
 }
 
 }  // namespace
