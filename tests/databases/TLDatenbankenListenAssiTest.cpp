@@ -380,3 +380,45 @@ TEST_F(TLDatenbankenListenAssi, MemoPageFitsTheWindowAtItsMinimumSize) {
 }
 
 }  // namespace
+
+// The selected-records list on a queue that refuses: each try is told; once the queue takes
+// jobs, the retry prints the list exactly once, with its totals once.
+TEST(TLDatenbankenListenAssiDruck, ARefusedListIsRetriedAndArrivesOnce) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    TLStart::WorkDir = TestEnv::Folder(QStringLiteral("arbeit-abgewiesen"));
+    DruckTest::OwnQueue queue(QStringLiteral("Auswahl"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    const QString marker = QStringLiteral("S%1x").arg(QCoreApplication::applicationPid());
+    QList<QStringList> saetze;
+    for (int i = 1; i <= 3; ++i) saetze << QStringList{marker + QString::number(i), QStringLiteral("Ort"), QStringLiteral("1,25")};
+    const QString db = MakeDb(TestEnv::Folder(QStringLiteral("auswahl-abgewiesen")), QStringLiteral("Liste"),
+                              {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Betrag")}, {{1, 0, 0}}, saetze,
+                              2147483647, {1, 1, 5});
+    QPointer<TLDatenbanken> c = Oeffne(Args(db, QStringLiteral("Adressen")));
+    ASSERT_TRUE(c);
+    QPointer<frmList> liste = AlleSelektieren(*c);
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->GridRows(), 3);
+    liste->cmdButtons(2)->click();
+    frmTLAssistent* a = P(*c).Assi();
+    ASSERT_TRUE(a);
+    auto* drucker = qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1));
+    ASSERT_TRUE(drucker);
+    const QList<QListWidgetItem*> eigene = drucker->findItems(queue.name, Qt::MatchExactly);
+    ASSERT_EQ(eigene.size(), 1);
+    drucker->setCurrentItem(eigene[0]);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    QStringList shown;
+    TestEnv::Dialogs() << DruckTest::Reporter(0, &shown) << DruckTest::Reporter(0, &shown, &queue);
+    Fertig(a);
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker + QStringLiteral("3"), queue), 1);
+    const QString pdf = DruckTest::CupsPdfWith(before, marker + QStringLiteral("3"));
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(text.count(marker + QString::number(i)), 1) << i;
+    EXPECT_EQ(text.count(QStringLiteral("3,75")), 1) << text.toStdString();
+    TLDatenbanken::ListenDrucker().clear();
+    Schliesse(c);
+}

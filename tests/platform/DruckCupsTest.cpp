@@ -304,3 +304,29 @@ TEST(DruckCups, ThePrinterDialogOffersTheQueuesAndNoFileOutput) {
     EXPECT_TRUE(offered.contains(QStringLiteral("Fax")));
     for (const QString& item : offered) EXPECT_FALSE(item.contains(QStringLiteral("(PDF)"))) << item.toStdString();
 }
+
+// A preview without a page (an empty log, say) offers no print: printing it handed nothing to
+// the printer and closed the preview as if it had printed.
+TEST(DruckCups, APreviewWithoutPagesOffersNoPrint) {
+    const QString folder = TestEnv::Folder(QStringLiteral("leere-vorschau"));
+    Druck d;
+    d.SetPrinter(QStringLiteral("PDF"));
+    d.SetPDFPath(folder);
+    d.StartDoc(72, 1, -7, QString(), true);
+    bool found = false;
+    bool offered = true;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        QAction* print = w.findChild<QAction*>(QStringLiteral("Drucken"));
+        found = print != nullptr;
+        if (print) {
+            offered = print->isEnabled();
+            print->trigger();
+        }
+        if (w.isVisible()) w.hide();
+    });
+    d.EndDoc();
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(d.Printed());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

@@ -161,6 +161,8 @@ QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
     for (QAction* action : dlg.findChildren<QAction*>()) {
         if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dlg, SLOT(_q_print()))) continue;
         action->setObjectName(QStringLiteral("Drucken"));
+        // A job without a page has nothing to print: its print would close as if it printed.
+        action->setEnabled(!job.pages.empty());
         QObject::connect(action, &QAction::triggered, &dlg, [&] {
             PrintJob out = job;
             out.settings.preview = false;
