@@ -64,10 +64,12 @@ bool frmBrief::DruckeBrief(bool Preview) {
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("DruckeBrief")).Run({
         {50000, [&] {
              m_adresse = tlAdresse->Adresse();
-             passes = chkDokumentation->isChecked() && m_dokuMoeglich && !Preview ? 2 : 1;
+             passes = chkDokumentation->isChecked() && m_dokuMoeglich ? 2 : 1;
          }},
         {50010, [&] {
              for (pass = 1; pass <= passes; ++pass) {
+                 // A preview gets its PDF copy only when the user printed from it.
+                 if (pass == 2 && Preview && !ausgegeben) break;
                  cancelled = false;
                  if (!s.SofortDrucken) {
                      s.Endlos = tlPrinter->Endlos();
@@ -122,7 +124,7 @@ bool frmBrief::DruckeBrief(bool Preview) {
                  m_datum = tlDatum->Text();
                  m_sendungsart = cmbForm->currentText();
                  m_verfuegung = cmbVerfuegung->currentText();
-                 DruckeNachricht(Preview);
+                 DruckeNachricht(Preview && pass == 1);
                  // The printer pass counts when its job was handed out (also from the preview); a
                  // failed job (the error already shown) leaves no output behind.
                  if (pass == 1) ausgegeben = m_druck && m_druck->Printed();

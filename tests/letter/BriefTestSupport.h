@@ -29,11 +29,13 @@ class SplitOutput : public PrintOutput {
 public:
     QString Output(const PrintJob& job) override {
         jobs.push_back(job);
-        if (job.settings.preview) return QString();  // looked at, not printed from
+        if (job.settings.preview) return printFromPreview ? QStringLiteral("recorded") : QString();  // else only looked at
         if (job.settings.printer == QLatin1String("PDF")) return m_system.Output(job);
         return QStringLiteral("recorded");
     }
     std::vector<PrintJob> jobs;
+    // The user prints from each preview instead of only looking at it.
+    bool printFromPreview = false;
 
 private:
     SystemPrintOutput m_system;
@@ -48,6 +50,7 @@ public:
     }
     ~Output() { Druck::SetOutput(std::move(m_prev)); }
     std::vector<PrintJob>& Jobs() { return m_out->jobs; }
+    void PrintFromPreview(bool on) { m_out->printFromPreview = on; }
 
 private:
     SplitOutput* m_out;

@@ -240,6 +240,16 @@ TEST_F(BriefDruck, FaxSettingsBelongToTheFaxPassOnly) {
     EXPECT_EQ(out.Jobs().size(), 5u);
     EXPECT_TRUE(out.Jobs()[4].settings.preview);
     EXPECT_TRUE(w->NichtGedruckt());
+    EXPECT_EQ(QDir(doku).entryList(QDir::Files).size(), 1);
+    // Printed from the preview, the letter gets its PDF copy as from the print button.
+    out.PrintFromPreview(true);
+    w->cmdButtons_Click(2);
+    ASSERT_EQ(out.Jobs().size(), 7u);
+    EXPECT_TRUE(out.Jobs()[5].settings.preview);
+    EXPECT_EQ(out.Jobs()[6].settings.printer, QStringLiteral("PDF"));
+    EXPECT_FALSE(out.Jobs()[6].settings.preview);
+    EXPECT_FALSE(w->NichtGedruckt());
+    EXPECT_EQ(QDir(doku).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(BriefDruck, PdfCopyGoesToTheChosenRecordsFolderAndNeverOverwrites) {
