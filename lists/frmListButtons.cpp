@@ -422,7 +422,9 @@ void frmList::FitToContent() {
     int columns = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_list->isColumnHidden(c)) continue;
-        if (!m_widthsStored) m_list->resizeColumnToContents(c);
+        // A width the user stored stays; a column without one fits its entries.
+        const bool stored = m_widthsStored && std::size_t(c) < m_widths.size() && m_widths[std::size_t(c)] >= 0;
+        if (!stored) m_list->resizeColumnToContents(c);
         columns += m_list->columnWidth(c);
     }
     const int needed = columns + m_list->verticalScrollBar()->sizeHint().width() + 2 * m_list->frameWidth();

@@ -445,7 +445,12 @@ public:
 TEST(frmList, OpensAsWideAsItsEntriesInsideTheArea) {
     const QStringList rows[] = {{QStringLiteral("Müller-Lüdenscheidt Hausverwaltung"), QStringLiteral("Amselweg 127"), QStringLiteral("1")},
                                 {QStringLiteral("Amsel"), QStringLiteral("Hauptstraße 3, Hinterhaus links"), QStringLiteral("2")}};
-    for (const QSize areaSize : {QSize(1300, 700), QSize(500, 400)}) {
+    // With a registry name and no widths stored yet, as the selected-records list opens the
+    // first time, the columns fit their entries too.
+    struct Fall { QSize area; const char* registryName; };
+    for (const Fall fall : {Fall{QSize(1300, 700), ""}, Fall{QSize(500, 400), ""}, Fall{QSize(1300, 700), "frmSelektierteTest"}}) {
+        const QSize areaSize = fall.area;
+        SCOPED_TRACE(fall.registryName);
         SubClass::ResetForTests();
         SubClass::InitTables();
         EXPECT_TRUE(Registry::User().DeleteKey(QStringLiteral("DEDovuz\\Forms\\frmList")));  // no stored place
@@ -455,6 +460,7 @@ TEST(frmList, OpensAsWideAsItsEntriesInsideTheArea) {
         frmList l;
         l.SetBUTTONSRIGHT(true);
         l.SetMinWidthTwips(10000);
+        l.SetRegistryName(QString::fromLatin1(fall.registryName));
         l.Load();
         l.CreateColumnHeaders(QStringLiteral("<Name 1") + Env().ListSep() + QStringLiteral("<Straße") + Env().ListSep() +
                               QStringLiteral("Satznummer"));
