@@ -242,10 +242,7 @@ void TLDatenbanken::frmGrid_ButtonClick(long Index) {
     if (Index != 0) return;
     // While a run or a dialog is under way the window closes once they have returned.
     if (WorkGuard::Busy()) {
-        QPointer<TLDatenbanken> self(this);
-        WorkGuard::Request(this, [self] {
-            if (self) self->frmGrid_ButtonClick(0);
-        });
+        WorkGuard::Request(this, [this] { frmGrid_ButtonClick(0); });
         return;
     }
     if (KlickSperren.GridClose) return;

@@ -144,14 +144,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
              switch (Index) {
              case 0:
                  // While a run or a dialog is under way the list closes once they have returned.
-                 if (WorkGuard::Busy()) {
-                     QPointer<TLDatenbanken> self(this);
-                     WorkGuard::Request(this, [self] {
-                         if (self) self->SelektierteSchliessen();
-                     });
-                 } else {
-                     SelektierteSchliessen();
-                 }
+                 WorkGuard::Request(this, [this] { SelektierteSchliessen(); });
                  break;
              case 1:
              case 2: ListenAssiZeigen(Index == 1); break;

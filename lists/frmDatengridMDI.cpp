@@ -194,10 +194,7 @@ void frmDatengridMDI::Unload() {
     // While a run or a dialog is under way the window unloads once they have returned; the
     // program's end and the window's deletion unload at once.
     if (!m_unloading && WorkGuard::Busy()) {
-        QPointer<frmDatengridMDI> self(this);
-        WorkGuard::Request(this, [self] {
-            if (self) self->Unload();
-        });
+        WorkGuard::Request(this, [this] { Unload(); });
         return;
     }
     SaveLayout();

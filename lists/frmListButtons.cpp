@@ -509,10 +509,7 @@ void frmList::closeEvent(QCloseEvent* e) {
     e->ignore();
     // While a run or a dialog is under way the list closes once they have returned.
     if (WorkGuard::Busy()) {
-        QPointer<frmList> self(this);
-        WorkGuard::Request(this, [self] {
-            if (self) self->close();
-        });
+        WorkGuard::Request(this, [this] { close(); });
         return;
     }
     int cancel = 0, mode = 0;

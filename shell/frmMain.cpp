@@ -373,10 +373,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     // window closes once the last of them has returned (the end is confirmed by then).
     if (WorkGuard::Busy()) {
         e->ignore();
-        QPointer<frmMain> self(this);
-        WorkGuard::Request(this, [self] {
-            if (self) self->close();
-        });
+        WorkGuard::Request(this, [this] { close(); });
         return;
     }
     // The child windows end first (a wizard's owner hears it), then the program end runs; a

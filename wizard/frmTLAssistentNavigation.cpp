@@ -453,10 +453,7 @@ void frmTLAssistent::closeEvent(QCloseEvent* e) {
     // stopped, and the wizard closes once the last of them has returned into it.
     if (WorkGuard::Busy()) {
         e->ignore();
-        QPointer<frmTLAssistent> self(this);
-        WorkGuard::Request(this, [self] {
-            if (self) self->close();
-        });
+        WorkGuard::Request(this, [this] { close(); });
         return;
     }
     bool cancel = false;
