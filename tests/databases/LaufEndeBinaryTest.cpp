@@ -3,6 +3,7 @@
 // selection, end the run and the program with status 0 within 10 seconds, and leave no database
 // journal files behind.
 #include "support/RealProgram.h"
+#include "support/TestFiles.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -37,13 +38,6 @@ void Adressen(int n) {
     for (int i = 10; i <= n; i += 10) db->Loeschen(i);
 }
 
-QStringList JournalFiles(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << it.next();
-    return out;
-}
-
 struct Fall {
     const char* name;
     const char* actions;
@@ -73,7 +67,7 @@ TEST(LaufEndeBinary, TheProgramEndsCleanlyDuringARun) {
         EXPECT_TRUE(fertig) << program.Record();
         if (f.sigterm) program.Terminate();
         EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 within 10 s after the end was asked";
-        EXPECT_EQ(JournalFiles(Ordner()), QStringList());
+        EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
         // The database opens with all its records.
         clsTLDBPtr db = clsTLDB::Create();
         EXPECT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);

@@ -3,6 +3,7 @@
 // journal files behind.
 #include "TestEnv.h"
 #include "support/RealProgram.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList JournalFiles(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << it.next();
-    return out;
-}
 
 struct Fall {
     const char* name;
@@ -45,6 +39,6 @@ TEST(EndDuringWorkBinary, SessionEndWhileADialogIsOpen) {
         program.Terminate();
         EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 within 10 s after SIGTERM";
         EXPECT_LT(took.elapsed(), 10000);
-        EXPECT_EQ(JournalFiles(TestEnv::Home()), QStringList());
+        EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
     }
 }

@@ -1,16 +1,14 @@
 #include "RealProgram.h"
 
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "WaitFor.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString ReadText(const QString& path) { return QString::fromUtf8(TestFiles::ReadBytes(path)); }
 
 void WriteText(const QString& path, const QByteArray& text) {
     QFile f(path);

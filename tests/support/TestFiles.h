@@ -1,8 +1,10 @@
 #pragma once
 // Reading and writing whole files in tests.
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,15 @@ inline void WriteBytes(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+// The SQLite journal files ("-wal", "-shm") below folder: none are left once every database
+// is closed cleanly.
+inline QStringList JournalFiles(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    return out;
 }
 
 }  // namespace TestFiles
