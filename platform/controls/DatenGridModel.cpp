@@ -11,6 +11,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/rtf/RtfReader.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -424,7 +425,7 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
             Rtf::Read(text, doc);
             text = doc.toPlainText();
         }
-        text = text.section(QLatin1Char('\n'), 0, 0).left(200);
+        text = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")))).left(200);
     }
     // A decimal is edited with the decimal comma it is typed with: a stored point would be read
     // back as a thousands point.

@@ -124,6 +124,7 @@ TEST_F(DatenGridTest, MemoColumnsShowTheirTextAlsoForRichText) {
          "Sehr geehrte Frau Müller,"},
         {"{\\rtf1\\ansi {\\b Fett} und normal}", "Fett und normal"},
         {"Zeile 1\nZeile 2", "Zeile 1"},
+        {"Zeile 1\r\nZeile 2", "Zeile 1"},
         {"{kein rtf}", "{kein rtf}"},
         {"", ""},
     };
