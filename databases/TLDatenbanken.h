@@ -259,6 +259,7 @@ private:
     std::vector<long> mFeldAuswahl;
     long mAendernFeld = 0;
     QString mAendernText, mNeuerInhalt;
+    std::vector<long> mAendernFelder;  // the field numbers of the entries of the wizard's page 1
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;
     long mUebergabeModus = 0;
@@ -369,6 +370,13 @@ private:
     std::vector<long>* mSelZiel = nullptr;  // where the running selection lists its hits
     // TLDatenbankenSelektierte.cpp: the selected-records list
     void SelektierteFuellen();
+    // The texts of a list row read from its record as it is now (the row shows them from then
+    // on); a record that can no longer be read gives the row's texts. False for no row.
+    bool SelektierteZeileLesen(long row, QStringList& texte);
+    // Rows whose records changed read them again, once the change has been made.
+    void SelektierteGeaendert(long satzNr);
+    void SelektierteAuffrischen();
+    std::vector<long> mSelGeaendert;  // changed records not yet read again; -1: all
     void frmSelektierte_ButtonClick(long Index, long Row);
     void frmSelektierte_GridDblClick(long Row);
     void frmSelektierte_KeyDown(int& KeyCode, int& Shift);

@@ -27,6 +27,19 @@ bool NeuerInhaltGespeichert(const clsTLDBPtr& db, long feld, const QString& eing
     }
     return Speicherform::AusEingabe(Speicherform::VonFeld(*io), eingabe, stored, message);
 }
+
+// Fields that page 2 can take a new content for: an entry field of every kind but the locked
+// one (chains, property lists, special fields), and the text box of a memo.
+bool Aenderbar(const TLIO& io) {
+    if (io.IstMemo()) return !io.IstZusatzfelder();
+    return io.Typ >= 254 || (io.Typ & 7) != 6;
+}
+
+bool AendernMemo(const clsTLDBPtr& db, long feld) {
+    const clsControlPtr maske = db ? db->Maske() : nullptr;
+    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+    return io && io->IstMemo();
+}
 }  // namespace
 
 void TLDatenbanken::FeldinhaltAendernZeigen() {
@@ -77,9 +90,12 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                  e->Hilfe = QStringLiteral("Auswahl um bei allen selektierten Datensätzen den Feldinhalt zu ändern");
                  e->Height = 6500;
                  QStringList eintraege;
+                 mAendernFelder.clear();
                  const bool bewohner = mDBName.toUpper() == QLatin1String("BEWOHNER");
                  for (long i = 1; maske && i <= maske->Count(); ++i) {
                      const TLIOPtr io = maske->Item(i);
+                     if (io && !Aenderbar(*io)) continue;
+                     mAendernFelder.push_back(i);
                      QString caption = Common().StripAccel(io ? io->Caption.trimmed() : QString());
                      if (bewohner && (i == 14 || i == 15) && !MemoTitel[std::size_t(i + 9)].isEmpty())
                          caption = MemoTitel[std::size_t(i + 9)];
@@ -99,7 +115,12 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                  e->Typ = atEdit;
                  e->Caption = mAendernText;
                  const TLIOPtr io = maske ? maske->Item(mAendernFeld) : nullptr;
-                 if (io) {
+                 if (io && io->IstMemo()) {
+                     // A memo gets a text box of several lines; it starts empty like every entry.
+                     e->Typ = atMemo;
+                     e->Height = 3000;
+                     e->Hilfe = io->Hilfe;
+                 } else if (io) {
                      e->EditTyp = io->Typ;
                      e->MaxLength = io->Laenge;
                      e->Hilfe = io->Hilfe;
@@ -118,8 +139,15 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
 void TLDatenbanken::AssiFeldinhaltAendern_SaveResults(long Page) {
     frmTLAssistent& a = *AssiFeldinhaltAendern;
     if (Page == 1) {
-        mAendernFeld = a.Data(1)->Result.toLong();
+        // The list offers the fields that can be edited here, so an entry's position names
+        // its field through the list built with the page.
+        const long pos = a.Data(1)->Result.toLong();
+        mAendernFeld = pos >= 1 && pos <= long(mAendernFelder.size()) ? mAendernFelder[std::size_t(pos - 1)] : 0;
         mAendernText = a.Data(1)->Result2;
+    } else if (Page == 2 && AendernMemo(mDatenbank, mAendernFeld)) {
+        // A rich-text memo keeps its formatting; a plain one its lines.
+        const TLIOPtr io = mDatenbank->Maske()->Item(mAendernFeld);
+        mNeuerInhalt = (io->Flags & 0x20) ? a.Data(2)->Result2 : a.Data(2)->Result;
     } else if (Page == 2) {
         // Stored in the field's own form: the entry field shows dates and numbers for reading.
         QString stored, message;

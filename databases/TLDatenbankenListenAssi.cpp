@@ -180,7 +180,7 @@ void TLDatenbanken::Assi_Ready() {
              QStringList texte;
              for (; r <= zeilen; ++r) {
                  if (!liste) Procedure::Leave();
-                 liste->GibDatensatz(r, texte);
+                 SelektierteZeileLesen(r, texte);
                  std::vector<QString> satz(texte.cbegin(), texte.cend());
                  Listendruck_Selektierte(r, satz);
              }

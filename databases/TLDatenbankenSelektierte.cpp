@@ -9,12 +9,17 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "shell/frmProgress.h"
 #include "wizard/frmTLAssistent.h"
 #include "platform/WorkGuard.h"
 
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -72,6 +77,9 @@ void TLDatenbanken::SelektierteFuellen() {
         l->SetHinweistext(hinweis);
         l->lstView()->setToolTip(hinweis);
         l->CreateColumnHeaders(format);
+        // Whatever changes a listed record (the field change, a mask, another window of this
+        // program) shows in the list and in what it hands on.
+        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, [this](long satz) { SelektierteGeaendert(satz); });
     } else {
         frmSelektierte->RemoveItem(0, true);
     }
@@ -102,6 +110,46 @@ void TLDatenbanken::SelektierteFuellen() {
     }
     l->setUpdatesEnabled(true);
     l->Show();
+}
+
+bool TLDatenbanken::SelektierteZeileLesen(long row, QStringList& texte) {
+    texte.clear();
+    if (!frmSelektierte || row < 1 || row > frmSelektierte->GridRows()) return false;
+    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    long satz = 0;
+    if (maske && SatzAusSchluessel(frmSelektierte->RowKey(row), satz))
+        if (const clsTLRecordPtr rec = mDatenbank->Record(satz)) {
+            for (long f = 1; f <= maske->Count(); ++f) texte << rec->Feld(f);
+            texte << QString::number(rec->SatzNr());
+            frmSelektierte->UpdateRow(row, texte);
+            return true;
+        }
+    frmSelektierte->GibDatensatz(row, texte);
+    return !texte.isEmpty();
+}
+
+void TLDatenbanken::SelektierteGeaendert(long satzNr) {
+    if (!frmSelektierte) return;
+    const bool geplant = !mSelGeaendert.empty();
+    mSelGeaendert.push_back(satzNr);
+    // Read once the change is done: a run changing many records is not read record by record.
+    if (!geplant) QTimer::singleShot(0, this, [this] { SelektierteAuffrischen(); });
+}
+
+void TLDatenbanken::SelektierteAuffrischen() {
+    std::vector<long> geaendert;
+    geaendert.swap(mSelGeaendert);
+    if (!frmSelektierte || !mDatenbank) return;
+    const bool alle = std::find(geaendert.begin(), geaendert.end(), IRecordChangeListener::AlleSaetze) != geaendert.end();
+    std::sort(geaendert.begin(), geaendert.end());
+    QStringList texte;
+    for (long r = 1; frmSelektierte && r <= frmSelektierte->GridRows(); ++r) {
+        long satz = 0;
+        if (!alle && (!SatzAusSchluessel(frmSelektierte->RowKey(r), satz) ||
+                      !std::binary_search(geaendert.begin(), geaendert.end(), satz)))
+            continue;
+        SelektierteZeileLesen(r, texte);
+    }
 }
 
 void TLDatenbanken::SelektierteSchliessen() {

@@ -46,8 +46,9 @@ void TLDatenbanken::Uebergabe() {
         Common().MsgBox(QStringLiteral("Übergabe mit Gruppen- Rechnungskennzeichentexte und der Kostenträgeradresse"), 64);
     QList<QStringList> zeilen;
     for (long r = 1; r <= rows; ++r) {
+        // The record as it is now, not as the selection found it.
         QStringList texte;
-        frmSelektierte->GibDatensatz(r, texte);
+        SelektierteZeileLesen(r, texte);
         QStringList werte;
         for (const long i : nummern) {
             if (zusaetze) werte << zusaetze->Werte(i, texte.value(i - 1));

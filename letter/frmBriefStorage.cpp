@@ -4,6 +4,28 @@
 #include "core/StepRunner.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/Speicherform.h"
+
+namespace {
+
+// The length of a field of the letters database; 0 when the definition does not give it.
+long FeldLaenge(const clsTLDBPtr& db, long feld) {
+    const clsControlPtr maske = db->Maske();
+    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+    return io ? io->Laenge : 0;
+}
+
+// A value the program makes itself (the time of day) in the form the field stores: the time
+// fields keep hours and minutes.
+QString Gespeichert(const clsTLDBPtr& db, long feld, const QString& wert) {
+    const clsControlPtr maske = db->Maske();
+    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+    QString stored, message;
+    if (io && Speicherform::AusEingabe(Speicherform::VonFeld(*io), wert, stored, message)) return stored;
+    return wert;
+}
+
+}  // namespace
 
 void frmBrief::LoadLetter() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub LoadLetter()"));
@@ -38,6 +60,17 @@ void frmBrief::SaveLetter() {
                                 name) ||
             name.isEmpty())
             Procedure::Leave();
+        // A name is never cut to its field: the user is told, and the letter stays in the window.
+        const long laenge = FeldLaenge(db, 1);
+        if (laenge > 0 && name.size() > laenge) {
+            Common().MsgBox(QStringLiteral("Der Briefname ist %1 Zeichen lang; gespeichert werden können höchstens %2 Zeichen. "
+                                           "Bitte speichern Sie den Brief unter einem kürzeren Namen.")
+                                .arg(name.size())
+                                .arg(laenge),
+                            MB::Exclamation, QStringLiteral("Brief speichern"));
+            name.clear();
+            Procedure::Leave();
+        }
     }}, {50010, [&] {
         // A retry after a failed write (another program writing, say) writes again under the
         // name given, without asking for it once more.
@@ -54,7 +87,7 @@ void frmBrief::SaveLetter() {
             }
         const bool neu = !r;
         const QString heute = Dates().ToStorage(Env().DateText());
-        const QString jetzt = Env().TimeText();
+        const QString jetzt = Gespeichert(db, 3, Env().TimeText());
         // The record and its body are written together or not at all.
         db->BeginTrans();
         try {

@@ -9,6 +9,10 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/rtf/RtfReader.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <climits>
@@ -414,7 +418,15 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
         if (!rec) return {};
         text = rec->Feld(f->FeldNr);
     }
-    if (role == Qt::DisplayRole && f->IstMemo()) text = text.section(QLatin1Char('\n'), 0, 0).left(200);
+    if (role == Qt::DisplayRole && f->IstMemo()) {
+        // A rich-text memo shows the text it holds, not its markup.
+        if (Rtf::IsRtf(text)) {
+            QTextDocument doc;
+            Rtf::Read(text, doc);
+            text = doc.toPlainText();
+        }
+        text = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")))).left(200);
+    }
     // A decimal is edited with the decimal comma it is typed with: a stored point would be read
     // back as a thousands point.
     if (role == Qt::EditRole && f->Typ < 254 && (f->Typ & 7) == 5 && (f->Flags & 7) > 0) {

@@ -1,18 +1,56 @@
 #include "platform/tlrtm/Dezimal.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-Dezimal::Ganz Zehnhoch(int n) {
-    Dezimal::Ganz p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
+// Compares two digit strings without leading zeros as numbers: -1, 0 or 1.
+int Vergleich(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return (c > 0) - (c < 0);
+}
+
+std::string Summe(const std::string& a, const std::string& b) {
+    std::string out;
+    out.reserve(std::max(a.size(), b.size()) + 1);
+    int uebertrag = 0;
+    for (std::size_t i = 0; i < a.size() || i < b.size() || uebertrag; ++i) {
+        int z = uebertrag;
+        if (i < a.size()) z += a[a.size() - 1 - i] - '0';
+        if (i < b.size()) z += b[b.size() - 1 - i] - '0';
+        out.push_back(char('0' + z % 10));
+        uebertrag = z / 10;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// a - b for a >= b.
+std::string Differenz(const std::string& a, const std::string& b) {
+    std::string out;
+    out.reserve(a.size());
+    int borg = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int z = (a[a.size() - 1 - i] - '0') - borg - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        borg = z < 0;
+        if (borg) z += 10;
+        out.push_back(char('0' + z));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace
+
+void Dezimal::Kuerzen() {
+    const std::size_t erste = m_ziffern.find_first_not_of('0');
+    m_ziffern.erase(0, erste == std::string::npos ? m_ziffern.size() : erste);
+    if (m_ziffern.empty()) m_negativ = false;
+}
 
 Dezimal Dezimal::AusText(const QString& text) {
     QString t = text.trimmed();
@@ -22,8 +60,7 @@ Dezimal Dezimal::AusText(const QString& text) {
     }
     Dezimal d;
     qsizetype i = 0;
-    bool negativ = false;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) negativ = t[i++] == QLatin1Char('-');
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) d.m_negativ = t[i++] == QLatin1Char('-');
     bool punkt = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -32,20 +69,20 @@ Dezimal Dezimal::AusText(const QString& text) {
             continue;
         }
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        // Digits beyond what the number can hold are dropped (before the point they count as 0).
+        // Decimals beyond what the number keeps are dropped.
         if (punkt) {
             if (d.m_stellen >= kMaxStellen) continue;
             ++d.m_stellen;
         }
-        d.m_wert = d.m_wert * 10 + (c.unicode() - u'0');
+        d.m_ziffern.push_back(char(c.unicode()));
     }
-    if (negativ) d.m_wert = -d.m_wert;
+    d.Kuerzen();
     return d;
 }
 
 void Dezimal::Skalieren(int stellen) {
     if (stellen <= m_stellen) return;
-    m_wert *= Zehnhoch(stellen - m_stellen);
+    if (!m_ziffern.empty()) m_ziffern.append(std::size_t(stellen - m_stellen), '0');
     m_stellen = stellen;
 }
 
@@ -54,7 +91,15 @@ Dezimal& Dezimal::operator+=(const Dezimal& b) {
     const int s = std::max(m_stellen, rechts.m_stellen);
     Skalieren(s);
     rechts.Skalieren(s);
-    m_wert += rechts.m_wert;
+    if (m_negativ == rechts.m_negativ) {
+        m_ziffern = Summe(m_ziffern, rechts.m_ziffern);
+    } else if (Vergleich(m_ziffern, rechts.m_ziffern) >= 0) {
+        m_ziffern = Differenz(m_ziffern, rechts.m_ziffern);
+    } else {
+        m_ziffern = Differenz(rechts.m_ziffern, m_ziffern);
+        m_negativ = rechts.m_negativ;
+    }
+    Kuerzen();
     return *this;
 }
 
@@ -63,35 +108,37 @@ bool Dezimal::operator==(const Dezimal& b) const {
     const int s = std::max(l.m_stellen, r.m_stellen);
     l.Skalieren(s);
     r.Skalieren(s);
-    return l.m_wert == r.m_wert;
+    return l.m_negativ == r.m_negativ && l.m_ziffern == r.m_ziffern;
 }
 
-double Dezimal::ToDouble() const { return double(m_wert) / double(Zehnhoch(m_stellen)); }
+double Dezimal::ToDouble() const {
+    std::string t = m_ziffern;
+    if (t.size() < std::size_t(m_stellen) + 1) t.insert(0, std::size_t(m_stellen) + 1 - t.size(), '0');
+    t.insert(t.size() - std::size_t(m_stellen), 1, '.');
+    if (m_negativ) t.insert(0, 1, '-');
+    return QByteArray::fromStdString(t).toDouble();
+}
 
 QString Dezimal::Text(int decimals, bool thousands) const {
     decimals = std::clamp(decimals, 0, kMaxStellen);
-    const bool negativ = m_wert < 0;
-    Dezimal::Ganz v = negativ ? -m_wert : m_wert;
+    std::string v = m_ziffern;
     // To decimals places, rounded half away from zero.
     if (decimals < m_stellen) {
-        const Dezimal::Ganz teiler = Zehnhoch(m_stellen - decimals);
-        v = (v + teiler / 2) / teiler;
-    } else {
-        v *= Zehnhoch(decimals - m_stellen);
+        const std::size_t weg = std::size_t(m_stellen - decimals);
+        const bool aufrunden = v.size() >= weg && v[v.size() - weg] >= '5';
+        v.resize(v.size() > weg ? v.size() - weg : 0);
+        if (aufrunden) v = Summe(v, "1");
+    } else if (!v.empty()) {
+        v.append(std::size_t(decimals - m_stellen), '0');
     }
-    QString ziffern;
-    do {
-        ziffern.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    } while (v > 0);
-    while (ziffern.size() < decimals + 1) ziffern.prepend(QLatin1Char('0'));
-    QString ganz = ziffern.left(ziffern.size() - decimals);
-    const QString nach = ziffern.right(decimals);
+    if (v.size() < std::size_t(decimals) + 1) v.insert(0, std::size_t(decimals) + 1 - v.size(), '0');
+    QString ganz = QString::fromLatin1(v.data(), qsizetype(v.size() - std::size_t(decimals)));
+    const QString nach = QString::fromLatin1(v.data() + (v.size() - std::size_t(decimals)), decimals);
     if (thousands)
         for (qsizetype p = ganz.size() - 3; p > 0; p -= 3) ganz.insert(p, QLatin1Char('.'));
     QString out = ganz;
     if (decimals > 0) out += QLatin1Char(',') + nach;
     // A total that rounds to zero is shown without sign.
     const bool null = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return negativ && !null ? QLatin1Char('-') + out : out;
+    return m_negativ && !null ? QLatin1Char('-') + out : out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // An exact decimal number for totals: amounts read from their texts are added without the
-// rounding of binary floating point (0,1 added a million times is exactly 100000). Up to 18
-// decimals and about 20 integer digits.
+// rounding of binary floating point (0,1 added a million times is exactly 100000) and without a
+// limit on their size. Up to 18 decimals.
 #include <QString>
+
+#include <string>
 
 class Dezimal {
 public:
@@ -20,13 +22,13 @@ public:
     QString Text(int decimals, bool thousands) const;
     double ToDouble() const;
 
-    // A 128-bit integer (a compiler extension, named once so that it is accepted quietly).
-    __extension__ typedef __int128 Ganz;
-
 private:
     static constexpr int kMaxStellen = 18;
     void Skalieren(int stellen);
+    void Kuerzen();
 
-    Ganz m_wert = 0;  // the number times 10^m_stellen
+    // The number is m_ziffern (its digits, the first not 0; empty for 0) times 10^-m_stellen.
+    std::string m_ziffern;
     int m_stellen = 0;
+    bool m_negativ = false;
 };

@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -331,6 +334,105 @@ TEST(TLDatenbankenFeldinhalt, FinishOnAnEmptiedListDoesNothing) {
     EXPECT_EQ(Feld3(path), kAlt);
     // Not even the index is moved to record order.
     EXPECT_EQ(db->Index(), 1);
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, AMemoIsEditedInATextBoxAndFieldsThatCannotBeEditedAreNotOffered) {
+    const QString path = Datenbank(QStringLiteral("Memos"),
+                                   {{QStringLiteral("&Name"), 1, 0},
+                                    {QStringLiteral("Feld 2"), 1, 0},
+                                    {QStringLiteral("Vermerke"), 22, 0},
+                                    {QStringLiteral("Eigenschaften"), 86, 0},
+                                    {QStringLiteral("Ort"), 1, 0}},
+                                   {{QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("Vermerk A\nZeile 2")},
+                                    {QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("Vermerk B")},
+                                    {QStringLiteral("C"), QStringLiteral("x"), QStringLiteral("Vermerk C")}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 2);
+    const auto feld = [&](long satz, int f) { return DatenbankenTest::Open(path)->Record(satz)->Feld(f); };
+
+    // The memo is offered with a text box of several lines; the locked property list is not.
+    l->cmdButtons(6)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Data(1)->Items.toStringList(), (QStringList{QStringLiteral("V001 Name"), QStringLiteral("V002 Feld 2"),
+                                                             QStringLiteral("V003 Vermerke"), QStringLiteral("V005 Ort")}));
+    qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1))->setCurrentRow(2);
+    a->MainButton(1)->click();
+    ASSERT_EQ(a->PageNr(), 2);
+    auto* box = qobject_cast<QTextEdit*>(a->Ctrl(QStringLiteral("txtField"), 2));
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isReadOnly());
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Neuer Vermerk"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("zweite Zeile"));
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Lines end as the mask's memo editor ends them.
+    EXPECT_EQ(feld(1, 3), QStringLiteral("Neuer Vermerk\r\nzweite Zeile"));
+    EXPECT_EQ(feld(2, 3), QStringLiteral("Vermerk B"));
+    EXPECT_EQ(feld(3, 3), QStringLiteral("Neuer Vermerk\r\nzweite Zeile"));
+
+    // The fourth entry is field 5: the entry names its field, not its place in the list.
+    Aendere(*c, l, 4, QStringLiteral("Bonn"));
+    for (long r : {1, 3}) {
+        EXPECT_EQ(feld(r, 5), QStringLiteral("Bonn")) << r;
+        EXPECT_EQ(feld(r, 4), QString()) << r;
+        EXPECT_EQ(feld(r, 3), QStringLiteral("Neuer Vermerk\r\nzweite Zeile")) << r;
+    }
+    EXPECT_EQ(feld(2, 5), QString());
+    Schliesse(c);
+}
+
+TEST(TLDatenbankenFeldinhalt, TheListAndTheTransferFileHandOnTheRecordsAsTheyAreNow) {
+    const QString path = Zwoelf(QStringLiteral("Weitergabe"));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    // Field 3 changed in bulk, then record 4's name through another object of this program, as
+    // a record mask stores it.
+    Aendere(*c, l, 3, QStringLiteral("neu 3"));
+    {
+        clsTLDBPtr andere = DatenbankenTest::Open(path);
+        const clsTLRecordPtr r = andere->Record(4);
+        ASSERT_TRUE(r);
+        r->SetFeld(1, QStringLiteral("Geändert"));
+        r->Speichern();
+    }
+    QCoreApplication::processEvents();
+    QStringList gezeigt;
+    for (long r = 1; r <= l->GridRows(); ++r) gezeigt << l->CellText(r, 1) + QLatin1Char('|') + l->CellText(r, 3);
+    gezeigt.sort();
+    EXPECT_EQ(gezeigt, (QStringList{"Geändert|neu 3", "Name 1|neu 3", "Name 5|neu 3"}));
+
+    // "MS ACCESS" with fields 1 and 3: the text file without a header line.
+    c->UebergabeStarten(3);
+    frmTLAssistent* w = c->UebergabeAssistent();
+    ASSERT_TRUE(w);
+    const auto radios = w->Data(1)->Control->findChildren<QRadioButton*>();
+    ASSERT_GE(radios.size(), 1);
+    radios[0]->click();
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    for (long i : {1, 3}) {
+        auto* box = qobject_cast<QCheckBox*>(w->Data(i)->Control.data());
+        ASSERT_TRUE(box) << i;
+        box->setChecked(true);
+    }
+    const QString ziel = QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.txt");
+    TestEnv::Dialogs() << ziel;
+    w->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList zeilen = QString::fromUtf8(DatenbankenTest::Lies(QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.TXT")))
+                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    zeilen.sort();
+    EXPECT_EQ(zeilen, (QStringList{"\"Geändert\";\"neu 3\"", "\"Name 1\";\"neu 3\"", "\"Name 5\";\"neu 3\""}));
     Schliesse(c);
 }
 

@@ -131,4 +131,49 @@ TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsReportedAndARetryStor
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toStdString(), "Trotzdem");
 }
 
+// What a row of the letters database holds, read with the sqlite3 tool.
+QString Sqlite(const clsTLDBPtr& db, const QString& query) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"), query});
+    if (!sqlite.waitForFinished(20000)) return QStringLiteral("(sqlite3 hängt)");
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(BriefSpeichern, TimesAreStoredAsHoursAndMinutesAndATooLongNameIsRefusedWithAMessage) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    const QTime vorher = QTime::currentTime();
+    Save(w, QStringLiteral("Uhrzeit"), QStringLiteral("Brief mit Uhrzeit"));
+    const QTime nachher = QTime::currentTime();
+    // The time fields hold five characters: hours and minutes, as every other road stores them.
+    const QStringList zeiten = Sqlite(db, QStringLiteral("SELECT f3 || '|' || f5 FROM records WHERE f1 = 'Uhrzeit'")).split(u'|');
+    ASSERT_EQ(zeiten.size(), 2);
+    for (const QString& z : zeiten) {
+        EXPECT_TRUE(z == vorher.toString(QStringLiteral("HH:mm")) || z == nachher.toString(QStringLiteral("HH:mm")))
+            << z.toStdString();
+    }
+
+    // The name field holds 40 characters: 40 are stored as typed, 70 are refused with a message
+    // and nothing is written; the body stays in the window.
+    const QString vierzig = QStringLiteral("Angebot an die Stadtwerke Nord, Teil Ä %1").arg(QStringLiteral("x")).leftJustified(40, u'y');
+    ASSERT_EQ(vierzig.size(), 40);
+    Save(w, vierzig, QStringLiteral("Vierzig"));
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT f1 FROM records WHERE f6 LIKE '%Vierzig%'")), vierzig);
+    const std::size_t gezeigt = TestEnv::Dialogs().ShownDialogs().size();
+    const QString siebzig = QString(70, u'z');
+    w->tlRTF->SetText(QStringLiteral("Siebzig"));
+    TestEnv::Dialogs() << siebzig << MB::IdOK;
+    w->cmdButtons_Click(4);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), gezeigt + 2);
+    const ScriptedDialogDriver::Shown& meldung = TestEnv::Dialogs().ShownDialogs().back();
+    EXPECT_EQ(meldung.kind, QStringLiteral("MsgBox"));
+    EXPECT_TRUE(meldung.text.contains(QStringLiteral("40 Zeichen"))) << meldung.text.toStdString();
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT count(*) FROM records WHERE f6 LIKE '%Siebzig%' OR f1 LIKE 'zzz%'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(db->Anzahl(), 2);
+    EXPECT_EQ(w->tlRTF->Text().trimmed(), QStringLiteral("Siebzig"));
+}
+
 }  // namespace

@@ -112,6 +112,36 @@ TEST_F(DatenGridTest, EditsWhereTheRecordSetAllowsAndKeys) {
     EXPECT_EQ(grid->LeftCol(), 0);
 }
 
+// A memo column shows the memo's first line as text: a rich-text memo (a stored letter or text
+// block) as the words a reader sees, not its RTF markup.
+TEST_F(DatenGridTest, MemoColumnsShowTheirTextAlsoForRichText) {
+    struct Fall {
+        const char* gespeichert;
+        const char* gezeigt;
+    } faelle[] = {
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Sehr geehrte Frau M\\'fcller,\\par "
+         "wie besprochen\\par}",
+         "Sehr geehrte Frau Müller,"},
+        {"{\\rtf1\\ansi {\\b Fett} und normal}", "Fett und normal"},
+        {"Zeile 1\nZeile 2", "Zeile 1"},
+        {"Zeile 1\r\nZeile 2", "Zeile 1"},
+        {"{kein rtf}", "{kein rtf}"},
+        {"", ""},
+    };
+    long satz = 1;
+    for (const Fall& f : faelle) {
+        const clsTLRecordPtr r = db->Record(satz++);
+        r->SetFeld(6, QString::fromUtf8(f.gespeichert));
+        r->Speichern();
+    }
+    db->SetIndex(0);
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    ASSERT_EQ(m->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Vermerke"));
+    for (int i = 0; i < int(std::size(faelle)); ++i)
+        EXPECT_EQ(m->data(m->index(i, 5)).toString(), QString::fromUtf8(faelle[i].gezeigt)) << faelle[i].gespeichert;
+}
+
 // A typed cell is stored in its field's form: a date with its full year, a whole number
 // without its thousands points; what is no date is refused with the message and nothing is
 // written; a cell left as it was is not written again.

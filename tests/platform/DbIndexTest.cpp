@@ -4,6 +4,8 @@
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using DbTest::MakeKunden;
@@ -228,6 +230,70 @@ TEST(DbIndex, ChangedIndexDefinitionGetsItsKeysRebuilt) {
     f.close();
     clsTLDBPtr db = Common().OpenDatabase(path);
     EXPECT_EQ(ScanField(db, 2, 1), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+}
+
+TEST(DbIndex, NumberKeysAreExact) {
+    // Ascending, each strictly below the next under the collation the indexes use: amounts one
+    // hundredth apart, large and small, and numbers with more places than binary floating point.
+    const QStringList steigend{
+        QStringLiteral("-99999999999999999999,01"), QStringLiteral("-1.234,56"), QStringLiteral("-1234.51"),
+        QStringLiteral("-1,501"),  QStringLiteral("-1,5"),    QStringLiteral("-1"),      QStringLiteral("-0,05"),
+        QStringLiteral("-0,01"),   QStringLiteral("0,00"),    QStringLiteral("0.01"),    QStringLiteral("0,05"),
+        QStringLiteral("1"),       QStringLiteral("1,0001"),  QStringLiteral("9"),       QStringLiteral("10"),
+        QStringLiteral("1234.51"), QStringLiteral("1.234,56"), QStringLiteral("9007199254740993"),
+        QStringLiteral("9007199254740994"), QStringLiteral("99999999999999999999,01")};
+    for (long typ : {4L, 5L, 13L})
+        for (int i = 1; i < steigend.size(); ++i) {
+            const QString a = IndexKey::Part(steigend[i - 1], typ), b = IndexKey::Part(steigend[i], typ);
+            EXPECT_LT(GermanCollation::Compare(a, b), 0) << steigend[i - 1].toStdString() << " / " << steigend[i].toStdString();
+            // Followed by a further key part, as in a compound index.
+            EXPECT_LT(GermanCollation::Compare(a + QStringLiteral(" Z"), b + QStringLiteral(" A")), 0)
+                << steigend[i - 1].toStdString() << " / " << steigend[i].toStdString();
+        }
+    // One value, one key, whatever form it is written in.
+    const QList<QStringList> gleich{{QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral("-0"), QStringLiteral("000")},
+                                    {QStringLiteral("1,5"), QStringLiteral("1.5"), QStringLiteral("1,50"), QStringLiteral("+01,5")},
+                                    {QStringLiteral("1.234,56"), QStringLiteral("1234.56"), QStringLiteral(" 1234,560 ")}};
+    for (const QStringList& g : gleich)
+        for (const QString& v : g) EXPECT_EQ(IndexKey::Part(v, 5), IndexKey::Part(g.first(), 5)) << v.toStdString();
+    // Text that is no number keeps its text.
+    EXPECT_EQ(IndexKey::Part(QStringLiteral(" 12a "), 4), QStringLiteral("12a"));
+}
+
+TEST(DbIndex, AmountsOneHundredthApartAreFoundAndSortedAlsoInAnOlderFile) {
+    const QString path = MakeKunden();
+    // Field 5 is indexed alone (index 3); the values come in an order unrelated to their size.
+    const QStringList werte{QStringLiteral("0.05"), QStringLiteral("1234.56"), QStringLiteral("0.00"), QStringLiteral("0.01"),
+                            QStringLiteral("1234.51"), QStringLiteral("-0.01")};
+    const QStringList sortiert{QStringLiteral("-0.01"), QStringLiteral("0.00"), QStringLiteral("0.01"), QStringLiteral("0.05"),
+                               QStringLiteral("1234.51"), QStringLiteral("1234.56")};
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        for (const QString& w : werte) Add(db, {QStringLiteral("N"), QString(), QString(), QString(), w});
+        EXPECT_EQ(ScanField(db, 5, 5), sortiert);
+        clsIndexPtr ix = db->RecordSet()->IndexObj(5);
+        ASSERT_TRUE(ix);
+        for (const QString& w : werte) {
+            const clsTLRecordPtr r = ix->Finden(w);
+            ASSERT_TRUE(r) << w.toStdString();
+            EXPECT_EQ(r->Feld(5), w);
+        }
+        EXPECT_EQ(ix->Finden(QStringLiteral("0,02")), nullptr);
+    }
+    // A file whose keys were made in the former form, under the former signature: opening it
+    // computes them anew.
+    {
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &s), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(s));  // the key columns sort under it
+        EXPECT_EQ(sqlite3_exec(s, "UPDATE records SET k3 = 'x'; UPDATE meta SET wert = '5:4;' WHERE name = 'k3'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(s);
+    }
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    EXPECT_EQ(ScanField(db, 5, 5), sortiert);
+    ASSERT_TRUE(db->RecordSet()->IndexObj(5)->Finden(QStringLiteral("0,05")));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(Dezimal, AddsTenthsExactlyWhereDoublesDrift) {
     Dezimal summe;
     double binaer = 0.0;
@@ -47,6 +49,37 @@ TEST(Dezimal, ReadsAndWritesTheProgramsNumberTexts) {
     // What the text reader gives agrees with the runtime's number reading.
     for (const char* t : {"1.234,50", "99,5", "-12.5", "", "abc"})
         EXPECT_DOUBLE_EQ(Dezimal::AusText(QString::fromUtf8(t)).ToDouble(), Common().TextToDouble(QString::fromUtf8(t))) << t;
+}
+
+TEST(Dezimal, SumsOfAnySizeStayExact) {
+    struct Fall {
+        std::vector<const char*> summanden;
+        int decimals;
+        const char* erwartet;
+    } faelle[] = {
+        // 39 digits and more: beyond every machine integer.
+        {{"999999999999999999999999999999999999999", "1"}, 0, "1000000000000000000000000000000000000000"},
+        {{"99999999999999999999999999999999999999,99", "0,01"}, 2, "100000000000000000000000000000000000000,00"},
+        {{"170141183460469231731687303715884105727", "170141183460469231731687303715884105727"}, 0,
+         "340282366920938463463374607431768211454"},
+        {{"-999999999999999999999999999999999999999", "-1"}, 0, "-1000000000000000000000000000000000000000"},
+        {{"1000000000000000000000000000000000000000", "-0,01"}, 2, "999999999999999999999999999999999999999,99"},
+        {{"12345678901234567890123,456789012345678", "-12345678901234567890123,456789012345678"}, 3, "0,000"},
+        {{"0,000000000000000001", "0,000000000000000001"}, 18, "0,000000000000000002"},
+        {{"-5", "3"}, 0, "-2"},
+        {{"5", "-3,5"}, 1, "1,5"},
+        {{"9,995"}, 2, "10,00"},
+    };
+    for (const Fall& f : faelle) {
+        Dezimal summe;
+        for (const char* s : f.summanden) summe += Dezimal::AusText(QString::fromUtf8(s));
+        EXPECT_EQ(summe.Text(f.decimals, false), QString::fromUtf8(f.erwartet)) << f.summanden.front();
+    }
+    Dezimal gross = Dezimal::AusText(QStringLiteral("999999999999999999999999999999999999999"));
+    gross += Dezimal::AusText(QStringLiteral("1"));
+    EXPECT_EQ(gross.Text(2, true), QStringLiteral("1.000.000.000.000.000.000.000.000.000.000.000.000.000,00"));
+    EXPECT_TRUE(gross == Dezimal::AusText(QStringLiteral("1000000000000000000000000000000000000000,000")));
+    EXPECT_DOUBLE_EQ(gross.ToDouble(), 1e39);
 }
 
 TEST(Dates, DayNumberOfStoredAndTypedDates) {

@@ -276,7 +276,8 @@ std::vector<std::string> DbStorage::Columns(const std::string& table) {
 std::string DbStorage::KeySignature(std::size_t ix) const {
     std::string sig;
     for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
-        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_indexTypes[ix][j]) + ";";
+        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_indexTypes[ix][j]) +
+               IndexKey::SignatureTag(m_indexTypes[ix][j]).toStdString() + ";";
     return sig;
 }
 

@@ -1,25 +1,66 @@
 #include "platform/tlrtm/db/IndexKey.h"
 
-#include <cmath>
-
 namespace {
 
 bool IsDateType(long typ) { return (typ & 7) == 7 && (typ & 0x20) == 0; }
 bool IsNumberType(long typ) { return (typ & 7) == 4 || (typ & 7) == 5; }
 
-// Numbers in the German form ("1.234,50") or the plain one ("1234.5").
-bool ReadKeyNumber(const QString& text, double& v) {
+// A number in the German form ("1.234,50") or the plain one ("1234.5"), split into its sign
+// and digits without leading zeros before or trailing zeros after the decimal sign; false for a
+// text that is not one number.
+bool SplitNumber(const QString& text, bool& negative, QString& whole, QString& fraction) {
     QString t = text.trimmed();
-    if (t.isEmpty()) return false;
     if (t.contains(u',')) {
         t.remove(u'.');
         t.replace(u',', u'.');
     }
-    bool ok = false;
-    v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
+    qsizetype i = 0;
+    negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    whole.clear();
+    fraction.clear();
+    bool point = false;
+    bool digits = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9') return false;
+        digits = true;
+        (point ? fraction : whole) += c;
+    }
+    if (!digits) return false;
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole[lead] == u'0') ++lead;
+    whole.remove(0, lead);
+    qsizetype n = fraction.size();
+    while (n > 0 && fraction[n - 1] == u'0') --n;
+    fraction.truncate(n);
+    if (whole.isEmpty() && fraction.isEmpty()) negative = false;  // -0 is 0
+    return true;
 }
 
+QString NinesComplement(const QString& digits) {
+    QString out = digits;
+    for (QChar& c : out) c = QChar(u'9' - (c.unicode() - u'0'));
+    return out;
+}
+
+// The key of a number: exact, whatever its size and decimals. "1" and three digits for the
+// number of places before the decimal sign, then all digits, for zero and above; below zero "0",
+// the complement of the place count and of the digits, and a closing ":" that sorts after every
+// digit, so that a longer fraction (a smaller number) sorts first.
+bool NumberKey(const QString& text, QString& key) {
+    bool negative = false;
+    QString whole, fraction;
+    if (!SplitNumber(text, negative, whole, fraction) || whole.size() > 999) return false;
+    const QString places = QStringLiteral("%1").arg(whole.size(), 3, 10, QLatin1Char('0'));
+    key = negative ? QStringLiteral("0") + NinesComplement(places + whole + fraction) + QLatin1Char(':')
+                   : QStringLiteral("1") + places + whole + fraction;
+    return true;
+}
 }  // namespace
 
 namespace IndexKey {
@@ -35,18 +76,18 @@ QString Part(const QString& value, long typ) {
         return t;
     }
     if (IsNumberType(typ)) {
-        double v = 0;
-        if (ReadKeyNumber(value, v)) {
-            // Offset into the positive range, fixed width: text order is number order.
-            const double shifted = v + 1e15;
-            if (shifted >= 0 && shifted < 1e16) return QString::asprintf("%023.6f", shifted);
-        }
-        return value.trimmed();
+        QString key;
+        return NumberKey(value, key) ? key : value.trimmed();
     }
     // Text: trailing blanks carry no meaning in a key.
     qsizetype n = value.size();
     while (n > 0 && value[n - 1] == u' ') --n;
     return value.left(n);
+}
+
+QString SignatureTag(long typ) {
+    // Number keys were once rounded to eighths; the tag makes such keys be computed anew.
+    return IsNumberType(typ) ? QStringLiteral("n2") : QString();
 }
 
 QString Build(const QStringList& values, const std::vector<long>& typs) {
