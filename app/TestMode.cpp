@@ -304,6 +304,13 @@ private:
             AppendLine(m_record, line);
             return Outcome::Done;
         }
+        if (kind == QLatin1String("labels")) {
+            // The texts of every visible label, a line each, into the file arg.
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && !l->text().isEmpty()) AppendLine(arg, Escape(l->text()));
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
         if (kind == QLatin1String("resize")) {
             QWidget* main = MainWindow();
             if (!main) return Outcome::NotYet;

@@ -136,14 +136,18 @@ void TLDatenbanken::KeineDatensaetze() {
 void TLDatenbanken::Reorganisation() {
     if (!mDatenbank) return;
     bool ok = false;
+    QString grund;
     {
         Sanduhr s(frmGrid);
-        ok = mDatenbank->Reorganisieren(-1);
+        ok = mDatenbank->Reorganisieren(-1, &grund);
     }
-    if (!ok)
+    // In use elsewhere, or stopped by something else (a full disk), which is then told.
+    if (!ok && grund.isEmpty())
         Common().MsgBox(QStringLiteral("Die Datenbank ist an einem anderen Arbeitsplatz in Benutzung! Eine Reorganisation konnte "
                                        "nicht durchgeführt werden"),
                         MB::Critical);
+    else if (!ok)
+        Common().MsgBox(QStringLiteral("Eine Reorganisation konnte nicht durchgeführt werden:\r\r") + grund, MB::Critical);
     else if (frmGrid && frmGrid->Grid())
         frmGrid->Grid()->Refresh();
 }
@@ -169,13 +173,14 @@ void TLDatenbanken::Entfernen() {
         MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Reorganisation"));
     if (antwort != MB::IdYes) return;
     bool ok = false;
+    QString grund;
     {
         Sanduhr s(frmGrid);
-        ok = mDatenbank->Entfernen();
+        ok = mDatenbank->Entfernen(&grund);
     }
     if (!ok) {
-        Common().MsgBox(QStringLiteral("Die Reorganisation konnte nicht durchgeführt werden.\r\rStellen Sie sicher, dass kein "
-                                       "Benutzer die Datenbank benutzt."),
+        Common().MsgBox(QStringLiteral("Die Reorganisation konnte nicht durchgeführt werden.\r\r") +
+                            (grund.isEmpty() ? QStringLiteral("Stellen Sie sicher, dass kein Benutzer die Datenbank benutzt.") : grund),
                         MB::Critical, QStringLiteral("Fehler"));
         return;
     }

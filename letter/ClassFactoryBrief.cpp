@@ -8,6 +8,7 @@
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,14 +33,30 @@ bool DefinitionUsable(const QString& path) {
     return !bytes.isEmpty() && ControlTld::Parse(bytes).has_value();
 }
 
+// Why the folder could not be made: the nearest part of it that exists is no folder, or cannot
+// be written to.
+QString OrdnerGrund(const QString& folder) {
+    QFileInfo teil(folder);
+    while (!teil.exists() && teil.absoluteFilePath() != teil.absolutePath()) teil = QFileInfo(teil.absolutePath());
+    if (teil.exists() && !teil.isDir()) return QStringLiteral(" \"%1\" ist kein Ordner.").arg(teil.absoluteFilePath());
+    if (teil.exists() && !QFileInfo(teil.absoluteFilePath()).isWritable())
+        return QStringLiteral(" Der Ordner \"%1\" ist schreibgeschützt.").arg(teil.absoluteFilePath());
+    return QString();
+}
+
 // Makes sure the definition text of database kind exists; false only when writing it failed. A
 // definition left empty or unreadable (a full disk at an earlier start) is written anew; the
-// file is replaced whole, so it never stays cut.
+// file is replaced whole, so it never stays cut. A folder that cannot be made is raised, naming
+// the database and the cause.
 bool CreateDefinition(long kind) {
     const QString name = QString::fromLatin1(Kinds[kind - 1].name);
     const QString path = Common().MakePath(ClassFactoryBrief::WorkFolder(), name + QStringLiteral(".DBD"), QStringLiteral("Control.tld"));
     if (Common().FileExists(path) && DefinitionUsable(path)) return true;
-    if (!TLPath::MakeFolder(TLPath::Folder(TLPath::Native(path)))) return true;
+    const QString folder = TLPath::Folder(TLPath::Native(path));
+    if (!TLPath::MakeFolder(folder))
+        throw TLError(75, QStringLiteral("Die Datenbank \"%1\" kann nicht angelegt werden: der Ordner \"%2\" lässt sich nicht "
+                                         "erstellen.%3")
+                              .arg(name, folder, OrdnerGrund(folder)));
     const QString text = Cp1252::decode(ClassFactoryBrief::Definition(kind));
     if (text.isEmpty()) return true;
     const FileReplace::Result written = FileReplace::Write(path, Cp1252::encode(text) + "\r\n");
@@ -52,14 +69,19 @@ bool CreateDefinition(long kind) {
 }
 
 // Opens the database of that kind. One that another program holds while its tables still have to
-// be made cannot open now: that is raised, so that the user hears of it and can try again.
-clsTLDBPtr Oeffnen(long kind) {
+// be made cannot open now: that is raised, so that the user hears of it and can try again. With
+// melden, every other failure is raised as well, naming the database and the cause (a full
+// disk, a read-only or damaged file); without it the caller goes on to make the definition.
+clsTLDBPtr Oeffnen(long kind, bool melden) {
     const QString name = QString::fromLatin1(Kinds[kind - 1].name);
-    Env().SetLastError(0);
-    clsTLDBPtr db = Common().OpenDatabase(Common().MakePath(ClassFactoryBrief::WorkFolder(), name), false, 0);
-    if (!db && Env().LastError() == TLErr::DatabaseBusy)
-        throw TLError(TLErr::DatabaseBusy, DbStorage::BusyMessage(name));
-    return db;
+    clsTLDBPtr db = clsTLDB::Create();
+    const long err = db->Oeffnen(Common().MakePath(ClassFactoryBrief::WorkFolder(), name), false, 0);
+    Env().SetLastError(err);
+    if (err == 0) return db;
+    if (err == TLErr::DatabaseBusy) throw TLError(TLErr::DatabaseBusy, DbStorage::BusyMessage(name));
+    if (melden)
+        throw TLError(err, QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden. %2").arg(name, db->OeffnenFehler()));
+    return nullptr;
 }
 
 clsTLDBPtr Get(long kind) {
@@ -76,10 +98,10 @@ clsTLDBPtr Get(long kind) {
                  Procedure::Leave();
              }
          }},
-        {50010, [&] { db = Oeffnen(kind); }},
+        {50010, [&] { db = Oeffnen(kind, false); }},
         {50020, [&] {
              if (db || !CreateDefinition(kind)) return;
-             db = Oeffnen(kind);
+             db = Oeffnen(kind, true);
              if (db && kind == 3) {
                  // Sample letterheads, one per allowed record; a full database takes no more.
                  db->BeginTrans();

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // Chains and the reserve cannot be imported.
@@ -137,13 +138,20 @@ void clsTLImport::Assi_LoadPage(long page, QString& titel, QString&) {
         }
     } else if (page == 3) {
         titel = QStringLiteral("Ergebnis");
-        m_assi->SetElemente(m_geloescht > 0 ? 2 : 1);
+        m_assi->SetElemente(1 + (m_verloren > 0 ? 1 : 0) + (m_geloescht > 0 ? 1 : 0));
         m_assi->Data(1)->Typ = atLabel;
         m_assi->Data(1)->Caption =
             QStringLiteral("Es wurden ") + QString::number(m_count) + QStringLiteral(" Datensätze angelegt.");
+        long e = 1;
+        if (m_verloren > 0) {
+            // Records the database took and then lost with its transaction (a full disk).
+            m_assi->Data(++e)->Typ = atLabel;
+            m_assi->Data(e)->Caption = m_verloren == 1 ? QStringLiteral("1 Datensatz wurde nicht gespeichert.")
+                                                       : QStringLiteral("%1 Datensätze wurden nicht gespeichert.").arg(m_verloren);
+        }
         if (m_geloescht > 0) {
-            m_assi->Data(2)->Typ = atLabel;
-            m_assi->Data(2)->Caption = QStringLiteral("Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: ") +
+            m_assi->Data(++e)->Typ = atLabel;
+            m_assi->Data(e)->Caption = QStringLiteral("Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: ") +
                                        QString::number(m_geloescht) + QStringLiteral(".");
         }
     }
@@ -345,12 +353,17 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
         if (!rec) return true;
         try {
             rec->Speichern();
-            ++m_count;
+            ++m_offen;
             return true;
         } catch (const TLError& e) {
-            // The record is not added when it is released; what was stored before stays.
+            // The record is not added when it is released; what was stored before stays, unless
+            // the database lost it with the transaction (counted by TransaktionSpeichern), and
+            // the error that cost it is the one reported.
             rec->Zuruecksetzen(true);
-            m_ziel->CommitTrans();
+            try {
+                TransaktionSpeichern();
+            } catch (const TLError&) {
+            }
             Err().Set(e, 0);
             const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
                                                                  QStringLiteral("DateninDBImportieren"), cbAll);
@@ -367,6 +380,18 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
     }
 }
 
+void clsTLImport::TransaktionSpeichern() {
+    const long offen = m_offen;
+    m_offen = 0;
+    try {
+        m_ziel->CommitTrans();
+    } catch (const TLError&) {
+        m_verloren += offen;
+        throw;
+    }
+    m_count += offen;
+}
+
 bool clsTLImport::TransaktionBeginnen() {
     // Another program writing to the database is reported; retrying waits for it again, going
     // on stores each record by itself, leaving ends the import.
@@ -377,39 +402,59 @@ void clsTLImport::DateninDBImportieren() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Private Sub DateninDBImportieren()"));
     if (!m_ziel) return;
     m_count = 0;
+    m_offen = 0;
+    m_verloren = 0;
     m_geloescht = 0;
     bool voll = false;
     if (!TransaktionBeginnen()) return;
-    if (m_quelle == 1 && m_csv) {
-        QStringList werte;
-        while (m_csv->Next(werte)) {
-            if (m_csv->Leer()) continue;
-            bool weiter = true;
-            if (!ZeileSpeichern(werte, weiter)) voll = true;
-            if (!weiter) break;
-        }
-        m_csv.reset();
-    } else if (m_quelle == 2 && m_quellDb) {
-        const long anzahl = m_quellDb->Anzahl();
-        for (long n = 1; n <= anzahl; ++n) {
-            const clsTLRecordPtr quelle = m_quellDb->Record(n);
-            if (!quelle) continue;
-            // A record marked deleted in the source stays deleted: it is not taken over.
-            if (quelle->Geloescht()) {
-                ++m_geloescht;
-                continue;
-            }
+    // An error outside the store of one record (a source that cannot be read further, the
+    // final commit) ends the import: what was stored stays, and it is reported after the commit.
+    std::optional<TLError> fehler;
+    try {
+        if (m_quelle == 1 && m_csv) {
             QStringList werte;
-            for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
-            bool weiter = true;
-            if (!ZeileSpeichern(werte, weiter)) {
-                voll = true;
-                break;
+            while (m_csv->Next(werte)) {
+                if (m_csv->Leer()) continue;
+                bool weiter = true;
+                if (!ZeileSpeichern(werte, weiter)) voll = true;
+                if (!weiter) break;
             }
-            // An error answered with "leave" gives up only this record.
+            m_csv.reset();
+        } else if (m_quelle == 2 && m_quellDb) {
+            const long anzahl = m_quellDb->Anzahl();
+            for (long n = 1; n <= anzahl; ++n) {
+                const clsTLRecordPtr quelle = m_quellDb->Record(n);
+                if (!quelle) continue;
+                // A record marked deleted in the source stays deleted: it is not taken over.
+                if (quelle->Geloescht()) {
+                    ++m_geloescht;
+                    continue;
+                }
+                QStringList werte;
+                for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
+                bool weiter = true;
+                if (!ZeileSpeichern(werte, weiter)) {
+                    voll = true;
+                    break;
+                }
+                // An error answered with "leave" gives up only this record.
+            }
         }
+    } catch (const TLError& e) {
+        fehler = e;
     }
-    m_ziel->CommitTrans();
+    try {
+        TransaktionSpeichern();
+    } catch (const TLError& e) {
+        if (!fehler) fehler = e;
+    }
+    if (fehler) {
+        Err().Set(*fehler, 0);
+        const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"),
+                                                             cbExit | cbEnd);
+        Err().Clear();
+        if (answer == ecEnd) EndProgram();
+    }
     if (voll)
         Common().MsgBox(m_ziel->ReadOnly()
                             ? QStringLiteral("Die Datenbank ist schreibgeschützt: es konnten keine Datensätze angelegt werden.")

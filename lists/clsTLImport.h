@@ -61,6 +61,10 @@ private:
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
     // The value as target field feld stores it.
     QString Zielform(long feld, const QString& wert) const;
+    // Commits the import's transaction and counts its records as created; when the commit
+    // fails (SQLite may have ended the transaction itself) they are counted as not stored and
+    // the error is thrown on.
+    void TransaktionSpeichern();
     // Begins the import's transaction; false when the user left after the database was busy.
     bool TransaktionBeginnen();
     void QuelleSchliessen();
@@ -83,6 +87,8 @@ private:
     QStringList m_zielNamen;
     QList<long> m_zuweisung;
     bool m_automatisch = false;
-    long m_count = 0;
+    long m_count = 0;    // records the database kept
+    long m_offen = 0;     // records stored in the open transaction, not committed yet
+    long m_verloren = 0;  // records stored that a failed commit lost
     long m_geloescht = 0;
 };

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -278,6 +281,68 @@ TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAn
             }
             TestEnv::Dialogs().Clear();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotStored) {
+    // Runs over several thousand records on a disk with little room left: SQLite writes the
+    // run's changes into the journal before the commit, the disk fills, and SQLite ends the
+    // transaction itself. The user leaves the error.
+    constexpr int kSaetze = 4000;
+    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+        SCOPED_TRACE(typ);
+        KleinerDatentraeger platte(QStringLiteral("platte-teil"), 8192);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        Lauf l(kSaetze, typ == TLDatenbanken::ftLoeschen ? Bereich(1, kSaetze) : QList<long>{}, platte.Ordner(),
+               [&](const QString& p) {
+                   if (typ != TLDatenbanken::ftReaktivieren) return;
+                   clsTLDBPtr db = DatenbankenTest::Open(p);
+                   db->BeginTrans();
+                   for (long i = 1; i <= kSaetze; ++i) db->Loeschen(i);
+                   db->CommitTrans();
+               });
+        ASSERT_TRUE(l.c);
+        const QList<long> vorher = l.Geloescht();
+        {
+            // A small page cache: the run's pages go into the journal long before its commit,
+            // as they do with the normal cache on a large database.
+            clsTLDBPtr db = DatenbankenTest::Open(l.path);
+            ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "PRAGMA cache_size=8", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        platte.FuellenBisAuf(64 * 1024);
+        QString gemeldet;
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+            gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+            w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+        });
+        TestEnv::Dialogs() << MB::IdOK;
+        TLDatenbankenPruefung(*l.c).FortschrittInit(typ);
+        EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
+        EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+        const QRegularExpression text(typ == TLDatenbanken::ftLoeschen
+                                          ? QStringLiteral("^Die Löschkennung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
+                                                           "Die Datensätze sind unverändert geblieben\\.$")
+                                          : QStringLiteral("^Die Reaktivierung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
+                                                           "Die Datensätze sind unverändert geblieben\\.$"));
+        const auto m = text.match(shown[1].text);
+        ASSERT_TRUE(m.hasMatch()) << shown[1].text.toStdString();
+        EXPECT_GT(m.captured(1).toLong(), 0);
+        platte.Freimachen();
+        // Nothing of the run is in the file, and the window stays open as after a stop.
+        EXPECT_EQ(l.Geloescht(), vorher);
+        QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
+        ASSERT_TRUE(w);
+        w->cmdStartStop->click();
+        w->cmdClose->click();
+        TestEnv::Dialogs().Clear();
     }
 }
 

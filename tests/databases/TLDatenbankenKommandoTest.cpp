@@ -1,6 +1,7 @@
 // The grid window's commands, keys and close button on real databases, with another process
 // where the database must be alone.
 #include "DatenbankenTestSupport.h"
+#include "KleinerDatentraeger.h"
 
 #include <QProgressBar>
 #include <QTableView>
@@ -80,6 +81,36 @@ TEST(TLDatenbankenKommando, ReorganisationAndPackingNeedTheDatabaseAlone) {
     }
     EXPECT_NE(c->frmGridWindow()->cursor().shape(), Qt::WaitCursor);
     Schliesse(c);
+}
+
+TEST(TLDatenbankenKommando, ReorganisationAndPurgeOnAFullDiskSayTheDiskIsFullNotThatTheDatabaseIsInUse) {
+    struct Fall {
+        const char* name;
+        long befehl;
+        QList<int> antworten;
+    };
+    const Fall faelle[] = {{"reorganisation", 4, {MB::IdOK}}, {"purge", 6, {MB::IdYes, MB::IdOK}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        KleinerDatentraeger platte(QStringLiteral("voll-") + QString::fromLatin1(f.name), 1024);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        const QString path = DreiMitMarke(QStringLiteral("voll-") + QString::fromLatin1(f.name));
+        QPointer<TLDatenbanken> c = Oeffne(Args(path));
+        ASSERT_TRUE(c);
+        platte.Fuellen();
+        TestEnv::Dialogs().Clear();
+        for (int a : f.antworten) TestEnv::Dialogs() << a;
+        c->frmGrid_Command(f.befehl);
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), f.antworten.size());
+        EXPECT_TRUE(shown.back().text.contains(QStringLiteral("Der Datenträger ist voll"))) << shown.back().text.toStdString();
+        EXPECT_FALSE(shown.back().text.contains(QStringLiteral("Benutz"))) << shown.back().text.toStdString();
+        EXPECT_EQ(shown.back().flags & MB::IconMask, MB::Critical);
+        platte.Freimachen();
+        Schliesse(c);
+        EXPECT_EQ(Namen(path), (QStringList{QStringLiteral("Berg"), QStringLiteral("Adler(X)"), QStringLiteral("Cramer")}));
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 TEST(TLDatenbankenKommando, PurgeAsksAndIsRefusedWhileTheDatabaseIsInUse) {

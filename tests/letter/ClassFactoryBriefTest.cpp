@@ -2,7 +2,9 @@
 // files the program wrote.
 #include "letter/ClassFactoryBrief.h"
 
+#include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
+#include "platform/ScriptedDialogDriver.h"
 #include "platform/tlrtm.h"
 #include "support/KleinerDatentraeger.h"
 #include "support/TestEnv.h"
@@ -128,17 +130,85 @@ TEST_F(ClassFactoryBriefTest, ExistingDefinitionIsUsedUnchanged) {
     EXPECT_EQ(t->Maske()->MaxSaetze(), 50);
 }
 
-TEST_F(ClassFactoryBriefTest, UncreatableFolderGivesNothingWithoutMessageAndIsTriedAgain) {
+TEST_F(ClassFactoryBriefTest, AnUncreatableFolderIsToldWithTheDatabaseAndIsTriedAgain) {
     // A file stands where the work folder should be.
     const QString blocker = TestEnv::Folder(QStringLiteral("x")) + QStringLiteral("/Datei");
     QFile f(blocker);
     f.open(QIODevice::WriteOnly);
     f.close();
     TLStart::WorkDir = blocker;
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+        gemeldet = Fehlerwacht::Instance().ErrDescription();
+        Fehlerwacht::Instance().cmdContinue_Click(ecExit);
+    });
     EXPECT_EQ(ClassFactoryBrief::Briefe(), nullptr);
-    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(gemeldet, QStringLiteral("Die Datenbank \"Briefe\" kann nicht angelegt werden: der Ordner \"%1/Briefe.DBD\" lässt "
+                                       "sich nicht erstellen. \"%1\" ist kein Ordner.")
+                            .arg(blocker));
+    TestEnv::Dialogs().Clear();
     TLStart::WorkDir = TestEnv::Folder(QStringLiteral("y"));
     EXPECT_TRUE(ClassFactoryBrief::Briefe());
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+TEST_F(ClassFactoryBriefTest, ADatabaseThatCannotBeMadeOrOpenedIsToldWithItsNameAndTheCause) {
+    enum Umstand { Schreibgeschuetzt, SchreibgeschuetztMitDefinition, SchreibgeschuetztMitDatenbank, Voll, KaputterKopf };
+    struct Fall {
+        const char* name;
+        Umstand umstand;
+        const char* ursache;
+    };
+    const Fall faelle[] = {
+        {"read-only documents folder", Schreibgeschuetzt, "schreibgeschützt"},
+        {"read-only folder with the definition only", SchreibgeschuetztMitDefinition, "schreibgeschützt"},
+        {"read-only folder with the database", SchreibgeschuetztMitDatenbank, "schreibgeschützt"},
+        {"full disk", Voll, "Der Datenträger ist voll"},
+        {"damaged header", KaputterKopf, "beschädigt"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ClassFactoryBrief::ResetForTests();
+        DbStorage::CloseAll();
+        TestEnv::Dialogs().Clear();
+        KleinerDatentraeger platte(QStringLiteral("brief-db-%1").arg(int(f.umstand)), 1024);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        TLStart::WorkDir = platte.Ordner() + QStringLiteral("/Velinor");
+        const QString dbd = TLStart::WorkDir + QStringLiteral("/Adressen.DBD");
+        if (f.umstand != Schreibgeschuetzt) {
+            QDir().mkpath(dbd);
+            QFile tld(dbd + QStringLiteral("/Control.tld"));
+            ASSERT_TRUE(tld.open(QIODevice::WriteOnly));
+            tld.write(ClassFactoryBrief::Definition(1) + "\r\n");
+        }
+        if (f.umstand == KaputterKopf || f.umstand == SchreibgeschuetztMitDatenbank) {
+            ASSERT_TRUE(ClassFactoryBrief::Adressen());
+            ClassFactoryBrief::ResetForTests();
+            DbStorage::CloseAll();
+        }
+        if (f.umstand == KaputterKopf) {
+            QFile daten(dbd + QStringLiteral("/Daten.sqlite"));
+            ASSERT_TRUE(daten.open(QIODevice::ReadWrite));
+            daten.write(QByteArray(100, '\x5A'));
+        }
+        if (f.umstand == Voll) platte.Fuellen();
+        if (f.umstand == Schreibgeschuetzt || f.umstand == SchreibgeschuetztMitDefinition || f.umstand == SchreibgeschuetztMitDatenbank)
+            platte.Schreibschutz(true);
+        QString gemeldet;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+            gemeldet = Fehlerwacht::Instance().ErrDescription();
+            Fehlerwacht::Instance().cmdContinue_Click(ecExit);
+        });
+        EXPECT_EQ(ClassFactoryBrief::Adressen(), nullptr);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_TRUE(gemeldet.startsWith(QStringLiteral("Die Datenbank \"Adressen\" kann nicht"))) << gemeldet.toStdString();
+        EXPECT_TRUE(gemeldet.contains(QString::fromUtf8(f.ursache))) << gemeldet.toStdString();
+        platte.Schreibschutz(false);
+        platte.Freimachen();
+        ClassFactoryBrief::ResetForTests();
+        DbStorage::CloseAll();
+    }
 }
 
 TEST_F(ClassFactoryBriefTest, AFullDiskAtTheFirstStartIsToldAndTheNextStartWithRoomMakesTheDatabases) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 
 #include <sys/mount.h>
 
@@ -32,6 +33,15 @@ void KleinerDatentraeger::Fuellen() {
     while (f.write(klein) == klein.size() && f.flush()) {
     }
     f.close();
+}
+
+void KleinerDatentraeger::FuellenBisAuf(qint64 frei) {
+    QFile f(Fueller(m_ordner));
+    if (!f.open(QIODevice::Append)) return;
+    const qint64 belegen = QStorageInfo(m_ordner).bytesAvailable() - frei;
+    const QByteArray block(4096, 'x');
+    for (qint64 n = 0; n + block.size() <= belegen; n += block.size())
+        if (f.write(block) != block.size()) break;
 }
 
 void KleinerDatentraeger::Freimachen() { QFile::remove(Fueller(m_ordner)); }

@@ -17,6 +17,8 @@ public:
     const QString& Ordner() const { return m_ordner; }
     // Fills every free block with a file of its own; Freimachen removes it again.
     void Fuellen();
+    // Fills all but about frei bytes, in the same file.
+    void FuellenBisAuf(qint64 frei);
     void Freimachen();
     // Remounts the file system read only, or writable again.
     void Schreibschutz(bool an);

@@ -50,6 +50,24 @@ QString ColText(sqlite3_stmt* s, int i) {
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, i)) : QString();
 }
 
+// What went wrong, in words for the user, followed by SQLite's own text.
+QString Ursache(sqlite3* db) {
+    const QString original = QString::fromUtf8(sqlite3_errmsg(db));
+    QString text;
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_FULL: text = QStringLiteral("Der Datenträger ist voll"); break;
+    case SQLITE_READONLY: text = QStringLiteral("Die Datei ist schreibgeschützt"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: text = QStringLiteral("Die Datei ist beschädigt oder keine Datenbank"); break;
+    case SQLITE_IOERR: text = QStringLiteral("Der Datenträger meldet einen Lese- oder Schreibfehler"); break;
+    case SQLITE_CANTOPEN: text = QStringLiteral("Die Datei kann nicht geöffnet werden"); break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: text = QStringLiteral("Der Zugriff ist nicht erlaubt"); break;
+    default: return original;
+    }
+    return QStringLiteral("%1 (%2)").arg(text, original);
+}
+
 bool IsChainType(long typ) { return (typ & 0x77) == 0x26; }
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
@@ -142,6 +160,7 @@ void DbStorage::Close() {
         m_db = nullptr;
     }
     m_depth = 0;
+    m_verloren = false;
     m_recordLocks.clear();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
@@ -198,7 +217,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
     }
     if (sqlite3_open_v2(QFile::encodeName(dataFile).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         err = 75;
-        errText = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(dataFile);
+        errText = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(dataFile, Ursache(m_db));
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -222,7 +241,10 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         BuildStatements();
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
-        errText = e.Description;
+        // SQLite reads a database with its journal only beside a file it can write.
+        errText = m_writable ? e.Description
+                             : QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt; so kann die Datenbank nicht gelesen werden. %2")
+                                   .arg(folder, e.Description);
         return false;
     }
     if (!readOnly) return FitSchema(err, errText);
@@ -310,8 +332,10 @@ bool DbStorage::SchemaPending() {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &s, nullptr) != SQLITE_OK)
             Fail(QStringLiteral("sqlite_master"));
-        while (sqlite3_step(s) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("sqlite_master"));
     }
     for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
         const std::string k = "k" + std::to_string(i + 1);
@@ -320,8 +344,10 @@ bool DbStorage::SchemaPending() {
         if (sqlite3_prepare_v2(m_db, "SELECT wert FROM meta WHERE name = ?1", -1, &s, nullptr) != SQLITE_OK)
             Fail(QStringLiteral("meta"));
         BindText(s, 1, QString::fromStdString(k));
-        const bool same = sqlite3_step(s) == SQLITE_ROW && ColText(s, 0) == QString::fromStdString(KeySignature(i));
+        const int rc = sqlite3_step(s);
+        const bool same = rc == SQLITE_ROW && ColText(s, 0) == QString::fromStdString(KeySignature(i));
         sqlite3_finalize(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
         if (!same) return true;
     }
     return false;
@@ -331,10 +357,9 @@ void DbStorage::Exec(const char* sql) {
     if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
     char* msg = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(msg ? msg : "");
         sqlite3_free(msg);
         if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(m), Source);
+        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
     }
 }
 
@@ -378,7 +403,7 @@ void DbStorage::Fail(const QString& what) {
                       Source);
     }
     throw TLError(StorageError,
-                  QStringLiteral("Datenbankfehler bei %1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))),
+                  QStringLiteral("Datenbankfehler bei %1: %2").arg(what, Ursache(m_db)),
                   Source);
 }
 
@@ -400,8 +425,10 @@ void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain
         sqlite3_stmt* s = nullptr;
         const std::string q = "PRAGMA table_info(" + table + ")";
         if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
-        while (sqlite3_step(s) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
         sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
     }
     if (cols.empty()) {
         std::string sql = chain ? "CREATE TABLE " + table +
@@ -435,9 +462,11 @@ void DbStorage::CreateSchema() {
         std::vector<std::string> have;
         {
             sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(m_db, "PRAGMA table_info(records)", -1, &s, nullptr);
-            while (sqlite3_step(s) == SQLITE_ROW) have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            if (sqlite3_prepare_v2(m_db, "PRAGMA table_info(records)", -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
         }
         for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
             // Appended, not "k" + number: GCC 12 warns wrongly about that form when optimising.
@@ -451,7 +480,9 @@ void DbStorage::CreateSchema() {
             {
                 Use u{s};
                 BindText(s, 1, QString::fromStdString(k));
-                if (sqlite3_step(s) == SQLITE_ROW) old = ColText(s, 0);
+                const int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) old = ColText(s, 0);
+                else if (rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
             }
             if (!exists || old != QString::fromStdString(sig)) {
                 RebuildKeys(static_cast<int>(i + 1));
@@ -510,12 +541,15 @@ void DbStorage::Run(const std::string& sql) {
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), Source);
+        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
     }
 }
 
 void DbStorage::Begin() {
-    if (m_depth == 0) m_changesAtBegin = m_changes;
+    if (m_depth == 0) {
+        m_changesAtBegin = m_changes;
+        m_verloren = false;
+    }
     if (m_depth++ == 0) {
         try {
             Run("BEGIN IMMEDIATE");
@@ -529,6 +563,11 @@ void DbStorage::Begin() {
 void DbStorage::Commit() {
     if (m_depth == 0) return;
     if (--m_depth != 0) return;
+    if (m_verloren) {
+        // SQLite ended the transaction itself: its owner learns that nothing of it was kept.
+        m_verloren = false;
+        throw TLError(StorageError, VerlorenText(), Source);
+    }
     try {
         Run("COMMIT");
     } catch (...) {
@@ -543,6 +582,7 @@ void DbStorage::Commit() {
 void DbStorage::Rollback() {
     if (m_depth == 0) return;
     m_depth = 0;
+    m_verloren = false;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Changes already reported are undone: whoever shows them reads again.
     if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
@@ -550,6 +590,11 @@ void DbStorage::Rollback() {
 
 void DbStorage::BeginSavepoint() {
     Begin();
+    if (m_verloren) {
+        // A savepoint would begin a transaction of its own, committed apart from the lost one.
+        --m_depth;
+        throw TLError(StorageError, VerlorenText(), Source);
+    }
     if (m_depth > 1) {
         try {
             Run("SAVEPOINT tl_satz");
@@ -566,10 +611,15 @@ void DbStorage::CommitSavepoint() {
 }
 
 void DbStorage::RollbackSavepoint() {
-    if (m_depth <= 1 || sqlite3_get_autocommit(m_db)) {
-        // Outside a caller's transaction, or SQLite has ended the transaction itself.
+    if (m_depth <= 1) {
+        // Outside a caller's transaction.
         Rollback();
-        m_depth = 0;
+        return;
+    }
+    if (sqlite3_get_autocommit(m_db)) {
+        // SQLite has ended the caller's transaction itself.
+        --m_depth;
+        Verlieren();
         return;
     }
     sqlite3_exec(m_db, "ROLLBACK TO tl_satz", nullptr, nullptr, nullptr);
@@ -604,16 +654,31 @@ void DbStorage::WriteOne(F&& f) {
         }
         return;
     }
+    if (m_verloren) throw TLError(StorageError, VerlorenText(), Source);
     // SQLite undoes a failed statement by itself and the transaction goes on, unless it ended
     // the transaction altogether.
     try {
         f();
     } catch (...) {
-        // Ended by SQLite: the storage leaves the transaction too, and reports the records it
-        // had already reported as saved.
-        if (sqlite3_get_autocommit(m_db)) Rollback();
+        if (sqlite3_get_autocommit(m_db)) Verlieren();
         throw;
     }
+}
+
+void DbStorage::Verlieren() {
+    if (m_verloren) return;
+    // The owner's transaction stays open in name until its commit, which raises; no write in
+    // between may run on its own outside it.
+    m_verloren = true;
+    m_verlorenGrund = Ursache(m_db);
+    // The records already reported as saved are gone: whoever shows them reads again.
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+QString DbStorage::VerlorenText() const {
+    return QStringLiteral("Die Datenbank \"%1\" hat die Transaktion nach einem Fehler selbst abgebrochen, ihre Änderungen "
+                          "wurden nicht gespeichert: %2")
+        .arg(QFileInfo(m_folder).completeBaseName(), m_verlorenGrund);
 }
 
 // ---------------------------------------------------------------- records
@@ -739,10 +804,12 @@ long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
         sqlite3_stmt* s = Stmt(m_sqlSeek[0]);
         Use u{s};
         sqlite3_bind_int64(s, 1, ok ? n : 0);
-        if (sqlite3_step(s) == SQLITE_ROW) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
             ReadRow(s, 2, r);
             return r.Nr;
         }
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
         const long last = Anzahl();
         return last > 0 && Load(last, r) ? last : 0;
     }
@@ -771,7 +838,9 @@ long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
     long nr = 0;
     {
         Use u{l};
-        if (sqlite3_step(l) == SQLITE_ROW) nr = static_cast<long>(sqlite3_column_int64(l, 0));
+        const int rc = sqlite3_step(l);
+        if (rc == SQLITE_ROW) nr = static_cast<long>(sqlite3_column_int64(l, 0));
+        else if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
     }
     return nr > 0 && Load(nr, r) ? nr : 0;
 }
@@ -921,7 +990,9 @@ void DbStorage::SampleKeys(int ix, int count, QStringList& keys, std::vector<lon
             const long nr = 1 + static_cast<long>((static_cast<double>(i) + 0.5) * static_cast<double>(n) / count);
             Use u{q};
             sqlite3_bind_int64(q, 1, std::min(nr, n));
-            if (sqlite3_step(q) == SQLITE_ROW) sample.emplace_back(ColText(q, 0), std::min(nr, n));
+            const int rc = sqlite3_step(q);
+            if (rc == SQLITE_ROW) sample.emplace_back(ColText(q, 0), std::min(nr, n));
+            else if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
         }
     } catch (...) {
         if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -954,7 +1025,9 @@ long DbStorage::CountBefore(int ix, long nr, QString& key) {
         sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : k) + " FROM records WHERE nr = ?1");
         Use u{q};
         sqlite3_bind_int64(q, 1, nr);
-        if (sqlite3_step(q) != SQLITE_ROW) return -1;
+        const int rc = sqlite3_step(q);
+        if (rc == SQLITE_DONE) return -1;
+        if (rc != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
         key = ColText(q, 0);
     }
     sqlite3_stmt* s = ix == 0 ? Stmt("SELECT count(*) FROM records WHERE ?1 IS NOT NULL AND nr < ?2")
@@ -980,40 +1053,41 @@ std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
     }
     Use u{s};
     sqlite3_bind_int(s, 2, limit);
-    while (sqlite3_step(s) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
     return out;
 }
 
 void DbStorage::RebuildKeys(int ix) {
     const std::string k = "k" + std::to_string(ix);
-    sqlite3_stmt* r = nullptr;
+    struct Fertig {
+        sqlite3_stmt* s = nullptr;
+        ~Fertig() { sqlite3_finalize(s); }
+    } r, w;
     const std::string q = "SELECT nr" + [&] {
         std::string l;
         for (int f : m_indexFields[ix - 1]) l += ", f" + std::to_string(f);
         return l;
     }() + " FROM records";
-    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r, nullptr) != SQLITE_OK) Fail(QStringLiteral("Reorganisation"));
-    sqlite3_stmt* w = nullptr;
+    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     const std::string u = "UPDATE records SET " + k + " = ?1 WHERE nr = ?2";
-    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(r);
-        Fail(QStringLiteral("Reorganisation"));
-    }
+    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     std::vector<std::pair<long, QString>> keys;
     const int parts = static_cast<int>(m_indexFields[ix - 1].size());
-    while (sqlite3_step(r) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(r.s)) == SQLITE_ROW) {
         QStringList values;
-        for (int j = 0; j < parts; ++j) values << ColText(r, j + 1);
-        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
+        for (int j = 0; j < parts; ++j) values << ColText(r.s, j + 1);
+        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r.s, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
     }
-    sqlite3_finalize(r);
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
     for (const auto& [nr, key] : keys) {
-        BindText(w, 1, key);
-        sqlite3_bind_int64(w, 2, nr);
-        sqlite3_step(w);
-        sqlite3_reset(w);
+        BindText(w.s, 1, key);
+        sqlite3_bind_int64(w.s, 2, nr);
+        if (sqlite3_step(w.s) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
+        sqlite3_reset(w.s);
     }
-    sqlite3_finalize(w);
 }
 
 // ---------------------------------------------------------------- chains
@@ -1042,11 +1116,13 @@ QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
     sqlite3_stmt* s = Stmt("SELECT id" + cols + " FROM " + ChainTable(feld) + " WHERE satz = ?1 ORDER BY pos, id");
     Use u{s};
     sqlite3_bind_int64(s, 1, satz);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         QStringList values;
         for (int i = 1; i <= n; ++i) values << ColText(s, i);
         rows.append({static_cast<long>(sqlite3_column_int64(s, 0)), values});
     }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen einer Kette"));
     return rows;
 }
 
@@ -1055,7 +1131,8 @@ long DbStorage::ChainCount(int feld, long satz) {
     sqlite3_stmt* s = Stmt("SELECT count(*) FROM " + ChainTable(feld) + " WHERE satz = ?1");
     Use u{s};
     sqlite3_bind_int64(s, 1, satz);
-    return sqlite3_step(s) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(s, 0)) : 0;
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen einer Kette"));
+    return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
 long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
@@ -1112,7 +1189,9 @@ QList<QPair<QString, QString>> DbStorage::Extras(long satz) {
     sqlite3_stmt* s = Stmt("SELECT name, wert FROM zusatz WHERE satz = ?1 ORDER BY pos");
     Use u{s};
     sqlite3_bind_int64(s, 1, satz);
-    while (sqlite3_step(s) == SQLITE_ROW) out.append({ColText(s, 0), ColText(s, 1)});
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.append({ColText(s, 0), ColText(s, 1)});
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen der Zusatzfelder"));
     return out;
 }
 
@@ -1141,7 +1220,9 @@ QStringList DbStorage::ExtraNames() {
     QStringList out;
     sqlite3_stmt* s = Stmt("SELECT name FROM zusatz GROUP BY name ORDER BY min(rowid)");
     Use u{s};
-    while (sqlite3_step(s) == SQLITE_ROW) out << ColText(s, 0);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out << ColText(s, 0);
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen der Zusatzfelder"));
     return out;
 }
 
@@ -1163,10 +1244,15 @@ bool DbStorage::Alone() {
     return true;
 }
 
-bool DbStorage::Entfernen() {
+bool DbStorage::Entfernen(QString* grund) {
+    if (grund) grund->clear();
+    if (!m_writable) {
+        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+        return false;
+    }
     // Closing the gaps renumbers records: not while this process holds an edit lock, whose
     // record would afterwards be saved into another one.
-    if (!m_writable || m_depth > 0 || !m_recordLocks.empty() || !LockByte(0, F_WRLCK)) return false;
+    if (m_depth > 0 || !m_recordLocks.empty() || !LockByte(0, F_WRLCK)) return false;
     bool ok = true;
     std::vector<long> entfernt;
     try {
@@ -1174,7 +1260,9 @@ bool DbStorage::Entfernen() {
             {
                 sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
                 Use u{q};
-                while (sqlite3_step(q) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
+                int rc;
+                while ((rc = sqlite3_step(q)) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
+                if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Entfernen"));
             }
             Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
@@ -1196,8 +1284,9 @@ bool DbStorage::Entfernen() {
                 if (IsChainField(f)) renumber(ChainTable(f), "satz");
             Exec("DROP TABLE temp.nummern");
         });
-    } catch (const TLError&) {
+    } catch (const TLError& e) {
         ok = false;
+        if (grund) *grund = e.Description;
     }
     LockByte(0, F_RDLCK);
     if (ok) {
@@ -1216,19 +1305,28 @@ long DbStorage::NummerNachEntfernen(long alt) const {
     return alt - static_cast<long>(at - m_entfernt.begin());
 }
 
-bool DbStorage::Reorganisieren(int ix) {
-    if (!m_writable || m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
+bool DbStorage::Reorganisieren(int ix, QString* grund) {
+    if (grund) grund->clear();
+    if (!m_writable) {
+        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+        return false;
+    }
+    if (m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
     bool ok = true;
     try {
         Write([&] {
             for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
                 if (ix < 0 || ix == i) {
+                    // The index goes first: a damaged one would refuse the keys' updates.
+                    const std::string n = std::to_string(i);
+                    Exec(("DROP INDEX IF EXISTS ix" + n).c_str());
                     RebuildKeys(i);
-                    Exec(("REINDEX ix" + std::to_string(i)).c_str());
+                    Exec(("CREATE INDEX ix" + n + " ON records(k" + n + ", nr)").c_str());
                 }
         });
-    } catch (const TLError&) {
+    } catch (const TLError& e) {
         ok = false;
+        if (grund) *grund = e.Description;
     }
     LockByte(0, F_RDLCK);
     // Keys built anew may order the records differently.

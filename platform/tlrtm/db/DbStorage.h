@@ -142,10 +142,15 @@ public:
 
     // ---- transactions (nesting counts; a rollback ends the outermost one)
     void Begin();
-    // A commit that fails throws and leaves the outermost transaction rolled back.
+    // A commit that fails throws and leaves the outermost transaction rolled back. When SQLite
+    // ended the transaction itself after a failed write (a full disk, an I/O error), the
+    // transaction is lost: every write until the outermost Commit or Rollback throws, and that
+    // Commit throws as well, since nothing of the transaction was kept.
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // The open transaction was ended by SQLite and keeps nothing.
+    bool TransactionLost() const { return m_verloren; }
     // A unit of writes (a record, a chain): Begin, and inside an open transaction a savepoint, so that
     // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
     // ends like Rollback.
@@ -170,12 +175,13 @@ public:
     QStringList ExtraNames();
 
     // ---- maintenance (false while another process has the database open; Entfernen also
-    // while this process holds a record lock)
-    bool Entfernen();
+    // while this process holds a record lock). When another cause made it fail (a full disk,
+    // a read-only file), grund receives it; it stays empty when the database was in use.
+    bool Entfernen(QString* grund = nullptr);
     // The number that record alt carries after the last Entfernen of this process; 0 when that
     // purge removed it.
     long NummerNachEntfernen(long alt) const;
-    bool Reorganisieren(int ix);  // -1 = all
+    bool Reorganisieren(int ix, QString* grund = nullptr);  // -1 = all
     bool MemoKettenPacken();
     // True when no other process has the database open.
     bool Alone();
@@ -212,6 +218,9 @@ private:
     // Another connection holds the write lock (or the table) longer than the busy time-out.
     bool IsBusy() const;
     [[noreturn]] void Busy() const;
+    // SQLite ended the open transaction itself: marks it lost (see Commit).
+    void Verlieren();
+    QString VerlorenText() const;
     bool JournalIsWal();
     std::vector<std::string> Columns(const std::string& table);
     std::string KeySignature(std::size_t ix) const;
@@ -238,6 +247,8 @@ private:
     std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
     int m_depth = 0;
+    bool m_verloren = false;
+    QString m_verlorenGrund;
     bool m_writable = true;
     bool m_schemaPending = false;
     int m_lockFd = -1;

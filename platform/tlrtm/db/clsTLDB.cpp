@@ -188,16 +188,24 @@ bool clsTLDB::Reaktivieren(long n) {
     return true;
 }
 
-bool clsTLDB::Entfernen() {
-    if (!m_store || ReadOnly()) return false;
-    const bool ok = m_store->Entfernen();
+bool clsTLDB::Entfernen(QString* grund) {
+    if (grund) grund->clear();
+    if (!m_store || ReadOnly()) {
+        if (grund && m_store) *grund = QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet.");
+        return false;
+    }
+    const bool ok = m_store->Entfernen(grund);
     if (ok) Leeren();
     return ok;
 }
 
-bool clsTLDB::Reorganisieren(long index) {
-    if (!m_store || ReadOnly()) return false;
-    return m_store->Reorganisieren(static_cast<int>(index));
+bool clsTLDB::Reorganisieren(long index, QString* grund) {
+    if (grund) grund->clear();
+    if (!m_store || ReadOnly()) {
+        if (grund && m_store) *grund = QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet.");
+        return false;
+    }
+    return m_store->Reorganisieren(static_cast<int>(index), grund);
 }
 
 bool clsTLDB::MemoKettenPacken() { return m_store && !ReadOnly() && m_store->MemoKettenPacken(); }

@@ -75,10 +75,11 @@ public:
     bool Loeschen(long n);
     bool Reaktivieren(long n);
     // Removes flagged records for good and closes the gaps; false while another process has the
-    // database open.
-    bool Entfernen();
-    // Rebuilds index (-1 all); false while another process has the database open.
-    bool Reorganisieren(long index = -1);
+    // database open, and false with grund set when something else stopped it (a full disk).
+    bool Entfernen(QString* grund = nullptr);
+    // Rebuilds index (-1 all); false while another process has the database open, and false
+    // with grund set when something else stopped it.
+    bool Reorganisieren(long index = -1, QString* grund = nullptr);
     bool MemoKettenPacken();
 
     // Display layout file (".viw") from the database folder: one width per field.

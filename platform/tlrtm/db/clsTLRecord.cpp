@@ -214,9 +214,11 @@ void clsTLRecord::Freigeben() {
 
 void clsTLRecord::LoadExtras() const {
     if (m_extrasLoaded) return;
-    m_extrasLoaded = true;
+    // Loaded only when the read ends well: a list cut short by an error would be stored as the
+    // whole, deleting the fields not read.
     if (m_row.Nr > 0 && !m_chainFeld) m_extras = m_db->Storage().Extras(m_row.Nr);
     m_extrasOrig = m_extras;
+    m_extrasLoaded = true;
 }
 
 QList<QPair<QString, QString>>& clsTLRecord::Zusatzfelder() {

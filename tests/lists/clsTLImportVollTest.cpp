@@ -1,0 +1,146 @@
+// The import into a database on a disk that fills up: page 3 counts only the records the
+// database holds afterwards, says how many were not stored, and the wizard goes on working.
+#include "TestEnv.h"
+#include "KleinerDatentraeger.h"
+#include "core/Fehlerwacht.h"
+#include "databases/DatenbankenTestSupport.h"
+#include "lists/clsTLImport.h"
+#include "platform/ScriptedDialogDriver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+long SaetzeImFile(const QString& dbd) {
+    sqlite3* h = nullptr;
+    long n = -1;
+    if (sqlite3_open(QFile::encodeName(dbd + "/Daten.sqlite").constData(), &h) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM records NOT INDEXED", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            n = static_cast<long>(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return n;
+}
+
+QString Csv(const QString& folder, int zeilen) {
+    QFile csv(folder + "/Liste.csv");
+    EXPECT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Name;Nummer\r\n");
+    const QByteArray lang(60, 'x');
+    for (int i = 1; i <= zeilen; ++i) csv.write("Satz " + QByteArray::number(i) + lang + ";" + QByteArray::number(i) + "\r\n");
+    return csv.fileName();
+}
+
+struct Import {
+    clsTLDBPtr ziel;
+    QPointer<frmTLAssistent> w;
+    // Pages 1 and 2 of an import of csv into db.
+    Import(const QString& db, const QString& csv) {
+        ziel = DatenbankenTest::Open(db);
+        TestEnv::Dialogs() << 1;  // CSV-Datei
+        w = clsTLImport::Starten(ziel);
+        if (!w) return;
+        TestEnv::Dialogs() << csv;
+        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+        TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+        w->MainButton(1)->click();
+    }
+    // A small page cache makes SQLite write the transaction into the journal long before its
+    // commit, as the normal cache does on a large import.
+    void KleinerCache() {
+        ASSERT_EQ(sqlite3_exec(ziel->Storage().Handle(), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~Import() {
+        if (w) w->Schliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ziel.reset();
+        DbStorage::CloseAll();
+    }
+};
+
+long ZahlIn(const QString& text) {
+    static const QRegularExpression zahl(QStringLiteral("\\d+"));
+    return zahl.match(text).captured().toLong();
+}
+
+TEST(clsTLImportVoll, ADiskThatFillsMidImportEndsWithPage3CountingWhatTheDatabaseHolds) {
+    // The user leaves the error, or frees room and repeats the record.
+    constexpr int kZeilen = 20000;
+    for (const bool wiederholen : {false, true}) {
+        SCOPED_TRACE(wiederholen ? "retry" : "leave");
+        KleinerDatentraeger platte(QStringLiteral("import-voll"), 8192);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString db = DatenbankenTest::MakeDb(platte.Ordner(), "Ziel", {"Name", "Nummer"});
+        const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-voll-quelle")), kZeilen);
+        Import im(db, csv);
+        ASSERT_TRUE(im.w);
+        ASSERT_EQ(im.w->PageNr(), 2);
+        im.KleinerCache();
+        platte.FuellenBisAuf(600 * 1024);
+
+        QString gemeldet;
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+            gemeldet = Fehlerwacht::Instance().ErrDescription();
+            if (wiederholen) platte.Freimachen();
+            Fehlerwacht::Instance().cmdContinue_Click(wiederholen ? ecRetry : ecExit);
+        });
+        im.w->MainButton(1)->click();
+        ASSERT_TRUE(im.w);
+        ASSERT_EQ(im.w->PageNr(), 3);
+        EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        platte.Freimachen();
+        const long imFile = SaetzeImFile(db + ".DBD");
+        EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(imFile));
+        // The records of the lost transaction are told; with the retry the rest came in.
+        const long verloren = ZahlIn(im.w->Data(2)->Caption);
+        EXPECT_TRUE(im.w->Data(2)->Caption.contains(QStringLiteral("nicht gespeichert"))) << im.w->Data(2)->Caption.toStdString();
+        EXPECT_GT(verloren, 0);
+        if (wiederholen) EXPECT_EQ(imFile + verloren, kZeilen);
+        else EXPECT_EQ(imFile, 0);
+        // The wizard goes on working: its close button ends it.
+        ASSERT_TRUE(im.w->MainButton(1)->isEnabled());
+        im.w->MainButton(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(im.w);
+        TestEnv::Dialogs().Clear();
+    }
+}
+
+TEST(clsTLImportVoll, AFinalCommitTheFullDiskRefusesIsReportedAndThePageCountsNone) {
+    KleinerDatentraeger platte(QStringLiteral("import-commit"), 2048);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const QString db = DatenbankenTest::MakeDb(platte.Ordner(), "Ziel", {"Name", "Nummer"});
+    const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-commit-quelle")), 3000);
+    Import im(db, csv);
+    ASSERT_TRUE(im.w);
+    ASSERT_EQ(im.w->PageNr(), 2);
+    platte.Fuellen();
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
+        gemeldet = Fehlerwacht::Instance().ErrDescription();
+        Fehlerwacht::Instance().cmdContinue_Click(ecExit);
+    });
+    im.w->MainButton(1)->click();
+    ASSERT_TRUE(im.w);
+    ASSERT_EQ(im.w->PageNr(), 3);
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
+    platte.Freimachen();
+    EXPECT_EQ(SaetzeImFile(db + ".DBD"), 0);
+    EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden 0 Datensätze angelegt."));
+    EXPECT_EQ(im.w->Data(2)->Caption, QStringLiteral("3000 Datensätze wurden nicht gespeichert."));
+    EXPECT_TRUE(im.w->MainButton(1)->isEnabled());
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    TestEnv::Dialogs().Clear();
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// A disk that fills up in the middle of a long transaction: SQLite ends the transaction by
+// itself. The owner's commit raises, the file holds nothing of the transaction, and no write
+// made after the loss reaches the file on its own.
+#include "DbTestSupport.h"
+#include "KleinerDatentraeger.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The number of records in the database's SQLite file, read through a connection of its own.
+long SaetzeImFile(const QString& path) {
+    sqlite3* h = nullptr;
+    long n = -1;
+    if (sqlite3_open(QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM records NOT INDEXED", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            n = static_cast<long>(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
+    if (n < 0) ADD_FAILURE() << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    return n;
+}
+
+QStringList Definition() {
+    return {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,60,1,\"&Name\""), QStringLiteral("0,2,1,60,1,\"&Ort\""),
+            QStringLiteral("1, 2147483647, 1"), QStringLiteral("1, 0, 0")};
+}
+
+// A small page cache makes SQLite write the transaction's pages into the journal long before
+// its commit, as it does with the normal cache on a large import.
+void KleinerCache(const clsTLDBPtr& db) {
+    ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+TEST(DbVerloren, ADiskFullInTheMiddleOfATransactionMakesItsCommitRaiseAndKeepsNothingOfIt) {
+    KleinerDatentraeger platte(QStringLiteral("verloren"), 768);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const QString path = DbTest::MakeDb(QStringLiteral("Voll"), Definition(), QStringLiteral("verloren"));
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    DbTest::Add(db, {QStringLiteral("Vorher"), QStringLiteral("Ort")});
+    KleinerCache(db);
+
+    db->BeginTrans();
+    long gespeichert = 0;
+    bool fehler = false;
+    const QString lang(50, u'x');
+    for (long i = 0; i < 200000 && !fehler; ++i) {
+        try {
+            DbTest::Add(db, {QStringLiteral("Satz %1 ").arg(i) + lang, lang});
+            ++gespeichert;
+        } catch (const TLError&) {
+            fehler = true;
+        }
+    }
+    ASSERT_TRUE(fehler) << "the disk never filled";
+    ASSERT_GT(gespeichert, 100);
+    // Another record after the failure is refused, not stored by itself.
+    EXPECT_THROW(DbTest::Add(db, {QStringLiteral("Danach"), QString()}), TLError);
+    bool commitRaised = false;
+    try {
+        db->CommitTrans();
+    } catch (const TLError& e) {
+        commitRaised = true;
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("nicht gespeichert"))) << e.Description.toStdString();
+    }
+    EXPECT_TRUE(commitRaised);
+    platte.Freimachen();
+    EXPECT_EQ(SaetzeImFile(path), 1);
+    EXPECT_EQ(db->Anzahl(), 1);
+
+    // The database goes on working: a new transaction stores its records.
+    db->BeginTrans();
+    DbTest::Add(db, {QStringLiteral("Neu"), QString()});
+    db->CommitTrans();
+    EXPECT_EQ(SaetzeImFile(path), 2);
+}
+
+}  // namespace
