@@ -66,16 +66,18 @@ bool IstTausenderform(const QString& text) {
 }
 }  // namespace
 
-Feldform Feldform::VonFeld(const TLIO& io) {
+Feldform Feldform::VonFeld(const TLIO& io) { return VonDefinition(io.Typ, io.Flags, io.Laenge); }
+
+Feldform Feldform::VonDefinition(long typ, long flags, long laenge) {
     Feldform f;
-    const bool sonder = io.Typ >= 254;
-    f.typ = sonder ? 0 : int(io.Typ & 7);
-    f.subType = (!sonder && (io.Typ & 0x20)) ? 1 : 0;
-    f.decimals = int(io.Flags & 7);
-    f.laenge = io.Laenge > 0 ? int(io.Laenge) : 0;
+    const bool sonder = typ >= 254;
+    f.typ = sonder ? 0 : int(typ & 7);
+    f.subType = (!sonder && (typ & 0x20)) ? 1 : 0;
+    f.decimals = int(flags & 7);
+    f.laenge = laenge > 0 ? int(laenge) : 0;
     // Text kinds with a value in the low flag bits (the bank field) take capitals; rich text
     // is no entry text.
-    f.grossschrift = !sonder && !(io.Typ & 0x100) && f.typ < 4 && (io.Flags & 7) > 0;
+    f.grossschrift = !sonder && !(typ & 0x100) && f.typ < 4 && (flags & 7) > 0;
     return f;
 }
 

@@ -35,6 +35,8 @@ struct Feldform {
     bool grossschrift = false;
 
     static Feldform VonFeld(const TLIO& io);
+    // The same from the definition's numbers: Typ, Flags and Laenge.
+    static Feldform VonDefinition(long typ, long flags, long laenge);
 
     bool IstDatum() const { return typ == 7 && subType != 1; }
     bool IstZeit() const { return typ == 7 && subType == 1; }
