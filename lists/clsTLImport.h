@@ -59,8 +59,9 @@ private:
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
-    // The value as target field feld stores it.
-    QString Zielform(long feld, const QString& wert) const;
+    // The value as target field feld stores it; false when a number cannot be read, with the
+    // reason in fehler.
+    bool Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const;
     // Begins the import's transaction; false when the user left after the database was busy.
     bool TransaktionBeginnen();
     void QuelleSchliessen();
@@ -85,4 +86,6 @@ private:
     bool m_automatisch = false;
     long m_count = 0;
     long m_geloescht = 0;
+    // Rows left out because a number could not be read: field caption and value.
+    QStringList m_abgelehnt;
 };
