@@ -7,6 +7,7 @@
 #include "letter/frmDruckDialog.h"
 #include "platform/controls/TLText.h"
 #include "platform/DialogDriver.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
@@ -184,7 +185,8 @@ void TLDatenbanken::mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zu
                      const long rand = ListenLayout::RechterRand(z.Start, breite < 0 ? f.Laenge : breite, mSchriftStil);
                      d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
                  } else if (ListenLayout::IstDatum(f)) {
-                     d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), Dates().ToDisplay(text), true);
+                     d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil),
+                                 Feldform::VonDefinition(f.Typ, f.Flags, f.Laenge).Anzeige(text), true);
                  } else {
                      const QString zelle = breite < 0 ? text : ListenLayout::Zuschneiden(text, breite, false);
                      d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), zelle, true);
@@ -247,14 +249,17 @@ void TLDatenbanken::ListenZeileSelektiert(std::vector<QString>& Satz) {
         if (ListenLayout::IstBetrag(f.Typ)) {
             // The amount in the amount format, printed whole and kept in the row; the total
             // adds exactly the amount printed.
-            const QString betrag = Dezimal::AusText(wert).Text(2, true);
+            // An amount an older import stored in German form ("1.500") is read as it was meant.
+            const QString betrag =
+                Dezimal::AusText(Feldform::VonDefinition(f.Typ, f.Flags, f.Laenge).Speicherwert(wert)).Text(2, true);
             if (stelle < Satz.size()) Satz[stelle] = betrag;
             const long rand =
                 ListenLayout::RechterRand(z.Start, breite < 0 ? ListenSpaltenBreite(z.Feld - 1) : breite, mSchriftStil);
             d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
             mSpaltenSummen[static_cast<size_t>(z.Feld)] += Dezimal::AusText(betrag);
         } else if (ListenLayout::IstDatum(f)) {
-            d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), Dates().ToDisplay(wert), true);
+            d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil),
+                        Feldform::VonDefinition(f.Typ, f.Flags, f.Laenge).Anzeige(wert), true);
         } else {
             const QString zelle = breite < 0 ? wert : ListenLayout::Zuschneiden(wert, breite, false);
             d.PrintText(mDruckZeile, z.Start, static_cast<int>(mSchriftStil), zelle, true);

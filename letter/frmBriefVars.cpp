@@ -2,6 +2,7 @@
 
 #include "core/StepRunner.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
 #include <QDate>
@@ -87,7 +88,7 @@ QString RecordField(const clsTLRecordPtr& r, const QString& part) {
         if (io->Flags != 0)
             text.replace(QLatin1Char('.'), QLatin1Char(':'));
         else
-            text = Dates().ToDisplay(text);
+            text = Feldform::VonFeld(*io).Anzeige(text);
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
 #include "platform/DialogDriver.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -324,14 +325,32 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
-QString clsTLImport::Zielform(long feld, const QString& wert) const {
+bool clsTLImport::Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const {
     // A date lands in the stored form with its full year ("15.03.1945" and "1945-03-15" both
-    // store "15031945"); a text that is no date, and every other kind, is taken as it comes.
+    // store "15031945"); a text that is no date is taken as it comes. A number from a file is
+    // read the German way into the stored form ("1.234,56" stores "1234.56") or refused; from a
+    // database it is stored there already (older German forms are read as meant).
+    stored = wert;
+    fehler.clear();
     const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
     const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
-    if (!io || io->Typ >= 254 || (io->Typ & 7) != 7 || (io->Typ & 0x20)) return wert;
-    const QString stored = Dates().ToStorage(wert);
-    return stored.isEmpty() ? wert : stored;
+    if (!io || io->Typ >= 254) return true;
+    const Feldform form = Feldform::VonFeld(*io);
+    if (form.IstDatum()) {
+        const QString datum = Dates().ToStorage(wert);
+        if (!datum.isEmpty()) stored = datum;
+        return true;
+    }
+    if (form.typ != 4 && form.typ != 5) return true;
+    if (m_quelle == 2) {
+        stored = form.Speicherwert(wert);
+        return true;
+    }
+    QString message;
+    if (form.Speichern(wert, stored, message)) return true;
+    stored = wert;
+    fehler = Common().StripAccel(io->Caption).trimmed() + QStringLiteral(": \"") + wert + QStringLiteral("\" – ") + message;
+    return false;
 }
 
 bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
@@ -348,7 +367,14 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
                     return false;
                 }
             }
-            rec->SetFeld(m_zielNr.value(p - 1), Zielform(m_zielNr.value(p - 1), werte.value(k)));
+            QString stored, fehler;
+            if (!Zielform(m_zielNr.value(p - 1), werte.value(k), stored, fehler)) {
+                // The row is left out whole: the record is not added when it is released.
+                m_abgelehnt << fehler;
+                rec->Zuruecksetzen(true);
+                return true;
+            }
+            rec->SetFeld(m_zielNr.value(p - 1), stored);
         }
         if (!rec) return true;
         try {
@@ -405,6 +431,7 @@ void clsTLImport::DateninDBImportieren() {
     m_offen = 0;
     m_verloren = 0;
     m_geloescht = 0;
+    m_abgelehnt.clear();
     bool voll = false;
     if (!TransaktionBeginnen()) return;
     // An error outside the store of one record (a source that cannot be read further, the
@@ -454,6 +481,14 @@ void clsTLImport::DateninDBImportieren() {
                                                              cbExit | cbEnd);
         Err().Clear();
         if (answer == ecEnd) EndProgram();
+    }
+    if (!m_abgelehnt.isEmpty()) {
+        constexpr qsizetype kGezeigt = 10;
+        QString text = QStringLiteral("%1 Zeile(n) wurden nicht übernommen, weil eine Zahl darin nicht gelesen werden kann:\r\n\r\n")
+                           .arg(m_abgelehnt.size()) +
+                       m_abgelehnt.mid(0, kGezeigt).join(QStringLiteral("\r\n"));
+        if (m_abgelehnt.size() > kGezeigt) text += QStringLiteral("\r\n…");
+        Common().MsgBox(text, 48, QStringLiteral("Import"));
     }
     if (voll)
         Common().MsgBox(m_ziel->ReadOnly()

@@ -59,12 +59,13 @@ private:
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);
-    // The value as target field feld stores it.
-    QString Zielform(long feld, const QString& wert) const;
     // Commits the import's transaction and counts its records as created; when the commit
     // fails (SQLite may have ended the transaction itself) they are counted as not stored and
     // the error is thrown on.
     void TransaktionSpeichern();
+    // The value as target field feld stores it; false when a number cannot be read, with the
+    // reason in fehler.
+    bool Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const;
     // Begins the import's transaction; false when the user left after the database was busy.
     bool TransaktionBeginnen();
     void QuelleSchliessen();
@@ -91,4 +92,6 @@ private:
     long m_offen = 0;     // records stored in the open transaction, not committed yet
     long m_verloren = 0;  // records stored that a failed commit lost
     long m_geloescht = 0;
+    // Rows left out because a number could not be read: field caption and value.
+    QStringList m_abgelehnt;
 };

@@ -8,6 +8,7 @@
 #include "masks/MaskPrint.h"
 #include "masks/frmIOM.h"
 #include "platform/Units.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -231,7 +232,7 @@ void IOM::DruckenNeu(bool preview) {
                      case PrintKind::Date: {
                          const QString v = stored();
                          if (v.isEmpty()) break;
-                         job->PrintText(RowMM(double(zeile)), double(L + 6), 2, io.Flags == 2 ? v : Dates().ToDisplay(v), true);
+                         job->PrintText(RowMM(double(zeile)), double(L + 6), 2, io.Flags == 2 ? v : Feldform::VonFeld(io).Anzeige(v), true);
                          break;
                      }
                      case PrintKind::Check: {

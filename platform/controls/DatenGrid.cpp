@@ -3,6 +3,7 @@
 #include "platform/Units.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/controls/DatenGridWindow.h"
+#include "platform/controls/FeldDelegate.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -38,6 +39,13 @@ DatenGrid::DatenGrid(QWidget* parent)
     layout->addWidget(m_view);
     layout->addWidget(m_vbar);
     m_view->setModel(m_window);
+    // The cell editor takes the length and case rule of its column's field.
+    m_view->setItemDelegate(new FeldDelegate(
+        [this](int column) {
+            const QList<TLIOPtr>& cols = m_model->Columns();
+            return column >= 0 && column < cols.size() && cols.at(column) ? Feldform::VonFeld(*cols.at(column)) : Feldform{};
+        },
+        m_view));
     // The view shows the window's rows only; the grid's scroll bar stands for the whole table and
     // the grid brings the current row into sight itself.
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,6 @@
 #include "platform/controls/DatenGridModel.h"
 
-#include "platform/tlrtm/Speicherform.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -427,12 +427,9 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
         }
         text = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")))).left(200);
     }
-    // A decimal is edited with the decimal comma it is typed with: a stored point would be read
-    // back as a thousands point.
-    if (role == Qt::EditRole && f->Typ < 254 && (f->Typ & 7) == 5 && (f->Flags & 7) > 0) {
-        const qsizetype dot = text.indexOf(QLatin1Char('.'));
-        if (dot >= 0) text.replace(dot, 1, Env().DecimalSep());
-    }
+    // Shown and edited in the field's display form: a date as dd.mm.yyyy, a decimal with the
+    // decimal comma it is typed with (a stored point would be read back as a thousands point).
+    if (!f->IstMemo()) text = Feldform::VonFeld(*f).Anzeige(text);
     return text;
 }
 
@@ -468,7 +465,7 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
     // (dates with the full year, German numbers with "." as decimal point) or refused.
     if (value.toString() == rec->Feld(feld) || value == data(index, Qt::EditRole)) return true;
     QString stored, message;
-    if (!Speicherform::AusEingabe(Speicherform::VonFeld(col), value.toString(), stored, message)) {
+    if (!Feldform::VonFeld(col).Speichern(value.toString(), stored, message)) {
         Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
         return false;
     }

@@ -5,7 +5,7 @@
 #include "platform/controls/DropArgs.h"
 #include "platform/controls/TypedLength.h"
 #include "platform/tlrtm/GermanNumber.h"
-#include "platform/tlrtm/Speicherform.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -48,10 +48,12 @@ TLText::TLText(QWidget* parent)
     });
     // After the length limit (connected first), so the text as it stands now.
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        // The case rule letter by letter: the text keeps its length, so the caret its place.
         const QString t = m_edit->text();
-        if (m_textSwitch && m_typ < Whole && t != t.toUpper()) {
+        const QString ruled = Form().Schreibweise(t);
+        if (ruled != t) {
             const int pos = m_edit->cursorPosition();
-            m_edit->setText(t.toUpper());
+            m_edit->setText(ruled);
             m_edit->setCursorPosition(pos);
         }
         m_edited = m_edit->text() != DisplayText(m_value);
@@ -77,22 +79,18 @@ void TLText::SetInput(const QString& text) {
 QString TLText::Value() const {
     if (!m_edited) return m_value;
     QString stored, message;
-    return Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message) ? stored : m_edit->text();
+    return Form().Speichern(m_edit->text(), stored, message) ? stored : m_edit->text();
 }
 
 bool TLText::Lesbar(QString& message) const {
     message.clear();
     QString stored;
-    return !m_edited || m_edit->isReadOnly() || Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, m_edit->text(), stored, message);
+    return !m_edited || m_edit->isReadOnly() || Form().Speichern(m_edit->text(), stored, message);
 }
 
-QString TLText::DisplayText(const QString& value) const {
-    if (m_typ != Decimal || m_decimals <= 0) return value;
-    QString shown = value;
-    const qsizetype dot = shown.indexOf(QLatin1Char('.'));
-    if (dot >= 0) shown.replace(dot, 1, Env().DecimalSep());
-    return shown;
-}
+Feldform TLText::Form() const { return {m_typ, m_subType, m_decimals, m_maxLength, m_textSwitch}; }
+
+QString TLText::DisplayText(const QString& value) const { return Form().Anzeige(value); }
 
 void TLText::SetCaption(const QString& caption) {
     m_caption = caption;
@@ -101,12 +99,7 @@ void TLText::SetCaption(const QString& caption) {
     Relayout();
 }
 
-int TLText::TypingLimit() const {
-    // A date field takes the ten characters of dd.mm.yyyy whatever its length: its stored form
-    // holds the full year, and a cut "15.03.19" would be another date.
-    if (m_typ == Date && m_subType != 1 && m_maxLength > 0) return qMax(m_maxLength, 10);
-    return m_maxLength;
-}
+int TLText::TypingLimit() const { return Form().Eingabelaenge(); }
 
 void TLText::SetTyp(int typ) {
     m_typ = typ;
@@ -291,20 +284,18 @@ bool TLText::CheckOnLeave() {
     if (t.isEmpty()) return true;
     QString message, stored;
     if (m_typ == Date || m_typ == Whole || m_typ == Decimal) {
-        if (Speicherform::AusEingabe({m_typ, m_subType, m_decimals}, t, stored, message)) {
-            if (m_typ == Date && m_subType == 1) {
-                m_edit->setText(stored);
-            } else if (m_typ == Date) {
-                // Always with the full year, so that the user sees which century was read: in a
-                // field shorter than dd.mm.yyyy as the eight digits it is stored with.
-                m_edit->setText(m_maxLength > 0 && m_maxLength < 10 ? stored : Dates().ToDisplay(stored));
+        if (Form().Speichern(t, stored, message)) {
+            if (m_typ == Date) {
+                // In the display form, a date always with the full year, so that the user sees
+                // which century was read.
+                m_edit->setText(Form().Anzeige(stored));
             } else {
                 double v = 0;
                 GermanNumber::Read(t, v);
                 if ((m_min != 0 || m_max != 0) && m_max >= m_min && (v < m_min || v > m_max))
                     message = QStringLiteral("Der Wert muss zwischen %1 und %2 liegen.").arg(m_min).arg(m_max);
-                else if (m_typ == Decimal && m_decimals > 0)
-                    m_edit->setText(QString(stored).replace(QLatin1Char('.'), Env().DecimalSep()));
+                else
+                    m_edit->setText(Form().Anzeige(stored));
             }
         }
     }

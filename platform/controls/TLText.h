@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QMimeData;
 class TypedLength;
+struct Feldform;
 
 class TLText : public QWidget {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     void SetText(const QString& text);
     // The value (default member): what the program put in while the user has not edited the
     // field; after an edit the typed text in its stored form (dates ddmmyyyy, numbers with "."
-    // as decimal point, see Speicherform), or the text as typed when it cannot be read.
+    // as decimal point, see Feldform), or the text as typed when it cannot be read.
     QString Value() const;
     void SetValue(const QString& text) { SetText(text); }
     // Text the user chose through a helper of the field (calendar, pick list): counts as typed.
@@ -68,7 +69,7 @@ public:
     // Non-empty: the entry part shows its text masked ("*" for starred fields).
     QString DisplayChar() const { return m_displayChar; }
     void SetDisplayChar(const QString& c);
-    // Text kinds: what is typed is turned into capitals.
+    // Text kinds: what is typed is turned into capitals, letter by letter ("ß" stays "ß").
     bool TextSwitch() const { return m_textSwitch; }
     void SetTextSwitch(bool on) { m_textSwitch = on; }
     // The field sizes its entry part to MaxLength characters.
@@ -131,6 +132,8 @@ private:
     bool AcceptsChar(QChar c) const;
     // Own checks and tidying when the field is left; false keeps the focus.
     bool CheckOnLeave();
+    // The field's forms of a value, from its kind, decimals, length and case rule.
+    Feldform Form() const;
     // How many characters the user may type.
     int TypingLimit() const;
     // The text shown for a value the program puts in.

@@ -274,3 +274,28 @@ TEST(TLDatenbankenListendruck, LayoutHidingEveryColumnOpensNoJob) {
 }
 
 }  // namespace
+
+namespace {
+// A date field shows what it holds: a stored date as dd.mm.yyyy, a text that is no date (an
+// import's "1945") as it is stored, not as an empty cell.
+TEST(TLDatenbankenListendruck, DateCellsShowWhatIsStored) {
+    const QList<QStringList> saetze{
+        {QStringLiteral("N01"), QStringLiteral("Ort"), QStringLiteral("1,00"), QStringLiteral("1945")},
+        {QStringLiteral("N02"), QStringLiteral("Ort"), QStringLiteral("1,00"), QStringLiteral("15031945")},
+    };
+    const QString db = MakeDb(TestEnv::Folder(QStringLiteral("datum")), QStringLiteral("Adressen"),
+                              {QStringLiteral("&Name"), QStringLiteral("Ortschaft"), QStringLiteral("Betrag"), QStringLiteral("Datum")},
+                              {{1, 0, 0}}, saetze, 2147483647, {1, 1, 5, 7});
+    Viw(db, QStringLiteral("standard.viw"), QStringLiteral("10,10,10,10"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(db));
+    ASSERT_TRUE(c);
+    DruckTest::Recorder rec;
+    TestEnv::Dialogs() << Druckdialog(0);
+    c->frmGrid_Command(3);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    const PrintPage& page = rec.Jobs().front().pages.front();
+    EXPECT_TRUE(Text(page, QStringLiteral("1945")));
+    EXPECT_TRUE(Text(page, QStringLiteral("15.03.1945")));
+    Schliesse(c);
+}
+}  // namespace

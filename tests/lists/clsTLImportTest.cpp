@@ -350,3 +350,61 @@ TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || ':' || geloescht FROM records ORDER BY nr"),
               (QStringList{"Meier:0", "Schulz:0"}));
 }
+
+// Numbers from a file are read the German way into the stored form: an amount with its two
+// places and "." as the decimal point, a whole number without decimal comma; a row whose number
+// cannot be read is left out whole and told, nothing of it stored.
+TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {
+    const QString folder = TestEnv::Folder("import-zahl");
+    TldDefinition def;
+    const std::array<std::tuple<const char*, long, long>, 3> felder{{{"&Name", 0, 1}, {"Betrag", 2, 5}, {"Anzahl", 0, 4}}};
+    for (int i = 0; i < 3; ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 20;
+        f.Flags = std::get<1>(felder[size_t(i)]);
+        f.Typ = std::get<2>(felder[size_t(i)]);
+        ControlTld::SplitItems(QString::fromUtf8(std::get<0>(felder[size_t(i)])), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = 1000;
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+    const QString csv = Datei(folder, "Daten.csv",
+                              "Name;Betrag;Anzahl\r\n"
+                              "Eins;1.234,56;5,0\r\n"
+                              "Zwei;1.500;1.000,00\r\n"
+                              "Drei;-0,01;7\r\n"
+                              "Vier;1234.5;3\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
+    Combo(w, 4)->setCurrentIndex(1);
+    Combo(w, 6)->setCurrentIndex(2);
+    Combo(w, 8)->setCurrentIndex(3);
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f2 || '|' || f3 FROM records ORDER BY nr"), QStringList() << "1234.56|5" << "1500.00|1000" << "-0.01|7")
+        << "stored";
+    EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
+                                 {"Eins", "1234.56", "5"},
+                                 {"Zwei", "1500.00", "1000"},
+                                 {"Drei", "-0.01", "7"},
+                             }));
+    const QStringList boxes = MsgBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("Betrag: \"1234.5\""))) << boxes.last().toStdString();
+}

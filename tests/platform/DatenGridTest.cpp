@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "TypeLetters.h"
 
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
@@ -477,4 +478,61 @@ TEST(DatenGridEstimate, PagingFromAnEstimatedRowReachesEveryRecordUpToTheFirst) 
     EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 30000"));
 }
 
+}  // namespace
+
+namespace {
+// The cell editor follows its field: typed into Name (length 30), no more than 30 characters
+// land; in a field with the case rule the letters become capitals where they are typed; a whole
+// number typed with a decimal comma stores none; a stored date is shown dd.mm.yyyy, a date
+// field's text that is no date as it is stored.
+TEST(DatenGridEditor, TypedCellsFollowTheFieldsLengthAndCaseRule) {
+    Units::SetFactors(15, 15);
+    auto db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Banken"),
+                                         {QStringLiteral("TL1,4"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
+                                          QStringLiteral("1,2,1,30,1,\"&Bank @@7BANK\""),
+                                          QStringLiteral("0,3,1,10,4,\"&Nummer @@7NUMMER\""),
+                                          QStringLiteral("0,4,1,8,7,\"&Datum @@7DATUM\""), QStringLiteral("1, 100, 1"),
+                                          QStringLiteral("1, 0, 0")})),
+              0);
+    {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Anna"));
+        r->SetFeld(4, QStringLiteral("1945"));
+        r->Speichern();
+    }
+    QWidget window;
+    auto* grid = new DatenGrid(&window);
+    window.resize(600, 400);
+    grid->resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    const auto type = [&](int column, const QString& text) {
+        const QModelIndex cell = v->model()->index(0, column);
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QApplication::processEvents();
+        auto* editor = v->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        TestKeys::TypeLetters(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type(0, QString(44, QLatin1Char('x')));
+    EXPECT_EQ(db->Record(1)->Feld(1), QString(30, QLatin1Char('x')));
+    type(1, QStringLiteral("Großbank"));
+    EXPECT_EQ(db->Record(1)->Feld(2), QStringLiteral("GROßBANK"));
+    type(2, QStringLiteral("1.000,00"));
+    EXPECT_EQ(db->Record(1)->Feld(3), QStringLiteral("1000"));
+    DatenGridModel* m = grid->Model();
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("1945"));
+    type(3, QStringLiteral("15.3.1945"));
+    EXPECT_EQ(db->Record(1)->Feld(4), QStringLiteral("15031945"));
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("15.03.1945"));
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
 }  // namespace

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TypeLetters.h"
 
 #include "platform/Units.h"
 #include "platform/controls.h"
@@ -106,12 +107,13 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
     EXPECT_EQ(first->Text(), QStringLiteral("01.02.2026"));
 
     // A short date field shows a typed date with its full year too, so that the century read
-    // is seen (as the eight digits it is stored with), and takes a set date whole.
+    // is seen (in its display form, though longer than the eight digits it is stored with),
+    // and takes a set date whole.
     first->SetMaxLength(8);
     first->SetText(QString());
     Type(first, QStringLiteral("24.12.26"));
     Leave();
-    EXPECT_EQ(first->Text(), QStringLiteral("24122026"));
+    EXPECT_EQ(first->Text(), QStringLiteral("24.12.2026"));
     EXPECT_EQ(first->Value(), QStringLiteral("24122026"));
     first->SetText(QStringLiteral("24.12.2026"));
     EXPECT_EQ(first->Text(), QStringLiteral("24.12.2026"));
@@ -134,7 +136,8 @@ TEST_F(TLTextTest, LeavingTidiesDatesTimesAndDecimals) {
 }
 
 // What the program puts into a field comes back exactly while the user does not edit it, even
-// when the field is visited (entered and left): no cut to the length, no reformatting.
+// when the field is visited (entered and left): no cut to the length; it is shown in its display
+// form (a stored date as dd.mm.yyyy, an amount with the decimal comma).
 TEST_F(TLTextTest, AValueTheUserDidNotEditPassesThroughAVisitUnchanged) {
     struct Fall {
         int typ, subType, decimals, maxLength;
@@ -143,11 +146,11 @@ TEST_F(TLTextTest, AValueTheUserDidNotEditPassesThroughAVisitUnchanged) {
     const QString street = QStringLiteral("Hauptstraße 123, Hinterhaus, 3. Etage"); // 38 characters
     const QString nbsp = QStringLiteral("Anna\u00A0Lena");
     for (const Fall& f : {Fall{1, 0, 0, 30, street, street}, Fall{1, 0, 0, 4, nbsp, nbsp},
-                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15.03.1945")},
                           Fall{7, 0, 0, 8, QStringLiteral("15.03.45"), QStringLiteral("15.03.45")},
                           Fall{7, 1, 2, 5, QStringLiteral("12:30"), QStringLiteral("12:30")},
                           Fall{5, 0, 2, 12, QStringLiteral("1234.5"), QStringLiteral("1234,5")},
-                          Fall{5, 0, 2, 12, QStringLiteral("0,1"), QStringLiteral("0,1")},
+                          Fall{5, 0, 2, 12, QStringLiteral("0,1"), QStringLiteral("0,10")},
                           Fall{4, 0, 0, 3, QStringLiteral("12345"), QStringLiteral("12345")}}) {
         first->SetTyp(f.typ);
         first->SetSubType(f.subType);
@@ -208,9 +211,9 @@ TEST_F(TLTextTest, TypedTextIsLimitedAndGivesItsStoredForm) {
         QString typed, shown, value;
     };
     for (const Fall& f : {Fall{1, 0, 0, 5, QStringLiteral("abcdefg"), QStringLiteral("abcde"), QStringLiteral("abcde")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15.03.1945"), QStringLiteral("15031945"), QStringLiteral("15031945")},
-                          Fall{7, 0, 0, 8, QStringLiteral("15.3.45"), QStringLiteral("15032045"), QStringLiteral("15032045")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15031945"), QStringLiteral("15.03.1945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.03.1945"), QStringLiteral("15.03.1945"), QStringLiteral("15031945")},
+                          Fall{7, 0, 0, 8, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
                           Fall{7, 0, 0, 10, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.500"), QStringLiteral("1500,00"), QStringLiteral("1500.00")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.234,56"), QStringLiteral("1234,56"), QStringLiteral("1234.56")},
@@ -388,4 +391,61 @@ TEST_F(TLTextTest, DragEventsReachTheOwnerWithEffectAndTwips) {
     EXPECT_EQ(first->Text(), QString());  // the owner decides; the field does not paste by itself
 }
 
+}  // namespace
+
+namespace {
+// The case rule as keys typed: every letter stays where it was typed, the caret after it, "ß"
+// stays "ß"; typed in the middle, the caret stays after the typed letter.
+TEST_F(TLTextTest, TheCaseRuleTurnsLettersIntoCapitalsWhereTheyAreTyped) {
+    first->SetTyp(1);
+    first->SetTextSwitch(true);
+    first->SetMaxLength(30);
+    first->SetFocus();
+    TestKeys::TypeLetters(first->Entry(), QStringLiteral("Großbank"));
+    EXPECT_EQ(first->Text(), QStringLiteral("GROßBANK"));
+    EXPECT_EQ(first->SelStart(), 8);
+    first->SetSelStart(3);
+    TestKeys::TypeLetters(first->Entry(), QStringLiteral("ßł"));
+    EXPECT_EQ(first->Text(), QStringLiteral("GROßŁßBANK"));
+    EXPECT_EQ(first->SelStart(), 5);
+    EXPECT_EQ(first->Value(), QStringLiteral("GROßŁßBANK"));
+}
+
+// A date, stored or typed, is shown as dd.mm.yyyy also in a field of the eight characters it
+// is stored with; what is no date is shown as it is stored; a stored time is not cut.
+TEST_F(TLTextTest, DatesAreShownInTheirDisplayFormWhateverTheFieldsLength) {
+    first->SetTyp(7);
+    first->SetMaxLength(8);
+    Type(first, QStringLiteral("14.03.1975"));
+    Leave();
+    EXPECT_EQ(first->Text(), QStringLiteral("14.03.1975"));
+    EXPECT_EQ(first->Value(), QStringLiteral("14031975"));
+    first->SetText(QStringLiteral("15122026"));
+    EXPECT_EQ(first->Text(), QStringLiteral("15.12.2026"));
+    EXPECT_EQ(first->Value(), QStringLiteral("15122026"));
+    first->SetText(QStringLiteral("1945"));
+    EXPECT_EQ(first->Text(), QStringLiteral("1945"));
+    EXPECT_EQ(first->Value(), QStringLiteral("1945"));
+    first->SetSubType(1);
+    first->SetMaxLength(5);
+    first->SetText(QStringLiteral("16:22:57"));
+    EXPECT_EQ(first->Text(), QStringLiteral("16:22:57"));
+}
+
+// An amount an older import stored in German form is shown read the German way, so that a
+// one-digit edit keeps its value.
+TEST_F(TLTextTest, NumbersStoredInGermanFormAreShownAsTheirValue) {
+    first->SetTyp(5);
+    first->SetDecimals(2);
+    first->SetText(QStringLiteral("1.234,56"));
+    EXPECT_EQ(first->Text(), QStringLiteral("1234,56"));
+    EXPECT_EQ(first->Value(), QStringLiteral("1.234,56"));  // untouched: as stored
+    first->SetFocus();
+    QTest::keyClick(first->Entry(), Qt::Key_End);
+    QTest::keyClick(first->Entry(), Qt::Key_Backspace);
+    QTest::keyClicks(first->Entry(), QStringLiteral("7"));
+    QString message;
+    EXPECT_TRUE(first->Lesbar(message)) << message.toStdString();
+    EXPECT_EQ(first->Value(), QStringLiteral("1234.57"));
+}
 }  // namespace

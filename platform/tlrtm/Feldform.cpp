@@ -1,0 +1,179 @@
+#include "platform/tlrtm/Feldform.h"
+
+#include "platform/tlrtm/GermanNumber.h"
+#include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/TLIO.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+// A number read by GermanNumber, rounded to places decimals half away from zero on its digits
+// as typed ("2,675" is 2.68; its double would give 2.67), with "." as the decimal point.
+QString Gerundet(const QString& typed, int places) {
+    QString t = typed.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    t.remove(QLatin1Char('.'));
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    QString whole = comma >= 0 ? t.left(comma) : t;
+    QString fraction = comma >= 0 ? t.mid(comma + 1) : QString();
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    const bool up = fraction.size() > places && fraction.at(places) >= QLatin1Char('5');
+    fraction = fraction.left(places).leftJustified(places, QLatin1Char('0'));
+    QString digits = whole + fraction;
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i) digits[i] = QLatin1Char('0');
+        if (i >= 0) digits[i] = QChar(digits.at(i).unicode() + 1);
+        else digits.prepend(QLatin1Char('1'));
+    }
+    whole = digits.left(digits.size() - places);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    QString out = (negative ? QStringLiteral("-") : QString()) + whole;
+    if (places > 0) out += QLatin1Char('.') + digits.right(places);
+    // A negative number rounded to zero is zero.
+    if (negative && out.mid(1).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty()) out.remove(0, 1);
+    return out;
+}
+
+// A whole number read by GermanNumber as its digits: thousands points and a sign "+" dropped,
+// a decimal comma with only zeros after it dropped too; leading zeros (a bank code) stay.
+QString Ganz(const QString& typed) {
+    QString t = typed.trimmed();
+    if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    t.remove(QLatin1Char('.'));
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma >= 0) t.truncate(comma);
+    if (t == QLatin1String("-") || t.isEmpty() || t == QLatin1String("-0")) return QStringLiteral("0");
+    return t;
+}
+
+// The storage form of a number field as the program writes it: an optional minus, digits, and
+// for a decimal field a "." with digits.
+bool IstSpeicherzahl(const QString& text, bool mitPunkt) {
+    static const QRegularExpression ganz(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression dezimal(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    return (mitPunkt ? dezimal : ganz).match(text).hasMatch();
+}
+
+// Points between groups of three digits only ("1.500", "1.234.567"): German thousands points.
+bool IstTausenderform(const QString& text) {
+    static const QRegularExpression gruppen(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
+    return gruppen.match(text).hasMatch();
+}
+}  // namespace
+
+Feldform Feldform::VonFeld(const TLIO& io) { return VonDefinition(io.Typ, io.Flags, io.Laenge); }
+
+Feldform Feldform::VonDefinition(long typ, long flags, long laenge) {
+    Feldform f;
+    const bool sonder = typ >= 254;
+    f.typ = sonder ? 0 : int(typ & 7);
+    f.subType = (!sonder && (typ & 0x20)) ? 1 : 0;
+    f.decimals = int(flags & 7);
+    f.laenge = laenge > 0 ? int(laenge) : 0;
+    // Text kinds with a value in the low flag bits (the bank field) take capitals; rich text
+    // is no entry text.
+    f.grossschrift = !sonder && !(typ & 0x100) && f.typ < 4 && (flags & 7) > 0;
+    return f;
+}
+
+int Feldform::Eingabelaenge() const {
+    if (IstDatum() && laenge > 0) return qMax(laenge, 10);
+    return laenge;
+}
+
+QString Feldform::Grossbuchstaben(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isSurrogate()) continue;
+        // QChar's mapping is one letter to one letter: "ß" has no single capital there and
+        // stays as it is.
+        out[i] = c.toUpper();
+    }
+    return out;
+}
+
+QString Feldform::Schreibweise(const QString& text) const { return grossschrift && IstText() ? Grossbuchstaben(text) : text; }
+
+bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& message) const {
+    message.clear();
+    const QString t = eingabe.trimmed();
+    if (t.isEmpty()) {
+        stored.clear();
+        return true;
+    }
+    if (IstZeit()) {
+        const QTime time = clsDates::ParseTime(t);
+        if (!time.isValid()) {
+            message = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein (SS:MM).");
+            return false;
+        }
+        stored = time.toString(QStringLiteral("HH:mm"));
+        return true;
+    }
+    if (IstDatum()) {
+        const QDate d = clsDates::Parse(t);
+        if (!d.isValid()) {
+            message = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
+            return false;
+        }
+        stored = d.toString(QStringLiteral("ddMMyyyy"));
+        return true;
+    }
+    if (typ == 4 || typ == 5) {
+        double v = 0;
+        if (!GermanNumber::Read(t, v)) {
+            message = GermanNumber::Message();
+            return false;
+        }
+        if (IstGanzzahl()) {
+            if (v != std::floor(v)) {
+                message = QStringLiteral("Bitte geben Sie eine ganze Zahl ein.");
+                return false;
+            }
+            stored = Ganz(t);
+            return true;
+        }
+        stored = Gerundet(t, decimals);
+        return true;
+    }
+    stored = Schreibweise(eingabe);
+    return true;
+}
+
+QString Feldform::Speicherwert(const QString& stored) const {
+    if (typ != 4 && typ != 5) return stored;
+    const QString t = stored.trimmed();
+    if (t.isEmpty()) return stored;
+    // What the program stores is taken as it is; "1.500" is a stored decimal only where the
+    // field has three places, elsewhere it was a German fifteen hundred.
+    if (IstSpeicherzahl(t, IstDezimal()) && !(IstTausenderform(t) && !(IstDezimal() && decimals == 3))) return stored;
+    double v = 0;
+    if (!GermanNumber::Read(t, v)) return stored;
+    if (IstGanzzahl()) return v == std::floor(v) ? Ganz(t) : stored;
+    return Gerundet(t, decimals);
+}
+
+QString Feldform::Anzeige(const QString& stored) const {
+    if (stored.isEmpty()) return stored;
+    if (IstDatum()) {
+        if (stored.size() != 8) return stored;
+        for (const QChar c : stored)
+            if (c < u'0' || c > u'9') return stored;
+        const QString shown = Dates().ToDisplay(stored);
+        return shown.isEmpty() ? stored : shown;
+    }
+    if (IstDezimal()) {
+        QString shown = Speicherwert(stored);
+        if (!IstSpeicherzahl(shown.trimmed(), true)) return stored;
+        const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+        if (dot >= 0) shown.replace(dot, 1, Env().DecimalSep());
+        return shown;
+    }
+    return Speicherwert(stored);
+}

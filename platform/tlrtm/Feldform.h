@@ -1,0 +1,69 @@
+#pragma once
+// The forms a value of one record field takes, built from the field's definition: what is typed
+// becomes the stored form (Speichern), the stored form becomes the shown form (Anzeige) and the
+// form the program computes and passes on with (Speicherwert). Every road into and out of a
+// record converts through here, so that a value looks and reads the same on each.
+//
+// Stored forms: dates as eight digits ddmmyyyy with the full year, times as hh:mm, decimal
+// numbers with "." as the decimal point and the field's decimal places ("1.234,5" typed with two
+// places is "1234.50"), whole numbers as their digits (leading zeros kept, no thousands points,
+// no decimal comma), texts as typed. Two-digit years follow clsDates::Parse: below 50 they are
+// 20xx, else 19xx.
+//
+// Shown forms: a stored date as dd.mm.yyyy, a decimal with the decimal comma; a number an older
+// import stored in German form ("1.234,56", "1.500") is read the German way and shown in the
+// field's form ("1234,56", "1500,00"). Whatever cannot be read is shown as it is stored ("1945"
+// in a date field), never as an empty text, and a time is never cut.
+//
+// The case rule of a text field upper-cases letter by letter: a letter whose capital is more
+// than one letter keeps its form, so "ß" stays "ß" ("Großbank" becomes "GROßBANK") and the text
+// keeps its length and the caret its place.
+#include <QString>
+
+class TLIO;
+
+struct Feldform {
+    // Typ And 7 (0 for the reserve and starred types 254 and 255).
+    int typ = 0;
+    // 1 for a time field (Typ bit &H20 on a date).
+    int subType = 0;
+    // Flags And 7: the decimal places of a number field.
+    int decimals = 0;
+    // The field's length in characters; 0 for none.
+    int laenge = 0;
+    // The case rule: what is typed is turned into capitals.
+    bool grossschrift = false;
+
+    static Feldform VonFeld(const TLIO& io);
+    // The same from the definition's numbers: Typ, Flags and Laenge.
+    static Feldform VonDefinition(long typ, long flags, long laenge);
+
+    bool IstDatum() const { return typ == 7 && subType != 1; }
+    bool IstZeit() const { return typ == 7 && subType == 1; }
+    bool IstGanzzahl() const { return typ == 4 || (typ == 5 && decimals <= 0); }
+    bool IstDezimal() const { return typ == 5 && decimals > 0; }
+    bool IstText() const { return typ < 4; }
+
+    // How many characters a user may type: the field's length; a date field takes the ten of
+    // dd.mm.yyyy whatever its length, since its stored form holds the full year.
+    int Eingabelaenge() const;
+
+    // The case rule applied to a text as it is typed (the text itself for fields without it).
+    QString Schreibweise(const QString& text) const;
+
+    // Typed -> stored. True with the stored form in stored; false with a German message in
+    // message when the text cannot be read for the field's kind (nothing is guessed). An empty
+    // or blank text stores empty.
+    bool Speichern(const QString& eingabe, QString& stored, QString& message) const;
+
+    // Stored -> shown.
+    QString Anzeige(const QString& stored) const;
+
+    // Stored -> the field's storage form: a number an older import stored in German form is
+    // read into it ("1.234,56" gives "1234.56", "5,0" in a whole-number field "5"); every other
+    // value, and whatever cannot be read, as it is stored.
+    QString Speicherwert(const QString& stored) const;
+
+    // Letter-by-letter capitals, see above.
+    static QString Grossbuchstaben(const QString& text);
+};

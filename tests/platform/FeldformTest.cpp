@@ -1,0 +1,136 @@
+// One field's forms of a value: typed -> stored with the field's case rule, stored -> shown
+// for every kind, and numbers an older import stored in German form read into the storage form.
+#include "platform/tlrtm/Feldform.h"
+#include "platform/tlrtm/db/TLIO.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr Feldform kDatum{7, 0, 0, 8, false};
+constexpr Feldform kZeit{7, 1, 2, 5, false};
+constexpr Feldform kBetrag{5, 0, 2, 12, false};
+constexpr Feldform kTausendstel{5, 0, 3, 12, false};
+constexpr Feldform kGanz{4, 0, 0, 10, false};
+constexpr Feldform kText{1, 0, 0, 60, false};
+constexpr Feldform kBank{1, 0, 1, 30, true};
+
+TEST(Feldform, TheDefinitionGivesKindLengthDecimalsAndCaseRule) {
+    struct Fall {
+        long flags, laenge, typ;
+        Feldform form;
+    } faelle[] = {
+        {1, 30, 1, {1, 0, 1, 30, true}},     // the bank field of Adressen: capitals
+        {0, 60, 1, {1, 0, 0, 60, false}},    // Name 1
+        {0, 15, 3, {3, 0, 0, 15, false}},    // telephone
+        {2, 12, 5, {5, 0, 2, 12, false}},    // an amount
+        {0, 8, 7, {7, 0, 0, 8, false}},      // a date
+        {2, 5, 39, {7, 1, 2, 5, false}},     // a time
+        {2, 40, 254, {0, 0, 2, 40, false}},  // a reserve field takes no case rule
+        {3, 77, 1 + 0x100, {0, 0, 3, 77, false}},  // rich text is no entry text: its flags are lines
+    };
+    for (const auto& f : faelle) {
+        TLIO io;
+        io.Flags = f.flags;
+        io.Laenge = f.laenge;
+        io.Typ = f.typ;
+        const Feldform g = Feldform::VonFeld(io);
+        EXPECT_EQ(g.typ, f.form.typ) << f.typ;
+        EXPECT_EQ(g.subType, f.form.subType) << f.typ;
+        EXPECT_EQ(g.decimals, f.form.decimals) << f.typ;
+        EXPECT_EQ(g.laenge, f.form.laenge) << f.typ;
+        EXPECT_EQ(g.grossschrift, f.form.grossschrift) << f.typ;
+    }
+    EXPECT_EQ(kDatum.Eingabelaenge(), 10);  // dd.mm.yyyy in an eight-character field
+    EXPECT_EQ(kZeit.Eingabelaenge(), 5);
+    EXPECT_EQ(kText.Eingabelaenge(), 60);
+}
+
+// The case rule works letter by letter: the text keeps its length, "ß" stays "ß" (its capital
+// would be two letters), other letters of the field's repertoire become their capitals.
+TEST(Feldform, TheCaseRuleKeepsEveryLetterInItsPlace) {
+    struct Fall {
+        const char* typed;
+        const char* stored;
+    } faelle[] = {
+        {"Großbank", "GROßBANK"},           {"straße 5", "STRAßE 5"}, {"łódź", "ŁÓDŹ"},
+        {" sparkasse", " SPARKASSE"},       {"ÄÖÜ äöü", "ÄÖÜ ÄÖÜ"},   {"ÿ", "Ÿ"},
+        {"a\U0001D41Ab", "A\U0001D41AB"},  // a letter outside the basic plane stays whole
+    };
+    for (const auto& f : faelle) {
+        const QString typed = QString::fromUtf8(f.typed);
+        QString stored, message;
+        ASSERT_TRUE(kBank.Speichern(typed, stored, message)) << f.typed;
+        EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.typed;
+        EXPECT_EQ(stored.size(), typed.size()) << f.typed;
+        // A field without the rule stores what was typed.
+        ASSERT_TRUE(kText.Speichern(typed, stored, message));
+        EXPECT_EQ(stored, typed);
+    }
+}
+
+TEST(Feldform, AWholeNumberIsStoredWithoutDecimalComma) {
+    struct Fall {
+        const char* typed;
+        const char* stored;
+    } faelle[] = {
+        {"5,0", "5"}, {"1.000,00", "1000"}, {"-12,000", "-12"}, {"0815", "0815"}, {"-0,0", "0"}, {"+7", "7"},
+    };
+    for (const auto& f : faelle) {
+        QString stored, message;
+        ASSERT_TRUE(kGanz.Speichern(QString::fromUtf8(f.typed), stored, message)) << f.typed;
+        EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.typed;
+        // The same in a decimal field without places.
+        ASSERT_TRUE((Feldform{5, 0, 0, 10, false}).Speichern(QString::fromUtf8(f.typed), stored, message));
+        EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.typed;
+    }
+    QString stored = QStringLiteral("unverändert"), message;
+    EXPECT_FALSE(kGanz.Speichern(QStringLiteral("5,5"), stored, message));
+    EXPECT_EQ(message, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+    EXPECT_EQ(stored, QStringLiteral("unverändert"));
+}
+
+// Stored -> shown and stored -> storage form. What the program stores is shown in the display
+// form; German numbers an older import stored are read the German way; what cannot be read is
+// shown as it is stored, never as an empty text.
+TEST(Feldform, StoredValuesAreShownInTheDisplayFormOrAsStored) {
+    struct Fall {
+        Feldform form;
+        const char* stored;
+        const char* shown;
+        const char* speicherwert;
+    } faelle[] = {
+        {kDatum, "15031945", "15.03.1945", "15031945"},  {kDatum, "01011890", "01.01.1890", "01011890"},
+        {kDatum, "31122049", "31.12.2049", "31122049"},  {kDatum, "1945", "1945", "1945"},
+        {kDatum, "", "", ""},                            {kDatum, "31022020", "31022020", "31022020"},
+        {kDatum, "15.03.1945", "15.03.1945", "15.03.1945"},
+        {kZeit, "16:22", "16:22", "16:22"},              {kZeit, "16:22:57", "16:22:57", "16:22:57"},
+        {kBetrag, "1234.56", "1234,56", "1234.56"},      {kBetrag, "-0.01", "-0,01", "-0.01"},
+        {kBetrag, "1.234,56", "1234,56", "1234.56"},     {kBetrag, "1.500", "1500,00", "1500.00"},
+        {kBetrag, "-0,01", "-0,01", "-0.01"},            {kBetrag, "12,5", "12,50", "12.50"},
+        {kBetrag, "1.5", "1,5", "1.5"},                  {kBetrag, "abc", "abc", "abc"},
+        {kTausendstel, "1.500", "1,500", "1.500"},       {kTausendstel, "1.234,5", "1234,500", "1234.500"},
+        {kGanz, "5,0", "5", "5"},                        {kGanz, "1.000", "1000", "1000"},
+        {kGanz, "0815", "0815", "0815"},                 {kGanz, "5,5", "5,5", "5,5"},
+        {kText, " Łukasz", " Łukasz", " Łukasz"},        {kText, "1.500", "1.500", "1.500"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(f.form.Anzeige(QString::fromUtf8(f.stored)), QString::fromUtf8(f.shown)) << f.stored;
+        EXPECT_EQ(f.form.Speicherwert(QString::fromUtf8(f.stored)), QString::fromUtf8(f.speicherwert)) << f.stored;
+    }
+}
+
+// What is shown is typed back into the same stored form: a visit changes nothing.
+TEST(Feldform, TheShownFormTypedAgainGivesTheStoredForm) {
+    struct Fall {
+        Feldform form;
+        const char* stored;
+    } faelle[] = {
+        {kDatum, "15031945"}, {kBetrag, "1234.56"}, {kBetrag, "-0.01"}, {kGanz, "0815"}, {kBank, "GROßBANK"},
+    };
+    for (const auto& f : faelle) {
+        QString stored, message;
+        ASSERT_TRUE(f.form.Speichern(f.form.Anzeige(QString::fromUtf8(f.stored)), stored, message)) << f.stored;
+        EXPECT_EQ(stored, QString::fromUtf8(f.stored));
+    }
+}
+}  // namespace
