@@ -75,8 +75,9 @@ TEST(FileReplace, AFailingSyncOfTheFileOrItsFolderIsReportedAndAFailedFileSyncKe
         const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         EXPECT_EQ(p.exitCode() == 0, fall.geschrieben) << out.toStdString();
         EXPECT_EQ(Inhalt(datei), QByteArray(fall.danach));
-        if (QLatin1String(fall.art) == QLatin1String("ganz") && !fall.geschrieben)
+        if (QLatin1String(fall.art) == QLatin1String("ganz") && !fall.geschrieben) {
             EXPECT_EQ(out, QStringLiteral("75|Die Datei \"%1\" kann nicht geschrieben werden.").arg(datei));
+        }
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Control.tld")});
     }
