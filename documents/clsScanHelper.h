@@ -91,7 +91,8 @@ private:
     bool AcquireWithUI(clsDib& dib);
     // TransferWithUI; replace false: the file takes the first free form of its name when written.
     QImage Transfer(const QString& fileName, bool fitToPage, bool singlePage, bool replace);
-    bool Prepare(float resolution, long colourType, float left, float top, float right, float bottom);
+    // resolution: asked for; afterwards the one the device holds.
+    bool Prepare(float& resolution, long colourType, float left, float top, float right, float bottom);
     QImage DibToPicture(const clsDib& dib, const QString& fileName, bool fitToPage);
     // The pages written to path (replace false: under the first free form of its name); the
     // final path, empty when nothing was written.

@@ -71,7 +71,7 @@ bool clsScanHelper::SetColourType(long colourType) {
     }
 }
 
-bool clsScanHelper::Prepare(float resolution, long colourType, float left, float top, float right, float bottom) {
+bool clsScanHelper::Prepare(float& resolution, long colourType, float left, float top, float right, float bottom) {
     if (right == 0 || bottom == 0) {
         double r = 0, b = 0;
         if (!m_sane->Maximum(QStringLiteral("br-x"), r) || !m_sane->Maximum(QStringLiteral("br-y"), b)) return false;
@@ -79,7 +79,11 @@ bool clsScanHelper::Prepare(float resolution, long colourType, float left, float
         bottom = float(b);
     }
     SetImageLayout(left, top, right, bottom);
-    return m_sane->SetNumber(QStringLiteral("resolution"), resolution) && SetColourType(colourType);
+    if (!m_sane->SetNumber(QStringLiteral("resolution"), resolution)) return false;
+    // The page is labelled with the resolution the device really scans at: it may round.
+    double set = 0;
+    if (m_sane->Number(QStringLiteral("resolution"), set) && set > 0) resolution = float(set);
+    return SetColourType(colourType);
 }
 
 bool clsScanHelper::Acquire(clsDib& dib, float resolution) {

@@ -110,7 +110,10 @@ void frmScanDialog::Scan() {
     if (scope.Cancelled()) return;
     m_status->clear();
     if (m_source->count() > 0) m_sane.SetText(QStringLiteral("source"), m_source->currentText());
-    m_sane.SetNumber(QStringLiteral("resolution"), m_resolution->currentData().toInt());
+    m_scanResolution = m_resolution->currentData().toInt();
+    m_sane.SetNumber(QStringLiteral("resolution"), m_scanResolution);
+    // The page is labelled with the resolution the device really scans at: it may round.
+    if (double set = 0; m_sane.Number(QStringLiteral("resolution"), set) && set > 0) m_scanResolution = set;
     switch (m_mode->currentData().toInt()) {
     case 0:
         if (!m_sane.SetText(QStringLiteral("mode"), QStringLiteral("Lineart"))) {
@@ -149,8 +152,7 @@ void frmScanDialog::Scan() {
         return;
     }
     if (result != SaneSession::ReadResult::Good ||
-        !m_dib.FromSamples(page.data, page.width, page.height, page.channels, page.depth, page.bytesPerLine,
-                           m_resolution->currentData().toInt())) {
+        !m_dib.FromSamples(page.data, page.width, page.height, page.channels, page.depth, page.bytesPerLine, m_scanResolution)) {
         // The dialog stays open: the user can clear the jam or close the cover and scan again.
         m_status->setText(status.isEmpty() ? QStringLiteral("Die Seite konnte nicht gelesen werden.") : status);
         return;

@@ -59,4 +59,5 @@ private:
     QLabel* m_status;
     clsDib m_dib;
     bool m_busy = false;
+    double m_scanResolution = 0;  // as the device holds it for the page being read
 };

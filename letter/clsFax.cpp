@@ -6,6 +6,7 @@
 #include "letter/FaxZeile.h"
 #include "letter/modMain.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/Druck.h"
 #include "wizard/frmTLAssistent.h"
 
@@ -324,9 +325,15 @@ void clsFax::Drucken() {
         {50070, [&] { m_druck->EndDoc(); }},
         {50080, [&] {
              // Only a fax that went out is noted (not one the queue refused and the user went on).
-             if (!m_mitVermerk || !m_vermerkGewuenscht || !m_druck->Printed()) return;
-             m_vermerk = m_betreff.isEmpty() ? QStringLiteral("Fax ohne Betreff versandt") : QStringLiteral("Fax: ") + m_betreff;
-             Q_EMIT VermerkInArbeitsKette(m_vermerk, m_ticketNummer);
+             if (!m_druck->Printed()) return;
+             const bool vermerken = m_mitVermerk && m_vermerkGewuenscht;
+             if (vermerken)
+                 m_vermerk = m_betreff.isEmpty() ? QStringLiteral("Fax ohne Betreff versandt") : QStringLiteral("Fax: ") + m_betreff;
+             // On a CUPS queue the fax is sent when its job completed, not when the queue took it.
+             bool cupsJob = false;
+             const int jobId = m_druck->LastOutput().toInt(&cupsJob);
+             if (cupsJob && jobId > 0) FolgeFax(jobId, m_drucker, m_faxNummer, vermerken, m_vermerk, m_ticketNummer);
+             else if (vermerken) Q_EMIT VermerkInArbeitsKette(m_vermerk, m_ticketNummer);
          }},
     });
 }
@@ -388,4 +395,33 @@ QString clsFax::CheckLength(Druck* Drucker, QString& A) {
         piece = FaxZeile::Abschneiden(breite, A);
     }}});
     return piece;
+}
+
+void clsFax::FolgeFax(int jobId, const QString& drucker, const QString& nummer, bool vermerken, const QString& vermerk,
+                      const QString& ticket) {
+    auto* watch = new CupsJobWatch(jobId, drucker, 30 * 60 * 1000, this);
+    const QString wo = QStringLiteral("(Auftrag %1 im Drucker \"%2\")").arg(jobId).arg(drucker);
+    auto sagen = [](const QString& text) { Common().MsgBox(text, MB::Exclamation, QStringLiteral("Fax schicken")); };
+    // Queued: the note and the messages come from the event loop, never from inside the watch.
+    connect(watch, &CupsJobWatch::Fertig, this, [this, watch, vermerken, vermerk, ticket] {
+        watch->deleteLater();
+        if (vermerken) Q_EMIT VermerkInArbeitsKette(vermerk, ticket);
+    }, Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Wartet, this, [=](CupsJobWatch::Lage lage) {
+        sagen(lage == CupsJobWatch::Lage::Angehalten
+                  ? QStringLiteral("Das Fax an %1 wird zurückgehalten %2 und ist noch nicht gesendet.").arg(nummer, wo)
+                  : QStringLiteral("Der Drucker \"%1\" ist angehalten: Das Fax an %2 ist noch nicht gesendet. Es wird gesendet, "
+                                   "sobald der Drucker wieder freigegeben ist.")
+                        .arg(drucker, nummer));
+    }, Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Gescheitert, this, [=] {
+        watch->deleteLater();
+        sagen(QStringLiteral("Das Fax an %1 wurde nicht gesendet: Der Auftrag wurde abgebrochen %2.").arg(nummer, wo) +
+              (vermerken ? QStringLiteral(" Es wird nicht in der Arbeitskette vermerkt.") : QString()));
+    }, Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Unbestaetigt, this, [=] {
+        watch->deleteLater();
+        sagen(QStringLiteral("Das Fax an %1 ist nach 30 Minuten noch nicht gesendet %2.").arg(nummer, wo) +
+              (vermerken ? QStringLiteral(" Es wird nicht in der Arbeitskette vermerkt.") : QString()));
+    }, Qt::QueuedConnection);
 }

@@ -76,4 +76,9 @@ private:
     QString m_kundenNummer, m_dbName;
     QStringList m_titel, m_texte;
     long m_gewaehlt = 0;
+
+    // Follows a fax handed to a CUPS queue until it was sent: the note goes to the work chain
+    // only then; a held, stopped or aborted fax is told.
+    void FolgeFax(int jobId, const QString& drucker, const QString& nummer, bool vermerken, const QString& vermerk,
+                  const QString& ticket);
 };

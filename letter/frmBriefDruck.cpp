@@ -68,8 +68,9 @@ bool frmBrief::DruckeBrief(bool Preview) {
          }},
         {50010, [&] {
              for (pass = 1; pass <= passes; ++pass) {
-                 // A preview gets its PDF copy only when the user printed from it.
-                 if (pass == 2 && Preview && !ausgegeben) break;
+                 // Only a printed letter gets its PDF copy: a failed print (its error already
+                 // shown) or a preview the user did not print from files none.
+                 if (pass == 2 && !ausgegeben) break;
                  cancelled = false;
                  if (!s.SofortDrucken) {
                      s.Endlos = tlPrinter->Endlos();

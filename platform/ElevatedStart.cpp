@@ -3,11 +3,13 @@
 #include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +25,8 @@ namespace ElevatedStart {
 namespace {
 // How long a helper that closed the pipe may take to end before its program counts as running.
 constexpr int HelperSettleMs = 250;
+// How long the password prompt may stay unanswered: then it is ended and counts as dismissed.
+int g_promptLimitMs = 180000;
 
 bool HelperEnded(pid_t pid, int& status) {
     for (;;) {
@@ -33,6 +37,8 @@ bool HelperEnded(pid_t pid, int& status) {
     }
 }
 }  // namespace
+
+int SetPromptLimitMs(int ms) { return std::exchange(g_promptLimitMs, ms); }
 
 UrlOpener::StartOutcome Run(const QString& helper, const QString& program, const QStringList& args) {
     using UrlOpener::StartOutcome;
@@ -68,7 +74,14 @@ UrlOpener::StartOutcome Run(const QString& helper, const QString& program, const
 
     int status = 0;
     bool ended = false;
+    QElapsedTimer prompt;
+    prompt.start();
     for (;;) {
+        if (prompt.elapsed() > g_promptLimitMs) {
+            cancelled = true;
+            ::kill(pid, SIGTERM);
+            break;
+        }
         pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, 20) > 0) {
             char c;

@@ -11,7 +11,10 @@
 
 namespace ElevatedStart {
 // Runs helper with program and args as its arguments and waits, the event loop turning without
-// user input, for the helper's verdict. Refused when the helper ended with 126 or 127, or the
-// wait was cancelled for the program's end; Failed when the helper could not be started.
+// user input, for the helper's verdict. Refused when the helper ended with 126 or 127, the wait
+// was cancelled for the program's end, or the prompt stayed unanswered past the limit (the
+// helper is then ended); Failed when the helper could not be started.
 UrlOpener::StartOutcome Run(const QString& helper, const QString& program, const QStringList& args);
+// The limit for an unanswered prompt (three minutes). Returns the previous one (tests).
+int SetPromptLimitMs(int ms);
 }  // namespace ElevatedStart

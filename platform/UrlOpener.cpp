@@ -56,9 +56,52 @@ bool AskFileManager(const QString& method, const QString& path) {
     return bus.call(call, QDBus::Block, FileManagerWaitMs).type() == QDBusMessage::ReplyMessage;
 }
 
-// How long ComposeMail waits for xdg-email's verdict; a mail program that keeps xdg-email
-// running longer is taken as started.
-constexpr int MailStartWaitMs = 5000;
+// How long the desktop's helpers (xdg-open, xdg-email) may take to give their verdict; one that
+// keeps running longer (it waits for the program it started) is taken as having started it.
+constexpr int HelperWaitMs = 5000;
+
+// The verdict of a desktop helper started as an argument vector without a shell.
+struct HelperResult {
+    bool started = false;
+    bool failed = false;  // ended with an error
+    int exitCode = 0;
+    QString startError;
+};
+
+HelperResult RunHelper(const QString& program, const QStringList& args) {
+    HelperResult r;
+    // Owned by the application, so that a helper which keeps running for its program is not
+    // killed when this call returns; the process object goes when it ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) process->deleteLater();
+    });
+    process->start();
+    if (!process->waitForStarted(HelperWaitMs)) {
+        r.startError = process->errorString();
+        return r;
+    }
+    r.started = true;
+    if (!process->waitForFinished(HelperWaitMs)) return r;
+    r.failed = process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0;
+    r.exitCode = process->exitCode();
+    return r;
+}
+
+// Opens url through xdg-open and waits for its verdict: it answers only after the program for
+// the link or file was found and started. Without xdg-open the desktop services try.
+bool OpenThroughDesktop(const QUrl& url) {
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) return QDesktopServices::openUrl(url);
+    // The encoded URL begins with its scheme, so it cannot be taken for an option.
+    const HelperResult r = RunHelper(xdgOpen, {QString::fromLatin1(url.toEncoded())});
+    return r.started && !r.failed;
+}
 }  // namespace
 
 bool IsAllowed(const QUrl& url, int allowed) {
@@ -76,7 +119,7 @@ bool Open(const QString& address, int allowed) {
 bool Open(const QUrl& url, int allowed) {
     if (!IsAllowed(url, allowed)) return false;
     if (Hook()) return Hook()(url);
-    return QDesktopServices::openUrl(url);
+    return OpenThroughDesktop(url);
 }
 
 bool OpenLocalFile(const QString& path) {
@@ -85,7 +128,7 @@ bool OpenLocalFile(const QString& path) {
     if (!info.exists() || !info.isFile()) return false;
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (Hook()) return Hook()(url);
-    return QDesktopServices::openUrl(url);
+    return OpenThroughDesktop(url);
 }
 
 OpenHook SetOpenHook(OpenHook hook) {
@@ -130,29 +173,13 @@ bool ComposeMail(const QString& to, const QString& subject, const QString& body,
     // A recipient that looks like an option must not be read as one.
     if (!to.isEmpty() && !to.startsWith(QLatin1Char('-'))) args << to;
 
-    // Owned by the application, so that a mail program which keeps xdg-email running is not
-    // killed when this call returns; the process object goes when it ends.
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setProgram(program);
-    process->setArguments(args);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) process->deleteLater();
-    });
-    process->start();
-    if (!process->waitForStarted(MailStartWaitMs)) {
-        const QString why = process->errorString();
-        return fail(QStringLiteral("xdg-email konnte nicht gestartet werden: ") + why);
-    }
-    if (!process->waitForFinished(MailStartWaitMs)) return true;
+    const HelperResult r = RunHelper(program, args);
+    if (!r.started) return fail(QStringLiteral("xdg-email konnte nicht gestartet werden: ") + r.startError);
+    if (!r.failed) return true;
     // xdg-email answers 3 when it finds no program to write the mail with.
-    if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 3)
+    if (r.exitCode == 3)
         return fail(QStringLiteral("Auf diesem System ist kein E-Mail-Programm eingerichtet (xdg-email meldet den Fehler 3)."));
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
-        return fail(QStringLiteral("xdg-email meldet den Fehler %1.").arg(process->exitCode()));
-    return true;
+    return fail(QStringLiteral("xdg-email meldet den Fehler %1.").arg(r.exitCode));
 }
 
 static QString& Elevator() {

@@ -18,7 +18,8 @@ constexpr int DefaultSchemes = Http | Https | Mailto;
 bool IsAllowed(const QUrl& url, int allowed = DefaultSchemes);
 
 // Opens address (a full URL with its scheme) when its scheme is allowed. False when the address
-// is refused or the desktop could not open it.
+// is refused or the desktop could not open it: xdg-open's exit status is awaited (a few seconds
+// at most; one still running then has started its program).
 bool Open(const QString& address, int allowed = DefaultSchemes);
 bool Open(const QUrl& url, int allowed = DefaultSchemes);
 

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace FileReplace {
 
 namespace {
@@ -26,15 +31,45 @@ Result Failed(const QString& path, QFileDevice::FileError error) {
     return r;
 }
 
-}  // namespace
+Result FailedErrno(const QString& path, int err) {
+    return Failed(path, err == ENOSPC || err == EDQUOT ? QFileDevice::ResourceError : QFileDevice::WriteError);
+}
 
-bool Commit(QSaveFile& file) {
+// The file's data on the disk: fsync answers what the device said (a network home or a failing
+// disk reports its write errors only here). 0 or the errno.
+int SyncFile(int fd) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+// The folder's entry for the renamed file on the disk; 0 or the errno.
+int SyncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(TLPath::Folder(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = SyncFile(fd);
+    ::close(fd);
+    return err;
+}
+
+// Flushes and syncs the temporary file, renames it into place and syncs the folder: 0, or the
+// errno of the step that failed (the old file stays unless the folder's sync failed).
+int Finish(QSaveFile& file) {
     if (!file.flush()) {
         file.cancelWriting();
-        return false;
+        return EIO;
     }
-    return file.commit();
+    if (const int err = SyncFile(file.handle())) {
+        file.cancelWriting();
+        return err;
+    }
+    if (!file.commit()) return file.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    return SyncFolder(file.fileName());
 }
+
+}  // namespace
+
+bool Commit(QSaveFile& file) { return Finish(file) == 0; }
 
 Result Write(const QString& path, const QByteArray& bytes) {
     const QString p = TLPath::Native(path);
@@ -47,7 +82,7 @@ Result Write(const QString& path, const QByteArray& bytes) {
         out.cancelWriting();
         return Failed(p, e);
     }
-    if (!out.commit()) return Failed(p, out.error());
+    if (const int err = Finish(out)) return FailedErrno(p, err);
     // What is on disk now is what was meant.
     QFile back(p);
     if (!back.open(QIODevice::ReadOnly) || back.readAll() != bytes) return Failed(p, QFileDevice::WriteError);

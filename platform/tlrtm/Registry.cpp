@@ -5,10 +5,12 @@
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/XdgPaths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
 #include <set>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -95,9 +97,13 @@ QString Reason(int err) {
     case EDQUOT: return QStringLiteral("der Datenträger ist voll");
     case EACCES:
     case EPERM: return QStringLiteral("keine Schreibberechtigung");
+    case EWOULDBLOCK: return QStringLiteral("die Einstellungsdatei ist von einem anderen Programm gesperrt");
     default: return QStringLiteral("Systemfehler %1").arg(err);
     }
 }
+
+// How long a write waits for another process's lock on the settings file.
+int g_lockWaitMs = 3000;
 
 QByteArray ReadFileBytes(const QString& file) {
     QFile f(file);
@@ -168,6 +174,7 @@ const RegistryHive::Content& RegistryHive::Fresh() const {
     const Stamp now = CurrentStamp();
     if (!m_loaded || !(now == m_stamp)) {
         m_cache = now.exists ? Parse(ReadFileBytes(m_file)) : Content{};
+        for (const Change& kept : m_kept) Apply(m_cache, kept);
         m_stamp = now;
         m_loaded = true;
     }
@@ -218,78 +225,14 @@ bool RegistryHive::KeyExists(const QString& key) const {
     return false;
 }
 
-template <typename F>
-bool RegistryHive::Modify(F change) {
-    if (m_readOnly || m_file.isEmpty()) return false;
-    int err = 0;
-    const bool ok = ModifyLocked(change, err);
-    const QString folder = TLPath::Folder(m_file);
-    if (ok) Registry::WriteSucceeded(folder);
-    else Registry::ReportWriteFailure(folder, Reason(err ? err : EIO));
-    return ok;
-}
-
-template <typename F>
-bool RegistryHive::ModifyLocked(F change, int& err) {
-    if (!TLPath::MakeFolder(TLPath::Folder(m_file))) {
-        err = errno;
-        return false;
-    }
-    const QByteArray lockName = QFile::encodeName(m_file + QStringLiteral(".lock"));
-    const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
-        err = errno;
-        return false;
-    }
-    while (::flock(lockFd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            err = errno;
-            ::close(lockFd);
-            return false;
-        }
-    }
-    bool ok = false;
-    // Under the lock: start from what is on disk now, so another process's writes survive.
-    Content c = QFile::exists(m_file) ? Parse(ReadFileBytes(m_file)) : Content{};
-    if (change(c)) {
-        const QByteArray tmpName = QFile::encodeName(m_file + QStringLiteral(".tmp%1").arg(::getpid()));
-        const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ok = WriteAll(fd, Serialize(c)) && ::fsync(fd) == 0;
-            if (!ok) err = errno;
-            ::close(fd);
-            if (ok) {
-                ok = ::rename(tmpName.constData(), QFile::encodeName(m_file).constData()) == 0;
-                if (!ok) err = errno;
-            }
-            if (!ok) ::unlink(tmpName.constData());
-            if (ok) {
-                const int dirFd = ::open(QFile::encodeName(TLPath::Folder(m_file)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (dirFd >= 0) { ::fsync(dirFd); ::close(dirFd); }
-            }
-        } else {
-            err = errno;
-        }
-    } else {
-        ok = true;  // nothing to change
-    }
-    ::flock(lockFd, LOCK_UN);
-    ::close(lockFd);
-    m_loaded = false;
-    return ok;
-}
-
-bool RegistryHive::Write(const QString& key, const QString& name, const QString& value) {
-    return WriteValues(key, {{name, value}});
-}
-
-bool RegistryHive::WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values) {
-    return Modify([&](Content& c) {
-        const QString k = CanonicalKey(key);
+bool RegistryHive::Apply(Content& c, const Change& change) {
+    const QString k = CanonicalKey(change.key);
+    switch (change.kind) {
+    case Change::SetValues: {
         Section& s = c[Lower(k)];
         if (s.key.isEmpty()) s.key = k;
         bool changed = false;
-        for (const auto& [name, value] : values) {
+        for (const auto& [name, value] : change.values) {
             bool found = false;
             for (auto& [n, v] : s.values)
                 if (n.compare(name, Qt::CaseInsensitive) == 0) {
@@ -306,30 +249,24 @@ bool RegistryHive::WriteValues(const QString& key, const std::vector<std::pair<Q
             }
         }
         return changed;
-    });
-}
-
-bool RegistryHive::DeleteValue(const QString& key, const QString& name) {
-    return Modify([&](Content& c) {
-        const auto it = c.find(Lower(CanonicalKey(key)));
-        if (it == c.end()) return false;
+    }
+    case Change::RemoveValue: {
+        const auto it = c.find(Lower(k));
+        if (it == c.end() || change.values.empty()) return false;
         auto& vals = it->second.values;
         for (auto v = vals.begin(); v != vals.end(); ++v)
-            if (v->first.compare(name, Qt::CaseInsensitive) == 0) {
+            if (v->first.compare(change.values.front().first, Qt::CaseInsensitive) == 0) {
                 vals.erase(v);
                 return true;
             }
         return false;
-    });
-}
-
-bool RegistryHive::DeleteKey(const QString& key) {
-    return Modify([&](Content& c) {
-        const QString base = Lower(CanonicalKey(key));
+    }
+    case Change::RemoveKey: {
+        const QString base = Lower(k);
         const QString prefix = base + QLatin1Char('\\');
         bool changed = false;
         for (auto it = c.begin(); it != c.end();) {
-            if (it->first == base || (!base.isEmpty() && it->first.startsWith(prefix)) || base.isEmpty()) {
+            if (base.isEmpty() || it->first == base || it->first.startsWith(prefix)) {
                 it = c.erase(it);
                 changed = true;
             } else {
@@ -337,8 +274,117 @@ bool RegistryHive::DeleteKey(const QString& key) {
             }
         }
         return changed;
-    });
+    }
+    }
+    return false;
 }
+
+bool RegistryHive::Modify(Change change) {
+    if (m_readOnly || m_file.isEmpty()) return false;
+    int err = 0;
+    bool written = false;
+    const bool ok = ModifyLocked(change, err, written);
+    const QString folder = TLPath::Folder(m_file);
+    // Only a file really replaced shows the folder takes writes again; a write that changed
+    // nothing proves nothing about it.
+    if (written) Registry::WriteSucceeded(folder);
+    if (!ok) Registry::ReportWriteFailure(folder, Reason(err ? err : EIO));
+    // Once a change was refused, it and every later one are applied over the file for this run.
+    if (!ok || !m_kept.empty()) m_kept.push_back(std::move(change));
+    m_loaded = false;
+    return ok;
+}
+
+bool RegistryHive::TakeLock(int fd, int& err) {
+    QElapsedTimer waited;
+    waited.start();
+    const int limit = m_lockBusy ? 0 : g_lockWaitMs;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_lockBusy = false;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            err = errno;
+            return false;
+        }
+        if (waited.elapsed() >= limit) {
+            m_lockBusy = true;
+            err = EWOULDBLOCK;
+            return false;
+        }
+        ::usleep(20000);
+    }
+}
+
+bool RegistryHive::ModifyLocked(const Change& change, int& err, bool& written) {
+    if (!TLPath::MakeFolder(TLPath::Folder(m_file))) {
+        err = errno;
+        return false;
+    }
+    const QByteArray lockName = QFile::encodeName(m_file + QStringLiteral(".lock"));
+    const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+        err = errno;
+        return false;
+    }
+    if (!TakeLock(lockFd, err)) {
+        ::close(lockFd);
+        return false;
+    }
+    bool ok = false;
+    // Under the lock: start from what is on disk now, so another process's writes survive.
+    Content c = QFile::exists(m_file) ? Parse(ReadFileBytes(m_file)) : Content{};
+    if (Apply(c, change)) {
+        const QByteArray fileName = QFile::encodeName(m_file);
+        const QByteArray tmpName = QFile::encodeName(m_file + QStringLiteral(".tmp%1").arg(::getpid()));
+        const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ok = WriteAll(fd, Serialize(c)) && ::fsync(fd) == 0;
+            if (!ok) err = errno;
+            if (::close(fd) != 0 && ok) {
+                ok = false;
+                err = errno;
+            }
+            if (ok) {
+                ok = ::rename(tmpName.constData(), fileName.constData()) == 0;
+                if (!ok) err = errno;
+            }
+            if (!ok) ::unlink(tmpName.constData());
+            if (ok) {
+                written = true;
+                const int dirFd = ::open(QFile::encodeName(TLPath::Folder(m_file)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dirFd < 0 || ::fsync(dirFd) != 0) {
+                    ok = false;
+                    err = errno;
+                }
+                if (dirFd >= 0) ::close(dirFd);
+            }
+        } else {
+            err = errno;
+        }
+    } else {
+        ok = true;  // nothing to change
+    }
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+    return ok;
+}
+
+bool RegistryHive::Write(const QString& key, const QString& name, const QString& value) {
+    return WriteValues(key, {{name, value}});
+}
+
+bool RegistryHive::WriteValues(const QString& key, const std::vector<std::pair<QString, QString>>& values) {
+    return Modify(Change{Change::SetValues, key, values});
+}
+
+bool RegistryHive::DeleteValue(const QString& key, const QString& name) {
+    return Modify(Change{Change::RemoveValue, key, {{name, QString()}}});
+}
+
+bool RegistryHive::DeleteKey(const QString& key) { return Modify(Change{Change::RemoveKey, key, {}}); }
 
 namespace Registry {
 namespace {
@@ -372,6 +418,8 @@ void ReportWriteFailure(const QString& folder, const QString& reason) {
 }
 
 void WriteSucceeded(const QString& folder) { g_reported.erase(folder); }
+
+int SetLockWaitMs(int ms) { return std::exchange(g_lockWaitMs, ms); }
 
 RegistryHive& User() {
     if (!g_user) g_user = std::make_unique<RegistryHive>(TLPath::Join(XdgPaths::ConfigHome(), "Talvenor", "registry.ini"), false);

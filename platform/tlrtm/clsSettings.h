@@ -6,7 +6,8 @@
 class clsSettings {
 public:
     // Raw access for members that later parts of the program add. Setters answer false when the
-    // value was not kept (the registry has told the user of the folder).
+    // value could not be stored (the registry has told the user of the folder); it still holds
+    // for the rest of the run.
     QString Get(const QString& name, const QString& fallback = QString()) const;
     [[nodiscard]] bool Set(const QString& name, const QString& value);
     bool GetBool(const QString& name, bool fallback) const;

@@ -156,6 +156,18 @@ bool SaneSession::SetNumber(const QString& option, double value) {
     return m_api->control(m_handle, i, SANE_ACTION_SET_VALUE, &w, &info) == SANE_STATUS_GOOD;
 }
 
+bool SaneSession::Number(const QString& option, double& value) {
+    const int i = OptionIndex(option);
+    if (i < 0) return false;
+    const SANE_Option_Descriptor* d = m_api->descriptor(m_handle, i);
+    if ((d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size < SANE_Int(sizeof(SANE_Word))) return false;
+    // An option may hold a vector of words; the first is its value.
+    std::vector<SANE_Word> words(size_t(d->size) / sizeof(SANE_Word));
+    if (m_api->control(m_handle, i, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD) return false;
+    value = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(words[0]) : double(words[0]);
+    return true;
+}
+
 bool SaneSession::SetText(const QString& option, const QString& value) {
     const int i = OptionIndex(option);
     if (i < 0) return false;

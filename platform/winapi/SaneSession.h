@@ -49,6 +49,8 @@ public:
     // Options by name. A number goes to the option's nearest allowed value (fixed-point options
     // get it as a fixed-point number); false when the device has no such option or refuses.
     bool SetNumber(const QString& option, double value);
+    // The value a numeric option holds now (the device may have rounded what it was given).
+    bool Number(const QString& option, double& value);
     bool SetText(const QString& option, const QString& value);
     // The upper bound of a numeric option's range.
     bool Maximum(const QString& option, double& value);

@@ -1,5 +1,6 @@
 // The broadcast on the session bus and the context help.
 #include "TestEnv.h"
+#include "XdgOpenStub.h"
 
 #include "core/Broadcast.h"
 #include "core/TLStart.h"
@@ -157,6 +158,18 @@ TEST_F(Help, FailuresAreReported) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Fehler beim Aufruf der Onlinehilfe zu Thema Nr. 42@URL: https://hilfe.example/42"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Hilfe"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags, 16);
+}
+
+// The real opener: xdg-open finds no program for the help address (status 3).
+TEST_F(Help, AnAddressXdgOpenCannotOpenIsReported) {
+    Template(QStringLiteral("https://hilfe.example/%4"));
+    UrlOpener::SetOpenHook({});
+    XdgOpenStub stub(3);
+    TestEnv::Dialogs() << MB::IdOK;
+    TLStart::ShowHelp(42, QString());
+    EXPECT_EQ(stub.Arguments(), QStringList{QStringLiteral("https://hilfe.example/42")});
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Fehler beim Aufruf der Onlinehilfe zu Thema Nr. 42@URL: https://hilfe.example/42"));
 }
 
 TEST_F(Help, WithoutAnAddressTheHelpFileCannotBeShown) {

@@ -8,9 +8,11 @@
 #include "platform/tlrtm.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,6 +196,42 @@ TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {
         ASSERT_TRUE(restart.Quit());
         EXPECT_EQ(TestEnv::LogEvents().last(), QStringLiteral("Programmende: "));
     }
+}
+
+// Child: holds the settings file's lock (another instance stopped in its write) until a line
+// comes on its input.
+int HaeltEinstellungen(const QStringList& args) {
+    const int fd = ::open(QFile::encodeName(args.value(0)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+    return 0;
+}
+TestEnv::Child haeltEinstellungen("haelt-einstellungen", HaeltEinstellungen);
+
+TEST(ProgramRun, ASettingsFileLockedByAnotherProcessDelaysTheStartOnlyUpToTheLimit) {
+    Registry::Reset();
+    const QString file = Registry::User().File();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QProcess holder;
+    holder.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("haelt-einstellungen"), {file + QStringLiteral(".lock")}));
+    QByteArray out;
+    while (!out.contains("READY\n") && holder.waitForReadyRead(10000)) out += holder.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("READY\n"));
+    {
+        QElapsedTimer took;
+        took.start();
+        Program p(QStringLiteral("gesperrt"), {QStringLiteral("/User:Gesperrt")}, QStringLiteral("1\n1\n1\n1\n"));
+        ASSERT_TRUE(Started(QStringLiteral("/User:Gesperrt"))) << p.Shown().toStdString();
+        EXPECT_LT(took.elapsed(), 12000);
+        EXPECT_TRUE(p.Shown().contains(QStringLiteral("die Einstellungsdatei ist von einem anderen Programm gesperrt"))) << p.Shown().toStdString();
+        EXPECT_TRUE(p.Quit());
+    }
+    holder.write("\n");
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
 }
 
 TEST(ProgramRun, TwoInstancesHearEachOthersStart) {

@@ -199,4 +199,24 @@ TEST(ScanTransfer, OnePagePdfSizedFromTheResolution) {
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("scan.pdf")});
 }
 
+// The device takes whole dots per inch only: 50.45 asked is scanned at 50, and the page is
+// sized from the 50 the device holds, not from what was asked.
+TEST(ScanTransfer, ThePageIsSizedFromTheResolutionTheDeviceHolds) {
+    ScanTest::SaneConfig("test\n", 1, kGeometry + "test-picture \"Color pattern\"\n");
+    const QString path = TestEnv::Folder(QStringLiteral("pdf-gerundet")) + QStringLiteral("/scan.pdf");
+    clsScanHelper h;
+    const QImage picture = h.TransferWithoutUI(50.45f, 2, 0, 0, 80, 100, path);
+    ASSERT_FALSE(picture.isNull());
+    // 80 mm at 50 dpi, as the device scanned it.
+    EXPECT_NEAR(picture.width(), 80 / 25.4 * 50, 1.5);
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(20000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), picture.width() * 72.0 / 50.0, 0.3);
+    EXPECT_NEAR(m.captured(2).toDouble(), picture.height() * 72.0 / 50.0, 0.3);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "MapAdressTestSupport.h"
 
 #include "internet/MapTemplates.h"
+#include "support/XdgOpenStub.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,6 +174,23 @@ TEST_F(MapAdressTest, AnAddressTheDesktopCannotOpenIsReported) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("Die Adresse konnte nicht geöffnet werden:\r"
                                             "http://karten.test/maps?f=q&hl=de&ie=ansi&z=16&t=h&q=Weg%201%2C12345%20Ort"));
+}
+
+// The real opener: xdg-open finds no program for the address (status 3), and the user is told.
+TEST_F(MapAdressTest, AnAddressXdgOpenCannotOpenIsReported) {
+    const UrlOpener::OpenHook recorder = UrlOpener::SetOpenHook({});
+    {
+        XdgOpenStub stub(3);
+        TestEnv::Dialogs() << MB::IdOK;
+        clsMapAdress m;
+        m.Go(30050, Args(QStringLiteral("Map"), MakeAdresse(QStringLiteral("Weg 1"), QStringLiteral("12345 Ort"))));
+        const QString address = QStringLiteral("http://karten.test/maps?f=q&hl=de&ie=ansi&z=16&t=h&q=Weg%201%2C12345%20Ort");
+        EXPECT_EQ(stub.Arguments(), QStringList{address});
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Die Adresse konnte nicht geöffnet werden:\r") + address);
+    }
+    UrlOpener::SetOpenHook(recorder);
 }
 
 // The "other application": a stub program that writes each argument it receives on a line.

@@ -2,6 +2,7 @@
 // as root directly, otherwise through pkexec when it is installed.
 #include "InternetTestSupport.h"
 
+#include "platform/ElevatedStart.h"
 #include "platform/UrlOpener.h"
 
 #include <QElapsedTimer>
@@ -65,16 +66,22 @@ TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
         {"dismissed", "#!/bin/sh\nexit 126\n", UrlOpener::StartOutcome::Refused},
         {"not authorised", "#!/bin/sh\nsleep 0.2\nexit 127\n", UrlOpener::StartOutcome::Refused},
         {"granted", "#!/bin/sh\nsleep 0.2\nexec \"$@\"\n", UrlOpener::StartOutcome::Started},
+        // Nobody answers the prompt: past the limit it is ended and counts as dismissed.
+        {"unanswered", "#!/bin/sh\nexec sleep 60\n", UrlOpener::StartOutcome::Refused},
     };
+    const int limitBefore = ElevatedStart::SetPromptLimitMs(1500);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(out);
         WriteAll(helper, c.script);
         QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString before = UrlOpener::SetElevationHelper(helper);
+        QElapsedTimer took;
+        took.start();
         const UrlOpener::StartOutcome outcome = UrlOpener::Start(program, {QStringLiteral("a b")}, true);
         UrlOpener::SetElevationHelper(before);
         EXPECT_EQ(outcome, c.outcome);
+        EXPECT_LT(took.elapsed(), 6000);
         if (c.outcome == UrlOpener::StartOutcome::Started) {
             ASSERT_TRUE(WaitForFile(out));
             EXPECT_EQ(ReadAll(out), QByteArray("a b|"));
@@ -83,6 +90,7 @@ TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
             EXPECT_FALSE(QFileInfo::exists(out));
         }
     }
+    ElevatedStart::SetPromptLimitMs(limitBefore);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "wizard/frmTLAssistent.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <cups/cups.h>
@@ -175,6 +176,10 @@ TEST_F(Fax, OnlyAFaxThatWentOutIsNoted) {
         Run(nullptr, betreff, QStringLiteral("Text"));
         ASSERT_EQ(shown.size(), qsizetype(c.answers.size()));
         for (const QString& t : shown) EXPECT_TRUE(t.contains(QStringLiteral("wurde nicht angenommen"))) << t.toStdString();
+        // A fax the queue took is noted once its job completed.
+        if (c.sent) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !notes.isEmpty(); }, 60000));
+        }
         EXPECT_EQ(notes, c.sent ? QStringList{QStringLiteral("Fax: ") + betreff + QLatin1Char('|')} : QStringList());
         if (c.sent) {
             EXPECT_EQ(DruckTest::CupsPdfsWith(before, betreff, queue), 1);
@@ -183,6 +188,64 @@ TEST_F(Fax, OnlyAFaxThatWentOutIsNoted) {
             EXPECT_EQ(JobAttribute(id, "faxmode"), QStringLiteral("2"));
         }
     }
+}
+
+// A fax taken by a stopped queue is not sent yet: the user hears so when it is handed over, the
+// window is not blocked meanwhile, and the note follows only once the queue runs and the job
+// completed.
+TEST_F(Fax, AFaxOnAStoppedQueueIsNotedOnlyWhenItsJobCompleted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    DruckTest::OwnQueue queue(QStringLiteral("FaxHalt"));
+    ASSERT_TRUE(queue.Ready());
+    DruckTest::Run(QStringLiteral("cupsdisable"), {queue.name});
+    Put(FaxKey, QStringLiteral("Drucker"), queue.name);
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    Put(FaxKey, QStringLiteral("VermerkInKette"), QStringLiteral("-1"));
+    const QString betreff = QStringLiteral("Gestoppt%1").arg(QCoreApplication::applicationPid());
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 9876543"), QString(), true, QString(), QString(), nullptr);
+    TestEnv::Dialogs() << MB::IdOK;
+    Run(nullptr, betreff, QStringLiteral("Text"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs()[0].text.startsWith(QStringLiteral("Der Drucker \"%1\" ist angehalten.").arg(queue.name)))
+        << TestEnv::Dialogs().ShownDialogs()[0].text.toStdString();
+    // The window goes on while the job waits; nothing is noted.
+    QTest::qWait(3000);
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+
+    DruckTest::Run(QStringLiteral("cupsenable"), {queue.name});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notes.isEmpty(); }, 60000));
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Fax: ") + betreff + QLatin1Char('|')});
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, betreff, queue), 1);
+    TestEnv::Dialogs().Clear();
+}
+
+// A fax whose job is cancelled in the queue is never noted, and the user hears it was not sent.
+TEST_F(Fax, AFaxWhoseJobIsCancelledIsToldAndNotNoted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    DruckTest::OwnQueue queue(QStringLiteral("FaxAbbruch"));
+    ASSERT_TRUE(queue.Ready());
+    DruckTest::Run(QStringLiteral("cupsdisable"), {queue.name});
+    Put(FaxKey, QStringLiteral("Drucker"), queue.name);
+    Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+    Put(FaxKey, QStringLiteral("VermerkInKette"), QStringLiteral("-1"));
+    fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 9876543"), QString(), true, QString(), QString(), nullptr);
+    TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
+    Run(nullptr, QStringLiteral("Abbruch"), QStringLiteral("Text"));
+    ASSERT_FALSE(out->ids.isEmpty());
+    DruckTest::Run(QStringLiteral("cancel"), {out->ids.last()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestEnv::Dialogs().ShownDialogs().size() == 2; }, 30000));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[1].text,
+              QStringLiteral("Das Fax an 030 9876543 wurde nicht gesendet: Der Auftrag wurde abgebrochen (Auftrag %1 im Drucker \"%2\"). "
+                             "Es wird nicht in der Arbeitskette vermerkt.")
+                  .arg(out->ids.last(), queue.name));
+    EXPECT_TRUE(notes.isEmpty());
+    DruckTest::Run(QStringLiteral("cupsenable"), {queue.name});
+    TestEnv::Dialogs().Clear();
 }
 
 TEST_F(Fax, WithoutSubjectTheTextStillBeginsSixteenMillimetresBelowTheFaxLine) {

@@ -458,6 +458,56 @@ TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {
     EXPECT_FALSE(w->NichtGedruckt());
 }
 
+// A letter sent to a stopped queue: the queue takes it, and the user hears at once that it waits.
+TEST_F(BriefDruck, ALetterOnAStoppedQueueIsToldWhenSent) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Halt"));
+    ASSERT_TRUE(queue.Ready());
+    DruckTest::Run(QStringLiteral("cupsdisable"), {queue.name});
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const QString marker = QStringLiteral("Wartet%1").arg(QCoreApplication::applicationPid());
+    w->tlRTF->SetText(marker);
+    w->tlPrinter->SetDrucker(queue.name);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    TestEnv::Dialogs() << MB::IdOK;
+    w->cmdButtons_Click(1);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs()[0].text.startsWith(QStringLiteral("Der Drucker \"%1\" ist angehalten.").arg(queue.name)))
+        << TestEnv::Dialogs().ShownDialogs()[0].text.toStdString();
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Drucken"));
+    DruckTest::Run(QStringLiteral("cupsenable"), {queue.name});
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker, queue), 1);
+    TestEnv::Dialogs().Clear();
+}
+
+// "Dokumentation" files the PDF copy of a printed letter only: a print the queue refused (the
+// user goes on past the error) files none; once it prints, the copy is there.
+TEST_F(BriefDruck, ALetterWhosePrintFailedFilesNoPdfCopy) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Doku"));
+    ASSERT_TRUE(queue.Ready());
+    queue.Reject();
+    const QString doku = TestEnv::Folder(QStringLiteral("Ablage ohne Druck"));
+    frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+    ASSERT_TRUE(w);
+    w->chkDokumentation->setChecked(true);
+    w->tlRTF->SetText(QStringLiteral("Nur gedruckt abgelegt."));
+    w->tlPrinter->SetDrucker(queue.name);
+    QStringList shown;
+    TestEnv::Dialogs() << DruckTest::Reporter(1, &shown);
+    w->cmdButtons_Click(1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("wurde nicht angenommen"))) << shown[0].toStdString();
+    EXPECT_TRUE(QDir(doku).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    queue.Accept();
+    w->cmdButtons_Click(1);
+    EXPECT_EQ(QDir(doku).entryList(QDir::Files), QStringList{QStringLiteral("Brief vom ") + Env().DateText() + QStringLiteral(".pdf")});
+    queue.WaitIdle();
+    TestEnv::Dialogs().Clear();
+}
+
 // A letter its queue refuses, printed with the print button or from the preview: the error
 // reporter tells it each time; once the queue takes jobs, the retry prints it exactly once and
 // the letter counts as printed.

@@ -7,7 +7,18 @@
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/clsSettings.h"
 
+#include "platform/tlrtm/TLPath.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QWidget>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +84,9 @@ TEST(RegistryFehler, AFolderThatRefusesWritesIsToldOnceAndEveryWriteAnswersFalse
                                                 "Geänderte Einstellungen gelten nur, solange das Programm läuft. Bitte prüfen Sie, "
                                                 "ob der Ordner beschreibbar ist und der Datenträger Platz hat.")
                                      .arg(konfig.Ordner(), QString::fromUtf8(fall.grund)));
-        // What is read is what is stored.
-        EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker")),
+        // The refused changes hold for the run, as the message says; the file keeps the old ones.
+        EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker")), QStringLiteral("Fax"));
+        EXPECT_EQ(RegistryHive(Registry::User().File(), true).Read(QStringLiteral("DEDovuz\\Brief"), QStringLiteral("Drucker")),
                   QStringLiteral("Laserdrucker"));
 
         // Writable again, the writes succeed; a later refusal is told again, once.
@@ -111,6 +123,109 @@ TEST(RegistryFehler, ARefusalWhileTheProgramEndsIsToldAtTheNextChance) {
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Einstellungen"));
     konfig.Platte().Schreibschutz(false);
+    TestEnv::Dialogs().Clear();
+}
+
+// "Geänderte Einstellungen gelten nur, solange das Programm läuft": what the folder refused is
+// read back for the rest of the run, removals too, and a later change on top of it wins.
+TEST(RegistryFehler, RefusedChangesHoldForTheRunAndTheFileKeepsItsContent) {
+    KonfigOrdner konfig;
+    if (!konfig.Platte().Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString brief = QStringLiteral("DEDovuz\\Aufkleber");
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker")));
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Quer"), QStringLiteral("-1")));
+    ASSERT_TRUE(Common().Settings().SetLong(QStringLiteral("UpdateMode"), 1));
+    konfig.Platte().Fuellen();
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+
+    EXPECT_FALSE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Etikettendrucker")));
+    EXPECT_FALSE(Common().RegDelete(RegRoot::CurrentUser, brief, QStringLiteral("Quer")));
+    EXPECT_FALSE(Common().Settings().SetLong(QStringLiteral("UpdateMode"), 3));
+    EXPECT_FALSE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Fax")));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, brief, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, brief, QStringLiteral("Quer")), QString());
+    EXPECT_EQ(Common().Settings().UpdateMode(), 3);
+    const RegistryHive datei(Registry::User().File(), true);
+    EXPECT_EQ(datei.Read(brief, QStringLiteral("Drucker")), QStringLiteral("Laserdrucker"));
+    EXPECT_EQ(datei.Read(brief, QStringLiteral("Quer")), QStringLiteral("-1"));
+
+    // Room again: a new change is stored, and the refused ones still hold over the file.
+    konfig.Platte().Freimachen();
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Hoch"), QStringLiteral("1")));
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, brief, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, brief, QStringLiteral("Hoch")), QStringLiteral("1"));
+    TestEnv::Dialogs().Clear();
+}
+
+// A write that changes nothing reaches no disk: it says nothing about the folder, and the
+// refusal already told is not told again at the next write.
+TEST(RegistryFehler, AWriteThatChangesNothingDoesNotRepeatTheMessage) {
+    KonfigOrdner konfig;
+    if (!konfig.Platte().Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString brief = QStringLiteral("DEDovuz\\Brief");
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker")));
+    konfig.Platte().Fuellen();
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK << MB::IdOK << MB::IdOK;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Endlos"), QString::number(i)));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker")));
+    }
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    TestEnv::Dialogs().Clear();
+}
+
+// Another process holds the settings file's lock (stopped in its write): a write waits no longer
+// than the limit, says why, and keeps the change for the run; the next write does not wait again.
+int HaeltSperre(const QStringList& args) {
+    const int fd = ::open(QFile::encodeName(args.value(0)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+    return 0;
+}
+TestEnv::Child haeltSperre("haelt-einstellungssperre", HaeltSperre);
+
+TEST(RegistryFehler, ASettingsFileLockedByAnotherProcessCostsTheWaitOnceAndIsTold) {
+    Registry::Reset();
+    const QString brief = QStringLiteral("DEDovuz\\Brief");
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker")));
+    QProcess halter;
+    halter.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("haelt-einstellungssperre"), {Registry::User().File() + QStringLiteral(".lock")}));
+    QByteArray out;
+    while (!out.contains("READY\n") && halter.waitForReadyRead(10000)) out += halter.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("READY\n"));
+
+    const int vorher = Registry::SetLockWaitMs(1500);
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_FALSE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Fax")));
+    EXPECT_GE(uhr.elapsed(), 1400);
+    EXPECT_LT(uhr.elapsed(), 5000);
+    uhr.restart();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Common().Settings().SetLong(QStringLiteral("UpdateMode"), i));
+    EXPECT_LT(uhr.elapsed(), 1000);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
+              Registry::FailureMessage(TLPath::Folder(Registry::User().File()),
+                                       QStringLiteral("die Einstellungsdatei ist von einem anderen Programm gesperrt")));
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, brief, QStringLiteral("Drucker")), QStringLiteral("Fax"));
+
+    // Released, the next write takes the lock and stores.
+    halter.write("\n");
+    halter.closeWriteChannel();
+    ASSERT_TRUE(halter.waitForFinished(10000));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, brief, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker")));
+    EXPECT_EQ(RegistryHive(Registry::User().File(), true).Read(brief, QStringLiteral("Drucker")), QStringLiteral("Laserdrucker"));
+    Registry::SetLockWaitMs(vorher);
+    Registry::Reset();
     TestEnv::Dialogs().Clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
+#include "support/XdgOpenStub.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -112,6 +113,25 @@ QString WaitForFile(const QString& path) {
     while (!QFile::exists(path) && t.elapsed() < 10000) QThread::msleep(20);
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Links and files open through xdg-open, whose verdict counts: 3 (no program for it) or another
+// error is a failure, 0 a success; the address is its one argument.
+TEST(UrlOpenerDesktop, XdgOpensExitStatusIsTheAnswer) {
+    const QString file = TestEnv::Folder(QStringLiteral("oeffnen")) + QStringLiteral("/Brief 1.pdf");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF");
+    }
+    for (const int status : {0, 3, 4}) {
+        SCOPED_TRACE(status);
+        XdgOpenStub stub(status);
+        EXPECT_EQ(UrlOpener::Open(QStringLiteral("https://hilfe.test/a?b=1")), status == 0);
+        EXPECT_EQ(stub.Arguments(), QStringList{QStringLiteral("https://hilfe.test/a?b=1")});
+        EXPECT_EQ(UrlOpener::OpenLocalFile(file), status == 0);
+        EXPECT_EQ(stub.Arguments(), QStringList{QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())});
+    }
 }
 
 TEST(UrlOpenerFolder, FileManagerOnTheBusSelectsTheFile) {

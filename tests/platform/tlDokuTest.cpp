@@ -5,6 +5,7 @@
 #include "platform/tlrtm.h"
 #include "support/MenuSpy.h"
 #include "support/TestEnv.h"
+#include "support/XdgOpenStub.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -155,6 +156,29 @@ TEST_F(DokuControl, ContextMenuFollowsTheFlags) {
     doku.ShowContextMenu(QPoint(5, 5));
     ASSERT_EQ(signs.size(), 1);
     EXPECT_EQ(signs[0][0].toString(), folder + QStringLiteral("/b.txt"));
+}
+
+// A file the desktop finds no program for is told, not taken as opened.
+TEST_F(DokuControl, AFileXdgOpenCannotOpenIsTold) {
+    UrlOpener::SetOpenHook({});
+    ASSERT_TRUE(doku.Select(QStringLiteral("A.pdf")));
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        XdgOpenStub stub(status);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        long id = 12;
+        EXPECT_EQ(doku.FileOperation(id), status == 0);
+        EXPECT_EQ(stub.Arguments(), QStringList{QString::fromLatin1(QUrl::fromLocalFile(folder + QStringLiteral("/A.pdf")).toEncoded())});
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        if (status == 0) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, QStringLiteral("Die Datei \"A.pdf\" konnte nicht geöffnet werden."));
+        }
+    }
+    TestEnv::Dialogs().Clear();
 }
 
 TEST_F(DokuControl, CommandRowFileCommandsAndTheWatcher) {

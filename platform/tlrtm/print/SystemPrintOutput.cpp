@@ -3,6 +3,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/FreePath.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/tlrtm/print/PrintDevice.h"
@@ -133,6 +134,16 @@ QString SystemPrintOutput::SubmitToCups(const PrintJob& job) {
                       QStringLiteral("Der Druckauftrag für den Drucker \"%1\" wurde nicht angenommen: %2")
                           .arg(printer, QString::fromUtf8(cupsLastErrorString())),
                       kSource);
+    // A stopped queue takes the job and keeps it: the user hears now that nothing prints yet.
+    if (CupsJobWatch::DruckerGestopptJetzt(printer)) {
+        MessageBoxRequest r;
+        r.prompt = QStringLiteral("Der Drucker \"%1\" ist angehalten. Der Auftrag \"%2\" wartet in seiner Warteschlange und wird "
+                                  "erst gedruckt, wenn der Drucker wieder freigegeben ist.")
+                       .arg(printer, title);
+        r.flags = MB::Exclamation;
+        r.title = QStringLiteral("Drucken");
+        Dialogs().MessageBox(r);
+    }
     return QString::number(id);
 }
 
