@@ -58,6 +58,7 @@ FehlerwachtDialog::FehlerwachtDialog(QWidget* parent)
     framComment->setPalette(pal);
     lblComment = new QLabel(framComment);
     lblComment->setObjectName(QStringLiteral("lblComment"));
+    lblComment->setTextFormat(Qt::PlainText);
     lblComment->setWordWrap(true);
     lblComment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = font;
@@ -83,6 +84,8 @@ FehlerwachtDialog::FehlerwachtDialog(QWidget* parent)
         Place(lblErrTitel[i], 960, tops[i], 975, 255);
         lblError[i] = Child(new QLabel(framFehler), this);
         lblError[i]->setObjectName(QStringLiteral("lblError%1").arg(i));
+        // The error's description and source come from anywhere: plain text.
+        lblError[i]->setTextFormat(Qt::PlainText);
         lblError[i]->setFrameShape(QFrame::Box);
         lblError[i]->setAutoFillBackground(true);
         lblError[i]->setBackgroundRole(QPalette::Base);

@@ -1,8 +1,8 @@
 #pragma once
 // The document folder of a record: the program's work folder, "Dokumente", the database's
 // folder word and the record's key. Record texts never steer the path and never share a folder:
-// the word, the key and a link field's text each become exactly one path segment, a plain text
-// as it is and any other escaped ("12/3" -> "12%2F3", " 17" -> "%2017", "" -> "%"), so that two
+// the word, the key and a link field's text each become exactly one path segment by the one to
+// one naming of KeySegment ("12/3" -> "12%2F3", " 17" -> "%2017", "" -> "%"), so that two
 // different texts always get two different folders and a key such as "../x" stays inside the
 // database's folder. Folders that earlier versions made by cleaning the text in place are still
 // found for a text whose folder name that was, where no other text's folder can be found so.

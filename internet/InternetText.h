@@ -39,6 +39,9 @@ long LeadingNumber(const QString& text);
 void SplitVersion(const QString& text, long& major, long& minor, long& revision);
 // The last part of an address or path ("/" and "\" both count).
 QString LastPart(const QString& text);
+// True when name can be used as a file name as it is: not empty, not "." or "..", no path
+// separator, no control character, no blank at either end.
+bool IsPlainFileName(const QString& name);
 // The only schemes the internet object opens.
 bool IsWebScheme(const QUrl& url);
 }  // namespace InternetText

@@ -21,6 +21,12 @@ QString Fill(const QString& text, const QMap<int, QString>& values) {
     return out;
 }
 
+QString FillArgument(const QString& word, const QMap<int, QString>& values) {
+    QString filled = Fill(word, values);
+    if (filled.startsWith(QLatin1Char('-')) && !word.startsWith(QLatin1Char('-'))) filled.replace(0, 1, QStringLiteral("%2D"));
+    return filled;
+}
+
 QStringList SplitWords(const QString& text) {
     QStringList words;
     QString word;

@@ -12,6 +12,11 @@ namespace MapTemplates {
 // holds "%20" or "%2" is never read as a placeholder again. Others stay as they are.
 QString Fill(const QString& text, const QMap<int, QString>& values);
 
+// One word of a program call filled as Fill does; when the filled word starts with "-" that the
+// template's word did not begin with (a value put it there), that "-" is percent-encoded, so
+// that a record value is never read as an option of the program.
+QString FillArgument(const QString& word, const QMap<int, QString>& values);
+
 // The words of a program call: separated by blanks, a double-quoted part (quotes removed) may
 // hold blanks. Empty when text holds no word.
 QStringList SplitWords(const QString& text);

@@ -146,6 +146,8 @@ QNetworkReply* clsInternet::Open(const QUrl& start, bool& slow) {
         request.setRawHeader("Accept-Encoding", "identity");
         ReplyPtr reply(m_nam->get(request));
         QNetworkReply* r = reply.get();
+        // What arrives waits in a bounded buffer until the transfer reads it.
+        r->setReadBufferSize(4 * ChunkSize);
         const int left = static_cast<int>(m_limits.openMs - spent.elapsed());
         const bool arrived = left > 0 && Wait(r, left, [r] {
             return r->isFinished() || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
@@ -193,6 +195,13 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     if (m_timedOut) return 0;
     const QUrl url(urlText);
     if (!InternetText::IsWebScheme(url)) return 0;
+    // A link at the target name would be written through: the file it points to replaced.
+    if (fileMode && QFileInfo(TLPath::Native(fileName)).isSymLink()) return -1;
+    // No answer grows without end: a file up to the size announced to the caller, else the file
+    // limit; an answer in memory up to the text limit.
+    const qint64 limit = fileMode ? (maxLen > 0 ? qint64(maxLen) : m_limits.fileBytes) : m_limits.textBytes;
+    QElapsedTimer spent;
+    spent.start();
 
     bool slow = false;
     ReplyPtr reply(Open(url, slow));
@@ -203,6 +212,7 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
 
     const QVariant lengthHeader = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
+    if (announced > limit) return -1;
     const QDateTime lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
 
     std::unique_ptr<QSaveFile> out;
@@ -225,13 +235,24 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     bool madeWindow = false;
     QString suffix;
     QNetworkReply* r = reply.get();
+    // Without a progress window nobody can cancel: an answer has an overall time limit; a larger
+    // file, once that time is over, a least average rate.
+    const bool bigFile = fileMode && limit > m_limits.textBytes;
+    const auto timeUp = [&] {
+        if (m_info || spent.elapsed() < m_limits.answerMs) return false;
+        return !bigFile || total * 1000 < m_limits.minRate * spent.elapsed();
+    };
+    const auto waitMs = [&] {
+        if (m_info || bigFile) return m_limits.stallMs;
+        return int(qBound<qint64>(1, m_limits.answerMs - spent.elapsed(), qint64(m_limits.stallMs)));
+    };
     for (;;) {
-        failed = m_cancelled;
+        failed = m_cancelled || timeUp();
         if (failed) break;
         if (r->bytesAvailable() == 0 && !r->isFinished()) {
-            Wait(r, m_limits.stallMs, [r] { return r->bytesAvailable() > 0 || r->isFinished(); });
+            Wait(r, waitMs(), [r] { return r->bytesAvailable() > 0 || r->isFinished(); });
             if (m_cancelled || (r->bytesAvailable() == 0 && !r->isFinished())) {
-                failed = true;  // cancelled, or the body stalled
+                failed = true;  // cancelled, the body stalled or the time is up
                 break;
             }
         }
@@ -242,6 +263,10 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
                 break;
             }
             continue;
+        }
+        if (total + chunk.size() > limit) {
+            failed = true;
+            break;
         }
         if (fileMode) {
             if (out->write(chunk) != chunk.size()) {
@@ -259,6 +284,8 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     if (!failed && announced >= 0 && total != announced) failed = true;
 
     if (fileMode) {
+        // A link put at the target meanwhile is not written through either.
+        if (QFileInfo(TLPath::Native(fileName)).isSymLink()) failed = true;
         if (!failed && total > 0) {
             if (!FileReplace::Commit(*out)) return -1;
             changed = true;
@@ -346,6 +373,13 @@ long clsInternet::GetInternetFileInfo(const QString& url, long& laenge, QString&
          }},
     });
     return status;
+}
+
+QString clsInternet::ServerCopyPath(const QString& address) {
+    const QString name = InternetText::LastPart(address);
+    if (!InternetText::IsPlainFileName(name)) return QString();
+    // A folder of their own: a server's name never meets the log book or the settings.
+    return Common().MakePath(Env().RtmDataDir(), QStringLiteral("Internet"), name);
 }
 
 QString clsInternet::BuiltInSite() {

@@ -30,12 +30,19 @@ class clsInternet : public QObject, public IInternet, public IAssistentOwner {
     Q_OBJECT
 public:
     enum InternetTypes { itTextFile = 0, itAnyText = 1, itBinary = 2 };
-    // Time limits of a transfer: the opening until the headers arrive, a body that stalls, and
-    // how long a slow opening stops all transfers.
+    // Limits of a transfer: the opening until the headers arrive, a body that stalls, the whole
+    // transfer while no progress window offers its cancel (a larger file may take longer while
+    // it arrives at minRate bytes a second at least), how long a slow opening stops all
+    // transfers; the size of an answer read into memory or of a server's text file, and of a
+    // file whose size nobody announced.
     struct Limits {
         int openMs = 10000;
         int stallMs = 30000;
+        int answerMs = 120000;
+        qint64 minRate = 4096;
         qint64 timeOutHoldMs = 3600000;
+        qint64 textBytes = 4 * 1024 * 1024;
+        qint64 fileBytes = qint64(1024) * 1024 * 1024;
     };
 
     clsInternet();
@@ -46,7 +53,8 @@ public:
     QString MakeURL(const QStringList& parts) override;
     // The resource into fileName: > 0 bytes received (or the announced length when the local file
     // is current, changed stays false), 0 no transfer, -1 failed (slow opening, read error, cut
-    // body, cancel, target not replaceable).
+    // body, cancel, target not replaceable or a symbolic link, more than maxLen bytes when
+    // maxLen > 0, else more than the file limit, no progress window and the time limit passed).
     long Download(const QString& url, const QString& fileName, bool showProgress, long maxLen, bool& changed) override;
     // The whole resource as text; "" on failure and, for itTextFile, for an HTML page.
     QString ReadToString(const QString& url, InternetTypes typ);
@@ -199,9 +207,12 @@ private:
     void ShowMessage(const QString& iniFile, const QString& section, const QString& key, const QString& regKey,
                      const QString& regName, const QString& caption, bool forceShow);
     std::shared_ptr<IUpdateHelper> Helper() const;
-    // A server file named by an INI value, downloaded anew into the data folder; its local path
-    // or empty.
+    // A server file named by an INI value, downloaded anew into the folder of server files; its
+    // local path or empty.
     QString FetchRedirect(const QString& value);
+    // Where the local copy of the server file at address goes: the folder of server files joined
+    // with the address's last part; empty when that is no plain file name.
+    static QString ServerCopyPath(const QString& address);
     void UpdateAssi_AssInitialize();
     void UpdateAssi_LoadPage(long page, QString& titel, QString& hilfe);
     void UpdateAssi_ControlClick(long page, long index);

@@ -10,12 +10,6 @@
 namespace {
 const QString HomePageValue = QStringLiteral("HomePage");
 constexpr int LastHop = 10;  // eleven sites at most: the built-in one and ten more
-
-// The last part of an address or path ("/" and "\" both count).
-QString LastPart(const QString& text) {
-    const qsizetype cut = qMax(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
-    return text.mid(cut + 1);
-}
 }  // namespace
 
 QString clsInternet::Homepage() {
@@ -30,12 +24,13 @@ QString clsInternet::FindHomePage() {
              long loaded = 0;
              bool tried = false, redirected = false, changed = false;
              const QString stored = Common().RegRead(RegRoot::CurrentUser, QString(), HomePageValue);
-             const QString supportLocal = Common().MakePath(Env().RtmDataDir(), m_supportName);
+             const QString supportLocal = ServerCopyPath(m_supportName);
+             const long textLimit = long(m_limits.textBytes);
              ResetTimeOut();
              // One search in twenty walks the chain again instead of trying the stored page first.
              if (m_draw() > 5) {
                  tried = true;
-                 if (!stored.isEmpty()) loaded = Download(MakeURL({stored, m_supportName}), supportLocal, false, 0, changed);
+                 if (!stored.isEmpty()) loaded = Download(MakeURL({stored, m_supportName}), supportLocal, false, textLimit, changed);
              }
              QString site;
              if (loaded < 1 && !m_timedOut) {
@@ -54,12 +49,12 @@ QString clsInternet::FindHomePage() {
                      redirected = true;
                      if (hops >= LastHop) break;
                  }
-                 if (!m_timedOut) loaded = Download(MakeURL({site, m_supportName}), supportLocal, false, 0, changed);
+                 if (!m_timedOut) loaded = Download(MakeURL({site, m_supportName}), supportLocal, false, textLimit, changed);
              } else {
                  site = stored;
              }
              if (loaded < 1 && !tried && !stored.isEmpty()) {
-                 loaded = Download(MakeURL({stored, m_supportName}), supportLocal, false, 0, changed);
+                 loaded = Download(MakeURL({stored, m_supportName}), supportLocal, false, textLimit, changed);
                  if (loaded > 0) site = stored;
              }
              if (loaded >= 1) {
@@ -75,7 +70,7 @@ QString clsInternet::FindHomePage() {
 }
 
 QString clsInternet::SupportFilePath() {
-    if (!Homepage().isEmpty() && !m_supportText.isEmpty()) m_supportPath = Common().MakePath(Env().RtmDataDir(), m_supportName);
+    if (!Homepage().isEmpty() && !m_supportText.isEmpty()) m_supportPath = ServerCopyPath(m_supportName);
     else return QString();
     return m_supportPath;
 }
@@ -83,13 +78,8 @@ QString clsInternet::SupportFilePath() {
 QString clsInternet::RedirectFile(const QString& section, QString& field) {
     if (!field.isEmpty()) return field;
     field = m_supportPath;
-    const QString value = ReadIniKey(m_supportPath, section, QStringLiteral("redirect"));
-    if (value.isEmpty()) return field;
-    // The local copy is named after the address's last part, made safe as one file name.
-    const QString local = Common().MakePath(Env().RtmDataDir(), TLPath::SafeSegment(LastPart(value)));
-    bool changed = false;
-    if (Download(CompleteURL(value), local, false, 0, changed) <= 0) return field;
-    field = local;
+    const QString local = FetchRedirect(ReadIniKey(m_supportPath, section, QStringLiteral("redirect")));
+    if (!local.isEmpty()) field = local;
     return field;
 }
 

@@ -13,11 +13,10 @@ const QString Program = QStringLiteral("DEDovuz");
 }  // namespace
 
 QString clsInternet::FetchRedirect(const QString& value) {
-    if (value.isEmpty()) return QString();
-    // The local copy is named after the address's last part, made safe as one file name.
-    const QString local = Common().MakePath(Env().RtmDataDir(), TLPath::SafeSegment(InternetText::LastPart(value)));
+    const QString local = ServerCopyPath(value);
+    if (value.isEmpty() || local.isEmpty()) return QString();
     bool changed = false;
-    return Download(CompleteURL(value), local, false, 0, changed) >= 1 ? local : QString();
+    return Download(CompleteURL(value), local, false, long(m_limits.textBytes), changed) >= 1 ? local : QString();
 }
 
 bool clsInternet::GetUpdateInfo(bool quickCheck) {
@@ -40,12 +39,11 @@ bool clsInternet::GetUpdateInfo(bool quickCheck) {
                  // 6. Description.
                  const QString msg = CompleteURL(ReadIniKey(u.UpdateIni, Program, QStringLiteral("updatemsg")));
                  u.UpdateMsg.clear();
-                 if (!msg.isEmpty()) {
-                     const QString local =
-                         Common().MakePath(Env().RtmDataDir(), TLPath::SafeSegment(InternetText::LastPart(msg)));
+                 const QString local = ServerCopyPath(msg);
+                 if (!msg.isEmpty() && !local.isEmpty()) {
                      QByteArray work;
                      bool changed = false;
-                     if (ReadURLFile(msg, itBinary, work, local, false, 0, changed) >= 1) {
+                     if (ReadURLFile(msg, itBinary, work, local, false, long(m_limits.textBytes), changed) >= 1) {
                          u.UpdateMsg = local;
                          ReadUpdateCounts();
                      }

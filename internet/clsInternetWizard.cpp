@@ -307,7 +307,7 @@ bool clsInternet::DownloadFiles(QString& msg) {
         const QString sig = Common().MakePath(folder, LocalName(setupURL) + QStringLiteral(".sig"));
         QFile::remove(sig);
         bool changed = false;
-        Download(setupURL + QStringLiteral(".sig"), sig, false, 0, changed);
+        Download(setupURL + QStringLiteral(".sig"), sig, false, long(m_limits.textBytes), changed);
     }
     return true;
 }

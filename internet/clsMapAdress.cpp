@@ -209,7 +209,7 @@ void clsMapAdress::OpenTemplate(const QString& templ, const QMap<int, QString>& 
     if (words.isEmpty()) return;
     const QString program = MapTemplates::Fill(words.first(), values);
     QStringList args;
-    for (qsizetype i = 1; i < words.size(); ++i) args << MapTemplates::Fill(words[i], values);
+    for (qsizetype i = 1; i < words.size(); ++i) args << MapTemplates::FillArgument(words[i], values);
     QString path = program;
     if (!program.contains(QLatin1Char('/'))) path = QStandardPaths::findExecutable(program);
     bool started = false;

@@ -91,6 +91,9 @@ int QtDialogDriver::MessageBox(const MessageBoxRequest& r) {
     QString text = r.prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A message often carries record values or a server's text: plain text, so that nothing in
+    // it loads a file or becomes a link that opens by itself.
+    box->setTextFormat(Qt::PlainText);
     box->setText(text);
     switch (r.flags & MB::IconMask) {
     case MB::Critical: box->setIcon(QMessageBox::Critical); break;

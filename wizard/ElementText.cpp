@@ -82,6 +82,13 @@ OptionSigns ReadOptionSigns(const QString& text, bool first, int spalten) {
     return r;
 }
 
+QString LabelLines(const QString& caption) {
+    QString out = caption;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 ToolTip ReadToolTip(const QString& text) {
     ToolTip t{text, false};
     if (text.isEmpty()) return t;

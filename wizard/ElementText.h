@@ -44,6 +44,10 @@ struct OptionSigns {
 };
 OptionSigns ReadOptionSigns(const QString& text, bool first, int spalten);
 
+// A caption as a label shows it: its lines end with CR LF, CR or LF (captions are joined with CR),
+// the label breaks lines at LF only.
+QString LabelLines(const QString& caption);
+
 // A tooltip: balloon when it begins with the item separator (which is dropped), is longer than
 // 80 characters or holds a carriage return.
 struct ToolTip {

@@ -14,6 +14,7 @@
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
 #include "platform/tlrtm/clsToolTips.h"
+#include "wizard/ElementText.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/PageScrollArea.h"
@@ -78,7 +79,9 @@ void frmTLAssistent::BuildDesign() {
     setFont(ArialFont(7.8));
     setProperty("Tag", kNoDelete);
 
+    // Titles, captions and the info line may come from files and servers: always plain text.
     m_lblTitle = new QLabel(this);
+    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setFont(ArialFont(13.8));
     m_lblTitle->setAlignment(Qt::AlignCenter);
     m_lblTitle->setWordWrap(true);
@@ -86,6 +89,7 @@ void frmTLAssistent::BuildDesign() {
     Tw::Move(m_lblTitle, 0, 0, 1920, 855);
     for (int i = 0; i < 2; ++i) {
         m_lblInfo[i] = new QLabel(i == 0 ? QStringLiteral("Seitentitel") : QStringLiteral("Hilfe"), this);
+        m_lblInfo[i]->setTextFormat(Qt::PlainText);
         m_lblInfo[i]->setFont(ArialFont(10.8, i == 0));
         m_lblInfo[i]->setWordWrap(i == 1);
         m_lblInfo[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -108,6 +112,7 @@ void frmTLAssistent::BuildDesign() {
     }
     SetTag(m_frSteps, kNoDelete);
     auto* step0 = new QLabel(QStringLiteral("Schritt 1"), m_frSteps);
+    step0->setTextFormat(Qt::PlainText);
     step0->setFont(ArialFont(10.8, true));
     step0->setAlignment(Qt::AlignCenter);
     step0->setCursor(Qt::PointingHandCursor);
@@ -186,6 +191,7 @@ void frmTLAssistent::BuildDesign() {
     tl->SetTitleWidth(2040);
     Register(tl, QStringLiteral("TLText"), 0);
     auto* lbl = new QLabel(m_picControls);
+    lbl->setTextFormat(Qt::PlainText);
     lbl->hide();
     lbl->setWordWrap(true);
     Register(lbl, QStringLiteral("lblLabel"), 0);
@@ -231,7 +237,7 @@ void frmTLAssistent::ApplyOkayText() {
     bool hasTip = false;
     SplitCaption(m_okayText, caption, tip, hasTip);
     m_cmdMainButtons[1]->setText(caption);
-    if (hasTip) m_cmdMainButtons[1]->setToolTip(tip);
+    if (hasTip) m_cmdMainButtons[1]->setToolTip(clsToolTips::PlainTip(tip));
 }
 
 void frmTLAssistent::SetReadyText(const QString& t) {
@@ -245,7 +251,7 @@ void frmTLAssistent::ApplyReadyText() {
     bool hasTip = false;
     SplitCaption(m_readyText, caption, tip, hasTip);
     m_cmdMainButtons[2]->setText(caption);
-    if (hasTip) m_cmdMainButtons[2]->setToolTip(tip);
+    if (hasTip) m_cmdMainButtons[2]->setToolTip(clsToolTips::PlainTip(tip));
 }
 
 void frmTLAssistent::SetReadyIsClose(bool on) {
@@ -378,20 +384,20 @@ void frmTLAssistent::SetSchritt(long index, const QString& value) {
     bool hasTip = false;
     SplitCaption(value, caption, tip, hasTip);
     m_lblStep[index - 1]->setText(Common().StripAccel(caption));
-    m_lblStep[index - 1]->setToolTip(tip);
+    m_lblStep[index - 1]->setToolTip(clsToolTips::PlainTip(tip));
     if (index - 1 < m_optStep.size()) {
         m_optStep[index - 1]->setText(caption);
-        m_optStep[index - 1]->setToolTip(tip);
+        m_optStep[index - 1]->setToolTip(clsToolTips::PlainTip(tip));
     }
     if (index - 1 < m_tabStrip->count()) {
         m_tabStrip->setTabText(int(index - 1), caption);
-        m_tabStrip->setTabToolTip(int(index - 1), tip);
+        m_tabStrip->setTabToolTip(int(index - 1), clsToolTips::PlainTip(tip));
     }
 }
 
 void frmTLAssistent::SetMainTitle(const QString& t) {
     m_mainTitle = t;
-    if (m_loaded) m_lblTitle->setText(t);
+    if (m_loaded) m_lblTitle->setText(ElementText::LabelLines(t));
 }
 
 QString frmTLAssistent::Version() {
@@ -520,7 +526,7 @@ void frmTLAssistent::AddCommand(long ID, const QString& caption, const QString& 
     Procedure(QStringLiteral("frmTLAssistent"), QStringLiteral("AddCommand")).Run({{50000, [&] {
         const int n = int(m_cmdMainButtons.size());
         auto* b = new QPushButton(caption, this);
-        b->setToolTip(toolTipText);
+        b->setToolTip(clsToolTips::PlainTip(toolTipText));
         b->setAutoDefault(false);
         Tw::Move(b, 0, 0, 1215, 340);
         const qint32 tag = qint32(ID) | qint32(quint32(btnType) & 0x80000000u);

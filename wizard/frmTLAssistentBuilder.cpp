@@ -573,7 +573,7 @@ void frmTLAssistent::BuildPage() {
                  const ElementText::ToolTip tip = ElementText::ReadToolTip(e->ToolTipText);
                  if (!tip.text.isEmpty()) {
                      if (tip.balloon && m_toolTips) m_toolTips->AddTool(e->Control, 128, tip.text);
-                     else e->Control->setToolTip(tip.text);
+                     else e->Control->setToolTip(clsToolTips::PlainTip(tip.text));
                  }
              }},
             {50190, [&] {

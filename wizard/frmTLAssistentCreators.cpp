@@ -12,6 +12,7 @@
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/controls/tlRTF.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "wizard/ElementText.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardGlyphs.h"
@@ -77,10 +78,12 @@ long frmTLAssistent::CreateLabel(const QString& caption, long top, long left, lo
         {50000, [&] {
              l = Load<QLabel>(QStringLiteral("lblLabel"), LabelCount(), container);
              l->setWordWrap(true);
+             // Captions come from definitions, files and servers: shown as written, never as markup.
+             l->setTextFormat(Qt::PlainText);
              l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
              l->setProperty("Tag", QStringLiteral("-1"));
              l->setFont(useFont ? *useFont : Label(0)->font());
-             l->setText(caption);
+             l->setText(ElementText::LabelLines(caption));
              l->setEnabled(enabled);
              l->setProperty("TabIndex", qlonglong(m_tabCounter));
              l->show();
@@ -166,7 +169,7 @@ bool frmTLAssistent::CreateFunktion(long index) {
         b->setProperty("FontName", fontName);
         b->setProperty("Caption", caption);
         b->setProperty("Tag", spec.tag);
-        if (!spec.tooltip.isEmpty()) b->setToolTip(spec.tooltip);
+        if (!spec.tooltip.isEmpty()) b->setToolTip(clsToolTips::PlainTip(spec.tooltip));
         const long edge = QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         long need = 0;
         if (const QIcon icon = Wizard::GlyphIcon(fontName, caption); !icon.isNull()) {
@@ -246,7 +249,7 @@ void frmTLAssistent::CreateOptButtons(QWidget* panel, const QStringList& caption
             o->setChecked(false);
             o->setAutoExclusive(true);
             o->show();
-            if (spalten > 1) o->setToolTip(s.description);
+            if (spalten > 1) o->setToolTip(clsToolTips::PlainTip(s.description));
             y = NextTop(y, o, 0);
             if (!s.description.isEmpty()) {
                 const QFont small = CustomFont(panel->font(), QStringLiteral("/FontSize:75%"));

@@ -15,6 +15,7 @@
 #include "platform/tlrtm/clsFocusHighlight.h"
 #include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsValidator.h"
+#include "wizard/ElementText.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 
@@ -123,7 +124,7 @@ void frmTLAssistent::InitMainDialog() {
              }
          }},
         {50080, [&] {
-             m_lblTitle->setText(m_mainTitle);
+             m_lblTitle->setText(ElementText::LabelLines(m_mainTitle));
              if (m_mainTitleBack != 0) Wizard::SetBackColor(m_lblTitle, m_mainTitleBack);
              if (m_mainTitleFore != 0) Wizard::SetForeColor(m_lblTitle, m_mainTitleFore);
          }},
@@ -408,8 +409,8 @@ void frmTLAssistent::EnableButtons(long page) {
 
 void frmTLAssistent::ShowInfo(bool isError, const QString& titel, const QString& text) {
     if (m_zeigTitel) {
-        m_lblInfo[0]->setText(titel);
-        m_lblInfo[1]->setText(text);
+        m_lblInfo[0]->setText(ElementText::LabelLines(titel));
+        m_lblInfo[1]->setText(ElementText::LabelLines(text));
         QFont f = m_lblInfo[1]->font();
         f.setBold(isError);
         m_lblInfo[1]->setFont(f);

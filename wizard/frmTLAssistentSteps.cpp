@@ -86,6 +86,7 @@ void frmTLAssistent::CreateSteps() {
                  const QString c = QStringLiteral("Schritt ") + QString::number(n);
                  QLabel* prev = m_lblStep.last();
                  auto* l = new QLabel(c, m_frSteps);
+                 l->setTextFormat(Qt::PlainText);
                  l->setFont(m_lblStep[0]->font());
                  l->setAlignment(Qt::AlignCenter);
                  l->setProperty("Tag", QStringLiteral("-1|NODELETE"));

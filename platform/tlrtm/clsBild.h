@@ -33,7 +33,8 @@ public:
     void SetPicture(const QPixmap& picture);
 
     // Pictures kept per record key in the folder given at creation (clsBildDateien.cpp). The
-    // key is one path segment of the file name, so any key stays inside that folder.
+    // file's name is the key named one to one (KeySegment), so any key stays inside that folder
+    // and two keys never share a picture.
     // Shows the picture stored for key (an empty key or no stored picture shows none), with
     // refText as caption line; true when a picture is shown.
     bool BildLoad(const QString& key, const QString& refText);

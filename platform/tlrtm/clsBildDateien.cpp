@@ -1,5 +1,6 @@
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/FileReplace.h"
+#include "platform/tlrtm/KeySegment.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsBild.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -20,17 +21,24 @@ const QStringList& BildTypen() {
     return t;
 }
 
-// Every stored picture file of key in folder (one per type at most).
-QStringList Dateien(const QString& folder, const QString& key) {
+// The picture files named base in folder (one per type at most).
+QStringList Benannt(const QString& folder, const QString& base) {
     QStringList out;
-    if (folder.isEmpty() || key.isEmpty()) return out;
-    const QString base = TLPath::SafeSegment(key);
     const QDir dir(folder);
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
         if (fi.completeBaseName() != base) continue;
         if (BildTypen().contains(fi.suffix().toLower())) out << fi.absoluteFilePath();
     }
     return out;
+}
+
+// Every stored picture file of key in folder: named one to one after the key, or where there is
+// none, named by an earlier version's cleaning when that name is the key's alone.
+QStringList Dateien(const QString& folder, const QString& key) {
+    if (folder.isEmpty() || key.isEmpty()) return {};
+    const QStringList eigene = Benannt(folder, KeySegment::Segment(key));
+    if (!eigene.isEmpty() || !KeySegment::EarlierIsOwn(key)) return eigene;
+    return Benannt(folder, KeySegment::EarlierSegment(key));
 }
 
 }  // namespace
@@ -74,7 +82,7 @@ bool clsBild::BildAssign(const QString& key, const QString& frage) {
                         QStringLiteral("Bild suchen"));
         return false;
     }
-    const QString ziel = QDir(m_folder).filePath(TLPath::SafeSegment(key) + QLatin1Char('.') + typ);
+    const QString ziel = QDir(m_folder).filePath(KeySegment::Segment(key) + QLatin1Char('.') + typ);
     // Written beside its place and renamed over it: a failed copy keeps the old picture.
     QSaveFile out(ziel);
     if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !FileReplace::Commit(out)) {

@@ -49,7 +49,10 @@ void clsInfoWindow::Show() {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->setWindowTitle(WindowTitle());
         auto* layout = new QVBoxLayout(w);
-        auto* label = new QLabel(m_text, w);
+        auto* label = new QLabel(w);
+        // The text names files of a server: shown as written.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(m_text);
         label->setObjectName(QStringLiteral("lblInfo"));
         label->setWordWrap(true);
         label->setMinimumWidth(320);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
@@ -34,6 +35,13 @@ QString Lines(QString text) {
     return text;
 }
 }  // namespace
+
+QString clsToolTips::PlainTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    QString body = Lines(text).toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + body + QStringLiteral("</p>");
+}
 
 QString clsToolTips::BalloonHtml(const QString& title, const QString& text, int maxWidthPx, const QFontMetrics& fm) {
     QString body = text.toHtmlEscaped();
@@ -71,7 +79,7 @@ void clsToolTips::AddTool(QWidget* control, int flags, const QString& text) {
         control->installEventFilter(m_filter);
         control->setToolTip(QString());
     } else {
-        control->setToolTip(t.text);
+        control->setToolTip(PlainTip(t.text));
     }
     m_tools.append(t);
 }
@@ -83,7 +91,7 @@ void clsToolTips::RemoveTool(QWidget* control) {
             if (t.control) {
                 t.control->removeEventFilter(m_filter);
                 // A plain tooltip set here goes with its tool.
-                if (!t.balloon && t.control->toolTip() == t.text) t.control->setToolTip(QString());
+                if (!t.balloon && t.control->toolTip() == PlainTip(t.text)) t.control->setToolTip(QString());
             }
             m_tools.removeAt(i);
         }

@@ -33,6 +33,9 @@ public:
     bool IsBalloon(QWidget* control) const;
     int MaxWidth() const { return m_maxWidth; }
     int Icon() const { return m_icon; }
+    // text as a widget's tooltip that shows it as written: unchanged unless Qt would take it for
+    // markup, then escaped (lines kept). Every tooltip filled from data goes through it.
+    static QString PlainTip(const QString& text);
     // The balloon's rich text: the title in bold (none when empty) above the text, wrapped
     // at maxWidthPx when a line is wider (pure; fm measures the text).
     static QString BalloonHtml(const QString& title, const QString& text, int maxWidthPx, const QFontMetrics& fm);

@@ -2,6 +2,7 @@
 #include "core/FehlerwachtDialog.h"
 
 #include "support/KleinerDatentraeger.h"
+#include "support/MarkupBait.h"
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
 #include "platform/QtDialogDriver.h"
@@ -10,6 +11,7 @@
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLError.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,31 @@ TEST(FehlerwachtDialog, ShowsTheErrorAndRecordsTheAnswer) {
         EXPECT_EQ(Report(5, QString(), QString(), 50000), i);
         EXPECT_TRUE(FW().CallStackEntries().front().endsWith(QLatin1Char(' ') + QLatin1String(words[i])));
     }
+}
+
+// An error's description and source come from outside (a file, a server, a library): the
+// reporter shows them as written, loads no picture and follows no link in them.
+TEST(FehlerwachtDialog, MarkupInTheErrorTextIsShownAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    FW().SetHotline({bait.Image() + QStringLiteral("030"), QString(), QString()});
+    QStringList shown;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        for (const char* name : {"lblError0", "lblComment"}) {
+            auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+            shown << (a ? a->text(QAccessible::Name) : QString());
+            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 4, label->height() / 2));
+        }
+        QApplication::processEvents();
+        Button(w, QStringLiteral("cmdContinue1"))->click();
+    });
+    EXPECT_EQ(Report(53, bait.Text(), bait.Link(), 50030), ecNext);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("53 (") + bait.Text() + QStringLiteral("), Source: ") + bait.Link());
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral("faxen ihn an ") + bait.Image() + QStringLiteral("030."))) << shown[1].toStdString();
+    EXPECT_FALSE(bait.Touched());
+    EXPECT_TRUE(bait.OpenedUrls().isEmpty());
+    FW().SetHotline({});
 }
 
 TEST(FehlerwachtDialog, ContBitsLineRowAndNegativeNumbers) {

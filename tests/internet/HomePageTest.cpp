@@ -50,7 +50,7 @@ TEST_F(HomePage, StoredPageWithADrawAboveFiveIsOneRequest) {
     EXPECT_EQ(server.Requests(), Paths({"/gespeichert/support.ini"}));
     EXPECT_EQ(StoredValue(), Site(QStringLiteral("gespeichert")));
     EXPECT_EQ(net.CountURL(), Site(QStringLiteral("gespeichert")) + QStringLiteral("dedovuz.count"));
-    EXPECT_EQ(net.SupportFilePath(), Common().MakePath(Env().RtmDataDir(), QStringLiteral("support.ini")));
+    EXPECT_EQ(net.SupportFilePath(), Env().RtmDataDir() + QStringLiteral("/Internet/support.ini"));
     EXPECT_EQ(ReadAll(net.SupportFilePath()), Support.toUtf8());
     // Found once per run.
     EXPECT_EQ(net.Homepage(), Site(QStringLiteral("gespeichert")));
@@ -143,12 +143,34 @@ TEST_F(HomePage, RedirectedIniFiles) {
     ASSERT_FALSE(support.isEmpty());
     EXPECT_EQ(net.GeneralRedirectFile(), support);
     const QString program = net.ProgramRedirectFile();
-    EXPECT_EQ(program, Common().MakePath(Env().RtmDataDir(), QStringLiteral("Programm.INI")));
+    EXPECT_EQ(program, Env().RtmDataDir() + QStringLiteral("/Internet/Programm.INI"));
     EXPECT_EQ(clsInternet::ReadIniKey(program, QStringLiteral("dedovuz"), QStringLiteral("VERSION")), QStringLiteral("6.1"));
     // Fixed for the run.
     server.ClearRequests();
     EXPECT_EQ(net.ProgramRedirectFile(), program);
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// The server names the local copy of a redirection file, but no file of the program's own: the
+// copies have a folder of their own, and a name that is no plain file name is not used.
+TEST_F(HomePage, RedirectionsNameNoFileOfTheProgramsOwn) {
+    const QString logBook = Common().MakePath(Env().RtmDataDir(), Env().ProgramName() + QStringLiteral(".Log"));
+    WriteAll(logBook, "Logbuch");
+    BuiltIn(Site(QStringLiteral("haupt")));
+    SupportAt(QStringLiteral("haupt"), QStringLiteral("[general]\r\nredirect=boese/%1.Log\r\n[DEDovuz]\r\nredirect=boese/..\r\n")
+                                           .arg(Env().ProgramName()));
+    WriteAll(server.Root() + QStringLiteral("/haupt/boese/dedovuz.log"), "[general]\r\nmotd=x\r\n");
+    net.SetDraw([] { return 50; });
+    const QString support = net.SupportFilePath();
+    ASSERT_FALSE(support.isEmpty());
+    EXPECT_EQ(support, Env().RtmDataDir() + QStringLiteral("/Internet/support.ini"));
+    EXPECT_EQ(net.GeneralRedirectFile(), Env().RtmDataDir() + QStringLiteral("/Internet/DEDovuz.Log"));
+    EXPECT_EQ(ReadAll(logBook), QByteArray("Logbuch"));
+    // ".." names no file: the support file stays the program INI file, nothing is fetched.
+    server.ClearRequests();
+    EXPECT_EQ(net.ProgramRedirectFile(), support);
+    EXPECT_TRUE(server.Requests().isEmpty());
+    EXPECT_EQ(Listing(Env().RtmDataDir() + QStringLiteral("/Internet")), (QStringList{QStringLiteral("/DEDovuz.Log"), QStringLiteral("/support.ini")}));
 }
 
 }  // namespace

@@ -250,6 +250,22 @@ TEST_F(OtherApplication, EachWordIsOneArgumentAndNoShellRuns) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
+// A record word that starts with "-" reaches the other application as a value, never as one of
+// its options; the template's own options stay as written.
+TEST_F(OtherApplication, RecordWordsStartingWithADashAreNoOptions) {
+    SetOption(QStringLiteral("TelProvider"), QStringLiteral("1"));
+    SetOption(QStringLiteral("TelApp"), QLatin1Char('"') + stub + QStringLiteral("\" --suche %1 -o%2 %3"));
+    const auto person = MakeAdresse(QStringLiteral("-rf /"), QStringLiteral("-12345 Ort"), QStringLiteral("--new-instance"));
+    Run(QStringLiteral("Tel"), person);
+    EXPECT_EQ(Received(), (QStringList{QStringLiteral("--suche"), QStringLiteral("%2D-new-instance"), QStringLiteral("-o-12345%20Ort"),
+                                       QStringLiteral("%2Drf%20%2F")}));
+    SetOption(QStringLiteral("MapProvider"), QStringLiteral("1"));
+    SetOption(QStringLiteral("MapApp"), QLatin1Char('"') + stub + QStringLiteral("\" %1"));
+    Run(QStringLiteral("Map"), person);
+    EXPECT_EQ(Received(), QStringList{QStringLiteral("%2Drf%20%2F%2C-12345%20Ort")});
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
 TEST_F(OtherApplication, AWebAddressTemplateOpensInTheBrowserAndAnEmptyOneDoesNothing) {
     SetOption(QStringLiteral("TelProvider"), QStringLiteral("1"));
     SetOption(QStringLiteral("TelApp"), QStringLiteral("https://suche.test/?n=%1&o=%2&s=%3 x"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -274,6 +275,90 @@ TEST_F(Transfer, SlowOpeningStopsTransfersForTheHold) {
     EXPECT_FALSE(net.TimedOut());
     EXPECT_TRUE(Listing(target).contains(QStringLiteral("/k.txt")));
     EXPECT_FALSE(Listing(target).contains(QStringLiteral("/s.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace InternetTest;
+
+class TransferBounds : public Transfer {
+protected:
+    TransferBounds() {
+        clsInternet::Limits limits;
+        limits.stallMs = 2000;
+        limits.answerMs = 1500;
+        limits.textBytes = 100000;
+        limits.fileBytes = 300000;
+        net.SetLimits(limits);
+        LoopbackHttpServer::Route endless;
+        endless.body = QByteArray(4096, 'e');
+        endless.endless = true;
+        server.SetRoute(QStringLiteral("/endlos.txt"), endless);
+        LoopbackHttpServer::Route trickle;
+        trickle.body = "langsam";
+        trickle.trickleMs = 200;  // well inside the stall limit: only the overall limit ends it
+        server.SetRoute(QStringLiteral("/tropfen.txt"), trickle);
+    }
+};
+
+// An endless or trickling answer ends as a failed transfer: in memory at the size limit of its
+// kind or the overall time limit, on disk at the announced size or the file limit. The old file
+// stays, no temporary file is left, and later transfers are not held.
+TEST_F(TransferBounds, EndlessAndTricklingAnswersEndAsFailures) {
+    const QString file = Target(QStringLiteral("daten.ini"));
+    WriteAll(file, "alt");
+    for (const char* path : {"/endlos.txt", "/tropfen.txt"}) {
+        const QString url = server.Url(QString::fromUtf8(path));
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(net.ReadToString(url, clsInternet::itAnyText), QString()) << path;
+        QByteArray buffer("vorher");
+        EXPECT_EQ(net.ReadToByteBuffer(url, buffer), -1) << path;
+        EXPECT_TRUE(buffer.isEmpty());
+        bool changed = true;
+        EXPECT_EQ(net.Download(url, file, false, 0, changed), -1) << path;
+        EXPECT_FALSE(changed);
+        // Announced by the update list: no more than that is taken.
+        EXPECT_EQ(net.Download(url, file, false, 5000, changed), -1) << path;
+        EXPECT_LT(took.elapsed(), 4 * 2500) << path;
+        EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+        EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.ini")});
+        EXPECT_FALSE(net.TimedOut());
+    }
+    // The endless answer stops at the size limit long before the time limit.
+    QElapsedTimer took;
+    took.start();
+    QByteArray buffer;
+    EXPECT_EQ(net.ReadToByteBuffer(server.Url(QStringLiteral("/endlos.txt")), buffer), -1);
+    EXPECT_LT(took.elapsed(), 1000);
+    // A file of the announced size still arrives.
+    bool changed = false;
+    const long size = long(QFileInfo(server.Root() + QStringLiteral("/klein.txt")).size());
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), Target(QStringLiteral("klein.txt")), false, size, changed), size);
+    EXPECT_TRUE(changed);
+}
+
+// A symbolic link planted at the target name is not written through: the file it points to
+// keeps its content, with or without a file behind the link.
+TEST_F(Transfer, ALinkAtTheTargetIsNotWrittenThrough) {
+    const QString victim = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/.bashrc");
+    WriteAll(victim, "export PATH");
+    const QString missing = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/neu.txt");
+    const std::pair<QString, QString> links[] = {{Target(QStringLiteral("klein.txt")), victim},
+                                                 {Target(QStringLiteral("auch.txt")), missing}};
+    for (const auto& [link, to] : links) {
+        ASSERT_TRUE(QFile::link(to, link));
+        bool changed = true;
+        EXPECT_EQ(net.Download(server.Url(QStringLiteral("/klein.txt")), link, false, 0, changed), -1) << link.toStdString();
+        EXPECT_FALSE(changed);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(ReadAll(victim), QByteArray("export PATH"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/auch.txt"), QStringLiteral("/klein.txt")}));
+    EXPECT_EQ(Listing(TestEnv::Folder(QStringLiteral("heim"))), QStringList{QStringLiteral("/.bashrc")});
 }
 
 }  // namespace

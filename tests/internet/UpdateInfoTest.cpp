@@ -115,7 +115,7 @@ TEST_F(UpdateInfo, QuickFormFetchesNoDescriptionCountsOrHeaders) {
 
     EXPECT_TRUE(net.GetUpdateInfo(false));
     EXPECT_EQ(server.Requests(), (QStringList{"/site/neu.txt", "/site/setup.bin"}));
-    EXPECT_EQ(net.Info().UpdateMsg, Common().MakePath(Env().RtmDataDir(), QStringLiteral("neu.txt")));
+    EXPECT_EQ(net.Info().UpdateMsg, Env().RtmDataDir() + QStringLiteral("/Internet/neu.txt"));
     EXPECT_EQ(ReadAll(net.Info().UpdateMsg), QByteArray("Neuerungen\r\n"));
     EXPECT_EQ(net.Info().ExecuteLength, 5);
 }
@@ -126,7 +126,7 @@ TEST_F(UpdateInfo, ProgramIniRedirectedFromTheSupportFile) {
     ASSERT_TRUE(Found());
     EXPECT_TRUE(net.GetUpdateInfo(true));
     EXPECT_EQ(net.Info().UpdateVer, QStringLiteral("5.1.300"));
-    EXPECT_EQ(net.Info().UpdateIni, Common().MakePath(Env().RtmDataDir(), QStringLiteral("DEDovuz.ini")));
+    EXPECT_EQ(net.Info().UpdateIni, Env().RtmDataDir() + QStringLiteral("/Internet/DEDovuz.ini"));
 }
 
 }  // namespace

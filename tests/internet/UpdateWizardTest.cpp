@@ -265,7 +265,8 @@ TEST_F(UpdateWizard, PageTwoTellsWhatTheUpdateOffers) {
         net.SetRunningVersion(c.major, c.minor, c.revision);
         Offer(QString::fromUtf8(c.list), QString::fromUtf8(c.more));
         ToPage2();
-        EXPECT_EQ(LabelText(1), c.text);
+        // Shown with its lines: each carriage return of the text ends one.
+        EXPECT_EQ(LabelText(1), QString(c.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         // The changes button only with a description.
         EXPECT_EQ(W()->Data(2)->Typ, QByteArray(c.more).contains("updatemsg") ? long(atButton) : 99L);
         Cancel();

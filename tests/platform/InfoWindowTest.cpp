@@ -1,9 +1,11 @@
 // The progress note of the runtime.
+#include "MarkupBait.h"
 #include "TestEnv.h"
 
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsInfoWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -40,6 +42,23 @@ TEST(InfoWindow, ShowsTextCancelAndCloseBoxRaiseAbbruch) {
     info.Close();
     EXPECT_FALSE(info.Visible());
     EXPECT_EQ(info.Window(), nullptr);
+}
+
+// The note names a file that a server named: its text is shown as written.
+TEST(InfoWindow, MarkupInTheTextIsShownAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    const QString text = QStringLiteral("42% von ") + bait.Text();
+    clsInfoWindow info;
+    info.SetText(text);
+    info.Show(0);
+    ASSERT_TRUE(info.Visible());
+    auto* label = info.Window()->findChild<QLabel*>(QStringLiteral("lblInfo"));
+    QApplication::processEvents();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), text);
+    EXPECT_FALSE(bait.Touched());
+    info.Close();
 }
 
 TEST(InfoWindow, ShowRefusesWithError401WhileAModalWindowIsOpen) {

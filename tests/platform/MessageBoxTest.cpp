@@ -1,12 +1,16 @@
+#include "MarkupBait.h"
 #include "TestEnv.h"
 
 #include "platform/QtDialogDriver.h"
 #include "platform/tlrtm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -84,6 +88,31 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{64 + 2048, QMessageBox::Information, kOK, 0, true, 0, true, 1 | 2048},
                     BoxCase{4 + 256 + 2048, QMessageBox::NoIcon, kYesNo, 1, true, 0, false, 6},
                     BoxCase{1, QMessageBox::NoIcon, QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0, false, 1, false, 2}));
+
+// A record value or a server's text in a message is shown as written: no picture is loaded, and
+// a link in it is no link.
+TEST(QtMessageBoxText, MarkupInTheTextIsShownAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label)) shown = a->text(QAccessible::Name);
+        // A click where the link's words stand.
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 4, label->height() - 4));
+        QApplication::processEvents();
+        box->buttons().front()->click();
+    });
+    QtDialogDriver driver;
+    EXPECT_EQ(driver.MessageBox({bait.Text(), 64, QStringLiteral("T"), false}), 1);
+    QString expected = bait.Text();
+    expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(bait.Touched());
+    EXPECT_TRUE(bait.OpenedUrls().isEmpty());
+}
 
 TEST(DialogDriver, AScriptedWindowActionAnswersAModalWindow) {
     QDialog dlg;

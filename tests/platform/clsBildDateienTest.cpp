@@ -97,4 +97,53 @@ TEST(clsBildDateien, AKeyIsOneFileNameInsideThePictureFolder) {
     EXPECT_TRUE(QDir(b.ordner).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Two keys are two pictures, also where cleaning the key into a file name would make them one.
+TEST(clsBildDateien, DifferentKeysNeverShareAPicture) {
+    Box b;
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("rot.png"), Qt::red);
+    ASSERT_TRUE(b.bild.BildAssign(QStringLiteral("12/3"), Frage));
+    // No question for the other key: it has no picture yet.
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("blau.png"), Qt::blue);
+    ASSERT_TRUE(b.bild.BildAssign(QStringLiteral("12_3"), Frage));
+    EXPECT_NE(TestEnv::Dialogs().ShownDialogs().back().text, Frage);
+    ASSERT_TRUE(b.bild.BildLoad(QStringLiteral("12/3"), QString()));
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::red));
+    ASSERT_TRUE(b.bild.BildLoad(QStringLiteral("12_3"), QString()));
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(QDir(b.ordner).entryList(QDir::Files).size(), 2);
+    // Deleting one keeps the other.
+    EXPECT_TRUE(b.bild.BildLoeschen(QStringLiteral("12_3")));
+    ASSERT_TRUE(b.bild.BildLoad(QStringLiteral("12/3"), QString()));
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(b.bild.BildLoad(QStringLiteral("12_3"), QString()));
+}
+
+// Pictures stored by earlier versions under the cleaned key are still found where the name can
+// belong to that key alone.
+TEST(clsBildDateien, PicturesUnderTheEarlierNameAreFoundWhereUnambiguous) {
+    Box b;
+    QDir().mkpath(b.ordner);
+    const auto plant = [&](const char* name, Qt::GlobalColor farbe) {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(farbe);
+        EXPECT_TRUE(img.save(b.ordner + QLatin1Char('/') + QString::fromUtf8(name)));
+    };
+    plant("50%.png", Qt::green);  // "50%" was stored as it is
+    plant("12_3.png", Qt::red);   // "12/3" and "12_3" were both stored so
+    ASSERT_TRUE(b.bild.BildLoad(QStringLiteral("50%"), QString()));
+    EXPECT_EQ(b.bild.Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(b.bild.BildLoad(QStringLiteral("12_3"), QString()));
+    EXPECT_FALSE(b.bild.BildLoad(QStringLiteral("12/3"), QString()));
+    // Replacing an earlier picture asks first and leaves only the new name.
+    TestEnv::Dialogs() << Bilddatei(QStringLiteral("blau.jpg"), Qt::blue) << 6;
+    ASSERT_TRUE(b.bild.BildAssign(QStringLiteral("50%"), Frage));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, Frage);
+    EXPECT_FALSE(QFileInfo::exists(b.ordner + QStringLiteral("/50%.png")));
+    ASSERT_TRUE(b.bild.BildLoad(QStringLiteral("50%"), QString()));
+    EXPECT_FALSE(b.bild.FileName().endsWith(QStringLiteral("/50%.png")));
+    // The other key's picture is not deleted with "12/3".
+    EXPECT_TRUE(b.bild.BildLoeschen(QStringLiteral("12/3")));
+    EXPECT_TRUE(QFileInfo::exists(b.ordner + QStringLiteral("/12_3.png")));
+}
+
 }  // namespace

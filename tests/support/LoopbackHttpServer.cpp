@@ -154,13 +154,18 @@ void LoopbackHttpServer::Serve(int socket) {
     bool alive = route.headerDelayMs <= 0 || Pause(route.headerDelayMs);
     if (alive) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size() + route.extraLength) + "\r\n";
+        const bool unbounded = route.endless || route.trickleMs > 0;
+        if (!unbounded) head += "Content-Length: " + QByteArray::number(body.size() + route.extraLength) + "\r\n";
         if (modified.isValid()) head += "Last-Modified: " + HttpDate(modified) + "\r\n";
         if (!route.location.isEmpty()) head += "Location: " + route.location + "\r\n";
         head += "Connection: close\r\n\r\n";
-        const qsizetype half = route.stallMs > 0 ? body.size() / 2 : body.size();
+        const qsizetype half = route.trickleMs > 0 ? 0 : route.stallMs > 0 ? body.size() / 2 : body.size();
         alive = SendAll(socket, head) && SendAll(socket, body.left(half));
         if (alive && route.stallMs > 0) alive = Pause(route.stallMs) && SendAll(socket, body.mid(half));
+        // Until the client hangs up or the server stops.
+        while (alive && route.endless && !body.isEmpty() && !m_stopping) alive = SendAll(socket, body);
+        for (qsizetype i = 0; alive && route.trickleMs > 0 && !m_stopping; i = (i + 1) % qMax<qsizetype>(1, body.size()))
+            alive = Pause(route.trickleMs) && SendAll(socket, body.mid(i, 1));
     }
     {
         std::lock_guard lock(m_mutex);

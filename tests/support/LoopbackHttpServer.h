@@ -4,7 +4,8 @@
 // Last-Modified from the file's time, and answers each connection once (Connection: close).
 // Per path a test can set a status, a Location (for redirects), a fixed body, a Last-Modified,
 // a delay before the headers, a Content-Length above the body sent (the connection is then cut)
-// and a stall in the middle of the body. Every request is logged by its path.
+// and a stall in the middle of the body; or a body without a length that repeats without end or
+// trickles one byte at a time. Every request is logged by its path.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -29,6 +30,8 @@ public:
         int headerDelayMs = 0;               // before the status line
         qint64 extraLength = 0;              // announced on top of the body; the connection is cut
         int stallMs = 0;                     // after the first half of the body
+        bool endless = false;                // no length; the body is sent again and again
+        int trickleMs = 0;                   // no length; one byte of the body every trickleMs
     };
 
     // Serves rootFolder; an empty folder serves only routes with a body.
