@@ -369,6 +369,14 @@ private:
     std::vector<long>* mSelZiel = nullptr;  // where the running selection lists its hits
     // TLDatenbankenSelektierte.cpp: the selected-records list
     void SelektierteFuellen();
+    // The rows of the selected-records list in display order, taken at once (key "R" and the
+    // record number, and with mitTexten the row's texts): a run that lets clicks through works
+    // on these while a new selection refills the list.
+    struct SelektierteZeile {
+        QString schluessel;
+        QStringList texte;
+    };
+    QList<SelektierteZeile> SelektierteZeilen(bool mitTexten) const;
     void frmSelektierte_ButtonClick(long Index, long Row);
     void frmSelektierte_GridDblClick(long Row);
     void frmSelektierte_KeyDown(int& KeyCode, int& Shift);

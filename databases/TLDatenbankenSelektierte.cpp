@@ -104,6 +104,19 @@ void TLDatenbanken::SelektierteFuellen() {
     l->Show();
 }
 
+QList<TLDatenbanken::SelektierteZeile> TLDatenbanken::SelektierteZeilen(bool mitTexten) const {
+    QList<SelektierteZeile> zeilen;
+    if (!frmSelektierte) return zeilen;
+    const long n = frmSelektierte->GridRows();
+    zeilen.reserve(n);
+    for (long r = 1; r <= n; ++r) {
+        SelektierteZeile z{frmSelektierte->RowKey(r), {}};
+        if (mitTexten) frmSelektierte->GibDatensatz(r, z.texte);
+        zeilen << z;
+    }
+    return zeilen;
+}
+
 void TLDatenbanken::SelektierteSchliessen() {
     ListenAssistentenSchliessen();
     if (frmSelektierte) {
