@@ -2,6 +2,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/TLError.h"
 
 #include <QEvent>
@@ -33,7 +34,10 @@ QString EventName(QEvent::Type type) {
 
 }  // namespace
 
-TLApplication::TLApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TLApplication::TLApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Errors caught where Qt calls our code arrive here from a queued call.
+    QtEdge::SetReporter(&TLApplication::ReportEscaped);
+}
 
 void TLApplication::ReportEscaped(std::exception_ptr error, const QString& modul, const QString& prozedur) {
     const TLError e = AsTLError(error);

@@ -373,10 +373,20 @@ private:
     // The texts of a list row read from its record as it is now (the row shows them from then
     // on); a record that can no longer be read gives the row's texts. False for no row.
     bool SelektierteZeileLesen(long row, QStringList& texte);
+    // The texts of the record with list key key as it is now; false when it cannot be read.
+    bool SelektierterSatzLesen(const QString& key, QStringList& texte);
     // Rows whose records changed read them again, once the change has been made.
     void SelektierteGeaendert(long satzNr);
     void SelektierteAuffrischen();
     std::vector<long> mSelGeaendert;  // changed records not yet read again; -1: all
+    // The rows of the selected-records list in display order, taken at once (key "R" and the
+    // record number, and with mitTexten the row's texts): a run that lets clicks through works
+    // on these while a new selection refills the list.
+    struct SelektierteZeile {
+        QString schluessel;
+        QStringList texte;
+    };
+    QList<SelektierteZeile> SelektierteZeilen(bool mitTexten) const;
     void frmSelektierte_ButtonClick(long Index, long Row);
     void frmSelektierte_GridDblClick(long Row);
     void frmSelektierte_KeyDown(int& KeyCode, int& Shift);

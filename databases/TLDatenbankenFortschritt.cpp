@@ -156,14 +156,17 @@ void TLDatenbanken::Fortschritt_Schliessen() {
 
 void TLDatenbanken::LoeschkennungSetzen() {
     if (!frmSelektierte || !mDatenbank) return;
-    const long n = frmSelektierte->GridRows();
+    // The rows listed now: a selection made while the run lets clicks through refills the list,
+    // not the run.
+    const QList<SelektierteZeile> zeilen = SelektierteZeilen(false);
+    const long n = long(zeilen.size());
     if (n < 1) return;
     Transaktion t(mDatenbank, mUngespeichert);
     Prozent prozent(Fortschritt);
     for (long r = 1; r <= n && frmSelektierte; ++r) {
         prozent.Setzen(r * 100 / n);
         if (!frmSelektierte) break;
-        const long satz = frmSelektierte->RowKey(r).mid(1).toLong();
+        const long satz = zeilen[r - 1].schluessel.mid(1).toLong();
         mDatenbank->Loeschen(satz);
         t.Geaendert();
         if (Abbruch) break;

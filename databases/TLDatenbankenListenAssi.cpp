@@ -151,7 +151,9 @@ void TLDatenbanken::Assi_Ready() {
     // until the print has ended.
     const WorkGuard::Scope druck;
     // A local reference: the list stays the controller's and keeps working after the print.
-    QPointer<frmList> liste;
+    // The rows listed when the print starts: a selection made while it runs refills the list,
+    // not the print.
+    QList<SelektierteZeile> liste;
     long zeilen = 0;
     long r = 1;  // the row being printed; a retried step goes on with it
     Procedure(kModul, QStringLiteral("Assi_Ready")).Run({
@@ -166,9 +168,9 @@ void TLDatenbanken::Assi_Ready() {
              GlobalTLIO().Spalte = 5;
          }},
         {50020, [&] {
-             liste = frmSelektierte;
-             if (!liste) Procedure::Leave();
-             zeilen = liste->GridRows();
+             if (!frmSelektierte) Procedure::Leave();
+             liste = SelektierteZeilen(true);
+             zeilen = long(liste.size());
              mListenAnzahl = zeilen;
              if (zeilen <= 0) Procedure::Leave();
          }},
@@ -177,10 +179,11 @@ void TLDatenbanken::Assi_Ready() {
              mListeSelektierte = true;
          }},
         {50040, [&] {
-             QStringList texte;
              for (; r <= zeilen; ++r) {
-                 if (!liste) Procedure::Leave();
-                 SelektierteZeileLesen(r, texte);
+                 // Printed as the record is now; a record gone meanwhile as it was listed.
+                 QStringList texte = liste[r - 1].texte;
+                 QStringList jetzt;
+                 if (SelektierterSatzLesen(liste[r - 1].schluessel, jetzt)) texte = jetzt;
                  std::vector<QString> satz(texte.cbegin(), texte.cend());
                  Listendruck_Selektierte(r, satz);
              }
@@ -196,7 +199,7 @@ void TLDatenbanken::Assi_Ready() {
     // A job left open by an abandoned run is dropped, not printed half.
     mListenDruck.reset();
     mListeSelektierte = false;
-    liste = nullptr;
+    liste.clear();
     SelAnzahl = 0;
 }
 

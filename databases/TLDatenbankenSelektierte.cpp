@@ -112,18 +112,25 @@ void TLDatenbanken::SelektierteFuellen() {
     l->Show();
 }
 
+bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte) {
+    texte.clear();
+    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    long satz = 0;
+    if (!maske || !SatzAusSchluessel(key, satz)) return false;
+    const clsTLRecordPtr rec = mDatenbank->Record(satz);
+    if (!rec) return false;
+    for (long f = 1; f <= maske->Count(); ++f) texte << rec->Feld(f);
+    texte << QString::number(rec->SatzNr());
+    return true;
+}
+
 bool TLDatenbanken::SelektierteZeileLesen(long row, QStringList& texte) {
     texte.clear();
     if (!frmSelektierte || row < 1 || row > frmSelektierte->GridRows()) return false;
-    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
-    long satz = 0;
-    if (maske && SatzAusSchluessel(frmSelektierte->RowKey(row), satz))
-        if (const clsTLRecordPtr rec = mDatenbank->Record(satz)) {
-            for (long f = 1; f <= maske->Count(); ++f) texte << rec->Feld(f);
-            texte << QString::number(rec->SatzNr());
-            frmSelektierte->UpdateRow(row, texte);
-            return true;
-        }
+    if (SelektierterSatzLesen(frmSelektierte->RowKey(row), texte)) {
+        frmSelektierte->UpdateRow(row, texte);
+        return true;
+    }
     frmSelektierte->GibDatensatz(row, texte);
     return !texte.isEmpty();
 }
@@ -150,6 +157,19 @@ void TLDatenbanken::SelektierteAuffrischen() {
             continue;
         SelektierteZeileLesen(r, texte);
     }
+}
+
+QList<TLDatenbanken::SelektierteZeile> TLDatenbanken::SelektierteZeilen(bool mitTexten) const {
+    QList<SelektierteZeile> zeilen;
+    if (!frmSelektierte) return zeilen;
+    const long n = frmSelektierte->GridRows();
+    zeilen.reserve(n);
+    for (long r = 1; r <= n; ++r) {
+        SelektierteZeile z{frmSelektierte->RowKey(r), {}};
+        if (mitTexten) frmSelektierte->GibDatensatz(r, z.texte);
+        zeilen << z;
+    }
+    return zeilen;
 }
 
 void TLDatenbanken::SelektierteSchliessen() {

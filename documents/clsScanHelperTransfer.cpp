@@ -94,14 +94,11 @@ bool clsScanHelper::Acquire(clsDib& dib, float resolution) {
     // cancels the scan and waits until it has returned.
     WorkGuard::Scope scope([&] { m_sane->Cancel(); });
     if (scope.Cancelled()) return false;
-    QEventLoop loop;
-    std::thread worker([&] {
-        result = m_sane->ReadPage(page, status);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    if (result != SaneSession::ReadResult::Good) return false;
+    result = m_sane->ReadPageWaiting(page, status);
+    if (result != SaneSession::ReadResult::Good) {
+        m_lastError = status;
+        return false;
+    }
     return dib.FromSamples(page.data, page.width, page.height, page.channels, page.depth, page.bytesPerLine, resolution);
 }
 
@@ -200,6 +197,7 @@ void clsScanHelper::CancelScan() {
 
 QImage clsScanHelper::TransferWithoutUI(float resolution, long colourType, float left, float top, float right, float bottom,
                                         const QString& fileName) {
+    m_lastError.clear();
     if (!OpenSource()) return QImage();
     QImage picture;
     clsDib dib;
@@ -211,6 +209,7 @@ QImage clsScanHelper::TransferWithoutUI(float resolution, long colourType, float
 
 std::shared_ptr<clsDib> clsScanHelper::TransferWithoutUIBmp(float resolution, long colourType, float left, float top,
                                                             float right, float bottom) {
+    m_lastError.clear();
     if (!OpenSource()) return nullptr;
     auto dib = std::make_shared<clsDib>();
     const bool ok = Prepare(resolution, colourType, left, top, right, bottom) && Acquire(*dib, resolution) && dib->IsValid();

@@ -135,14 +135,7 @@ void frmScanDialog::Scan() {
     m_progress->setVisible(true);
     SaneSession::Page page;
     QString status;
-    SaneSession::ReadResult result = SaneSession::ReadResult::Failed;
-    QEventLoop loop;
-    std::thread worker([&] {
-        result = m_sane.ReadPage(page, status);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    const SaneSession::ReadResult result = m_sane.ReadPageWaiting(page, status);
     m_busy = false;
     m_progress->setVisible(false);
     m_scan->setEnabled(true);

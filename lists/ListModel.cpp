@@ -1,4 +1,5 @@
 #include "lists/ListModel.h"
+#include "platform/QtEdge.h"
 
 #include "platform/tlrtm/db/GermanCollation.h"
 
@@ -185,6 +186,11 @@ int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
+    // Qt asks from its paint and layout code: a failure is reported once the event loop has left it.
+    return QtEdge::Call("ListModel", "data", QVariant(), [&] { return Daten(index, role); });
+}
+
+QVariant ListModel::Daten(const QModelIndex& index, int role) const {
     // Read where the rows stand now: a merge waits for the event loop, not for a paint.
     if (!index.isValid() || index.row() >= Count()) return {};
     const Row& row = m_rows[std::size_t(index.row())];
@@ -211,6 +217,10 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return QtEdge::Call("ListModel", "headerData", QVariant(), [&] { return Kopf(section, orientation, role); });
+}
+
+QVariant ListModel::Kopf(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) return {};
     if (role == Qt::DisplayRole) return m_columns.at(section).caption;
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(m_columns.at(section).align | Qt::AlignVCenter);

@@ -70,6 +70,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The reads behind data and headerData, which catch what these let through.
+    QVariant Daten(const QModelIndex& index, int role) const;
+    QVariant Kopf(int section, Qt::Orientation orientation, int role) const;
     bool Less(const Row& a, const Row& b) const;
     QByteArray KeyOf(const Row& row) const;
     // Rearranges the rows into the order of the old positions in order (order[new] = old),

@@ -231,6 +231,14 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_zuweisung = QList<long>(m_spalten.size(), 0);
 }
 
+long clsTLImport::SpaltenGrenze() const {
+    long felder = 0;
+    const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
+    for (long i = 1; maske && i <= maske->Count(); ++i)
+        if (const TLIOPtr io = maske->Item(i); io && Importierbar(*io)) ++felder;
+    return std::max(kMaxSpalten, felder);
+}
+
 bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde) {
     // The whole file is looked through before anything is imported.
     CsvDatei probe(csv);
@@ -270,6 +278,21 @@ void clsTLImport::Assi_AssValidate(long page, bool& cancel, QString& msg, long& 
         msg = QStringLiteral("Die CSV-Datei ist fehlerhaft aufgebaut.");
         errObjNr = 3;
         cancel = true;
+        return;
+    }
+    // Page 2 builds two controls per column, at a cost that grows with the square of their
+    // number: a file wider than can sensibly be assigned is refused before it is built.
+    const long grenze = SpaltenGrenze();
+    if (m_quelle == 1 && long(m_spalten.size()) > grenze) {
+        msg = QStringLiteral("Die CSV-Datei hat %1 Spalten. Es können höchstens %2 Spalten zugewiesen werden.")
+                  .arg(m_spalten.size())
+                  .arg(grenze);
+        errObjNr = 3;
+        cancel = true;
+        QuelleSchliessen();
+        m_spalten.clear();
+        m_zuweisung.clear();
+        m_gelesen.clear();  // read again when chosen again
         return;
     }
     if (!m_zielGebaut && m_ziel && m_ziel->Maske()) {

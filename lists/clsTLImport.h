@@ -56,6 +56,10 @@ private:
     // Tells the places where the file breaks the form (befunde and those the reader finds) and
     // asks whether to import it all the same; true without findings or on yes.
     bool FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde);
+    // The most columns of a CSV file page 2 is built for: kMaxSpalten, or the target's importable
+    // fields where it has more. A wider file is refused on page 1.
+    static constexpr long kMaxSpalten = 1000;
+    long SpaltenGrenze() const;
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, bool& weiter);

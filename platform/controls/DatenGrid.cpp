@@ -1,5 +1,7 @@
 #include "platform/controls/DatenGrid.h"
 
+#include "platform/QtEdge.h"
+
 #include "platform/Units.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/controls/DatenGridWindow.h"
@@ -62,9 +64,9 @@ DatenGrid::DatenGrid(QWidget* parent)
     m_vbar->setRange(0, 0);
     connect(m_view, &QTableView::doubleClicked, this, [this] { Q_EMIT DblClick(); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) { ViewCurrentChanged(now); });
+            [this](const QModelIndex& now) { QtEdge::Call("DatenGrid", "CurrentChanged", [&] { ViewCurrentChanged(now); }); });
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!m_syncing) ShowFrom(v);
+        if (!m_syncing) QtEdge::Call("DatenGrid", "ScrollBar", [&] { ShowFrom(v); });
     });
     // Row numbers corrected while the view painted: the rows move with them afterwards.
     connect(m_model, &DatenGridModel::RowsShifted, this, [this] { ApplyShift(); }, Qt::QueuedConnection);
@@ -400,6 +402,12 @@ void DatenGrid::Refresh() {
 }
 
 bool DatenGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The view's keys, focus and resizes reach the rows here, inside Qt's event delivery: a
+    // failing read is reported from the event loop and the event goes on as unfiltered.
+    return QtEdge::Call("DatenGrid", "eventFilter", false, [&] { return Filter(watched, event); });
+}
+
+bool DatenGrid::Filter(QObject* watched, QEvent* event) {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_R && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::ShiftModifier)) {

@@ -82,6 +82,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The filter behind eventFilter, which catches what it lets through.
+    bool Filter(QObject* watched, QEvent* event);
     void OnRecordChange(long satzNr) override;
     void OnRenumber() override;
     // A change was reported: read anew once the event loop turns (and no cell is being edited).

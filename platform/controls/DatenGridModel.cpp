@@ -1,5 +1,6 @@
 #include "platform/controls/DatenGridModel.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -306,8 +307,12 @@ void DatenGridModel::Prefetch(int first, int last) {
     if (!IsDatabase() || m_count == 0) return;
     first = qBound(0, first, m_count - 1);
     last = qBound(first, last, m_count - 1);
-    Row(first);
-    Row(last);
+    // The grid reads ahead from its scroll and resize handlers: a failing read is reported
+    // from the event loop, and the rows it could not read show empty.
+    QtEdge::Call("DatenGridModel", "Prefetch", [&] {
+        Row(first);
+        Row(last);
+    });
 }
 
 const DbRow* DatenGridModel::Row(int r) {
@@ -405,6 +410,12 @@ int DatenGridModel::rowCount(const QModelIndex& parent) const { return parent.is
 int DatenGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_cols.size()); }
 
 QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
+    // Qt asks from its paint and layout code: a failing read (a damaged row) shows an empty cell
+    // and is reported once the event loop has left that code.
+    return QtEdge::Call("DatenGridModel", "data", QVariant(), [&] { return Daten(index, role); });
+}
+
+QVariant DatenGridModel::Daten(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     auto* self = const_cast<DatenGridModel*>(this);  // paging fills the window on demand
     const TLIOPtr& f = m_cols.at(index.column());
@@ -434,6 +445,10 @@ QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatenGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return QtEdge::Call("DatenGridModel", "headerData", QVariant(), [&] { return Kopf(section, orientation, role); });
+}
+
+QVariant DatenGridModel::Kopf(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) {
         // A record marked deleted carries the mark beside its row number.

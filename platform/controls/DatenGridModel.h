@@ -79,6 +79,9 @@ Q_SIGNALS:
     void RowsShifted();
 
 private:
+    // The reads behind data and headerData, which catch what these let through.
+    QVariant Daten(const QModelIndex& index, int role) const;
+    QVariant Kopf(int section, Qt::Orientation orientation, int role) const;
     bool IsDatabase() const;
     const DbRow* Row(int r);
     void Read(bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,

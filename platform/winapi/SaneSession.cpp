@@ -1,12 +1,17 @@
 #include "platform/winapi/SaneSession.h"
 
+#include "platform/QtEdge.h"
+
+#include <QEventLoop>
 #include <QLibrary>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <sane/sane.h>
 
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <thread>
 
 struct SaneSession::Api {
@@ -263,6 +268,34 @@ SaneSession::ReadResult SaneSession::ReadPage(Page& page, QString& status) {
     }
     status.clear();
     return ReadResult::Good;
+}
+
+SaneSession::ReadResult SaneSession::ReadPageWaiting(Page& page, QString& status) {
+    ReadResult result = ReadResult::Failed;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result = ReadPage(page, status);
+        } catch (const std::bad_alloc&) {
+            Abandon(page, status, QStringLiteral("Für die gescannte Seite reicht der Arbeitsspeicher nicht. Wählen Sie eine "
+                                                 "kleinere Auflösung oder Fläche."));
+            result = ReadResult::Failed;
+        } catch (...) {
+            QtEdge::Report(std::current_exception(), QStringLiteral("SaneSession"), QStringLiteral("ReadPage"));
+            Abandon(page, status, QStringLiteral("Die Seite konnte nicht gelesen werden."));
+            result = ReadResult::Failed;
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return result;
+}
+
+void SaneSession::Abandon(Page& page, QString& status, const QString& why) noexcept {
+    page = Page();
+    status = why;
+    if (m_handle) m_api->cancel(m_handle);
 }
 
 void SaneSession::Cancel() {

@@ -61,10 +61,17 @@ public:
     // a German sentence for the user. Blocking: callers run it on a worker thread. Cancel may
     // come from another thread.
     ReadResult ReadPage(Page& page, QString& status);
+    // ReadPage on a worker thread while the event loop turns; returns once the page is read.
+    // What the read throws stays on the worker: a lack of memory fails the page with a German
+    // status, any other error fails it too and goes to the error reporter. The device is then
+    // stopped, ready for the next page.
+    ReadResult ReadPageWaiting(Page& page, QString& status);
     void Cancel();
 
 private:
     struct Api;
+    // Drops a page whose read failed with an exception: the device stops, status tells why.
+    void Abandon(Page& page, QString& status, const QString& why) noexcept;
     int OptionIndex(const QString& option);
 
     std::unique_ptr<Api> m_api;

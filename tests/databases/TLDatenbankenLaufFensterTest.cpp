@@ -14,8 +14,11 @@ namespace {
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 
-// 180 records "Satz 1" ... in group "a" with an amount; records 1 to 8 flagged deleted.
-QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf")) {
+// 180 records "Satz 1" ... in group "a" (or the group gruppe gives) with an amount; records 1 to
+// 8 flagged deleted unless told otherwise.
+QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf"),
+                       const std::function<QString(int)>& gruppe = [](int) { return QStringLiteral("a"); },
+                       long geloescht = 8) {
     TldDefinition def;
     const struct {
         const char* caption;
@@ -36,10 +39,10 @@ QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf")) {
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
     QList<QStringList> saetze;
-    for (int i = 1; i <= 180; ++i) saetze << QStringList{QStringLiteral("Satz %1").arg(i), QStringLiteral("a"), QStringLiteral("1,00")};
+    for (int i = 1; i <= 180; ++i) saetze << QStringList{QStringLiteral("Satz %1").arg(i), gruppe(i), QStringLiteral("1,00")};
     const QString path = DatenbankenTest::MakeDb(TestEnv::Folder(ordner), QStringLiteral("Lauf"), def, saetze);
     clsTLDBPtr db = DatenbankenTest::Open(path);
-    for (long i = 1; i <= 8; ++i) db->Loeschen(i);
+    for (long i = 1; i <= geloescht; ++i) db->Loeschen(i);
     return path;
 }
 
@@ -74,12 +77,12 @@ void WaehrendLauf(TLDatenbanken& c, const std::function<void()>& start, std::fun
     EXPECT_TRUE(gesendet) << "the run never reached half";
 }
 
-// The selection of group "a" from the grid window's command, with bei as above.
-void Selektiere(TLDatenbanken& c, std::function<void()> bei) {
+// The selection of group "a" (or gruppe) from the grid window's command, with bei as above.
+void Selektiere(TLDatenbanken& c, std::function<void()> bei, const QString& gruppe = QStringLiteral("a")) {
     c.frmGrid_Command(9);
     const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(c).frmSel();
     ASSERT_TRUE(sel);
-    sel->SetText(2, QStringLiteral("=a"));
+    sel->SetText(2, QStringLiteral("=") + gruppe);
     WaehrendLauf(c, [sel] {
         QPushButton* start = sel->Window()->cmdButton(0);
         start->setFocus();
@@ -208,4 +211,42 @@ TEST(TLDatenbankenLaufFenster, TheListAndItsWizardsCloseWithTheGridWindowAndTheW
         EXPECT_EQ(bool(c), !mitGrid);
         Schliesse(c);
     }
+}
+
+TEST(TLDatenbankenLaufFenster, TheDeletionRunFlagsTheRowsListedAtItsStartWhateverSelectionComesMeanwhile) {
+    // Records 1 to 90 in group "a", 91 to 180 in group "b"; none flagged.
+    const QString path = Hundertachtzig(QStringLiteral("lauf"), [](int i) { return i <= 90 ? QStringLiteral("a") : QStringLiteral("b"); }, 0);
+    QPointer<TLDatenbanken> c = Oeffne(DatenbankenTest::Args(path, QStringLiteral("Lauf")));
+    ASSERT_TRUE(c);
+    Selektiere(*c, [] {});
+    QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+    PruefeListe(l, path, 90);
+    // Half-way through "Löschen" the user selects group "b" from the grid window.
+    bool neueSelektion = false;
+    WaehrendLauf(*c, [l] { l->cmdButtons(7)->click(); }, [c, &neueSelektion] {
+        if (!c) return;
+        c->frmGrid_Command(9);
+        const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+        if (!sel) return;
+        sel->SetText(2, QStringLiteral("=b"));
+        QPushButton* start = sel->Window()->cmdButton(0);
+        start->setFocus();
+        neueSelektion = start->isEnabled();
+        start->click();
+    });
+    Zurueck();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(neueSelektion);
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    QList<long> geloescht;
+    for (long i = 1; i <= 180; ++i)
+        if (db->Record(i)->Geloescht()) geloescht << i;
+    QList<long> gruppeA;
+    for (long i = 1; i <= 90; ++i) gruppeA << i;
+    EXPECT_EQ(geloescht, gruppeA);
+    // The list shows what the last selection found.
+    frmList* neu = TLDatenbankenPruefung(*c).frmSelektierte();
+    PruefeListe(neu, path, 90);
+    for (long r = 1; neu && r <= neu->GridRows(); ++r) EXPECT_GT(neu->RowKey(r).mid(1).toLong(), 90) << r;
+    Schliesse(c);
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -231,6 +232,43 @@ TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
             << f.meldung << " / " << w->lblInfo(0)->text().toStdString() << " / " << w->lblInfo(1)->text().toStdString();
     }
     Beenden(w);
+}
+
+TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
+    const auto kopf = [](int spalten) {
+        QStringList namen;
+        for (int k = 1; k <= spalten; ++k) namen << QStringLiteral("S%1").arg(k);
+        return (namen.join(u';') + QStringLiteral("\r\nMeier\r\n")).toUtf8();
+    };
+    struct Fall {
+        int spalten;
+        bool angenommen;
+    };
+    // A thousand columns still get their page; beyond, page 1 refuses before building it.
+    for (const Fall f : {Fall{1000, true}, Fall{1001, false}, Fall{20000, false}}) {
+        SCOPED_TRACE(f.spalten);
+        const QString csv = Datei(folder, QStringLiteral("breit%1.csv").arg(f.spalten), kopf(f.spalten));
+        TestEnv::Dialogs() << 1;
+        frmTLAssistent* w = clsTLImport::Starten(DatenbankenTest::Open(db));
+        ASSERT_TRUE(w);
+        w->SetText(3, csv);
+        TestEnv::Dialogs() << 1;  // the note on automatic assignments
+        QElapsedTimer uhr;
+        uhr.start();
+        w->MainButton(1)->click();
+        EXPECT_LT(uhr.elapsed(), 5000);
+        EXPECT_EQ(w->PageNr(), f.angenommen ? 2 : 1);
+        if (!f.angenommen) {
+            const QString text = w->lblInfo(0)->text() + w->lblInfo(1)->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("Die CSV-Datei hat %1 Spalten.").arg(f.spalten)) &&
+                        text.contains(QStringLiteral("höchstens 1000 Spalten")))
+                << text.toStdString();
+        }
+        Beenden(w);
+        TestEnv::Dialogs().Clear();
+    }
 }
 
 TEST(clsTLImport, CancelledChoiceStartsNothing) {

@@ -1,0 +1,53 @@
+#pragma once
+// Code of ours that Qt calls (a model's data and header reads, paint and resize handlers, slots
+// and lambdas connected to signals, the body of a worker thread) must not let an exception pass
+// into Qt's frames: the Qt libraries are built without exception support, so an exception
+// crossing them skips Qt's own clean-up (a painter left active, a view half laid out), and on a
+// worker thread it ends the program. QtEdge::Call runs such code, catches at that edge and
+// answers a fallback; the error goes to the error reporter from a queued call that the event
+// loop of the main thread makes, never from inside the handler that failed.
+//
+// A burst of one failure (a damaged row that every cell of a repaint asks for, and each repaint
+// after the report asks for again) is reported once: an error equal to the last one reported
+// (number and description, from whichever edge) is not reported again until another one comes.
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace QtEdge {
+
+// Shows an error that reached an edge; modul and prozedur name the edge. The application object
+// installs the error reporter; without one the error is written to the standard error stream.
+using Reporter = std::function<void(std::exception_ptr error, const QString& modul, const QString& prozedur)>;
+void SetReporter(Reporter reporter);
+
+// Hands error to the reporter by a queued call on the main thread; callable from any thread.
+void Report(std::exception_ptr error, const QString& modul, const QString& prozedur) noexcept;
+
+// Runs f; when it throws, reports the error and answers fallback.
+template <class R, class F>
+R Call(const char* modul, const char* prozedur, R fallback, F&& f) noexcept {
+    try {
+        return std::forward<F>(f)();
+    } catch (...) {
+        Report(std::current_exception(), QString::fromLatin1(modul), QString::fromLatin1(prozedur));
+        return fallback;
+    }
+}
+
+// Runs f, which answers nothing; when it throws, reports the error. Answers whether f ran through.
+template <class F>
+bool Call(const char* modul, const char* prozedur, F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        Report(std::current_exception(), QString::fromLatin1(modul), QString::fromLatin1(prozedur));
+        return false;
+    }
+}
+
+}  // namespace QtEdge
