@@ -839,16 +839,11 @@ long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
     }
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = forward ? "" : " DESC";
-    const std::string where = edge ? "WHERE ?1 IS NULL OR ?2 IS NULL OR 1"
-                                   : "WHERE (" + k + ", nr)" + (forward ? " > " : " < ") + "(?1, ?2)";
-    // Only the index is read, and the rows passed over stay inside SQLite (an offset).
-    sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records " + where + " ORDER BY " + k + dir + ", nr" + dir +
-                           " LIMIT 1 OFFSET ?3");
-    auto landOn = [&](long steps) {
-        Use u{s};
-        BindText(s, 1, key);
-        sqlite3_bind_int64(s, 2, nr);
-        sqlite3_bind_int64(s, 3, steps - 1);
+    const std::string cmp = forward ? " > " : " < ";
+    // Only the index is read, and the rows passed over stay inside SQLite (an offset). From a
+    // position, the rows that share its key come first and then those of the following keys:
+    // each part is a range the index seeks to, so that no key is compared row by row.
+    auto land = [&](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
             key = ColText(s, 0);
@@ -857,6 +852,38 @@ long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
         }
         if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
         return false;
+    };
+    auto landOn = [&](long steps) {
+        if (edge) {
+            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET ?1");
+            Use u{s};
+            sqlite3_bind_int64(s, 1, steps - 1);
+            return land(s);
+        }
+        {
+            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 ORDER BY nr" + dir +
+                                   " LIMIT 1 OFFSET ?3");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, nr);
+            sqlite3_bind_int64(s, 3, steps - 1);
+            if (land(s)) return true;
+        }
+        long same = 0;
+        {
+            sqlite3_stmt* s = Stmt("SELECT count(*) FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, nr);
+            if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+            same = static_cast<long>(sqlite3_column_int64(s, 0));
+        }
+        sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
+                               " LIMIT 1 OFFSET ?2");
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, steps - same - 1);
+        return land(s);
     };
     if (landOn(count)) return count;
     // Fewer rows lie on that side: the last of them.
@@ -891,15 +918,28 @@ long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
     }
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = before ? " DESC" : "";
-    // Only the index is walked, and no further than limit + 1 rows.
-    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE (" + k + ", nr)" + (before ? " < " : " > ") +
-                           "(?1, ?2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT ?3)");
+    const std::string cmp = before ? " < " : " > ";
+    // Only the index is walked, and no further than limit + 1 rows: the rows sharing the key
+    // first, then those of the other keys, each a range the index seeks to, so that no key is
+    // compared row by row.
+    long same = 0;
+    {
+        sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 LIMIT ?3)");
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, nr);
+        sqlite3_bind_int64(s, 3, limit + 1);
+        if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
+        same = static_cast<long>(sqlite3_column_int64(s, 0));
+    }
+    if (same > limit) return same;
+    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
+                           " LIMIT ?2)");
     Use u{s};
     BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int64(s, 3, limit + 1);
+    sqlite3_bind_int64(s, 2, limit + 1 - same);
     if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-    return static_cast<long>(sqlite3_column_int64(s, 0));
+    return same + static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
 long DbStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
