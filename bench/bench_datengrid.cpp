@@ -1,7 +1,10 @@
 // The data grid on a 1,000,000-record database against the same on 100 records: the time to show
 // the first page, to jump to the last record and back to the first, to switch to another index,
 // to jump to the middle (a drag of the scroll bar) and to page down 50 times from there. The grid
-// pages by index key, so the large database should cost little more than the small one.
+// pages by index key, so the large database should cost little more than the small one. The names
+// are random, in no relation to the record numbers. Beside the times, the largest difference
+// between a row number the grid showed far from both ends and the record's true row (counted
+// over the whole index) is reported.
 // VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "bench/BenchAdressen.h"
 #include "platform/controls/DatenGrid.h"
@@ -13,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -25,7 +30,17 @@ double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Figures {
     double first = 0, lastAndBack = 0, index = 0, middle = 0, pages = 0;
+    long largestError = 0;
 };
+
+// The difference between the row the grid shows its top record at and that record's true row.
+long RowError(DatenGrid& g, const clsTLDBPtr& db) {
+    const int top = g.TopRow();
+    const long nr = g.Model()->SatzNrAt(top);
+    QString key;
+    const long truth = nr > 0 ? db->Storage().CountBefore(int(g.Model()->IndexNr()), nr, key) : -1;
+    return truth < 0 ? 0 : std::labs(truth - long(top));
+}
 
 // Shows the grid and touches every visible cell, as painting would.
 void Show(DatenGrid& g) {
@@ -62,6 +77,7 @@ Figures Measure(const clsTLDBPtr& db) {
     g.GeheZuZeile(g.Model()->rowCount() / 2);
     Show(g);
     f.middle = Ms(t);
+    f.largestError = qMax(f.largestError, RowError(g, db));
     t.restart();
     const int page = qMax(1, g.View()->rowAt(g.View()->viewport()->height() - 1) - g.View()->rowAt(0));
     // A table shorter than 50 pages wraps round, so that every step scrolls and paints a page
@@ -72,6 +88,13 @@ Figures Measure(const clsTLDBPtr& db) {
         Show(g);
     }
     f.pages = Ms(t);
+    f.largestError = qMax(f.largestError, RowError(g, db));
+    // Drags of the scroll bar to places all over the table (not timed).
+    for (int i = 1; i < 20; ++i) {
+        g.VerticalScrollBar()->setValue(int(long(i) * long(rows) / 20));
+        Show(g);
+        f.largestError = qMax(f.largestError, RowError(g, db));
+    }
     return f;
 }
 
@@ -100,5 +123,7 @@ int main(int argc, char** argv) {
     Report("datengrid index switch", l.index, s.index);
     Report("datengrid jump to the middle", l.middle, s.middle);
     Report("datengrid 50 pages down", l.pages, s.pages);
+    std::printf("datengrid largest row-number error: %ld rows\n", l.largestError);
+    std::fflush(stdout);
     return 0;
 }

@@ -231,19 +231,17 @@ long frmDatengridMDI::MinHeight() { return m_minHeight + Tw::FrameHeight(this); 
 void frmDatengridMDI::SetMinWidth(long w) {
     if (w <= 0 || w >= ScreenTwipsX()) return;
     m_minWidth = w;
-    if (Tw::Width(this) < w) {
-        QWidget* outer = OuterWindow();
-        Tw::SetWidth(outer, w + Tw::FrameWidth(this));
-    }
+    // Measured on the frame: until it shows, the window inside it keeps its load size, while the
+    // frame already stands at the place restored for it.
+    QWidget* outer = OuterWindow();
+    if (Tw::Width(outer) - Tw::FrameWidth(this) < w) Tw::SetWidth(outer, w + Tw::FrameWidth(this));
 }
 
 void frmDatengridMDI::SetMinHeight(long h) {
     if (h <= 0 || h >= ScreenTwipsY()) return;
     m_minHeight = h;
-    if (Tw::Height(this) < h) {
-        QWidget* outer = OuterWindow();
-        Tw::SetHeight(outer, h + Tw::FrameHeight(this));
-    }
+    QWidget* outer = OuterWindow();
+    if (Tw::Height(outer) - Tw::FrameHeight(this) < h) Tw::SetHeight(outer, h + Tw::FrameHeight(this));
 }
 
 long frmDatengridMDI::LeftCol() const { return m_grid->LeftCol(); }

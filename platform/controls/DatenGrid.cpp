@@ -70,6 +70,11 @@ DatenGrid::DatenGrid(QWidget* parent)
     });
     // Row numbers corrected while the view painted: the rows move with them afterwards.
     connect(m_model, &DatenGridModel::RowsShifted, this, [this] { ApplyShift(); }, Qt::QueuedConnection);
+    // The program comes to the front again (whichever of its windows): another process may have
+    // written meanwhile. Child windows of the main window get no activation event of their own.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) QTimer::singleShot(0, this, [this] { RefreshIfChanged(); });
+    });
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         // The view scrolled itself (a cell brought into sight): the window moves instead.
         if (v == 0 || m_syncing) return;

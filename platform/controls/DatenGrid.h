@@ -10,7 +10,7 @@
 // The grid follows the stored data: a change made through any object of this process (a mask's
 // save, an import, a flag, a purge, ...) reaches it through the storage and it reads anew at the
 // next turn of the event loop, staying on its record; a change by another process is read when
-// the grid's window is activated (RefreshIfChanged).
+// the program or the grid's window becomes active again (RefreshIfChanged).
 #include <QWidget>
 
 #include "platform/tlrtm/db/DbStorage.h"

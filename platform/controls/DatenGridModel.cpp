@@ -34,12 +34,8 @@ bool DatenGridModel::ReadOnly() const { return m_readOnly || !m_rs || m_rs->Read
 
 void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske) {
     beginResetModel();
-    // The sample of keys stays while the same records are shown in the same order.
-    if (rs != m_rs || indexNr != m_ix) {
-        m_sampleKeys.clear();
-        m_sampleNrs.clear();
-        m_sampleIx = -1;
-    }
+    // The anchors stay while the same records are shown in the same order.
+    if (rs != m_rs || indexNr != m_ix) m_anchors.clear();
     m_rs = std::move(rs);
     m_ix = indexNr;
     m_maske = maske;
@@ -63,7 +59,11 @@ void DatenGridModel::SetReadSize(int rows) { m_read = qBound(16, rows, PageSize)
 
 void DatenGridModel::SetMaske(clsControlPtr maske) { Bind(m_rs, m_ix, std::move(maske)); }
 
-void DatenGridModel::Reload() { Bind(m_rs, m_ix, m_maske); }
+void DatenGridModel::Reload() {
+    // The data changed: the rows of the anchors may have moved.
+    m_anchors.clear();
+    Bind(m_rs, m_ix, m_maske);
+}
 
 void DatenGridModel::Read(bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                           QStringList& keys) {
@@ -167,56 +167,25 @@ void DatenGridModel::StepTo(int r) {
     }
 }
 
-void DatenGridModel::EnsureSample() {
-    if (m_sampleIx == m_ix && !m_sampleKeys.isEmpty() && std::abs(m_sampleCount - m_count) * 10 <= m_count) return;
-    // About one key per 16000 rows: each costs a read at a random place of the file, while a
-    // jump's walk of at most 8000 keys along the index reads few pages.
-    const int count = int(qBound(16L, (long(m_count) + 15999) / 16000, 256L));
-    m_rs->DatenBank()->Storage().SampleKeys(int(m_ix), count, m_sampleKeys, m_sampleNrs);
-    m_sampleIx = m_ix;
-    m_sampleCount = m_count;
+void DatenGridModel::AddAnchor(long row, const QString& key, long nr) {
+    if (m_ix == 0 || row < 0 || row >= m_count) return;
+    auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), row, [](const Anchor& a, long r) { return a.row < r; });
+    if (it != m_anchors.end() && it->row == row) *it = Anchor{row, key, nr};
+    else m_anchors.insert(it, Anchor{row, key, nr});
 }
 
-int DatenGridModel::EstimateRow(const QString& key, long nr) {
-    EnsureSample();
-    const int n = int(m_sampleKeys.size());
-    if (n == 0) return 0;
-    // The sample's entries before (key, nr); the record lies between two neighbouring entries.
-    int lo = 0, hi = n;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = GermanCollation::Compare(m_sampleKeys.at(mid), key);
-        if (c < 0 || (c == 0 && m_sampleNrs[std::size_t(mid)] < nr)) lo = mid + 1;
-        else hi = mid;
-    }
-    return int(std::lround(double(lo) * double(m_count) / double(n)));
-}
-
-bool DatenGridModel::JumpBySample(int t) {
-    EnsureSample();
-    const int n = int(m_sampleKeys.size());
-    if (n == 0 || t < 1) return false;
-    // Entry i stands for the row (i + 0.5) * per; the walk to row t - 1 starts at the nearest.
-    const double per = double(m_count) / double(n);
-    const int i = qBound(0, int(std::lround(double(t - 1) / per - 0.5)), n - 1);
-    const long steps = long(t - 1) - std::lround((double(i) + 0.5) * per);
-    QString key = m_sampleKeys.at(i);
-    long nr = m_sampleNrs[std::size_t(i)];
-    if (steps != 0) {
-        const long moved = m_rs->DatenBank()->Storage().SkipKeys(int(m_ix), steps > 0, false, key, nr, std::labs(steps));
-        if (moved != std::labs(steps)) return false;
-    }
-    std::vector<DbRow> rows;
+bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps) {
+    if (steps <= 0) return true;
+    DbStorage& st = m_rs->DatenBank()->Storage();
+    if (m_ix == 0) return st.SkipKeys(int(m_ix), forward, edge, key, nr, steps) == steps;
     QStringList keys;
-    m_rows.clear();
-    m_keys.clear();
-    m_first = t;
-    m_exact = false;
-    Read(true, false, key, nr, m_read, rows, keys);
-    const int got = int(rows.size());
-    Append(rows, keys);
-    CheckEnds(true, m_read, got);
-    return !m_rows.empty();
+    std::vector<long> nrs;
+    const long moved = st.SampleKeys(int(m_ix), forward, edge, key, nr, steps, AnchorStep, keys, nrs);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const long d = long(i + 1) * AnchorStep;
+        AddAnchor(forward ? from + d : from - d, keys.at(i), nrs[std::size_t(i)]);
+    }
+    return moved == steps;
 }
 
 void DatenGridModel::Fetch(int r) {
@@ -254,47 +223,54 @@ void DatenGridModel::Fetch(int r) {
         return;
     }
     // A jump into the middle: move along the index by key alone, without reading rows, from the
-    // nearest of the start, the end and the window to the row before the new window, then read.
+    // nearest row whose number is known (the start, the end, the window or an anchor) to the row
+    // before the new window, then read.
     const int target = qMax(0, r - m_read / 4);
     if (target == 0) {
         restartAtTop();
         return;
     }
-    const int before = target - 1;  // the row to stand on
-    const int fromStart = before + 1, fromEnd = m_count - before;
-    const int fromWindow = m_rows.empty() ? INT_MAX : (before < m_first ? m_first - before : before - (end - 1));
-    // Farther than a count may walk, the row is found from the sample: an estimated number.
-    if (m_ix != 0 && qMin(fromWindow, qMin(fromStart, fromEnd)) > ExactLimit && JumpBySample(target)) {
-        StepTo(r);
-        return;
-    }
+    const long before = target - 1;  // the row to stand on
     QString key;
-    long nr = 0;
+    long nr = 0, from = -1, steps = before + 1;
     bool forward = true, edge = true;
-    long steps = fromStart;
-    if (fromWindow <= fromStart && fromWindow <= fromEnd) {
+    auto consider = [&](long row, const QString& k, long n) {
+        const long d = std::labs(before - row);
+        if (d >= steps) return;
+        steps = d;
+        from = row;
+        forward = before >= row;
         edge = false;
-        forward = before >= m_first;
-        const std::size_t i = forward ? m_rows.size() - 1 : 0;
-        key = m_keys[qsizetype(i)];
-        nr = m_rows[i].Nr;
-        steps = fromWindow;
-    } else if (fromEnd < fromStart) {
+        key = k;
+        nr = n;
+    };
+    if (long(m_count) - before < steps) {
+        steps = long(m_count) - before;
+        from = m_count;
         forward = false;
-        steps = fromEnd;
+        edge = true;
     }
-    const long moved = m_rs->DatenBank()->Storage().SkipKeys(int(m_ix), forward, edge, key, nr, steps);
+    if (!m_rows.empty()) {
+        consider(m_first, m_keys.front(), m_rows.front().Nr);
+        consider(end - 1, m_keys.back(), m_rows.back().Nr);
+    }
+    auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), before, [](const Anchor& a, long row) { return a.row < row; });
+    if (it != m_anchors.end()) consider(it->row, it->key, it->nr);
+    if (it != m_anchors.begin()) consider(std::prev(it)->row, std::prev(it)->key, std::prev(it)->nr);
+    const bool walked = Walk(forward, edge, from, key, nr, steps);
     m_rows.clear();
     m_keys.clear();
-    if (moved != steps) {
+    if (!walked) {
         // The database changed under the grid: start again from the top.
+        m_anchors.clear();
         m_first = 0;
         m_exact = true;
         Read(true, true, QString(), 0, m_read, rows, keys);
         Append(rows, keys);
         return;
     }
-    if (edge) m_exact = true;
+    if (steps > 0) AddAnchor(before, key, nr);
+    m_exact = true;
     m_first = target;
     Read(true, false, key, nr, m_read, rows, keys);
     const int got = int(rows.size());
@@ -354,7 +330,7 @@ void DatenGridModel::RestartAt(int first, DbRow self, const QString& key) {
     CheckEnds(true, m_read, got);
 }
 
-int DatenGridModel::RowOf(long nr, int hint) {
+int DatenGridModel::RowOf(long nr, int) {
     if (!IsDatabase()) {
         for (int r = 0; r < m_count; ++r)
             if (SatzNrAt(r) == nr) return r;
@@ -368,25 +344,41 @@ int DatenGridModel::RowOf(long nr, int hint) {
     DbRow self;
     if (!st.Load(nr, self)) return -1;
     long pos = 0;
-    bool exact = true;
-    const long deep = ExactLimit + PageSize;
     if (m_ix == 0) {
         pos = nr - 1;  // record order: the records are numbered without gaps
-    } else if (hint >= deep && hint < m_count - deep) {
-        // Deep in a large index, where the record stood before: the rows on the screen stay.
-        pos = hint;
-        exact = false;
-    } else if (const long before = st.CountUpTo(int(m_ix), true, key, nr, ExactLimit); before <= ExactLimit) {
-        pos = before;
-    } else if (const long after = st.CountUpTo(int(m_ix), false, key, nr, ExactLimit); after <= ExactLimit) {
-        pos = m_count - 1 - after;
     } else {
-        exact = false;
-        pos = qBound(ExactLimit + 1, long(hint >= 0 ? hint : EstimateRow(key, nr)), long(m_count) - ExactLimit - 2);
+        // Counted from the nearest known rows before and after the record's key (the start and
+        // the end when there are none): at most half the rows between them each way.
+        auto less = [](const QString& ak, long an, const QString& bk, long bn) {
+            const int c = GermanCollation::Compare(ak, bk);
+            return c != 0 ? c < 0 : an < bn;
+        };
+        const Anchor* lo = nullptr;
+        const Anchor* hi = nullptr;
+        auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), 0,
+                                   [&](const Anchor& a, int) { return less(a.key, a.nr, key, nr); });
+        if (it != m_anchors.end()) hi = &*it;
+        if (it != m_anchors.begin()) lo = &*std::prev(it);
+        if (hi && hi->nr == nr) {
+            pos = hi->row;
+        } else {
+            const long loRow = lo ? lo->row : -1, hiRow = hi ? hi->row : m_count;
+            const long gap = qMax(0L, hiRow - loRow - 1), half = gap / 2;
+            const long c = lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, half)
+                              : st.CountUpTo(int(m_ix), true, key, nr, half);
+            if (c <= half) {
+                pos = loRow + 1 + c;
+            } else {
+                const long d = hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, gap)
+                                  : st.CountUpTo(int(m_ix), false, key, nr, gap);
+                pos = hiRow - 1 - d;
+            }
+            AddAnchor(pos, key, nr);
+        }
     }
     pos = qBound(0L, pos, long(qMax(0, m_count - 1)));
     RestartAt(int(pos), std::move(self), key);
-    m_exact = exact;
+    m_exact = true;
     return m_first;
 }
 

@@ -6,11 +6,14 @@
 // (a record set of a record) are few and read through the record set. Rows count from 0 here;
 // columns are the mask's fields.
 //
-// Row numbers: within ExactLimit rows of either end of the index (and always in record order)
-// a row's number is counted. Farther away it is estimated from a sample of keys spread over the
-// index, since counting would cost a walk over half the index; the rows of the window stay in
-// order among themselves. When a read reaches the start or the end of the index the numbers
-// are corrected (the window shifts); TakeShift tells the grid by how much.
+// Row numbers are counted, never guessed: a far jump moves along the index by key from the
+// nearest row whose number is known (the start, the end, the window or an anchor) and leaves an
+// anchor every AnchorStep rows on its way, so that the anchors are a sample of every k-th key of
+// the index, in key order and at known rows; a record's row is counted from the nearest anchor
+// before or after its key. Anchors hold until the data changes (Reload) or the order does. When
+// a read reaches the start or the end of the index where the numbers say otherwise (another
+// process changed the data meanwhile) the numbers are corrected (the window shifts); TakeShift
+// tells the grid by how much.
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -26,8 +29,8 @@ class DatenGridModel : public QAbstractTableModel {
 public:
     // Rows read at most at a time.
     static constexpr int PageSize = 200;
-    // Rows counted at most to find a row's number; beyond, the number is estimated.
-    static constexpr long ExactLimit = 10000;
+    // Rows between two anchors that a far jump leaves on its way.
+    static constexpr long AnchorStep = 2000;
 
     explicit DatenGridModel(QObject* parent = nullptr);
 
@@ -35,7 +38,7 @@ public:
     // maske (null: the record set's own mask). A null record set empties the grid.
     void Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske);
     void SetMaske(clsControlPtr maske);
-    // Counts again and drops the window (after changes made elsewhere).
+    // Counts again and drops the window and the anchors (after changes made elsewhere).
     void Reload();
     void SetReadOnly(bool on) { m_readOnly = on; }
     // Rows read at a time (16 to PageSize): about a screen, so that the first screen costs the
@@ -52,15 +55,16 @@ public:
     // The record number of row r (0 when there is none) and the record itself.
     long SatzNrAt(int r);
     clsTLRecordPtr RecordAt(int r);
-    // The row of record nr in the current order; -1 when there is none. hint is where the
-    // record stood before (a reload): where its number would be estimated, it keeps that row.
+    // The row of record nr in the current order, counted; -1 when there is none. hint (where the
+    // record stood before) is not needed to count it and only kept for callers.
     int RowOf(long nr, int hint = -1);
     // Reads rows first .. last (clamped) into the window, so that showing them reads nothing.
     void Prefetch(int first, int last);
     // The shift of all row numbers since the last call: an estimated position that a read at the
     // start or the end of the index corrected. Row r before is row r + shift now.
     int TakeShift();
-    // Whether the numbers of the rows in the window are counted, not estimated.
+    // Whether the numbers of the rows in the window are known to be right (no correction is
+    // pending from a change under the grid).
     bool Exact() const { return m_exact; }
     // The row of the nearest record at or after key in the current order; -1 when empty.
     int Suchen(const QString& key);
@@ -93,11 +97,15 @@ private:
     void Shift(int delta, bool exact);
     // After a read of asked rows that gave got: corrects the numbers at the ends of the index.
     void CheckEnds(bool forward, int asked, int got);
-    void EnsureSample();
-    // The sample's estimate of the row of (key, nr).
-    int EstimateRow(const QString& key, long nr);
-    // Starts the window with row t (far from both ends and the window), estimated from the sample.
-    bool JumpBySample(int t);
+    struct Anchor {
+        long row;
+        QString key;
+        long nr;
+    };
+    void AddAnchor(long row, const QString& key, long nr);
+    // Moves from the position (key, nr) at row from by steps rows (forward or back; from the
+    // start or the end when edge), leaving anchors on the way; false when the rows are not there.
+    bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps);
     void RestartAt(int first, DbRow self, const QString& key);
 
     clsRecordSetPtr m_rs;
@@ -114,9 +122,6 @@ private:
     int m_read = PageSize;
     bool m_exact = true;
     int m_shift = 0;
-    // Keys spread over the index (EnsureSample), in index order, for the index m_sampleIx.
-    QStringList m_sampleKeys;
-    std::vector<long> m_sampleNrs;
-    long m_sampleIx = -1;
-    int m_sampleCount = 0;
+    // Rows whose numbers are known, by row (and so in key order), for the binding in use.
+    std::vector<Anchor> m_anchors;
 };

@@ -187,3 +187,26 @@ TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheWindowIsActivated) {
     Settle();
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));
 }
+
+// The program comes back to the front (its main window deactivated and activated again, as when
+// the user returns from another program) while only one grid window is open: a record another
+// process added meanwhile shows, without any other child window being activated.
+TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheProgramIsActiveAgain) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Cramer")});
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+    ASSERT_TRUE(grid);
+    Settle();
+    ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    // The offscreen platform has no other program to hand the focus to: the desktop's report that
+    // the program lost and regained it is given as the desktop gives it.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QProcess p;
+    p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("grid-anfuegen"), {path, QStringLiteral("Adler")}));
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0);
+    Settle();
+    EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    Settle();
+    EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+}

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "support/RealProgram.h"
 #include "support/FremderSchreiber.h"
+#include "ListsTestSupport.h"
 
 #include <QDirIterator>
 
@@ -77,4 +78,44 @@ TEST(GridBinary, ANewDatabaseThatAnotherProgramHoldsIsReported) {
     ASSERT_TRUE(fremd.Haelt());
     const QString shown = RunUntilListed(home, "menu:Adressen\n", "1\n1\n1\n", QStringLiteral("300"));
     EXPECT_TRUE(shown.contains(QStringLiteral("Fehlerwacht|"))) << shown.toStdString();
+}
+
+namespace {
+// The grid window's frame as the program's "frames" action wrote it: "x|y|w|h", empty when none.
+QString GridFrame(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QLatin1String("frmDatengridMDI|"))) return line.section(QLatin1Char('|'), 1, 4);
+    return QString();
+}
+
+QString OpenAdressenAndRecordFrame(const QString& home, const QString& frames) {
+    RealProgram program(home, "1\n", ("resize:1400x900\nmenu:Adressen\nwait:Neu\nframes:" + frames + "\n").toUtf8());
+    EXPECT_TRUE(program.Start());
+    const bool done = program.WaitDone(4);
+    program.End();
+    EXPECT_TRUE(done) << program.Record();
+    return GridFrame(frames);
+}
+}  // namespace
+
+// The Adressen grid window comes back at the place and size it was closed at, also where that is
+// larger than the window's least size: its buttons, added while it loads, do not shrink it.
+TEST(GridBinary, TheAdressenWindowReopensAtTheSizeItWasClosedAt) {
+    const QString home = TestEnv::Home();
+    const QString first = OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-1"));
+    ASSERT_FALSE(first.isEmpty());
+    // The size the user left it at, larger than the first one.
+    const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
+    ASSERT_TRUE(ListsTest::RegFile(key, QStringLiteral("Breite")).has_value());
+    ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Links"), QStringLiteral("0")));
+    ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Oben"), QStringLiteral("0")));
+    ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Breite"), QString::number(1004 * 15)));
+    ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Hoehe"), QString::number(464 * 15)));
+    EXPECT_EQ(OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-2")), QStringLiteral("0|0|1004|464"));
+    // Closed again, it keeps that place.
+    EXPECT_EQ(ListsTest::RegFile(key, QStringLiteral("Breite")), QString::number(1004 * 15));
+    EXPECT_EQ(ListsTest::RegFile(key, QStringLiteral("Hoehe")), QString::number(464 * 15));
+    EXPECT_EQ(OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-3")), QStringLiteral("0|0|1004|464"));
 }

@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -427,9 +430,9 @@ TEST_F(DatenGridTest, AnotherProcessesRecordShowsOnActivation) {
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Kunde 00000"));
 }
 
-// Far from both ends of a large index the row number is estimated from a sample of keys; the rows
-// stay in order among themselves, paging reaches every record, and at the start of the index
-// the numbers are exact again.
+// Far from both ends of a large index the row number is counted from the nearest known row; the
+// rows stay in order among themselves, paging reaches every record, and the numbers at the start
+// and the end of the index are right.
 TEST(DatenGridEstimate, PagingFromAnEstimatedRowReachesEveryRecordUpToTheFirst) {
     Units::SetFactors(15, 15);
     clsTLDBPtr db = Fill(30000);
@@ -442,9 +445,10 @@ TEST(DatenGridEstimate, PagingFromAnEstimatedRowReachesEveryRecordUpToTheFirst) 
     DatenGridModel* m = grid->Model();
     auto nummer = [&](int r) { return m->data(m->index(r, 0)).toString().mid(6).toInt(); };
     ASSERT_TRUE(grid->GeheZuZeile(15000));
-    EXPECT_FALSE(m->Exact());
+    // Counted along the index from the nearest known row, not estimated.
+    EXPECT_TRUE(m->Exact());
     const int mitte = nummer(grid->AktuelleZeile());
-    EXPECT_LT(std::abs(mitte - 15001), 3000) << mitte;
+    EXPECT_EQ(mitte, 15001);
     for (int r = grid->AktuelleZeile() - 5; r < grid->AktuelleZeile() + 5; ++r) ASSERT_EQ(nummer(r + 1), nummer(r) + 1) << r;
 
     // A reload keeps the rows on the screen where they are.
@@ -535,4 +539,91 @@ TEST(DatenGridEditor, TypedCellsFollowTheFieldsLengthAndCaseRule) {
     EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("15.03.1945"));
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
+
+// Kunden with n records whose names "Kunde <k>" (six digits) are shuffled over the record numbers,
+// so that no sample taken by record number lies where it would in name order. Row r of the name
+// index holds "Kunde <r + 1>".
+clsTLDBPtr FillShuffled(long n) {
+    const QString path = DbTest::MakeKunden(n + 1000, QStringLiteral("Gemischt"));
+    auto db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0);
+    std::vector<long> names(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) names[std::size_t(i)] = i + 1;
+    std::mt19937 rng(52);
+    std::shuffle(names.begin(), names.end(), rng);
+    db->Storage().Begin();
+    for (long i = 0; i < n; ++i)
+        db->Storage().Insert({QStringLiteral("Kunde %1").arg(names[std::size_t(i)], 6, 10, QLatin1Char('0')),
+                              QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i + 1)});
+    db->Storage().Commit();
+    return db;
+}
+
+// The row a record truly has in name order: its name's number less one.
+int TrueRow(const QString& name) { return name.mid(6).toInt() - 1; }
+
+// The row number shown for a record may be off by 1 % of its true row at most.
+bool Close(int shown, int truth) { return std::abs(shown - truth) <= truth / 100; }
+
+// Far from both ends of a large index whose keys lie in no relation to the record numbers, the
+// rows the grid numbers are still the records' true rows: jumps of the scroll bar, a search, and
+// a record whose name changed.
+TEST(DatenGridEstimate, RowNumbersAreTrueOnShuffledNames) {
+    Units::SetFactors(15, 15);
+    const long n = 200000;
+    clsTLDBPtr db = FillShuffled(n);
+    db->SetIndex(1);
+    QWidget window;
+    DatenGrid* grid = new DatenGrid(&window);
+    grid->resize(600, 400);
+    window.show();
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    auto nameAt = [&](int r) { return m->data(m->index(r, 0)).toString(); };
+
+    // Drags of the scroll bar to far places, out of order: each top row is within 1 % of its
+    // true row, and in the order of the places the records keep the order of their names.
+    std::vector<int> places;
+    for (int i = 1; i < 40; ++i) places.push_back(int(long(i) * (n - 1) / 40));
+    std::mt19937 rng(7);
+    std::shuffle(places.begin(), places.end(), rng);
+    std::map<int, int> truth;  // place -> true row of the record shown there
+    for (int v : places) {
+        grid->VerticalScrollBar()->setValue(v);
+        QApplication::processEvents();
+        const int top = grid->TopRow();
+        const int t = TrueRow(nameAt(top));
+        ASSERT_TRUE(Close(top, t)) << "shown " << top << ", true " << t;
+        ASSERT_EQ(TrueRow(nameAt(top + 1)), t + 1) << top;
+        truth[top] = t;
+    }
+    int before = -1;
+    for (const auto& [top, t] : truth) {
+        EXPECT_GT(t, before) << top;
+        before = t;
+    }
+
+    // A search deep in the index lands on a row within 1 % of the record's true row.
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Kunde 123457")));
+    EXPECT_EQ(grid->Record()->Feld(1), QStringLiteral("Kunde 123457"));
+    EXPECT_TRUE(Close(grid->AktuelleZeile(), 123456)) << grid->AktuelleZeile();
+
+    // The current record's name changes (by another object of the process): the grid numbers it
+    // at its new place.
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Kunde 060001")));
+    const long satz = grid->Result();
+    {
+        clsTLRecordPtr r = db->Record(satz);
+        ASSERT_TRUE(r);
+        r->SetFeld(1, QStringLiteral("Kunde 150000x"));
+        r->Speichern();
+    }
+    QTest::qWait(50);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->Result(), satz);
+    // Behind "Kunde 150000", the row that "Kunde 060001" has left is one lower now.
+    EXPECT_TRUE(Close(grid->AktuelleZeile(), 149999)) << grid->AktuelleZeile();
+    EXPECT_EQ(TrueRow(nameAt(grid->AktuelleZeile() - 1)), 149999);
+}
+
 }  // namespace

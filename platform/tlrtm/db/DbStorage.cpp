@@ -909,31 +909,57 @@ long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
     }
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = forward ? "" : " DESC";
-    const std::string where = edge ? "WHERE ?1 IS NULL OR ?2 IS NULL OR 1"
-                                   : "WHERE (" + k + ", nr)" + (forward ? " > " : " < ") + "(?1, ?2)";
-    // Only the index is read: its key and the record number.
-    sqlite3_stmt* s = Stmt("SELECT nr FROM records " + where + " ORDER BY " + k +
-                           dir + ", nr" + dir + " LIMIT ?3");
-    long moved = 0, last = 0;
-    {
-        Use u{s};
-        BindText(s, 1, key);
-        sqlite3_bind_int64(s, 2, nr);
-        sqlite3_bind_int64(s, 3, count);
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            last = static_cast<long>(sqlite3_column_int64(s, 0));
-            ++moved;
+    const std::string cmp = forward ? " > " : " < ";
+    // Only the index is read, and the rows passed over stay inside SQLite (an offset). From a
+    // position, the rows that share its key come first and then those of the following keys:
+    // each part is a range the index seeks to, so that no key is compared row by row.
+    auto land = [&](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            key = ColText(s, 0);
+            nr = static_cast<long>(sqlite3_column_int64(s, 1));
+            return true;
         }
         if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-    }
-    if (moved == 0) return 0;
-    sqlite3_stmt* q = Stmt("SELECT " + k + " FROM records WHERE nr = ?1");
-    Use u{q};
-    sqlite3_bind_int64(q, 1, last);
-    if (sqlite3_step(q) != SQLITE_ROW) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-    key = ColText(q, 0);
-    nr = last;
+        return false;
+    };
+    auto landOn = [&](long steps) {
+        if (edge) {
+            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET ?1");
+            Use u{s};
+            sqlite3_bind_int64(s, 1, steps - 1);
+            return land(s);
+        }
+        {
+            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 ORDER BY nr" + dir +
+                                   " LIMIT 1 OFFSET ?3");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, nr);
+            sqlite3_bind_int64(s, 3, steps - 1);
+            if (land(s)) return true;
+        }
+        long same = 0;
+        {
+            sqlite3_stmt* s = Stmt("SELECT count(*) FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, nr);
+            if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+            same = static_cast<long>(sqlite3_column_int64(s, 0));
+        }
+        sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
+                               " LIMIT 1 OFFSET ?2");
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, steps - same - 1);
+        return land(s);
+    };
+    if (landOn(count)) return count;
+    // Fewer rows lie on that side: the last of them.
+    const long left = edge ? qMin(count, Anzahl()) : CountUpTo(ix, !forward, key, nr, count);
+    const long moved = qMin(left, count);
+    if (moved <= 0 || !landOn(moved)) return 0;
     return moved;
 }
 
@@ -962,52 +988,62 @@ long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
     }
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = before ? " DESC" : "";
-    // Only the index is walked, and no further than limit + 1 rows.
-    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE (" + k + ", nr)" + (before ? " < " : " > ") +
-                           "(?1, ?2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT ?3)");
+    const std::string cmp = before ? " < " : " > ";
+    // Only the index is walked, and no further than limit + 1 rows: the rows sharing the key
+    // first, then those of the other keys, each a range the index seeks to, so that no key is
+    // compared row by row.
+    long same = 0;
+    {
+        sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 LIMIT ?3)");
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, nr);
+        sqlite3_bind_int64(s, 3, limit + 1);
+        if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
+        same = static_cast<long>(sqlite3_column_int64(s, 0));
+    }
+    if (same > limit) return same;
+    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
+                           " LIMIT ?2)");
     Use u{s};
     BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int64(s, 3, limit + 1);
+    sqlite3_bind_int64(s, 2, limit + 1 - same);
+    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
+    return same + static_cast<long>(sqlite3_column_int64(s, 0));
+}
+
+long DbStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
+    if (limit < 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) return qBound(0L, hiNr - loNr - 1, limit + 1);
+    const std::string k = "k" + std::to_string(ix);
+    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE (" + k + ", nr) > (?1, ?2) AND (" + k +
+                           ", nr) < (?3, ?4) ORDER BY " + k + ", nr LIMIT ?5)");
+    Use u{s};
+    BindText(s, 1, loKey);
+    sqlite3_bind_int64(s, 2, loNr);
+    BindText(s, 3, hiKey);
+    sqlite3_bind_int64(s, 4, hiNr);
+    sqlite3_bind_int64(s, 5, limit + 1);
     if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-void DbStorage::SampleKeys(int ix, int count, QStringList& keys, std::vector<long>& nrs) {
-    keys.clear();
-    nrs.clear();
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    const long n = Anzahl();
-    if (n <= 0 || count <= 0) return;
-    count = static_cast<int>(std::min<long>(count, n));
-    std::vector<std::pair<QString, long>> sample;
-    sample.reserve(static_cast<std::size_t>(count));
-    sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : "k" + std::to_string(ix)) + " FROM records WHERE nr = ?1");
-    const bool own = m_depth == 0;
-    if (own) Exec("BEGIN");
-    try {
-        for (int i = 0; i < count; ++i) {
-            const long nr = 1 + static_cast<long>((static_cast<double>(i) + 0.5) * static_cast<double>(n) / count);
-            Use u{q};
-            sqlite3_bind_int64(q, 1, std::min(nr, n));
-            const int rc = sqlite3_step(q);
-            if (rc == SQLITE_ROW) sample.emplace_back(ColText(q, 0), std::min(nr, n));
-            else if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                           std::vector<long>& nrs) {
+    if (step <= 0) step = count;
+    long moved = 0;
+    while (moved < count) {
+        const long want = qMin(step, count - moved);
+        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
+        moved += got;
+        if (got < want) break;
+        if (moved % step == 0) {
+            keys << key;
+            nrs.push_back(nr);
         }
-    } catch (...) {
-        if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
-    if (own) Exec("COMMIT");
-    if (ix > 0)
-        std::sort(sample.begin(), sample.end(), [](const auto& a, const auto& b) {
-            const int c = GermanCollation::Compare(a.first, b.first);
-            return c != 0 ? c < 0 : a.second < b.second;
-        });
-    for (auto& [key, nr] : sample) {
-        keys << key;
-        nrs.push_back(nr);
-    }
+    return moved;
 }
 
 long long DbStorage::DataVersion() {

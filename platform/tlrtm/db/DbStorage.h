@@ -130,10 +130,14 @@ public:
     // The rows of index ix strictly before (or after) the position (key, nr), counted up to
     // limit + 1 at most, so that the cost stays bounded on any size.
     long CountUpTo(int ix, bool before, const QString& key, long nr, long limit);
-    // About count positions spread evenly over index ix: the keys and numbers of records taken
-    // at even steps of the record numbers, in index order. Their places estimate where a key
-    // lies in a large index without counting the rows before it.
-    void SampleKeys(int ix, int count, QStringList& keys, std::vector<long>& nrs);
+    // The rows of index ix strictly between the positions (loKey, loNr) and (hiKey, hiNr),
+    // counted up to limit + 1 at most.
+    long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit);
+    // Moves along index ix as SkipKeys does and takes a sample of its keys on the way: every
+    // step-th row passed (the step-th, the 2·step-th, ...) appends its key and number to keys and
+    // nrs, so that each sampled row's distance from the start of the walk is known exactly.
+    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                    std::vector<long>& nrs);
     // Changes when another connection has committed a change to the file since (SQLite's
     // data_version); this process's own changes are reported through the listeners.
     long long DataVersion();
