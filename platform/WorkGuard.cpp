@@ -34,23 +34,17 @@ bool g_posted = false;
 
 int Depth() { return g_depth - g_taking; }
 
-const QEvent::Type kTake = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Takes the waiting requests from an event posted when dispatch came back to the top level.
-// Should that event be delivered by a loop nested in a handler after all, it leaves them: the
-// handler's return posts again.
+// Takes the waiting requests when dispatch came back to the top level. It is carried by a
+// deferred deletion, which Qt may still deliver inside a loop nested in a handler: it then
+// leaves them, and the handler's return posts again.
 class Runner : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() != kTake) return QObject::event(e);
-        g_posted = false;
-        if (Depth() <= 1) RunWaiting();
-        return true;
-    }
-
-    static Runner& Instance() {
-        static Runner* runner = new Runner();
-        return *runner;
+        if (e->type() == QEvent::DeferredDelete) {
+            g_posted = false;
+            if (Depth() <= 1) RunWaiting();
+        }
+        return QObject::event(e);
     }
 
     static void RunWaiting() {
@@ -70,7 +64,7 @@ public:
 void PostRunner() {
     if (g_posted || Requests().empty() || !QCoreApplication::instance()) return;
     g_posted = true;
-    QCoreApplication::postEvent(&Runner::Instance(), new QEvent(kTake));
+    (new Runner())->deleteLater();
 }
 
 }  // namespace

@@ -363,10 +363,11 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // The end is taken at the top level, never inside the handler that asked for it: a run or a
-    // dialog under way is stopped and closed first, so that no run holds the database's write
-    // lock while the question is open, and the window closes once the last of them has returned.
-    if (!m_closeTaken && (!WorkGuard::AtTop() || WorkGuard::Busy())) {
+    // While a run or a dialog is under way the end waits: they are stopped and closed first, so
+    // that no run holds a database's write lock while the question is open, and the window
+    // closes once the last of them has returned. The session's end and "Beenden" come through
+    // that gate already.
+    if (!m_closeTaken && WorkGuard::Busy()) {
         e->ignore();
         WorkGuard::Request(this, [this] {
             m_closeTaken = true;

@@ -17,8 +17,8 @@
 
 namespace {
 
-// Delivers what was posted, as the event loop does once every handler has returned.
-void Zurueck() { QCoreApplication::sendPostedEvents(); }
+// Delivers the deferred work as the event loop does once every handler has returned.
+void Zurueck() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // A dialog that refuses a cancel, as the error reporter does: it waits for an answer.
 class Verweigert : public QDialog {
@@ -90,18 +90,20 @@ TEST(WorkGuard, ARequestInsideAHandlerWaitsForTheTopLevel) {
         QCoreApplication::processEvents();
         insideHandler = ran;
     });
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(insideNested, 0);
     EXPECT_EQ(insideHandler, 0);
+    Zurueck();
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(WorkGuard::Stopping());
     {
         const WorkGuard::Dispatch startup;
         EXPECT_FALSE(WorkGuard::Request(nullptr, [&] { ++ran; }));
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        Zurueck();
         EXPECT_EQ(ran, 1);
     }
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    Zurueck();
     EXPECT_EQ(ran, 2);
 }
 
