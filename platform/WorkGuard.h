@@ -62,8 +62,10 @@ public:
 bool Busy();
 // A destroying request waits for the open scopes: runs are to stop and dialogs not to open.
 bool Stopping();
-// The caller is the outermost handler (or no handler runs): a destroying request may be
-// carried out here. The gate's own delivery of a request does not count as a handler.
+// The caller is the outermost handler (or no handler runs): a command that ends the program may
+// be carried out here. The gate's own delivery of a request does not count as a handler. An
+// event sent from a handler counts as a further one (a widget's close arrives two deep), so
+// this answers for commands, not for the events a close sends.
 bool AtTop();
 // Runs request now and returns true when the caller is at the top and no scope is open.
 // Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
