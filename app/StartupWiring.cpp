@@ -14,6 +14,7 @@
 #include "letter/clsMain.h"
 #include "letter/modMain.h"
 #include "masks/clsTest.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmAbout.h"
@@ -54,12 +55,9 @@ MainWindowAdapter* g_main = nullptr;
 // The application object: from the start-up to the program end.
 std::unique_ptr<clsMain> g_app;
 int g_termPipe[2] = {-1, -1};
-bool g_termRequested = false;
-bool g_inInit = false;
 
 void EndSession() {
-    if (!g_main || g_inInit) return;
-    g_main->ForceEnd();
+    if (g_main) g_main->ForceEnd();
 }
 
 void OnTerm(int) {
@@ -74,9 +72,9 @@ void InstallSessionEnd() {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
-        // During the start-up the end waits until the main window stands.
-        g_termRequested = true;
-        EndSession();
+        // Taken at the top level: the start-up and any handler under way return first, their
+        // dialogs and runs are ended meanwhile.
+        WorkGuard::Request(nullptr, [] { EndSession(); });
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerm;
@@ -131,10 +129,7 @@ StartupHooks StartupWiring() {
             return g_main;
         };
         InstallSessionEnd();
-        g_inInit = true;
         clsTLInit().DoInit(splash);
-        g_inInit = false;
-        if (g_termRequested) EndSession();
         TestMode::StartActions();
     };
     return h;

@@ -1,7 +1,9 @@
 #include "app/TestMode.h"
 
 #include "platform/ChildFrame.h"
+#include "platform/QtDialogDriver.h"
 #include "platform/ScriptedDialogDriver.h"
+#include "platform/WorkGuard.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <deque>
 
 namespace {
@@ -50,6 +53,52 @@ protected:
     }
 
 private:
+    QString m_record;
+};
+
+// The real dialogs, each recorded as it opens.
+class RecordingQtDialogDriver : public QtDialogDriver {
+public:
+    explicit RecordingQtDialogDriver(QString record) : m_record(std::move(record)) {}
+    int MessageBox(const MessageBoxRequest& r) override {
+        Record(r.system ? QStringLiteral("SystemMsgBox") : QStringLiteral("MsgBox"), r.title, r.prompt);
+        return QtDialogDriver::MessageBox(r);
+    }
+    bool InputBox(const QString& prompt, const QString& title, QString& value) override {
+        Record(QStringLiteral("InputBox"), title, prompt);
+        return QtDialogDriver::InputBox(prompt, title, value);
+    }
+    QStringList OpenFiles(const FileDialogRequest& r) override {
+        Record(QStringLiteral("OpenFiles"), r.title, r.folder);
+        return QtDialogDriver::OpenFiles(r);
+    }
+    QString SaveFile(const FileDialogRequest& r) override {
+        Record(QStringLiteral("SaveFile"), r.title, r.folder);
+        return QtDialogDriver::SaveFile(r);
+    }
+    QString ChooseFolder(const QString& title, const QString& startFolder) override {
+        Record(QStringLiteral("ChooseFolder"), title, startFolder);
+        return QtDialogDriver::ChooseFolder(title, startFolder);
+    }
+    QString ChoosePrinter(const QString& title, const QString& current) override {
+        Record(QStringLiteral("ChoosePrinter"), title, current);
+        return QtDialogDriver::ChoosePrinter(title, current);
+    }
+    int ExecModal(QWidget& window, const QString& kind) override {
+        Record(kind, window.windowTitle(), window.windowTitle());
+        return QtDialogDriver::ExecModal(window, kind);
+    }
+    int PopupMenu(const PopupMenuRequest& r) override {
+        Record(QStringLiteral("PopupMenu"), QString(), QString());
+        return QtDialogDriver::PopupMenu(r);
+    }
+
+private:
+    // A dialog that is not to open while the program ends is not recorded.
+    void Record(const QString& kind, const QString& title, const QString& text) {
+        if (WorkGuard::Stopping()) return;
+        AppendLine(m_record, kind + QLatin1Char('|') + Escape(title) + QLatin1Char('|') + Escape(text));
+    }
     QString m_record;
 };
 
@@ -248,11 +297,19 @@ private:
     Outcome Try(const QString& line) {
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("term")) {
+            m_term = true;
+            const Outcome o = Try(arg);
+            m_term = false;
+            return o;
+        }
+        const bool term = m_term;
         if (kind == QLatin1String("menu")) {
             QPointer<QAction> a = MenuAction(arg);
             if (!a) return Outcome::NotYet;
             AppendLine(m_record, line);
-            QTimer::singleShot(0, a, [a] {
+            QTimer::singleShot(0, a, [a, term] {
+                if (term) ::raise(SIGTERM);
                 if (a) a->trigger();
             });
             return Outcome::Done;
@@ -263,7 +320,8 @@ private:
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             AppendLine(m_record, line);
             // A window closed in between takes no click, as it takes no user's.
-            QTimer::singleShot(0, b, [b] {
+            QTimer::singleShot(0, b, [b, term] {
+                if (term) ::raise(SIGTERM);
                 if (b && b->isVisible()) b->click();
             });
             return Outcome::Done;
@@ -343,6 +401,7 @@ private:
     std::deque<QString> m_lines;
     QString m_record;
     QElapsedTimer m_wait;
+    bool m_term = false;
 };
 
 }  // namespace
@@ -351,6 +410,8 @@ namespace TestMode {
 
 bool InstallDialogs() {
     const QString file = qEnvironmentVariable("VELINOR_TEST_DIALOGS");
+    const QString shown = qEnvironmentVariable("VELINOR_TEST_SHOWN");
+    if (file.isEmpty() && !shown.isEmpty()) SetDialogDriver(std::make_unique<RecordingQtDialogDriver>(shown));
     if (file.isEmpty()) return false;
     auto driver = std::make_unique<FileScriptedDialogDriver>(file + QStringLiteral(".shown"));
     QFile f(file);

@@ -11,6 +11,8 @@
 //                                cancelled). Each dialog shown is appended at once to
 //                                <file>.shown as one line "kind|title|text" (CR and LF written
 //                                as \r and \n). The wait for a printer is left out.
+//   VELINOR_TEST_SHOWN=<file>    Without VELINOR_TEST_DIALOGS: the real dialogs are shown, and
+//                                each is appended to <file> as it opens, as above.
 //   VELINOR_TEST_EVENTS=<file>   The application object is a test one that lets the start go on
 //                                and appends every broadcast it receives (TLEvent) to <file>
 //                                as one line "code|lParam|text".
@@ -33,7 +35,9 @@
 //                                gives the main window that size, "wait:<name>" waits for the
 //                                visible control of that object name or button caption, "key:<key>"
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
-//                                that has the focus. An action
+//                                that has the focus, "term:<menu or click action>" raises
+//                                SIGTERM just before the menu command or click, so that the
+//                                session's end arrives inside what it does. An action
 //                                whose target is not there yet is tried again for 10 seconds.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the

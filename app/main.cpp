@@ -2,6 +2,7 @@
 #include "app/StartupWiring.h"
 #include "core/TLApplication.h"
 #include "core/TLStart.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -35,11 +36,15 @@ int main(int argc, char** argv) {
     TLStart::SetCommandLine(TLStart::JoinArguments(args));
     TLStart::SetStartupHooks(BareStartup());
 
-    // The start-up runs before the message loop: what escapes it is reported as from an event.
-    try {
-        TLStart::Main();
-    } catch (...) {
-        TLApplication::ReportEscaped(std::current_exception(), QStringLiteral("TLStart"), QStringLiteral("Main"));
+    // The start-up runs before the message loop: what escapes it is reported as from an event,
+    // and it counts as a handler, so that the session's end waits until the main window stands.
+    {
+        const WorkGuard::Dispatch startup;
+        try {
+            TLStart::Main();
+        } catch (...) {
+            TLApplication::ReportEscaped(std::current_exception(), QStringLiteral("TLStart"), QStringLiteral("Main"));
+        }
     }
     // The start-up may have ended without a window (a failed check): then the program is done.
     bool anyVisible = false;

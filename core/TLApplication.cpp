@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "platform/QtEdge.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/TLError.h"
 
 #include <QEvent>
@@ -63,6 +64,8 @@ void TLApplication::ReportEscaped(std::exception_ptr error, const QString& modul
 bool TLApplication::notify(QObject* receiver, QEvent* event) {
     // The handler may delete the receiver: its names are read only while it lives.
     const QPointer<QObject> guard(receiver);
+    // Requests that destroy or end wait until the outermost handler has returned.
+    const WorkGuard::Dispatch dispatch;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -52,13 +52,17 @@ private:
     QPointer<D> m_d;
 };
 
-// Runs a dialog's loop as a WorkGuard scope: a destroying request rejects it. The dialog's
+// Ends a dialog from outside through QDialog's own done(), which ends its loop: a dialog's
+// reject() or closeEvent() may refuse (the error reporter waits for an answer).
+void EndDialog(QDialog* dialog, int result) {
+    if (dialog) dialog->QDialog::done(result);
+}
+
+// Runs a dialog's loop as a WorkGuard scope: a destroying request ends it. The dialog's
 // result; Rejected when the request closed it or it went with its parent.
 int Exec(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
-    WorkGuard::Scope scope([guard] {
-        if (guard) guard->reject();
-    });
+    WorkGuard::Scope scope([guard] { EndDialog(guard, QDialog::Rejected); });
     if (scope.Cancelled()) return QDialog::Rejected;
     const int r = dialog->exec();
     return guard && !scope.Cancelled() ? r : int(QDialog::Rejected);
@@ -120,9 +124,7 @@ int QtDialogDriver::MessageBox(const MessageBoxRequest& r) {
         box->setCheckBox(dontShow);
     }
     QPointer<QMessageBox> guard(box.get());
-    WorkGuard::Scope scope([guard] {
-        if (guard) guard->done(QMessageBox::Cancel);
-    });
+    WorkGuard::Scope scope([guard] { EndDialog(guard, QMessageBox::Cancel); });
     if (scope.Cancelled()) return MB::ClosedAnswer(r.flags);
     box->exec();
     // A box closed by the program's end, or gone with its parent, gave no answer.
@@ -184,18 +186,19 @@ QString QtDialogDriver::ChoosePrinter(const QString& title, const QString& curre
 int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
     if (auto* dlg = qobject_cast<QDialog*>(&window)) return Exec(dlg);
     QPointer<QWidget> guard(&window);
-    WorkGuard::Scope scope([guard] {
-        if (!guard) return;
-        guard->close();
-        if (guard && guard->isVisible()) guard->hide();
+    QEventLoop loop;
+    // The loop ends through its own handle: the window's close may be refused.
+    WorkGuard::Scope scope([guard, &loop] {
+        if (guard) guard->close();
+        loop.exit(0);
     });
     if (scope.Cancelled()) return 0;
-    QEventLoop loop;
     HideWatcher watcher(window, loop);
     QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     loop.exec();
+    if (guard && scope.Cancelled()) guard->hide();
     if (guard) guard->setWindowModality(Qt::NonModal);
     return 0;
 }

@@ -101,7 +101,9 @@ int ScriptedDialogDriver::ExecModal(QWidget& window, const QString& kind) {
     QPointer<QWidget> guard(&window);
     if (ClosedWhileOpen({kind, window.windowTitle(), window.windowTitle(), 0})) {
         if (!guard) return 0;
-        if (dlg) dlg->reject();
+        // Ended as the session's end ends a real one: through QDialog's own done(), whatever
+        // the dialog's reject() does.
+        if (dlg) dlg->QDialog::done(QDialog::Rejected);
         window.hide();
         return dlg ? dlg->result() : 0;
     }

@@ -27,39 +27,50 @@ std::vector<Waiting>& Requests() {
 }
 
 int g_ending = 0;
+// Handlers on the stack, and how many of them are the gate delivering its requests.
+int g_depth = 0;
+int g_taking = 0;
+bool g_posted = false;
 
-// Runs the waiting requests when the event loop has come back below the handler in which the
-// last scope closed: a deferred deletion is delivered only then, never inside a nested loop or
-// a processEvents of a handler still on the stack.
+int Depth() { return g_depth - g_taking; }
+
+// Takes the waiting requests when dispatch came back to the top level. It is carried by a
+// deferred deletion, which Qt may still deliver inside a loop nested in a handler: it then
+// leaves them, and the handler's return posts again.
 class Runner : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::DeferredDelete) RunWaiting();
+        if (e->type() == QEvent::DeferredDelete) {
+            g_posted = false;
+            if (Depth() <= 1) RunWaiting();
+        }
         return QObject::event(e);
     }
 
     static void RunWaiting() {
-        if (Busy()) return;  // a new scope opened meanwhile: its close posts again
-        std::vector<Waiting> waiting;
-        waiting.swap(Requests());
-        for (Waiting& w : waiting) {
+        while (!Requests().empty() && !Busy()) {
+            Waiting w = std::move(Requests().front());
+            Requests().erase(Requests().begin());
             if (w.hadContext && !w.context) continue;
-            // A request that opens a dialog waits for it like any other work.
-            if (Busy()) {
-                Requests().push_back(std::move(w));
-                continue;
-            }
+            ++g_taking;
+            struct Untake {
+                ~Untake() { --g_taking; }
+            } untake;
             w.request();
         }
     }
 };
 
-void PostRunner() { (new Runner())->deleteLater(); }
+void PostRunner() {
+    if (g_posted || Requests().empty() || !QCoreApplication::instance()) return;
+    g_posted = true;
+    (new Runner())->deleteLater();
+}
 
 }  // namespace
 
 void CancelAll() {
-    // A cancel may close scopes (a dialog's loop ends later, but be safe): work on a copy.
+    // A cancel may close scopes: work on a copy.
     const std::vector<Scope*> open = Open();
     for (Scope* s : open) {
         if (s->m_cancelled) continue;
@@ -75,26 +86,40 @@ Scope::Scope(std::function<void()> cancel) : m_cancel(std::move(cancel)), m_canc
 Scope::~Scope() {
     std::vector<Scope*>& open = Open();
     std::erase(open, this);
-    if (open.empty() && !Requests().empty()) PostRunner();
+    if (open.empty() && Depth() == 0) PostRunner();
 }
 
 void Scope::SetCancel(std::function<void()> cancel) { m_cancel = std::move(cancel); }
 
+Dispatch::Dispatch() { ++g_depth; }
+
+Dispatch::~Dispatch() {
+    --g_depth;
+    if (g_depth == 0 && !Busy()) PostRunner();
+}
+
 bool Busy() { return !Open().empty(); }
 
 bool Stopping() { return !Requests().empty() || g_ending > 0; }
+
+bool AtTop() { return Depth() <= 1; }
 
 Ending::Ending() { ++g_ending; }
 
 Ending::~Ending() { --g_ending; }
 
 bool Request(QObject* context, std::function<void()> request) {
-    if (!Busy()) {
+    if (Depth() == 0 && !Busy() && Requests().empty()) {
+        ++g_taking;
+        struct Untake {
+            ~Untake() { --g_taking; }
+        } untake;
         request();
         return true;
     }
     Requests().push_back({QPointer<QObject>(context), context != nullptr, std::move(request)});
     CancelAll();
+    if (Depth() == 0 && !Busy()) PostRunner();
     return false;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
+// The one gate for requests that destroy or end things (the end of the session, "Beenden", a
+// window's or an owner's close). Such a request is never carried out inside whatever handler is
+// on the stack: WorkGuard::Request keeps it, asks every open scope to stop (a run is cancelled,
+// a dialog or a loop ended), and carries it out once dispatch is back at the top level, that is
+// when no event handler (WorkGuard::Dispatch) and no scope is open any more. The application
+// object opens a Dispatch around each event it delivers, and the start-up counts as a handler.
+//
 // Work that lets the event loop turn (a run reporting its progress, a modal dialog's own loop,
-// the waits for a download, a scan or a signature) must not find its windows and owners
-// deleted when it goes on. Each such stretch opens a WorkGuard::Scope. A request that destroys
-// things (the main window's close, the end of the session, a grid window's or a list's close)
-// goes through WorkGuard::Request: with no scope open it runs at once; otherwise every open scope
-// is asked to stop (a run is cancelled, a dialog closed), scopes opened meanwhile are cancelled
-// from the start, and the request runs once the last scope has closed and the event handler in
-// which it closed has returned to the event loop.
+// the waits for a download, a scan or a signature) opens a WorkGuard::Scope so that it can be
+// stopped. Every place that runs an event loop or processes events is listed in
+// platform/EventLoopSites.txt, with the reason it is safe; a test keeps the list complete.
 #include <QPointer>
 
 #include <functional>
@@ -35,6 +38,16 @@ private:
     bool m_cancelled = false;
 };
 
+// An event handler (or the start-up) on the stack. When the outermost one closes, the waiting
+// requests are taken from a posted event at the top level.
+class Dispatch {
+public:
+    Dispatch();
+    ~Dispatch();
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+};
+
 // A destroying request being carried out (the program's end unloading its windows, which may
 // let the event loop turn): while one lives, Stopping holds and no new work begins.
 class Ending {
@@ -49,8 +62,14 @@ public:
 bool Busy();
 // A destroying request waits for the open scopes: runs are to stop and dialogs not to open.
 bool Stopping();
-// Runs request now and returns true when no scope is open. Otherwise cancels the open scopes,
-// keeps the request and returns false; it runs later unless context is gone by then.
+// The caller is the outermost handler (or no handler runs): a command that ends the program may
+// be carried out here. The gate's own delivery of a request does not count as a handler. An
+// event sent from a handler counts as a further one (a widget's close arrives two deep), so
+// this answers for commands, not for the events a close sends.
+bool AtTop();
+// Runs request now and returns true when the caller is at the top and no scope is open.
+// Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
+// level unless context is gone by then.
 bool Request(QObject* context, std::function<void()> request);
 
 }  // namespace WorkGuard

@@ -1,6 +1,7 @@
 // The command dispatcher: every program ID with its argument string ends here.
 #include "shell/clsMainCode.h"
 
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
@@ -59,6 +60,13 @@ long clsMainCode::HauptVerteiler(long progID, const QVariant& args) {
         m_lastRoute = Route::StartNext;
         StartNext();
         m_lastRoute = Route::StartNext;
+        return 0;
+    }
+    // The program's end (restart, end without asking, "Beenden") is taken at the top level: a
+    // run or a dialog under way is stopped first, so that no run holds a database's write lock
+    // while the question is open.
+    if (progID >= 27 && progID <= 29 && (WorkGuard::Busy() || !WorkGuard::AtTop())) {
+        WorkGuard::Request(this, [this, progID, args] { HauptVerteiler(progID, args); });
         return 0;
     }
     ++m_dispatchDepth;

@@ -363,17 +363,23 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // While a run or a dialog is under way the end waits: they are stopped and closed first, so
+    // that no run holds a database's write lock while the question is open, and the window
+    // closes once the last of them has returned. The session's end and "Beenden" come through
+    // that gate already.
+    if (!m_closeTaken && WorkGuard::Busy()) {
+        e->ignore();
+        WorkGuard::Request(this, [this] {
+            m_closeTaken = true;
+            close();
+            m_closeTaken = false;
+        });
+        return;
+    }
     bool cancel = false;
     m_code->MyMDIForm_QueryUnload(cancel, m_sessionEnding ? 2 : (m_unloading ? 1 : 0));
     if (cancel) {
         e->ignore();
-        return;
-    }
-    // While a run or a dialog is under way the end waits: they are stopped and closed, and the
-    // window closes once the last of them has returned (the end is confirmed by then).
-    if (WorkGuard::Busy()) {
-        e->ignore();
-        WorkGuard::Request(this, [this] { close(); });
         return;
     }
     // The child windows end first (a wizard's owner hears it), then the program end runs; a

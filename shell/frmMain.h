@@ -88,4 +88,6 @@ private:
     bool m_unloaded = false;
     bool m_unloading = false;
     bool m_sessionEnding = false;
+    // The close being carried out is the one the gate for destroying requests took.
+    bool m_closeTaken = false;
 };

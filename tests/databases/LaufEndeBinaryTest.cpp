@@ -3,6 +3,7 @@
 // selection, end the run and the program with status 0 within 10 seconds, and leave no database
 // journal files behind.
 #include "support/RealProgram.h"
+#include "support/FremderSchreiber.h"
 #include "support/TestFiles.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -73,4 +74,40 @@ TEST(LaufEndeBinary, TheProgramEndsCleanlyDuringARun) {
         EXPECT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);
         EXPECT_EQ(db->Anzahl(), 20000);
     }
+}
+
+// The end of the session arriving inside a handler that lets events through (the record mask
+// and the criteria mask while they open, their windows being built and filled) is taken once
+// the handler has returned: the program ends with status 0, nothing left half-freed.
+TEST(LaufEndeBinary, TheSessionEndInsideAHandlerWaitsForIt) {
+    const Fall faelle[] = {
+        {"record mask opening", "menu:Adressen\nterm:click:Neu\n", "", false},
+        {"criteria mask opening", "menu:Adressen\nterm:click:Selektieren\n", "", false},
+    };
+    Adressen(200);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString home = TestEnv::Folder(QString::fromLatin1(f.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        RealProgram program(home, f.answers, f.actions);
+        ASSERT_TRUE(program.Start());
+        program.WaitDone(int(QByteArray(f.actions).count('\n')), 30000);
+        EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 within 10 s after SIGTERM\n" << program.Record();
+        EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
+    }
+}
+
+// "Beenden" during a reactivation stops the run before it asks: while the question is open,
+// another program can write to the database.
+TEST(LaufEndeBinary, BeendenAsksWithoutHoldingTheWriteLock) {
+    Adressen(20000);
+    RealProgram program(TestEnv::Home(), "hold\n", "menu:Adressen\nclick:Reaktivieren.\nmenu:Beenden\n");
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitShown(QStringLiteral("MsgBox|"))) << program.Record();
+    {
+        FremderSchreiber fremd(Ordner() + QStringLiteral("/Adressen.DBD"));
+        EXPECT_TRUE(fremd.Haelt()) << "the write lock is held while the question is open";
+    }
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(10000)) << program.Record();
+    EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
 }

@@ -8,6 +8,8 @@
 #include "platform/tlrtm.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -17,6 +19,12 @@ namespace {
 
 // Delivers the deferred work as the event loop does once every handler has returned.
 void Zurueck() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A dialog that refuses a cancel, as the error reporter does: it waits for an answer.
+class Verweigert : public QDialog {
+public:
+    void reject() override {}
+};
 
 }  // namespace
 
@@ -66,6 +74,37 @@ TEST(WorkGuard, ARequestWhoseWindowWentMeanwhileIsDropped) {
     Zurueck();
     EXPECT_EQ(ran, 0);
     EXPECT_FALSE(WorkGuard::Stopping());
+}
+
+// A request made inside a handler is taken only when dispatch is back at the top level, never
+// inside the handler nor in the events a handler lets through, with or without work under way;
+// the start-up counts as a handler.
+TEST(WorkGuard, ARequestInsideAHandlerWaitsForTheTopLevel) {
+    int ran = 0, insideHandler = -1, insideNested = -1;
+    QTimer::singleShot(0, [&] {
+        WorkGuard::Request(nullptr, [&] { ++ran; });
+        EXPECT_TRUE(WorkGuard::Stopping());
+        // A bare pass of the pending events, as a window that repaints while it opens.
+        QTimer::singleShot(0, [&] { insideNested = ran; });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        insideHandler = ran;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(insideNested, 0);
+    EXPECT_EQ(insideHandler, 0);
+    Zurueck();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(WorkGuard::Stopping());
+    {
+        const WorkGuard::Dispatch startup;
+        EXPECT_FALSE(WorkGuard::Request(nullptr, [&] { ++ran; }));
+        QCoreApplication::processEvents();
+        Zurueck();
+        EXPECT_EQ(ran, 1);
+    }
+    Zurueck();
+    EXPECT_EQ(ran, 2);
 }
 
 // The scripted driver turns the event loop while its dialog is open, as a real one does: what is
@@ -119,6 +158,18 @@ TEST(WorkGuard, RealDialogsClosedByARequestOrTheirParent) {
         EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), 3);
         QTimer::singleShot(50, [] { WorkGuard::Request(nullptr, [] {}); });
         EXPECT_EQ(real.ExecModal(chooser, QStringLiteral("ChooseOption")), int(QDialog::Rejected));
+        Zurueck();
+    }
+    {
+        // A dialog that refuses a cancel is ended all the same, through the driver's own handle.
+        Verweigert reporter;
+        QTimer::singleShot(50, [] { WorkGuard::Request(nullptr, [] {}); });
+        QTimer::singleShot(3000, &reporter, [&reporter] { reporter.QDialog::done(7); });
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(real.ExecModal(reporter, QStringLiteral("Fehlerwacht")), int(QDialog::Rejected));
+        EXPECT_LT(took.elapsed(), 2000) << "the dialog stayed open until it gave way by itself";
+        EXPECT_FALSE(reporter.isVisible());
         Zurueck();
     }
     {

@@ -3,12 +3,21 @@
 // journal files behind.
 #include "TestEnv.h"
 #include "support/RealProgram.h"
+#include "support/FremderSchreiber.h"
 #include "support/TestFiles.h"
+#include "support/XServer.h"
+#include "platform/tlrtm.h"
+#include "platform/tlrtm/XdgPaths.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -39,6 +48,61 @@ TEST(EndDuringWorkBinary, SessionEndWhileADialogIsOpen) {
         program.Terminate();
         EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 within 10 s after SIGTERM";
         EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
+    }
+}
+
+// The same with the real dialogs on an X server of the test's own: each modal loop is ended
+// from outside, whatever the dialog itself does on a cancel (the error reporter refuses one),
+// and the program ends without asking anything further.
+TEST(EndDuringWorkBinary, SessionEndWhileARealDialogIsOpen) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    struct RealFall {
+        const char* name;
+        const char* actions;
+        const char* dialog;
+        std::function<void()> prepare;
+    };
+    const QString ordner = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor");
+    std::unique_ptr<FremderSchreiber> fremd;
+    const RealFall faelle[] = {
+        {"quit question", "menu:Beenden\n", "MsgBox|", [] {}},
+        // A database without its tables that another program holds: the error reporter opens.
+        {"error reporter", "menu:Adressen\n", "Fehlerwacht|",
+         [&] {
+             const QString dbd = ordner + QStringLiteral("/Adressen.DBD");
+             ASSERT_TRUE(QDir().mkpath(dbd));
+             ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
+             fremd = std::make_unique<FremderSchreiber>(dbd);
+             ASSERT_TRUE(fremd->Haelt());
+         }},
+        // The last run did not end in order: the start-up asks whether to start all the same.
+        {"crash question", "", "MsgBox|Talvenor Velinor|Das Programm wurde am ",
+         [] {
+             Registry::Reset();
+             EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
+             EXPECT_TRUE(Common().Settings().SetLastEnd(QString()));
+         }},
+    };
+    for (const RealFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString home = TestEnv::Folder(QString::fromLatin1(f.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        f.prepare();
+        RealProgram program(home, "", f.actions);
+        program.UseRealDialogs(x.Display());
+        program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitShown(QLatin1String(f.dialog))) << program.Record();
+        QThread::msleep(300);  // the dialog's loop runs
+        QElapsedTimer took;
+        took.start();
+        program.Terminate();
+        EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 after SIGTERM";
+        EXPECT_LT(took.elapsed(), 5000);
+        // Nothing further was asked.
+        EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
+        fremd.reset();
         EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
     }
 }

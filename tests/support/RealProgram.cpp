@@ -34,6 +34,13 @@ RealProgram::~RealProgram() { End(); }
 
 void RealProgram::SetEnv(const QString& name, const QString& value) { env_.insert(name, value); }
 
+void RealProgram::UseRealDialogs(const QString& display) {
+    env_.remove(QStringLiteral("VELINOR_TEST_DIALOGS"));
+    env_.insert(QStringLiteral("VELINOR_TEST_SHOWN"), answers_ + QStringLiteral(".shown"));
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env_.insert(QStringLiteral("DISPLAY"), display);
+}
+
 bool RealProgram::Start(const QStringList& arguments) {
     program_.setProcessEnvironment(env_);
     program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -19,6 +19,9 @@ public:
 
     // An environment variable for the program, set before Start.
     void SetEnv(const QString& name, const QString& value);
+    // The program shows its real dialogs on the X server display (no scripted answers); Shown
+    // still lists them as they open.
+    void UseRealDialogs(const QString& display);
     // Starts the program with the arguments; false when it did not start within 10 s.
     bool Start(const QStringList& arguments = {});
 

@@ -1,0 +1,58 @@
+// Every place of the program that processes events or runs a loop is in the list beside the
+// gate for destroying requests (platform/EventLoopSites.txt), with as many calls as the source
+// has: a new one is looked at and added there.
+#include "support/TestFiles.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Source(const QString& relative) { return QStringLiteral(VELINOR_SOURCE_DIR "/") + relative; }
+
+// The calls per file, comment lines left out.
+QMap<QString, int> CallsInSources() {
+    static const QRegularExpression call(QStringLiteral(R"(processEvents\s*\(|[.>]exec\s*\()"));
+    QMap<QString, int> out;
+    for (const char* folder : {"app", "core", "wizard", "shell", "letter", "lists", "masks", "databases", "internet", "documents", "platform"}) {
+        QDirIterator it(Source(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            int n = 0;
+            for (const QString& line : QString::fromUtf8(TestFiles::ReadBytes(path)).split(QLatin1Char('\n'))) {
+                if (line.trimmed().startsWith(QLatin1String("//"))) continue;
+                n += int(line.count(call));
+            }
+            if (n > 0) out[path.mid(Source(QString()).size())] = n;
+        }
+    }
+    return out;
+}
+
+QMap<QString, int> Listed() {
+    QMap<QString, int> out;
+    for (const QString& line : QString::fromUtf8(TestFiles::ReadBytes(Source(QStringLiteral("platform/EventLoopSites.txt")))).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList f = line.split(QLatin1Char('|'));
+        EXPECT_EQ(f.size(), 3) << line.toStdString();
+        EXPECT_FALSE(f.value(2).trimmed().isEmpty()) << "no reason given: " << line.toStdString();
+        out[f.value(0)] = f.value(1).toInt();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(EventLoopSites, TheListHoldsEveryPlaceThatProcessesEvents) {
+    const QMap<QString, int> found = CallsInSources();
+    const QMap<QString, int> listed = Listed();
+    ASSERT_FALSE(found.isEmpty());
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        EXPECT_EQ(listed.value(it.key()), it.value()) << it.key().toStdString() << ": add its calls to platform/EventLoopSites.txt";
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        EXPECT_TRUE(found.contains(it.key())) << it.key().toStdString() << " is listed but has no such call";
+}
