@@ -90,10 +90,12 @@ TEST(DbLesefehler, AReadThatMeetsADamagedPageRaisesInsteadOfAnsweringTheRowsBefo
         {"extra fields", "zusatz", [](DbStorage& s) { s.Extras(1); }},
         {"extra field names", "zusatz", [](DbStorage& s) { s.ExtraNames(); }},
         {"page of an index", "ix1", [](DbStorage& s) { s.Page(1, QString(), kSaetze); }},
-        {"sample of an index", "records", [](DbStorage& s) {
+        {"sample of an index", "ix1", [](DbStorage& s) {
              QStringList keys;
              std::vector<long> nrs;
-             s.SampleKeys(1, kSaetze, keys, nrs);
+             QString key;
+             long nr = 0;
+             s.SampleKeys(1, true, true, key, nr, kSaetze, 10, keys, nrs);
          }},
     };
     for (const Fall& f : faelle) {
