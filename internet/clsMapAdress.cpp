@@ -204,10 +204,11 @@ void clsMapAdress::OpenTemplate(const QString& templ, const QMap<int, QString>& 
         if (!opened) Common().MsgBox(QStringLiteral("Die Adresse konnte nicht geöffnet werden:") + LineBreak + address, MB::Exclamation);
         return;
     }
-    // Another program: its words are filled one by one and handed over as an argument vector.
+    // Another program: the template names it as written (a record value never picks the program);
+    // its other words are filled one by one and handed over as an argument vector.
     const QStringList words = MapTemplates::SplitWords(templ);
     if (words.isEmpty()) return;
-    const QString program = MapTemplates::Fill(words.first(), values);
+    const QString program = words.first();
     QStringList args;
     for (qsizetype i = 1; i < words.size(); ++i) args << MapTemplates::FillArgument(words[i], values);
     QString path = program;

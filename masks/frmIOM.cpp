@@ -81,6 +81,7 @@ void frmIOM::BuildDesign() {
     m_sbStd = new QStatusBar(this);
     m_sbStd->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_sbStd);
+    m_statusPanel->setTextFormat(Qt::PlainText);
     m_sbStd->addWidget(m_statusPanel, 1);
     // The window sees every key first, also its own when no control has the focus.
     installEventFilter(this);

@@ -126,7 +126,9 @@ void frmIOM::BuildField(long i, QWidget* container) {
     if (f.kind == Kind::RichText) {
         auto* box = new QTextEdit(container);
         if (!f.caption.isEmpty()) {
-            c.titel = new QLabel(f.caption, container);
+            c.titel = new QLabel(container);
+            c.titel->setTextFormat(Qt::PlainText);
+            c.titel->setText(f.caption);
             c.titel->setProperty("Tag", QStringLiteral("-1"));
             c.titel->setBuddy(box);
             c.titel->adjustSize();
@@ -249,6 +251,8 @@ void frmIOM::BuildField(long i, QWidget* container) {
         Place(c.bild, f.picture, dx, dy);
         c.bild->show();
         c.titel = new QLabel(container);
+        // The info line shows texts of records: as written, never as markup.
+        c.titel->setTextFormat(Qt::PlainText);
         c.titel->setWordWrap(true);
         c.titel->setFont(t->font());
         c.titel->setProperty("Tag", QStringLiteral("-1"));

@@ -6,6 +6,7 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/winapi/VirtualKeys.h"
@@ -198,7 +199,7 @@ void frmIOM::ShowInfos() {
         Q_EMIT GetInfo(i, info, tipp, bild);
         if (QLabel* l = lblTitel(i)) {
             l->setText(info);
-            l->setToolTip(tipp);
+            l->setToolTip(clsToolTips::PlainTip(tipp));
         }
         if (QLabel* b = imgBild(i)) b->setPixmap(bild);
     }

@@ -38,6 +38,8 @@ void clsBild::BildCreate(const QString& folder, QWidget* window, QWidget* contai
     m_image->setMinimumSize(1, 1);
     m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_caption = new QLabel(m_frame);
+    // The caption is a record's text: shown as written, never as markup.
+    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->hide();
     lay->addWidget(m_image, 1);

@@ -266,6 +266,24 @@ TEST_F(OtherApplication, RecordWordsStartingWithADashAreNoOptions) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
+// The program that runs is the one the template names: a record value that fills the template's
+// first word never picks it, the template's own arguments never reach a program of its choice.
+TEST_F(OtherApplication, ARecordValueNeverNamesTheProgram) {
+    const QString touched = folder + QStringLiteral("/touched");
+    TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
+    SetOption(QStringLiteral("TelProvider"), QStringLiteral("1"));
+    SetOption(QStringLiteral("TelApp"), QStringLiteral("%1 ") + touched);
+    Run(QStringLiteral("Tel"), MakeAdresse(QString(), QStringLiteral("12345 Ort"), QStringLiteral("touch")));
+    SetOption(QStringLiteral("TelApp"), QStringLiteral("%1"));
+    Run(QStringLiteral("Tel"), MakeAdresse(QString(), QStringLiteral("12345 Ort"), QStringLiteral("true")));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(touched));
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Das Programm konnte nicht gestartet werden:\r%1"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Das Programm konnte nicht gestartet werden:\r%1"));
+}
+
 TEST_F(OtherApplication, AWebAddressTemplateOpensInTheBrowserAndAnEmptyOneDoesNothing) {
     SetOption(QStringLiteral("TelProvider"), QStringLiteral("1"));
     SetOption(QStringLiteral("TelApp"), QStringLiteral("https://suche.test/?n=%1&o=%2&s=%3 x"));

@@ -362,3 +362,35 @@ TEST_F(Transfer, ALinkAtTheTargetIsNotWrittenThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace InternetTest;
+
+// Redirections are followed to a web address only: a chain that ends in an endless answer stops
+// at the same limits, and one that points at a local file reads nothing.
+TEST_F(TransferBounds, RedirectionsLeadToNoLocalFileAndNoEndlessAnswer) {
+    LoopbackHttpServer::Route hop;
+    hop.status = 302;
+    hop.location = "/hop2";
+    server.SetRoute(QStringLiteral("/hop1"), hop);
+    hop.location = server.Url(QStringLiteral("/endlos.txt")).toUtf8();
+    server.SetRoute(QStringLiteral("/hop2"), hop);
+    const QString secret = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/geheim.txt");
+    WriteAll(secret, "geheim");
+    hop.location = QUrl::fromLocalFile(secret).toEncoded();
+    server.SetRoute(QStringLiteral("/lokal"), hop);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/hop1")), clsInternet::itAnyText), QString());
+    EXPECT_LT(took.elapsed(), 2500);
+    EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/lokal")), clsInternet::itAnyText), QString());
+    const QString file = Target(QStringLiteral("kopie.txt"));
+    bool changed = true;
+    EXPECT_EQ(net.Download(server.Url(QStringLiteral("/lokal")), file, false, 0, changed), 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(server.Requests(), (QStringList{QStringLiteral("/hop1"), QStringLiteral("/hop2"), QStringLiteral("/endlos.txt"),
+                                              QStringLiteral("/lokal"), QStringLiteral("/lokal")}));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The button row and the window's keys: dropped clicks, close-only mode, added buttons, the
 // save-focus rule, paging, F10 and the first activation.
+#include "MarkupBait.h"
 #include "MaskFixture.h"
 
 #include "core/Fehlerwacht.h"
@@ -7,10 +8,12 @@
 #include "wizard/WizardColors.h"
 
 #include <QCheckBox>
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -249,6 +252,37 @@ TEST_F(ButtonsAndKeys, RecordButtonsAndTheInfoLine) {
     QTest::mouseClick(w->imgBild(3), Qt::LeftButton);
     EXPECT_EQ(infoClicks, (std::vector<long>{3, 3}));
     Shot(w, QStringLiteral("Satzknoepfe"));
+}
+
+// The info line shows texts of records (a linked record's name): as written, with its tooltip;
+// no picture in it is loaded and no link in it is followed.
+TEST_F(ButtonsAndKeys, TheInfoLineShowsRecordTextAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    QList<TLIOPtr> f{Io(0, 1, 1, 10, 1, QStringLiteral("A")), Io(2, 2, 1, 0, 8, QString())};
+    IOM iom;
+    QObject::connect(&iom, &IOM::GetInfo, [&](const clsTLRecordPtr&, long, QString& info, QString& tipp, QPixmap&) {
+        info = bait.Text();
+        tipp = bait.Text();
+    });
+    ASSERT_TRUE(iom.Create(f, false, QStringList{QStringLiteral("Eins")}, 900));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    w->ShowInfos();
+    Settle();
+    QLabel* line = w->lblTitel(2);
+    ASSERT_NE(line, nullptr);
+    QString expected = bait.Text();
+    expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString shown;
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(line)) shown = a->text(QAccessible::Name);
+    EXPECT_EQ(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')), expected);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 4, line->height() - 4));
+    QToolTip::showText(line->mapToGlobal(QPoint(2, 2)), line->toolTip(), line);
+    Settle();
+    QToolTip::hideText();
+    EXPECT_FALSE(bait.Touched());
+    EXPECT_TRUE(bait.OpenedUrls().isEmpty());
 }
 
 }  // namespace

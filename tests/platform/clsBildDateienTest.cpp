@@ -1,11 +1,15 @@
 // Record pictures of the picture box: stored per key in its folder, chosen by the user,
 // replaced after a question, deleted.
 #include "platform/tlrtm/clsBild.h"
+#include "support/MarkupBait.h"
 #include "support/TestEnv.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,23 @@ struct Box {
 };
 
 const QString Frage = QStringLiteral("Es ist bereits ein Bild für diesen Datensatz vorhanden.\rSoll dieses Bild überschrieben werden?");
+
+// The caption line under a record's picture is a record text: shown as written, nothing in it
+// is loaded.
+TEST(clsBildDateien, TheCaptionIsShownAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    Box b;
+    b.page.show();
+    EXPECT_FALSE(b.bild.BildLoad(QStringLiteral("17"), bait.Image() + QStringLiteral("Bewohner")));
+    QApplication::processEvents();
+    EXPECT_EQ(b.bild.BildCaption(), bait.Image() + QStringLiteral("Bewohner"));
+    QString shown;
+    for (QLabel* l : b.page.findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(l)) shown = a->text(QAccessible::Name);
+    EXPECT_EQ(shown, bait.Image() + QStringLiteral("Bewohner"));
+    EXPECT_FALSE(bait.Touched());
+}
 
 TEST(clsBildDateien, AssignLoadReplaceAndDelete) {
     Box b;
