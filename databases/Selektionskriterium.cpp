@@ -10,9 +10,10 @@ const QString kOperatoren = QStringLiteral("ø=<>#^");
 
 }  // namespace
 
-Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp) {
+Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp, long flags) {
     Selektionskriterium k;
     k.m_wertTyp = wertTyp;
+    if (wertTyp == 5) k.m_form = Feldform::VonDefinition(5, flags, 0);
     if (text == QLatin1String("^")) text = QStringLiteral("^ ");
     const qsizetype pos = text.isEmpty() ? -1 : kOperatoren.indexOf(text.at(0));
     if (pos < 0) {
@@ -48,8 +49,13 @@ Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp) {
     return k;
 }
 
+double Selektionskriterium::Zahl(const QString& feldText) const {
+    // An older import's German form ("1.500") is read as the field reads it.
+    return Common().TextToDouble(m_form.Speicherwert(feldText));
+}
+
 bool Selektionskriterium::Gleichheit(const QString& feldText) const {
-    if (m_wertTyp == 5) return Common().TextToDouble(feldText) == m_zahl;
+    if (m_wertTyp == 5) return Zahl(feldText) == m_zahl;
     if (Praefix()) return feldText.startsWith(m_vergleich, Qt::CaseSensitive);
     return feldText == m_vergleich;
 }
@@ -64,7 +70,7 @@ bool Selektionskriterium::Erfuellt(const QString& feldText) const {
     case Groesser: {
         int vergleich = 0;
         if (m_wertTyp == 5) {
-            const double z = Common().TextToDouble(feldText);
+            const double z = Zahl(feldText);
             vergleich = z < m_zahl ? -1 : (z > m_zahl ? 1 : 0);
         } else if (m_wertTyp == 7) {
             if (feldText.isEmpty()) return false;

@@ -14,16 +14,19 @@
 // form ("1.000" is a thousand, "1.000,50"; GermanNumber), a date for "<" and ">" in any form the
 // runtime reads ("10.05.2004", "10052004"). Otherwise Gueltig is false and Fehler says why; the
 // selection then does not run. A dotted date for "=" and "#" is compared in the stored form.
+#include "platform/tlrtm/Feldform.h"
+
 #include <QString>
 
 class Selektionskriterium {
 public:
     enum Operator : long { Enthaelt = 1, Gleich = 2, Kleiner = 3, Groesser = 4, Ungleich = 5, EnthaeltNicht = 6 };
 
-    // Parses text typed into a criteria field of a record field with the value type wertTyp.
+    // Parses text typed into a criteria field of a record field with the value type wertTyp and
+    // the definition's flags (their three lowest bits are a decimal field's places).
     // text becomes what the entry field shows afterwards ("^" gets its blank, a value without
     // operator its leading blank).
-    static Selektionskriterium Parse(QString& text, long wertTyp);
+    static Selektionskriterium Parse(QString& text, long wertTyp, long flags = 0);
 
     // The code as the selection keeps it: operator 1-6, plus 8 for a trailing "*".
     long Code() const { return m_code; }
@@ -39,13 +42,16 @@ public:
     // Whether the stored text of the field meets the criterion.
     bool Erfuellt(const QString& feldText) const;
 
-    // The value as the selection keeps it (contains values upper-cased).
-    static QString Gross(const QString& text) { return text.toUpper(); }
+    // The value as the selection keeps it (contains values upper-cased letter by letter, as the
+    // case rule of a field does: "ß" keeps its place).
+    static QString Gross(const QString& text) { return Feldform::Grossbuchstaben(text); }
     // The one case folding of the contains tests.
     static QString Gefaltet(const QString& text) { return text.toCaseFolded(); }
 
 private:
     bool Gleichheit(const QString& feldText) const;
+    // A decimal field's stored text as a number, read in the field's forms.
+    double Zahl(const QString& feldText) const;
 
     long m_code = Enthaelt;
     QString m_wert;
@@ -54,5 +60,6 @@ private:
     QString m_fehler;
     long m_wertTyp = 8;
     double m_zahl = 0.0;  // the value as a number (decimal fields)
+    Feldform m_form;      // the decimal field's forms
     long m_tag = 0;       // the value's day number (date fields)
 };

@@ -181,7 +181,11 @@ void TLDatenbanken::mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zu
                  const QString text = Record->Feld(z.Feld);
                  const long breite = viw.empty() ? -1 : viw[static_cast<size_t>(z.Feld)];
                  if (ListenLayout::IstBetrag(f.Typ)) {
-                     const QString betrag = breite < 0 ? text : ListenLayout::Zuschneiden(text, breite, true);
+                     // The amount in the amount format, read in the field's forms (an older
+                     // import's "1.500" is fifteen hundred); what is no number is printed as stored.
+                     const QString wert = Feldform::VonDefinition(f.Typ, f.Flags, f.Laenge).Speicherwert(text);
+                     const QString form = Common().IsNumeric(wert) ? Dezimal::AusText(wert).Text(2, true) : text;
+                     const QString betrag = breite < 0 ? form : ListenLayout::Zuschneiden(form, breite, true);
                      const long rand = ListenLayout::RechterRand(z.Start, breite < 0 ? f.Laenge : breite, mSchriftStil);
                      d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
                  } else if (ListenLayout::IstDatum(f)) {

@@ -1,7 +1,7 @@
 #include "databases/TextAnhandvonTyp.h"
 
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsDates.h"
 
 QString TextAnhandvonTyp(const QString& text, int typ, int nachkommastellen) {
     if (text.isEmpty()) return text;
@@ -10,14 +10,16 @@ QString TextAnhandvonTyp(const QString& text, int typ, int nachkommastellen) {
         const QString datum = zahl ? GespeichertesDatum(text) : QString();
         return datum.isEmpty() ? QStringLiteral("s") + text : QStringLiteral("d") + datum;
     }
+    // The number in the field's storage form: an older import's "1.500" is fifteen hundred, not
+    // the 1.5 the cell's reader would take it for.
     if ((typ & 5) == 5 && zahl)
-        return QStringLiteral("n") + QString::number(nachkommastellen & 7) + text;
+        return QStringLiteral("n") + QString::number(nachkommastellen & 7) +
+               Feldform::VonDefinition(typ, nachkommastellen, 0).Speicherwert(text);
     return QStringLiteral("s") + text;
 }
 
 QString GespeichertesDatum(const QString& text) {
-    if (text.size() != 8) return QString();
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9') return QString();
-    return Dates().ToDisplay(text);
+    // A date field's shown form; it is the stored text itself only where that is no stored date.
+    const QString shown = Feldform::VonDefinition(7, 0, 0).Anzeige(text);
+    return shown == text ? QString() : shown;
 }

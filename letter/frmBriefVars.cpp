@@ -84,8 +84,10 @@ QString RecordField(const clsTLRecordPtr& r, const QString& part) {
     if (n < 1 || !r->Maske() || n > r->Maske()->Count()) NoMember();
     QString text = r->Feld(n);
     const TLIOPtr io = r->Maske()->Item(n);
-    if (!text.isEmpty() && io && io->VarTyp() == 7) {
-        if (io->Flags != 0)
+    // A time field's points become colons; every other field goes in its shown form (a date as
+    // dd.mm.yyyy, a number with the decimal comma, whatever cannot be read as it is stored).
+    if (!text.isEmpty() && io) {
+        if (io->VarTyp() == 7 && io->Flags != 0)
             text.replace(QLatin1Char('.'), QLatin1Char(':'));
         else
             text = Feldform::VonFeld(*io).Anzeige(text);

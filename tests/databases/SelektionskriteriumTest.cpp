@@ -80,3 +80,31 @@ TEST(Selektionskriterium, TestsStoredTextsByValueType) {
         for (const char* s : f.keine) EXPECT_FALSE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
     }
 }
+
+// A decimal field's stored text is read in the field's forms: the program's ("1500.00") and an
+// older import's German one ("1.500" is fifteen hundred in a field with two places).
+TEST(Selektionskriterium, DecimalsInEitherStoredFormCompareByValue) {
+    struct Fall {
+        const char* kriterium;
+        std::vector<const char*> treffer, keine;
+    } faelle[] = {
+        {"=1500", {"1500.00", "1.500", "1.500,00", "1500"}, {"1.5", "15.00", ""}},
+        {"#1500", {"1.5", ""}, {"1.500", "1500.00"}},
+        {">1000", {"1.500", "1500.00", "1.000,01"}, {"1.000", "999.99"}},
+        {"<2", {"1.5", "1,99", "-0.01"}, {"1.500", "2.00"}},
+    };
+    for (const Fall& f : faelle) {
+        QString t = QString::fromUtf8(f.kriterium);
+        const Selektionskriterium k = Selektionskriterium::Parse(t, kDezimal, 2);
+        for (const char* s : f.treffer) EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+        for (const char* s : f.keine) EXPECT_FALSE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+    }
+}
+
+// The kept contains value is capitalised letter by letter: "ß" keeps its place.
+TEST(Selektionskriterium, KeptValueCapitalisedLetterByLetter) {
+    for (const auto& [getippt, wert] : {std::pair{"straße", "STRAßE"}, {"^groß", "GROß"}, {"łódź", "ŁÓDŹ"}}) {
+        QString t = QString::fromUtf8(getippt);
+        EXPECT_EQ(Selektionskriterium::Parse(t, kText).Wert(), QString::fromUtf8(wert)) << getippt;
+    }
+}

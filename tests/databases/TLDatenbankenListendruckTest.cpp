@@ -299,3 +299,41 @@ TEST(TLDatenbankenListendruck, DateCellsShowWhatIsStored) {
     Schliesse(c);
 }
 }  // namespace
+
+namespace {
+// Amounts in the whole list are printed in the amount format whatever form they were stored in:
+// the program's own ("1234.50"), an older import's German form ("1.500"), a negative cent.
+TEST(TLDatenbankenListendruck, AmountCellsInTheAmountFormat) {
+    TldDefinition def;
+    const QStringList captions{QStringLiteral("&Name"), QStringLiteral("Betrag")};
+    for (int i = 0; i < captions.size(); ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 14;
+        f.Typ = i == 1 ? 5 : 1;
+        f.Flags = i == 1 ? 2 : 0;
+        ControlTld::SplitItems(captions.at(i), f);
+        def.Felder << f;
+    }
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    const QString db = MakeDb(TestEnv::Folder(QStringLiteral("betraege")), QStringLiteral("Adressen"), def,
+                              {{QStringLiteral("N01"), QStringLiteral("1234.50")},
+                               {QStringLiteral("N02"), QStringLiteral("1.500")},
+                               {QStringLiteral("N03"), QStringLiteral("-0.01")}});
+    Viw(db, QStringLiteral("standard.viw"), QStringLiteral("10,14"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(db));
+    ASSERT_TRUE(c);
+    DruckTest::Recorder rec;
+    TestEnv::Dialogs() << Druckdialog(0);
+    c->frmGrid_Command(3);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    const PrintPage& page = rec.Jobs().front().pages.front();
+    for (const char* betrag : {"1.234,50", "1.500,00", "-0,01"})
+        EXPECT_TRUE(Text(page, QString::fromUtf8(betrag))) << betrag;
+    EXPECT_FALSE(TextMit(page, QStringLiteral("1234.50")));
+    Schliesse(c);
+}
+}  // namespace

@@ -22,12 +22,12 @@ TEST(TextAnhandvonTyp, TagsValuesByFieldType) {
         {"123", 7, 0, "s123"},
         {"1945", 7, 0, "s1945"},
         {"1203", 7, 0, "s1203"},
-        {"12,50", 5, 2, "n212,50"},
+        {"12,50", 5, 2, "n212.50"},
         {"7", 5, 0, "n07"},
-        {"12,50", 5, 0x12, "n212,50"},
+        {"12,50", 5, 0x12, "n212.50"},
         {" 3.5 ", 5, 1, "n1 3.5 "},
-        {"1.234,5", 13, 3, "n31.234,5"},
-        {"12,50", 37, 2, "n212,50"},
+        {"1.234,5", 13, 3, "n31234.500"},
+        {"12,50", 37, 2, "n212.50"},
         {"abc", 5, 2, "sabc"},
         {"42", 4, 0, "s42"},
         {"Meier", 0, 0, "sMeier"},
@@ -50,4 +50,23 @@ TEST(TextAnhandvonTyp, NumbersReadWithTheProgramsSeparators) {
         {"12 34", false}, {"1.2.3", false},  {"12a", false},     {"1e5", false},
     };
     for (const Fall& f : faelle) EXPECT_EQ(Common().IsNumeric(QString::fromUtf8(f.text)), f.numeric) << f.text;
+}
+
+// The workbook reads a number cell's text with the program's reader: whatever form the value was
+// stored in, the cell holds the field's number.
+TEST(TextAnhandvonTyp, NumberCellsHoldTheStoredValue) {
+    struct Fall {
+        const char* text;
+        int flags;
+        double zahl;
+    };
+    const Fall faelle[] = {
+        {"1.500", 2, 1500.0},   {"1.234,56", 2, 1234.56}, {"1234.56", 2, 1234.56},
+        {"-0.01", 2, -0.01},    {"1.500", 3, 1.5},        {"12,5", 1, 12.5},
+    };
+    for (const Fall& f : faelle) {
+        const QString zelle = TextAnhandvonTyp(QString::fromUtf8(f.text), 5, f.flags);
+        ASSERT_TRUE(zelle.startsWith(QStringLiteral("n%1").arg(f.flags))) << f.text << " " << zelle.toStdString();
+        EXPECT_DOUBLE_EQ(Common().TextToDouble(zelle.mid(2)), f.zahl) << f.text;
+    }
 }

@@ -346,4 +346,30 @@ TEST(RoundTripBinary, EscapeInTheCalendarLeavesTheNewRecordToBeSaved) {
     EXPECT_EQ(StoredIn(file, 1, 11), QStringLiteral("15031945"));
 }
 
+
+// The real program as a user drives it: Adressen, Neu, "Adler", Tab to Bank, "Großbank", F10; the
+// bank field's case rule capitalises letter by letter and "ß" keeps its place.
+TEST(RoundTripBinary, ANewAddressKeepsTheSharpSOfItsBank) {
+    const QString home = TestEnv::Home();
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... Konto to Bank
+    lines << QStringLiteral("type:=Großbank") << QStringLiteral("key:F10");
+    RealProgram program(home, "", lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    ASSERT_TRUE(program.Start());
+    QString file;
+    const auto stored = [&] {
+        if (file.isEmpty())
+            for (QDirIterator it(home, {QStringLiteral("Daten.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                if (const QString f = it.next(); f.contains(QLatin1String("Adressen.DBD"))) file = f;
+        return file.isEmpty() ? QString() : StoredIn(file, 1, 13);
+    };
+    const bool done = program.WaitDone(int(lines.size()));
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    program.End();
+    EXPECT_TRUE(done) << program.Record();
+    ASSERT_TRUE(saved) << program.Record();
+    EXPECT_EQ(stored(), QStringLiteral("GROßBANK"));
+    EXPECT_EQ(StoredIn(file, 1, 1), QStringLiteral("Adler"));
+}
+
 }  // namespace
