@@ -359,6 +359,11 @@ bool clsTLImport::Zielform(long feld, const QString& wert, QString& stored, QStr
     const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
     if (!io || io->Typ >= 254) return true;
     const Feldform form = Feldform::VonFeld(*io);
+    // A text lands in the field's case as typed text does ("Großbank" in Bank is "GROßBANK").
+    if (form.IstText()) {
+        stored = form.Schreibweise(wert);
+        return true;
+    }
     if (form.IstDatum()) {
         const QString datum = Dates().ToStorage(wert);
         if (!datum.isEmpty()) stored = datum;

@@ -393,6 +393,48 @@ TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
 // Numbers from a file are read the German way into the stored form: an amount with its two
 // places and "." as the decimal point, a whole number without decimal comma; a row whose number
 // cannot be read is left out whole and told, nothing of it stored.
+// A text column lands in a capitalising field as typed text would: letter by letter, "ß" kept.
+TEST(clsTLImport, TextsTakeTheFieldsCaseRule) {
+    const QString folder = TestEnv::Folder("import-gross");
+    TldDefinition def;
+    const std::array<std::tuple<const char*, long>, 2> felder{{{"&Name", 0}, {"Bank", 1}}};
+    for (int i = 0; i < 2; ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 30;
+        f.Flags = std::get<1>(felder[size_t(i)]);
+        f.Typ = 1;
+        ControlTld::SplitItems(QString::fromUtf8(std::get<0>(felder[size_t(i)])), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = 1000;
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+    const QString csv = Datei(folder, "Daten.csv", "Name;Bank\r\nMüller;Großbank\r\nŁukasz; sparkasse straße\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6));
+    Combo(w, 4)->setCurrentIndex(1);
+    Combo(w, 6)->setCurrentIndex(2);
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 FROM records ORDER BY nr"),
+              QStringList() << QString::fromUtf8("Müller|GROßBANK") << QString::fromUtf8("Łukasz| SPARKASSE STRAßE"));
+}
+
 TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {
     const QString folder = TestEnv::Folder("import-zahl");
     TldDefinition def;
