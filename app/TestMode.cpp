@@ -279,6 +279,12 @@ private:
     void RunFront() {
         if (m_lines.empty()) return;
         const QString line = m_lines.front();
+        // An action's ten seconds count from its first try: the work of the action before it
+        // (a large file read in a click) does not use them up.
+        if (m_fresh) {
+            m_wait.restart();
+            m_fresh = false;
+        }
         const Outcome o = Try(line);
         if (o == Outcome::NotYet && m_wait.elapsed() < 10000) return Next();
         if (o != Outcome::Done) {
@@ -287,7 +293,7 @@ private:
             return;
         }
         m_lines.pop_front();
-        m_wait.restart();
+        m_fresh = true;
         Next();
     }
     enum class Outcome { Done, NotYet, Unknown };
@@ -401,6 +407,7 @@ private:
     std::deque<QString> m_lines;
     QString m_record;
     QElapsedTimer m_wait;
+    bool m_fresh = true;
     bool m_term = false;
 };
 

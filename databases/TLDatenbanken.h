@@ -113,6 +113,10 @@ private:
     void frmGrid_GridDblClick();
     void frmGrid_Tastendruck(int KeyCode, int Shift);
     void Kommando(long ID);
+    // Before a mask opens for an existing record: false when the mask that shows it came
+    // forward, or the record is held elsewhere (the user is told); otherwise the record is
+    // locked for the new mask.
+    bool ZurBearbeitung(const clsTLRecordPtr& rec);
     void KeineDatensaetze();
     void Anzeigewahl();
     void AnzeigeUebernehmen();

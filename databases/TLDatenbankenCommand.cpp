@@ -53,22 +53,26 @@ void TLDatenbanken::frmGrid_Command(long ID) {
     });
 }
 
+bool TLDatenbanken::ZurBearbeitung(const clsTLRecordPtr& rec) {
+    // The record the mask shows already: the mask holds its lock and comes forward.
+    if (frmDaten && frmDaten->Record() && frmDaten->Record()->SatzNr() == rec->SatzNr() &&
+        frmDaten->Record()->DatenBank() == rec->DatenBank()) {
+        frmDaten->SetFocus();
+        return false;
+    }
+    if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) {
+        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        return false;
+    }
+    return true;
+}
+
 void TLDatenbanken::Kommando(long ID) {
     switch (ID) {
     case 1: {
         if (!frmGrid) return;
         const clsTLRecordPtr rec = frmGrid->Record();
-        if (!rec) return;
-        // The record the mask shows already: the mask holds its lock.
-        if (frmDaten && frmDaten->Record() && frmDaten->Record()->SatzNr() == rec->SatzNr() &&
-            frmDaten->Record()->DatenBank() == rec->DatenBank()) {
-            frmDaten->SetFocus();
-            return;
-        }
-        if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) {
-            Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
-            return;
-        }
+        if (!rec || !ZurBearbeitung(rec)) return;
         ShowMask(rec, false);
         break;
     }

@@ -266,8 +266,8 @@ void TLDatenbanken::Listendatensatzbearbeiten(long Row) {
     if (!mDatenbank->SatzLesen(satz)) return;
     const clsTLRecordPtr rec = mDatenbank->Record(satz);
     if (!rec) return;
-    // The record is held for editing as from the grid window: a record that another mask
-    // holds opens nothing; the mask's save and cancel give it back.
-    if (!mDatenbank->ReadOnly() && !rec->Sperren(1)) return;
+    // The record is held for editing as from the grid window: the mask that shows it already
+    // comes forward, a record held elsewhere is told; the mask's save and cancel give it back.
+    if (!ZurBearbeitung(rec)) return;
     ShowMask(rec, false);
 }

@@ -314,7 +314,14 @@ void IOM::SetButtonEnabled(long index, bool on) {
 void IOM::SetFocus() {
     frmIOM* w = Loaded();
     if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->OuterWindow()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    QWidget* outer = w->OuterWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else if (outer && outer->isWindow()) {
+        // A window of its own comes to the front as well.
+        outer->raise();
+        outer->activateWindow();
+    }
     Common().SafeSetFocus(w);
 }
 

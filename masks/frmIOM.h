@@ -242,6 +242,9 @@ private:
     void RTFBox_F3(long i);
     // The date field's calendar (frmIOMKalender.cpp).
     void BuildCalendar();
+    bool CalendarOpen() const;
+    // Closes an open calendar as leaving it does: the focus goes back to its date field.
+    void CloseCalendar();
     void OpenCalendar(long i);
     // The chain look-up of a field (frmIOMKette.cpp): the chosen value, "" for none.
     QString GetKetteDataFromDB(const QString& dbConnect, const TLText* feld);

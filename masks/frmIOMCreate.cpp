@@ -235,6 +235,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
             af.setFamily(QStringLiteral("Arial"));
             b->setFont(af);
         }
+        b->setObjectName(QStringLiteral("cmdFunktion") + QString::number(i));
         b->setToolTip(f.buttonTip);
         b->setFocusPolicy(f.markerOnButton ? Qt::StrongFocus : Qt::NoFocus);
         b->setAutoDefault(false);

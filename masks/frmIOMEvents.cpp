@@ -225,6 +225,11 @@ bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
                     return true;
                 }
         if (keyCode == VirtualKeys::VK_ESCAPE) {
+            // An open calendar takes Escape for itself: neither the owner nor cancel sees it.
+            if (CalendarOpen()) {
+                CloseCalendar();
+                return true;
+            }
             Q_EMIT KeyDown(keyCode, shift);
             cmdButton_Click(m_cancelButton);
             return true;

@@ -1,7 +1,9 @@
 // The date field's calendar: opened beside the field's entry part by its function button, it
-// writes a chosen date into the field and closes when it loses the focus.
+// takes the keys, writes a chosen date into the field and closes when it loses the focus, or by
+// Escape or Enter, which the window's own key handling sees first.
 #include "masks/frmIOM.h"
 
+#include "platform/Units.h"
 #include "platform/controls/ICalendarData.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
@@ -28,6 +30,18 @@ void frmIOM::BuildCalendar() {
         m_frKalender->hide();
         m_tlCalendar->SetKalender(nullptr);
     });
+    // The window sees the calendar's keys before the calendar does, as it sees every field's.
+    Watch(m_frKalender);
+}
+
+bool frmIOM::CalendarOpen() const { return m_frKalender && m_frKalender->isVisible(); }
+
+void frmIOM::CloseCalendar() {
+    if (!CalendarOpen()) return;
+    Common().SafeSetFocus(IO(m_calendarField));
+    // Hidden here as well: the focus may not have been in the calendar.
+    m_frKalender->hide();
+    m_tlCalendar->SetKalender(nullptr);
 }
 
 void frmIOM::OpenCalendar(long i) {
@@ -37,9 +51,16 @@ void frmIOM::OpenCalendar(long i) {
     if (!m_frKalender) BuildCalendar();
     m_calendarReady = false;
     m_calendarField = i;
+    // The field may stand in a framed group: its place is taken on the page.
+    long dx = 0, dy = 0;
+    if (QWidget* holder = t->parentWidget(); holder && holder != page) {
+        const QPoint at = holder->mapTo(page, QPoint(0, 0));
+        dx = Units::PixelsToTwipsX(at.x());
+        dy = Units::PixelsToTwipsY(at.y());
+    }
     CalendarPlacement::Field f;
-    f.x = t->Left() + t->TitleWidth();
-    f.y = t->Top();
+    f.x = dx + t->Left() + t->TitleWidth();
+    f.y = dy + t->Top();
     f.width = t->InhaltWidth();
     f.height = t->Height();
     m_frKalender->setParent(page);

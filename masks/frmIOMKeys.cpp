@@ -2,8 +2,10 @@
 // layout.
 #include "masks/frmIOM.h"
 
+#include "core/StepRunner.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
+#include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/winapi/VirtualKeys.h"
 #include "wizard/TwipGeometry.h"
@@ -21,6 +23,11 @@
 
 void frmIOM::cmdButton_Click(long index) {
     if (m_buttonBusy) return;
+    // Cancel with the calendar open closes only the calendar.
+    if (index == 1 && CalendarOpen()) {
+        CloseCalendar();
+        return;
+    }
     QPointer<frmIOM> self(this);
     m_buttonBusy = true;
     const bool saveFocused = m_saveFocused;
@@ -72,26 +79,40 @@ void frmIOM::SetButtonEnabled(long index, bool on) {
 }
 
 long frmIOM::AddButton(long index, const QString& caption, const QString& tooltip) {
-    if (index != long(m_cmdButton.size()) || index < 2) return 0;
-    QPushButton* prev = m_cmdButton[size_t(index - 1)];
-    auto* b = new QPushButton(caption, this);
-    b->setFont(m_cmdButton[0]->font());
-    b->setToolTip(tooltip);
-    b->setAutoDefault(false);
-    Tw::Move(b, Tw::Left(prev) - Tw::Width(prev) - 60, Tw::Top(prev), Tw::Width(m_cmdButton[0]), Tw::Height(m_cmdButton[0]));
-    b->installEventFilter(this);
-    connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
-    m_cmdButton.push_back(b);
-    const long needed = ButtonRowWidth();
-    if (!m_buttonsRight && m_contentWidth < needed) {
-        m_contentWidth = needed;
-        updateGeometry();
-        QWidget* outer = OuterWindow();
-        if (Tw::Width(outer) < MinWidth()) Tw::SetWidth(outer, MinWidth());
-        outer->setMinimumWidth(int(MinWidth() / Units::TPPX()));
-    }
-    b->setVisible(true);
-    return index;
+    QPushButton* b = nullptr;
+    const bool ok = Procedure(QStringLiteral("frmIOM"), QStringLiteral("AddButton")).Run({
+        {50000, [&] {
+             // Buttons are added in ascending order: the predecessor exists, the index does not.
+             if (index < 2 || index > long(m_cmdButton.size()))
+                 throw TLError(340, QStringLiteral("Steuerelementfeld-Element \"%1\" existiert nicht.").arg(index - 1), QStringLiteral("frmIOM"));
+             if (index < long(m_cmdButton.size()))
+                 throw TLError(360, QStringLiteral("Objekt bereits geladen."), QStringLiteral("frmIOM"));
+             b = new QPushButton(caption, this);
+         }},
+        {50010, [&] {
+             if (!b) Procedure::Leave();
+             QPushButton* prev = m_cmdButton[size_t(index - 1)];
+             b->setFont(m_cmdButton[0]->font());
+             b->setToolTip(tooltip);
+             b->setAutoDefault(false);
+             Tw::Move(b, Tw::Left(prev) - Tw::Width(prev) - 60, Tw::Top(prev), Tw::Width(m_cmdButton[0]), Tw::Height(m_cmdButton[0]));
+             b->installEventFilter(this);
+             connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
+             m_cmdButton.push_back(b);
+         }},
+        {50020, [&] {
+             const long needed = ButtonRowWidth();
+             if (!m_buttonsRight && m_contentWidth < needed) {
+                 m_contentWidth = needed;
+                 updateGeometry();
+                 QWidget* outer = OuterWindow();
+                 if (Tw::Width(outer) < MinWidth()) Tw::SetWidth(outer, MinWidth());
+                 outer->setMinimumWidth(int(MinWidth() / Units::TPPX()));
+             }
+         }},
+        {50030, [&] { b->setVisible(true); }},
+    });
+    return ok && b && index < long(m_cmdButton.size()) && m_cmdButton[size_t(index)] == b ? index : 0;
 }
 
 long frmIOM::ButtonRowWidth() const {
@@ -112,6 +133,8 @@ void frmIOM::Form_KeyDown(int& keyCode, int& shift) {
     switch (keyCode) {
     case VK_RETURN:
         keyCode = 0;
+        // An open calendar closes first; the move goes on from its date field.
+        CloseCalendar();
         SendTab();
         return;
     case VK_PRIOR:

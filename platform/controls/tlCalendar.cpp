@@ -23,6 +23,8 @@ tlCalendar::tlCalendar(QWidget* parent) : QWidget(parent), m_view(new QCalendarW
     m_view->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     m_view->setGridVisible(false);
     setFocusProxy(m_view);
+    // The calendar takes the keyboard focus (for its month view) like any other control.
+    setFocusPolicy(Qt::StrongFocus);
     m_view->installEventFilter(this);
     for (QWidget* w : m_view->findChildren<QWidget*>()) w->installEventFilter(this);
     connect(m_view, &QCalendarWidget::clicked, this, &tlCalendar::Choose);

@@ -3,6 +3,8 @@
 #include "DatenbankenTestSupport.h"
 #include "KleinerDatentraeger.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -356,6 +358,57 @@ TEST(TLDatenbankenKommando, LabelPropertyBeforeOpeningOffersTheLabelCommand) {
         EXPECT_TRUE(TLDatenbankenPruefung(*c).PortobuchVorhanden());
         Schliesse(c);
     }
+}
+
+
+// The window is the one in front: the active sub-window of its area, or the active window.
+bool Vorn(QWidget* outer) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+    return outer && outer->isActiveWindow();
+}
+
+TEST(TLDatenbankenKommando, ADoubleClickInTheSelectedListBringsItsShownMaskForwardAndTellsALock) {
+    const QString path = DreiMitMarke(QStringLiteral("liste"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(1, QStringLiteral("Cramer"));
+    QPushButton* ok = sel->Window()->cmdButton(0);
+    ok->setFocus();
+    QApplication::processEvents();
+    ok->click();
+    QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    TestEnv::Dialogs().Clear();
+    Q_EMIT l->GridDblClick(1);
+    QApplication::processEvents();
+    const std::shared_ptr<IOM> maske = TLDatenbankenPruefung(*c).frmDaten();
+    ASSERT_TRUE(maske && maske->Window());
+    ASSERT_EQ(maske->Record()->Feld(1), QStringLiteral("Cramer"));
+    // The list comes forward; a second double click on the same hit brings the mask back.
+    l->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(l->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    ASSERT_FALSE(Vorn(maske->Window()->OuterWindow()));
+    Q_EMIT l->GridDblClick(1);
+    QApplication::processEvents();
+    EXPECT_EQ(TLDatenbankenPruefung(*c).frmDaten(), maske);
+    EXPECT_TRUE(Vorn(maske->Window()->OuterWindow()));
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    // Cancelled, the mask gives the record back; held by another process it is told.
+    maske->Window()->cmdButton_Click(1);
+    QApplication::processEvents();
+    {
+        Kind anderer(QStringLiteral("sperre"), path, 3);
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        TestEnv::Dialogs() << MB::IdOK;
+        Q_EMIT l->GridDblClick(1);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
+    }
+    Schliesse(c);
 }
 
 }  // namespace

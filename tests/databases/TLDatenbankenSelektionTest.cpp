@@ -367,9 +367,13 @@ TEST(TLDatenbankenSelektion, DoubleClickOpensAFreeRecordAndHoldsIt) {
     {
         DatenbankenTest::Kind anderer(QStringLiteral("sperre"), path, nr);
         ASSERT_TRUE(anderer.Zeile(QStringLiteral("BEREIT")));
+        // Held by the other process: the user is told, no mask opens.
+        TestEnv::Dialogs() << MB::IdOK;
         Q_EMIT l->GridDblClick(2);
-        EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+        TestEnv::Dialogs().Clear();
     }
     EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, nr));
     TestEnv::Dialogs() << MB::IdOK;  // for a mask that is not there yet

@@ -467,7 +467,13 @@ TEST_F(UpdateWizard, ADownloadEndsWhenTheProgramIsToEnd) {
     ASSERT_TRUE(wizard);
     EXPECT_EQ(W()->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The close waits for the top level of the event loop, which the test's own loop is.
+    QElapsedTimer closing;
+    closing.start();
+    while (W() && W()->isVisible() && closing.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_FALSE(W() && W()->isVisible());
 }
 
@@ -498,7 +504,13 @@ TEST_F(UpdateWizard, ClosingTheWizardDuringADownloadWaitsForIt) {
     ASSERT_TRUE(wizard);
     EXPECT_EQ(wizard->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von hilfe.bin wurde abgebrochen"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The close waits for the top level of the event loop, which the test's own loop is.
+    QElapsedTimer closing;
+    closing.start();
+    while (W() && W()->isVisible() && closing.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_FALSE(W() && W()->isVisible());
     EXPECT_EQ(started, QList<long>{2});
 }

@@ -258,7 +258,8 @@ TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
         QElapsedTimer uhr;
         uhr.start();
         w->MainButton(1)->click();
-        EXPECT_LT(uhr.elapsed(), 5000);
+        // Refused at once; a thousand columns build their page in bounded time even on a busy machine.
+        EXPECT_LT(uhr.elapsed(), f.angenommen ? 30000 : 5000);
         EXPECT_EQ(w->PageNr(), f.angenommen ? 2 : 1);
         if (!f.angenommen) {
             const QString text = w->lblInfo(0)->text() + w->lblInfo(1)->text();

@@ -2,6 +2,7 @@
 // save-focus rule, paging, F10 and the first activation.
 #include "MaskFixture.h"
 
+#include "core/Fehlerwacht.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 
@@ -109,6 +110,24 @@ TEST_F(ButtonsAndKeys, AddedButtonsStandRightToLeftAndWidenTheWindow) {
     // With MinWidth set, the minimum follows it plus the border.
     iom.SetMinWidth(5000);
     EXPECT_EQ(iom.MinWidth(), 5000 + (Tw::Width(w->OuterWindow()) - Tw::Width(w)));
+}
+
+TEST_F(ButtonsAndKeys, AButtonThatCannotBeAddedGoesToTheErrorReporter) {
+    IOM iom;
+    Build(iom, 1);
+    frmIOM* w = iom.Window();
+    // An index whose predecessor is missing and one that exists: the reporter is asked each
+    // time; "leave" gives 0 and adds nothing.
+    for (long index : {3L, 1L}) {
+        SCOPED_TRACE(index);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget&) { Fehlerwacht::Instance().cmdContinue_Click(2); });
+        EXPECT_EQ(w->AddButton(index, QStringLiteral("Knopf"), QString()), 0);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+        EXPECT_EQ(iom.AnzahlButtons(), 2);
+    }
+    EXPECT_EQ(w->AddButton(2, QStringLiteral("Knopf"), QString()), 2);
 }
 
 TEST_F(ButtonsAndKeys, SaveFocusRuleAndF10) {

@@ -89,3 +89,59 @@ TEST_F(MaskCalendar, FixtureAtItsMinimumSizeShowsTheCalendarInsideThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focused widget lies in w (or is w).
+bool FocusIn(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+TEST_F(MaskCalendar, TakesTheKeysOpensBesideItsFieldInAGroupAndClosesWithEscapeAndEnter) {
+    // 1 a text field, 2 a date field opening a framed group that 3 closes, 4 a long field low
+    // down that makes the page wide and tall.
+    QList<TLIOPtr> f{Io(0, 1, 1, 20, 1, QStringLiteral("Name"), 1), Io(0x40, 4, 20, 10, 7, QStringLiteral("Datum"), 2),
+                     Io(0x40, 5, 20, 10, 1, QStringLiteral("Ort"), 3), Io(0, 16, 1, 70, 1, QStringLiteral("Breit"), 4)};
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    std::vector<long> clicks;
+    QObject::connect(&iom, &IOM::ButtonClick, [&](long index) { clicks.push_back(index); });
+    w->IO(1)->SetFocus();
+    Settle();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Meier"));
+    TLText* datum = w->IO(2);
+    QWidget* page = w->picSeite(w->CurrentPage());
+    ASSERT_NE(datum->parentWidget(), page);  // the field stands in its group's container
+
+    struct Case {
+        Qt::Key key;
+        long focusField;  // where the focus is after the key
+    };
+    for (const Case c : {Case{Qt::Key_Escape, 2}, Case{Qt::Key_Return, 3}}) {
+        SCOPED_TRACE(int(c.key));
+        datum->SetFocus();
+        Settle();
+        QTest::mouseClick(w->cmdFunktion(2), Qt::LeftButton);
+        Settle();
+        QGroupBox* fr = w->frKalender();
+        ASSERT_TRUE(fr && fr->isVisible());
+        EXPECT_TRUE(FocusIn(w->Calendar())) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        // Beside the field's entry part on the page, 180 twips above the field's top.
+        const QPoint at = datum->mapTo(page, QPoint(0, 0));
+        EXPECT_NEAR(Tw::Left(fr), Units::PixelsToTwipsX(at.x()) + datum->TitleWidth() + datum->InhaltWidth(), 15);
+        EXPECT_NEAR(Tw::Top(fr), Units::PixelsToTwipsY(at.y()) - 180, 15);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        Settle();
+        ASSERT_TRUE(iom.Window());
+        EXPECT_FALSE(w->frKalender()->isVisible());
+        EXPECT_TRUE(FocusIn(w->IO(c.focusField)));
+        EXPECT_TRUE(clicks.empty());
+        EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("Meier"));
+    }
+}
+
+}  // namespace

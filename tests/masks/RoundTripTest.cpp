@@ -315,4 +315,35 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     EXPECT_EQ(StoredIn(file, 1, 1), QStringLiteral("Adler"));
 }
 
+
+// The real program: a new address with a name and a birthday, the calendar opened by the
+// birthday's button and closed with Escape; the typed fields stay, and F10 stores them.
+TEST(RoundTripBinary, EscapeInTheCalendarLeavesTheNewRecordToBeSaved) {
+    const QString home = TestEnv::Home();
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
+    QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
+    if (shots.isEmpty()) shots = TestEnv::Folder(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+    lines << QStringLiteral("type:=15031945") << QStringLiteral("click:cmdFunktion11") << QStringLiteral("wait:frKalender")
+          << QStringLiteral("shot:") + shots + QStringLiteral("/Programm-Kalender-offen.png") << QStringLiteral("key:Escape")
+          << QStringLiteral("shot:") + shots + QStringLiteral("/Programm-Kalender-zu.png") << QStringLiteral("key:F10");
+    RealProgram program(home, "", lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    ASSERT_TRUE(program.Start());
+    QString file;
+    const auto stored = [&] {
+        if (file.isEmpty())
+            for (QDirIterator it(home, {QStringLiteral("Daten.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                if (const QString f = it.next(); f.contains(QLatin1String("Adressen.DBD"))) file = f;
+        return file.isEmpty() ? QString() : StoredIn(file, 1, 1);
+    };
+    const bool done = program.WaitDone(int(lines.size()));
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    program.End();
+    EXPECT_TRUE(done) << program.Record();
+    ASSERT_TRUE(saved) << program.Record();
+    EXPECT_EQ(stored(), QStringLiteral("Adler"));
+    EXPECT_EQ(StoredIn(file, 1, 11), QStringLiteral("15031945"));
+}
+
 }  // namespace

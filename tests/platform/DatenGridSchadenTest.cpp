@@ -96,12 +96,12 @@ TEST(DatenGridSchaden, ADamagedPageIsReportedOnceFromTheEventLoopAndTheGridStays
     const int oben = int(kaputt.first()) - zeilen - 3;
     drinnen = true;
     grid->VerticalScrollBar()->setValue(oben);
-    fenster.resize(600, 900);
-    grid->resize(600, 900);
+    fenster.resize(600, 1100);
+    grid->resize(600, 1100);
     v->viewport()->repaint();
     drinnen = false;
     ASSERT_EQ(grid->TopRow(), oben);
-    ASSERT_GT(oben + seite(), kaputt.last() + 20);
+    ASSERT_GT(oben + seite(), kaputt.last() + 20) << oben << " " << seite() << " " << kaputt.first() << " " << kaputt.last() << " " << v->viewport()->height() << " " << grid->height();
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty()) << "reported inside the grid's handlers";
 
     // The event loop reports it, once: the repaints after the answer meet the same damage.
