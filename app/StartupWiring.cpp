@@ -2,6 +2,7 @@
 
 #include "app/TestMode.h"
 #include "core/DataFromDB.h"
+#include "core/StepRunner.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
@@ -57,7 +58,11 @@ std::unique_ptr<clsMain> g_app;
 int g_termPipe[2] = {-1, -1};
 
 void EndSession() {
-    if (g_main) g_main->ForceEnd();
+    if (g_main)
+        g_main->ForceEnd();
+    else
+        // No main window (yet or any more): the event loop ends, and the end releases the rest.
+        QCoreApplication::exit(0);
 }
 
 void OnTerm(int) {
@@ -129,6 +134,9 @@ StartupHooks StartupWiring() {
             return g_main;
         };
         InstallSessionEnd();
+        // "Programm beenden" (the error reporter, a failed check) ends the program as the
+        // session's end does: at the top level, the windows unloaded and the databases closed.
+        SetEndProgramHandler([] { WorkGuard::Request(nullptr, [] { EndSession(); }); });
         clsTLInit().DoInit(splash);
         TestMode::StartActions();
     };
@@ -136,7 +144,9 @@ StartupHooks StartupWiring() {
 }
 
 void ReleaseAtEnd() {
-    // A window closed in the last events is deleted only by the event loop, which has ended.
+    // A window closed in the last events is deleted only by the event loop, which has ended; what
+    // was still to be shown at the top level is not shown any more.
+    const WorkGuard::Ending ending;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TLStart::AppObj = nullptr;
     g_app.reset();

@@ -66,6 +66,13 @@ bool TLApplication::notify(QObject* receiver, QEvent* event) {
     const QPointer<QObject> guard(receiver);
     // Requests that destroy or end wait until the outermost handler has returned.
     const WorkGuard::Dispatch dispatch;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: QtEdge::UserActed(); break;
+    default: break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "platform/QtEdge.h"
 
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/TLError.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,13 @@ struct State {
     QtEdge::Reporter reporter;
     // The error text last handed on. An equal one is a repeat, from whichever edge it comes.
     QString last;
-    // A report is queued and not yet shown: errors meanwhile belong to its burst.
+    // A report is queued or open: errors meanwhile belong to its burst.
     bool queued = false;
+    bool showing = false;
+    // The user's actions (a key or button pressed, the wheel turned) so far, and their count
+    // when the last report was answered: the same error is reported again only after one.
+    unsigned long actions = 0;
+    unsigned long actionsAtAnswer = 0;
 };
 
 State& Shared() {
@@ -45,22 +51,32 @@ void Show(std::exception_ptr error, const QString& modul, const QString& prozedu
     {
         const std::lock_guard<std::mutex> g(s.lock);
         s.queued = false;
+        s.showing = true;
         reporter = s.reporter;
     }
     if (!reporter) {
         std::fprintf(stderr, "%s.%s: %s\n", qPrintable(modul), qPrintable(prozedur), qPrintable(Text(error)));
-        return;
+    } else {
+        try {
+            reporter(error, modul, prozedur);
+        } catch (...) {
+            // The reporter answers every error itself; nothing may leave a queued call.
+        }
     }
-    try {
-        reporter(error, modul, prozedur);
-    } catch (...) {
-        // The reporter answers every error itself; nothing may leave a queued call.
-    }
+    const std::lock_guard<std::mutex> g(s.lock);
+    s.showing = false;
+    s.actionsAtAnswer = s.actions;
 }
 
 }  // namespace
 
 namespace QtEdge {
+
+void UserActed() noexcept {
+    State& s = Shared();
+    const std::lock_guard<std::mutex> g(s.lock);
+    ++s.actions;
+}
 
 void SetReporter(Reporter reporter) {
     State& s = Shared();
@@ -74,7 +90,10 @@ void Report(std::exception_ptr error, const QString& modul, const QString& proze
         const QString key = Text(error);
         {
             const std::lock_guard<std::mutex> g(s.lock);
-            if (s.queued || key == s.last) return;
+            // One report per burst: while one waits or is open, and for the same error until the
+            // user has acted since answering it (the repaints after the answer meet it again).
+            if (s.queued) return;
+            if (key == s.last && (s.showing || s.actions == s.actionsAtAnswer)) return;
             s.last = key;
             s.queued = true;
         }
@@ -86,7 +105,11 @@ void Report(std::exception_ptr error, const QString& modul, const QString& proze
             s.queued = false;
             return;
         }
-        QMetaObject::invokeMethod(app, [error, modul, prozedur] { Show(error, modul, prozedur); }, Qt::QueuedConnection);
+        // To the main thread first; there it is shown once dispatch is back at the top level, never
+        // from a loop that a handler still on the stack runs.
+        QMetaObject::invokeMethod(
+            app, [error, modul, prozedur] { WorkGuard::AtTopLevel([error, modul, prozedur] { Show(error, modul, prozedur); }); },
+            Qt::QueuedConnection);
     } catch (...) {
         // Memory for the report itself ran short: the failing edge has answered its fallback.
     }

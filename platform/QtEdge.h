@@ -9,7 +9,8 @@
 //
 // A burst of one failure (a damaged row that every cell of a repaint asks for, and each repaint
 // after the report asks for again) is reported once: an error equal to the last one reported
-// (number and description, from whichever edge) is not reported again until another one comes.
+// (number and description, from whichever edge) is reported again only when the user has acted
+// (pressed a key or a button, turned the wheel) since answering it, or another error came.
 #include <QString>
 
 #include <exception>
@@ -23,6 +24,9 @@ namespace QtEdge {
 // installs the error reporter; without one the error is written to the standard error stream.
 using Reporter = std::function<void(std::exception_ptr error, const QString& modul, const QString& prozedur)>;
 void SetReporter(Reporter reporter);
+
+// The application object counts the user's actions here.
+void UserActed() noexcept;
 
 // Hands error to the reporter by a queued call on the main thread; callable from any thread.
 void Report(std::exception_ptr error, const QString& modul, const QString& prozedur) noexcept;

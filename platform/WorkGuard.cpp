@@ -26,6 +26,12 @@ std::vector<Waiting>& Requests() {
     return requests;
 }
 
+// What is to run at the top level without stopping anything.
+std::vector<std::function<void()>>& Later() {
+    static std::vector<std::function<void()>> later;
+    return later;
+}
+
 int g_ending = 0;
 // Handlers on the stack, and how many of them are the gate delivering its requests.
 int g_depth = 0;
@@ -58,11 +64,20 @@ public:
             } untake;
             w.request();
         }
+        while (Requests().empty() && !Later().empty() && !Busy() && g_ending == 0) {
+            std::function<void()> f = std::move(Later().front());
+            Later().erase(Later().begin());
+            ++g_taking;
+            struct Untake {
+                ~Untake() { --g_taking; }
+            } untake;
+            f();
+        }
     }
 };
 
 void PostRunner() {
-    if (g_posted || Requests().empty() || !QCoreApplication::instance()) return;
+    if (g_posted || (Requests().empty() && Later().empty()) || !QCoreApplication::instance()) return;
     g_posted = true;
     (new Runner())->deleteLater();
 }
@@ -121,6 +136,13 @@ bool Request(QObject* context, std::function<void()> request) {
     CancelAll();
     if (Depth() == 0 && !Busy()) PostRunner();
     return false;
+}
+
+void AtTopLevel(std::function<void()> f) {
+    Later().push_back(std::move(f));
+    // Delivered at once when the loop is at the top; a nested loop leaves it, and the return of
+    // the outermost handler or the close of the last scope posts it again.
+    PostRunner();
 }
 
 }  // namespace WorkGuard

@@ -71,5 +71,10 @@ bool AtTop();
 // Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
 // level unless context is gone by then.
 bool Request(QObject* context, std::function<void()> request);
+// Runs f once dispatch is back at the top level and no scope is open (not inside the handler
+// that calls it, nor in a loop nested in a handler), after the waiting requests and only when
+// none of them ends the program meanwhile. Unlike Request it stops no work: for what is to be
+// shown to the user, such as an error caught where Qt called our code.
+void AtTopLevel(std::function<void()> f);
 
 }  // namespace WorkGuard

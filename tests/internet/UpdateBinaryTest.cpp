@@ -3,6 +3,8 @@
 // and closes with the program, writing the date of the check and its window place.
 #include "InternetTestSupport.h"
 #include "support/RealProgram.h"
+#include "support/TestFiles.h"
+#include "support/XServer.h"
 #include "support/WaitFor.h"
 
 #include <QDate>
@@ -104,6 +106,43 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
         EXPECT_TRUE(QFileInfo::exists(shots + QLatin1Char('/') + QString::fromLatin1(shot) + QStringLiteral(".png"))) << shot;
     EXPECT_EQ(program.Shown().trimmed(),
               QStringLiteral("MsgBox|Update|Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."));
+}
+
+// The session ends while page 1 of the wizard waits for a slow server: the wait is ended from
+// outside, and the program ends in order with status 0 within a few seconds.
+TEST(UpdateBinary, SessionEndWhilePageOneWaitsForASlowServer) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
+    LoopbackHttpServer::Route langsam;
+    langsam.body = QByteArray("[DEDovuz]\r\nupdatever=99.0.1\r\n");
+    langsam.trickleMs = 1000;
+    server.SetRoute(QStringLiteral("/site/support.ini"), langsam);
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                      server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
+    EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                      QStringLiteral("Update@Programm-Updates@68,")));
+
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "", "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\n");
+    program.UseRealDialogs(x.Display());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitDone(3)) << program.Record();
+    ASSERT_TRUE(WaitFor([&] { return server.Requests().contains(QStringLiteral("/site/support.ini")); }, 10000))
+        << server.Requests().join(QLatin1Char(' ')).toStdString();
+    QThread::msleep(1500);  // the page waits for the trickling answer
+    QElapsedTimer took;
+    took.start();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(15000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
+    Registry::Reset();
+    EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
 }
 
 }  // namespace

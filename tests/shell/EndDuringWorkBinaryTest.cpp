@@ -106,3 +106,57 @@ TEST(EndDuringWorkBinary, SessionEndWhileARealDialogIsOpen) {
         EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
     }
 }
+
+// "Programm beenden" in the real error reporter ends the program in order: status 0, no
+// database journal files, and the end is recorded, so that the next start does not ask whether
+// to start after an unclean end.
+TEST(EndDuringWorkBinary, ProgramEndChosenInTheErrorReporterEndsInOrder) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    const QString dbd = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
+    ASSERT_TRUE(QDir().mkpath(dbd));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
+    auto fremd = std::make_unique<FremderSchreiber>(dbd);
+    ASSERT_TRUE(fremd->Haelt());
+
+    RealProgram program(TestEnv::Folder(QStringLiteral("beenden")), "", "menu:Adressen\nclick:Programm beenden\n");
+    program.UseRealDialogs(x.Display());
+    program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitShown(QStringLiteral("Fehlerwacht|"))) << program.Record();
+    EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 after \"Programm beenden\"\n" << program.Record();
+    EXPECT_EQ(program.DoneCount(), 2) << program.Record();
+    EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
+    fremd.reset();
+    EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
+    Registry::Reset();
+    EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
+}
+
+// A second SIGTERM while the first is being carried out (the error reporter closing, the windows
+// unloading) changes nothing: one orderly end, status 0, no journal files.
+TEST(EndDuringWorkBinary, ASecondSessionEndDuringTheFirst) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    const QString dbd = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
+    ASSERT_TRUE(QDir().mkpath(dbd));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
+    auto fremd = std::make_unique<FremderSchreiber>(dbd);
+    ASSERT_TRUE(fremd->Haelt());
+    for (const int abstand : {0, 30, 200}) {
+        SCOPED_TRACE(abstand);
+        RealProgram program(TestEnv::Folder(QStringLiteral("zweimal%1").arg(abstand)), "", "menu:Adressen\n");
+        program.UseRealDialogs(x.Display());
+        program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitShown(QStringLiteral("Fehlerwacht|"))) << program.Record();
+        QThread::msleep(300);
+        program.Terminate();
+        QThread::msleep(abstand);
+        program.Terminate();
+        EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 after two SIGTERMs\n" << program.Record();
+        EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
+    }
+    fremd.reset();
+    EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
+}
