@@ -243,7 +243,23 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                 break;
             }
         }
-        if (!nochmal && inTransaktion) mDatenbank->CommitTrans();
+        if (nochmal || !inTransaktion) continue;
+        // A commit the database refuses (a full disk) keeps none of the run: the reporter tells
+        // it; retrying runs the change again from the start, leaving keeps every record as it was.
+        bool commitGescheitert = false;
+        if (!Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
+                {50050, [&] {
+                     if (commitGescheitert) {
+                         nochmal = true;
+                         Procedure::Leave();
+                     }
+                     commitGescheitert = true;
+                     mDatenbank->CommitTrans();
+                     commitGescheitert = false;
+                 }},
+            }))
+            return;
+        if (commitGescheitert && !nochmal) return;
     }
     if (bearbeitet > 0)
         Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),

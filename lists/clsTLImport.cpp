@@ -437,6 +437,12 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
 void clsTLImport::TransaktionSpeichern() {
     const long offen = m_offen;
     m_offen = 0;
+    if (!m_inTrans) {
+        // Without a transaction each record was stored by itself.
+        m_count += offen;
+        return;
+    }
+    m_inTrans = false;
     try {
         m_ziel->CommitTrans();
     } catch (const TLError&) {
@@ -449,7 +455,10 @@ void clsTLImport::TransaktionSpeichern() {
 bool clsTLImport::TransaktionBeginnen() {
     // Another program writing to the database is reported; retrying waits for it again, going
     // on stores each record by itself, leaving ends the import.
-    return Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] { m_ziel->BeginTrans(); }}});
+    return Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] {
+                                                                                              m_ziel->BeginTrans();
+                                                                                              m_inTrans = true;
+                                                                                          }}});
 }
 
 void clsTLImport::DateninDBImportieren() {
@@ -458,6 +467,7 @@ void clsTLImport::DateninDBImportieren() {
     m_count = 0;
     m_offen = 0;
     m_verloren = 0;
+    m_inTrans = false;
     m_geloescht = 0;
     m_abgelehnt.clear();
     bool voll = false;

@@ -95,6 +95,7 @@ private:
     long m_count = 0;    // records the database kept
     long m_offen = 0;     // records stored in the open transaction, not committed yet
     long m_verloren = 0;  // records stored that a failed commit lost
+    bool m_inTrans = false;  // a transaction of the import is open (not when the database refused one)
     long m_geloescht = 0;
     // Rows left out because a number could not be read: field caption and value.
     QStringList m_abgelehnt;

@@ -212,7 +212,8 @@ private:
     void frmProperties_Pruefen(long& fehlerZahl);
     void frmProperties_ButtonClick(long index);
     QString PropertiesLayoutKey() const;
-    void RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
+    // Rebuilds the index of field feldNr; the reason it could not (empty when it was rebuilt).
+    QString RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText);
     // Begins a page of the list print (a new one unless firstPage) with its title and number.
     void PrintPageHeader(Druck* job, long& zeile, long column, const QString& titleSize, const QString& caption,
                          bool firstPage);

@@ -189,9 +189,12 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
         {50020, [&] {
              if (stored || !damaged) Procedure::Leave();
              const clsTLDBPtr db = rec->DatenBank();
-             RebuildIndex(db, *damaged,
-                          QStringLiteral("Fehler 6 bei Update im Index ") + QString::number(*damaged) + QStringLiteral(" auf ") +
-                              (db ? db->Pfad() : QString()));
+             // An index that cannot be rebuilt is told with its cause; a retry rebuilds again.
+             const QString grund = RebuildIndex(db, *damaged,
+                                                QStringLiteral("Fehler 6 bei Update im Index ") + QString::number(*damaged) +
+                                                    QStringLiteral(" auf ") + (db ? db->Pfad() : QString()));
+             constexpr long kDateiFehler = 3043;  // the database engine's file error
+             if (!grund.isEmpty()) throw TLError(kDateiFehler, grund, QStringLiteral("TLRTM"));
              // The failed save stored nothing and kept every pending change of the record: the
              // entries and the memo and extra-field edits that only the record object holds. A
              // reset before the second save would drop those.
@@ -204,26 +207,36 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
     return stored;
 }
 
-void IOM::RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText) {
-    if (!db) return;
+QString IOM::RebuildIndex(const clsTLDBPtr& db, long feldNr, const QString& logText) {
+    if (!db) return QStringLiteral("Die Datenbank ist nicht geöffnet.");
+    QString caption;
+    if (const clsControlPtr mask = db->Maske())
+        if (const TLIOPtr io = mask->Item(feldNr)) caption = Common().StripAccel(io->Caption).trimmed();
+    const QString name = QFileInfo(db->Pfad()).fileName();
+    QString grund;
+    bool ok = false;
+    TLStart::Hourglass(true);
     try {
-        TLStart::Hourglass(true);
-        QString caption;
-        if (const clsControlPtr mask = db->Maske())
-            if (const TLIOPtr io = mask->Item(feldNr)) caption = Common().StripAccel(io->Caption).trimmed();
         auto note = std::make_unique<clsInfoWindow>();
-        note->SetText(QStringLiteral("Der Index \"") + caption + QStringLiteral("\" in der Datenbank \"") +
-                      QFileInfo(db->Pfad()).fileName() + QStringLiteral("\" wird neu aufgebaut. Bitte einen Moment Geduld..."));
+        note->SetText(QStringLiteral("Der Index \"") + caption + QStringLiteral("\" in der Datenbank \"") + name +
+                      QStringLiteral("\" wird neu aufgebaut. Bitte einen Moment Geduld..."));
         try {
             note->Show(0);
         } catch (...) {
         }
         TLStart::WriteLog(logText, QStringLiteral("Sortierung wird erneuert"));
-        db->Reorganisieren(db->IndexVonFeld(feldNr));
+        ok = db->Reorganisieren(db->IndexVonFeld(feldNr), &grund);
         note->Close();
+    } catch (const TLError& e) {
+        grund = e.Description;
     } catch (...) {
     }
     TLStart::Hourglass(false);
+    if (ok) return QString();
+    // Without a cause of its own, the database could not be had alone: another program has it open.
+    if (grund.isEmpty()) grund = QStringLiteral("Die Datenbank ist an einem anderen Arbeitsplatz in Benutzung.");
+    return QStringLiteral("Der Index \"") + caption + QStringLiteral("\" in der Datenbank \"") + name +
+           QStringLiteral("\" konnte nicht neu aufgebaut werden: ") + grund;
 }
 
 void IOM::EintragVorhanden(const clsTLRecordPtr& record, long feldnummer, long typ) {

@@ -149,8 +149,10 @@ bool OpenFolder(const QString& folder, const QString& file) {
     if (target.isEmpty() ? AskFileManager(QStringLiteral("ShowFolders"), dir) : AskFileManager(QStringLiteral("ShowItems"), target))
         return true;
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    // An absolute path cannot be taken for an option of xdg-open.
-    return !xdgOpen.isEmpty() && QProcess::startDetached(xdgOpen, {dir});
+    if (xdgOpen.isEmpty()) return false;
+    // An absolute path cannot be taken for an option of xdg-open; its exit status is the answer.
+    const HelperResult r = RunHelper(xdgOpen, {dir});
+    return r.started && !r.failed;
 }
 
 FolderHook SetFolderHook(FolderHook hook) {

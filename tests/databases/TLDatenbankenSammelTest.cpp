@@ -2,6 +2,7 @@
 // record, and the exact totals of the amount fields in a recorded print preview.
 #include "DatenbankenTestSupport.h"
 #include "FremderSchreiber.h"
+#include "KleinerDatentraeger.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
@@ -243,6 +244,40 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
         EXPECT_EQ(Feld3(path), erwartet);
         // Every lock of the run is given back.
         for (long r : satz) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;
+        Schliesse(c);
+    }
+}
+
+// The run's last step, its commit, refused by a full disk: the error reporter tells the cause
+// and nothing is changed; leaving keeps every record as it was, retrying after room was freed
+// runs the change again and stores it once.
+TEST(TLDatenbankenFeldinhalt, ACommitTheFullDiskRefusesIsReportedAndARetryAfterRoomWasFreedStoresTheRun) {
+    for (const bool wiederholen : {false, true}) {
+        SCOPED_TRACE(wiederholen ? "retry" : "leave");
+        KleinerDatentraeger platte(QStringLiteral("feldinhalt-voll"), 1024);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString path = Zwoelf(QStringLiteral("feldinhalt-voll"));
+        ASSERT_TRUE(path.startsWith(platte.Ordner())) << path.toStdString();
+        QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+        ASSERT_TRUE(c);
+        frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+        ASSERT_TRUE(l);
+        ASSERT_EQ(l->GridRows(), 3);
+        platte.Fuellen();
+        QString gemeldet;
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+            gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+            if (wiederholen) platte.Freimachen();
+            w.findChild<QPushButton*>(QString::fromLatin1(wiederholen ? "cmdContinue0" : "cmdContinue2"))->click();
+        });
+        Aendere(*c, l, 3, QStringLiteral("neu"));
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+        EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
+        platte.Freimachen();
+        const QStringList neu{"alt 1", "neu", "alt 3", "neu", "alt 5", "neu"};
+        EXPECT_EQ(Feld3(path), wiederholen ? neu : kAlt);
         Schliesse(c);
     }
 }

@@ -248,6 +248,56 @@ TEST_F(Fax, AFaxWhoseJobIsCancelledIsToldAndNotNoted) {
     TestEnv::Dialogs().Clear();
 }
 
+// A queue whose backend fails: the job is accepted, then the line fails. With the policy that
+// aborts the job the fax is told as not sent; with the policy that stops the printer it is told
+// as waiting. Neither is noted. The backend is a script the test installs into CUPS' backend
+// folder (as root only).
+TEST_F(Fax, AFaxOnAQueueWhoseBackendFailsIsToldAndNotNoted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    const QString backend = QStringLiteral("/usr/lib/cups/backend/velinortest-defekt");
+    {
+        QFile f(backend);
+        if (!f.open(QIODevice::WriteOnly)) GTEST_SKIP() << "CUPS' backend folder is not writable (needs root)";
+        // Listed with no arguments; a job is read and then refused as a failed line.
+        f.write("#!/bin/sh\nif [ $# -eq 0 ]; then echo 'direct velinortest-defekt \"Defekt\" \"Defekt\"'; exit 0; fi\n"
+                "cat > /dev/null\necho 'ERROR: Leitung gestoert' >&2\nexit 1\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    out->toCups = true;
+    for (const char* policy : {"abort-job", "stop-printer"}) {
+        SCOPED_TRACE(policy);
+        const QString name = QStringLiteral("FaxDefekt_%1_%2").arg(QCoreApplication::applicationPid()).arg(QString::fromLatin1(policy).left(5));
+        DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                   QStringLiteral("velinortest-defekt:/"), QStringLiteral("-P"),
+                                                   QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
+                                                   QStringLiteral("printer-error-policy=") + QString::fromLatin1(policy)});
+        ASSERT_TRUE(Druck::Printers().contains(name));
+        notes.clear();
+        TestEnv::Dialogs().Clear();
+        Put(FaxKey, QStringLiteral("Drucker"), name);
+        Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));
+        Put(FaxKey, QStringLiteral("VermerkInKette"), QStringLiteral("-1"));
+        fax.Go(QStringLiteral("Empfänger AG"), Anrede, QStringLiteral("030 9876543"), QString(), true, QString(), QString(), nullptr);
+        TestEnv::Dialogs() << MB::IdOK << MB::IdOK;
+        Run(nullptr, QStringLiteral("Defekt"), QStringLiteral("Text"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !TestEnv::Dialogs().ShownDialogs().empty(); }, 60000));
+        ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+        const QString text = TestEnv::Dialogs().ShownDialogs().back().text;
+        if (QByteArray(policy) == "abort-job")
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Das Fax an 030 9876543 wurde nicht gesendet"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Der Drucker \"%1\" ist angehalten").arg(name))) << text.toStdString();
+        QTest::qWait(2000);
+        EXPECT_TRUE(notes.isEmpty());
+        fax.CloseFax();
+        DruckTest::Run(QStringLiteral("cancel"), {QStringLiteral("-a"), name});
+        DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
+        TestEnv::Dialogs().Clear();
+    }
+    QFile::remove(backend);
+}
+
 TEST_F(Fax, WithoutSubjectTheTextStillBeginsSixteenMillimetresBelowTheFaxLine) {
     Put(FaxKey, QStringLiteral("Drucker"), QStringLiteral("Fax"));
     Put(FaxKey, QStringLiteral("Absender"), QStringLiteral("Muster GmbH"));

@@ -3,6 +3,7 @@
 // record is never written.
 #include "MaskFixture.h"
 
+#include "core/FehlerwachtDialog.h"
 #include "platform/ScriptedDialogDriver.h"
 #include "platform/tlrtm/frmBigEdit.h"
 
@@ -148,6 +149,40 @@ TEST_F(MaskSave, SecondFailureReachesTheReporterAndTheViewerStaysOpen) {
     EXPECT_EQ(Stored(path + QStringLiteral(".DBD"), 100, 1), QStringLiteral("Name 099"));
     QFile(path + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
     child.waitForFinished(10000);
+}
+
+// An index that cannot be rebuilt (another program has the database open) is told as such, not
+// as the save's error; a retry once the other program has ended rebuilds it and stores the record.
+TEST_F(MaskSave, AnIndexThatCannotBeRebuiltIsToldAndARetryAfterTheOtherProgramEndedStores) {
+    const QString path = DamagedAdressen();
+    QProcess child;
+    child.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("mask-hold-db"), {path}));
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForReadyRead(10000));
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    auto viewer = clsShowAnyRecord::New();
+    viewer->Go(db->Record(100), nullptr, 0);
+    Settle();
+    ASSERT_EQ(Masks().size(), 1);
+    Type(Masks().first(), 1, QStringLiteral("Zeta"));
+    QString gemeldet;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        gemeldet = static_cast<FehlerwachtDialog&>(w).lblError[0]->text();
+        QFile(path + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
+        child.waitForFinished(10000);
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue0"))->click();
+    });
+    // A second report, had the retry saved without a rebuild, is left.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    Key(Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("konnte nicht neu aufgebaut werden"))) << gemeldet.toStdString();
+    EXPECT_TRUE(gemeldet.contains(QStringLiteral("Adressen"))) << gemeldet.toStdString();
+    EXPECT_TRUE(Masks().isEmpty());
+    EXPECT_EQ(Stored(path + QStringLiteral(".DBD"), 100, 1), QStringLiteral("Zeta"));
 }
 
 TEST_F(MaskSave, ReadOnlyRecordIsNeverWrittenAndF10ClosesLikeCancel) {

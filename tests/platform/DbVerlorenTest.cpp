@@ -79,3 +79,46 @@ TEST(DbVerloren, ADiskFullInTheMiddleOfATransactionMakesItsCommitRaiseAndKeepsNo
 }
 
 }  // namespace
+
+// A commit that failed leaves nothing open: asked again (an error answered with "retry"), even
+// after the disk has been freed, it raises rather than reporting the lost records as stored.
+// Both ways a full disk ends a transaction: part-way, when SQLite spills pages early (a small
+// cache), and at the commit itself, when every page waits in the cache until then.
+TEST(DbVerloren, ACommitAskedAgainAfterItFailedRaisesAndStoresNothing) {
+    struct Fall {
+        const char* name;
+        const char* cache;
+    };
+    for (const Fall f : {Fall{"lost part-way", "PRAGMA cache_size=16"}, Fall{"refused at the commit", "PRAGMA cache_size=-65536"}}) {
+        SCOPED_TRACE(f.name);
+        KleinerDatentraeger platte(QStringLiteral("wiederholt"), 768);
+        if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString path = DbTest::MakeDb(QStringLiteral("Nochmal"), Definition(), QStringLiteral("wiederholt"));
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        ASSERT_TRUE(db);
+        DbTest::Add(db, {QStringLiteral("Vorher"), QStringLiteral("Ort")});
+        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), f.cache, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        db->BeginTrans();
+        const QString lang(50, u'x');
+        bool fehler = false;
+        for (long i = 0; i < 20000 && !fehler; ++i) {
+            try {
+                DbTest::Add(db, {QStringLiteral("Satz %1 ").arg(i) + lang, lang});
+            } catch (const TLError&) {
+                fehler = true;
+            }
+        }
+        EXPECT_THROW(db->CommitTrans(), TLError);
+        platte.Freimachen();
+        EXPECT_THROW(db->CommitTrans(), TLError) << "the retried commit reported success";
+        EXPECT_EQ(SaetzeImFile(path), 1);
+        EXPECT_EQ(db->Anzahl(), 1);
+
+        db->BeginTrans();
+        DbTest::Add(db, {QStringLiteral("Neu"), QString()});
+        db->CommitTrans();
+        EXPECT_EQ(SaetzeImFile(path), 2);
+        db.reset();
+    }
+}

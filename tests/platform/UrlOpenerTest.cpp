@@ -165,4 +165,16 @@ TEST(UrlOpenerFolder, WithoutAFileManagerXdgOpenGetsTheFolderAsOneArgument) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
 }
 
+// Without a file manager on the bus, a folder opens through xdg-open, and its exit status is
+// the answer: 3 (no program for folders) or another error is told as a failure.
+TEST(UrlOpenerFolder, WithoutAFileManagerXdgOpensExitStatusIsTheAnswer) {
+    const QString folder = TestEnv::Folder(QStringLiteral("Ablage"));
+    for (const int status : {0, 3, 4}) {
+        SCOPED_TRACE(status);
+        XdgOpenStub stub(status);
+        EXPECT_EQ(UrlOpener::OpenFolder(folder, QString()), status == 0);
+        EXPECT_EQ(stub.Arguments(), QStringList{folder});
+    }
+}
+
 }  // namespace

@@ -549,6 +549,7 @@ void DbStorage::Begin() {
     if (m_depth == 0) {
         m_changesAtBegin = m_changes;
         m_verloren = false;
+        m_gescheitert.clear();
     }
     if (m_depth++ == 0) {
         try {
@@ -561,18 +562,27 @@ void DbStorage::Begin() {
 }
 
 void DbStorage::Commit() {
-    if (m_depth == 0) return;
+    if (m_depth == 0) {
+        // Nothing is open: a commit asked again after it failed (an error answered with
+        // "retry") keeps nothing, and says so with the failure's own cause.
+        throw TLError(StorageError,
+                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
+                                              : m_gescheitert,
+                      Source);
+    }
     if (--m_depth != 0) return;
     if (m_verloren) {
         // SQLite ended the transaction itself: its owner learns that nothing of it was kept.
         m_verloren = false;
-        throw TLError(StorageError, VerlorenText(), Source);
+        m_gescheitert = VerlorenText();
+        throw TLError(StorageError, m_gescheitert, Source);
     }
     try {
         Run("COMMIT");
     } catch (...) {
         // A commit that fails (a full disk) stores nothing: what SQLite left open is undone, so
         // the file holds the state before the transaction and the next one can begin.
+        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(Ursache(m_db));
         if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
         throw;

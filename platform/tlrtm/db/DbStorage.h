@@ -149,7 +149,8 @@ public:
     // A commit that fails throws and leaves the outermost transaction rolled back. When SQLite
     // ended the transaction itself after a failed write (a full disk, an I/O error), the
     // transaction is lost: every write until the outermost Commit or Rollback throws, and that
-    // Commit throws as well, since nothing of the transaction was kept.
+    // Commit throws as well, since nothing of the transaction was kept. A Commit with no
+    // transaction open (asked again after it failed) throws too: it stores nothing.
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
@@ -251,6 +252,8 @@ private:
     std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
     int m_depth = 0;
+    // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
+    QString m_gescheitert;
     bool m_verloren = false;
     QString m_verlorenGrund;
     bool m_writable = true;
