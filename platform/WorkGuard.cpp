@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 
 #include <vector>
 
@@ -39,6 +40,13 @@ int g_taking = 0;
 bool g_posted = false;
 
 int Depth() { return g_depth - g_taking; }
+
+// The counters belong to the main thread; other threads' events pass the application object at
+// the same time and must neither change them nor post the runner into their own thread.
+bool OnMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 
 // Takes the waiting requests when dispatch came back to the top level. It is carried by a
 // deferred deletion, which Qt may still deliver inside a loop nested in a handler: it then
@@ -106,9 +114,12 @@ Scope::~Scope() {
 
 void Scope::SetCancel(std::function<void()> cancel) { m_cancel = std::move(cancel); }
 
-Dispatch::Dispatch() { ++g_depth; }
+Dispatch::Dispatch() : m_counted(OnMainThread()) {
+    if (m_counted) ++g_depth;
+}
 
 Dispatch::~Dispatch() {
+    if (!m_counted) return;
     --g_depth;
     if (g_depth == 0 && !Busy()) PostRunner();
 }

@@ -39,13 +39,18 @@ private:
 };
 
 // An event handler (or the start-up) on the stack. When the outermost one closes, the waiting
-// requests are taken from a posted event at the top level.
+// requests are taken from a posted event at the top level. Only the main thread's handlers
+// count: other threads (the network's, a worker's) deliver their events through the
+// application object as well, but the windows and the requests are not theirs.
 class Dispatch {
 public:
     Dispatch();
     ~Dispatch();
     Dispatch(const Dispatch&) = delete;
     Dispatch& operator=(const Dispatch&) = delete;
+
+private:
+    bool m_counted;
 };
 
 // A destroying request being carried out (the program's end unloading its windows, which may

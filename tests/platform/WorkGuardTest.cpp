@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,47 @@ TEST(WorkGuard, ARequestInsideAHandlerWaitsForTheTopLevel) {
     }
     Zurueck();
     EXPECT_EQ(ran, 2);
+}
+
+// Events of other threads (the network's, a worker's) pass the application object as well, but
+// they are no handlers on the windows' stack: one under way neither holds back a request at the
+// top level nor strands one that waits for a scope, and a kept request runs in the main thread.
+TEST(WorkGuard, HandlersOfOtherThreadsLeaveTheGateAlone) {
+    QThread worker;
+    worker.start();
+    QObject there;
+    there.moveToThread(&worker);
+    QSemaphore entered, release;
+    // Holds the worker inside a handler of its own until the main thread lets it go.
+    const auto holdWorker = [&] {
+        QMetaObject::invokeMethod(&there, [&] {
+            entered.release();
+            release.acquire();
+        }, Qt::QueuedConnection);
+        entered.acquire();
+    };
+
+    holdWorker();
+    int ran = 0;
+    EXPECT_TRUE(WorkGuard::AtTop());
+    EXPECT_TRUE(WorkGuard::Request(nullptr, [&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+    release.release();
+
+    QThread* ranIn = nullptr;
+    {
+        WorkGuard::Scope download;
+        EXPECT_FALSE(WorkGuard::Request(nullptr, [&] { ranIn = QThread::currentThread(); }));
+        holdWorker();
+    }
+    // The scope closed at the top level while the worker was in its handler; the worker's
+    // handler ends only afterwards.
+    release.release();
+    worker.quit();
+    EXPECT_TRUE(worker.wait(5000));
+    Zurueck();
+    EXPECT_EQ(ranIn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(WorkGuard::Stopping());
 }
 
 // The scripted driver turns the event loop while its dialog is open, as a real one does: what is
