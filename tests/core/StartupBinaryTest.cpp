@@ -2,6 +2,7 @@
 // broadcast between two running instances. The program's test mode answers its dialogs from a
 // file and records what it showed (app/TestMode.h).
 #include "TestEnv.h"
+#include "support/HaeltSperre.h"
 #include "support/WaitFor.h"
 
 #include "core/TLStart.h"
@@ -200,16 +201,7 @@ TEST(ProgramRun, KilledRunAsksTheCrashQuestionAndNoEndsTheProgram) {
 
 // Child: holds the settings file's lock (another instance stopped in its write) until a line
 // comes on its input.
-int HaeltEinstellungen(const QStringList& args) {
-    const int fd = ::open(QFile::encodeName(args.value(0)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
-    std::fputs("READY\n", stdout);
-    std::fflush(stdout);
-    char line[16];
-    (void)std::fgets(line, sizeof line, stdin);
-    return 0;
-}
-TestEnv::Child haeltEinstellungen("haelt-einstellungen", HaeltEinstellungen);
+TestEnv::Child haeltEinstellungen("haelt-einstellungen", TestLocks::HaeltSperre);
 
 TEST(ProgramRun, ASettingsFileLockedByAnotherProcessDelaysTheStartOnlyUpToTheLimit) {
     Registry::Reset();

@@ -1,5 +1,6 @@
 // Settings that a configuration folder refuses (mounted read only, or full): every write says
 // so to its caller, and the user hears of it once per folder, not once per write.
+#include "support/HaeltSperre.h"
 #include "KleinerDatentraeger.h"
 #include "TestEnv.h"
 
@@ -180,16 +181,7 @@ TEST(RegistryFehler, AWriteThatChangesNothingDoesNotRepeatTheMessage) {
 
 // Another process holds the settings file's lock (stopped in its write): a write waits no longer
 // than the limit, says why, and keeps the change for the run; the next write does not wait again.
-int HaeltSperre(const QStringList& args) {
-    const int fd = ::open(QFile::encodeName(args.value(0)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
-    std::fputs("READY\n", stdout);
-    std::fflush(stdout);
-    char line[16];
-    (void)std::fgets(line, sizeof line, stdin);
-    return 0;
-}
-TestEnv::Child haeltSperre("haelt-einstellungssperre", HaeltSperre);
+TestEnv::Child haeltSperre("haelt-einstellungssperre", TestLocks::HaeltSperre);
 
 TEST(RegistryFehler, ASettingsFileLockedByAnotherProcessCostsTheWaitOnceAndIsTold) {
     Registry::Reset();
