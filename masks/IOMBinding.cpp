@@ -130,6 +130,13 @@ void IOM::SetRecord(const clsTLRecordPtr& record) {
 
 void IOM::OnRecordChange(long satzNr) {
     if (!m_record || m_saving || satzNr != m_record->SatzNr()) return;
+    if (satzNr == 0) {
+        // A record not stored yet keeps its chain rows until its own save: nothing stored
+        // changed, only the markers of its chains follow the rows it keeps.
+        for (long i = 1; i <= m_io.size(); ++i)
+            if (m_io[i - 1]->Typ == 38) EintragVorhanden(m_record, i, 1);
+        return;
+    }
     // A record object keeps the state it was read with: it reads the stored record again, so
     // that the refill shows the change and a later save does not undo it. The object stays the
     // same, and with it the edit lock it holds for as long as the mask shows the record.

@@ -3,6 +3,8 @@
 #include "masks/frmIOM.h"
 
 #include "core/DataFromDB.h"
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
@@ -52,9 +54,18 @@ QString frmIOM::CheckText(long i) const {
 
 void frmIOM::IO_Change(long i) {
     if (!m_created || i > long(m_layout.fields.size()) - 1) return;
-    if (m_validator) m_validator->Pruefen(IO(i));
-    Q_EMIT Change(i);
-    if (m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, IO(i)->Value());
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmIOM] Private Sub IO_Change(Index As Integer)"),
+                                  {{QStringLiteral("Index"), qlonglong(i)}});
+    const QPointer<frmIOM> self(this);
+    Procedure(QStringLiteral("frmIOM"), QStringLiteral("IO_Change")).Run({
+        {50000, [&] {
+             if (m_validator) m_validator->Pruefen(IO(i));
+         }},
+        {50010, [&] { Q_EMIT Change(i); }},
+        {50020, [&] {
+             if (self && m_layout.fields[size_t(i)].linkNext > 0) SyncLinkedFields(i, IO(i)->Value());
+         }},
+    });
 }
 
 void frmIOM::Check_Click(long i) {
@@ -67,6 +78,11 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
     long n = m_layout.fields[size_t(start)].linkNext;
     if (n < 1 || m_syncBusy) return;
     m_syncBusy = true;
+    // A walk that fails half way does not keep the ring from the next one.
+    struct Busy {
+        bool& b;
+        ~Busy() { b = false; }
+    } busy{m_syncBusy};
     while (n > 0 && n != start) {
         if (QCheckBox* cb = Check(n)) {
             // The same rule as the record's text: empty, "N" or "0" in any case unticks.
@@ -84,7 +100,6 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
         }
         n = m_layout.fields[size_t(n)].linkNext;
     }
-    m_syncBusy = false;
 }
 
 void frmIOM::IO_KeyDown(long i, int& keyCode, int& shift) {
@@ -143,14 +158,21 @@ void frmIOM::tabIO_Click() {
 }
 
 void frmIOM::optButton_Click(long k) {
-    Q_EMIT RecordClick(k);
-    if (m_currentPage <= 0) return;
-    const long ff = PageFocusField(m_currentPage);
-    if (ff > 0 && isVisible()) {
-        if (TLText* t = IO(ff)) t->SetFocus();
-        return;
-    }
-    if (m_layout.rtfField > 0 && m_lastRTFBox) Common().SafeSetFocus(m_lastRTFBox);
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmIOM] Private Sub optButton_Click(Index As Integer)"),
+                                  {{QStringLiteral("Index"), qlonglong(k)}});
+    const QPointer<frmIOM> self(this);
+    Procedure(QStringLiteral("frmIOM"), QStringLiteral("optButton_Click")).Run({
+        {50000, [&] { Q_EMIT RecordClick(k); }},
+        {50010, [&] {
+             if (!self || m_currentPage <= 0) Procedure::Leave();
+             const long ff = PageFocusField(m_currentPage);
+             if (ff > 0 && isVisible()) {
+                 if (TLText* t = IO(ff)) t->SetFocus();
+                 return;
+             }
+             if (m_layout.rtfField > 0 && m_lastRTFBox) Common().SafeSetFocus(m_lastRTFBox);
+         }},
+    });
 }
 
 long frmIOM::FeldNr(long memoKetteNr, long typ) const {

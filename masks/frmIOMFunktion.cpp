@@ -4,6 +4,8 @@
 #include "masks/frmIOM.h"
 
 #include "core/DataFromDB.h"
+#include "core/Fehlerwacht.h"
+#include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "masks/MaskLauncher.h"
 #include "platform/DialogDriver.h"
@@ -29,78 +31,108 @@ bool frmIOM::HasFunction(long i) const {
 }
 
 void frmIOM::IO_FKey(long i, long fKeyNumber) {
-    switch (fKeyNumber) {
-    case 3:
-        if (HasFunction(i)) {
-            Common().SafeSetFocus(cmdFunktion(i));
-            cmdFunktion_Click(i);
-        } else if (TLText* t = IO(i)) {
-            PLZOrt(i, t->SelStart() + t->SelLength());
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmIOM] Private Sub IO_FKey(Index As Integer, FKeyNumber As Long)"),
+                                  {{QStringLiteral("Index"), qlonglong(i)}, {QStringLiteral("FKeyNumber"), qlonglong(fKeyNumber)}});
+    Procedure(QStringLiteral("frmIOM"), QStringLiteral("IO_FKey")).Run({{50000, [&] {
+        switch (fKeyNumber) {
+        case 3:
+            if (HasFunction(i)) {
+                Common().SafeSetFocus(cmdFunktion(i));
+                cmdFunktion_Click(i);
+            } else if (TLText* t = IO(i)) {
+                PLZOrt(i, t->SelStart() + t->SelLength());
+            }
+            return;
+        case 9:
+            if (!MemoOderKette(i)) Q_EMIT FKey(i, fKeyNumber);
+            return;
+        case 10:
+            // F10 saves through the window's key handler before the field sees it; Shift+F10 and
+            // Ctrl+F10 arrive here and are neither taken nor reported.
+            return;
+        default:
+            Q_EMIT FKey(i, fKeyNumber);
+            return;
         }
-        return;
-    case 9:
-        if (!MemoOderKette(i)) Q_EMIT FKey(i, fKeyNumber);
-        return;
-    case 10:
-        // F10 saves through the window's key handler before the field sees it; Shift+F10 and
-        // Ctrl+F10 arrive here and are neither taken nor reported.
-        return;
-    default:
-        Q_EMIT FKey(i, fKeyNumber);
-        return;
-    }
+    }}});
 }
 
 void frmIOM::PLZOrt(long feldNr, long cursorposition) {
-    TLText* t = IO(feldNr);
-    if (!t) return;
-    const QString word = PostalCompletion::GetWordAtCursor(t->Text(), cursorposition);
-    const TLText* prev = feldNr > 1 ? IO(feldNr - 1) : nullptr;
-    const QString prevField = prev ? prev->Text() : QString();
-    QString code, town, extra;
-    if (PLZ().FindPLZ(word, prevField, code, town, extra, 0)) t->SetText(code + QLatin1Char(' ') + town);
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmIOM] Private Sub PLZOrt(FeldNr As Long, Cursorposition As Long)"),
+                                  {{QStringLiteral("FeldNr"), qlonglong(feldNr)}, {QStringLiteral("Cursorposition"), qlonglong(cursorposition)}});
+    TLText* t = nullptr;
+    QString word, prevField, code, town, extra;
+    bool found = false;
+    // Going on past a failed read of the field before looks the code up without it.
+    Procedure(QStringLiteral("frmIOM"), QStringLiteral("PLZOrt")).Run({
+        {50000, [&] {
+             t = IO(feldNr);
+             if (!t) Procedure::Leave();
+             word = PostalCompletion::GetWordAtCursor(t->Text(), cursorposition);
+         }},
+        {50010, [&] {
+             const TLText* prev = feldNr > 1 ? IO(feldNr - 1) : nullptr;
+             prevField = prev ? prev->Text() : QString();
+         }},
+        {50020, [&] { found = PLZ().FindPLZ(word, prevField, code, town, extra, 0); }},
+        {50030, [&] {
+             if (found) t->SetText(code + QLatin1Char(' ') + town);
+         }},
+    });
 }
 
 void frmIOM::cmdFunktion_Click(long i) {
     if (m_functionBusy) return;
     const TLIOPtr io = Feld(i);
     if (!io) return;
+    Fehlerwacht::Instance().Enter(QStringLiteral("[frmIOM] Private Sub cmdFunktion_Click(Index As Integer)"),
+                                  {{QStringLiteral("Index"), qlonglong(i)}});
     m_functionBusy = true;
-    struct Clear {
-        bool& b;
-        ~Clear() { b = false; }
-    } clear{m_functionBusy};
     QPointer<frmIOM> self(this);
-    Common().SafeSetFocus(IO(i));
+    // Cleared however the click ends, also when the user leaves it at an error.
+    struct Clear {
+        QPointer<frmIOM>& w;
+        ~Clear() {
+            if (w) w->m_functionBusy = false;
+        }
+    } clear{self};
     long n = 0;
-    if (io->Typ == kMemo || io->Typ == kChain || io->Typ == kExtra) {
-        MemoOderKette(i);
-    } else if (io->Typ == kDate) {
-        OpenCalendar(i);
-    } else if (!io->Param(1).isEmpty()) {
-        FelderArray list;
-        list.LBound = 0;
-        for (long k = 0; k <= m_felder; ++k) list.Items << QString();
-        if (!DataFromDB::GetDataFromDB(io->Param(1), i, IO(i) ? IO(i)->Text() : QString(), list, n)) n = 0;
-        else if (self)
-            for (long k = 1; k <= m_felder; ++k)
-                if (!list.At(k).isEmpty())
-                    if (TLText* t = IO(k)) t->SetText(list.At(k));
-    } else if (!io->Param(2).isEmpty()) {
-        PickList(i, io->Param(2));
-    } else if (!io->Param(4).isEmpty()) {
-        const QString v = GetKetteDataFromDB(io->Param(4), IO(i));
-        if (self && !v.isEmpty())
-            if (TLText* t = IO(i)) {
-                t->SetText(v);
-                t->SetSelStart(int(v.size()));
-            }
-    } else if (!io->Param(8).isEmpty()) {
-        Launch(i, io->Param(8));
-    }
-    if (!self) return;
-    if (n != 0)
-        if (TLText* t = IO(i + n)) Common().SafeSetFocus(t);
+    Procedure(QStringLiteral("frmIOM"), QStringLiteral("cmdFunktion_Click")).Run({
+        {50000, [&] { Common().SafeSetFocus(IO(i)); }},
+        {50010, [&] {
+             n = 0;
+             if (io->Typ == kMemo || io->Typ == kChain || io->Typ == kExtra) {
+                 MemoOderKette(i);
+             } else if (io->Typ == kDate) {
+                 OpenCalendar(i);
+             } else if (!io->Param(1).isEmpty()) {
+                 FelderArray list;
+                 list.LBound = 0;
+                 for (long k = 0; k <= m_felder; ++k) list.Items << QString();
+                 if (!DataFromDB::GetDataFromDB(io->Param(1), i, IO(i) ? IO(i)->Text() : QString(), list, n)) n = 0;
+                 else if (self)
+                     for (long k = 1; k <= m_felder; ++k)
+                         if (!list.At(k).isEmpty())
+                             if (TLText* t = IO(k)) t->SetText(list.At(k));
+             } else if (!io->Param(2).isEmpty()) {
+                 PickList(i, io->Param(2));
+             } else if (!io->Param(4).isEmpty()) {
+                 const QString v = GetKetteDataFromDB(io->Param(4), IO(i));
+                 if (self && !v.isEmpty())
+                     if (TLText* t = IO(i)) {
+                         t->SetText(v);
+                         t->SetSelStart(int(v.size()));
+                     }
+             } else if (!io->Param(8).isEmpty()) {
+                 Launch(i, io->Param(8));
+             }
+         }},
+        {50020, [&] {
+             if (!self) Procedure::Leave();
+             if (n != 0)
+                 if (TLText* t = IO(i + n)) Common().SafeSetFocus(t);
+         }},
+    });
 }
 
 void frmIOM::PickList(long i, const QString& param) {

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 
 using namespace MaskeTest;
 
@@ -263,6 +264,70 @@ TEST_F(MaskeEditoren, ANewRecordsChainIsStoredWithItAndCancelLeavesNothing) {
         EXPECT_EQ(Zeilen(dbd, rows), f.kette);
     }
     EXPECT_EQ(Stored(dbd, 3, 1), QStringLiteral("Neu"));
+}
+
+// A chain whose rows are records: a row saved in its own mask while the record is new is kept
+// by the record and stored with it, changed there again in place; Escape leaves neither.
+TEST_F(MaskeEditoren, ANewRecordsChainRecordIsStoredWithItAndCancelLeavesNothing) {
+    const QString path = MakeDb(QStringLiteral("Termine"), {Feld(QStringLiteral("&Name")), Feld(QStringLiteral("&Besuche"), 38, {}, 2)},
+                                {{1, 0, 0}}, {{QStringLiteral("Adler")}});
+    const QString dbd = path + QStringLiteral(".DBD");
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Termine"));
+    const QString rows = QStringLiteral("SELECT satz, f1 FROM kette2 ORDER BY satz, pos");
+    struct Fall {
+        const char* was;
+        Qt::Key taste;
+        long records;
+        QStringList kette;
+    } faelle[] = {
+        {"Escape cancels the new record", Qt::Key_Escape, 1, {}},
+        {"F10 stores it with its row", Qt::Key_F10, 2, {QStringLiteral("2|Anna Berg")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Befehl(grid, 2);
+        frmIOM* eltern = Maske();
+        ASSERT_TRUE(eltern);
+        Type(eltern, 1, QStringLiteral("Neu"));
+        Editor(2);
+        frmDatengridMDI* kette = nullptr;
+        for (QMdiSubWindow* sw : main->MdiArea()->subWindowList())
+            if (auto* g = qobject_cast<frmDatengridMDI*>(sw->widget()); g && g != grid && g->Loaded()) kette = g;
+        ASSERT_NE(kette, nullptr);
+        // A row typed in its own mask, then shown again and changed there.
+        const auto zeile = [&](const std::function<void()>& oeffnen, const QString& text) {
+            oeffnen();
+            Settle();
+            frmIOM* z = nullptr;
+            for (frmIOM* m : Masks())
+                if (m != eltern) z = m;
+            ASSERT_NE(z, nullptr);
+            Type(z, 1, text);
+            Key(Qt::Key_F10);
+            Settle();
+            EXPECT_EQ(Masks(), QList<frmIOM*>{eltern});
+        };
+        zeile([&] { kette->cmdButton(2)->click(); }, QStringLiteral("Anna"));
+        zeile([&] {
+            ASSERT_TRUE(kette->Grid()->GeheZuZeile(0));
+            kette->cmdButton(1)->click();
+        }, QStringLiteral("Anna Berg"));
+        // Nothing is stored before the record's own save; the grid and the marker show the row.
+        EXPECT_EQ(Zahl(dbd, QStringLiteral("SELECT ifnull(max(nr), 0) FROM records")), 1);
+        EXPECT_EQ(Zahl(dbd, QStringLiteral("SELECT count(*) FROM kette2")), 0);
+        QAbstractItemModel* model = kette->Grid()->View()->model();
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Anna Berg"));
+        EXPECT_EQ(eltern->IO(2)->Text(), QStringLiteral("KETTE"));
+        EXPECT_EQ(eltern->IO(1)->Text(), QStringLiteral("Neu"));
+        eltern->IO(1)->SetFocus();
+        Key(f.taste);
+        Settle();
+        EXPECT_TRUE(Masks().isEmpty());
+        EXPECT_EQ(Zahl(dbd, QStringLiteral("SELECT ifnull(max(nr), 0) FROM records")), f.records);
+        EXPECT_EQ(Zeilen(dbd, rows), f.kette);
+    }
+    EXPECT_EQ(Stored(dbd, 2, 1), QStringLiteral("Neu"));
 }
 
 TEST_F(MaskeEditoren, ClosingTheMaskWithAChangedChainTableAsksFirst) {

@@ -14,10 +14,12 @@ namespace MaskeTest {
 
 // One field line of a definition text.
 struct Feld {
-    Feld(QString c, long t = 1, QString p = QString()) : caption(std::move(c)), typ(t), params(std::move(p)) {}
+    Feld(QString c, long t = 1, QString p = QString(), long f = 0)
+        : caption(std::move(c)), typ(t), params(std::move(p)), flags(f) {}
     QString caption;
     long typ = 1;        // 1 text, 4 number, 22 memo, 38 chain
     QString params;      // "@7NAME:ADRESSE.NAME1" and the like, after the caption's help text
+    long flags = 0;      // 2 on a chain: its rows are records, shown in a grid
 };
 
 // A database <folder>/<name>.DBD with the given fields, index lines (three key fields each)
@@ -30,7 +32,7 @@ inline QString MakeDb(const QString& name, const QList<Feld>& felder, const QLis
     QStringList lines{QStringLiteral("TL1,%1").arg(felder.size())};
     int row = 1;
     for (const Feld& f : felder)
-        lines << QStringLiteral("0,%1,2,30,%2,\"%3@@%4\"").arg(row++).arg(f.typ).arg(f.caption, f.params);
+        lines << QStringLiteral("%1,%2,2,30,%3,\"%4@@%5\"").arg(f.flags).arg(row++).arg(f.typ).arg(f.caption, f.params);
     lines << QStringLiteral("1, 2147483647, %1").arg(indexe.size());
     for (const auto& ix : indexe) lines << QStringLiteral("%1, %2, %3").arg(ix[0]).arg(ix[1]).arg(ix[2]);
     QFile f(dbd + QStringLiteral("/Control.tld"));

@@ -214,6 +214,45 @@ TEST(TLDB, ChainOfANewRecordIsStoredWithTheRecord) {
     EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
 }
 
+// A row of a chain whose rows are records, saved as a record of its own while its parent is new:
+// the parent keeps it, answers it as its row, and stores it with itself; the same row object
+// saved after that changes the stored row instead of adding one.
+TEST(TLDB, ChainRecordOfANewRecordIsKeptByItAndStoredWithIt) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    clsTLRecordPtr r = db->NeuerRecord();
+    clsTLRecordPtr row = r->Kette(7)->NeuerRecord();
+    ASSERT_TRUE(row);
+    row->SetFeld(1, QStringLiteral("a"));
+    row->Speichern();
+    EXPECT_EQ(db->Anzahl(), 0);
+    EXPECT_EQ(r->SatzNr(), 0);
+    ASSERT_EQ(r->Kette(7)->Count(), 1);
+    clsTLRecordPtr shown = r->Kette(7)->Item(1);
+    ASSERT_TRUE(shown);
+    shown->SetFeld(2, QStringLiteral("b"));
+    shown->Speichern();
+    EXPECT_EQ(r->Kette(7)->Lesen(), (TextTable{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+    r->SetFeld(1, QStringLiteral("Neu"));
+    r->Speichern();
+    ASSERT_EQ(r->SatzNr(), 1);
+    EXPECT_EQ(db->Storage().ChainRows(7, 1).size(), 1);
+    shown->SetFeld(2, QStringLiteral("c"));
+    shown->Speichern();
+    const auto rows = db->Storage().ChainRows(7, 1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].second, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    // Given up, a new record leaves neither itself nor the row.
+    clsTLRecordPtr verworfen = db->NeuerRecord();
+    clsTLRecordPtr z = verworfen->Kette(7)->NeuerRecord();
+    z->SetFeld(1, QStringLiteral("x"));
+    z->Speichern();
+    verworfen->Zuruecksetzen();
+    z.reset();
+    verworfen.reset();
+    EXPECT_EQ(db->Anzahl(), 1);
+    EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
+}
+
 // Inside a caller's transaction a record that cannot be stored takes back only its own writes,
 // whether it is one statement (the row) or several (the row and its extra fields or chain); the
 // records before and after it are committed with the transaction.

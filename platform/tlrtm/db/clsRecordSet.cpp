@@ -22,7 +22,15 @@ long clsRecordSet::Count() {
 
 clsTLRecordPtr clsRecordSet::Item(long n) {
     if (!m_kettenFeld) return m_db->Record(n);
-    if (!m_parent || m_parent->SatzNr() == 0 || n < 1) return nullptr;
+    if (!m_parent || n < 1) return nullptr;
+    if (const auto* kept = m_parent->VorgemerkteKette(m_kettenFeld)) {
+        // A row the parent keeps until its own save: saving it changes that kept row.
+        if (n > kept->size()) return nullptr;
+        auto row = std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, 0, kept->at(n - 1));
+        row->m_vorgemerkt = n;
+        return row;
+    }
+    if (m_parent->SatzNr() == 0) return nullptr;
     const auto rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
     if (n > rows.size()) return nullptr;
     const auto& r = rows[n - 1];

@@ -82,20 +82,42 @@ void clsTLRecord::Speichern() {
 void clsTLRecord::Speichern(long& status) {
     status = 0;
     if (m_db->ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), RecordErrorSource);
+    DbStorage& s = Store();
+    if (m_chainFeld && m_vorgemerkt > 0 && m_rowId == 0 && m_parent && m_parent->SatzNr() > 0) {
+        // The parent has been stored with the rows it kept: this row is the stored one at its place.
+        const auto rows = s.ChainRows(static_cast<int>(m_chainFeld), m_parent->SatzNr());
+        if (m_vorgemerkt <= rows.size()) m_rowId = rows[m_vorgemerkt - 1].first;
+        m_vorgemerkt = 0;
+    }
     const bool isNew = SatzNr() == 0;
     if (!isNew && !Geaendert()) return;
     QStringList felder;
     for (int i = 1; i <= m_row.Count(); ++i) felder << Feld(i);
-    DbStorage& s = Store();
+    if (m_chainFeld && m_parent && m_parent->SatzNr() == 0) {
+        // A row of a record not stored yet is kept by that record and stored with it, never a
+        // blank record now: a record given up unsaved leaves neither itself nor its rows behind.
+        QList<QStringList> rows;
+        if (const auto* kept = m_parent->VorgemerkteKette(m_chainFeld)) rows = *kept;
+        if (m_vorgemerkt < 1 || m_vorgemerkt > rows.size()) {
+            rows << felder;
+            m_vorgemerkt = rows.size();
+        } else {
+            rows[m_vorgemerkt - 1] = felder;
+        }
+        m_parent->KetteVormerken(m_chainFeld, rows);
+        m_row.SetFields(felder);
+        m_pending.clear();
+        // Record 0: no stored record changed; the grid of the chain and the parent's marker follow.
+        s.NotifyChange(0);
+        return;
+    }
     // Several writes make one unit, which a failure undoes as a whole (inside a caller's
     // transaction only this record's writes); a single write is kept whole by SQLite itself.
     const bool extras = !m_chainFeld && m_extrasLoaded && m_extras != m_extrasOrig;
-    const bool unit = m_chainFeld ? (m_parent && m_parent->SatzNr() == 0)
-                                  : ((isNew && m_row.Geloescht) || extras || !m_pendingChains.empty());
+    const bool unit = !m_chainFeld && ((isNew && m_row.Geloescht) || extras || !m_pendingChains.empty());
     if (unit) s.BeginSavepoint();
     try {
         if (m_chainFeld) {
-            if (m_parent && m_parent->SatzNr() == 0) m_parent->Speichern();
             if (isNew) m_rowId = s.ChainInsert(static_cast<int>(m_chainFeld), m_parent ? m_parent->SatzNr() : 0, felder);
             else s.ChainUpdate(static_cast<int>(m_chainFeld), m_rowId, felder);
         } else {

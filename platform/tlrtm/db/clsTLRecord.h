@@ -82,6 +82,8 @@ public:
     clsTLRecordPtr ParentRecord() const { return m_parent; }
 
 private:
+    friend class clsRecordSet;
+
     DbStorage& Store() const;
     void LoadExtras() const;
 
@@ -97,6 +99,9 @@ private:
     clsTLRecordPtr m_parent;
     long m_chainFeld = 0;
     long m_rowId = 0;
+    // A row of a parent not stored yet: its place (1-based) among the rows the parent keeps
+    // until its own save; 0 while it has none.
+    long m_vorgemerkt = 0;
 };
 
 // The name of the deletion mark as lists show it.
