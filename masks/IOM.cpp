@@ -315,6 +315,8 @@ void IOM::SetFocus() {
     frmIOM* w = Loaded();
     if (!w) return;
     QWidget* outer = w->OuterWindow();
+    // A minimised mask is shown again: activated as an icon it would stay out of sight.
+    if (outer && outer->isMinimized()) outer->showNormal();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
         sub->mdiArea()->setActiveSubWindow(sub);
     } else if (outer && outer->isWindow()) {
@@ -323,6 +325,12 @@ void IOM::SetFocus() {
         outer->activateWindow();
     }
     Common().SafeSetFocus(w);
+    // Shown again from an icon the window holds no focus of its own: the field that had it last
+    // on the current page takes it, else the first field.
+    if (QWidget* f = QApplication::focusWidget(); !f || !w->isAncestorOf(f)) {
+        const long i = w->PageFocusField(w->CurrentPage());
+        if (TLText* t = w->IO(i > 0 ? i : 1)) Common().SafeSetFocus(t);
+    }
 }
 
 void IOM::Show() {

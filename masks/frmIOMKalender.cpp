@@ -17,6 +17,8 @@
 void frmIOM::BuildCalendar() {
     m_frKalender = new QGroupBox(this);
     m_frKalender->setObjectName(QStringLiteral("frKalender"));
+    // Opaque: the fields it covers do not show through its margins.
+    m_frKalender->setAutoFillBackground(true);
     m_frKalender->hide();
     m_tlCalendar = new tlCalendar(m_frKalender);
     m_tlCalendar->Move(60, 180, 2064, 2124);
@@ -66,14 +68,19 @@ void frmIOM::OpenCalendar(long i) {
     m_frKalender->setParent(page);
     m_frKalender->raise();
     t->raise();
+    // Given its date and data first: at the page's font the calendar may need more room than it
+    // was built with, and the frame stays 120 twips wider and 240 higher than the calendar.
+    m_tlCalendar->SetValue(t->Text());
+    m_tlCalendar->SetKalender(dynamic_cast<ICalendarData*>(m_kalender.data()));
+    m_tlCalendar->FitContent();
+    Tw::SetWidth(m_frKalender, m_tlCalendar->Width() + 120);
+    Tw::SetHeight(m_frKalender, m_tlCalendar->Height() + 240);
     const long pageWidth = m_layout.pages[size_t(m_currentPage)].width;
     const long pageHeight = m_layout.pages[size_t(m_currentPage)].height;
     const CalendarPlacement::Place p =
         CalendarPlacement::Calculate(f, Tw::Width(m_frKalender), Tw::Height(m_frKalender), pageWidth, pageHeight);
     Tw::Move(m_frKalender, p.left, p.top);
     m_frKalender->show();
-    m_tlCalendar->SetValue(t->Text());
-    m_tlCalendar->SetKalender(dynamic_cast<ICalendarData*>(m_kalender.data()));
     Common().SafeSetFocus(m_tlCalendar);
     QApplication::processEvents();
     m_calendarReady = true;

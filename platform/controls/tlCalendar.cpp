@@ -69,6 +69,14 @@ void tlCalendar::Move(int left, int top, int width, int height) {
                 height < 0 ? this->height() : Units::TwipsToPixelsY(height));
 }
 
+void tlCalendar::FitContent() {
+    ensurePolished();
+    m_view->ensurePolished();
+    QSize need = m_view->minimumSizeHint();
+    if (!m_note->isHidden()) need.rheight() += m_note->sizeHint().height();
+    resize(qMax(width(), need.width()), qMax(height(), need.height()));
+}
+
 void tlCalendar::Choose(const QDate& d) {
     if (!d.isValid()) return;
     m_date = d;

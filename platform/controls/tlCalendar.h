@@ -41,6 +41,9 @@ public:
     int Width() const;
     int Height() const;
     void Move(int left, int top, int width = -1, int height = -1);
+    // Grows the calendar, where its font needs it, to the size at which its month view shows every
+    // day and its header whole (and the day's note when one shows); never below its size now.
+    void FitContent();
 
     QCalendarWidget* View() const { return m_view; }
 

@@ -3,6 +3,7 @@
 #include "support/RealProgram.h"
 #include "support/FremderSchreiber.h"
 #include "ListsTestSupport.h"
+#include "TestFiles.h"
 
 #include <QDirIterator>
 
@@ -118,4 +119,28 @@ TEST(GridBinary, TheAdressenWindowReopensAtTheSizeItWasClosedAt) {
     EXPECT_EQ(ListsTest::RegFile(key, QStringLiteral("Breite")), QString::number(1004 * 15));
     EXPECT_EQ(ListsTest::RegFile(key, QStringLiteral("Hoehe")), QString::number(464 * 15));
     EXPECT_EQ(OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-3")), QStringLiteral("0|0|1004|464"));
+}
+
+// Stored larger than the screen (a settings file from a larger display), the grid window opens
+// inside the main window's area, with every one of its buttons in sight.
+TEST(GridBinary, AStoredSizeLargerThanTheScreenOpensInsideTheArea) {
+    const QString home = TestEnv::Home();
+    ASSERT_FALSE(OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-1")).isEmpty());
+    const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
+    for (const auto& [name, value] : {std::pair{"Links", 3000}, {"Oben", 2000}, {"Breite", 60000}, {"Hoehe", 40000}})
+        ASSERT_TRUE(ListsTest::RegFileWrite(key, QLatin1String(name), QString::number(value)));
+    const QString frames = home + QStringLiteral("/frames-2");
+    const QStringList frame = OpenAdressenAndRecordFrame(home, frames).split(QLatin1Char('|'));
+    ASSERT_EQ(frame.size(), 4);
+    QStringList area, unseen;
+    for (const QString& line : QString::fromUtf8(TestFiles::ReadBytes(frames)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("area|"))) area = line.split(QLatin1Char('|'));
+        if (line.startsWith(QLatin1String("frmDatengridMDI|"))) unseen = line.split(QLatin1Char('|')).mid(5);
+    }
+    ASSERT_EQ(area.size(), 5);
+    EXPECT_GE(frame[0].toInt(), 0);
+    EXPECT_GE(frame[1].toInt(), 0);
+    EXPECT_LE(frame[0].toInt() + frame[2].toInt(), area[3].toInt());
+    EXPECT_LE(frame[1].toInt() + frame[3].toInt(), area[4].toInt());
+    EXPECT_EQ(unseen, QStringList{QStringLiteral("0")});
 }

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QAccessible>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -335,6 +337,33 @@ TEST_F(ButtonsAndKeys, FormatSwitchesOnTheFields) {
         EXPECT_EQ(t->font().underline(), c.underline) << c.p6;
         EXPECT_EQ(Wizard::ForeColorOf(t), c.fore) << c.p6;
         EXPECT_EQ(Wizard::BackColorOf(t), c.back) << c.p6;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonsAndKeys, BroughtForwardAMinimisedMaskShowsAgain) {
+    // Asked to come forward (a record shown in it opened again from a list or grid), a mask the
+    // user minimised or hid behind another window is shown, active and with the focus in it.
+    IOM first, second;
+    Build(first, 2);
+    Build(second, 2);
+    auto* sub = qobject_cast<QMdiSubWindow*>(first.Window()->OuterWindow());
+    ASSERT_TRUE(sub);
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised);
+        if (minimised) sub->showMinimized();
+        Settle();
+        main->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.Window()->OuterWindow()));
+        Settle();
+        ASSERT_NE(main->MdiArea()->activeSubWindow(), sub);
+        first.SetFocus();
+        Settle();
+        EXPECT_FALSE(sub->isMinimized());
+        EXPECT_EQ(main->MdiArea()->activeSubWindow(), sub);
+        EXPECT_TRUE(first.Window()->isAncestorOf(QApplication::focusWidget()));
     }
 }
 

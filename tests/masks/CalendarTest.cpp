@@ -1,11 +1,14 @@
 // The date field's calendar: where it opens on the page, which dates it writes, and how it closes.
 #include "MaskFixture.h"
 
+#include "platform/ChildFrame.h"
 #include "platform/controls/tlCalendar.h"
 #include "wizard/TwipGeometry.h"
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace MaskTest;
 
@@ -142,6 +145,76 @@ TEST_F(MaskCalendar, TakesTheKeysOpensBesideItsFieldInAGroupAndClosesWithEscapeA
         EXPECT_TRUE(clicks.empty());
         EXPECT_EQ(w->IO(1)->Text(), QStringLiteral("Meier"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaskCalendar, ShowsEveryDayWholeAtTheMasksFontSize) {
+    // The month view needs its least size (Qt's own measure of its cells and header) to show the
+    // day numbers unshortened; the frame stays 120 twips wider and 240 higher than the calendar.
+    for (const int points : {0, 12}) {
+        SCOPED_TRACE(points);
+        QList<TLIOPtr> f{Io(0, 1, 1, 10, 7, QStringLiteral("Datum"), 1)};
+        IOM iom;
+        ASSERT_TRUE(iom.Create(f));
+        frmIOM* w = iom.Window();
+        if (points > 0) {
+            QFont font = w->font();
+            font.setPointSize(points);
+            w->setFont(font);
+        }
+        iom.Show();
+        Settle();
+        w->cmdFunktion(1)->click();
+        Settle();
+        ASSERT_TRUE(w->frKalender() && w->frKalender()->isVisible());
+        QCalendarWidget* view = w->Calendar()->View();
+        EXPECT_GE(view->width(), view->minimumSizeHint().width());
+        EXPECT_GE(view->height(), view->minimumSizeHint().height());
+        EXPECT_NEAR(Tw::Width(w->frKalender()), w->Calendar()->Width() + 120, 15);
+        EXPECT_NEAR(Tw::Height(w->frKalender()), w->Calendar()->Height() + 240, 15);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaskCalendar, OpensInSightInAMaskThatScrolls) {
+    // A mask in a frame lower than it scrolls; its date field low down on the page gets its
+    // calendar where the frame shows it whole.
+    QList<TLIOPtr> f;
+    for (long z = 1; z <= 20; ++z) f << Io(0, z, 1, 20, 1, QStringLiteral("Zeile %1").arg(z), z);
+    f << Io(0, 21, 1, 10, 7, QStringLiteral("Datum"), 21);
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    ChildFrame* frame = ChildFrame::Of(w);
+    ASSERT_TRUE(frame);
+    // Half as high as the mask needs, as in a small main window.
+    frame->setMinimumHeight(0);
+    frame->resize(frame->width(), frame->height() / 2);
+    Settle();
+    ASSERT_TRUE(frame->VerticalBar()->isVisible());
+    w->IO(21)->SetFocus();
+    Settle();
+    QTest::mouseClick(w->cmdFunktion(21), Qt::LeftButton);
+    Settle();
+    QGroupBox* fr = w->frKalender();
+    ASSERT_TRUE(fr && fr->isVisible());
+    // From its top to its bottom; the mask is narrower than the calendar is wide.
+    const QRect shown(fr->mapTo(frame, QPoint(0, 0)), fr->size());
+    const QRect view = frame->Viewport();
+    EXPECT_TRUE(shown.top() >= view.top() && shown.bottom() <= view.bottom())
+        << shown.y() << "+" << shown.height() << " in " << view.y() << "+" << view.height();
+    // The next day chosen with the keys lands in the field in the form dates are stored in.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w->IO(21)->Value(), QDate::currentDate().addDays(1).toString(QStringLiteral("ddMMyyyy")));
 }
 
 }  // namespace

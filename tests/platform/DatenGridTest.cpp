@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <sqlite3.h>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -428,6 +429,44 @@ TEST_F(DatenGridTest, AnotherProcessesRecordShowsOnActivation) {
     grid->RefreshIfChanged();
     EXPECT_EQ(m->rowCount(), 1001);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Kunde 00000"));
+}
+
+// The program comes back to the front while a cell is being edited and another process has added
+// a record: the typed text stays in the cell, Enter stores it, and then the grid reads anew.
+TEST_F(DatenGridTest, ActivationDuringAnEditKeepsTheTypedText) {
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    QTableView* v = grid->View();
+    const QModelIndex cell = v->model()->index(0, 1);  // "Ort" of "Kunde 00001", record 1000
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    auto* editor = v->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Getippt"));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    auto child = DbTest::StartChild(QStringLiteral("static"), db->Pfad(), QStringLiteral("Kunde 00000"));
+    ASSERT_TRUE(child->waitForFinished(20000));
+    ASSERT_EQ(child->exitCode(), 0);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(300);
+    EXPECT_EQ(editor->text(), QStringLiteral("Getippt"));
+    EXPECT_EQ(m->rowCount(), 1000);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(m->rowCount(), 1001);
+    // Stored, as plain SQLite reads it.
+    QString file = db->Pfad();
+    if (!file.endsWith(QLatin1String(".DBD"), Qt::CaseInsensitive)) file += QStringLiteral(".DBD");
+    sqlite3* s = nullptr;
+    QString ort;
+    ASSERT_EQ(sqlite3_open_v2((file + QStringLiteral("/Daten.sqlite")).toUtf8().constData(), &s, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(s, "SELECT f2 FROM records WHERE nr=1000", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        ort = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(s);
+    EXPECT_EQ(ort, QStringLiteral("Getippt"));
 }
 
 // Far from both ends of a large index the row number is counted from the nearest known row; the

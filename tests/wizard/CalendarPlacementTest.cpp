@@ -25,6 +25,8 @@ TEST(CalendarPlacement, BesideBelowAboveOrAtTheTop) {
         {"right edge, no room below or above: top, left of the entry part", {3000, 1000, 1000, 315}, 5000, 3000, 816, 0},
         {"... and not beyond the surface's left edge", {2000, 1000, 1500, 315}, 5000, 3000, 0, 0},
         {"exactly fitting stays beside", {2000, 1000, 1500, 315}, 5684, 3184, 3500, 820},
+        {"right edge, frame wider than the entry part's end: under it, from the surface's left", {600, 1000, 900, 315}, 2500, 6000, 0, 1135},
+        {"... and above it", {600, 4000, 900, 315}, 2500, 6000, 0, 1636},
     };
     for (const Case& c : cases) {
         const CalendarPlacement::Place p = Calculate(c.field, 2184, 2364, c.surfaceWidth, c.surfaceHeight);
