@@ -89,7 +89,8 @@ void BroadcastMessage(long wParam, long lParam, const QString& text);
 // ---- context help
 // Help for a topic (above 0), the contents (below 0) or the active window and control (0).
 // With a help address (tlsettings.ini [URL] HELPURL) the address opens in the browser; help
-// files do not exist on this system, so without an address a message says so.
+// files do not exist on this system, so without an address a message says that none is set
+// (helpFile, the suite's help file name, is therefore not used).
 void ShowHelp(long helpContextID, const QString& helpFile);
 // "/" -> %2F, "&" -> %26, " " -> %20; with utf8 also every other character outside the
 // unreserved set of addresses, as UTF-8 bytes.

@@ -88,13 +88,6 @@ void ShowHelp(long helpContextID, const QString& helpFile) {
         }
     }
 
-    // 2. The help file, only without an address.
-    QString file;
-    if (HelpURL.isEmpty()) {
-        file = Common().MakePath(QCoreApplication::applicationDirPath(), helpFile.isEmpty() ? QStringLiteral("DEDovuz.chm") : helpFile);
-        if (file.right(3).toUpper() != QLatin1String("HLP") && !Common().FileExists(file)) file = file.left(file.size() - 3) + QStringLiteral("HLP");
-    }
-
     // 3. The context.
     long context = 0;
     QString windowName;
@@ -131,9 +124,11 @@ void ShowHelp(long helpContextID, const QString& helpFile) {
                             MB::Critical, title);
         return;
     }
-    // 5. No help viewer for help files exists on this system.
-    Common().MsgBox(QStringLiteral("Fehler beim Aufruf der Hilfedatei \"") + file + QStringLiteral("\" zu Thema Nr. ") + QString::number(context),
-                    MB::Critical, title);
+    // 5. The program brings no help files and this system has no viewer for them: without an
+    // address there is no help, and the user learns where the address goes.
+    Common().MsgBox(QStringLiteral("Es ist keine Adresse für die Hilfe eingestellt.\rTragen Sie sie in der Datei "
+                                   "tlsettings.ini im Abschnitt [URL] unter HELPURL ein."),
+                    MB::Information, title);
 }
 
 }  // namespace TLStart

@@ -1,6 +1,7 @@
 // The field content change wizard of the selected-records list: page 1 chooses a field of the
 // database, page 2 takes its new content, and Finish writes it into every listed record.
 #include "databases/TLDatenbanken.h"
+#include "databases/TLDatenbankenAssiEigner.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -69,7 +70,7 @@ void TLDatenbanken::FeldinhaltAendernZeigen() {
 
 void TLDatenbanken::AssiFeldinhaltAendern_AssInitialize() {
     frmTLAssistent& a = *AssiFeldinhaltAendern;
-    a.SetOwner(nullptr);
+    a.SetOwner(new TLDatenbankenAssiEigner(this, &a));
     a.SetFormCaption(QStringLiteral("Ändern von Feldinhalten"));
     a.SetAnzahlSchritte(2);
     a.SetSchritt(1, QStringLiteral("Feldauswahl "));

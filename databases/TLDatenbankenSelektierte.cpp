@@ -1,9 +1,12 @@
 // The selected-records list of a database window: one row per hit with the record's fields and
 // its number (key "R" and the number), and the buttons that work on all listed records.
 #include "databases/TLDatenbanken.h"
+#include "databases/TLDatenbankenListenEigner.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/winapi/VirtualKeys.h"
+#include "core/TLStart.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -53,6 +56,7 @@ void TLDatenbanken::SelektierteFuellen() {
     if (!frmSelektierte) {
         auto* l = new frmList();
         frmSelektierte = l;
+        l->SetOwner(new TLDatenbankenListenEigner(this, l));
         l->SetRegistryName(QStringLiteral("frmSelektierte") + mCaption);
         l->SetSorted(true);
         l->SetBUTTONSRIGHT(true);
@@ -237,7 +241,13 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
 
 void TLDatenbanken::frmSelektierte_GridDblClick(long Row) { Listendatensatzbearbeiten(Row); }
 
-void TLDatenbanken::frmSelektierte_KeyDown(int&, int&) {
+void TLDatenbanken::frmSelektierte_KeyDown(int& KeyCode, int& Shift) {
+    // F1 is the program's help key: help, not the record.
+    if (KeyCode == VirtualKeys::VK_F1 && Shift == 0) {
+        KeyCode = 0;
+        TLStart::ShowHelp(0, QString());
+        return;
+    }
     if (frmSelektierte) Listendatensatzbearbeiten(frmSelektierte->Row());
 }
 

@@ -155,6 +155,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
@@ -168,6 +169,9 @@ private:
     void PrepareRebind();
     void BindDone();
     void GridRowChange();
+    // Gives every button the width its widest caption needs in the window's font (at least the
+    // design width) and the window the least size for that column or row.
+    void FitButtons();
     // Without a stored place: sizes the window on first showing so that its columns show (at most
     // the main window's MDI area).
     void FitToColumns();
@@ -190,6 +194,7 @@ private:
     bool m_buttonsRight = false;
     long m_printButton = 0, m_previewButton = 0, m_defaultButton = 0;
     bool m_busy = false, m_loaded = false, m_unloading = false;
+    bool m_fitQueued = false;  // a refit of the buttons after a font change is pending
     bool m_ctrl = false, m_noFocus = false, m_statusVisible = false, m_useExtra = false;
     bool m_masksDecided = false;
     bool m_fitPending = false;

@@ -6,6 +6,7 @@
 #include "platform/DialogDriver.h"
 #include "core/TLStart.h"
 #include "lists/frmDatengridMDI.h"
+#include "lists/GridButtonLayout.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 QString Tag(const QPushButton* b) { return b->property("Tag").toString(); }
@@ -101,28 +103,7 @@ void frmDatengridMDI::CreateButton(long id, const QString& caption, const QStrin
                    else if (btnType == btPreview) m_previewButton = n;
                    else if (btnType == btDefault) b->setDefault(true);
                }},
-              {50040, [&] {
-                   // A caption that does not fit widens the whole column or row of buttons.
-                   const long fits = Units::PixelsToTwipsX(b->sizeHint().width());
-                   if (fits > Tw::Width(m_buttons[0])) {
-                       for (QPushButton* other : m_buttons) Tw::SetWidth(other, fits);
-                       Tw::SetWidth(m_cmdMasken, fits);
-                   }
-                   const long w0 = Tw::Width(m_buttons[0]);
-                   const long need = m_buttonsRight ? w0 + 5400 + 120 : ButtonCount() * (w0 + 60) + 120;
-                   if (need > m_minWidth) SetMinWidth(need);
-                   if (m_buttonsRight) {
-                       // The column of buttons down the right edge: from the top the commands
-                       // and the masks button, at the bottom the two standard buttons.
-                       long stack = 60;
-                       for (long i = 2; i < ButtonCount(); ++i)
-                           if (Tag(m_buttons[std::size_t(i)]) != QLatin1String("x")) stack += Tw::Height(m_buttons[std::size_t(i)]) + 60;
-                       stack += Tw::Height(m_cmdMasken) + 60;
-                       const long bottom = 2 * (Tw::Height(m_buttons[0]) + 60);
-                       const long status = m_statusVisible ? Units::PixelsToTwipsY(m_status->sizeHint().height()) : 0;
-                       if (stack + bottom + status > m_minHeight) SetMinHeight(stack + bottom + status);
-                   }
-               }},
+              {50040, [&] { FitButtons(); }},
               {50050, [&] {
                    if (m_extra) m_extra->SetDistanceV(Tw::Top(b) + Tw::Height(b) + 60);
                    if (m_loaded) Form_Resize();
@@ -402,6 +383,43 @@ void frmDatengridMDI::GridRowChange() {
 }
 
 // ---- layout
+
+void frmDatengridMDI::FitButtons() {
+    // Every caption, also of a button hidden now, so that showing one later needs no new width.
+    std::vector<long> needs;
+    for (QPushButton* b : m_buttons) needs.push_back(Units::PixelsToTwipsX(b->sizeHint().width()));
+    needs.push_back(Units::PixelsToTwipsX(m_cmdMasken->sizeHint().width()));
+    const long width = GridButtonLayout::ButtonWidth(1215, needs);
+    for (QPushButton* b : m_buttons) Tw::SetWidth(b, width);
+    Tw::SetWidth(m_cmdMasken, width);
+    const long need = GridButtonLayout::LeastWidth(width, ButtonCount(), m_buttonsRight);
+    if (need > m_minWidth) SetMinWidth(need);
+    if (m_buttonsRight) {
+        // The column of buttons down the right edge: from the top the commands and the masks
+        // button, at the bottom the two standard buttons.
+        long stack = 60;
+        for (long i = 2; i < ButtonCount(); ++i)
+            if (Tag(m_buttons[std::size_t(i)]) != QLatin1String("x")) stack += Tw::Height(m_buttons[std::size_t(i)]) + 60;
+        stack += Tw::Height(m_cmdMasken) + 60;
+        const long bottom = 2 * (Tw::Height(m_buttons[0]) + 60);
+        const long status = m_statusVisible ? Units::PixelsToTwipsY(m_status->sizeHint().height()) : 0;
+        if (stack + bottom + status > m_minHeight) SetMinHeight(stack + bottom + status);
+    }
+}
+
+void frmDatengridMDI::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The program's font size changed: the buttons take their captions' new widths once every
+    // control has its new font.
+    if (e->type() == QEvent::FontChange && !m_fitQueued) {
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitQueued = false;
+            FitButtons();
+            if (m_loaded) Form_Resize();
+        });
+    }
+}
 
 void frmDatengridMDI::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

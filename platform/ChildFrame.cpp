@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -153,6 +154,24 @@ void ChildFrame::EnsureVisible(const QWidget* c) {
     };
     scroll(m_h, r.left(), r.width(), m_view.width());
     scroll(m_v, r.top(), r.height(), m_view.height());
+}
+
+void ChildFrame::setVisible(bool visible) {
+    QMdiArea* area = mdiArea();
+    if (!area || visible == isVisible()) return QMdiSubWindow::setVisible(visible);
+    if (visible) {
+        QMdiSubWindow* front = area->activeSubWindow();
+        m_opener = front != this ? front : nullptr;
+        return QMdiSubWindow::setVisible(true);
+    }
+    // In front: the active one, or, with none active, the last one activated (a close takes the
+    // activation away before the frame hides).
+    QMdiSubWindow* active = area->activeSubWindow();
+    const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    const bool inFront = active ? active == this : !history.isEmpty() && history.last() == this;
+    QMdiSubWindow::setVisible(false);
+    if (inFront && m_opener && m_opener != this && m_opener->isVisible() && !m_opener->isMinimized() && m_opener->mdiArea() == area)
+        area->setActiveSubWindow(m_opener);
 }
 
 void ChildFrame::wheelEvent(QWheelEvent* e) {

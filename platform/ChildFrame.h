@@ -8,7 +8,12 @@
 // What a window needs is its minimum size, its layout's minimum (minimumSizeHint) or the size
 // set with SetLeastSize, whichever is largest; a window that lays its controls out by hand
 // answers minimumSizeHint and calls updateGeometry when that changes.
+//
+// The window in front when the frame shows is its opener; when the frame hides or closes while in
+// front, the opener comes to the front again (Qt would give the front to the next window in its own
+// order, and the opener would look closed).
 #include <QMdiSubWindow>
+#include <QPointer>
 
 class QScrollBar;
 
@@ -35,6 +40,8 @@ public:
     // Scrolls so that w, a control of the window, shows (its top left where it does not fit).
     void EnsureVisible(const QWidget* w);
 
+    void setVisible(bool visible) override;
+
 protected:
     void wheelEvent(QWheelEvent* e) override;
 
@@ -49,4 +56,5 @@ private:
     QRect m_view;
     bool m_masked = false;
     bool m_placing = false;
+    QPointer<QMdiSubWindow> m_opener;
 };

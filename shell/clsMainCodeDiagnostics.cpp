@@ -119,6 +119,8 @@ void clsMainCode::ShowForms() {
         if (w->objectName() == QLatin1String("frmAnzeige")) continue;
         QString owner;
         if (QObject* o = w->property("Owner").value<QObject*>()) {
+            // An owner that answers for a controller (its "Controller") is named as that one.
+            if (QObject* c = o->property("Controller").value<QObject*>()) o = c;
             if (auto* ow = qobject_cast<QWidget*>(o)) {
                 const QVariant loaded = ow->property("Loaded");
                 if (!loaded.isValid() || loaded.toBool()) owner = NameOf(ow);

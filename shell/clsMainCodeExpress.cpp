@@ -12,6 +12,8 @@
 #include "shell/clsExpressConfig.h"
 #include "shell/frmMain.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +29,28 @@ constexpr long kMaxButtons = 255;
 constexpr int kCloseDelay = 3000;
 
 QString Setting(const char* name) { return QString::fromLatin1(name); }
+
+// The rest of the click that closed the bar: for the double-click time every mouse press and
+// release outside the bar is swallowed, so that a double click's second press does not press
+// what the closed bar uncovered.
+class ClickRest : public QObject {
+public:
+    explicit ClickRest(QWidget* bar) : QObject(bar), m_bar(bar) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        return w && m_bar && w != m_bar && !m_bar->isAncestorOf(w);
+    }
+
+private:
+    QPointer<QWidget> m_bar;
+};
 
 int PxX(double twips) { return Units::TwipsToPixelsX(static_cast<int>(std::lround(twips))); }
 int PxYRounded(double twips) { return Units::TwipsToPixelsY(static_cast<int>(std::lround(twips))); }
@@ -194,7 +218,8 @@ void clsMainCode::MyExpressBar_Click() {
         OpenBar();
         RestartExpressTimer();
     } else if (!m_alwaysVisible && !m_isClosing) {
-        // A click closes at once, animated when so set.
+        // A click closes at once, animated when so set; the rest of that click goes nowhere.
+        if (m_form && m_form->picExpress) new ClickRest(m_form->picExpress);
         if (!m_myTimer && m_form) m_myTimer = m_form->timExpress;
         MyTimer_Timer();
     }

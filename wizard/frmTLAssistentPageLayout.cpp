@@ -214,22 +214,25 @@ void frmTLAssistent::FitPageArea() {
     const QSize view = area->size();
     resize(view);
     QRect r = extent();
-    // Rounding twips to pixels lets an element that fits stand out by a pixel or two: only
-    // more than the engine's margin of 60 twips counts as not fitting.
+    // Rounding twips to pixels lets an element that fits stand out to the right by a pixel or
+    // two (elements that reach the right edge follow the panel's width): only more than the
+    // engine's margin of 60 twips counts as not fitting there. Below, the elements stack: one
+    // that ends below the page is cut, however little, and the page scrolls to it.
     const int slack = Units::TwipsToPixelsX(60);
     const auto beyond = [slack](int edge, int limit) { return edge >= limit + slack; };
-    if (r.isEmpty() || (!beyond(r.right(), view.width()) && !beyond(r.bottom(), view.height()))) return;
+    const auto below = [](int edge, int limit) { return edge >= limit; };
+    if (r.isEmpty() || (!beyond(r.right(), view.width()) && !below(r.bottom(), view.height()))) return;
     // Elements that reach the right edge follow the panel's width: measure again beside the
     // vertical bar before deciding on a horizontal one.
     const int bar = area->BarExtent();
-    bool down = beyond(r.bottom(), view.height());
+    bool down = below(r.bottom(), view.height());
     QSize inside(view.width() - (down ? bar : 0), view.height());
     resize(inside);
     r = extent();
     const bool across = beyond(r.right(), inside.width());
     if (across) {
         inside.setHeight(view.height() - bar);
-        if (!down && beyond(r.bottom(), inside.height())) {
+        if (!down && below(r.bottom(), inside.height())) {
             down = true;
             inside.setWidth(view.width() - bar);
             resize(inside);

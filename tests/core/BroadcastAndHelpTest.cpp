@@ -172,14 +172,22 @@ TEST_F(Help, AnAddressXdgOpenCannotOpenIsReported) {
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Fehler beim Aufruf der Onlinehilfe zu Thema Nr. 42@URL: https://hilfe.example/42"));
 }
 
-TEST_F(Help, WithoutAnAddressTheHelpFileCannotBeShown) {
-    TestEnv::Dialogs() << MB::IdOK;
-    TLStart::ShowHelp(5, QString());
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
-    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
-              QStringLiteral("Fehler beim Aufruf der Hilfedatei \"") + QCoreApplication::applicationDirPath() +
-                  QStringLiteral("/DEDovuz.HLP\" zu Thema Nr. 5"));
+// There are no local help files: without an address the user is told that none is set and
+// where it goes, whatever the topic, and no help file is named.
+TEST_F(Help, WithoutAnAddressSaysThatNoneIsSet) {
+    for (long topic : {5L, 0L, -1L}) {
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        TLStart::ShowHelp(topic, QString());
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << topic;
+        const auto& shown = TestEnv::Dialogs().ShownDialogs()[0];
+        EXPECT_EQ(shown.text, QStringLiteral("Es ist keine Adresse für die Hilfe eingestellt.\rTragen Sie sie in der Datei "
+                                             "tlsettings.ini im Abschnitt [URL] unter HELPURL ein."))
+            << topic;
+        EXPECT_EQ(shown.title, QStringLiteral("Hilfe"));
+        EXPECT_EQ(shown.flags, MB::Information);
+    }
 }
 
 TEST(UrlEncode, ReplacesSlashAmpersandAndBlank) {

@@ -7,6 +7,8 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -408,6 +410,50 @@ TEST(TLDatenbankenKommando, ADoubleClickInTheSelectedListBringsItsShownMaskForwa
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
     }
+    Schliesse(c);
+}
+
+// F1 in the selected-records list asks for help and opens no record; the list and the field
+// change wizard it starts name the database window's controller as their owner, as the windows
+// list shows it.
+TEST(TLDatenbankenKommando, SelectedListF1GivesHelpAndItsWindowsNameTheControllerAsOwner) {
+    const QString path = DreiMitMarke(QStringLiteral("hilfe"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(1, QStringLiteral("Cramer"));
+    QPushButton* ok = sel->Window()->cmdButton(0);
+    ok->setFocus();
+    QApplication::processEvents();
+    ok->click();
+    QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    QObject* listOwner = l->property("Owner").value<QObject*>();
+    ASSERT_TRUE(listOwner);
+    EXPECT_EQ(listOwner->property("Controller").value<QObject*>(), c.data());
+
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    l->lstView()->setFocus();
+    QTest::keyClick(l->lstView(), Qt::Key_F1);
+    QApplication::processEvents();
+    EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Hilfe"));
+    // Return still opens the selected record.
+    QTest::keyClick(l->lstView(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(TLDatenbankenPruefung(*c).frmDaten());
+
+    Q_EMIT l->ButtonClick(6, 0);
+    QApplication::processEvents();
+    QPointer<frmTLAssistent> a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    QObject* owner = a->property("Owner").value<QObject*>();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->property("Controller").value<QObject*>(), c.data());
     Schliesse(c);
 }
 

@@ -121,3 +121,63 @@ TEST_F(ChildFrameTest, ALeastSizeSetForTheWindowCountsAsItsNeed) {
     EXPECT_EQ(plain->height(), 600);
     EXPECT_EQ(f->FrameNeed(), QSize(250, 600) + f->Allowance());
 }
+
+// A window that hides or closes while it is in front gives the front back to the window that was
+// in front when it showed (its opener), not to the next one in Qt's order; a window that hides in
+// the background changes nothing.
+TEST_F(ChildFrameTest, AClosedWindowGivesTheFrontBackToItsOpener) {
+    const auto make = [this](const char* name) {
+        auto* w = new QLineEdit;
+        w->setObjectName(QString::fromLatin1(name));
+        auto* f = dynamic_cast<ChildFrame*>(MdiFrame::Frame(w, &area));
+        f->resize(300, 200);
+        return w;
+    };
+    area.activateWindow();
+    QApplication::setActiveWindow(&area);
+    QWidget* opener = make("opener");
+    QWidget* other = make("other");
+    MdiFrame::Show(opener);
+    MdiFrame::Show(other);
+    const auto front = [this] {
+        QApplication::processEvents();
+        QMdiSubWindow* s = area.activeSubWindow();
+        return s && s->widget() ? s->widget()->objectName() : QString();
+    };
+    // Hidden (a window that unloads), closed (a frame that goes with its close) and closed while a
+    // top-level dialog had the focus.
+    for (const char* how : {"hide", "close", "dialog"}) {
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(opener->parentWidget()));
+        ASSERT_EQ(front(), QStringLiteral("opener")) << how;
+        QWidget* opened = make("opened");
+        MdiFrame::Show(opened);
+        ASSERT_EQ(front(), QStringLiteral("opened")) << how;
+        auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+        if (QLatin1String(how) == QLatin1String("hide")) {
+            MdiFrame::Leave(opened);
+            delete opened;
+        } else {
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            if (QLatin1String(how) == QLatin1String("dialog")) {
+                QWidget dialog;
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                QApplication::processEvents();
+                sub->close();
+                dialog.hide();
+                QApplication::setActiveWindow(&area);
+            } else {
+                sub->close();
+            }
+        }
+        EXPECT_EQ(front(), QStringLiteral("opener")) << how;
+    }
+    // In the background: the one in front stays.
+    QWidget* back = make("back");
+    MdiFrame::Show(back);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+    ASSERT_EQ(front(), QStringLiteral("other"));
+    MdiFrame::Leave(back);
+    delete back;
+    EXPECT_EQ(front(), QStringLiteral("other"));
+}

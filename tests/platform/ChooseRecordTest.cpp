@@ -1,7 +1,9 @@
 // The record chooser of the common services.
 #include "DbTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTableWidget>
 
 namespace {
@@ -57,6 +59,30 @@ TEST(ChooseRecord, InPathSortsByTheKeyFieldAndFilters) {
         qobject_cast<QDialog*>(&w)->accept();
     });
     EXPECT_EQ(Common().ChooseRecord(db, QString())->Feld(1), QStringLiteral("Zorn"));
+}
+
+// The search field's label names its access key without showing the "&", and Alt+S goes to it.
+TEST(ChooseRecord, AltSGoesToTheSearchField) {
+    clsTLDBPtr db = Filled();
+    db->SetIndex(1);
+    QString shownText;
+    bool searchHasFocus = false;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* suchen = w.findChild<QLineEdit*>(QStringLiteral("txtSuchen"));
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->buddy() == suchen) shownText = l->text();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        list->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(list, Qt::Key_S, Qt::AltModifier);
+        searchHasFocus = suchen->hasFocus();
+        qobject_cast<QDialog*>(&w)->reject();
+    });
+    Common().ChooseRecord(db, QString(), QString());
+    EXPECT_EQ(shownText, QStringLiteral("&Suchen:"));  // a label with a buddy draws "&S" as an underlined S
+    EXPECT_TRUE(searchHasFocus);
 }
 
 }  // namespace

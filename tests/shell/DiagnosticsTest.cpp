@@ -146,3 +146,40 @@ TEST_F(ShellTest, WindowsListNamesTheOwnersOfWizardsAndMasks) {
                                   QStringLiteral("frmTLAssistent (frmShowDoku): Dokumentenmanagement HelpID: 0"),
                                   QStringLiteral("frmKettenTab (IOM): Kette HelpID: 0")}));
 }
+
+namespace {
+// A database window's controller and the stand-in that its list and wizards get as owner.
+class DatabaseController : public QObject {};
+class ListProxy : public QObject, public IListOwner {
+public:
+    explicit ListProxy(QObject* controller) { setProperty("Controller", QVariant::fromValue<QObject*>(controller)); }
+};
+class WizardProxy : public QObject, public IAssistentOwner {
+public:
+    explicit WizardProxy(QObject* controller) { setProperty("Controller", QVariant::fromValue<QObject*>(controller)); }
+};
+}  // namespace
+
+// An owner that stands for a controller is named as that controller.
+TEST_F(ShellTest, WindowsListNamesTheControllerAProxyOwnerStandsFor) {
+    DatabaseController controller;
+    ListProxy listOwner(&controller);
+    WizardProxy wizardOwner(&controller);
+    frmList list;
+    list.setObjectName(QStringLiteral("frmList"));
+    list.setWindowTitle(QStringLiteral("3 Selektierte Datensätze"));
+    list.SetOwner(&listOwner);
+    frmTLAssistent wizard;
+    wizard.setObjectName(QStringLiteral("frmTLAssistent"));
+    wizard.setWindowTitle(QStringLiteral("Ändern von Feldinhalten"));
+    wizard.SetOwner(&wizardOwner);
+    for (QWidget* w : std::initializer_list<QWidget*>{&list, &wizard}) SubClass::AttachForm(w);
+
+    QString caption;
+    QStringList lines;
+    ReadTextWindow(caption, lines);
+    code().HauptVerteiler(91);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("frmMain: ") + main->windowTitle() + QStringLiteral(" HelpID: 0"),
+                                  QStringLiteral("frmList (DatabaseController): 3 Selektierte Datensätze HelpID: 0"),
+                                  QStringLiteral("frmTLAssistent (DatabaseController): Ändern von Feldinhalten HelpID: 0")}));
+}

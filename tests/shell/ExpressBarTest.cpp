@@ -456,4 +456,38 @@ TEST_F(ExpressBarTest, OpenBarFitsTheSmallestMainWindow) {
     EXPECT_EQ(Button(3)->text(), QStringLiteral("(frei)"));
 }
 
+// A click on the open bar's blank area closes it; the second click of a double click then lands
+// on whatever the closed bar uncovered and must not press it. A click after the double-click
+// time is the user's next one.
+TEST_F(ExpressBarTest, TheClickThatClosesTheBarPressesNothingItUncovers) {
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false));
+    Start();
+    code().MyExpressBar_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(code().ExpressBarWidth(), 1980);
+    // A blank point of the open bar, where the area beside the closed bar lies afterwards.
+    const QPoint at = main->picExpress->mapTo(main.get(), QPoint(main->picExpress->width() / 2, main->picExpress->height() - 20));
+    auto* under = new QPushButton(QStringLiteral("Aufkleber drucken"), main->MdiArea()->viewport());
+    under->setGeometry(QRect(main->MdiArea()->viewport()->mapFrom(main.get(), at) - QPoint(200, 10), QSize(400, 20)));
+    under->show();
+    int pressed = 0;
+    QObject::connect(under, &QPushButton::clicked, [&] { ++pressed; });
+    QWindow* window = main->windowHandle();
+    ASSERT_TRUE(window);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(code().ExpressBarWidth(), 300);
+    ASSERT_TRUE(under->geometry().contains(main->MdiArea()->viewport()->mapFrom(main.get(), at)));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(code().ExpressBarWidth(), 300);
+
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed, 1);
+}
+
 }  // namespace

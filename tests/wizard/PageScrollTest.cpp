@@ -90,3 +90,38 @@ TEST_F(WizardTest, ATallPageScrollsAndEveryElementComesIntoView) {
         EXPECT_TRUE(view.contains(In(w, last)));
     }
 }
+
+// Pages of check boxes of several heights and counts, so that the last one ends just inside, on
+// or a few pixels below the page area's edge: each box either shows whole without scrolling or,
+// the page scrolling, once scrolled to.
+TEST(PageScroll, EveryCheckBoxOfAPageShowsWholeOnceScrolledTo) {
+    Units::SetFactors(15, 15);
+    for (long height = 300; height <= 420; height += 15)
+        for (long count = 10; count <= 16; ++count) {
+            SubClass::ResetForTests();
+            SubClass::InitTables();
+            RecordingOwner owner;
+            frmTLAssistent w;
+            owner.Attach(w);
+            owner.describe = [&](frmTLAssistent& wiz, long) {
+                wiz.SetElemente(count);
+                for (long i = 1; i <= count; ++i) {
+                    wiz.Data(i)->Typ = atCheckBox;
+                    wiz.Data(i)->Caption = QStringLiteral("Feld %1").arg(i);
+                    wiz.Data(i)->Height = height;
+                }
+            };
+            ShowAtMinimumSize(w);
+            auto* area = qobject_cast<QScrollArea*>(w.picContainer());
+            ASSERT_TRUE(area);
+            const QRect view = In(w, area->viewport());
+            for (long i = 1; i <= count; ++i) {
+                QWidget* c = w.Data(i)->Control;
+                ASSERT_TRUE(c);
+                area->ensureWidgetVisible(c, 0, 0);
+                EXPECT_TRUE(view.contains(In(w, c))) << "height " << height << ", " << count << " boxes: box " << i << " ends at "
+                                                     << In(w, c).bottom() << ", the page at " << view.bottom();
+            }
+        }
+    SubClass::ResetForTests();
+}

@@ -20,9 +20,11 @@ frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QS
     setObjectName(QStringLiteral("frmChooseRecord"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Datensatz auswählen") : caption);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("&Suchen:"), this));
+    auto* label = new QLabel(QStringLiteral("&Suchen:"), this);
+    lay->addWidget(label);
     m_suchen = new QLineEdit(this);
     m_suchen->setObjectName(QStringLiteral("txtSuchen"));
+    label->setBuddy(m_suchen);  // Alt+S; the label shows the access key underlined
     m_suchen->setText(suchText);
     lay->addWidget(m_suchen);
     m_liste = new QTableWidget(this);
