@@ -15,6 +15,7 @@
 #include "letter/clsMain.h"
 #include "letter/modMain.h"
 #include "masks/clsTest.h"
+#include "platform/QtEdge.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 #include "shell/clsMainCode.h"
@@ -74,13 +75,13 @@ void OnTerm(int) {
 void InstallSessionEnd() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, QtEdge::Slot("StartupWiring", "activated", [] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
         // Taken at the top level: the start-up and any handler under way return first, their
         // dialogs and runs are ended meanwhile.
         WorkGuard::Request(nullptr, [] { EndSession(); });
-    });
+    }));
     struct sigaction sa {};
     sa.sa_handler = OnTerm;
     sigemptyset(&sa.sa_mask);
@@ -130,7 +131,7 @@ StartupHooks StartupWiring() {
             form->setAttribute(Qt::WA_DeleteOnClose);
             Common().RestoreFormPlace(form, QStringLiteral("DEDovuz"));
             g_main = new MainWindowAdapter(form);
-            QObject::connect(form, &QObject::destroyed, [] { g_main = nullptr; });
+            QObject::connect(form, &QObject::destroyed, QtEdge::Slot("StartupWiring", "destroyed", [] { g_main = nullptr; }));
             return g_main;
         };
         InstallSessionEnd();

@@ -2,6 +2,7 @@
 
 #include "platform/ChildFrame.h"
 #include "platform/QtDialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/ScriptedDialogDriver.h"
 #include "platform/WorkGuard.h"
 
@@ -274,7 +275,7 @@ public:
 
 private:
     void Next() {
-        QTimer::singleShot(100, this, [this] { RunFront(); });
+        QTimer::singleShot(100, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
     }
     void RunFront() {
         if (m_lines.empty()) return;
@@ -314,10 +315,10 @@ private:
             QPointer<QAction> a = MenuAction(arg);
             if (!a) return Outcome::NotYet;
             AppendLine(m_record, line);
-            QTimer::singleShot(0, a, [a, term] {
+            QTimer::singleShot(0, a, QtEdge::Slot("TestMode", "singleShot", [a, term] {
                 if (term) ::raise(SIGTERM);
                 if (a) a->trigger();
-            });
+            }));
             return Outcome::Done;
         }
         if (kind == QLatin1String("click")) {
@@ -326,10 +327,10 @@ private:
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             AppendLine(m_record, line);
             // A window closed in between takes no click, as it takes no user's.
-            QTimer::singleShot(0, b, [b, term] {
+            QTimer::singleShot(0, b, QtEdge::Slot("TestMode", "singleShot", [b, term] {
                 if (term) ::raise(SIGTERM);
                 if (b && b->isVisible()) b->click();
-            });
+            }));
             return Outcome::Done;
         }
         if (kind == QLatin1String("wait")) {
@@ -393,12 +394,12 @@ private:
             if (!w) return Outcome::NotYet;
             AppendLine(m_record, line);
             const int key = keys.value(arg);
-            QTimer::singleShot(0, w, [w, key] {
+            QTimer::singleShot(0, w, QtEdge::Slot("TestMode", "singleShot", [w, key] {
                 QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
                 if (w) QApplication::sendEvent(w, &press);
                 QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
                 if (w) QApplication::sendEvent(w, &release);
-            });
+            }));
             return Outcome::Done;
         }
         return Outcome::Unknown;

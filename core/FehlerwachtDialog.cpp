@@ -1,5 +1,6 @@
 #include "core/FehlerwachtDialog.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/WordWrapButton.h"
 
@@ -106,9 +107,9 @@ FehlerwachtDialog::FehlerwachtDialog(QWidget* parent)
         cmdProtocol[i]->setObjectName(QStringLiteral("cmdProtocol%1").arg(i));
         cmdProtocol[i]->setAutoDefault(false);
         Place(cmdProtocol[i], 1800 * i, protocolTops[i], 1335, 375);
-        connect(cmdProtocol[i], &QPushButton::clicked, this, [this, i] {
+        connect(cmdProtocol[i], &QPushButton::clicked, this, QtEdge::Slot("FehlerwachtDialog", "clicked", [this, i] {
             if (onProtocol) onProtocol(i);
-        });
+        }));
     }
 
     framCallStack = Frame(this, "framCallStack", QStringLiteral("&Callstack:"));
@@ -128,10 +129,10 @@ FehlerwachtDialog::FehlerwachtDialog(QWidget* parent)
         cmdContinue[i]->setObjectName(QStringLiteral("cmdContinue%1").arg(i));
         cmdContinue[i]->setAutoDefault(false);
         Place(cmdContinue[i], 1800 * i, 0, 1335, 495);
-        connect(cmdContinue[i], &QPushButton::clicked, this, [this, i] {
+        connect(cmdContinue[i], &QPushButton::clicked, this, QtEdge::Slot("FehlerwachtDialog", "clicked", [this, i] {
             if (onContinue) onContinue(i);
             done(QDialog::Accepted);
-        });
+        }));
     }
     ArrangeDialog(-1, QString(), false, false);
 }

@@ -3,6 +3,7 @@
 #include "core/ChildPlacement.h"
 #include "core/TLStart.h"
 #include "platform/ChildFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "platform/winapi/VirtualKeys.h"
 
@@ -147,69 +148,71 @@ void FormFilter::ArrangeAfterShow() {
     const bool asNew = !storedPlace;
     Arrange(asNew);
     QPointer<QWidget> form = m_form;
-    QTimer::singleShot(0, m_sub.data(), [form, asNew] {
+    QTimer::singleShot(0, m_sub.data(), QtEdge::Slot("FormFilter", "singleShot", [form, asNew] {
         if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(asNew);
-    });
+    }));
 }
 
 bool FormFilter::eventFilter(QObject* obj, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::Show:
-        if (obj == m_form) ApplyLimits();
-        if (isChild && obj == m_sub && !shownOnce) {
-            shownOnce = true;
-            ArrangeAfterShow();
-        }
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (isChild && obj == m_sub && !arranging && StateOf(m_sub) == SubClass::StateNormal) wanted = m_sub->geometry();
-        break;
-    case QEvent::WindowStateChange:
-        if (m_sub && obj == m_sub) {
-            const int s = StateOf(m_sub);
-            if (s != SubClass::StateMinimized) lastState = s;
-            // Made normal again, the frame takes back its former place, which may lie outside
-            // an area that shrank meanwhile: it is put inside once the frame has its place.
-            if (isChild && shownOnce && s == SubClass::StateNormal) {
-                QPointer<QWidget> form = m_form;
-                QTimer::singleShot(0, m_sub.data(), [form] {
-                    if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(false);
-                });
+    return QtEdge::Call("FormFilter", "eventFilter", false, [&]() -> bool {
+        switch (e->type()) {
+        case QEvent::Show:
+            if (obj == m_form) ApplyLimits();
+            if (isChild && obj == m_sub && !shownOnce) {
+                shownOnce = true;
+                ArrangeAfterShow();
             }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (isChild && obj == m_sub && !arranging && StateOf(m_sub) == SubClass::StateNormal) wanted = m_sub->geometry();
+            break;
+        case QEvent::WindowStateChange:
+            if (m_sub && obj == m_sub) {
+                const int s = StateOf(m_sub);
+                if (s != SubClass::StateMinimized) lastState = s;
+                // Made normal again, the frame takes back its former place, which may lie outside
+                // an area that shrank meanwhile: it is put inside once the frame has its place.
+                if (isChild && shownOnce && s == SubClass::StateNormal) {
+                    QPointer<QWidget> form = m_form;
+                    QTimer::singleShot(0, m_sub.data(), QtEdge::Slot("FormFilter", "singleShot", [form] {
+                        if (FormFilter* f = form && g_tables ? g_tables->forms.value(form.data()) : nullptr) f->Arrange(false);
+                    }));
+                }
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
-    return false;
+        return false;
+    });
 }
 
 void PostDeactivate() {
     QWidget* main = g_mdiMain;
     if (!main) return;
-    QMetaObject::invokeMethod(main, [] {
+    QMetaObject::invokeMethod(main, QtEdge::Slot("FormFilter", "invokeMethod", [] {
         if (IMdiMainForm* m = MainForm()) {
             try {
                 m->ChildDeactivate(nullptr);
             } catch (...) {
             }
         }
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
 }
 
 void PostActivate(QMdiSubWindow* sub) {
     QWidget* main = g_mdiMain;
     if (!main) return;
     QPointer<QMdiSubWindow> child(sub);
-    QMetaObject::invokeMethod(main, [child] {
+    QMetaObject::invokeMethod(main, QtEdge::Slot("FormFilter", "invokeMethod", [child] {
         IMdiMainForm* m = MainForm();
         if (!m || !child) return;
         try {
             m->ChildActivate(child);
         } catch (...) {
         }
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
 }
 
 void OnSubWindowActivated(QMdiArea* area, QMdiSubWindow* w) {
@@ -234,10 +237,13 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize && g_tables)
-            for (FormFilter* f : std::as_const(g_tables->forms))
-                if (f->isChild && f->shownOnce && f->Sub() && f->Sub()->isVisible()) f->Arrange(false);
-        return false;
+        return QtEdge::Call("AreaWatch", "eventFilter", false, [&]() -> bool {
+            if (e->type() == QEvent::Resize && g_tables)
+                for (FormFilter* f : std::as_const(g_tables->forms))
+                    if (f->isChild && f->shownOnce && f->Sub() && f->Sub()->isVisible()) f->Arrange(false);
+            return false;
+    
+        });
     }
 };
 QPointer<AreaWatch> g_areaWatch;
@@ -255,9 +261,9 @@ void WatchMdiMain(QWidget* frm) {
         g_activeChild = area->currentSubWindow();
         g_hadActiveChild = g_activeChild != nullptr;
         g_activationConn = QObject::connect(area, &QMdiArea::subWindowActivated, frm,
-                                            [area](QMdiSubWindow* w) { OnSubWindowActivated(area, w); });
+                                            QtEdge::Slot("FormFilter", "OnSubWindowActivated", [area](QMdiSubWindow* w) { OnSubWindowActivated(area, w); }));
     }
-    g_appStateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frm, [](Qt::ApplicationState s) {
+    g_appStateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frm, QtEdge::Slot("FormFilter", "applicationStateChanged", [](Qt::ApplicationState s) {
         TLStart::AppActive = s == Qt::ApplicationActive;
         if (IMdiMainForm* mm = MainForm()) {
             try {
@@ -265,37 +271,40 @@ void WatchMdiMain(QWidget* frm) {
             } catch (...) {
             }
         }
-    });
+    }));
 }
 
 // The application-wide keyboard filter.
 class KeyboardHook : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        const int vk = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
-        if (vk < 1 || vk > 255) return false;
-        if (!g_pageKeysRead) {
-            g_pageKeysRead = true;
-            g_pageKeysOn = Common().Settings().GetBool(QStringLiteral("FKeysAsPageKeys"), false);
-        }
-        int shift = VirtualKeys::ShiftState(ke->modifiers());
-        int keyCode = vk;
-        TLStart::TranslateKey(keyCode, shift);
-        if (keyCode == 0) return true;
-        if (g_pageKeysOn && VirtualKeys::ShiftState(ke->modifiers()) == 0 &&
-            (vk == VirtualKeys::VK_F11 || vk == VirtualKeys::VK_F12)) {
-            QObject* target = QApplication::focusWidget();
-            if (!target) target = obj;
-            const int key = vk == VirtualKeys::VK_F11 ? Qt::Key_PageUp : Qt::Key_PageDown;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &press);
-            QCoreApplication::sendEvent(target, &release);
-            return true;
-        }
-        return false;
+        return QtEdge::Call("KeyboardHook", "eventFilter", false, [&]() -> bool {
+            if (e->type() != QEvent::KeyPress) return false;
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const int vk = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+            if (vk < 1 || vk > 255) return false;
+            if (!g_pageKeysRead) {
+                g_pageKeysRead = true;
+                g_pageKeysOn = Common().Settings().GetBool(QStringLiteral("FKeysAsPageKeys"), false);
+            }
+            int shift = VirtualKeys::ShiftState(ke->modifiers());
+            int keyCode = vk;
+            TLStart::TranslateKey(keyCode, shift);
+            if (keyCode == 0) return true;
+            if (g_pageKeysOn && VirtualKeys::ShiftState(ke->modifiers()) == 0 &&
+                (vk == VirtualKeys::VK_F11 || vk == VirtualKeys::VK_F12)) {
+                QObject* target = QApplication::focusWidget();
+                if (!target) target = obj;
+                const int key = vk == VirtualKeys::VK_F11 ? Qt::Key_PageUp : Qt::Key_PageDown;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &press);
+                QCoreApplication::sendEvent(target, &release);
+                return true;
+            }
+            return false;
+    
+        });
     }
 };
 
@@ -351,7 +360,7 @@ void AttachForm(QWidget* frm, bool force, QObject* extra) {
         g_tables->forms.insert(frm, filter);
         g_tables->order.append(frm);
         filter->ApplyLimits();
-        filter->destroyedConn = QObject::connect(frm, &QObject::destroyed, qApp, [frm] { ForgetForm(frm, true); });
+        filter->destroyedConn = QObject::connect(frm, &QObject::destroyed, qApp, QtEdge::Slot("FormFilter", "ForgetForm", [frm] { ForgetForm(frm, true); }));
     }
     // An MDI child's place is the place of the sub-window that frames it (stored under the
     // child's form name).

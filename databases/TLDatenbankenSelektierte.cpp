@@ -9,6 +9,7 @@
 #include "core/TLStart.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -144,7 +145,7 @@ void TLDatenbanken::SelektierteGeaendert(long satzNr) {
     const bool geplant = !mSelGeaendert.empty();
     mSelGeaendert.push_back(satzNr);
     // Read once the change is done: a run changing many records is not read record by record.
-    if (!geplant) QTimer::singleShot(0, this, [this] { SelektierteAuffrischen(); });
+    if (!geplant) QTimer::singleShot(0, this, QtEdge::Slot("TLDatenbanken", "SelektierteAuffrischen", [this] { SelektierteAuffrischen(); }));
 }
 
 void TLDatenbanken::SelektierteAuffrischen() {

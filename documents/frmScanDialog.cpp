@@ -1,5 +1,6 @@
 #include "documents/frmScanDialog.h"
 
+#include "platform/QtEdge.h"
 #include "platform/winapi/SaneSession.h"
 #include "platform/WorkGuard.h"
 
@@ -72,9 +73,9 @@ frmScanDialog::frmScanDialog(SaneSession& sane, QWidget* parent) : QDialog(paren
         m_status->setText(QStringLiteral("Es wurde kein Scanner gefunden."));
         m_scan->setEnabled(false);
     }
-    connect(m_device, &QComboBox::currentIndexChanged, this, [this] { DeviceChanged(); });
-    connect(m_scan, &QPushButton::clicked, this, [this] { Scan(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
+    connect(m_device, &QComboBox::currentIndexChanged, this, QtEdge::Slot("frmScanDialog", "DeviceChanged", [this] { DeviceChanged(); }));
+    connect(m_scan, &QPushButton::clicked, this, QtEdge::Slot("frmScanDialog", "Scan", [this] { Scan(); }));
+    connect(m_cancel, &QPushButton::clicked, this, QtEdge::Slot("frmScanDialog", "CancelClicked", [this] { CancelClicked(); }));
     DeviceChanged();
 }
 
@@ -156,9 +157,11 @@ void frmScanDialog::Scan() {
 void frmScanDialog::CancelClicked() { reject(); }
 
 void frmScanDialog::reject() {
-    if (m_busy) {
-        m_sane.Cancel();
-        return;
-    }
-    QDialog::reject();
+    QtEdge::Call("frmScanDialog", "reject", [&] {
+        if (m_busy) {
+            m_sane.Cancel();
+            return;
+        }
+        QDialog::reject();
+    });
 }

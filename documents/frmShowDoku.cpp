@@ -1,5 +1,6 @@
 #include "documents/frmShowDoku.h"
 
+#include "platform/QtEdge.h"
 #include "platform/winapi/SaneSession.h"
 
 #include "core/TLStart.h"
@@ -62,7 +63,7 @@ frmShowDoku::frmShowDoku(QWidget* parent) : QWidget(parent) {
     m_timer->setObjectName(QStringLiteral("timDragging"));
     m_timer->setInterval(1000);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { timDragging_Timer(); });
+    connect(m_timer, &QTimer::timeout, this, QtEdge::Slot("frmShowDoku", "timDragging_Timer", [this] { timDragging_Timer(); }));
     // Runtime text 7 ("Schließen") with the access key "c".
     QString closeText = Common().StripAccel(Common().RtmText(7));
     const qsizetype key = closeText.indexOf(QLatin1Char('c'), 0, Qt::CaseInsensitive);
@@ -71,12 +72,12 @@ frmShowDoku::frmShowDoku(QWidget* parent) : QWidget(parent) {
     close->setObjectName(QStringLiteral("cmdButton0"));
     close->setToolTip(QStringLiteral("Fenster schließen"));
     m_cmd.push_back(close);
-    connect(close, &QPushButton::clicked, this, [this] { cmdButton_Click(0); });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ShowNode(node); });
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &frmShowDoku::TreeSelectionMoved);
+    connect(close, &QPushButton::clicked, this, QtEdge::Slot("frmShowDoku", "cmdButton_Click", [this] { cmdButton_Click(0); }));
+    connect(m_tree, &QTreeWidget::itemClicked, this, QtEdge::Slot("frmShowDoku", "ShowNode", [this](QTreeWidgetItem* node) { ShowNode(node); }));
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, QtEdge::Slot("frmShowDoku", "TreeSelectionMoved", this, &frmShowDoku::TreeSelectionMoved));
     // The width the user gives the tree is the one kept; a window too narrow for it only
     // narrows it while it is that narrow.
-    connect(m_container, &QSplitter::splitterMoved, this, [this](int pos, int) { m_treeWidth = Units::PixelsToTwipsX(pos); });
+    connect(m_container, &QSplitter::splitterMoved, this, QtEdge::Slot("frmShowDoku", "splitterMoved", [this](int pos, int) { m_treeWidth = Units::PixelsToTwipsX(pos); }));
     ConnectDoku();
     Windows() << QPointer<frmShowDoku>(this);
 }
@@ -178,7 +179,7 @@ void frmShowDoku::Form_Load() {
     m_activated = false;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiSubWindow* sub = MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr)) {
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { QTimer::singleShot(0, this, [this] { Form_Activate(); }); });
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, QtEdge::Slot("frmShowDoku", "aboutToActivate", [this] { QTimer::singleShot(0, this, QtEdge::Slot("frmShowDoku", "Form_Activate", [this] { Form_Activate(); })); }));
     }
     Tw::Move(this, Tw::Left(this), Tw::Top(this), 7200, 6000);
     QWidget* outer = OuterWindow();
@@ -221,7 +222,7 @@ void frmShowDoku::CreateButtons() {
         if (parts.size() >= 3) b->setProperty("HelpContextID", qlonglong(Stored(parts[2], 0)));
         if (parts.size() == 4) b->setProperty("Tag", parts[3]);
         b->show();
-        connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmShowDoku", "cmdButton_Click", [this, index] { cmdButton_Click(index); }));
         m_cmd.push_back(b);
     }
 }
@@ -236,8 +237,10 @@ void frmShowDoku::Form_Activate() {
 // ---- layout
 
 void frmShowDoku::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
+    QtEdge::Call("frmShowDoku", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+    });
 }
 
 void frmShowDoku::Form_Resize() {
@@ -284,11 +287,13 @@ void frmShowDoku::cmdButton_Click(int index) {
 }
 
 void frmShowDoku::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        cmdButton_Click(0);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    QtEdge::Call("frmShowDoku", "keyPressEvent", [&] {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            cmdButton_Click(0);
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }
 
 // ---- child-window protocol
@@ -372,8 +377,10 @@ void frmShowDoku::ClearDoku() { m_doku->Refresh(); }
 // ---- unloading
 
 void frmShowDoku::closeEvent(QCloseEvent* e) {
-    if (m_loaded && !m_unloading) Unload();
-    e->accept();
+    QtEdge::Call("frmShowDoku", "closeEvent", [&] {
+        if (m_loaded && !m_unloading) Unload();
+        e->accept();
+    });
 }
 
 void frmShowDoku::Unload() {

@@ -5,6 +5,7 @@
 
 #include "core/TLStart.h"
 #include "documents/clsScanHelper.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/NumberText.h"
@@ -59,9 +60,9 @@ void frmShowDoku::tlDoku_ScanRequest() {
     // The list shows the new file once the folder watcher has seen it.
     const QString name = QFileInfo(files.last()).fileName();
     QPointer<tlDoku> doku = m_doku;
-    QTimer::singleShot(1000, this, [doku, name] {
+    QTimer::singleShot(1000, this, QtEdge::Slot("frmShowDoku", "singleShot", [doku, name] {
         if (doku) doku->FileAction(name, 8);
-    });
+    }));
 }
 
 void frmShowDoku::tlDoku_SignRequest(const QString& fileName) {

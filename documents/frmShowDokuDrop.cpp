@@ -6,6 +6,7 @@
 
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/DropArgs.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
@@ -17,21 +18,23 @@
 #include <QTreeWidget>
 
 bool frmShowDoku::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_tree->viewport()) {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop: return TreeDrag(e);
-        case QEvent::MouseButtonRelease: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            TreeMouseUp(m->button(), m->position().toPoint());
-            break;
+    return QtEdge::Call("frmShowDoku", "eventFilter", false, [&]() -> bool {
+        if (watched == m_tree->viewport()) {
+            switch (e->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::DragLeave:
+            case QEvent::Drop: return TreeDrag(e);
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                TreeMouseUp(m->button(), m->position().toPoint());
+                break;
+            }
+            default: break;
+            }
         }
-        default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmShowDoku::SetDropHighlight(QTreeWidgetItem* node) {
@@ -114,17 +117,29 @@ void frmShowDoku::timDragging_Timer() {
 
 // The window's own surface: no drop, but resting there brings the window to the front.
 void frmShowDoku::dragEnterEvent(QDragEnterEvent* e) {
-    m_timer->start();
-    e->accept();
+    QtEdge::Call("frmShowDoku", "dragEnterEvent", [&] {
+        m_timer->start();
+        e->accept();
+    });
 }
 
-void frmShowDoku::dragMoveEvent(QDragMoveEvent* e) { e->ignore(); }
+void frmShowDoku::dragMoveEvent(QDragMoveEvent* e) {
+    QtEdge::Call("frmShowDoku", "dragMoveEvent", [&] {
+        e->ignore();
+    });
+}
 
-void frmShowDoku::dragLeaveEvent(QDragLeaveEvent*) { m_timer->stop(); }
+void frmShowDoku::dragLeaveEvent(QDragLeaveEvent*) {
+    QtEdge::Call("frmShowDoku", "dragLeaveEvent", [&] {
+        m_timer->stop();
+    });
+}
 
 void frmShowDoku::dropEvent(QDropEvent* e) {
-    m_timer->stop();
-    e->ignore();
+    QtEdge::Call("frmShowDoku", "dropEvent", [&] {
+        m_timer->stop();
+        e->ignore();
+    });
 }
 
 void frmShowDoku::PasteInto(QTreeWidgetItem* node) {

@@ -5,6 +5,7 @@
 #include "letter/BriefRegistry.h"
 #include "letter/FaxZeile.h"
 #include "letter/modMain.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/Druck.h"
@@ -142,7 +143,7 @@ void clsFax::StartAssi() {
     frmTLAssistent* a = m_assi.get();
     // The wizard is a child window of the main window, which may destroy it first (at the end
     // of the program): then it is no longer this object's to delete.
-    connect(a, &QObject::destroyed, this, [this] { (void)m_assi.release(); });
+    connect(a, &QObject::destroyed, this, QtEdge::Slot("clsFax", "destroyed", [this] { (void)m_assi.release(); }));
     connect(a, &frmTLAssistent::AssInitialize, this, &clsFax::Assi_AssInitialize, Qt::DirectConnection);
     connect(a, &frmTLAssistent::LoadPage, this, &clsFax::Assi_LoadPage, Qt::DirectConnection);
     connect(a, &frmTLAssistent::AssValidate, this, &clsFax::Assi_AssValidate, Qt::DirectConnection);
@@ -403,25 +404,25 @@ void clsFax::FolgeFax(int jobId, const QString& drucker, const QString& nummer, 
     const QString wo = QStringLiteral("(Auftrag %1 im Drucker \"%2\")").arg(jobId).arg(drucker);
     auto sagen = [](const QString& text) { Common().MsgBox(text, MB::Exclamation, QStringLiteral("Fax schicken")); };
     // Queued: the note and the messages come from the event loop, never from inside the watch.
-    connect(watch, &CupsJobWatch::Fertig, this, [this, watch, vermerken, vermerk, ticket] {
+    connect(watch, &CupsJobWatch::Fertig, this, QtEdge::Slot("clsFax", "Fertig", [this, watch, vermerken, vermerk, ticket] {
         watch->deleteLater();
         if (vermerken) Q_EMIT VermerkInArbeitsKette(vermerk, ticket);
-    }, Qt::QueuedConnection);
-    connect(watch, &CupsJobWatch::Wartet, this, [=](CupsJobWatch::Lage lage) {
+    }), Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Wartet, this, QtEdge::Slot("clsFax", "sagen", [=](CupsJobWatch::Lage lage) {
         sagen(lage == CupsJobWatch::Lage::Angehalten
                   ? QStringLiteral("Das Fax an %1 wird zurückgehalten %2 und ist noch nicht gesendet.").arg(nummer, wo)
                   : QStringLiteral("Der Drucker \"%1\" ist angehalten: Das Fax an %2 ist noch nicht gesendet. Es wird gesendet, "
                                    "sobald der Drucker wieder freigegeben ist.")
                         .arg(drucker, nummer));
-    }, Qt::QueuedConnection);
-    connect(watch, &CupsJobWatch::Gescheitert, this, [=] {
+    }), Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Gescheitert, this, QtEdge::Slot("clsFax", "Gescheitert", [=] {
         watch->deleteLater();
         sagen(QStringLiteral("Das Fax an %1 wurde nicht gesendet: Der Auftrag wurde abgebrochen %2.").arg(nummer, wo) +
               (vermerken ? QStringLiteral(" Es wird nicht in der Arbeitskette vermerkt.") : QString()));
-    }, Qt::QueuedConnection);
-    connect(watch, &CupsJobWatch::Unbestaetigt, this, [=] {
+    }), Qt::QueuedConnection);
+    connect(watch, &CupsJobWatch::Unbestaetigt, this, QtEdge::Slot("clsFax", "Unbestaetigt", [=] {
         watch->deleteLater();
         sagen(QStringLiteral("Das Fax an %1 ist nach 30 Minuten noch nicht gesendet %2.").arg(nummer, wo) +
               (vermerken ? QStringLiteral(" Es wird nicht in der Arbeitskette vermerkt.") : QString()));
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #include "letter/clsKalenderButton.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/ICalendarData.h"
@@ -62,7 +63,7 @@ bool clsKalenderButton::Init(QWidget* frm, QWidget* ctrl, ICalendarData* kalende
     m_button->setToolTip(QStringLiteral("Öffnet eine Kalenderauswahl"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setGeometry(ctrl->x() + ctrl->width(), ctrl->y(), Px(240), ctrl->height());
-    connect(m_button, &QPushButton::clicked, this, [this] { Open(); });
+    connect(m_button, &QPushButton::clicked, this, QtEdge::Slot("clsKalenderButton", "Open", [this] { Open(); }));
     m_button->setVisible(true);
     return m_button != nullptr;
 }
@@ -109,7 +110,7 @@ void clsKalenderButton::Open() {
     });
     connect(m_kalender, &tlCalendar::LostFocus, this, [this] {
         // Closed from the event loop: the calendar is still handling its focus change.
-        QTimer::singleShot(0, this, [this] { ClosePopup(); });
+        QTimer::singleShot(0, this, QtEdge::Slot("clsKalenderButton", "ClosePopup", [this] { ClosePopup(); }));
     });
     PlacePopup();
     m_frame->raise();
@@ -159,12 +160,14 @@ void clsKalenderButton::ClosePopup() {
 }
 
 bool clsKalenderButton::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_field && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::AltModifier) {
-            Open();
-            return true;
+    return QtEdge::Call("clsKalenderButton", "eventFilter", false, [&]() -> bool {
+        if (watched == m_field && e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::AltModifier) {
+                Open();
+                return true;
+            }
         }
-    }
-    return QObject::eventFilter(watched, e);
+        return QObject::eventFilter(watched, e);
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "letter/clsKalenderHelper.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/TLText.h"
@@ -194,10 +195,10 @@ void frmBrief::BuildControls() {
 void frmBrief::ConnectEvents() {
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    for (int i = 0; i < 5; ++i) connect(cmdButtons[i], &QPushButton::clicked, this, [this, i] { cmdButtons_Click(i); });
-    connect(cmdKopf, &QPushButton::clicked, this, [this] { cmdKopf_Click(); });
-    connect(Strip, &QTabBar::tabBarClicked, this, [this](int) { QMetaObject::invokeMethod(this, [this] { Strip_Click(); }, Qt::QueuedConnection); });
-    connect(Strip, &QTabBar::currentChanged, this, [this](int) { Strip_Click(); });
+    for (int i = 0; i < 5; ++i) connect(cmdButtons[i], &QPushButton::clicked, this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this, i] { cmdButtons_Click(i); }));
+    connect(cmdKopf, &QPushButton::clicked, this, QtEdge::Slot("frmBrief", "cmdKopf_Click", [this] { cmdKopf_Click(); }));
+    connect(Strip, &QTabBar::tabBarClicked, this, QtEdge::Slot("frmBrief", "tabBarClicked", [this](int) { QMetaObject::invokeMethod(this, QtEdge::Slot("frmBrief", "Strip_Click", [this] { Strip_Click(); }), Qt::QueuedConnection); }));
+    connect(Strip, &QTabBar::currentChanged, this, QtEdge::Slot("frmBrief", "Strip_Click", [this](int) { Strip_Click(); }));
     connect(txtKopf, &TLText::FKey, this, [this](int n) {
         if (n == 3) cmdKopf_Click();
     });
@@ -215,12 +216,12 @@ void frmBrief::ConnectEvents() {
         const long max = db && db->IsOpen() ? db->Anzahl() : 9;
         if (n < 0 || n > max) cancel = true;
     });
-    connect(UpDown, &QScrollBar::valueChanged, this, [this](int v) {
+    connect(UpDown, &QScrollBar::valueChanged, this, QtEdge::Slot("frmBrief", "valueChanged", [this](int v) {
         if (m_filling) return;
         txtKopf->SetText(QString::number(v));
         State().Kopf = txtKopf->Text();
         ReadKopf();
-    });
+    }));
     connect(tlAdresse, &::tlAdresse::Changed, this, [this] {
         if (!m_loaded) return;
         m_nichtGedruckt = true;
@@ -247,13 +248,13 @@ void frmBrief::ConnectEvents() {
     connect(tlDatum, &TLText::GotFocus, this, [this] { SetLastFocus(tlDatum); });
     connect(txtFax, &TLText::GotFocus, this, [this] { SetLastFocus(txtFax); });
     connect(txteMail, &TLText::GotFocus, this, [this] { SetLastFocus(txteMail); });
-    connect(chkDokumentation, &QCheckBox::toggled, this, [](bool on) { State().DokuGewuenscht = on; });
-    connect(chkFunktion, &QCheckBox::clicked, this, [](bool on) {
+    connect(chkDokumentation, &QCheckBox::toggled, this, QtEdge::Slot("frmBrief", "State", [](bool on) { State().DokuGewuenscht = on; }));
+    connect(chkFunktion, &QCheckBox::clicked, this, QtEdge::Slot("frmBrief", "clicked", [](bool on) {
         try {
             if (State().Plugin) State().Plugin->SetFunktionsstatus(on);
         } catch (...) {
         }
-    });
+    }));
     if (Werte& s = State(); s.Koepfe) {
         connect(s.Koepfe.get(), &clsTLDB::RecordChange, this, [this](long satzNr) {
             if (m_kopfRecord && m_kopfRecord->SatzNr() == satzNr) {
@@ -267,35 +268,39 @@ void frmBrief::ConnectEvents() {
 }
 
 bool frmBrief::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (Form_KeyDown(ControlKeys::KeyCode(*k), ControlKeys::Shift(*k), qobject_cast<QWidget*>(watched))) return true;
-    } else if (e->type() == QEvent::FocusIn) {
-        for (int i = 0; i < 2; ++i)
-            if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
-                if (QStatusBar* sb = MainStatusBar())
-                    sb->showMessage(QStringLiteral("Mit F3 erhalten Sie Zugriff auf die Datenbank für gespeicherte Briefköpfe"));
-            }
-        if (watched->isWidgetType() && tlAdresse->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlAdresse);
-        if (watched->isWidgetType() && tlPrinter->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlPrinter);
-    } else if (e->type() == QEvent::FocusOut) {
-        for (int i = 0; i < 2; ++i)
-            if (watched == RTFKopf[i]) {
-                if (QStatusBar* sb = MainStatusBar()) sb->clearMessage();
-            }
-    } else if (e->type() == QEvent::MouseButtonDblClick) {
-        for (int i = 0; i < 2; ++i)
-            if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
-                if (State().Kopf.toLong() > 0)
-                    TLStart::StartProgID(30030, QStringLiteral("/Index:1 /Button:1 /Goto:") + txtKopf->Text());
-                return true;
-            }
-    }
-    return QWidget::eventFilter(watched, e);
+    return QtEdge::Call("frmBrief", "eventFilter", false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (Form_KeyDown(ControlKeys::KeyCode(*k), ControlKeys::Shift(*k), qobject_cast<QWidget*>(watched))) return true;
+        } else if (e->type() == QEvent::FocusIn) {
+            for (int i = 0; i < 2; ++i)
+                if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
+                    if (QStatusBar* sb = MainStatusBar())
+                        sb->showMessage(QStringLiteral("Mit F3 erhalten Sie Zugriff auf die Datenbank für gespeicherte Briefköpfe"));
+                }
+            if (watched->isWidgetType() && tlAdresse->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlAdresse);
+            if (watched->isWidgetType() && tlPrinter->isAncestorOf(static_cast<QWidget*>(watched))) SetLastFocus(tlPrinter);
+        } else if (e->type() == QEvent::FocusOut) {
+            for (int i = 0; i < 2; ++i)
+                if (watched == RTFKopf[i]) {
+                    if (QStatusBar* sb = MainStatusBar()) sb->clearMessage();
+                }
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            for (int i = 0; i < 2; ++i)
+                if (watched == RTFKopf[i] || watched == RTFKopf[i]->viewport()) {
+                    if (State().Kopf.toLong() > 0)
+                        TLStart::StartProgID(30030, QStringLiteral("/Index:1 /Button:1 /Goto:") + txtKopf->Text());
+                    return true;
+                }
+        }
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmBrief::keyPressEvent(QKeyEvent* e) {
-    if (!Form_KeyDown(ControlKeys::KeyCode(*e), ControlKeys::Shift(*e), QApplication::focusWidget())) QWidget::keyPressEvent(e);
+    QtEdge::Call("frmBrief", "keyPressEvent", [&] {
+        if (!Form_KeyDown(ControlKeys::KeyCode(*e), ControlKeys::Shift(*e), QApplication::focusWidget())) QWidget::keyPressEvent(e);
+    });
 }
 
 bool frmBrief::Form_KeyDown(int keyCode, int shift, QWidget* target) {
@@ -322,8 +327,10 @@ bool frmBrief::Form_KeyDown(int keyCode, int shift, QWidget* target) {
 }
 
 void frmBrief::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
+    QtEdge::Call("frmBrief", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+    });
 }
 
 void frmBrief::Form_Resize() {
@@ -461,10 +468,12 @@ QSize frmBrief::minimumSizeHint() const {
 }
 
 void frmBrief::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    // Another font changes the controls' heights: laid out again once every control has it.
-    if (e->type() == QEvent::FontChange)
-        QTimer::singleShot(0, this, [this] { Form_Resize(); });
+    QtEdge::Call("frmBrief", "changeEvent", [&] {
+        QWidget::changeEvent(e);
+        // Another font changes the controls' heights: laid out again once every control has it.
+        if (e->type() == QEvent::FontChange)
+            QTimer::singleShot(0, this, QtEdge::Slot("frmBrief", "Form_Resize", [this] { Form_Resize(); }));
+    });
 }
 
 void frmBrief::Strip_Click() {

@@ -7,6 +7,7 @@
 #include "letter/clsKalenderHelper.h"
 #include "letter/frmBriefVars.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -308,13 +309,15 @@ void frmBrief::Unload() {
 }
 
 void frmBrief::closeEvent(QCloseEvent* e) {
-    if (m_unloading || m_unloaded) {
-        e->accept();
-        return;
-    }
-    // The close box acts as the close button, with its question, from the event loop.
-    e->ignore();
-    QTimer::singleShot(0, this, [this] { cmdButtons_Click(0); });
+    QtEdge::Call("frmBrief", "closeEvent", [&] {
+        if (m_unloading || m_unloaded) {
+            e->accept();
+            return;
+        }
+        // The close box acts as the close button, with its question, from the event loop.
+        e->ignore();
+        QTimer::singleShot(0, this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this] { cmdButtons_Click(0); }));
+    });
 }
 
 bool frmBrief::Drucken(bool preview) {

@@ -2,6 +2,7 @@
 
 #include "core/SubClass.h"
 #include "platform/DialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm.h"
@@ -80,13 +81,13 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     cmdButton[0]->setAutoDefault(true);
     for (int i = 0; i < 3; ++i) {
         cmdButton[i]->setObjectName(QStringLiteral("cmdButton%1").arg(i));
-        connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
+        connect(cmdButton[i], &QPushButton::clicked, this, QtEdge::Slot("frmDruckDialog", "cmdButton_Click", [this, i] { cmdButton_Click(i); }));
     }
     picDrucker = new QLabel(this);
     picDrucker->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     picDrucker->setAlignment(Qt::AlignCenter);
 
-    connect(cmdEinrichten, &QPushButton::clicked, this, [this] { cmdEinrichten_Click(); });
+    connect(cmdEinrichten, &QPushButton::clicked, this, QtEdge::Slot("frmDruckDialog", "cmdEinrichten_Click", [this] { cmdEinrichten_Click(); }));
     connect(txtAnzahl, &TLText::Change, this, [this] { txtAnzahl_Change(); });
     const std::pair<QWidget*, const char*> names[] = {
         {lblDrucker[0], "lblDrucker0"}, {lblDrucker[1], "lblDrucker1"}, {Picture1, "Picture1"},
@@ -219,7 +220,11 @@ void frmDruckDialog::cmdEinrichten_Click() {
     if (Drucker) SetDruckerName(Drucker->ChoosePrinter());
 }
 
-void frmDruckDialog::reject() { cmdButton[1]->click(); }
+void frmDruckDialog::reject() {
+    QtEdge::Call("frmDruckDialog", "reject", [&] {
+        cmdButton[1]->click();
+    });
+}
 
 bool frmDruckDialog::Form_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
@@ -234,21 +239,27 @@ bool frmDruckDialog::Form_KeyDown(QKeyEvent* e) {
 }
 
 void frmDruckDialog::keyPressEvent(QKeyEvent* e) {
-    if (Form_KeyDown(e))
-        e->accept();
-    else
-        QDialog::keyPressEvent(e);
+    QtEdge::Call("frmDruckDialog", "keyPressEvent", [&] {
+        if (Form_KeyDown(e))
+            e->accept();
+        else
+            QDialog::keyPressEvent(e);
+    });
 }
 
 bool frmDruckDialog::eventFilter(QObject* watched, QEvent* e) {
-    // The dialog sees the keys before its controls.
-    if (e->type() == QEvent::KeyPress && Form_KeyDown(static_cast<QKeyEvent*>(e))) return true;
-    return QDialog::eventFilter(watched, e);
+    return QtEdge::Call("frmDruckDialog", "eventFilter", false, [&]() -> bool {
+        // The dialog sees the keys before its controls.
+        if (e->type() == QEvent::KeyPress && Form_KeyDown(static_cast<QKeyEvent*>(e))) return true;
+        return QDialog::eventFilter(watched, e);
+    });
 }
 
 void frmDruckDialog::closeEvent(QCloseEvent* e) {
-    Unload();
-    QDialog::closeEvent(e);
+    QtEdge::Call("frmDruckDialog", "closeEvent", [&] {
+        Unload();
+        QDialog::closeEvent(e);
+    });
 }
 
 void frmDruckDialog::Unload() {

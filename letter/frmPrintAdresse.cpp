@@ -4,6 +4,7 @@
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
@@ -94,15 +95,15 @@ void frmPrintAdresse::BuildControls() {
     cmdButtons[0] = new QPushButton(Common().ResolveText(QStringLiteral("#100")), this);
     cmdButtons[1] = new QPushButton(Common().ResolveText(QStringLiteral("#7")), this);
 
-    connect(cmdButtons[0], &QPushButton::clicked, this, [this] { cmdButtons_Click(0); });
-    connect(cmdButtons[1], &QPushButton::clicked, this, [this] { cmdButtons_Click(1); });
-    connect(cmdDrucker, &QPushButton::clicked, this, [this] { cmdDrucker_Click(); });
-    connect(cmdDatei, &QPushButton::clicked, this, [this] { cmdDatei_Click(); });
-    connect(chkKeinAusdruck, &QCheckBox::clicked, this, [this] { chkKeinAusdruck_Click(); });
-    connect(chkPorto, &QCheckBox::clicked, this, [this] { chkPorto_Click(); });
+    connect(cmdButtons[0], &QPushButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "cmdButtons_Click", [this] { cmdButtons_Click(0); }));
+    connect(cmdButtons[1], &QPushButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "cmdButtons_Click", [this] { cmdButtons_Click(1); }));
+    connect(cmdDrucker, &QPushButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "cmdDrucker_Click", [this] { cmdDrucker_Click(); }));
+    connect(cmdDatei, &QPushButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "cmdDatei_Click", [this] { cmdDatei_Click(); }));
+    connect(chkKeinAusdruck, &QCheckBox::clicked, this, QtEdge::Slot("frmPrintAdresse", "chkKeinAusdruck_Click", [this] { chkKeinAusdruck_Click(); }));
+    connect(chkPorto, &QCheckBox::clicked, this, QtEdge::Slot("frmPrintAdresse", "chkPorto_Click", [this] { chkPorto_Click(); }));
     for (int i = 0; i < 2; ++i) {
-        connect(optFormat[i], &QRadioButton::clicked, this, [this] { optFormat_Click(); });
-        connect(optAbsender[i], &QRadioButton::clicked, this, [this, i] { optAbsender_Click(i); });
+        connect(optFormat[i], &QRadioButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "optFormat_Click", [this] { optFormat_Click(); }));
+        connect(optAbsender[i], &QRadioButton::clicked, this, QtEdge::Slot("frmPrintAdresse", "optAbsender_Click", [this, i] { optAbsender_Click(i); }));
     }
     const std::pair<QWidget*, const char*> names[] = {
         {lblDrucker, "lblDrucker"}, {frDrucker, "frDrucker"}, {picDrucker, "picDrucker"}, {cmdDrucker, "cmdDrucker"},
@@ -204,8 +205,10 @@ long frmPrintAdresse::MinHeight() {
 }
 
 void frmPrintAdresse::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
+    QtEdge::Call("frmPrintAdresse", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+    });
 }
 
 void frmPrintAdresse::Form_Resize() {
@@ -324,18 +327,24 @@ bool frmPrintAdresse::Form_KeyDown(QKeyEvent* e) {
 }
 
 bool frmPrintAdresse::eventFilter(QObject* watched, QEvent* e) {
-    // The window sees the keys before its controls.
-    if (e->type() == QEvent::KeyPress && !m_unloaded && Form_KeyDown(static_cast<QKeyEvent*>(e))) return true;
-    return QWidget::eventFilter(watched, e);
+    return QtEdge::Call("frmPrintAdresse", "eventFilter", false, [&]() -> bool {
+        // The window sees the keys before its controls.
+        if (e->type() == QEvent::KeyPress && !m_unloaded && Form_KeyDown(static_cast<QKeyEvent*>(e))) return true;
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmPrintAdresse::keyPressEvent(QKeyEvent* e) {
-    if (!Form_KeyDown(e)) QWidget::keyPressEvent(e);
+    QtEdge::Call("frmPrintAdresse", "keyPressEvent", [&] {
+        if (!Form_KeyDown(e)) QWidget::keyPressEvent(e);
+    });
 }
 
 void frmPrintAdresse::closeEvent(QCloseEvent* e) {
-    if (!m_unloaded) Unload();
-    e->accept();
+    QtEdge::Call("frmPrintAdresse", "closeEvent", [&] {
+        if (!m_unloaded) Unload();
+        e->accept();
+    });
 }
 
 void frmPrintAdresse::Unload() {

@@ -53,7 +53,7 @@ bool ListModel::Insert(int pos, Row row) {
 void ListModel::ScheduleFlush() {
     if (m_flushScheduled) return;
     m_flushScheduled = true;
-    QTimer::singleShot(0, this, [this] { Flush(); });
+    QTimer::singleShot(0, this, QtEdge::Slot("ListModel", "Flush", [this] { Flush(); }));
 }
 
 void ListModel::Flush() const {
@@ -182,8 +182,16 @@ void ListModel::SortBy(int c, Qt::SortOrder order) {
     Reorder(perm);
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
-int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return QtEdge::Call("ListModel", "rowCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : Count();
+    });
+}
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return QtEdge::Call("ListModel", "columnCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    });
+}
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     // Qt asks from its paint and layout code: a failure is reported once the event loop has left it.
@@ -211,9 +219,11 @@ QVariant ListModel::Daten(const QModelIndex& index, int role) const {
 }
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !m_checkBoxes || !index.isValid() || index.column() != 0) return false;
-    SetChecked(index.row(), value.toInt() == Qt::Checked);
-    return true;
+    return QtEdge::Call("ListModel", "setData", false, [&]() -> bool {
+        if (role != Qt::CheckStateRole || !m_checkBoxes || !index.isValid() || index.column() != 0) return false;
+        SetChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    });
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -228,7 +238,9 @@ QVariant ListModel::Kopf(int section, Qt::Orientation orientation, int role) con
 }
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (m_checkBoxes && index.column() == 0) f |= Qt::ItemIsUserCheckable;
-    return f;
+    return QtEdge::Call("ListModel", "flags", Qt::ItemFlags(Qt::NoItemFlags), [&]() -> Qt::ItemFlags {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+        if (m_checkBoxes && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+        return f;
+    });
 }

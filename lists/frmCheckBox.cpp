@@ -3,6 +3,7 @@
 #include "core/DataFromDB.h"
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -426,33 +427,39 @@ bool frmCheckBox::Schliessen() {
 void frmCheckBox::SpeichernUndSchliessen() { OkClick(); }
 
 bool frmCheckBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
-            OkClick();
-            return true;
+    return QtEdge::Call("frmCheckBox", "eventFilter", false, [&]() -> bool {
+        if (event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
+                OkClick();
+                return true;
+            }
+            if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+                CancelClick();
+                return true;
+            }
         }
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-            CancelClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void frmCheckBox::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_unloading || m_done) {
-        e->accept();
-        return;
-    }
-    // The close box cancels.
-    e->ignore();
-    QTimer::singleShot(0, this, [this] { CancelClick(); });
+    QtEdge::Call("frmCheckBox", "closeEvent", [&] {
+        if (!m_loaded || m_unloading || m_done) {
+            e->accept();
+            return;
+        }
+        // The close box cancels.
+        e->ignore();
+        QTimer::singleShot(0, this, QtEdge::Slot("frmCheckBox", "CancelClick", [this] { CancelClick(); }));
+    });
 }
 
 void frmCheckBox::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
+    QtEdge::Call("frmCheckBox", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+    });
 }
 
 void frmCheckBox::Form_Resize() {

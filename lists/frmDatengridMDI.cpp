@@ -4,6 +4,7 @@
 
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -42,17 +43,17 @@ frmDatengridMDI::frmDatengridMDI(QWidget* parent) : QWidget(parent) {
         b->setAutoDefault(false);
         Tw::Move(b, lefts[k], 5790, 1215, 340);
         b->installEventFilter(this);
-        connect(b, &QPushButton::clicked, this, [this, b] {
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmDatengridMDI", "clicked", [this, b] {
             for (long i = 0; i < ButtonCount(); ++i)
                 if (m_buttons[std::size_t(i)] == b) cmdButton_Click(i);
-        });
+        }));
         m_buttons.push_back(b);
     }
     m_cmdMasken = new QPushButton(QStringLiteral("Masken"), this);
     m_cmdMasken->setAutoDefault(false);
     Tw::Move(m_cmdMasken, 0, 5790, 1215, 340);
     m_cmdMasken->hide();
-    connect(m_cmdMasken, &QPushButton::clicked, this, [this] { cmdMasken_Click(); });
+    connect(m_cmdMasken, &QPushButton::clicked, this, QtEdge::Slot("frmDatengridMDI", "cmdMasken_Click", [this] { cmdMasken_Click(); }));
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
     m_status->hide();
@@ -83,7 +84,7 @@ void frmDatengridMDI::Load() {
     if (m_loaded) return;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiSubWindow* sub = MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr)) {
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { QTimer::singleShot(0, this, [this] { Form_Activate(); }); });
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, QtEdge::Slot("frmDatengridMDI", "aboutToActivate", [this] { QTimer::singleShot(0, this, QtEdge::Slot("frmDatengridMDI", "Form_Activate", [this] { Form_Activate(); })); }));
     }
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
     QWidget* outer = OuterWindow();
@@ -170,15 +171,17 @@ void frmDatengridMDI::Form_Activate() {
 }
 
 void frmDatengridMDI::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_unloading) {
-        e->accept();
-        return;
-    }
-    // The user's close takes the Esc path: button 0 reports the click and its receiver unloads.
-    e->ignore();
-    QPointer<frmDatengridMDI> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->m_loaded) Common().SendKey(27, self->m_grid->View());
+    QtEdge::Call("frmDatengridMDI", "closeEvent", [&] {
+        if (!m_loaded || m_unloading) {
+            e->accept();
+            return;
+        }
+        // The user's close takes the Esc path: button 0 reports the click and its receiver unloads.
+        e->ignore();
+        QPointer<frmDatengridMDI> self(this);
+        QTimer::singleShot(0, this, QtEdge::Slot("frmDatengridMDI", "singleShot", [self] {
+            if (self && self->m_loaded) Common().SendKey(27, self->m_grid->View());
+        }));
     });
 }
 

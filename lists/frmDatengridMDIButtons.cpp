@@ -7,6 +7,7 @@
 #include "core/TLStart.h"
 #include "lists/frmDatengridMDI.h"
 #include "lists/GridButtonLayout.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -84,10 +85,10 @@ void frmDatengridMDI::CreateButton(long id, const QString& caption, const QStrin
                    b->setToolTip(tooltip);
                    Tw::Move(b, Tw::Left(m_buttons[0]), Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), 340);
                    b->installEventFilter(this);
-                   connect(b, &QPushButton::clicked, this, [this, b] {
+                   connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmDatengridMDI", "clicked", [this, b] {
                        for (long i = 0; i < ButtonCount(); ++i)
                            if (m_buttons[std::size_t(i)] == b) cmdButton_Click(i);
-                   });
+                   }));
                    m_buttons.push_back(b);
                    setTabOrder(m_buttons[std::size_t(n - 1)], b);
                    b->setVisible(true);
@@ -340,37 +341,43 @@ bool frmDatengridMDI::HandleKey(QKeyEvent* e) {
 }
 
 bool frmDatengridMDI::eventFilter(QObject* watched, QEvent* event) {
-    const bool child = watched == m_grid->View() ||
-                       std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
-    if (child && event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Alt) return false;
-        if (e->key() == Qt::Key_Control) {
-            m_ctrl = true;
-            return false;
+    return QtEdge::Call("frmDatengridMDI", "eventFilter", false, [&]() -> bool {
+        const bool child = watched == m_grid->View() ||
+                           std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
+        if (child && event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Alt) return false;
+            if (e->key() == Qt::Key_Control) {
+                m_ctrl = true;
+                return false;
+            }
+            m_keyFromChild = true;
+            return HandleKey(e);
         }
-        m_keyFromChild = true;
-        return HandleKey(e);
-    }
-    if (child && event->type() == QEvent::KeyRelease) {
-        m_keyFromChild = false;
-        m_ctrl = false;
-    }
-    return QWidget::eventFilter(watched, event);
+        if (child && event->type() == QEvent::KeyRelease) {
+            m_keyFromChild = false;
+            m_ctrl = false;
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void frmDatengridMDI::keyPressEvent(QKeyEvent* e) {
-    if (m_keyFromChild) {
-        m_keyFromChild = false;
-        return;
-    }
-    if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return;
-    HandleKey(e);
+    QtEdge::Call("frmDatengridMDI", "keyPressEvent", [&] {
+        if (m_keyFromChild) {
+            m_keyFromChild = false;
+            return;
+        }
+        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return;
+        HandleKey(e);
+    });
 }
 
 void frmDatengridMDI::keyReleaseEvent(QKeyEvent* e) {
-    m_ctrl = false;
-    QWidget::keyReleaseEvent(e);
+    QtEdge::Call("frmDatengridMDI", "keyReleaseEvent", [&] {
+        m_ctrl = false;
+        QWidget::keyReleaseEvent(e);
+    });
 }
 
 // ---- grid events
@@ -422,8 +429,10 @@ void frmDatengridMDI::changeEvent(QEvent* e) {
 }
 
 void frmDatengridMDI::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (m_loaded) Form_Resize();
+    QtEdge::Call("frmDatengridMDI", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        if (m_loaded) Form_Resize();
+    });
 }
 
 void frmDatengridMDI::Form_Resize() {

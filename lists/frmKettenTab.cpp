@@ -3,6 +3,7 @@
 #include "core/TLStart.h"
 #include "platform/DialogDriver.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -38,7 +39,7 @@ frmKettenTab::frmKettenTab(QWidget* parent) : QWidget(parent) {
         Tw::Move(b, 0, 0, 1215, 340);
         b->installEventFilter(this);
         const long index = k;
-        connect(b, &QPushButton::clicked, this, [this, index] { cmdButtons_Click(index); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmKettenTab", "cmdButtons_Click", [this, index] { cmdButtons_Click(index); }));
         m_buttons.push_back(b);
     }
     QFont lf(QStringLiteral("MS Sans Serif"));
@@ -95,7 +96,7 @@ void frmKettenTab::Load() {
     if (m_loaded) return;
     auto* mdi = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiSubWindow* sub = MdiFrame::Frame(this, mdi ? mdi->MdiArea() : nullptr)) {
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { Common().SafeSetFocus(m_tabelle); });
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, QtEdge::Slot("frmKettenTab", "Common", [this] { Common().SafeSetFocus(m_tabelle); }));
     }
     m_loading = true;
     m_firstDecision = false;
@@ -137,14 +138,16 @@ bool frmKettenTab::MainUnload() {
 }
 
 void frmKettenTab::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_unloading) {
-        e->accept();
-        return;
-    }
-    e->ignore();
-    QPointer<frmKettenTab> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->m_loaded) self->SendToTable(27);
+    QtEdge::Call("frmKettenTab", "closeEvent", [&] {
+        if (!m_loaded || m_unloading) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        QPointer<frmKettenTab> self(this);
+        QTimer::singleShot(0, this, QtEdge::Slot("frmKettenTab", "singleShot", [self] {
+            if (self && self->m_loaded) self->SendToTable(27);
+        }));
     });
 }
 
@@ -251,7 +254,7 @@ void frmKettenTab::AddButton(const QString& caption, const QString& tooltip, lon
     b->installEventFilter(this);
     Tw::Move(b, Tw::Left(before) - Tw::Width(m_buttons[0]) - 60, Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), Tw::Height(m_buttons[0]));
     const long index = long(m_buttons.size());
-    connect(b, &QPushButton::clicked, this, [this, index] { cmdButtons_Click(index); });
+    connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmKettenTab", "cmdButtons_Click", [this, index] { cmdButtons_Click(index); }));
     m_buttons.push_back(b);
     const long border = Tw::FrameWidth(this);
     const long need = Tw::Width(m_buttons[0]) * long(m_buttons.size()) + 60 * (long(m_buttons.size()) + 1);
@@ -338,22 +341,26 @@ void frmKettenTab::Abbrechen() {
 }
 
 bool frmKettenTab::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !m_tabelle->EditMode()) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Escape)) {
-            QApplication::processEvents();
-            cmdButtons_Click(e->key() == Qt::Key_F10 ? 1 : 0);
-            return true;
+    return QtEdge::Call("frmKettenTab", "eventFilter", false, [&]() -> bool {
+        if (event->type() == QEvent::KeyPress && !m_tabelle->EditMode()) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Escape)) {
+                QApplication::processEvents();
+                cmdButtons_Click(e->key() == Qt::Key_F10 ? 1 : 0);
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 // ---- layout
 
 void frmKettenTab::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (m_loaded) Form_Resize();
+    QtEdge::Call("frmKettenTab", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        if (m_loaded) Form_Resize();
+    });
 }
 
 void frmKettenTab::Form_Resize() {

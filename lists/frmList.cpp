@@ -5,6 +5,7 @@
 #include "core/StepRunner.h"
 #include "lists/ListModel.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -58,7 +59,7 @@ frmList::frmList(QWidget* parent) : QWidget(parent) {
     m_panel = new QLabel(m_status);
     m_status->addWidget(m_panel, 1);
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, [this] { Q_EMIT Timer(); });
+    connect(m_timer, &QTimer::timeout, this, QtEdge::Slot("frmList", "timeout", [this] { Q_EMIT Timer(); }));
 
     const QString captions[3] = {Common().RtmText(7), Common().RtmText(101), Common().RtmText(100)};
     const QString tips[3] = {QStringLiteral("Fenster schließen"), QStringLiteral("Vorschau"), QStringLiteral("Drucken")};
@@ -69,26 +70,26 @@ frmList::frmList(QWidget* parent) : QWidget(parent) {
         Tw::Move(b, 0, 0, 1215, 340);
         b->installEventFilter(this);
         const long index = k;
-        connect(b, &QPushButton::clicked, this, [this, index] { cmdButtons_Click(index); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmList", "cmdButtons_Click", [this, index] { cmdButtons_Click(index); }));
         m_buttons.push_back(b);
     }
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     m_list->viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int s) { HeaderClicked(s); });
-    connect(m_list, &QTreeView::customContextMenuRequested, this, [this](const QPoint& p) { ContextMenu(p); });
-    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, QtEdge::Slot("frmList", "HeaderClicked", [this](int s) { HeaderClicked(s); }));
+    connect(m_list, &QTreeView::customContextMenuRequested, this, QtEdge::Slot("frmList", "ContextMenu", [this](const QPoint& p) { ContextMenu(p); }));
+    connect(m_list, &QTreeView::clicked, this, QtEdge::Slot("frmList", "clicked", [this](const QModelIndex& i) {
         Q_EMIT ItemClick(i.row() + 1);
         UpdateCountLabel();
         if (GridRows() > 0 && Row() > 0) Q_EMIT GridClick(Row());
-    });
-    connect(m_list, &QTreeView::doubleClicked, this, [this] {
+    }));
+    connect(m_list, &QTreeView::doubleClicked, this, QtEdge::Slot("frmList", "doubleClicked", [this] {
         if (GridRows() > 0 && Row() > 0) Q_EMIT GridDblClick(Row());
-    });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
+    }));
+    connect(m_tabs, &QTabBar::currentChanged, this, QtEdge::Slot("frmList", "currentChanged", [this](int i) {
         if (!m_tabBuilding) TabChanged(i);
-    });
+    }));
 }
 
 frmList::~frmList() {

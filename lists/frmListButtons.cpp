@@ -8,6 +8,7 @@
 #include "lists/frmList.h"
 #include "platform/DialogDriver.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -76,10 +77,10 @@ long frmList::AddButton(const QString& caption, const QString& tooltip, long but
     if (buttonID != 0) b->setProperty("Tag", QString::number(buttonID));
     b->installEventFilter(this);
     const long index = ButtonCount();
-    connect(b, &QPushButton::clicked, this, [this, b] {
+    connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmList", "clicked", [this, b] {
         for (long i = 0; i < ButtonCount(); ++i)
             if (m_buttons[std::size_t(i)] == b) cmdButtons_Click(i);
-    });
+    }));
     m_buttons.push_back(b);
     b->show();
     b->lower();
@@ -332,36 +333,40 @@ bool frmList::HandleKey(QKeyEvent* e) {
 }
 
 bool frmList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list->viewport()) return HandleDrag(event) || QWidget::eventFilter(watched, event);
-    const bool child = watched == m_list || std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
-    if (event->type() == QEvent::KeyPress && child) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return false;
-        // A key the child does not use goes on to the window, which must not report it again.
-        m_keyFromChild = true;
-        return HandleKey(e);
-    }
-    if (event->type() == QEvent::KeyRelease && child) {
-        m_keyFromChild = false;
-        if (watched == m_list) switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Up: case Qt::Key_Down:
-                UpdateCountLabel();
-                if (GridRows() > 0 && Row() > 0) Q_EMIT GridClick(Row());
-                break;
-            default:
-                break;
-            }
-    }
-    return QWidget::eventFilter(watched, event);
+    return QtEdge::Call("frmList", "eventFilter", false, [&]() -> bool {
+        if (watched == m_list->viewport()) return HandleDrag(event) || QWidget::eventFilter(watched, event);
+        const bool child = watched == m_list || std::find(m_buttons.begin(), m_buttons.end(), watched) != m_buttons.end();
+        if (event->type() == QEvent::KeyPress && child) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return false;
+            // A key the child does not use goes on to the window, which must not report it again.
+            m_keyFromChild = true;
+            return HandleKey(e);
+        }
+        if (event->type() == QEvent::KeyRelease && child) {
+            m_keyFromChild = false;
+            if (watched == m_list) switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Up: case Qt::Key_Down:
+                    UpdateCountLabel();
+                    if (GridRows() > 0 && Row() > 0) Q_EMIT GridClick(Row());
+                    break;
+                default:
+                    break;
+                }
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void frmList::keyPressEvent(QKeyEvent* e) {
-    if (m_keyFromChild) {
-        m_keyFromChild = false;
-        return;
-    }
-    if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return;
-    HandleKey(e);
+    QtEdge::Call("frmList", "keyPressEvent", [&] {
+        if (m_keyFromChild) {
+            m_keyFromChild = false;
+            return;
+        }
+        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt) return;
+        HandleKey(e);
+    });
 }
 
 // ---- load, layout, unload
@@ -433,8 +438,10 @@ void frmList::FitToContent() {
 }
 
 void frmList::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (m_loaded) Form_Resize();
+    QtEdge::Call("frmList", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        if (m_loaded) Form_Resize();
+    });
 }
 
 void frmList::Form_Resize() {
@@ -502,24 +509,26 @@ void frmList::Form_Resize() {
 }
 
 void frmList::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_unloading) {
-        e->accept();
-        return;
-    }
-    e->ignore();
-    // While a run or a dialog is under way the list closes once they have returned.
-    if (WorkGuard::Busy()) {
-        WorkGuard::Request(this, [this] { close(); });
-        return;
-    }
-    int cancel = 0, mode = 0;
-    Q_EMIT FormQueryUnload(cancel, mode);
-    if (cancel == 0) {
-        QPointer<frmList> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->Unload();
-        });
-    }
+    QtEdge::Call("frmList", "closeEvent", [&] {
+        if (!m_loaded || m_unloading) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        // While a run or a dialog is under way the list closes once they have returned.
+        if (WorkGuard::Busy()) {
+            WorkGuard::Request(this, [this] { close(); });
+            return;
+        }
+        int cancel = 0, mode = 0;
+        Q_EMIT FormQueryUnload(cancel, mode);
+        if (cancel == 0) {
+            QPointer<frmList> self(this);
+            QTimer::singleShot(0, this, QtEdge::Slot("frmList", "singleShot", [self] {
+                if (self) self->Unload();
+            }));
+        }
+    });
 }
 
 bool frmList::MainUnload() {

@@ -3,6 +3,7 @@
 
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -58,9 +59,9 @@ void frmIOM::BuildDesign() {
     m_tabIO->addTab(QStringLiteral("Seite 1"));
     m_tabIO->setFocusPolicy(Qt::NoFocus);
     m_tabIO->hide();
-    connect(m_tabIO, &QTabBar::currentChanged, this, [this] {
+    connect(m_tabIO, &QTabBar::currentChanged, this, QtEdge::Slot("frmIOM", "currentChanged", [this] {
         if (!m_tabBuilding) tabIO_Click();
-    });
+    }));
     m_picContainer = new QWidget(this);
     m_picContainer->setFocusPolicy(Qt::NoFocus);
 
@@ -75,7 +76,7 @@ void frmIOM::BuildDesign() {
         Tw::Move(b, k == 0 ? 60 : 1335, 60, 1215, 340);
         b->installEventFilter(this);
         const long index = k;
-        connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmIOM", "cmdButton_Click", [this, index] { cmdButton_Click(index); }));
         m_cmdButton.push_back(b);
     }
     m_sbStd = new QStatusBar(this);
@@ -144,20 +145,22 @@ bool frmIOM::MainUnload() {
 }
 
 void frmIOM::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_unloading) {
-        e->accept();
-        return;
-    }
-    // The user's close (close box, Alt+F4) becomes Escape: the cancel button decides.
-    m_saveFocused = true;
-    e->ignore();
-    QPointer<frmIOM> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_loaded) return;
-        QWidget* target = QApplication::focusWidget();
-        if (!target || !self->isAncestorOf(target)) target = self;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
+    QtEdge::Call("frmIOM", "closeEvent", [&] {
+        if (!m_loaded || m_unloading) {
+            e->accept();
+            return;
+        }
+        // The user's close (close box, Alt+F4) becomes Escape: the cancel button decides.
+        m_saveFocused = true;
+        e->ignore();
+        QPointer<frmIOM> self(this);
+        QTimer::singleShot(0, this, QtEdge::Slot("frmIOM", "singleShot", [self] {
+            if (!self || !self->m_loaded) return;
+            QWidget* target = QApplication::focusWidget();
+            if (!target || !self->isAncestorOf(target)) target = self;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        }));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/TLError.h"
@@ -153,18 +154,18 @@ void frmIOM::BuildField(long i, QWidget* container) {
         if (m_maxRTFLength > 0) {
             // Typing stops at the maximum length (a text set by the program may be longer).
             const int max = int(m_maxRTFLength);
-            connect(box, &QTextEdit::textChanged, box, [box, max] {
+            connect(box, &QTextEdit::textChanged, box, QtEdge::Slot("frmIOM", "textChanged", [box, max] {
                 const int over = box->document()->characterCount() - 1 - max;
                 if (over <= 0) return;
                 QTextCursor cur = box->textCursor();
                 cur.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, over);
                 cur.removeSelectedText();
-            });
+            }));
         }
         box->raise();
         box->show();
         c.rtf = box;
-        connect(box, &QTextEdit::textChanged, this, [this, i] { RTFBox_Change(i); });
+        connect(box, &QTextEdit::textChanged, this, QtEdge::Slot("frmIOM", "RTFBox_Change", [this, i] { RTFBox_Change(i); }));
         Watch(box);
     } else if (f.kind == Kind::Check) {
         auto* cb = new QCheckBox(f.caption, container);
@@ -180,7 +181,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         cb->setChecked(f.checked);
         cb->show();
         c.check = cb;
-        connect(cb, &QCheckBox::stateChanged, this, [this, i] { Check_Click(i); });
+        connect(cb, &QCheckBox::stateChanged, this, QtEdge::Slot("frmIOM", "Check_Click", [this, i] { Check_Click(i); }));
         Watch(cb);
         return;
     }
@@ -241,7 +242,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         b->setToolTip(f.buttonTip);
         b->setFocusPolicy(f.markerOnButton ? Qt::StrongFocus : Qt::NoFocus);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdFunktion_Click(i); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmIOM", "cmdFunktion_Click", [this, i] { cmdFunktion_Click(i); }));
         b->show();
         Watch(b);
     }
@@ -333,7 +334,7 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
             o->setProperty("Tag", rb.newColumn ? QStringLiteral("|") : QString());
             o->show();
             const long index = long(k);
-            connect(o, &QPushButton::clicked, this, [this, index] { optButton_Click(index); });
+            connect(o, &QPushButton::clicked, this, QtEdge::Slot("frmIOM", "optButton_Click", [this, index] { optButton_Click(index); }));
             m_optButton.push_back(o);
         }
         m_tabIO->setVisible(m_layout.tabsVisible);

@@ -5,6 +5,7 @@
 #include "core/DataFromDB.h"
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFocusHighlight.h"
@@ -228,85 +229,87 @@ void frmIOM::ShowInfos() {
 }
 
 bool frmIOM::eventFilter(QObject* watched, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        if (!m_loaded) break;
-        // Once per key: where it arrives, not again on its way up to the parents.
-        QWidget* focus = QApplication::focusWidget();
-        const bool own = focus && (focus == this || isAncestorOf(focus));
-        if (own ? watched != focus : watched != this) break;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        int keyCode = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
-        if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;
-        int shift = VirtualKeys::ShiftState(ke->modifiers());
-        if (keyCode == 0) break;
-        // F3 in a rich-text box expands the text shortcut before the caret and is not reported.
-        if (keyCode == 114 && shift == 0)
-            for (long i = 1; i <= m_felder; ++i)
-                if (m_ctl[size_t(i)].rtf && focus == m_ctl[size_t(i)].rtf) {
-                    RTFBox_F3(i);
+    return QtEdge::Call("frmIOM", "eventFilter", false, [&]() -> bool {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            if (!m_loaded) break;
+            // Once per key: where it arrives, not again on its way up to the parents.
+            QWidget* focus = QApplication::focusWidget();
+            const bool own = focus && (focus == this || isAncestorOf(focus));
+            if (own ? watched != focus : watched != this) break;
+            auto* ke = static_cast<QKeyEvent*>(e);
+            int keyCode = VirtualKeys::FromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+            if (ke->key() == Qt::Key_Enter) keyCode = VirtualKeys::VK_RETURN;
+            int shift = VirtualKeys::ShiftState(ke->modifiers());
+            if (keyCode == 0) break;
+            // F3 in a rich-text box expands the text shortcut before the caret and is not reported.
+            if (keyCode == 114 && shift == 0)
+                for (long i = 1; i <= m_felder; ++i)
+                    if (m_ctl[size_t(i)].rtf && focus == m_ctl[size_t(i)].rtf) {
+                        RTFBox_F3(i);
+                        return true;
+                    }
+            if (keyCode == VirtualKeys::VK_ESCAPE) {
+                // An open calendar takes Escape for itself: neither the owner nor cancel sees it.
+                if (CalendarOpen()) {
+                    CloseCalendar();
                     return true;
                 }
-        if (keyCode == VirtualKeys::VK_ESCAPE) {
-            // An open calendar takes Escape for itself: neither the owner nor cancel sees it.
-            if (CalendarOpen()) {
-                CloseCalendar();
+                Q_EMIT KeyDown(keyCode, shift);
+                cmdButton_Click(m_cancelButton);
                 return true;
             }
-            Q_EMIT KeyDown(keyCode, shift);
-            cmdButton_Click(m_cancelButton);
-            return true;
+            Form_KeyDown(keyCode, shift);
+            if (keyCode == 0) return true;
+            break;
         }
-        Form_KeyDown(keyCode, shift);
-        if (keyCode == 0) return true;
-        break;
-    }
-    case QEvent::FocusIn:
-        if (watched == m_cmdButton[0]) m_saveFocused = true;
-        for (long i = 1; i <= m_felder; ++i)
-            if (watched == m_ctl[size_t(i)].check) Check_GotFocus(i);
-            else if (watched == m_ctl[size_t(i)].rtf) {
-                if (m_focusHighlight) m_focusHighlight->FocusOn(m_ctl[size_t(i)].rtf);
-                Q_EMIT GotFocus(i);
-            }
-        break;
-    case QEvent::FocusOut:
-        if (watched == m_cmdButton[0]) m_saveFocused = false;
-        for (long i = 1; i <= m_felder; ++i)
-            if (watched == m_ctl[size_t(i)].check) IO_LostFocus(i);
-            else if (watched == m_ctl[size_t(i)].rtf) {
-                m_lastRTFBox = m_ctl[size_t(i)].rtf;
-                Q_EMIT LostFocus(i);
-                // Leaving the box: the owner may keep the focus in it.
-                const auto reason = static_cast<QFocusEvent*>(e)->reason();
-                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_unloading) {
-                    bool cancel = false;
-                    Q_EMIT Validate(i, cancel);
-                    if (cancel) Common().SafeSetFocus(m_ctl[size_t(i)].rtf);
+        case QEvent::FocusIn:
+            if (watched == m_cmdButton[0]) m_saveFocused = true;
+            for (long i = 1; i <= m_felder; ++i)
+                if (watched == m_ctl[size_t(i)].check) Check_GotFocus(i);
+                else if (watched == m_ctl[size_t(i)].rtf) {
+                    if (m_focusHighlight) m_focusHighlight->FocusOn(m_ctl[size_t(i)].rtf);
+                    Q_EMIT GotFocus(i);
                 }
-            }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-        for (long i = 1; i <= m_felder; ++i)
-            if (watched == m_ctl[size_t(i)].funktion && FunctionButtonMouse(i, e)) return true;
-        break;
-    case QEvent::MouseButtonDblClick:
-        for (long i = 1; i <= m_felder; ++i)
-            if (QTextEdit* box = m_ctl[size_t(i)].rtf; box && (watched == box || watched == box->viewport())) {
-                RTFBox_DblClick(i);
-                return true;
-            }
-        break;
-    case QEvent::MouseButtonRelease:
-        for (long i : m_layout.infoFields)
-            if (i > 0 && (watched == m_ctl[size_t(i)].titel || watched == m_ctl[size_t(i)].bild)) {
-                Q_EMIT InfoClick(i);
-                break;
-            }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, e);
+            break;
+        case QEvent::FocusOut:
+            if (watched == m_cmdButton[0]) m_saveFocused = false;
+            for (long i = 1; i <= m_felder; ++i)
+                if (watched == m_ctl[size_t(i)].check) IO_LostFocus(i);
+                else if (watched == m_ctl[size_t(i)].rtf) {
+                    m_lastRTFBox = m_ctl[size_t(i)].rtf;
+                    Q_EMIT LostFocus(i);
+                    // Leaving the box: the owner may keep the focus in it.
+                    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_unloading) {
+                        bool cancel = false;
+                        Q_EMIT Validate(i, cancel);
+                        if (cancel) Common().SafeSetFocus(m_ctl[size_t(i)].rtf);
+                    }
+                }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+            for (long i = 1; i <= m_felder; ++i)
+                if (watched == m_ctl[size_t(i)].funktion && FunctionButtonMouse(i, e)) return true;
+            break;
+        case QEvent::MouseButtonDblClick:
+            for (long i = 1; i <= m_felder; ++i)
+                if (QTextEdit* box = m_ctl[size_t(i)].rtf; box && (watched == box || watched == box->viewport())) {
+                    RTFBox_DblClick(i);
+                    return true;
+                }
+            break;
+        case QEvent::MouseButtonRelease:
+            for (long i : m_layout.infoFields)
+                if (i > 0 && (watched == m_ctl[size_t(i)].titel || watched == m_ctl[size_t(i)].bild)) {
+                    Q_EMIT InfoClick(i);
+                    break;
+                }
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, e);
+    });
 }

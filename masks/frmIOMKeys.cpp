@@ -3,6 +3,7 @@
 #include "masks/frmIOM.h"
 
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/TLError.h"
@@ -97,7 +98,7 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
              b->setAutoDefault(false);
              Tw::Move(b, Tw::Left(prev) - Tw::Width(prev) - 60, Tw::Top(prev), Tw::Width(m_cmdButton[0]), Tw::Height(m_cmdButton[0]));
              b->installEventFilter(this);
-             connect(b, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
+             connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmIOM", "cmdButton_Click", [this, index] { cmdButton_Click(index); }));
              m_cmdButton.push_back(b);
          }},
         {50020, [&] {
@@ -176,8 +177,10 @@ void frmIOM::Form_Activate() {
 }
 
 void frmIOM::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
+    QtEdge::Call("frmIOM", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+    });
 }
 
 void frmIOM::Form_Resize() {

@@ -1,4 +1,5 @@
 #include "platform/ChildFrame.h"
+#include "platform/QtEdge.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -22,9 +23,12 @@ public:
         return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
     }
     QSize sizeHint() const override {
-        QSize s;
-        for (const QLayoutItem* i : m_items) s = s.expandedTo(i->sizeHint());
-        return s;
+        return QtEdge::Call("ChildFrameLayout", "sizeHint", QSize(), [&]() -> QSize {
+            QSize s;
+            for (const QLayoutItem* i : m_items) s = s.expandedTo(i->sizeHint());
+            return s;
+    
+        });
     }
     QSize minimumSize() const override { return QSize(0, 0); }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
@@ -60,14 +64,14 @@ ChildFrame::ChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     new ChildFrameLayout(this);
     m_h = MakeBar(Qt::Horizontal, this);
     m_v = MakeBar(Qt::Vertical, this);
-    connect(m_h, &QScrollBar::valueChanged, this, [this] { Replace(); });
-    connect(m_v, &QScrollBar::valueChanged, this, [this] { Replace(); });
+    connect(m_h, &QScrollBar::valueChanged, this, QtEdge::Slot("ChildFrame", "Replace", [this] { Replace(); }));
+    connect(m_v, &QScrollBar::valueChanged, this, QtEdge::Slot("ChildFrame", "Replace", [this] { Replace(); }));
     // A control reached by the keyboard is scrolled into view; one the mouse reaches is already
     // in view, and moving it under the pressed button would lose the click.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, QtEdge::Slot("ChildFrame", "focusChanged", [this](QWidget*, QWidget* now) {
         QWidget* w = widget();
         if (now && w && w->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton) EnsureVisible(now);
-    });
+    }));
 }
 
 ChildFrame::~ChildFrame() = default;
@@ -175,11 +179,13 @@ void ChildFrame::setVisible(bool visible) {
 }
 
 void ChildFrame::wheelEvent(QWheelEvent* e) {
-    const bool across = e->angleDelta().x() != 0 && e->angleDelta().y() == 0;
-    QScrollBar* bar = across || !m_v->isVisible() ? m_h : m_v;
-    if (!bar->isVisible()) {
-        e->ignore();
-        return;
-    }
-    QCoreApplication::sendEvent(bar, e);
+    QtEdge::Call("ChildFrame", "wheelEvent", [&] {
+        const bool across = e->angleDelta().x() != 0 && e->angleDelta().y() == 0;
+        QScrollBar* bar = across || !m_v->isVisible() ? m_h : m_v;
+        if (!bar->isVisible()) {
+            e->ignore();
+            return;
+        }
+        QCoreApplication::sendEvent(bar, e);
+    });
 }

@@ -64,6 +64,7 @@ int Exec(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     WorkGuard::Scope scope([guard] { EndDialog(guard, QDialog::Rejected); });
     if (scope.Cancelled()) return QDialog::Rejected;
+    const WorkGuard::ModalLoop modal;
     const int r = dialog->exec();
     return guard && !scope.Cancelled() ? r : int(QDialog::Rejected);
 }
@@ -126,7 +127,10 @@ int QtDialogDriver::MessageBox(const MessageBoxRequest& r) {
     QPointer<QMessageBox> guard(box.get());
     WorkGuard::Scope scope([guard] { EndDialog(guard, QMessageBox::Cancel); });
     if (scope.Cancelled()) return MB::ClosedAnswer(r.flags);
-    box->exec();
+    {
+        const WorkGuard::ModalLoop modal;
+        box->exec();
+    }
     // A box closed by the program's end, or gone with its parent, gave no answer.
     if (!box || scope.Cancelled()) return MB::ClosedAnswer(r.flags);
     int answer = answers.value(static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box->clickedButton()))), answers.contains(MB::IdCancel) ? MB::IdCancel : answers.front());
@@ -197,7 +201,10 @@ int QtDialogDriver::ExecModal(QWidget& window, const QString&) {
     QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
-    loop.exec();
+    {
+        const WorkGuard::ModalLoop modal;
+        loop.exec();
+    }
     if (guard && scope.Cancelled()) guard->hide();
     if (guard) guard->setWindowModality(Qt::NonModal);
     return 0;

@@ -54,4 +54,37 @@ bool Call(const char* modul, const char* prozedur, F&& f) noexcept {
     }
 }
 
+namespace Detail {
+template <class M>
+struct Params;
+template <class C, class R, class... A>
+struct Params<R (C::*)(A...) const> {
+    template <class F>
+    static auto Wrap(const char* modul, const char* prozedur, F f) {
+        return [modul, prozedur, f = std::move(f)](A... a) { Call(modul, prozedur, [&] { f(std::forward<A>(a)...); }); };
+    }
+};
+template <class C, class R, class... A>
+struct Params<R (C::*)(A...)> {
+    template <class F>
+    static auto Wrap(const char* modul, const char* prozedur, F f) {
+        return [modul, prozedur, f = std::move(f)](A... a) mutable { Call(modul, prozedur, [&] { f(std::forward<A>(a)...); }); };
+    }
+};
+}  // namespace Detail
+
+// A slot for a Qt signal that runs f (a lambda with a fixed parameter list) through Call:
+//   connect(button, &QPushButton::clicked, this, QtEdge::Slot("frmX", "cmdOK_Click", [this] { ... }));
+// modul and prozedur are literals; they name the edge in the report.
+template <class F>
+auto Slot(const char* modul, const char* prozedur, F f) {
+    return Detail::Params<decltype(&F::operator())>::Wrap(modul, prozedur, std::move(f));
+}
+
+// The same for a member function of receiver.
+template <class O, class C, class R, class... A>
+auto Slot(const char* modul, const char* prozedur, O* receiver, R (C::*member)(A...)) {
+    return [modul, prozedur, receiver, member](A... a) { Call(modul, prozedur, [&] { (receiver->*member)(std::forward<A>(a)...); }); };
+}
+
 }  // namespace QtEdge

@@ -17,6 +17,7 @@ bool ScriptedDialogDriver::ClosedWhileOpen(Shown shown) {
     if (!m_answers.empty() && std::holds_alternative<Hold>(m_answers.front())) {
         m_answers.pop_front();
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        const WorkGuard::ModalLoop modal;
         loop.exec();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "platform/UrlOpener.h"
 
 #include "platform/ElevatedStart.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/Cp1252.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,9 @@ HelperResult RunHelper(const QString& program, const QStringList& args) {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+    QObject::connect(process, &QProcess::errorOccurred, process, QtEdge::Slot("UrlOpener", "errorOccurred", [process](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) process->deleteLater();
-    });
+    }));
     process->start();
     if (!process->waitForStarted(HelperWaitMs)) {
         r.startError = process->errorString();

@@ -33,6 +33,17 @@ std::vector<std::function<void()>>& Later() {
     return later;
 }
 
+// The modal loops open, innermost last: the dispatch depth and the number of open scopes when
+// each began.
+struct Modal {
+    int depth;
+    std::size_t scopes;
+};
+std::vector<Modal>& Modals() {
+    static std::vector<Modal> modals;
+    return modals;
+}
+
 int g_ending = 0;
 // Handlers on the stack, and how many of them are the gate delivering its requests.
 int g_depth = 0;
@@ -40,6 +51,12 @@ int g_taking = 0;
 bool g_posted = false;
 
 int Depth() { return g_depth - g_taking; }
+
+// Dispatch is at the own level of the innermost modal loop, or one handler deeper when that
+// handler is the runner: no handler of ours runs below the loop, and no scope was opened in it.
+bool AtModalTop(int handlers) {
+    return !Modals().empty() && Modals().back().scopes == Open().size() && Depth() <= Modals().back().depth + handlers;
+}
 
 // The counters belong to the main thread; other threads' events pass the application object at
 // the same time and must neither change them nor post the runner into their own thread.
@@ -57,6 +74,7 @@ public:
         if (e->type() == QEvent::DeferredDelete) {
             g_posted = false;
             if (Depth() <= 1) RunWaiting();
+            else RunLater();
         }
         return QObject::event(e);
     }
@@ -72,7 +90,11 @@ public:
             } untake;
             w.request();
         }
-        while (Requests().empty() && !Later().empty() && !Busy() && g_ending == 0) {
+        RunLater();
+    }
+
+    static void RunLater() {
+        while (Requests().empty() && !Later().empty() && g_ending == 0 && (Busy() ? AtModalTop(1) : Depth() <= 1)) {
             std::function<void()> f = std::move(Later().front());
             Later().erase(Later().begin());
             ++g_taking;
@@ -122,7 +144,12 @@ Dispatch::~Dispatch() {
     if (!m_counted) return;
     --g_depth;
     if (g_depth == 0 && !Busy()) PostRunner();
+    else if (!Later().empty() && AtModalTop(0)) PostRunner();
 }
+
+ModalLoop::ModalLoop() { Modals().push_back({Depth(), Open().size()}); }
+
+ModalLoop::~ModalLoop() { Modals().pop_back(); }
 
 bool Busy() { return !Open().empty(); }
 

@@ -53,6 +53,18 @@ private:
     bool m_counted;
 };
 
+// A modal loop that our code runs (a dialog's, a held window's, a popup menu's), opened after the
+// loop's Scope. What AtTopLevel keeps runs at the top of the innermost such loop as well: once
+// dispatch is back at that loop's own level, with no handler of ours running below it and no
+// scope opened inside it.
+class ModalLoop {
+public:
+    ModalLoop();
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+};
+
 // A destroying request being carried out (the program's end unloading its windows, which may
 // let the event loop turn): while one lives, Stopping holds and no new work begins.
 class Ending {
@@ -76,9 +88,9 @@ bool AtTop();
 // Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
 // level unless context is gone by then.
 bool Request(QObject* context, std::function<void()> request);
-// Runs f once dispatch is back at the top level and no scope is open (not inside the handler
-// that calls it, nor in a loop nested in a handler), after the waiting requests and only when
-// none of them ends the program meanwhile. Unlike Request it stops no work: for what is to be
+// Runs f once dispatch is back at the top level and no scope is open, or at the top of the
+// innermost ModalLoop (never inside the handler that calls it, nor in a loop nested in a
+// handler), after the waiting requests and only when none of them ends the program meanwhile. Unlike Request it stops no work: for what is to be
 // shown to the user, such as an error caught where Qt called our code.
 void AtTopLevel(std::function<void()> f);
 

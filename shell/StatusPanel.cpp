@@ -1,4 +1,5 @@
 #include "shell/StatusPanel.h"
+#include "platform/QtEdge.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -38,13 +39,17 @@ QRect StatusPanel::PictureRect() const {
 }
 
 void StatusPanel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
-    if (m_shown.isNull()) return;
-    QPainter p(this);
-    p.drawPixmap(PictureRect().topLeft(), m_shown);
+    QtEdge::Call("StatusPanel", "paintEvent", [&] {
+        QLabel::paintEvent(event);
+        if (m_shown.isNull()) return;
+        QPainter p(this);
+        p.drawPixmap(PictureRect().topLeft(), m_shown);
+    });
 }
 
 void StatusPanel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !m_source.isNull()) Fit();
+    QtEdge::Call("StatusPanel", "changeEvent", [&] {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && !m_source.isNull()) Fit();
+    });
 }

@@ -1,6 +1,7 @@
 #include "shell/clsExtraButton.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/WordWrapButton.h"
 #include "platform/tlrtm.h"
 #include "shell/ButtonDefinition.h"
@@ -82,7 +83,7 @@ bool clsExtraButton::Init(clsExtraButtons* buttonCollection, QWidget* frm, QWidg
         }
     }
     b->installEventFilter(this);
-    connect(b, &QPushButton::clicked, this, &clsExtraButton::TheButton_Click);
+    connect(b, &QPushButton::clicked, this, QtEdge::Slot("clsExtraButton", "TheButton_Click", this, &clsExtraButton::TheButton_Click));
     m_mainCode = main;
     if (main) connect(main, &clsMainCode::ProgIDState, this, &clsExtraButton::MainCode_ProgIDState);
     return true;
@@ -153,17 +154,19 @@ void clsExtraButton::TheButton_MouseDown(int button, int, double x, double y) {
 }
 
 bool clsExtraButton::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != m_button) return false;
-    if (e->type() == QEvent::MouseMove) {
-        TheButton_MouseMove();
-    } else if (e->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::RightButton) {
-            const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
-                              (me->modifiers() & Qt::AltModifier ? 4 : 0);
-            TheButton_MouseDown(2, shift, me->position().x() * Units::TPPX(), me->position().y() * Units::TPPY());
-            return true;
+    return QtEdge::Call("clsExtraButton", "eventFilter", false, [&]() -> bool {
+        if (watched != m_button) return false;
+        if (e->type() == QEvent::MouseMove) {
+            TheButton_MouseMove();
+        } else if (e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::RightButton) {
+                const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                                  (me->modifiers() & Qt::AltModifier ? 4 : 0);
+                TheButton_MouseDown(2, shift, me->position().x() * Units::TPPX(), me->position().y() * Units::TPPY());
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    });
 }

@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "shell/ButtonDefinition.h"
 #include "shell/ButtonStore.h"
@@ -72,9 +73,9 @@ void clsExtraButtons::Init(QWidget* frm, const QString& regKey, long maxButtons,
              m_container->setObjectName(kContainer);
              frm->installEventFilter(this);
              // A button's wizard goes with the column's window.
-             connect(frm, &QObject::destroyed, this, [this] {
+             connect(frm, &QObject::destroyed, this, QtEdge::Slot("clsExtraButtons", "destroyed", [this] {
                  if (m_expressConfig) m_expressConfig->Close();
-             });
+             }));
              m_container->installEventFilter(this);
          }},
         {50030, [&] {
@@ -363,14 +364,16 @@ void clsExtraButtons::TheContainer_MouseDown(int button, int, double x, double y
 }
 
 bool clsExtraButtons::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_form) {
-        if (e->type() == QEvent::Resize) MyForm_Resize();
-        else if (e->type() == QEvent::KeyPress) RememberActiveControl();
-    } else if (watched == m_container && e->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);
-        TheContainer_MouseDown(button, 0, me->position().x() * Units::TPPX(), me->position().y() * Units::TPPY());
-        return button == 2;
-    }
-    return false;
+    return QtEdge::Call("clsExtraButtons", "eventFilter", false, [&]() -> bool {
+        if (watched == m_form) {
+            if (e->type() == QEvent::Resize) MyForm_Resize();
+            else if (e->type() == QEvent::KeyPress) RememberActiveControl();
+        } else if (watched == m_container && e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);
+            TheContainer_MouseDown(button, 0, me->position().x() * Units::TPPX(), me->position().y() * Units::TPPY());
+            return button == 2;
+        }
+        return false;
+    });
 }

@@ -2,6 +2,7 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "shell/StatusPanel.h"
 #include "shell/frmMain.h"
@@ -37,7 +38,7 @@ QAction* clsMainCode::AddToolButton(int style, long progID, const QVariant& imag
         b = tb->addSeparator();
     } else {
         b = tb->addAction(QString());
-        connect(b, &QAction::triggered, this, [this, b] { MyToolBar_ButtonClick(b); });
+        connect(b, &QAction::triggered, this, QtEdge::Slot("clsMainCode", "MyToolBar_ButtonClick", [this, b] { MyToolBar_ButtonClick(b); }));
     }
     b->setProperty("velinorStyle", style);
     QString key;
@@ -82,7 +83,7 @@ QLabel* clsMainCode::AddStatusPanel(int style, long progID, int align, int autoS
     if (style == 6) {
         ShowDate(panel);
         auto* t = new QTimer(panel);
-        connect(t, &QTimer::timeout, panel, [panel] { ShowDate(panel); });
+        connect(t, &QTimer::timeout, panel, QtEdge::Slot("clsMainCode", "ShowDate", [panel] { ShowDate(panel); }));
         t->start(60 * 1000);
     }
     if (autoSize == 1)

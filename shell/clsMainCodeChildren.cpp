@@ -2,6 +2,7 @@
 // buttons and status panels.
 #include "shell/clsMainCode.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
@@ -165,8 +166,8 @@ void clsMainCode::mnuFenster_Click() {
         a->setCheckable(true);
         a->setChecked(sub == ActiveSubWindow());
         QPointer<QMdiSubWindow> target(sub);
-        connect(a, &QAction::triggered, this, [this, target] {
+        connect(a, &QAction::triggered, this, QtEdge::Slot("clsMainCode", "triggered", [this, target] {
             if (target && m_form) m_form->MdiArea()->setActiveSubWindow(target);
-        });
+        }));
     }
 }

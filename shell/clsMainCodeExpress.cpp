@@ -4,6 +4,7 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/SteadyClock.h"
 #include "platform/tlrtm.h"
 #include "shell/ButtonDefinition.h"
@@ -84,7 +85,9 @@ void clsMainCode::InitExpressBar() {
     // pending). A coarse timer may fire up to 5 % early; the bar stays open the whole 3 s.
     if (m_form && m_form->timExpress) {
         m_form->timExpress->setTimerType(Qt::PreciseTimer);
-        connect(m_form->timExpress, &QTimer::timeout, this, &clsMainCode::MyTimer_Timer, Qt::UniqueConnection);
+        // Connected once, however often the bar is set up.
+        disconnect(m_form->timExpress, &QTimer::timeout, this, nullptr);
+        connect(m_form->timExpress, &QTimer::timeout, this, QtEdge::Slot("clsMainCode", "MyTimer_Timer", this, &clsMainCode::MyTimer_Timer));
     }
 }
 
@@ -261,7 +264,7 @@ void clsMainCode::MyTimer_Timer() {
     if (!m_closeStepTimer) {
         m_closeStepTimer = new QTimer(this);
         m_closeStepTimer->setInterval(50);
-        connect(m_closeStepTimer, &QTimer::timeout, this, &clsMainCode::ExpressCloseStep);
+        connect(m_closeStepTimer, &QTimer::timeout, this, QtEdge::Slot("clsMainCode", "ExpressCloseStep", this, &clsMainCode::ExpressCloseStep));
     }
     ExpressCloseStep();
     if (m_isClosing) m_closeStepTimer->start();

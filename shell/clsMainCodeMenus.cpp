@@ -2,6 +2,7 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
@@ -87,7 +88,7 @@ QAction* clsMainCode::AddMenuEntry(long menue, long progID, const QString& capti
         a = arr->Load(arr->NextFreeIndex());
         if (!a) return nullptr;
         a->setProperty("velinorRuntime", true);
-        connect(a, &QAction::triggered, this, [this, a] { MenuCall(a); });
+        connect(a, &QAction::triggered, this, QtEdge::Slot("clsMainCode", "MenuCall", [this, a] { MenuCall(a); }));
     }
     a->setEnabled(state & ProgItem::Enabled);
     MenuArray::SetCaption(a, text);

@@ -2,6 +2,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -147,8 +148,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
     for (QLabel* l : {m_bild, m_homepage[1], m_email[1], m_icon}) l->installEventFilter(this);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_prgInfo, &QPushButton::clicked, this, &frmAbout::cmdPrgInfo_Click);
-    connect(m_logbuch, &QPushButton::clicked, this, &frmAbout::cmdLogbuch_Click);
+    connect(m_prgInfo, &QPushButton::clicked, this, QtEdge::Slot("frmAbout", "cmdPrgInfo_Click", this, &frmAbout::cmdPrgInfo_Click));
+    connect(m_logbuch, &QPushButton::clicked, this, QtEdge::Slot("frmAbout", "cmdLogbuch_Click", this, &frmAbout::cmdLogbuch_Click));
     Form_Load();
 }
 
@@ -210,26 +211,30 @@ void frmAbout::LayoutRules() {
 }
 
 void frmAbout::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    if (m_inResize) return;
-    m_inResize = true;
-    LayoutRules();
-    m_inResize = false;
+    QtEdge::Call("frmAbout", "resizeEvent", [&] {
+        QDialog::resizeEvent(e);
+        if (m_inResize) return;
+        m_inResize = true;
+        LayoutRules();
+        m_inResize = false;
+    });
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_icon) {
-            accept();
-            return true;
+    return QtEdge::Call("frmAbout", "eventFilter", false, [&]() -> bool {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            if (watched == m_icon) {
+                accept();
+                return true;
+            }
+            const long id = (watched == m_bild || watched == m_homepage[1]) ? 85 : watched == m_email[1] ? 84 : 0;
+            if (id != 0) {
+                if (StartProgID) StartProgID(id);
+                return true;
+            }
         }
-        const long id = (watched == m_bild || watched == m_homepage[1]) ? 85 : watched == m_email[1] ? 84 : 0;
-        if (id != 0) {
-            if (StartProgID) StartProgID(id);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
+        return QDialog::eventFilter(watched, e);
+    });
 }
 
 QString frmAbout::Version() const {
@@ -237,19 +242,21 @@ QString frmAbout::Version() const {
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::ControlModifier) {
-        const QStringList parts = Version().split(Env().ListSep());
-        Common().MsgBox(parts.join(QLatin1Char('\r')), MB::Information,
-                        windowTitle() + QStringLiteral(" (") + objectName() + QLatin1Char(')'));
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    QtEdge::Call("frmAbout", "keyPressEvent", [&] {
+        if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::ControlModifier) {
+            const QStringList parts = Version().split(Env().ListSep());
+            Common().MsgBox(parts.join(QLatin1Char('\r')), MB::Information,
+                            windowTitle() + QStringLiteral(" (") + objectName() + QLatin1Char(')'));
+            e->accept();
+            return;
+        }
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            e->accept();
+            reject();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    });
 }
 
 QString frmAbout::LogTail(const QByteArray& bytes, bool cut) {

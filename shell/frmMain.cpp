@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/WordWrapButton.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
@@ -65,7 +66,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
 
     BuildMenus();
     m_code = std::make_unique<clsMainCode>(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_sessionEnding = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, QtEdge::Slot("frmMain", "commitDataRequest", [this](QSessionManager&) { m_sessionEnding = true; }));
     m_code->Form_Load();
 }
 
@@ -104,9 +105,9 @@ QAction* frmMain::AddItem(MenuArray* array, int index, const QString& caption, l
     if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
     a->setVisible(visible);
     a->setEnabled(enabled);
-    connect(a, &QAction::triggered, this, [this, a] {
+    connect(a, &QAction::triggered, this, QtEdge::Slot("frmMain", "triggered", [this, a] {
         if (m_code) m_code->MenuCall(a);
-    });
+    }));
     return a;
 }
 
@@ -218,8 +219,8 @@ void frmMain::BuildMenus() {
     MenuArray* extra = AddArray(QStringLiteral("mnuTalvenorExtra"), mnuTalvenor);
     AddItem(extra, 0, QStringLiteral("x"), 99901, QString(), false, false);
 
-    connect(mnuDatei, &QMenu::aboutToShow, this, [this] { m_code->mnuDatei_Click(); });
-    connect(mnuFenster, &QMenu::aboutToShow, this, [this] { m_code->mnuFenster_Click(); });
+    connect(mnuDatei, &QMenu::aboutToShow, this, QtEdge::Slot("frmMain", "aboutToShow", [this] { m_code->mnuDatei_Click(); }));
+    connect(mnuFenster, &QMenu::aboutToShow, this, QtEdge::Slot("frmMain", "aboutToShow", [this] { m_code->mnuFenster_Click(); }));
 }
 
 void frmMain::BuildExpressBar() {
@@ -264,10 +265,10 @@ QPushButton* frmMain::LoadExpressButton(std::size_t index) {
         b->setMouseTracking(true);
         b->hide();
         b->installEventFilter(this);
-        connect(b, &QPushButton::clicked, this, [this, b] {
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmMain", "clicked", [this, b] {
             if (m_code)
                 m_code->ExpressClick(b->property("HelpContextID").toLongLong(), b->property("Tag").toString());
-        });
+        }));
         cmdExpress.push_back(b);
     }
     return b;
@@ -359,94 +360,106 @@ void frmMain::Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (m_unloaded) {
+    QtEdge::Call("frmMain", "closeEvent", [&] {
+        if (m_unloaded) {
+            e->accept();
+            return;
+        }
+        // While a run or a dialog is under way the end waits: they are stopped and closed first, so
+        // that no run holds a database's write lock while the question is open, and the window
+        // closes once the last of them has returned. The session's end and "Beenden" come through
+        // that gate already.
+        if (!m_closeTaken && WorkGuard::Busy()) {
+            e->ignore();
+            WorkGuard::Request(this, [this] {
+                m_closeTaken = true;
+                close();
+                m_closeTaken = false;
+            });
+            return;
+        }
+        bool cancel = false;
+        m_code->MyMDIForm_QueryUnload(cancel, m_sessionEnding ? 2 : (m_unloading ? 1 : 0));
+        if (cancel) {
+            e->ignore();
+            return;
+        }
+        // The child windows end first (a wizard's owner hears it), then the program end runs; a
+        // command that comes through meanwhile begins no run.
+        const WorkGuard::Ending ende;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (IShellChild* child = ShellChildOf(sub)) child->MainUnload();
+        m_unloaded = true;
         e->accept();
-        return;
-    }
-    // While a run or a dialog is under way the end waits: they are stopped and closed first, so
-    // that no run holds a database's write lock while the question is open, and the window
-    // closes once the last of them has returned. The session's end and "Beenden" come through
-    // that gate already.
-    if (!m_closeTaken && WorkGuard::Busy()) {
-        e->ignore();
-        WorkGuard::Request(this, [this] {
-            m_closeTaken = true;
-            close();
-            m_closeTaken = false;
-        });
-        return;
-    }
-    bool cancel = false;
-    m_code->MyMDIForm_QueryUnload(cancel, m_sessionEnding ? 2 : (m_unloading ? 1 : 0));
-    if (cancel) {
-        e->ignore();
-        return;
-    }
-    // The child windows end first (a wizard's owner hears it), then the program end runs; a
-    // command that comes through meanwhile begins no run.
-    const WorkGuard::Ending ende;
-    for (QMdiSubWindow* sub : m_mdi->subWindowList())
-        if (IShellChild* child = ShellChildOf(sub)) child->MainUnload();
-    m_unloaded = true;
-    e->accept();
-    m_code->MyMDIForm_Unload();
+        m_code->MyMDIForm_Unload();
+    });
 }
 
 bool frmMain::eventFilter(QObject* obj, QEvent* e) {
-    if (!m_code) return false;
-    if (obj == picExpress || (obj->parent() == picExpress && picExpress)) return ExpressEvent(obj, e);
-    const auto mouse = [&](auto&& f) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);
-        const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
-                          (me->modifiers() & Qt::AltModifier ? 4 : 0);
-        const QPoint p = me->position().toPoint();
-        f(button, shift, Units::PixelsToTwipsX(p.x()), Units::PixelsToTwipsY(p.y()));
-    };
-    if (obj == m_mdi->viewport()) {
-        switch (e->type()) {
-        case QEvent::Resize: m_code->MyMDIForm_Resize(); break;
-        case QEvent::MouseButtonDblClick: m_code->MyMDIForm_DblClick(); return true;
-        case QEvent::MouseButtonPress:
-            mouse([&](int b, int s, int x, int y) { m_code->MyMDIForm_MouseDown(b, s, x, y); });
-            break;
-        default: break;
+    return QtEdge::Call("frmMain", "eventFilter", false, [&]() -> bool {
+        if (!m_code) return false;
+        if (obj == picExpress || (obj->parent() == picExpress && picExpress)) return ExpressEvent(obj, e);
+        const auto mouse = [&](auto&& f) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const int button = me->button() == Qt::RightButton ? 2 : (me->button() == Qt::LeftButton ? 1 : 4);
+            const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) | (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                              (me->modifiers() & Qt::AltModifier ? 4 : 0);
+            const QPoint p = me->position().toPoint();
+            f(button, shift, Units::PixelsToTwipsX(p.x()), Units::PixelsToTwipsY(p.y()));
+        };
+        if (obj == m_mdi->viewport()) {
+            switch (e->type()) {
+            case QEvent::Resize: m_code->MyMDIForm_Resize(); break;
+            case QEvent::MouseButtonDblClick: m_code->MyMDIForm_DblClick(); return true;
+            case QEvent::MouseButtonPress:
+                mouse([&](int b, int s, int x, int y) { m_code->MyMDIForm_MouseDown(b, s, x, y); });
+                break;
+            default: break;
+            }
+        } else if (obj == tlbQuick) {
+            if (e->type() == QEvent::MouseButtonDblClick) m_code->MyToolBar_DblClick();
+            else if (e->type() == QEvent::MouseButtonPress)
+                mouse([&](int b, int s, int x, int y) { m_code->MyToolBar_MouseDown(b, s, x, y); });
+        } else if (obj == sbStd) {
+            if (e->type() == QEvent::MouseButtonPress)
+                mouse([&](int b, int s, int x, int y) { m_code->MyStatusBar_MouseDown(b, s, x, y); });
+        } else if (e->type() == QEvent::MouseButtonDblClick && obj->parent() == sbStd) {
+            if (auto* panel = qobject_cast<QLabel*>(obj)) m_code->MyStatusBar_PanelDblClick(panel);
         }
-    } else if (obj == tlbQuick) {
-        if (e->type() == QEvent::MouseButtonDblClick) m_code->MyToolBar_DblClick();
-        else if (e->type() == QEvent::MouseButtonPress)
-            mouse([&](int b, int s, int x, int y) { m_code->MyToolBar_MouseDown(b, s, x, y); });
-    } else if (obj == sbStd) {
-        if (e->type() == QEvent::MouseButtonPress)
-            mouse([&](int b, int s, int x, int y) { m_code->MyStatusBar_MouseDown(b, s, x, y); });
-    } else if (e->type() == QEvent::MouseButtonDblClick && obj->parent() == sbStd) {
-        if (auto* panel = qobject_cast<QLabel*>(obj)) m_code->MyStatusBar_PanelDblClick(panel);
-    }
-    return false;
+        return false;
+    });
 }
 
 void frmMain::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && m_code) m_code->MyMDIForm_Resize();
+    QtEdge::Call("frmMain", "changeEvent", [&] {
+        QMainWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && m_code) m_code->MyMDIForm_Resize();
+    });
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* e) {
-    int effect = 0;
-    m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
-    if (effect) e->acceptProposedAction();
-    else e->ignore();
+    QtEdge::Call("frmMain", "dragEnterEvent", [&] {
+        int effect = 0;
+        m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
+        if (effect) e->acceptProposedAction();
+        else e->ignore();
+    });
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* e) {
-    int effect = 0;
-    m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
-    if (effect) e->acceptProposedAction();
-    else e->ignore();
+    QtEdge::Call("frmMain", "dragMoveEvent", [&] {
+        int effect = 0;
+        m_code->MyMDIForm_OLEDragOver(e->mimeData(), effect);
+        if (effect) e->acceptProposedAction();
+        else e->ignore();
+    });
 }
 
 void frmMain::dropEvent(QDropEvent* e) {
-    int effect = 0;
-    m_code->MyMDIForm_OLEDragDrop(e->mimeData(), effect);
-    e->setDropAction(effect ? Qt::CopyAction : Qt::IgnoreAction);
-    e->accept();
+    QtEdge::Call("frmMain", "dropEvent", [&] {
+        int effect = 0;
+        m_code->MyMDIForm_OLEDragDrop(e->mimeData(), effect);
+        e->setDropAction(effect ? Qt::CopyAction : Qt::IgnoreAction);
+        e->accept();
+    });
 }

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/tlrtm.h"
@@ -81,9 +82,9 @@ frmProgress::frmProgress() {
     cmdStartStop->setCursor(Qt::ArrowCursor);
     cmdClose = button("cmdClose", 3696, 7);
 
-    connect(cmdStartStop, &QPushButton::clicked, this, [this] { cmdStartStop_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { Q_EMIT SchliessenEvent(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { Drucken(false); });
+    connect(cmdStartStop, &QPushButton::clicked, this, QtEdge::Slot("frmProgress", "cmdStartStop_Click", [this] { cmdStartStop_Click(); }));
+    connect(cmdClose, &QPushButton::clicked, this, QtEdge::Slot("frmProgress", "clicked", [this] { Q_EMIT SchliessenEvent(); }));
+    connect(cmdPrint, &QPushButton::clicked, this, QtEdge::Slot("frmProgress", "Drucken", [this] { Drucken(false); }));
 
     // Keys reach the window before its controls.
     installEventFilter(this);
@@ -293,11 +294,13 @@ long frmProgress::MinHeight() {
 }
 
 void frmProgress::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Form_Resize();
-    // A minimum changed by ShowText or ShowProgress holds from this resize on.
-    if (isVisible())
-        Outer()->setMinimumSize(static_cast<int>(MinWidth() / Units::TPPX()), static_cast<int>(MinHeight() / Units::TPPY()));
+    QtEdge::Call("frmProgress", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        Form_Resize();
+        // A minimum changed by ShowText or ShowProgress holds from this resize on.
+        if (isVisible())
+            Outer()->setMinimumSize(static_cast<int>(MinWidth() / Units::TPPX()), static_cast<int>(MinHeight() / Units::TPPY()));
+    });
 }
 
 void frmProgress::Form_Resize() {
@@ -356,25 +359,29 @@ bool frmProgress::KeyPreview(int key) {
 }
 
 bool frmProgress::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (KeyPreview(ke->key())) {
-            e->accept();
-            return true;
+    return QtEdge::Call("frmProgress", "eventFilter", false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (KeyPreview(ke->key())) {
+                e->accept();
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(watched, e);
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmProgress::closeEvent(QCloseEvent* e) {
-    if (m_unloaded) {
-        e->accept();
-        return;
-    }
-    // The close box acts as Esc on the focused control: close when idle, stop when running.
-    e->ignore();
-    QWidget* target = focusWidget();
-    Common().SendKey(VirtualKeys::VK_ESCAPE, target && isAncestorOf(target) ? target : this);
+    QtEdge::Call("frmProgress", "closeEvent", [&] {
+        if (m_unloaded) {
+            e->accept();
+            return;
+        }
+        // The close box acts as Esc on the focused control: close when idle, stop when running.
+        e->ignore();
+        QWidget* target = focusWidget();
+        Common().SendKey(VirtualKeys::VK_ESCAPE, target && isAncestorOf(target) ? target : this);
+    });
 }
 
 bool frmProgress::Drucken(bool preview) {

@@ -2,6 +2,7 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/tlrtm.h"
 
@@ -48,16 +49,16 @@ frmTreeView::frmTreeView(QWidget* parent)
         m_buttons[i]->setAutoDefault(false);  // Enter accepts nothing
         m_buttons[i]->setDefault(false);
         m_buttons[i]->resize(Px(1215), PxY(375));
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { cmdButtons_Click(i); });
+        connect(m_buttons[i], &QPushButton::clicked, this, QtEdge::Slot("frmTreeView", "cmdButtons_Click", [this, i] { cmdButtons_Click(i); }));
     }
     setTabOrder(m_tree, m_buttons[0]);
     setTabOrder(m_buttons[0], m_buttons[1]);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { NodeClick(n); });
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) { NodeClick(n); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
+    connect(m_tree, &QTreeWidget::itemClicked, this, QtEdge::Slot("frmTreeView", "NodeClick", [this](QTreeWidgetItem* n) { NodeClick(n); }));
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, QtEdge::Slot("frmTreeView", "NodeClick", [this](QTreeWidgetItem* n) { NodeClick(n); }));
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, QtEdge::Slot("frmTreeView", "itemDoubleClicked", [this](QTreeWidgetItem* n) {
         // A double click on a leaf accepts; on a node with children it only opens or closes it.
         if (n && n == m_tree->currentItem() && n->childCount() == 0) cmdButtons_Click(0);
-    });
+    }));
 }
 
 frmTreeView::~frmTreeView() {
@@ -217,20 +218,26 @@ void frmTreeView::cmdButtons_Click(int index) {
 }
 
 void frmTreeView::reject() {
-    // Escape presses the cancel button.
-    cmdButtons_Click(1);
+    QtEdge::Call("frmTreeView", "reject", [&] {
+        // Escape presses the cancel button.
+        cmdButtons_Click(1);
+    });
 }
 
 void frmTreeView::closeEvent(QCloseEvent* e) {
-    // The close box leaves OK false.
-    if (!m_closedByButton) m_ok = false;
-    m_closedByButton = false;
-    QDialog::closeEvent(e);
+    QtEdge::Call("frmTreeView", "closeEvent", [&] {
+        // The close box leaves OK false.
+        if (!m_closedByButton) m_ok = false;
+        m_closedByButton = false;
+        QDialog::closeEvent(e);
+    });
 }
 
 void frmTreeView::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    Relayout();
+    QtEdge::Call("frmTreeView", "resizeEvent", [&] {
+        QDialog::resizeEvent(e);
+        Relayout();
+    });
 }
 
 void frmTreeView::Relayout() {

@@ -1,4 +1,5 @@
 #include "wizard/PageScrollArea.h"
+#include "platform/QtEdge.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -16,4 +17,8 @@ PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent) {
 int PageScrollArea::BarExtent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
 
 // Page keys and arrows that a control leaves go on to the window, as they did without scrolling.
-void PageScrollArea::keyPressEvent(QKeyEvent* e) { e->ignore(); }
+void PageScrollArea::keyPressEvent(QKeyEvent* e) {
+    QtEdge::Call("PageScrollArea", "keyPressEvent", [&] {
+        e->ignore();
+    });
+}

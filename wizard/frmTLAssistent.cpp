@@ -4,6 +4,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/TLText.h"
@@ -134,15 +135,15 @@ void frmTLAssistent::BuildDesign() {
     opt0->setFont(ArialFont(10.8));
     opt0->hide();
     SetTag(opt0, kNoDelete);
-    connect(opt0, &QPushButton::clicked, this, [this] { lblStep_Click(0); });
+    connect(opt0, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "lblStep_Click", [this] { lblStep_Click(0); }));
     m_optStep << opt0;
     m_tabStrip = new QTabBar(this);
     m_tabStrip->addTab(QString());
     m_tabStrip->hide();
     SetTag(m_tabStrip, kNoDelete);
-    connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int i) {
+    connect(m_tabStrip, &QTabBar::currentChanged, this, QtEdge::Slot("frmTLAssistent", "currentChanged", [this](int i) {
         if (!m_building && i >= 0) lblStep_Click(i);
-    });
+    }));
 
     const char* captions[4] = {"#111", "#112", "#110", "#2"};
     const char* tips[4] = {"Zum vorherigen Schritt wechseln", "zum nächsten Schritt wechseln",
@@ -155,7 +156,7 @@ void frmTLAssistent::BuildDesign() {
         b->setAutoDefault(false);
         SetTag(b, kNoDelete);
         Tw::Move(b, 0, 0, 1215, 340);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdMainButtons_Click(i); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdMainButtons_Click", [this, i] { cmdMainButtons_Click(i); }));
         m_cmdMainButtons << b;
     }
 
@@ -168,7 +169,7 @@ void frmTLAssistent::BuildDesign() {
     m_picControls->setAutoFillBackground(false);
     // A control that takes the focus on a scrolled page comes into view.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_focusWatch = connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
+        m_focusWatch = connect(app, &QApplication::focusChanged, this, QtEdge::Slot("frmTLAssistent", "ScrollIntoView", [this](QWidget*, QWidget* now) { ScrollIntoView(now); }));
     m_picControls->installEventFilter(this);
     for (LineCtrl& l : m_linie) {
         l.w = new QFrame(this);
@@ -535,7 +536,7 @@ void frmTLAssistent::AddCommand(long ID, const QString& caption, const QString& 
         b->show();
         b->raise();
         setTabOrder(m_cmdMainButtons.last(), b);
-        connect(b, &QPushButton::clicked, this, [this, n] { cmdMainButtons_Click(n); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdMainButtons_Click", [this, n] { cmdMainButtons_Click(n); }));
         Preview(b);
         m_cmdMainButtons << b;
         if (m_loaded && isVisible()) FrameLayout();

@@ -5,6 +5,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/TLText.h"
@@ -226,9 +227,9 @@ void frmTLAssistent::BuildPage() {
                      // Two states for the user: a grey state set by code goes with the first
                      // click or Space (unless the owner sets it again while the click runs).
                      c->setTristate(false);
-                     connect(c, &QCheckBox::clicked, c, [c] {
+                     connect(c, &QCheckBox::clicked, c, QtEdge::Slot("frmTLAssistent", "clicked", [c] {
                          if (c->checkState() != Qt::PartiallyChecked) c->setTristate(false);
-                     });
+                     }));
                      SetTabPos(c, m_tabCounter);
                      const ElementText::CheckCaption cc = ElementText::SplitCheckCaption(e->Caption);
                      c->setText(cc.caption);
@@ -436,7 +437,7 @@ void frmTLAssistent::BuildPage() {
                          b->setAutoDefault(false);
                          b->setToolTip(QStringLiteral("Öffnet den Kalender zur Datumsauswahl"));
                          b->setVisible(e->Enabled && !e->Locked);
-                         connect(b, &QPushButton::clicked, this, [this, i] { cmdFunktion_Click(int(i)); });
+                         connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdFunktion_Click", [this, i] { cmdFunktion_Click(int(i)); }));
                          ctrl = b;
                      } else if (CreateFunktion(i)) {
                          QWidget* f = Ctrl(QStringLiteral("cmdFunktion"), i);

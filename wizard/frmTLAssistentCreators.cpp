@@ -4,6 +4,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/TLText.h"
@@ -185,7 +186,7 @@ bool frmTLAssistent::CreateFunktion(long index) {
         Tw::Move(b, 0, 0, need > 240 ? need : 240, 288);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, index] { cmdFunktion_Click(int(index)); });
+        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdFunktion_Click", [this, index] { cmdFunktion_Click(int(index)); }));
         b->show();
         result = true;
     }}});

@@ -4,6 +4,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlCalendar.h"
 #include "platform/controls/tlRTF.h"
@@ -50,50 +51,50 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
     const int i = int(index);
     if (collection == QLatin1String("chkBox")) {
         if (auto* c = qobject_cast<QCheckBox*>(w))
-            connect(c, &QCheckBox::stateChanged, this, [this, c, index] {
+            connect(c, &QCheckBox::stateChanged, this, QtEdge::Slot("frmTLAssistent", "stateChanged", [this, c, index] {
                 if (Live(*this, index, c)) RaiseChange(index, m_guard.chkBox);
-            });
+            }));
     } else if (collection == QLatin1String("cmbBox")) {
         if (auto* c = qobject_cast<QComboBox*>(w)) {
-            connect(c, &QComboBox::currentIndexChanged, this, [this, c, i] {
+            connect(c, &QComboBox::currentIndexChanged, this, QtEdge::Slot("frmTLAssistent", "currentIndexChanged", [this, c, i] {
                 c->setProperty(kIndexChanged, true);
-                QTimer::singleShot(0, c, [c] { c->setProperty(kIndexChanged, false); });
+                QTimer::singleShot(0, c, QtEdge::Slot("frmTLAssistent", "singleShot", [c] { c->setProperty(kIndexChanged, false); }));
                 if (Live(*this, i, c)) cmbBox_Change(i);
-            });
-            connect(c, &QComboBox::activated, this, [this, c, i] {
+            }));
+            connect(c, &QComboBox::activated, this, QtEdge::Slot("frmTLAssistent", "activated", [this, c, i] {
                 if (!c->property(kIndexChanged).toBool() && Live(*this, i, c)) cmbBox_Change(i);
-            });
+            }));
         }
     } else if (collection == QLatin1String("cmbEdit")) {
-        if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::editTextChanged, this, [this, i] { cmbEdit_Change(i); });
+        if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::editTextChanged, this, QtEdge::Slot("frmTLAssistent", "cmbEdit_Change", [this, i] { cmbEdit_Change(i); }));
     } else if (collection == QLatin1String("optButton")) {
         if (auto* o = qobject_cast<QRadioButton*>(w))
-            connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
+            connect(o, &QRadioButton::toggled, this, QtEdge::Slot("frmTLAssistent", "toggled", [this, i](bool on) {
                 if (on) optButton_Click(i);
-            });
+            }));
     } else if (collection == QLatin1String("lstBox")) {
         if (auto* l = qobject_cast<QListWidget*>(w))
-            connect(l, &QListWidget::currentRowChanged, this, [this, l, i] {
+            connect(l, &QListWidget::currentRowChanged, this, QtEdge::Slot("frmTLAssistent", "currentRowChanged", [this, l, i] {
                 if (Live(*this, i, l)) lstBox_Click(i);
-            });
+            }));
     } else if (collection == QLatin1String("lstChecked")) {
         if (auto* l = qobject_cast<QListWidget*>(w)) {
-            connect(l, &QListWidget::currentRowChanged, this, [this, l, i] {
+            connect(l, &QListWidget::currentRowChanged, this, QtEdge::Slot("frmTLAssistent", "currentRowChanged", [this, l, i] {
                 if (Live(*this, i, l)) lstChecked_Click(i);
-            });
-            connect(l, &QListWidget::itemChanged, this, [this, l, i](QListWidgetItem* item) {
+            }));
+            connect(l, &QListWidget::itemChanged, this, QtEdge::Slot("frmTLAssistent", "itemChanged", [this, l, i](QListWidgetItem* item) {
                 const int tick = int(item->checkState());
                 const QVariant seen = item->data(kSeenTickRole);
                 if ((seen.isValid() ? seen.toInt() : int(Qt::Unchecked)) == tick) return;
                 item->setData(kSeenTickRole, tick);
                 if (Live(*this, i, l)) lstChecked_Click(i);
-            });
+            }));
         }
     } else if (collection == QLatin1String("txtField")) {
         if (auto* t = qobject_cast<QTextEdit*>(w))
-            connect(t, &QTextEdit::textChanged, this, [this, t, i] {
+            connect(t, &QTextEdit::textChanged, this, QtEdge::Slot("frmTLAssistent", "textChanged", [this, t, i] {
                 if (Live(*this, i, t)) txtField_Change(i);
-            });
+            }));
     } else if (collection == QLatin1String("txtRTF")) {
         if (auto* r = qobject_cast<tlRTF*>(w)) {
             connect(r, &tlRTF::Change, this, [this] { txtRTF_Change(); });
@@ -110,7 +111,7 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
             });
         }
     } else if (collection == QLatin1String("cmdButton")) {
-        if (auto* b = qobject_cast<QPushButton*>(w)) connect(b, &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
+        if (auto* b = qobject_cast<QPushButton*>(w)) connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdButton_Click", [this, i] { cmdButton_Click(i); }));
     } else if (collection == QLatin1String("Kalender")) {
         if (auto* k = qobject_cast<tlCalendar*>(w)) {
             connect(k, &tlCalendar::DateClick, this, [this, k, i] {
@@ -173,7 +174,7 @@ bool frmTLAssistent::ControlEventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
         // The release still toggles the tick: the click ends once it has been handled, or at
         // the next key.
-        if (m_checkClick.index) QTimer::singleShot(0, this, [this] { m_checkClick = {}; });
+        if (m_checkClick.index) QTimer::singleShot(0, this, QtEdge::Slot("frmTLAssistent", "singleShot", [this] { m_checkClick = {}; }));
         return false;
     case QEvent::KeyPress:
         m_checkClick = {};

@@ -2,6 +2,7 @@
 // keys, the check list's menu, list tooltips and label clicks.
 #include "wizard/frmTLAssistent.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/DropArgs.h"
@@ -30,11 +31,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) || !(ke->modifiers() & Qt::ControlModifier))
-            return false;
-        return m_handle(watched, ke);
+        return QtEdge::Call("CtrlTabGate", "eventFilter", false, [&]() -> bool {
+            if (e->type() != QEvent::KeyPress) return false;
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) || !(ke->modifiers() & Qt::ControlModifier))
+                return false;
+            return m_handle(watched, ke);
+    
+        });
     }
 
 private:
@@ -72,7 +76,7 @@ void frmTLAssistent::ConnectFieldEvents(QWidget* w, const QString& collection, l
             connect(t, &TLText::Validate, this, [this, index](bool& cancel) { TLText_Validate(index, cancel); });
         }
     } else if (collection == QLatin1String("UpDown")) {
-        if (auto* spin = qobject_cast<QScrollBar*>(w)) connect(spin, &QScrollBar::valueChanged, this, [this, index] { UpDown_Change(index); });
+        if (auto* spin = qobject_cast<QScrollBar*>(w)) connect(spin, &QScrollBar::valueChanged, this, QtEdge::Slot("frmTLAssistent", "UpDown_Change", [this, index] { UpDown_Change(index); }));
     } else if (collection == QLatin1String("txtRTF")) {
         // The editor's tool commands are the owner's business of other windows: ignored here.
         if (auto* r = qobject_cast<tlRTF*>(w)) connect(r, &tlRTF::BigEdit, this, [this, r] { OpenLargerEditor(r); });

@@ -3,6 +3,7 @@
 #include "wizard/frmTLAssistent.h"
 
 #include "core/TLStart.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "wizard/TwipGeometry.h"
@@ -14,8 +15,10 @@
 #include <QTabBar>
 
 void frmTLAssistent::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (m_loaded) FrameLayout();
+    QtEdge::Call("frmTLAssistent", "resizeEvent", [&] {
+        QWidget::resizeEvent(e);
+        if (m_loaded) FrameLayout();
+    });
 }
 
 void frmTLAssistent::PlaceLine(LineCtrl& l) {

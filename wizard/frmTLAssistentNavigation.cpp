@@ -6,6 +6,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/WorkGuard.h"
 #include "platform/controls/TLText.h"
@@ -150,8 +151,10 @@ void frmTLAssistent::Form_Activate() {
 }
 
 bool frmTLAssistent::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && m_loaded && m_pageNr <= 0) QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    return QWidget::event(e);
+    return QtEdge::Call("frmTLAssistent", "event", false, [&]() -> bool {
+        if (e->type() == QEvent::WindowActivate && m_loaded && m_pageNr <= 0) QTimer::singleShot(0, this, QtEdge::Slot("frmTLAssistent", "Form_Activate", [this] { Form_Activate(); }));
+        return QWidget::event(e);
+    });
 }
 
 void frmTLAssistent::DisableMainButtons() {
@@ -446,21 +449,23 @@ void frmTLAssistent::Form_QueryUnload(bool& cancel, int unloadMode) {
 }
 
 void frmTLAssistent::closeEvent(QCloseEvent* e) {
-    if (!m_loaded || m_closing) {
-        e->accept();
-        return;
-    }
-    // While a run or a dialog is under way (a page's download) the close waits: they are
-    // stopped, and the wizard closes once the last of them has returned into it.
-    if (WorkGuard::Busy()) {
-        e->ignore();
-        WorkGuard::Request(this, [this] { close(); });
-        return;
-    }
-    bool cancel = false;
-    Form_QueryUnload(cancel, m_mainClosing ? UnloadMainForm : UnloadFormControlMenu);
-    if (cancel) e->ignore();
-    else e->accept();
+    QtEdge::Call("frmTLAssistent", "closeEvent", [&] {
+        if (!m_loaded || m_closing) {
+            e->accept();
+            return;
+        }
+        // While a run or a dialog is under way (a page's download) the close waits: they are
+        // stopped, and the wizard closes once the last of them has returned into it.
+        if (WorkGuard::Busy()) {
+            e->ignore();
+            WorkGuard::Request(this, [this] { close(); });
+            return;
+        }
+        bool cancel = false;
+        Form_QueryUnload(cancel, m_mainClosing ? UnloadMainForm : UnloadFormControlMenu);
+        if (cancel) e->ignore();
+        else e->accept();
+    });
 }
 
 void frmTLAssistent::Form_Unload() {

@@ -3,6 +3,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/TLText.h"
@@ -105,7 +106,7 @@ void frmTLAssistent::CreateSteps() {
                           Tw::Height(prevOpt));
                  o->setVisible(m_sofortFertig);
                  const int index = int(n - 1);
-                 connect(o, &QPushButton::clicked, this, [this, index] { lblStep_Click(index); });
+                 connect(o, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "lblStep_Click", [this, index] { lblStep_Click(index); }));
                  Preview(o);
                  m_optStep << o;
                  const bool was = m_building;
@@ -212,48 +213,50 @@ QWidget* frmTLAssistent::FocusedControl(QString* collection, long* index) const 
 }
 
 bool frmTLAssistent::eventFilter(QObject* watched, QEvent* e) {
-    if (ControlEventFilter(watched, e) || FieldEventFilter(watched, e)) return true;
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        // The key reaches the focused control first and then its parents: take it there once.
-        QWidget* focus = QApplication::focusWidget();
-        const bool first = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
-        if (!first) break;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        int keyCode = ControlKeys::KeyCode(*ke);
-        int shift = ControlKeys::Shift(*ke);
-        if (keyCode == 0 || !m_loaded) break;
-        Form_KeyDown(keyCode, shift);
-        if (keyCode == 0) return true;
-        if (focus) FieldKeyDown(focus, keyCode, shift);
-        if (keyCode == 0) return true;
-        break;
-    }
-    case QEvent::Resize:
-        if (watched == m_picControls) PageLayout();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (auto* l = qobject_cast<QLabel*>(watched)) {
-            const int i = int(m_lblStep.indexOf(l));
-            if (i >= 0) lblStep_Click(i);
+    return QtEdge::Call("frmTLAssistent", "eventFilter", false, [&]() -> bool {
+        if (ControlEventFilter(watched, e) || FieldEventFilter(watched, e)) return true;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            // The key reaches the focused control first and then its parents: take it there once.
+            QWidget* focus = QApplication::focusWidget();
+            const bool first = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
+            if (!first) break;
+            auto* ke = static_cast<QKeyEvent*>(e);
+            int keyCode = ControlKeys::KeyCode(*ke);
+            int shift = ControlKeys::Shift(*ke);
+            if (keyCode == 0 || !m_loaded) break;
+            Form_KeyDown(keyCode, shift);
+            if (keyCode == 0) return true;
+            if (focus) FieldKeyDown(focus, keyCode, shift);
+            if (keyCode == 0) return true;
+            break;
         }
-        break;
-    case QEvent::Close:
-        if (watched == SubClass::MDIMain()) {
-            m_mainClosing = true;
-            QTimer::singleShot(0, this, [this] { m_mainClosing = false; });
+        case QEvent::Resize:
+            if (watched == m_picControls) PageLayout();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (auto* l = qobject_cast<QLabel*>(watched)) {
+                const int i = int(m_lblStep.indexOf(l));
+                if (i >= 0) lblStep_Click(i);
+            }
+            break;
+        case QEvent::Close:
+            if (watched == SubClass::MDIMain()) {
+                m_mainClosing = true;
+                QTimer::singleShot(0, this, QtEdge::Slot("frmTLAssistent", "singleShot", [this] { m_mainClosing = false; }));
+            }
+            break;
+        case QEvent::Hide:
+            if (watched == SubClass::MDIMain() && m_mainClosing && m_loaded) {
+                bool cancel = false;
+                Form_QueryUnload(cancel, UnloadMainForm);
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    case QEvent::Hide:
-        if (watched == SubClass::MDIMain() && m_mainClosing && m_loaded) {
-            bool cancel = false;
-            Form_QueryUnload(cancel, UnloadMainForm);
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, e);
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmTLAssistent::Register(QWidget* w, const QString& collection, long index) {

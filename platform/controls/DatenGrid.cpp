@@ -62,26 +62,26 @@ DatenGrid::DatenGrid(QWidget* parent)
     m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
     m_vbar->setRange(0, 0);
-    connect(m_view, &QTableView::doubleClicked, this, [this] { Q_EMIT DblClick(); });
+    connect(m_view, &QTableView::doubleClicked, this, QtEdge::Slot("DatenGrid", "doubleClicked", [this] { Q_EMIT DblClick(); }));
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) { QtEdge::Call("DatenGrid", "CurrentChanged", [&] { ViewCurrentChanged(now); }); });
-    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!m_syncing) QtEdge::Call("DatenGrid", "ScrollBar", [&] { ShowFrom(v); });
-    });
+    connect(m_vbar, &QScrollBar::valueChanged, this, QtEdge::Slot("DatenGrid", "ScrollBar", [this](int v) {
+        if (!m_syncing) ShowFrom(v);
+    }));
     // Row numbers corrected while the view painted: the rows move with them afterwards.
-    connect(m_model, &DatenGridModel::RowsShifted, this, [this] { ApplyShift(); }, Qt::QueuedConnection);
+    connect(m_model, &DatenGridModel::RowsShifted, this, QtEdge::Slot("DatenGrid", "ApplyShift", [this] { ApplyShift(); }), Qt::QueuedConnection);
     // The program comes to the front again (whichever of its windows): another process may have
     // written meanwhile. Child windows of the main window get no activation event of their own.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) QTimer::singleShot(0, this, [this] { RefreshIfChanged(); });
-    });
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, QtEdge::Slot("DatenGrid", "applicationStateChanged", [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "RefreshIfChanged", [this] { RefreshIfChanged(); }));
+    }));
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, QtEdge::Slot("DatenGrid", "valueChanged", [this](int v) {
         // The view scrolled itself (a cell brought into sight): the window moves instead.
         if (v == 0 || m_syncing) return;
         const int top = m_window->Top() + v;
         m_view->verticalScrollBar()->setValue(0);
         ShowFrom(top);
-    });
+    }));
 }
 
 DatenGrid::~DatenGrid() {
@@ -122,14 +122,14 @@ void DatenGrid::OnRenumber() {
 void DatenGrid::ScheduleRefresh() {
     if (m_refreshPending) return;
     m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { PendingRefresh(); });
+    QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
 }
 
 void DatenGrid::PendingRefresh() {
     if (!m_refreshPending) return;
     // A cell being edited keeps its text: the grid reads anew once the edit has ended.
     if (static_cast<GridView*>(m_view)->Editing()) {
-        QTimer::singleShot(100, this, [this] { PendingRefresh(); });
+        QTimer::singleShot(100, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
         return;
     }
     Refresh();
@@ -154,10 +154,12 @@ void DatenGrid::RefreshIfChanged() {
 }
 
 void DatenGrid::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // The program's window comes to the front again: another process may have written meanwhile.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        QTimer::singleShot(0, this, [this] { RefreshIfChanged(); });
+    QtEdge::Call("DatenGrid", "changeEvent", [&] {
+        QWidget::changeEvent(event);
+        // The program's window comes to the front again: another process may have written meanwhile.
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "RefreshIfChanged", [this] { RefreshIfChanged(); }));
+    });
 }
 
 void DatenGrid::ApplyShift() {

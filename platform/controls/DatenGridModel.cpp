@@ -397,9 +397,17 @@ int DatenGridModel::Suchen(const QString& key) {
     return nr > 0 ? RowOf(nr) : -1;
 }
 
-int DatenGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+int DatenGridModel::rowCount(const QModelIndex& parent) const {
+    return QtEdge::Call("DatenGridModel", "rowCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : m_count;
+    });
+}
 
-int DatenGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_cols.size()); }
+int DatenGridModel::columnCount(const QModelIndex& parent) const {
+    return QtEdge::Call("DatenGridModel", "columnCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : int(m_cols.size());
+    });
+}
 
 QVariant DatenGridModel::data(const QModelIndex& index, int role) const {
     // Qt asks from its paint and layout code: a failing read (a damaged row) shows an empty cell
@@ -454,46 +462,50 @@ QVariant DatenGridModel::Kopf(int section, Qt::Orientation orientation, int role
 }
 
 Qt::ItemFlags DatenGridModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !ReadOnly()) {
-        const TLIOPtr& c = m_cols.at(index.column());
-        if (!c->ReadOnly() && !c->IstMemo()) f |= Qt::ItemIsEditable;
-    }
-    return f;
+    return QtEdge::Call("DatenGridModel", "flags", Qt::ItemFlags(Qt::NoItemFlags), [&]() -> Qt::ItemFlags {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (index.isValid() && !ReadOnly()) {
+            const TLIOPtr& c = m_cols.at(index.column());
+            if (!c->ReadOnly() && !c->IstMemo()) f |= Qt::ItemIsEditable;
+        }
+        return f;
+    });
 }
 
 bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    clsTLRecordPtr rec = RecordAt(index.row());
-    if (!rec) return false;
-    const TLIO& col = *m_cols.at(index.column());
-    const long feld = col.FeldNr;
-    // A cell left as it was is not stored again; a typed one is stored in the field's form
-    // (dates with the full year, German numbers with "." as decimal point) or refused.
-    if (value.toString() == rec->Feld(feld) || value == data(index, Qt::EditRole)) return true;
-    QString stored, message;
-    if (!Feldform::VonFeld(col).Speichern(value.toString(), stored, message)) {
-        Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
-        return false;
-    }
-    // A record of the database is saved under its edit lock: one that a mask of this or another
-    // program holds is not changed behind it. The lock ends with the record object.
-    if (IsDatabase() && !rec->Sperren(1)) {
-        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
-        return false;
-    }
-    try {
-        rec->SetFeld(feld, stored);
-        rec->Speichern();
-    } catch (const TLError& e) {
-        rec->Zuruecksetzen();
-        Common().MsgBox(QStringLiteral("Die Änderung konnte nicht gespeichert werden.\r\n") + e.Description, 48);
-        return false;
-    }
-    if (IsDatabase()) {
-        const int i = index.row() - m_first;
-        if (i >= 0 && i < int(m_rows.size())) m_rs->DatenBank()->Storage().Load(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
-    }
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    return true;
+    return QtEdge::Call("DatenGridModel", "setData", false, [&]() -> bool {
+        if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+        clsTLRecordPtr rec = RecordAt(index.row());
+        if (!rec) return false;
+        const TLIO& col = *m_cols.at(index.column());
+        const long feld = col.FeldNr;
+        // A cell left as it was is not stored again; a typed one is stored in the field's form
+        // (dates with the full year, German numbers with "." as decimal point) or refused.
+        if (value.toString() == rec->Feld(feld) || value == data(index, Qt::EditRole)) return true;
+        QString stored, message;
+        if (!Feldform::VonFeld(col).Speichern(value.toString(), stored, message)) {
+            Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
+            return false;
+        }
+        // A record of the database is saved under its edit lock: one that a mask of this or another
+        // program holds is not changed behind it. The lock ends with the record object.
+        if (IsDatabase() && !rec->Sperren(1)) {
+            Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+            return false;
+        }
+        try {
+            rec->SetFeld(feld, stored);
+            rec->Speichern();
+        } catch (const TLError& e) {
+            rec->Zuruecksetzen();
+            Common().MsgBox(QStringLiteral("Die Änderung konnte nicht gespeichert werden.\r\n") + e.Description, 48);
+            return false;
+        }
+        if (IsDatabase()) {
+            const int i = index.row() - m_first;
+            if (i >= 0 && i < int(m_rows.size())) m_rs->DatenBank()->Storage().Load(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
+        }
+        Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        return true;
+    });
 }

@@ -1,12 +1,13 @@
 #include "platform/controls/DatenGridWindow.h"
 
+#include "platform/QtEdge.h"
 #include "platform/controls/DatenGridModel.h"
 
 DatenGridWindow::DatenGridWindow(DatenGridModel* source, QObject* parent) : QAbstractTableModel(parent), m_source(source) {
-    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(m_source, &QAbstractItemModel::modelReset, this, [this] { SourceReset(); });
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, QtEdge::Slot("DatenGridWindow", "beginResetModel", [this] { beginResetModel(); }));
+    connect(m_source, &QAbstractItemModel::modelReset, this, QtEdge::Slot("DatenGridWindow", "SourceReset", [this] { SourceReset(); }));
     connect(m_source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& a, const QModelIndex& b) { SourceChanged(a, b); });
+            QtEdge::Slot("DatenGridWindow", "SourceChanged", [this](const QModelIndex& a, const QModelIndex& b) { SourceChanged(a, b); }));
 }
 
 void DatenGridWindow::SourceReset() {
@@ -53,20 +54,38 @@ QModelIndex DatenGridWindow::Source(const QModelIndex& index) const {
     return index.isValid() ? m_source->index(m_top + index.row(), index.column()) : QModelIndex();
 }
 
-int DatenGridWindow::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int DatenGridWindow::rowCount(const QModelIndex& parent) const {
+    return QtEdge::Call("DatenGridWindow", "rowCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : m_rows;
+    });
+}
 
-int DatenGridWindow::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_source->columnCount(); }
+int DatenGridWindow::columnCount(const QModelIndex& parent) const {
+    return QtEdge::Call("DatenGridWindow", "columnCount", 0, [&]() -> int {
+        return parent.isValid() ? 0 : m_source->columnCount();
+    });
+}
 
-QVariant DatenGridWindow::data(const QModelIndex& index, int role) const { return m_source->data(Source(index), role); }
+QVariant DatenGridWindow::data(const QModelIndex& index, int role) const {
+    return QtEdge::Call("DatenGridWindow", "data", QVariant(), [&]() -> QVariant {
+        return m_source->data(Source(index), role);
+    });
+}
 
 QVariant DatenGridWindow::headerData(int section, Qt::Orientation orientation, int role) const {
-    return m_source->headerData(orientation == Qt::Vertical ? m_top + section : section, orientation, role);
+    return QtEdge::Call("DatenGridWindow", "headerData", QVariant(), [&]() -> QVariant {
+        return m_source->headerData(orientation == Qt::Vertical ? m_top + section : section, orientation, role);
+    });
 }
 
 Qt::ItemFlags DatenGridWindow::flags(const QModelIndex& index) const {
-    return index.isValid() ? m_source->flags(Source(index)) : Qt::NoItemFlags;
+    return QtEdge::Call("DatenGridWindow", "flags", Qt::ItemFlags(Qt::NoItemFlags), [&]() -> Qt::ItemFlags {
+        return index.isValid() ? m_source->flags(Source(index)) : Qt::NoItemFlags;
+    });
 }
 
 bool DatenGridWindow::setData(const QModelIndex& index, const QVariant& value, int role) {
-    return m_source->setData(Source(index), value, role);
+    return QtEdge::Call("DatenGridWindow", "setData", false, [&]() -> bool {
+        return m_source->setData(Source(index), value, role);
+    });
 }

@@ -1,5 +1,6 @@
 #include "platform/controls/TLText.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/DropArgs.h"
@@ -42,12 +43,12 @@ TLText::TLText(QWidget* parent)
     // A user edit is known here whichever of textEdited and textChanged comes first: the line's
     // modified flag is set by then. An edit that brings back the text shown for the program's
     // value (undo, or the same text typed again) leaves the field unedited.
-    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+    connect(m_edit, &QLineEdit::textChanged, this, QtEdge::Slot("TLText", "textChanged", [this] {
         if (m_edit->isModified()) m_edited = m_edit->text() != DisplayText(m_value);
         Q_EMIT Change();
-    });
+    }));
     // After the length limit (connected first), so the text as it stands now.
-    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+    connect(m_edit, &QLineEdit::textEdited, this, QtEdge::Slot("TLText", "textEdited", [this] {
         // The case rule letter by letter: the text keeps its length, so the caret its place.
         const QString t = m_edit->text();
         const QString ruled = Form().Schreibweise(t);
@@ -57,7 +58,7 @@ TLText::TLText(QWidget* parent)
             m_edit->setCursorPosition(pos);
         }
         m_edited = m_edit->text() != DisplayText(m_value);
-    });
+    }));
     Relayout();
 }
 
@@ -227,15 +228,21 @@ void TLText::Relayout() {
     m_edit->setGeometry(titlePx, 0, qMax(0, width() - titlePx), height());
 }
 
-void TLText::resizeEvent(QResizeEvent*) { Relayout(); }
+void TLText::resizeEvent(QResizeEvent*) {
+    QtEdge::Call("TLText", "resizeEvent", [&] {
+        Relayout();
+    });
+}
 
 void TLText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
-        m_label->setFont(font());
-        m_edit->setFont(font());
-        Relayout();
-    }
-    QWidget::changeEvent(event);
+    QtEdge::Call("TLText", "changeEvent", [&] {
+        if (event->type() == QEvent::FontChange) {
+            m_label->setFont(font());
+            m_edit->setFont(font());
+            Relayout();
+        }
+        QWidget::changeEvent(event);
+    });
 }
 
 bool TLText::AcceptsChar(QChar c) const {
@@ -345,41 +352,43 @@ bool TLText::HandleDrag(QEvent* event) {
 }
 
 bool TLText::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_edit) return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return HandleKey(*static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        if (m_autoSelect) QTimer::singleShot(0, m_edit, [e = m_edit] { if (e->hasFocus()) e->selectAll(); });
-        if (m_refocusing) {
-            m_refocusing = false;
-        } else {
-            Q_EMIT GotFocus();
+    return QtEdge::Call("TLText", "eventFilter", false, [&]() -> bool {
+        if (watched != m_edit) return QWidget::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return HandleKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
+            if (m_refocusing) {
+                m_refocusing = false;
+            } else {
+                Q_EMIT GotFocus();
+            }
+            break;
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // A pop-up or another window taking the focus is no leaving of the field.
+            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
+            m_validating = true;
+            bool cancel = !CheckOnLeave();
+            if (!cancel) Q_EMIT Validate(cancel);
+            m_validating = false;
+            if (cancel) {
+                m_refocusing = true;
+                QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
+            } else {
+                Q_EMIT LostFocus();
+            }
+            break;
         }
-        break;
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // A pop-up or another window taking the focus is no leaving of the field.
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
-        m_validating = true;
-        bool cancel = !CheckOnLeave();
-        if (!cancel) Q_EMIT Validate(cancel);
-        m_validating = false;
-        if (cancel) {
-            m_refocusing = true;
-            QTimer::singleShot(0, m_edit, [e = m_edit] { e->setFocus(Qt::OtherFocusReason); });
-        } else {
-            Q_EMIT LostFocus();
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return HandleDrag(event);
+        default:
+            break;
         }
-        break;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-        return HandleDrag(event);
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }

@@ -1,12 +1,13 @@
 #include "platform/controls/TypedLength.h"
+#include "platform/QtEdge.h"
 
 #include <QLineEdit>
 
 TypedLength::TypedLength(QLineEdit* edit, int max) : QObject(edit), m_edit(edit), m_max(max), m_current(edit->text()) {
     // The text an edit started from: the last text announced by textChanged, or the one before
     // it when textChanged for this very edit came first.
-    connect(edit, &QLineEdit::textChanged, this, &TypedLength::OnChanged);
-    connect(edit, &QLineEdit::textEdited, this, &TypedLength::OnEdited);
+    connect(edit, &QLineEdit::textChanged, this, QtEdge::Slot("TypedLength", "OnChanged", this, &TypedLength::OnChanged));
+    connect(edit, &QLineEdit::textEdited, this, QtEdge::Slot("TypedLength", "OnEdited", this, &TypedLength::OnEdited));
 }
 
 QString TypedLength::Limit(const QString& before, const QString& edited, int max, int& cursor) {

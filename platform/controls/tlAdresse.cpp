@@ -1,5 +1,6 @@
 #include "platform/controls/tlAdresse.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -41,7 +42,7 @@ tlAdresse::tlAdresse(QWidget* parent) : QWidget(parent), m_search(new QPushButto
     m_search->setObjectName(QStringLiteral("cmdAdresseSuchen"));
     m_search->setToolTip(QStringLiteral("Adresse aus der Datenbank wählen (F3)"));
     m_search->setFocusPolicy(Qt::NoFocus);
-    connect(m_search, &QPushButton::clicked, this, [this] { Suchen(); });
+    connect(m_search, &QPushButton::clicked, this, QtEdge::Slot("tlAdresse", "Suchen", [this] { Suchen(); }));
     connect(Line(Name1Line), &TLText::FKey, this, [this](int n) {
         if (n == 3 && DatenbankAktiv()) Suchen();
     });
@@ -145,8 +146,10 @@ void tlAdresse::Bereit(int mode) {
 }
 
 void tlAdresse::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Relayout();
+    QtEdge::Call("tlAdresse", "resizeEvent", [&] {
+        QWidget::resizeEvent(event);
+        Relayout();
+    });
 }
 
 void tlAdresse::SetTitleWidth(int twips) {

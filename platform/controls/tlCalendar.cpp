@@ -1,5 +1,6 @@
 #include "platform/controls/tlCalendar.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ICalendarData.h"
 #include "platform/tlrtm/clsDates.h"
@@ -27,10 +28,10 @@ tlCalendar::tlCalendar(QWidget* parent) : QWidget(parent), m_view(new QCalendarW
     setFocusPolicy(Qt::StrongFocus);
     m_view->installEventFilter(this);
     for (QWidget* w : m_view->findChildren<QWidget*>()) w->installEventFilter(this);
-    connect(m_view, &QCalendarWidget::clicked, this, &tlCalendar::Choose);
-    connect(m_view, &QCalendarWidget::activated, this, &tlCalendar::Choose);
-    connect(m_view, &QCalendarWidget::currentPageChanged, this, [this] { Repaint(); });
-    connect(m_view, &QCalendarWidget::selectionChanged, this, [this] { Repaint(); });
+    connect(m_view, &QCalendarWidget::clicked, this, QtEdge::Slot("tlCalendar", "Choose", this, &tlCalendar::Choose));
+    connect(m_view, &QCalendarWidget::activated, this, QtEdge::Slot("tlCalendar", "Choose", this, &tlCalendar::Choose));
+    connect(m_view, &QCalendarWidget::currentPageChanged, this, QtEdge::Slot("tlCalendar", "Repaint", [this] { Repaint(); }));
+    connect(m_view, &QCalendarWidget::selectionChanged, this, QtEdge::Slot("tlCalendar", "Repaint", [this] { Repaint(); }));
     resize(Units::TwipsToPixelsX(2064), Units::TwipsToPixelsY(2124));
 }
 
@@ -101,20 +102,22 @@ void tlCalendar::Repaint() {
 }
 
 bool tlCalendar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
-            Q_EMIT Verlassen();
-            return true;
+    return QtEdge::Call("tlCalendar", "eventFilter", false, [&]() -> bool {
+        if (event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+                Q_EMIT Verlassen();
+                return true;
+            }
+            if (e->key() == Qt::Key_Space) {
+                Choose(m_view->selectedDate());
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Focus moving between the calendar's own parts is no loss.
+            QWidget* now = QApplication::focusWidget();
+            if (!now || (now != this && !isAncestorOf(now))) Q_EMIT LostFocus();
         }
-        if (e->key() == Qt::Key_Space) {
-            Choose(m_view->selectedDate());
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        // Focus moving between the calendar's own parts is no loss.
-        QWidget* now = QApplication::focusWidget();
-        if (!now || (now != this && !isAncestorOf(now))) Q_EMIT LostFocus();
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }

@@ -1,6 +1,7 @@
 #include "platform/controls/tlDoku.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/clsCommon.h"
 
@@ -84,20 +85,20 @@ tlDoku::tlDoku(QWidget* parent) : QWidget(parent) {
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_tree), static_cast<QAbstractItemView*>(m_list)}) {
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this,
-                [this, v](const QPoint& p) { ShowContextMenu(mapFromGlobal(v->viewport()->mapToGlobal(p))); });
-        connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { OpenSelected(); });
+                QtEdge::Slot("tlDoku", "ShowContextMenu", [this, v](const QPoint& p) { ShowContextMenu(mapFromGlobal(v->viewport()->mapToGlobal(p))); }));
+        connect(v, &QAbstractItemView::doubleClicked, this, QtEdge::Slot("tlDoku", "OpenSelected", [this](const QModelIndex&) { OpenSelected(); }));
         v->setDragEnabled(false);
         v->setAcceptDrops(true);
         v->viewport()->setAcceptDrops(true);
         v->viewport()->installEventFilter(this);
     }
-    connect(m_tree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    connect(m_tree->header(), &QHeaderView::sortIndicatorChanged, this, QtEdge::Slot("tlDoku", "sortIndicatorChanged", [this](int column, Qt::SortOrder order) {
         m_sortKey = column;
         m_sortOrder = order == Qt::AscendingOrder ? 0 : 1;
-    });
+    }));
 
     m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& p) { Q_EMIT RefreshNeeded(p); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, QtEdge::Slot("tlDoku", "directoryChanged", [this](const QString& p) { Q_EMIT RefreshNeeded(p); }));
     ApplySort();
     ApplyView();
 }
@@ -277,16 +278,16 @@ long tlDoku::AddCommand(long id, bool contextMenu, bool needsFile, const QString
         c.button = new QPushButton(caption, m_commandRow);
         c.button->setObjectName(QStringLiteral("cmdCommand%1").arg(id));
         m_commandLayout->insertWidget(m_commandLayout->count() - 1, c.button);
-        connect(c.button, &QPushButton::clicked, this, [this, id, needsFile] {
+        connect(c.button, &QPushButton::clicked, this, QtEdge::Slot("tlDoku", "clicked", [this, id, needsFile] {
             const QString file = SelectedFile();
             if (needsFile && file.isEmpty()) return;
             Q_EMIT Command(id, file);
-        });
+        }));
         m_commandRow->show();
     }
     m_commands.push_back(c);
     UpdateCommandButtons();
-    if (c.button) connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, c.button, [this] { UpdateCommandButtons(); });
+    if (c.button) connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, c.button, QtEdge::Slot("tlDoku", "UpdateCommandButtons", [this] { UpdateCommandButtons(); }));
     return 0;
 }
 

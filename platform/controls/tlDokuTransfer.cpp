@@ -3,6 +3,7 @@
 #include "platform/controls/tlDoku.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/DropArgs.h"
 #include "platform/tlrtm/clsCommon.h"
 
@@ -93,31 +94,33 @@ bool tlDoku::Paste() {
 // ---- drag and drop on the list
 
 bool tlDoku::eventFilter(QObject* watched, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        m_pressed = m->button() == Qt::LeftButton;
-        m_pressPos = m->position().toPoint();
-        break;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; break;
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m_pressed && (m->buttons() & Qt::LeftButton) &&
-            (m->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressed = false;
-            StartDrag();
-            return true;
+    return QtEdge::Call("tlDoku", "eventFilter", false, [&]() -> bool {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            m_pressed = m->button() == Qt::LeftButton;
+            m_pressPos = m->position().toPoint();
+            break;
         }
-        break;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::DragLeave: return HandleDrag(e);
-    default: break;
-    }
-    return QWidget::eventFilter(watched, e);
+        case QEvent::MouseButtonRelease: m_pressed = false; break;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m_pressed && (m->buttons() & Qt::LeftButton) &&
+                (m->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+                m_pressed = false;
+                StartDrag();
+                return true;
+            }
+            break;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::DragLeave: return HandleDrag(e);
+        default: break;
+        }
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void tlDoku::StartDrag() {

@@ -1,5 +1,6 @@
 #include "platform/controls/tlPrinter.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/print/PaperBins.h"
 
 #include <QCheckBox>
@@ -52,8 +53,8 @@ tlPrinter::tlPrinter(QWidget* parent)
                        static_cast<QWidget*>(m_endlos)})
         w->installEventFilter(this);
     m_copies->findChild<QLineEdit*>()->installEventFilter(this);
-    connect(m_printers, &QComboBox::currentTextChanged, this, [this] { FillBins(); });
-    connect(m_bins, &QComboBox::activated, this, [this] { m_wantedBin = m_bins->currentData().toInt(); });
+    connect(m_printers, &QComboBox::currentTextChanged, this, QtEdge::Slot("tlPrinter", "FillBins", [this] { FillBins(); }));
+    connect(m_bins, &QComboBox::activated, this, QtEdge::Slot("tlPrinter", "activated", [this] { m_wantedBin = m_bins->currentData().toInt(); }));
     Refresh();
     SetLayout(m_layout);
 }
@@ -126,16 +127,18 @@ void tlPrinter::SetLayout(int layout) {
 }
 
 bool tlPrinter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        int ascii = 0;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ascii = 13;
-        else if (e->key() == Qt::Key_Escape) ascii = 27;
-        else if (e->text().size() == 1 && e->text().at(0).isPrint()) ascii = e->text().at(0).unicode();
-        if (ascii != 0) {
-            Q_EMIT KeyPress(ascii);
-            if (ascii == 0) return true;
+    return QtEdge::Call("tlPrinter", "eventFilter", false, [&]() -> bool {
+        if (event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            int ascii = 0;
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ascii = 13;
+            else if (e->key() == Qt::Key_Escape) ascii = 27;
+            else if (e->text().size() == 1 && e->text().at(0).isPrint()) ascii = e->text().at(0).unicode();
+            if (ascii != 0) {
+                Q_EMIT KeyPress(ascii);
+                if (ascii == 0) return true;
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }

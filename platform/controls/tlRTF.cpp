@@ -1,5 +1,6 @@
 #include "platform/controls/tlRTF.h"
 
+#include "platform/QtEdge.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/tlrtm/iEditAddIn.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
@@ -62,11 +63,11 @@ tlRTF::tlRTF(QWidget* parent)
     // narrow box shows them and moves only formatting behind the bar's extension.
     m_bigEdit = new QAction(QStringLiteral("Editor"), this);
     m_bigEdit->setToolTip(QStringLiteral("Großer Editor (F9)"));
-    connect(m_bigEdit, &QAction::triggered, this, [this] { Q_EMIT BigEdit(); });
+    connect(m_bigEdit, &QAction::triggered, this, QtEdge::Slot("tlRTF", "triggered", [this] { Q_EMIT BigEdit(); }));
     m_bar->insertAction(bold, m_bigEdit);
     m_formatStart = m_bar->insertSeparator(bold);
 
-    connect(m_edit, &QTextEdit::textChanged, this, [this] {
+    connect(m_edit, &QTextEdit::textChanged, this, QtEdge::Slot("tlRTF", "textChanged", [this] {
         if (m_limiting) return;
         if (m_maxLength > 0 && m_edit->document()->characterCount() - 1 > m_maxLength) {
             // Typing beyond the maximum length is taken back.
@@ -78,7 +79,7 @@ tlRTF::tlRTF(QWidget* parent)
             m_limiting = false;
         }
         Q_EMIT Change();
-    });
+    }));
 }
 
 tlRTF::~tlRTF() {
@@ -123,7 +124,7 @@ long tlRTF::AddAddIn(const QString& toolTipText, long, const QIcon& icon, iEditA
     auto* a = new QAction(icon, toolTipText, this);
     a->setToolTip(toolTipText);
     m_bar->insertAction(m_formatStart, a);
-    connect(a, &QAction::triggered, this, [this, id] { StartAddIn(id); });
+    connect(a, &QAction::triggered, this, QtEdge::Slot("tlRTF", "StartAddIn", [this, id] { StartAddIn(id); }));
     m_addIns.insert(id, {addIn, a});
     return id;
 }
@@ -155,24 +156,26 @@ void tlRTF::Insert(const QString& text) {
 }
 
 bool tlRTF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_edit) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* e = static_cast<QKeyEvent*>(event);
-            int keyCode = ControlKeys::KeyCode(*e);
-            int shift = ControlKeys::Shift(*e);
-            if (keyCode != 0) {
-                Q_EMIT KeyDown(keyCode, shift);
-                if (keyCode == 0) return true;
-                if (keyCode == 0x78 && shift == 0) {  // F9: the larger editor
-                    Q_EMIT BigEdit();
-                    return true;
+    return QtEdge::Call("tlRTF", "eventFilter", false, [&]() -> bool {
+        if (watched == m_edit) {
+            if (event->type() == QEvent::KeyPress) {
+                auto* e = static_cast<QKeyEvent*>(event);
+                int keyCode = ControlKeys::KeyCode(*e);
+                int shift = ControlKeys::Shift(*e);
+                if (keyCode != 0) {
+                    Q_EMIT KeyDown(keyCode, shift);
+                    if (keyCode == 0) return true;
+                    if (keyCode == 0x78 && shift == 0) {  // F9: the larger editor
+                        Q_EMIT BigEdit();
+                        return true;
+                    }
                 }
+            } else if (event->type() == QEvent::FocusIn) {
+                Q_EMIT GotFocus();
+            } else if (event->type() == QEvent::FocusOut) {
+                Q_EMIT LostFocus();
             }
-        } else if (event->type() == QEvent::FocusIn) {
-            Q_EMIT GotFocus();
-        } else if (event->type() == QEvent::FocusOut) {
-            Q_EMIT LostFocus();
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }

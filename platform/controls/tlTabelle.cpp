@@ -1,6 +1,7 @@
 #include "platform/controls/tlTabelle.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
 #include "platform/controls/TypedLength.h"
@@ -29,42 +30,51 @@ public:
     explicit TabelleDelegate(tlTabelle* t) : QStyledItemDelegate(t), m_t(t) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        const int col = index.column();
-        QWidget* editor = nullptr;
-        QStringList items = m_t->m_lists.value(col).split(Env().ListSep());
-        if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
-        if (!items.isEmpty()) {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(items);
-            combo->setEditable(m_t->m_options.value(col) & kFreeText);
-            editor = combo;
-        } else {
-            auto* edit = new QLineEdit(parent);
-            // The column's length limits what is typed; the cell's text reaches the editor whole.
-            const auto& f = m_t->m_felder.value(col);
-            if (f && f->Laenge > 0) new TypedLength(edit, int(f->Laenge));
-            editor = edit;
-        }
-        return editor;
+        return QtEdge::Call("TabelleDelegate", "createEditor", static_cast<QWidget*>(nullptr), [&]() -> QWidget* {
+            const int col = index.column();
+            QWidget* editor = nullptr;
+            QStringList items = m_t->m_lists.value(col).split(Env().ListSep());
+            if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+            if (!items.isEmpty()) {
+                auto* combo = new QComboBox(parent);
+                combo->addItems(items);
+                combo->setEditable(m_t->m_options.value(col) & kFreeText);
+                editor = combo;
+            } else {
+                auto* edit = new QLineEdit(parent);
+                // The column's length limits what is typed; the cell's text reaches the editor whole.
+                const auto& f = m_t->m_felder.value(col);
+                if (f && f->Laenge > 0) new TypedLength(edit, int(f->Laenge));
+                editor = edit;
+            }
+            return editor;
+    
+        });
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        QString text = index.data(Qt::EditRole).toString();
-        m_t->OnEditorOpened(editor, index.row() + 1, index.column(), text);
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            const int i = combo->findText(text);
-            if (combo->isEditable()) combo->setEditText(text);
-            else if (i >= 0) combo->setCurrentIndex(i);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->setText(text);
-        }
+        QtEdge::Call("TabelleDelegate", "setEditorData", [&] {
+            QString text = index.data(Qt::EditRole).toString();
+            m_t->OnEditorOpened(editor, index.row() + 1, index.column(), text);
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                const int i = combo->findText(text);
+                if (combo->isEditable()) combo->setEditText(text);
+                else if (i >= 0) combo->setCurrentIndex(i);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                edit->setText(text);
+            }
+    
+        });
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        QString text;
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
-        m_t->OnEditorClosed(index.row() + 1, index.column(), text);
-        model->setData(index, text, Qt::EditRole);
-        Q_EMIT m_t->Berechnen(m_t->Zeilen(), index.row() + 1);
+        QtEdge::Call("TabelleDelegate", "setModelData", [&] {
+            QString text;
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
+            else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
+            m_t->OnEditorClosed(index.row() + 1, index.column(), text);
+            model->setData(index, text, Qt::EditRole);
+            Q_EMIT m_t->Berechnen(m_t->Zeilen(), index.row() + 1);
+    
+        });
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
         if (m_t->m_editor == editor) {
@@ -93,7 +103,7 @@ tlTabelle::tlTabelle(QWidget* parent)
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->installEventFilter(this);
     setFocusProxy(m_table);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { BeginEdit(row + 1, col); });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, QtEdge::Slot("tlTabelle", "BeginEdit", [this](int row, int col) { BeginEdit(row + 1, col); }));
 }
 
 tlTabelle::~tlTabelle() = default;
@@ -382,9 +392,11 @@ bool tlTabelle::HandleKey(QKeyEvent& e, bool inEditor) {
 }
 
 bool tlTabelle::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const bool inEditor = watched != m_table && watched == m_editor;
-        if ((watched == m_table || inEditor) && HandleKey(*static_cast<QKeyEvent*>(event), inEditor)) return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return QtEdge::Call("tlTabelle", "eventFilter", false, [&]() -> bool {
+        if (event->type() == QEvent::KeyPress) {
+            const bool inEditor = watched != m_table && watched == m_editor;
+            if ((watched == m_table || inEditor) && HandleKey(*static_cast<QKeyEvent*>(event), inEditor)) return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }

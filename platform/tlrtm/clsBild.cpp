@@ -1,5 +1,6 @@
 #include "platform/tlrtm/clsBild.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 
 #include <QDir>
@@ -112,7 +113,9 @@ void clsBild::SetHeight(long t) {
 }
 
 bool clsBild::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_image && event->type() == QEvent::MouseButtonRelease && m_frame && m_frame->isEnabled())
-        Q_EMIT Click(m_index);
-    return QObject::eventFilter(watched, event);
+    return QtEdge::Call("clsBild", "eventFilter", false, [&]() -> bool {
+        if (watched == m_image && event->type() == QEvent::MouseButtonRelease && m_frame && m_frame->isEnabled())
+            Q_EMIT Click(m_index);
+        return QObject::eventFilter(watched, event);
+    });
 }

@@ -2,6 +2,7 @@
 // the clipboard's file lists.
 #include "platform/tlrtm/clsCommon.h"
 
+#include "platform/QtEdge.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/WorkGuard.h"
 
@@ -41,10 +42,10 @@ bool clsCommon::SignFile(const QString& fileName, long, long, QString* why) {
     WorkGuard::Scope scope([&loop] { loop.quit(); });
     if (scope.Cancelled()) return fail(QString());
     bool done = false;
-    QObject::connect(&p, &QProcess::finished, &loop, [&] {
+    QObject::connect(&p, &QProcess::finished, &loop, QtEdge::Slot("clsCommon", "finished", [&] {
         done = true;
         loop.quit();
-    });
+    }));
     QTimer::singleShot(SignTimeoutMs, &loop, &QEventLoop::quit);
     p.start();
     if (!p.waitForStarted(5000)) return fail(QStringLiteral("gpg konnte nicht gestartet werden: ") + p.errorString());

@@ -1,5 +1,6 @@
 // The runtime's choice list, file search and key sending (clsCommon).
 #include "platform/DialogDriver.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -44,7 +45,7 @@ int clsCommon::ChooseOption(const QString& list, int, QWidget* owner) {
         if (options->currentRow() >= 0) dlg.done(options->currentRow() + 1);
     };
     QObject::connect(options, &QListWidget::currentItemChanged, help,
-                     [help](QListWidgetItem* item) { help->setText(item ? item->toolTip() : QString()); });
+                     QtEdge::Slot("clsCommon", "currentItemChanged", [help](QListWidgetItem* item) { help->setText(item ? item->toolTip() : QString()); }));
     QObject::connect(options, &QListWidget::itemActivated, &dlg, choose);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, choose);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);

@@ -1,4 +1,5 @@
 #include "platform/tlrtm/clsFocusHighlight.h"
+#include "platform/QtEdge.h"
 
 #include <QColor>
 #include <QEvent>
@@ -24,17 +25,20 @@ class clsFocusHighlight::Tracker : public QObject {
 public:
     explicit Tracker(clsFocusHighlight* owner) : m_owner(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-            if (watched == m_owner->d->current) m_owner->Place();
-            break;
-        default:
-            break;
-        }
-        return false;
+        return QtEdge::Call("clsFocusHighlight", "eventFilter", false, [&]() -> bool {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+                if (watched == m_owner->d->current) m_owner->Place();
+                break;
+            default:
+                break;
+            }
+            return false;
+    
+        });
     }
 
 private:
@@ -81,9 +85,9 @@ void clsFocusHighlight::FocusOn(QWidget* control, long&) {
     if (control) {
         control->installEventFilter(d->tracker.get());
         // A framed control that goes takes its frame along.
-        d->gone = QObject::connect(control, &QObject::destroyed, d->tracker.get(), [this] {
+        d->gone = QObject::connect(control, &QObject::destroyed, d->tracker.get(), QtEdge::Slot("clsFocusHighlight", "destroyed", [this] {
             if (d->frame) d->frame->hide();
-        });
+        }));
     }
     Place();
 }

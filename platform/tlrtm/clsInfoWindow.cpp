@@ -1,5 +1,6 @@
 #include "platform/tlrtm/clsInfoWindow.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsEnvironment.h"
 
@@ -64,7 +65,7 @@ void clsInfoWindow::Show() {
         row->addStretch();
         row->addWidget(cancel);
         layout->addLayout(row);
-        connect(cancel, &QPushButton::clicked, this, &clsInfoWindow::Abbruch);
+        connect(cancel, &QPushButton::clicked, this, QtEdge::Slot("clsInfoWindow", "Abbruch", this, &clsInfoWindow::Abbruch));
         w->installEventFilter(this);
         w->adjustSize();
         // In the middle of the screen, above the program's windows.
@@ -81,14 +82,16 @@ void clsInfoWindow::Close() {
 }
 
 bool clsInfoWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && event->type() == QEvent::Close) {
-        // The note closes with its owner. The close box counts as the cancel button where there
-        // is one, and does nothing otherwise.
-        event->ignore();
-        if (m_allowCancel) Q_EMIT Abbruch();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    return QtEdge::Call("clsInfoWindow", "eventFilter", false, [&]() -> bool {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            // The note closes with its owner. The close box counts as the cancel button where there
+            // is one, and does nothing otherwise.
+            event->ignore();
+            if (m_allowCancel) Q_EMIT Abbruch();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    });
 }
 
 bool clsInfoWindow::Visible() const { return m_window && m_window->isVisible(); }

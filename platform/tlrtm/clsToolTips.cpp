@@ -1,5 +1,6 @@
 #include "platform/tlrtm/clsToolTips.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 
 #include <QEvent>
@@ -14,14 +15,17 @@ class clsToolTips::Filter : public QObject {
 public:
     explicit Filter(clsToolTips* owner) : m_owner(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ToolTip) return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !m_owner->IsBalloon(w)) return false;
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int maxPx = m_owner->m_maxWidth > 0 ? Units::TwipsToPixelsX(m_owner->m_maxWidth) : 0;
-        const QString html = BalloonHtml(m_owner->Title(), m_owner->ToolText(w), maxPx, QFontMetrics(QToolTip::font()));
-        QToolTip::showText(help->globalPos(), html, w, QRect(), m_owner->Delay(2));
-        return true;
+        return QtEdge::Call("clsToolTips", "eventFilter", false, [&]() -> bool {
+            if (event->type() != QEvent::ToolTip) return false;
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !m_owner->IsBalloon(w)) return false;
+            auto* help = static_cast<QHelpEvent*>(event);
+            const int maxPx = m_owner->m_maxWidth > 0 ? Units::TwipsToPixelsX(m_owner->m_maxWidth) : 0;
+            const QString html = BalloonHtml(m_owner->Title(), m_owner->ToolText(w), maxPx, QFontMetrics(QToolTip::font()));
+            QToolTip::showText(help->globalPos(), html, w, QRect(), m_owner->Delay(2));
+            return true;
+    
+        });
     }
 
 private:

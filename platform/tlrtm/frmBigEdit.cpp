@@ -1,5 +1,6 @@
 #include "platform/tlrtm/frmBigEdit.h"
 
+#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm/TLError.h"
@@ -75,9 +76,9 @@ frmBigEdit::frmBigEdit(const QString& caption, bool isRtf, int mode, QWidget* pa
     m_ok->setVisible(!m_readOnly);
     m_ok->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    connect(buttons, &QDialogButtonBox::accepted, this, QtEdge::Slot("frmBigEdit", "accepted", [this] {
         if (!m_readOnly) accept();
-    });
+    }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lay->addWidget(buttons);
 
@@ -116,7 +117,7 @@ void frmBigEdit::SetVariables(const QStringList& variables) {
     for (const QString& v : variables) {
         if (v.isEmpty()) continue;
         QAction* a = menu->addAction(v);
-        connect(a, &QAction::triggered, this, [this, v] { Insert(v); });
+        connect(a, &QAction::triggered, this, QtEdge::Slot("frmBigEdit", "Insert", [this, v] { Insert(v); }));
     }
     m_variablesAction->setVisible(!menu->actions().isEmpty());
 }
@@ -150,7 +151,7 @@ void frmBigEdit::AddAddIns(iBigeditAddin* provider) {
         QAction* a = o.icon.isNull() ? m_bar->addAction(tip) : m_bar->addAction(o.icon, tip);
         a->setToolTip(tip);
         a->setEnabled(!m_readOnly);
-        connect(a, &QAction::triggered, this, [this, id] { StartAddIn(id); });
+        connect(a, &QAction::triggered, this, QtEdge::Slot("frmBigEdit", "StartAddIn", [this, id] { StartAddIn(id); }));
         m_addIns << AddIn{id, o.addIn, a};
     }
 }

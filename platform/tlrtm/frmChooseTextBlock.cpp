@@ -1,4 +1,5 @@
 #include "platform/tlrtm/frmChooseTextBlock.h"
+#include "platform/QtEdge.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -38,15 +39,15 @@ frmChooseTextBlock::frmChooseTextBlock(const QStringList& abbreviations, const Q
     QPushButton* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdAbbrechen"));
     lay->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    connect(buttons, &QDialogButtonBox::accepted, this, QtEdge::Slot("frmChooseTextBlock", "accepted", [this] {
         if (!Auswahl().isEmpty()) accept();
-    });
+    }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_liste, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(m_liste, &QTreeWidget::itemDoubleClicked, this, QtEdge::Slot("frmChooseTextBlock", "itemDoubleClicked", [this] {
         if (!Auswahl().isEmpty()) accept();
-    });
-    connect(m_liste, &QTreeWidget::currentItemChanged, this, [this] { m_ok->setEnabled(!Auswahl().isEmpty()); });
-    connect(m_suchen, &QLineEdit::textChanged, this, [this] { Filtern(); });
+    }));
+    connect(m_liste, &QTreeWidget::currentItemChanged, this, QtEdge::Slot("frmChooseTextBlock", "currentItemChanged", [this] { m_ok->setEnabled(!Auswahl().isEmpty()); }));
+    connect(m_suchen, &QLineEdit::textChanged, this, QtEdge::Slot("frmChooseTextBlock", "Filtern", [this] { Filtern(); }));
     m_suchen->installEventFilter(this);
     resize(520, 400);
     Filtern();
@@ -89,12 +90,14 @@ QString frmChooseTextBlock::Auswahl() const {
 }
 
 bool frmChooseTextBlock::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_suchen && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            Bewegen(key == Qt::Key_Down ? 1 : -1);
-            return true;
+    return QtEdge::Call("frmChooseTextBlock", "eventFilter", false, [&]() -> bool {
+        if (watched == m_suchen && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Up) {
+                Bewegen(key == Qt::Key_Down ? 1 : -1);
+                return true;
+            }
         }
-    }
-    return QDialog::eventFilter(watched, event);
+        return QDialog::eventFilter(watched, event);
+    });
 }

@@ -2,13 +2,18 @@
 // the top level, and the same error again is reported when the user has acted since answering,
 // never for the repaints that follow the answer.
 #include "core/Fehlerwacht.h"
+#include "core/FehlerwachtDialog.h"
 #include "core/TLApplication.h"
+#include "platform/QtDialogDriver.h"
 #include "platform/QtEdge.h"
 #include "platform/tlrtm/TLError.h"
 
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -87,4 +92,56 @@ TEST(EdgeReport, TheSameErrorIsReportedAgainAfterTheUserActedButNotForTheRepaint
     QTest::qWait(100);
     EXPECT_EQ(gezeigt, 3);
     TestEnv::Dialogs().Clear();
+}
+
+TEST(EdgeReport, AnErrorInAModalDialogsHandlerIsReportedWhileTheDialogIsOpenOnceTheHandlerReturned) {
+    // Real dialogs on the real application object: the error reporter shows its own window.
+    std::unique_ptr<DialogDriver> scripted = SetDialogDriver(std::make_unique<QtDialogDriver>());
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Etiketten drucken"));
+    auto* knopf = new QPushButton(QStringLiteral("&Vorschau"), &dialog);
+    // The button's handler meets a damaged page, then goes on and turns the event loop (as a
+    // progress display does) before it returns.
+    bool imHandler = false;
+    QObject::connect(knopf, &QPushButton::clicked, &dialog, QtEdge::Slot("frmEtiketten", "cmdVorschau_Click", [&] {
+        imHandler = true;
+        QtEdge::Call("DatenGridModel", "data", [] { throw TLError(3051, QStringLiteral("Datenbankfehler: Seite 7 beschädigt")); });
+        QEventLoop schleife;
+        QTimer::singleShot(300, &schleife, &QEventLoop::quit);
+        schleife.exec();
+        imHandler = false;
+        throw TLError(3052, QStringLiteral("Datenbankfehler: Seite 8 unlesbar"));
+    }));
+
+    // Watches for the reporter: where it appeared, and answers "&Prozedur verlassen".
+    struct Gesehen {
+        QString zeile;
+        bool imHandler;
+        bool dialogOffen;
+    };
+    QList<Gesehen> gesehen;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* fw = qobject_cast<FehlerwachtDialog*>(w);
+            if (!fw || !fw->isVisible()) continue;
+            gesehen.append({fw->lblError[0]->text(), imHandler, dialog.isVisible()});
+            fw->cmdContinue[ecExit]->click();
+        }
+    });
+    wache.start(20);
+    QTimer::singleShot(100, &dialog, [knopf] { knopf->click(); });
+    // The user closes the dialog a while after the handler has returned.
+    QTimer::singleShot(1500, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+    EXPECT_EQ(Dialogs().ExecModal(dialog, QStringLiteral("frmEtiketten")), int(QDialog::Accepted));
+    QTest::qWait(200);
+    wache.stop();
+    SetDialogDriver(std::move(scripted));
+
+    // One report for the burst (the first error; the second came while it waited), shown over
+    // the open dialog once its handler had returned, never inside the handler's loop.
+    ASSERT_EQ(gesehen.size(), 1);
+    EXPECT_TRUE(gesehen[0].zeile.startsWith(QStringLiteral("3051 (Datenbankfehler: Seite 7 beschädigt)"))) << gesehen[0].zeile.toStdString();
+    EXPECT_FALSE(gesehen[0].imHandler) << "shown inside the handler that raised";
+    EXPECT_TRUE(gesehen[0].dialogOffen) << "shown only after the dialog had closed";
 }

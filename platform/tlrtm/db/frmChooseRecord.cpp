@@ -1,5 +1,6 @@
 #include "platform/tlrtm/db/frmChooseRecord.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
@@ -41,7 +42,7 @@ frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QS
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_liste, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
-    connect(m_suchen, &QLineEdit::textChanged, this, [this] { Fuellen(); });
+    connect(m_suchen, &QLineEdit::textChanged, this, QtEdge::Slot("frmChooseRecord", "Fuellen", [this] { Fuellen(); }));
 
     // Columns: the fields shown on the mask, without memo, chain and reserve fields.
     const clsControlPtr m = m_db->Maske();

@@ -1,4 +1,5 @@
 #include "platform/tlrtm/print/CupsJobWatch.h"
+#include "platform/QtEdge.h"
 
 #include <cups/cups.h>
 
@@ -45,7 +46,7 @@ CupsJobWatch::CupsJobWatch(int jobId, const QString& printer, int limitMs, QObje
     // A printer stopped already when the job was handed over was told then (SystemPrintOutput).
     m_toldStopped = DruckerGestopptJetzt(printer);
     m_timer.setInterval(PollMs);
-    connect(&m_timer, &QTimer::timeout, this, &CupsJobWatch::Poll);
+    connect(&m_timer, &QTimer::timeout, this, QtEdge::Slot("CupsJobWatch", "Poll", this, &CupsJobWatch::Poll));
     m_timer.start();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/DialogDriver.h"
 #include "platform/FreePath.h"
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/PaperBins.h"
@@ -161,10 +162,10 @@ QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
     QPrintPreviewDialog dlg(&printer);
     dlg.setWindowTitle(job.settings.docName.isEmpty() ? QStringLiteral("Druckvorschau")
                                                       : QStringLiteral("Druckvorschau - %1").arg(job.settings.docName));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) {
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, QtEdge::Slot("SystemPrintOutput", "paintRequested", [&job](QPrinter* p) {
         p->setFullPage(true);
         PrintRenderer::RenderAll(*p, job.pages);
-    });
+    }));
     // The dialog's own print action would print through Qt's print path, which drops the job
     // options and ignores a refused job: it prints through this output instead.
     QString printed;
@@ -174,7 +175,7 @@ QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
         action->setObjectName(QStringLiteral("Drucken"));
         // A job without a page has nothing to print: its print would close as if it printed.
         action->setEnabled(!job.pages.empty());
-        QObject::connect(action, &QAction::triggered, &dlg, [&] {
+        QObject::connect(action, &QAction::triggered, &dlg, QtEdge::Slot("SystemPrintOutput", "triggered", [&] {
             PrintJob out = job;
             out.settings.preview = false;
             try {
@@ -185,7 +186,7 @@ QString SystemPrintOutput::ShowPreview(const PrintJob& job) {
                 failure = e;
                 dlg.reject();
             }
-        });
+        }));
     }
     Dialogs().ExecModal(dlg, QStringLiteral("Druckvorschau"));
     if (failure) throw *failure;
