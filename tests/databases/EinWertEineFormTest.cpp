@@ -1,9 +1,11 @@
 // Hostile values put into a database by the import roads (a CSV file through the wizard, then
-// that database through the wizard's database source) and read back on the exit roads: the
+// that database through the wizard's database source) and by keys typed into the grid's cells,
+// and read back on the exit roads: the
 // SQLite file itself, the grid's cells, the letter variables and the selection criteria. Every
 // stored form is the field's storage form, every shown form its display form; the forms in the
 // table are written by hand.
 #include "TestEnv.h"
+#include "TypeLetters.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "databases/Selektionskriterium.h"
 #include "letter/frmBriefVars.h"
@@ -15,10 +17,15 @@
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -38,31 +45,34 @@ constexpr Feld kFelder[] = {
 constexpr long kName = 2, kBank = 3, kDatum = 4, kBetrag = 5, kAnzahl = 6, kVermerke = 7;
 
 // One value: the field it goes into, the text from outside, the stored form (nullptr: the row
-// is refused) and the shown form.
+// is refused) and the shown form; last what typing it into the grid's cell stores (keys beyond
+// the field's length are not taken, a refused value leaves the cell empty; nullptr: a field the
+// grid does not edit).
 struct Fall {
     long feld;
     const char* eingabe;
     const char* gespeichert;
     const char* angezeigt;
+    const char* getippt;
 };
 const Fall kFaelle[] = {
-    {kDatum, "01.01.1890", "01011890", "01.01.1890"},
-    {kDatum, "15.03.1945", "15031945", "15.03.1945"},
-    {kDatum, "31.12.2049", "31122049", "31.12.2049"},
-    {kDatum, "1945", nullptr, nullptr},
-    {kDatum, "", "", ""},
-    {kBetrag, "1.234,56", "1234.56", "1234,56"},
-    {kBetrag, "1.500", "1500.00", "1500,00"},
-    {kBetrag, "-0,01", "-0.01", "-0,01"},
-    {kAnzahl, "5,0", "5", "5"},
-    {kName, "Zehn Buchs", "Zehn Buchs", "Zehn Buchs"},
-    {kName, "Elf Zeichen", nullptr, nullptr},
-    {kName, "Straße", "Straße", "Straße"},
-    {kBank, "Großbank", "GROßBANK", "GROßBANK"},
-    {kName, "Łukasz", "Łukasz", "Łukasz"},
-    {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ"},
-    {kName, " Leer", " Leer", " Leer"},
-    {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr},
+    {kDatum, "01.01.1890", "01011890", "01.01.1890", "01011890"},
+    {kDatum, "15.03.1945", "15031945", "15.03.1945", "15031945"},
+    {kDatum, "31.12.2049", "31122049", "31.12.2049", "31122049"},
+    {kDatum, "1945", nullptr, nullptr, ""},
+    {kDatum, "", "", "", ""},
+    {kBetrag, "1.234,56", "1234.56", "1234,56", "1234.56"},
+    {kBetrag, "1.500", "1500.00", "1500,00", "1500.00"},
+    {kBetrag, "-0,01", "-0.01", "-0,01", "-0.01"},
+    {kAnzahl, "5,0", "5", "5", "5"},
+    {kName, "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs"},
+    {kName, "Elf Zeichen", nullptr, nullptr, "Elf Zeiche"},
+    {kName, "Straße", "Straße", "Straße", "Straße"},
+    {kBank, "Großbank", "GROßBANK", "GROßBANK", "GROßBANK"},
+    {kName, "Łukasz", "Łukasz", "Łukasz", "Łukasz"},
+    {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ"},
+    {kName, " Leer", " Leer", " Leer", " Leer"},
+    {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr, nullptr},
 };
 
 QString Nr(size_t i) { return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
@@ -140,10 +150,65 @@ void Importieren(const QString& ziel, long quelle, const QString& pfad) {
     ASSERT_EQ(w->PageNr(), 3);
     w->Schliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u) << "import " << quelle;
 }
 
-// Every exit road of one database against the table.
-void Pruefen(const QString& pfad, const char* weg) {
+// Types every value of the table into its row's cell of the grid, rows made beforehand with
+// their numbers alone.
+void Tippen(const QString& pfad) {
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(pfad);
+        for (size_t i = 0; i < std::size(kFaelle); ++i) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, Nr(i));
+            r->Speichern();
+        }
+    }
+    clsTLDBPtr db = DatenbankenTest::Open(pfad);
+    db->SetIndex(1);
+    QWidget fenster;
+    auto* grid = new DatenGrid(&fenster);
+    fenster.resize(800, 600);
+    grid->resize(800, 600);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        if (!f.getippt) continue;
+        SCOPED_TRACE(f.eingabe);
+        int spalte = -1;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (v->model()->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(kFelder[f.feld - 1].caption).left(4)))
+                spalte = c;
+        ASSERT_GE(spalte, 0);
+        const QModelIndex cell = v->model()->index(int(i), spalte);
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QApplication::processEvents();
+        auto* editor = v->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        const bool abgelehnt = !f.gespeichert && !*f.getippt;
+        if (abgelehnt) TestEnv::Dialogs() << 1;  // the message that refuses the value
+        TestKeys::TypeLetters(editor, QString::fromUtf8(f.eingabe));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (abgelehnt) {
+            // The refused text is not kept in the editor: the cell goes back to what is stored.
+            if (auto* offen = v->viewport()->findChild<QLineEdit*>()) QTest::keyClick(offen, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    // The refusal was told: its answer was taken.
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    EXPECT_EQ(MsgBoxes().count(QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")), 1);
+}
+
+// Every exit road of one database against the table; tasten: the values were typed.
+void Pruefen(const QString& pfad, const char* weg, bool tasten = false) {
     SCOPED_TRACE(weg);
     std::map<long, std::map<QString, QString>> gespeichert;
     for (long n = 1; n <= long(std::size(kFelder)); ++n) gespeichert[n] = Gespeichert(pfad, n);
@@ -163,12 +228,17 @@ void Pruefen(const QString& pfad, const char* weg) {
         const Fall& f = kFaelle[i];
         const QString nr = Nr(i);
         SCOPED_TRACE(QString::fromUtf8(f.eingabe).toStdString());
-        if (!f.gespeichert) {
+        const char* soll = tasten ? f.getippt : f.gespeichert;
+        const char* angezeigt = tasten && f.getippt && f.gespeichert && std::strcmp(f.getippt, f.gespeichert) == 0 ? f.angezeigt
+                                : tasten                                                                       ? f.getippt
+                                                                                                              : f.angezeigt;
+        if (tasten && !f.getippt) continue;
+        if (!soll) {
             EXPECT_EQ(gespeichert[1].count(nr), 0u) << "refused row stored";
             continue;
         }
         ASSERT_EQ(gespeichert[1].count(nr), 1u) << "row missing";
-        EXPECT_EQ(gespeichert[f.feld][nr], QString::fromUtf8(f.gespeichert)) << "sqlite3";
+        EXPECT_EQ(gespeichert[f.feld][nr], QString::fromUtf8(soll)) << "sqlite3";
 
         // The record and its grid row: the rows follow the index on the number.
         long zeile = -1;
@@ -178,8 +248,8 @@ void Pruefen(const QString& pfad, const char* weg) {
         clsTLRecordPtr rec;
         for (long n = 1; n <= db->Anzahl() && !rec; ++n)
             if (const clsTLRecordPtr r = db->Record(n); r && r->Feld(1) == nr) rec = r;
-        if (!f.angezeigt) continue;
-        const QString gezeigt = QString::fromUtf8(f.angezeigt);
+        if (!angezeigt) continue;
+        const QString gezeigt = QString::fromUtf8(angezeigt);
         int spalte = -1;
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(kFelder[f.feld - 1].caption).left(4))) spalte = c;
@@ -199,7 +269,7 @@ void Pruefen(const QString& pfad, const char* weg) {
         QString kriterium = QStringLiteral("=") + gezeigt;
         const Selektionskriterium k = Selektionskriterium::Parse(kriterium, io->VarTyp(), io->Flags);
         EXPECT_TRUE(k.Gueltig()) << k.Fehler().toStdString();
-        EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(f.gespeichert))) << "criterion";
+        EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(soll))) << "criterion";
     }
 }
 
@@ -236,6 +306,10 @@ TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
     const QString ausDb = Ziel(folder, "AusDb");
     Importieren(ausDb, 2, ausDatei + QStringLiteral(".DBD"));
     Pruefen(ausDb, "TL-Datenbank");
+
+    const QString getippt = Ziel(folder, "Getippt");
+    Tippen(getippt);
+    Pruefen(getippt, "Zellen", true);
 }
 
 }  // namespace
