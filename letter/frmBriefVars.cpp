@@ -87,10 +87,11 @@ QString RecordField(const clsTLRecordPtr& r, const QString& part) {
     // A time field's points become colons; every other field goes in its shown form (a date as
     // dd.mm.yyyy, a number with the decimal comma, whatever cannot be read as it is stored).
     if (!text.isEmpty() && io) {
-        if (io->VarTyp() == 7 && io->Flags != 0)
+        const Feldform form = Feldform::VonFeld(*io);
+        if (form.IstZeit())
             text.replace(QLatin1Char('.'), QLatin1Char(':'));
         else
-            text = Feldform::VonFeld(*io).Anzeige(text);
+            text = form.Anzeige(text);
     }
     return text;
 }

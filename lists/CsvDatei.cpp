@@ -18,6 +18,7 @@ bool CsvDatei::Next(QStringList& fields) {
     fields.clear();
     const qsizetype n = m_text.size();
     if (m_pos >= n) return false;
+    m_start = m_zeile;
     const QChar quote(u'"'), sep(u';'), cr(u'\r'), lf(u'\n');
     m_leer = true;
     for (;;) {

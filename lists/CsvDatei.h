@@ -33,6 +33,8 @@ public:
     explicit CsvDatei(QString text);
     // The next line's fields; false at the end of the text. Line ends are CR LF, LF or CR.
     bool Next(QStringList& fields);
+    // The line of the file (from 1) on which the record read last begins.
+    qsizetype Zeile() const { return m_start; }
     // The line read last was empty or held nothing but semicolons.
     bool Leer() const { return m_leer; }
     // The quotes left open in the lines read so far, in file order.
@@ -47,6 +49,7 @@ private:
     QString m_text;
     qsizetype m_pos = 0;
     qsizetype m_zeile = 1;  // the line at m_pos
+    qsizetype m_start = 0;  // the line on which the record read last begins
     bool m_leer = false;
     QList<Befund> m_befunde;
 };

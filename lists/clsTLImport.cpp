@@ -349,39 +349,24 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
 bool clsTLImport::Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const {
-    // A date lands in the stored form with its full year ("15.03.1945" and "1945-03-15" both
-    // store "15031945"); a text that is no date is taken as it comes. A number from a file is
-    // read the German way into the stored form ("1.234,56" stores "1234.56") or refused; from a
-    // database it is stored there already (older German forms are read as meant).
+    // Every value goes through its field's form: a date lands with its full year ("15.03.1945"
+    // and "1945-03-15" both store "15031945"), a number from a file is read the German way
+    // ("1.234,56" stores "1234.56"), a text takes the field's case rule and must fit its length;
+    // from a database the values come in their stored form. What cannot be taken as it is
+    // meant refuses the row; nothing else is stored in its place.
     stored = wert;
     fehler.clear();
     const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
     const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
     if (!io || io->Typ >= 254) return true;
-    const Feldform form = Feldform::VonFeld(*io);
-    // A text lands in the field's case as typed text does ("Großbank" in Bank is "GROßBANK").
-    if (form.IstText()) {
-        stored = form.Schreibweise(wert);
-        return true;
-    }
-    if (form.IstDatum()) {
-        const QString datum = Dates().ToStorage(wert);
-        if (!datum.isEmpty()) stored = datum;
-        return true;
-    }
-    if (form.typ != 4 && form.typ != 5) return true;
-    if (m_quelle == 2) {
-        stored = form.Speicherwert(wert);
-        return true;
-    }
     QString message;
-    if (form.Speichern(wert, stored, message)) return true;
+    if (Feldform::VonFeld(*io).Uebernehmen(wert, m_quelle == 2, stored, message)) return true;
     stored = wert;
     fehler = Common().StripAccel(io->Caption).trimmed() + QStringLiteral(": \"") + wert + QStringLiteral("\" – ") + message;
     return false;
 }
 
-bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
+bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile, bool& weiter) {
     weiter = true;
     for (;;) {
         clsTLRecordPtr rec;
@@ -398,7 +383,7 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, bool& weiter) {
             QString stored, fehler;
             if (!Zielform(m_zielNr.value(p - 1), werte.value(k), stored, fehler)) {
                 // The row is left out whole: the record is not added when it is released.
-                m_abgelehnt << fehler;
+                m_abgelehnt << zeile + QStringLiteral(", ") + fehler;
                 rec->Zuruecksetzen(true);
                 return true;
             }
@@ -481,7 +466,7 @@ void clsTLImport::DateninDBImportieren() {
             while (m_csv->Next(werte)) {
                 if (m_csv->Leer()) continue;
                 bool weiter = true;
-                if (!ZeileSpeichern(werte, weiter)) voll = true;
+                if (!ZeileSpeichern(werte, QStringLiteral("Zeile %1").arg(m_csv->Zeile()), weiter)) voll = true;
                 if (!weiter) break;
             }
             m_csv.reset();
@@ -498,7 +483,7 @@ void clsTLImport::DateninDBImportieren() {
                 QStringList werte;
                 for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
                 bool weiter = true;
-                if (!ZeileSpeichern(werte, weiter)) {
+                if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), weiter)) {
                     voll = true;
                     break;
                 }
@@ -522,7 +507,7 @@ void clsTLImport::DateninDBImportieren() {
     }
     if (!m_abgelehnt.isEmpty()) {
         constexpr qsizetype kGezeigt = 10;
-        QString text = QStringLiteral("%1 Zeile(n) wurden nicht übernommen, weil eine Zahl darin nicht gelesen werden kann:\r\n\r\n")
+        QString text = QStringLiteral("%1 Zeile(n) wurden nicht übernommen, weil ein Wert darin nicht in sein Feld passt:\r\n\r\n")
                            .arg(m_abgelehnt.size()) +
                        m_abgelehnt.mid(0, kGezeigt).join(QStringLiteral("\r\n"));
         if (m_abgelehnt.size() > kGezeigt) text += QStringLiteral("\r\n…");

@@ -62,7 +62,7 @@ private:
     long SpaltenGrenze() const;
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
-    bool ZeileSpeichern(const QStringList& werte, bool& weiter);
+    bool ZeileSpeichern(const QStringList& werte, const QString& zeile, bool& weiter);
     // Commits the import's transaction and counts its records as created; when the commit
     // fails (SQLite may have ended the transaction itself) they are counted as not stored and
     // the error is thrown on.

@@ -232,7 +232,7 @@ void IOM::DruckenNeu(bool preview) {
                      case PrintKind::Date: {
                          const QString v = stored();
                          if (v.isEmpty()) break;
-                         job->PrintText(RowMM(double(zeile)), double(L + 6), 2, io.Flags == 2 ? v : Feldform::VonFeld(io).Anzeige(v), true);
+                         job->PrintText(RowMM(double(zeile)), double(L + 6), 2, Feldform::VonFeld(io).Anzeige(v), true);
                          break;
                      }
                      case PrintKind::Check: {

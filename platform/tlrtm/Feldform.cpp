@@ -142,8 +142,24 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
         stored = Gerundet(t, decimals);
         return true;
     }
+    if (IstText() && laenge > 0 && eingabe.size() > laenge) {
+        message = QStringLiteral("Der Text ist %1 Zeichen lang; das Feld fasst %2 Zeichen.").arg(eingabe.size()).arg(laenge);
+        return false;
+    }
     stored = Schreibweise(eingabe);
     return true;
+}
+
+bool Feldform::Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const {
+    if (!gespeichert || (typ != 4 && typ != 5)) return Speichern(wert, stored, message);
+    message.clear();
+    const QString t = Speicherwert(wert).trimmed();
+    if (t.isEmpty() || IstSpeicherzahl(t, IstDezimal())) {
+        stored = t;
+        return true;
+    }
+    message = GermanNumber::Message();
+    return false;
 }
 
 QString Feldform::Speicherwert(const QString& stored) const {

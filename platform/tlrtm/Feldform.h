@@ -52,9 +52,14 @@ struct Feldform {
     QString Schreibweise(const QString& text) const;
 
     // Typed -> stored. True with the stored form in stored; false with a German message in
-    // message when the text cannot be read for the field's kind (nothing is guessed). An empty
-    // or blank text stores empty.
+    // message when the text cannot be read for the field's kind (nothing is guessed) or a text
+    // is longer than the field. An empty or blank text stores empty.
     bool Speichern(const QString& eingabe, QString& stored, QString& message) const;
+
+    // A whole value from outside -> stored: from a file (gespeichert false) as if typed, from
+    // another database (gespeichert true) in its stored form, a number there in the form an
+    // older import left (read by Speicherwert). Refused as Speichern refuses.
+    bool Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const;
 
     // Stored -> shown.
     QString Anzeige(const QString& stored) const;

@@ -141,13 +141,16 @@ TEST_F(BriefVariablen, UnreadablePathsAreReportedAndStayInTheText) {
 }
 
 // A record's number fields go into the letter in their shown form, whatever form they were stored
-// in; a date field's text that is no date as it stands; a time as it stands.
+// in; a date field's text that is no date as it stands; a time as it stands. A date without
+// the calendar button (flags 2, type 7) is a date all the same: its type, not its flags, makes
+// a time.
 TEST_F(BriefVariablen, RecordFieldsInTheirShownForm) {
     const QString pfad = DbTest::MakeDb(QStringLiteral("Posten"),
-                                        {QStringLiteral("TL1,4"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
+                                        {QStringLiteral("TL1,5"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
                                          QStringLiteral("2,2,1,12,5,\"&Betrag @@7BETRAG\""),
                                          QStringLiteral("0,3,1,8,7,\"&Datum @@7DATUM\""),
-                                         QStringLiteral("2,4,1,5,39,\"um @@7ZEIT\""), QStringLiteral("1, 1000, 1"),
+                                         QStringLiteral("2,4,1,5,39,\"um @@7ZEIT\""),
+                                         QStringLiteral("2,5,1,8,7,\"&Termin @@7TERMIN\""), QStringLiteral("1, 1000, 1"),
                                          QStringLiteral("1, 0, 0")},
                                         QStringLiteral("posten"));
     clsTLDBPtr db = clsTLDB::Create();
@@ -157,9 +160,9 @@ TEST_F(BriefVariablen, RecordFieldsInTheirShownForm) {
         const char* datum;
         const char* erwartet;
     } faelle[] = {
-        {"1234.50", "15031945", "1234,50 15.03.1945 16:22"},
-        {"1.500", "1945", "1500,00 1945 16:22"},
-        {"-0.01", "31122049", "-0,01 31.12.2049 16:22"},
+        {"1234.50", "15031945", "1234,50 15.03.1945 16:22 15.03.1945"},
+        {"1.500", "1945", "1500,00 1945 16:22 1945"},
+        {"-0.01", "31122049", "-0,01 31.12.2049 16:22 31.12.2049"},
     };
     for (const auto& f : faelle) {
         clsTLRecordPtr r = db->NeuerRecord();
@@ -167,9 +170,10 @@ TEST_F(BriefVariablen, RecordFieldsInTheirShownForm) {
         r->SetFeld(2, QString::fromUtf8(f.betrag));
         r->SetFeld(3, QString::fromUtf8(f.datum));
         r->SetFeld(4, QStringLiteral("16:22"));
+        r->SetFeld(5, QString::fromUtf8(f.datum));
         r->Speichern();
         kunde.record = QVariant::fromValue(r);
-        EXPECT_EQ(Replace(QStringLiteral("«Record.Betrag» «Record.Datum» «Record.Zeit»")), QString::fromUtf8(f.erwartet))
+        EXPECT_EQ(Replace(QStringLiteral("«Record.Betrag» «Record.Datum» «Record.Zeit» «Record.Termin»")), QString::fromUtf8(f.erwartet))
             << f.betrag;
     }
 }

@@ -125,8 +125,8 @@ TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
                              }));
 }
 
-// A date lands in its stored form with the full year, whichever way the file writes it; a text
-// that is no date is taken as it comes.
+// A date lands in its stored form with the full year, whichever way the file writes it, a time
+// as hours and minutes; a text that is no date or time refuses its row.
 TEST(clsTLImport, DatesLandInTheStoredForm) {
     const QString folder = TestEnv::Folder("import-datum");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Geboren", "Uhrzeit"}, {{1, 0, 0}}, {}, 2147483647, {1, 7, 39});
@@ -135,7 +135,10 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                               "Eins;15.03.1945;9:30\r\n"
                               "Zwei;1945-03-15;09:30\r\n"
                               "Drei;15031945;\r\n"
-                              "Vier;unbekannt;\r\n");
+                              "Vier;unbekannt;\r\n"
+                              "F\xC3\xBCnf;1945;\r\n"
+                              "Sechs;01.01.1890;25:00\r\n"
+                              "Sieben;31.12.2049;\r\n");
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     TestEnv::Dialogs() << 1;
     frmTLAssistent* w = clsTLImport::Starten(ziel);
@@ -149,16 +152,23 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
     Combo(w, 4)->setCurrentIndex(1);
     Combo(w, 6)->setCurrentIndex(2);
     Combo(w, 8)->setCurrentIndex(3);
+    TestEnv::Dialogs() << 1;
     w->MainButton(1)->click();
     ASSERT_EQ(w->PageNr(), 3);
     Beenden(w);
     ziel.reset();
     EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
-                                 {"Eins", "15031945", "9:30"},
+                                 {"Eins", "15031945", "09:30"},
                                  {"Zwei", "15031945", "09:30"},
                                  {"Drei", "15031945", ""},
-                                 {"Vier", "unbekannt", ""},
+                                 {"Sieben", "31122049", ""},
                              }));
+    // What is no date or time refuses its row, named by line and field.
+    const QStringList boxes = MsgBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (const char* teil : {"3 Zeile(n) wurden nicht übernommen", "Zeile 5, Geboren: \"unbekannt\"", "Zeile 6, Geboren: \"1945\"",
+                             "Zeile 7, Uhrzeit: \"25:00\""})
+        EXPECT_TRUE(boxes.last().contains(QString::fromUtf8(teil))) << teil << "\n" << boxes.last().toStdString();
 }
 
 TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
@@ -413,7 +423,8 @@ TEST(clsTLImport, TextsTakeTheFieldsCaseRule) {
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
-    const QString csv = Datei(folder, "Daten.csv", "Name;Bank\r\nMüller;Großbank\r\nŁukasz; sparkasse straße\r\n");
+    const QString csv = Datei(folder, "Daten.csv", "Name;Bank\r\nMüller;Großbank\r\nŁukasz; sparkasse straße\r\n"
+                              "Lang;123456789012345678901234567890\r\nZu lang;1234567890123456789012345678901\r\n");
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     TestEnv::Dialogs() << 1;
     frmTLAssistent* w = clsTLImport::Starten(ziel);
@@ -432,7 +443,12 @@ TEST(clsTLImport, TextsTakeTheFieldsCaseRule) {
     Beenden(w);
     ziel.reset();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 FROM records ORDER BY nr"),
-              QStringList() << QString::fromUtf8("Müller|GROßBANK") << QString::fromUtf8("Łukasz| SPARKASSE STRAßE"));
+              QStringList() << QString::fromUtf8("Müller|GROßBANK") << QString::fromUtf8("Łukasz| SPARKASSE STRAßE")
+                            << "Lang|123456789012345678901234567890");
+    // A text longer than its field (30) is not cut: its row is refused.
+    const QStringList boxes = MsgBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 5, Bank: \"1234567890123456789012345678901\""))) << boxes.last().toStdString();
 }
 
 TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {

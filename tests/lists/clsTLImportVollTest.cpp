@@ -40,6 +40,25 @@ QString Csv(const QString& folder, int zeilen) {
     return csv.fileName();
 }
 
+// The target: a name long enough for the rows above (a text longer than its field is refused).
+QString Ziel(const QString& folder) {
+    TldDefinition def;
+    for (const char* caption : {"Name", "Nummer"}) {
+        TldField f;
+        f.Zeile = int(def.Felder.size()) + 1;
+        f.Spalte = 2;
+        f.Laenge = 80;
+        f.Typ = 1;
+        ControlTld::SplitItems(QString::fromUtf8(caption), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = 2147483647;
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    return DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+}
+
 struct Import {
     clsTLDBPtr ziel;
     QPointer<frmTLAssistent> w;
@@ -79,7 +98,7 @@ TEST(clsTLImportVoll, ADiskThatFillsMidImportEndsWithPage3CountingWhatTheDatabas
         SCOPED_TRACE(wiederholen ? "retry" : "leave");
         KleinerDatentraeger platte(QStringLiteral("import-voll"), 8192);
         if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString db = DatenbankenTest::MakeDb(platte.Ordner(), "Ziel", {"Name", "Nummer"});
+        const QString db = Ziel(platte.Ordner());
         const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-voll-quelle")), kZeilen);
         Import im(db, csv);
         ASSERT_TRUE(im.w);
@@ -119,7 +138,7 @@ TEST(clsTLImportVoll, ADiskThatFillsMidImportEndsWithPage3CountingWhatTheDatabas
 TEST(clsTLImportVoll, AFinalCommitTheFullDiskRefusesIsReportedAndThePageCountsNone) {
     KleinerDatentraeger platte(QStringLiteral("import-commit"), 2048);
     if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    const QString db = DatenbankenTest::MakeDb(platte.Ordner(), "Ziel", {"Name", "Nummer"});
+    const QString db = Ziel(platte.Ordner());
     const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-commit-quelle")), 3000);
     Import im(db, csv);
     ASSERT_TRUE(im.w);

@@ -141,7 +141,7 @@ TEST_F(MaskListPrint, AddressRecordOnTheGrid) {
 
 // Types the table does not name: a read-only text (9), a time (39, flags 2: the stored text), a
 // bank-code marker (132), a right-aligned number ending at the field's end, a date in display
-// form, a check box from the window; a help-only label prints nothing; a new mask page leaves
+// form (with flags 2 too: its type makes it a date), a check box from the window; a help-only label prints nothing; a new mask page leaves
 // an empty line; an unbound descriptor prints its extra-field value.
 TEST_F(MaskListPrint, FieldKindsAndAlignment) {
     clsTLDBPtr db = MakeDatabase(QStringLiteral("Arten"),
@@ -154,11 +154,12 @@ TEST_F(MaskListPrint, FieldKindsAndAlignment) {
                                   QStringLiteral("0,7,2,20,1,\"@nur Hilfe@7HILFE\""),
                                   QStringLiteral("0,8,2,20,255,\"Geheim @@7GEHEIM\""),
                                   QStringLiteral("0,9,2,20,1,\"&&Doppelt @@7DOPPELT\""),
-                                  QStringLiteral("0,10,2,20,40,\"Sonst @@7SONST\"")});
+                                  QStringLiteral("0,10,2,20,40,\"Sonst @@7SONST\""),
+                                  QStringLiteral("2,11,2,8,7,\"Termin @@7TERMIN\"")});
     ASSERT_TRUE(db);
     clsTLRecordPtr r = Stored(db, {QStringLiteral("17"), QStringLiteral("12:30"), QStringLiteral("37050198"), QStringLiteral("12,50"),
                                    QStringLiteral("03041999"), QStringLiteral("0"), QStringLiteral("versteckt"), QStringLiteral("geheim"),
-                                   QStringLiteral("zwei"), QStringLiteral("anders")});
+                                   QStringLiteral("zwei"), QStringLiteral("anders"), QStringLiteral("15031945")});
     IOM iom;
     iom.InitIOM(nullptr, QStringLiteral("Arten"), QStringLiteral("iomArten"), 0, false, false);
     iom.SetRecord(r);
@@ -191,6 +192,7 @@ TEST_F(MaskListPrint, FieldKindsAndAlignment) {
     // A type that stays unnamed prints its label alone.
     EXPECT_TRUE(Find(job, QStringLiteral("Sonst")));
     EXPECT_FALSE(Find(job, QStringLiteral("anders")));
+    EXPECT_TRUE(Find(job, QStringLiteral("15.03.1945")));
 
     // Unticked in the window: "Nein"; without a record only labels and the check box print.
     iom.Window()->Check(6)->setChecked(false);
@@ -205,7 +207,8 @@ TEST_F(MaskListPrint, FieldKindsAndAlignment) {
     EXPECT_EQ(PageTexts(labelsOnly, 1),
               (QStringList{QStringLiteral("Ohne"), QStringLiteral("Seite 1"), QStringLiteral("Kopf-Nummer"), QStringLiteral("um"),
                            QStringLiteral("BLZ"), QStringLiteral("Betrag"), QStringLiteral("Datum"), QStringLiteral("Aktiv"),
-                           QStringLiteral("Nein"), QStringLiteral("&Doppelt"), QStringLiteral("Sonst")}));
+                           QStringLiteral("Nein"), QStringLiteral("&Doppelt"), QStringLiteral("Sonst"),
+                           QStringLiteral("Termin")}));
 }
 
 // A record with many short fields, a chain of 30 rows in three columns (the middle one too wide

@@ -133,4 +133,34 @@ TEST(Feldform, TheShownFormTypedAgainGivesTheStoredForm) {
         EXPECT_EQ(stored, QString::fromUtf8(f.stored));
     }
 }
+// A whole value from outside: from a file as typed, from another database in its stored form.
+// What the field cannot take is refused with the reason, never cut or changed into something
+// else: a text over the field's length, a date or time that is none, a number that is none.
+TEST(Feldform, AValueFromOutsideIsTakenInTheFieldsFormOrRefused) {
+    const Feldform kKurz{1, 0, 0, 5, false};
+    struct Fall {
+        Feldform form;
+        bool gespeichert;
+        const char* wert;
+        const char* stored;  // nullptr: refused
+    } faelle[] = {
+        {kKurz, false, "Łódź!", "Łódź!"},      {kKurz, false, "Łódź!!", nullptr},   {kKurz, true, " ßßßß", " ßßßß"},
+        {kKurz, true, "123456", nullptr},      {kBank, false, "Großbank", "GROßBANK"},
+        {kDatum, false, "01.01.1890", "01011890"}, {kDatum, false, "1945", nullptr}, {kDatum, true, "31122049", "31122049"},
+        {kDatum, true, "1945", nullptr},       {kZeit, false, "9:30", "09:30"},      {kZeit, true, "16:22:05", "16:22"},
+        {kBetrag, false, "1.234,56", "1234.56"}, {kBetrag, false, "1234.56", nullptr}, {kBetrag, true, "1234.56", "1234.56"},
+        {kBetrag, true, "1.500", "1500.00"},   {kBetrag, true, "abc", nullptr},      {kGanz, false, "5,0", "5"},
+        {kGanz, true, "5,0", "5"},             {kGanz, true, "5,5", nullptr},        {kText, false, "", ""},
+    };
+    for (const auto& f : faelle) {
+        QString stored = QStringLiteral("vorher"), message;
+        const bool ok = f.form.Uebernehmen(QString::fromUtf8(f.wert), f.gespeichert, stored, message);
+        EXPECT_EQ(ok, f.stored != nullptr) << f.wert;
+        if (f.stored) EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.wert;
+        else EXPECT_FALSE(message.isEmpty()) << f.wert;
+    }
+    QString stored, message;
+    EXPECT_FALSE(kKurz.Speichern(QStringLiteral("abcdef"), stored, message));
+    EXPECT_EQ(message, QStringLiteral("Der Text ist 6 Zeichen lang; das Feld fasst 5 Zeichen."));
+}
 }  // namespace

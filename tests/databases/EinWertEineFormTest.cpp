@@ -1,0 +1,315 @@
+// Hostile values put into a database by the import roads (a CSV file through the wizard, then
+// that database through the wizard's database source) and by keys typed into the grid's cells,
+// and read back on the exit roads: the
+// SQLite file itself, the grid's cells, the letter variables and the selection criteria. Every
+// stored form is the field's storage form, every shown form its display form; the forms in the
+// table are written by hand.
+#include "TestEnv.h"
+#include "TypeLetters.h"
+#include "databases/DatenbankenTestSupport.h"
+#include "databases/Selektionskriterium.h"
+#include "letter/frmBriefVars.h"
+#include "lists/CsvDatei.h"
+#include "lists/clsTLImport.h"
+#include "platform/DialogDriver.h"
+#include "platform/controls/DatenGrid.h"
+#include "platform/controls/DatenGridModel.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <cstring>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The target's fields: number, caption with field name, flags, length, type.
+struct Feld {
+    const char* caption;
+    long flags, laenge, typ;
+};
+constexpr Feld kFelder[] = {
+    {"&Nr @@7NR", 0, 4, 1},         {"Name @@7NAME", 0, 10, 1},    {"Bank @@7BANK", 1, 10, 1}, {"Datum @@7DATUM", 0, 8, 7},
+    {"Betrag @@7BETRAG", 2, 12, 5}, {"Anzahl @@7ANZAHL", 0, 6, 4}, {"Vermerke @@7VERMERKE", 0, 60, 22},
+};
+constexpr long kName = 2, kBank = 3, kDatum = 4, kBetrag = 5, kAnzahl = 6, kVermerke = 7;
+
+// One value: the field it goes into, the text from outside, the stored form (nullptr: the row
+// is refused) and the shown form; last what typing it into the grid's cell stores (keys beyond
+// the field's length are not taken, a refused value leaves the cell empty; nullptr: a field the
+// grid does not edit).
+struct Fall {
+    long feld;
+    const char* eingabe;
+    const char* gespeichert;
+    const char* angezeigt;
+    const char* getippt;
+};
+const Fall kFaelle[] = {
+    {kDatum, "01.01.1890", "01011890", "01.01.1890", "01011890"},
+    {kDatum, "15.03.1945", "15031945", "15.03.1945", "15031945"},
+    {kDatum, "31.12.2049", "31122049", "31.12.2049", "31122049"},
+    {kDatum, "1945", nullptr, nullptr, ""},
+    {kDatum, "", "", "", ""},
+    {kBetrag, "1.234,56", "1234.56", "1234,56", "1234.56"},
+    {kBetrag, "1.500", "1500.00", "1500,00", "1500.00"},
+    {kBetrag, "-0,01", "-0.01", "-0,01", "-0.01"},
+    {kAnzahl, "5,0", "5", "5", "5"},
+    {kName, "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs"},
+    {kName, "Elf Zeichen", nullptr, nullptr, "Elf Zeiche"},
+    {kName, "Straße", "Straße", "Straße", "Straße"},
+    {kBank, "Großbank", "GROßBANK", "GROßBANK", "GROßBANK"},
+    {kName, "Łukasz", "Łukasz", "Łukasz", "Łukasz"},
+    {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ"},
+    {kName, " Leer", " Leer", " Leer", " Leer"},
+    {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr, nullptr},
+};
+
+QString Nr(size_t i) { return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+
+QString Ziel(const QString& folder, const char* name) {
+    TldDefinition def;
+    int zeile = 0;
+    for (const Feld& f : kFelder) {
+        TldField t;
+        t.Zeile = ++zeile;
+        t.Spalte = 2;
+        t.Flags = f.flags;
+        t.Laenge = f.laenge;
+        t.Typ = f.typ;
+        ControlTld::SplitItems(QString::fromUtf8(f.caption), t);
+        def.Felder << t;
+    }
+    def.MaxSaetze = 1000;
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    return DatenbankenTest::MakeDb(folder, QString::fromLatin1(name), def, {});
+}
+
+// Field n of every record on the database's SQLite file, by number ("01" ...), read through a
+// connection of its own.
+std::map<QString, QString> Gespeichert(const QString& db, long n) {
+    std::map<QString, QString> out;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(db + ".DBD/Daten.sqlite").constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("SELECT f1, f%1 FROM records").arg(n).toUtf8();
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(
+                  h, sql.constData(),
+                  [](void* p, int, char** v, char**) {
+                      (*static_cast<std::map<QString, QString>*>(p))[QString::fromUtf8(v[0] ? v[0] : "")] =
+                          QString::fromUtf8(v[1] ? v[1] : "");
+                      return 0;
+                  },
+                  &out, &err),
+              SQLITE_OK)
+        << sql.constData() << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return out;
+}
+
+QComboBox* Combo(frmTLAssistent* w, long element) { return qobject_cast<QComboBox*>(w->Data(element)->Control.data()); }
+
+QStringList MsgBoxes() {
+    QStringList out;
+    for (const auto& s : TestEnv::Dialogs().ShownDialogs())
+        if (s.kind == u"MsgBox") out << s.text;
+    return out;
+}
+
+// Runs the import wizard into ziel from quelle (1 a CSV file, 2 a database folder), every source
+// column assigned to the target field of its position.
+void Importieren(const QString& ziel, long quelle, const QString& pfad) {
+    clsTLDBPtr db = DatenbankenTest::Open(ziel);
+    TestEnv::Dialogs() << quelle;
+    frmTLAssistent* w = clsTLImport::Starten(db);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << pfad;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    if (quelle == 2) TestEnv::Dialogs() << 1;  // the notice about the fields matched by name
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    for (long k = 0; k < long(std::size(kFelder)); ++k) {
+        ASSERT_TRUE(Combo(w, 2 * k + 4)) << k;
+        Combo(w, 2 * k + 4)->setCurrentIndex(int(k) + 1);
+    }
+    if (quelle == 1) TestEnv::Dialogs() << 1;  // the refused rows
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    w->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u) << "import " << quelle;
+}
+
+// Types every value of the table into its row's cell of the grid, rows made beforehand with
+// their numbers alone.
+void Tippen(const QString& pfad) {
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(pfad);
+        for (size_t i = 0; i < std::size(kFaelle); ++i) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, Nr(i));
+            r->Speichern();
+        }
+    }
+    clsTLDBPtr db = DatenbankenTest::Open(pfad);
+    db->SetIndex(1);
+    QWidget fenster;
+    auto* grid = new DatenGrid(&fenster);
+    fenster.resize(800, 600);
+    grid->resize(800, 600);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    grid->SetDatabase(db);
+    QTableView* v = grid->View();
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        if (!f.getippt) continue;
+        SCOPED_TRACE(f.eingabe);
+        int spalte = -1;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (v->model()->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(kFelder[f.feld - 1].caption).left(4)))
+                spalte = c;
+        ASSERT_GE(spalte, 0);
+        const QModelIndex cell = v->model()->index(int(i), spalte);
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QApplication::processEvents();
+        auto* editor = v->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        const bool abgelehnt = !f.gespeichert && !*f.getippt;
+        if (abgelehnt) TestEnv::Dialogs() << 1;  // the message that refuses the value
+        TestKeys::TypeLetters(editor, QString::fromUtf8(f.eingabe));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (abgelehnt) {
+            // The refused text is not kept in the editor: the cell goes back to what is stored.
+            if (auto* offen = v->viewport()->findChild<QLineEdit*>()) QTest::keyClick(offen, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    // The refusal was told: its answer was taken.
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    EXPECT_EQ(MsgBoxes().count(QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")), 1);
+}
+
+// Every exit road of one database against the table; tasten: the values were typed.
+void Pruefen(const QString& pfad, const char* weg, bool tasten = false) {
+    SCOPED_TRACE(weg);
+    std::map<long, std::map<QString, QString>> gespeichert;
+    for (long n = 1; n <= long(std::size(kFelder)); ++n) gespeichert[n] = Gespeichert(pfad, n);
+
+    clsTLDBPtr db = DatenbankenTest::Open(pfad, true);
+    db->SetIndex(1);
+    QWidget fenster;
+    auto* grid = new DatenGrid(&fenster);
+    fenster.resize(800, 600);
+    grid->resize(800, 600);
+    fenster.show();
+    grid->SetDatabase(db);
+    DatenGridModel* m = grid->Model();
+    QObject daten;
+
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        const QString nr = Nr(i);
+        SCOPED_TRACE(QString::fromUtf8(f.eingabe).toStdString());
+        const char* soll = tasten ? f.getippt : f.gespeichert;
+        const char* angezeigt = tasten && f.getippt && f.gespeichert && std::strcmp(f.getippt, f.gespeichert) == 0 ? f.angezeigt
+                                : tasten                                                                       ? f.getippt
+                                                                                                              : f.angezeigt;
+        if (tasten && !f.getippt) continue;
+        if (!soll) {
+            EXPECT_EQ(gespeichert[1].count(nr), 0u) << "refused row stored";
+            continue;
+        }
+        ASSERT_EQ(gespeichert[1].count(nr), 1u) << "row missing";
+        EXPECT_EQ(gespeichert[f.feld][nr], QString::fromUtf8(soll)) << "sqlite3";
+
+        // The record and its grid row: the rows follow the index on the number.
+        long zeile = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toString() == nr) zeile = r;
+        ASSERT_GE(zeile, 0);
+        clsTLRecordPtr rec;
+        for (long n = 1; n <= db->Anzahl() && !rec; ++n)
+            if (const clsTLRecordPtr r = db->Record(n); r && r->Feld(1) == nr) rec = r;
+        if (!angezeigt) continue;
+        const QString gezeigt = QString::fromUtf8(angezeigt);
+        int spalte = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(kFelder[f.feld - 1].caption).left(4))) spalte = c;
+        ASSERT_GE(spalte, 0);
+        EXPECT_EQ(m->data(m->index(int(zeile), spalte)).toString(), gezeigt) << "grid";
+
+        // The letter variable of the record's field; an empty value leaves the variable as written.
+        ASSERT_TRUE(rec);
+        daten.setProperty("Record", QVariant::fromValue(rec));
+        const QString variable = QStringLiteral("«Record.%1»").arg(db->Maske()->Item(f.feld)->Param(7));
+        EXPECT_EQ(BriefVars::ReplaceVars(variable, QVariant::fromValue<QObject*>(&daten), false), gezeigt.isEmpty() ? variable : gezeigt)
+            << "letter variable";
+
+        // The shown form typed as an "equal" criterion finds the stored value.
+        if (gezeigt.isEmpty()) continue;
+        const TLIOPtr io = db->Maske()->Item(f.feld);
+        QString kriterium = QStringLiteral("=") + gezeigt;
+        const Selektionskriterium k = Selektionskriterium::Parse(kriterium, io->VarTyp(), io->Flags);
+        EXPECT_TRUE(k.Gueltig()) << k.Fehler().toStdString();
+        EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(soll))) << "criterion";
+    }
+}
+
+TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
+    const QString folder = TestEnv::Folder("ein-wert");
+    // The columns carry no field's name: each is assigned by hand.
+    QString csv = QStringLiteral("x1;x2;x3;x4;x5;x6;x7\r\n");
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        QStringList werte(int(std::size(kFelder)));
+        werte[0] = Nr(i);
+        werte[kFaelle[i].feld - 1] = QString::fromUtf8(kFaelle[i].eingabe);
+        for (qsizetype k = 0; k < werte.size(); ++k) {
+            if (k) csv += QLatin1Char(';');
+            CsvDatei::FeldAnhaengen(csv, werte[k], false);
+        }
+        csv += QStringLiteral("\r\n");
+    }
+    const QString datei = folder + QStringLiteral("/Werte.csv");
+    {
+        QFile out(datei);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(csv.toUtf8());
+    }
+
+    const QString ausDatei = Ziel(folder, "AusDatei");
+    Importieren(ausDatei, 1, datei);
+    // Each refused row is named with its line (the header is line 1) and field.
+    const QStringList boxes = MsgBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 5, Datum: \"1945\""))) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 12, Name: \"Elf Zeichen\""))) << boxes.last().toStdString();
+    Pruefen(ausDatei, "CSV-Datei");
+
+    const QString ausDb = Ziel(folder, "AusDb");
+    Importieren(ausDb, 2, ausDatei + QStringLiteral(".DBD"));
+    Pruefen(ausDb, "TL-Datenbank");
+
+    const QString getippt = Ziel(folder, "Getippt");
+    Tippen(getippt);
+    Pruefen(getippt, "Zellen", true);
+}
+
+}  // namespace
