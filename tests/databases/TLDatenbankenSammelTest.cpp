@@ -138,8 +138,11 @@ TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
     EXPECT_EQ(TLDatenbankenPruefung(*c).Datenbank()->Index(), 0);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 
-    // Empty content empties the field; another process sees it.
+    // Empty content empties the field on the user's yes; another process sees it.
+    TestEnv::Dialogs() << MB::IdYes;
     Aendere(*c, l, 1, QString());
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("MsgBox"));
     {
         DatenbankenTest::Kind leser(QStringLiteral("lies"), path, 4);
         EXPECT_EQ(leser.Zeile(QStringLiteral("FELD")), QString());
