@@ -539,6 +539,33 @@ TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
     Schliesse(c);
 }
 
+// Amounts an older import stored in German form ("1.500" is fifteen hundred, as the mask shows
+// it) add up by the value the field shows, beside one in the program's own form.
+TEST(TLDatenbankenSummen, AmountsInTheGermanFormOfAnOlderImportAddUpByTheirShownValue) {
+    const QString path = Datenbank(QStringLiteral("AlteSummen"), {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("&Betrag"), 5, 2}},
+                                   {{"A", "1.500"}, {"B", "1.234,56"}, {"C", "10.25"}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    auto rec = std::make_unique<RecordingPrintOutput>();
+    RecordingPrintOutput* aufnahme = rec.get();
+    std::unique_ptr<PrintOutput> vorher = Druck::SetOutput(std::move(rec));
+    l->cmdButtons(9)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiKumulieren();
+    ASSERT_TRUE(a);
+    a->MainButton(1)->click();
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList texte;
+    if (aufnahme->jobs.size() == 1u && aufnahme->jobs[0].pages.size() == 1u)
+        for (const auto& t : Texte(aufnahme->jobs[0].pages[0])) texte << t.second;
+    Druck::SetOutput(std::move(vorher));
+    EXPECT_TRUE(texte.join(u'|').endsWith(QStringLiteral("Betrag|2.744,81"))) << texte.join(u'|').toStdString();
+    Schliesse(c);
+}
+
 // The totals sheet, printed from its preview on a queue that refuses: the error reporter tells
 // it; once the queue takes jobs, the retry shows the preview again and its print arrives once.
 TEST(TLDatenbankenSummen, PrintedFromThePreviewOnARefusingQueueIsToldAndARetryPrintsOnce) {
