@@ -126,7 +126,9 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                      e->MaxLength = io->Laenge;
                      e->Hilfe = io->Hilfe;
                      // The low bits of the flags are the decimals; the others carry page and group.
-                     e->Nachkommastellen = io->Flags & 7;
+                     // A text entry takes the field's case rule in the bit the wizard reads for it.
+                     const Feldform form = Feldform::VonFeld(*io);
+                     e->Nachkommastellen = form.IstText() ? (form.grossschrift ? 1 : 0) : io->Flags & 7;
                  }
                  // The entry reaches to the page's right edge: beside its title, a long field
                  // at its own width would run out of a small window.

@@ -334,6 +334,32 @@ TEST(TLDatenbankenFeldinhalt, TypedDatesAndNumbersAreStoredInTheFieldsForm) {
     Schliesse(c);
 }
 
+// A text field whose flag value is above 0 takes capitals: the entry shows them as they are
+// typed, letter by letter with the caret after the last, whatever the value (here 2).
+TEST(TLDatenbankenFeldinhalt, TheEntryOfACapitalisingFieldShowsTheCapitalsAsTyped) {
+    const QString path = Datenbank(QStringLiteral("Gross"), {{QStringLiteral("&Name"), 1, 0}, {QStringLiteral("Bank"), 1, 2}},
+                                   {{QStringLiteral("A"), QStringLiteral("alt")}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
+    ASSERT_TRUE(l);
+    l->cmdButtons(6)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1))->setCurrentRow(1);
+    a->MainButton(1)->click();
+    auto* t = qobject_cast<TLText*>(a->Ctrl(QStringLiteral("TLText"), 2));
+    ASSERT_TRUE(t);
+    t->Entry()->setFocus();
+    QTest::keyClicks(t->Entry(), QStringLiteral("Großbank"));
+    EXPECT_EQ(t->Text(), QStringLiteral("GROßBANK"));
+    EXPECT_EQ(t->Entry()->cursorPosition(), 8);
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(DatenbankenTest::Open(path)->Record(1)->Feld(2), QStringLiteral("GROßBANK"));
+    Schliesse(c);
+}
+
 TEST(TLDatenbankenFeldinhalt, AnotherProgramWritingIsReportedAndARetryAfterItEndsStoresOnce) {
     const QString path = Zwoelf(QStringLiteral("Belegt"));
     QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
