@@ -263,6 +263,8 @@ private:
     std::vector<long> mFeldAuswahl;
     long mAendernFeld = 0;
     QString mAendernText, mNeuerInhalt;
+    // The new content has no text: the run empties the field and asks first.
+    bool mAendernLeert = false;
     std::vector<long> mAendernFelder;  // the field numbers of the entries of the wizard's page 1
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;

@@ -6,6 +6,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -126,7 +127,9 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                      e->MaxLength = io->Laenge;
                      e->Hilfe = io->Hilfe;
                      // The low bits of the flags are the decimals; the others carry page and group.
-                     e->Nachkommastellen = io->Flags & 7;
+                     // A text entry takes the field's case rule in the bit the wizard reads for it.
+                     const Feldform form = Feldform::VonFeld(*io);
+                     e->Nachkommastellen = form.IstText() ? (form.grossschrift ? 1 : 0) : io->Flags & 7;
                  }
                  // The entry reaches to the page's right edge: beside its title, a long field
                  // at its own width would run out of a small window.
@@ -146,15 +149,18 @@ void TLDatenbanken::AssiFeldinhaltAendern_SaveResults(long Page) {
         mAendernFeld = pos >= 1 && pos <= long(mAendernFelder.size()) ? mAendernFelder[std::size_t(pos - 1)] : 0;
         mAendernText = a.Data(1)->Result2;
     } else if (Page == 2 && AendernMemo(mDatenbank, mAendernFeld)) {
-        // A rich-text memo keeps its formatting; a plain one its lines.
+        // A rich-text memo keeps its formatting; a plain one its lines. A box left without
+        // text empties the memo, also of a rich-text one.
         const TLIOPtr io = mDatenbank->Maske()->Item(mAendernFeld);
-        mNeuerInhalt = (io->Flags & 0x20) ? a.Data(2)->Result2 : a.Data(2)->Result;
+        mAendernLeert = a.Data(2)->Result.trimmed().isEmpty();
+        mNeuerInhalt = mAendernLeert ? QString() : (io->Flags & 0x20) ? a.Data(2)->Result2 : a.Data(2)->Result;
     } else if (Page == 2) {
         // Stored in the field's own form: the entry field shows dates and numbers for reading.
         QString stored, message;
         mNeuerInhalt = NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a.Data(2)->Result, stored, message)
                            ? stored
                            : a.Data(2)->Result;
+        mAendernLeert = mNeuerInhalt.isEmpty();
     }
 }
 
@@ -172,6 +178,17 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     }
     mDatenbank->SetIndex(0);
     if (mAendernFeld < 1) return;
+    // An empty entry would empty the field in every listed record: only on the user's yes.
+    if (mAendernLeert) {
+        const TLIOPtr io = mDatenbank->Maske() ? mDatenbank->Maske()->Item(mAendernFeld) : nullptr;
+        const QString feld = io ? Common().StripAccel(io->Caption).trimmed() : mAendernText;
+        if (Common().MsgBox(QStringLiteral("Das Feld \"%1\" wird in allen %2 selektierten Datensätzen geleert.\rSoll es geleert werden?")
+                                .arg(feld)
+                                .arg(frmSelektierte->GridRows()),
+                            MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Ändern von Feldinhalten")) != MB::IdYes ||
+            !frmSelektierte)
+            return;
+    }
     // The keys are taken first: the list may change while errors are answered.
     QStringList schluessel;
     for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);

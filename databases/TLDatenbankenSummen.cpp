@@ -7,6 +7,7 @@
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
 #include "platform/tlrtm/Dezimal.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -128,8 +129,15 @@ void TLDatenbanken::AssiKumulieren_Ready() {
                  if (satz < 1) continue;
                  const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
                  if (!rec) continue;
-                 for (long i = 1; i <= mSummenAnzahl; ++i)
-                     if (mSummeGewaehlt[std::size_t(i)]) summen[std::size_t(i)] += Dezimal::AusText(rec->Feld(mSummenFelder[std::size_t(i)]));
+                 // Each amount by the value its field shows: one an older import stored in
+                 // German form ("1.500") is read the German way, as the mask reads it.
+                 for (long i = 1; i <= mSummenAnzahl; ++i) {
+                     if (!mSummeGewaehlt[std::size_t(i)]) continue;
+                     const long feld = mSummenFelder[std::size_t(i)];
+                     const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
+                     const QString wert = rec->Feld(feld);
+                     summen[std::size_t(i)] += Dezimal::AusText(io ? Feldform::VonFeld(*io).Speicherwert(wert) : wert);
+                 }
              }
              for (long i = 1; i <= mSummenAnzahl; ++i) mSummen[std::size_t(i)] = summen[std::size_t(i)].ToDouble();
          }},

@@ -138,8 +138,11 @@ TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
     EXPECT_EQ(TLDatenbankenPruefung(*c).Datenbank()->Index(), 0);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 
-    // Empty content empties the field; another process sees it.
+    // Empty content empties the field on the user's yes; another process sees it.
+    TestEnv::Dialogs() << MB::IdYes;
     Aendere(*c, l, 1, QString());
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().kind, QStringLiteral("MsgBox"));
     {
         DatenbankenTest::Kind leser(QStringLiteral("lies"), path, 4);
         EXPECT_EQ(leser.Zeile(QStringLiteral("FELD")), QString());
@@ -328,6 +331,32 @@ TEST(TLDatenbankenFeldinhalt, TypedDatesAndNumbersAreStoredInTheFieldsForm) {
     EXPECT_EQ(feld(2, 4), QStringLiteral("1.5"));
     a->Schliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Schliesse(c);
+}
+
+// A text field whose flag value is above 0 takes capitals: the entry shows them as they are
+// typed, letter by letter with the caret after the last, whatever the value (here 2).
+TEST(TLDatenbankenFeldinhalt, TheEntryOfACapitalisingFieldShowsTheCapitalsAsTyped) {
+    const QString path = Datenbank(QStringLiteral("Gross"), {{QStringLiteral("&Name"), 1, 0}, {QStringLiteral("Bank"), 1, 2}},
+                                   {{QStringLiteral("A"), QStringLiteral("alt")}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
+    ASSERT_TRUE(l);
+    l->cmdButtons(6)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+    ASSERT_TRUE(a);
+    qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1))->setCurrentRow(1);
+    a->MainButton(1)->click();
+    auto* t = qobject_cast<TLText*>(a->Ctrl(QStringLiteral("TLText"), 2));
+    ASSERT_TRUE(t);
+    t->Entry()->setFocus();
+    QTest::keyClicks(t->Entry(), QStringLiteral("Großbank"));
+    EXPECT_EQ(t->Text(), QStringLiteral("GROßBANK"));
+    EXPECT_EQ(t->Entry()->cursorPosition(), 8);
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(DatenbankenTest::Open(path)->Record(1)->Feld(2), QStringLiteral("GROßBANK"));
     Schliesse(c);
 }
 
@@ -533,6 +562,33 @@ TEST(TLDatenbankenSummen, ExactTotalsWithTheFieldsDecimalsInThePreview) {
     ASSERT_EQ(aufnahme->jobs.size(), 2u);
     EXPECT_EQ(Texte(aufnahme->jobs[1].pages[0]), (QList<QPair<long, QString>>{{12, kopf}}));
     Druck::SetOutput(std::move(vorher));
+    Schliesse(c);
+}
+
+// Amounts an older import stored in German form ("1.500" is fifteen hundred, as the mask shows
+// it) add up by the value the field shows, beside one in the program's own form.
+TEST(TLDatenbankenSummen, AmountsInTheGermanFormOfAnOlderImportAddUpByTheirShownValue) {
+    const QString path = Datenbank(QStringLiteral("AlteSummen"), {{QStringLiteral("Name"), 1, 0}, {QStringLiteral("&Betrag"), 5, 2}},
+                                   {{"A", "1.500"}, {"B", "1.234,56"}, {"C", "10.25"}});
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 1, QStringLiteral("#"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    auto rec = std::make_unique<RecordingPrintOutput>();
+    RecordingPrintOutput* aufnahme = rec.get();
+    std::unique_ptr<PrintOutput> vorher = Druck::SetOutput(std::move(rec));
+    l->cmdButtons(9)->click();
+    frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiKumulieren();
+    ASSERT_TRUE(a);
+    a->MainButton(1)->click();
+    a->MainButton(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList texte;
+    if (aufnahme->jobs.size() == 1u && aufnahme->jobs[0].pages.size() == 1u)
+        for (const auto& t : Texte(aufnahme->jobs[0].pages[0])) texte << t.second;
+    Druck::SetOutput(std::move(vorher));
+    EXPECT_TRUE(texte.join(u'|').endsWith(QStringLiteral("Betrag|2.744,81"))) << texte.join(u'|').toStdString();
     Schliesse(c);
 }
 

@@ -86,3 +86,28 @@ TEST(ChooseRecord, AltSGoesToTheSearchField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chooser shows each value in its field's display form: a date with its points, a time and
+// a text that is no date as they are stored, a number as the field shows it.
+TEST(ChooseRecord, ValuesAreShownInTheirFieldsDisplayForm) {
+    clsTLDBPtr db = Common().OpenDatabase(DbTest::MakeKunden());
+    DbTest::Add(db, {QStringLiteral("Adler"), QStringLiteral("Kiel"), QStringLiteral("15122026"), QStringLiteral("16:22"), QStringLiteral("7")});
+    DbTest::Add(db, {QStringLiteral("Bär"), QStringLiteral("Bonn"), QStringLiteral("1945"), QStringLiteral("16:22:55"), QStringLiteral("1.500")});
+    db->SetIndex(0);
+    QStringList shown;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        for (int r = 0; r < list->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c) cells << (list->item(r, c) ? list->item(r, c)->text() : QString());
+            shown << cells.join(QLatin1Char('|'));
+        }
+        qobject_cast<QDialog*>(&w)->reject();
+    });
+    Common().ChooseRecord(db, QStringLiteral("Brief laden"));
+    EXPECT_EQ(shown.join(QLatin1Char('/')).toStdString(), "Adler|Kiel|15.12.2026|16:22|7/Bär|Bonn|1945|16:22:55|1500");
+}
+
+}  // namespace

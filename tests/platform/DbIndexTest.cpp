@@ -296,4 +296,17 @@ TEST(DbIndex, AmountsOneHundredthApartAreFoundAndSortedAlsoInAnOlderFile) {
     ASSERT_TRUE(db->RecordSet()->IndexObj(5)->Finden(QStringLiteral("0,05")));
 }
 
+// A whole number an older import stored with thousands points ("1.500") is the number the
+// mask shows (1500): the index sorts and finds it there, not as one and a half.
+TEST(DbIndex, AWholeNumberWithThousandsPointsSortsAndIsFoundByItsValue) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    for (const char* w : {"1501", "1.500", "2", "1499", "12.000"}) Add(db, {QStringLiteral("N"), QString(), QString(), QString(), QString::fromUtf8(w)});
+    EXPECT_EQ(ScanField(db, 5, 5).join(QLatin1Char(' ')).toStdString(), "2 1499 1.500 1501 12.000");
+    clsIndexPtr ix = db->RecordSet()->IndexObj(5);
+    ASSERT_TRUE(ix);
+    const clsTLRecordPtr r = ix->Finden(QStringLiteral("1500"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(5), QStringLiteral("1.500"));
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/tlrtm/db/IndexKey.h"
 
+#include "platform/tlrtm/Feldform.h"
+
 namespace {
 
 bool IsDateType(long typ) { return (typ & 7) == 7 && (typ & 0x20) == 0; }
 bool IsNumberType(long typ) { return (typ & 7) == 4 || (typ & 7) == 5; }
+bool IsWholeType(long typ) { return typ < 254 && (typ & 7) == 4; }
 
 // A number in the German form ("1.234,50") or the plain one ("1234.5"), split into its sign
 // and digits without leading zeros before or trailing zeros after the decimal sign; false for a
@@ -76,8 +79,11 @@ QString Part(const QString& value, long typ) {
         return t;
     }
     if (IsNumberType(typ)) {
+        // A whole number is keyed by the value its field shows: "1.500" an older import stored
+        // is fifteen hundred there.
+        const QString zahl = IsWholeType(typ) ? Feldform::VonDefinition(typ, 0, 0).Speicherwert(value) : value;
         QString key;
-        return NumberKey(value, key) ? key : value.trimmed();
+        return NumberKey(zahl, key) ? key : value.trimmed();
     }
     // Text: trailing blanks carry no meaning in a key.
     qsizetype n = value.size();
@@ -86,7 +92,9 @@ QString Part(const QString& value, long typ) {
 }
 
 QString SignatureTag(long typ) {
-    // Number keys were once rounded to eighths; the tag makes such keys be computed anew.
+    // Number keys were once rounded to eighths, and whole numbers with thousands points once
+    // keyed by their digits; the tag makes such keys be computed anew.
+    if (IsWholeType(typ)) return QStringLiteral("n3");
     return IsNumberType(typ) ? QStringLiteral("n2") : QString();
 }
 

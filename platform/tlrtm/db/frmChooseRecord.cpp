@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/frmChooseRecord.h"
 
 #include "platform/QtEdge.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
@@ -85,7 +86,10 @@ void frmChooseRecord::Fuellen() {
         const int row = m_liste->rowCount();
         m_liste->insertRow(row);
         for (int c = 0; c < m_spalten.size(); ++c) {
-            auto* item = new QTableWidgetItem(r->Feld(m_spalten[c]));
+            // In the field's display form, as the mask shows it.
+            const TLIOPtr io = m_db->Maske()->Item(m_spalten[c]);
+            const QString wert = r->Feld(m_spalten[c]);
+            auto* item = new QTableWidgetItem(io ? Feldform::VonFeld(*io).Anzeige(wert) : wert);
             if (c == 0) item->setData(Qt::UserRole, qlonglong(nr));
             m_liste->setItem(row, c, item);
         }

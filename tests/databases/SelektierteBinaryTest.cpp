@@ -1,0 +1,132 @@
+// The real program works on the selected addresses as a user does: the address database from the
+// menu, a selection, the list's "Inhalt ändern" and "MS ACCESS" with the wizards' buttons; what
+// the database file and the transfer file hold is read back with the database shell and as text.
+#include "support/RealProgram.h"
+#include "TestEnv.h"
+#include "platform/tlrtm/XdgPaths.h"
+#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Adresse {
+    QString name1, name2, vermerke;
+};
+
+// Three addresses, each with a memo (one of several lines), in the program's address database in
+// the documents folder; one more without a name, which the selection does not find.
+const QList<Adresse> kAdressen{{QStringLiteral("Adler"), QStringLiteral("alt A"), QStringLiteral("Vermerk A\r\nZeile 2")},
+                               {QStringLiteral("Bär"), QStringLiteral("alt B"), QStringLiteral("Vermerk B")},
+                               {QStringLiteral("Clausen"), QStringLiteral("alt C"), QStringLiteral("Vermerk C")},
+                               {QString(), QStringLiteral("ohne Namen"), QStringLiteral("Vermerk D")}};
+
+QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
+
+void Adressen() {
+    const QString ordner = AdressenOrdner();
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), ordner + QStringLiteral("/Control.tld")));
+    clsTLDBPtr db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(QFileInfo(ordner).absolutePath() + QStringLiteral("/Adressen")), 0);
+    for (const Adresse& a : kAdressen) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, a.name1);
+        r->SetFeld(2, a.name2);
+        r->SetFeld(15, a.vermerke);
+        r->Speichern();
+    }
+}
+
+// The database shell's answer to sql on the address database's file, with "|" between columns.
+QString Shell(const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql});
+    if (!p.waitForFinished(30000)) p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Name 2 and the memo of each address in record order, as the file holds them.
+QString ImFile() { return Shell(QStringLiteral("SELECT f1, f2, replace(f15, char(13)||char(10), '/') FROM records ORDER BY nr")); }
+
+QString Erwartet(const QList<Adresse>& adressen) {
+    QString out;
+    for (const Adresse& a : adressen)
+        out += a.name1 + QLatin1Char('|') + a.name2 + QLatin1Char('|') + QString(a.vermerke).replace(QStringLiteral("\r\n"), QStringLiteral("/")) +
+               QLatin1Char('\n');
+    return out;
+}
+
+// The actions up to the selected-records list of every address with a name.
+const QByteArray kSelektion = "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\n";
+
+}  // namespace
+
+// "Inhalt ändern" on the memo "Vermerke": finishing without typing asks before it empties the
+// memos, and "Nein" leaves every memo as it was; a typed text of two lines is what every selected
+// address holds afterwards; "Ja" empties them. The address that was not selected keeps its memo.
+TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo) {
+    Adressen();
+    const QString shots = TestEnv::Folder(QStringLiteral("shots"));
+    struct Fall {
+        const char* name;
+        QByteArray eingabe;  // the actions on the memo's page
+        QByteArray antwort;  // the answer to the question before emptying
+        bool gefragt;
+        const char* neu;  // what the selected addresses hold afterwards; null: as before
+    };
+    const Fall faelle[] = {
+        {"nichts getippt, Nein", "", "7\n", true, nullptr},
+        {"zwei Zeilen", "type:=Neuer Vermerk\nkey:Return\ntype:=zweite Zeile\n", "", false, "Neuer Vermerk\r\nzweite Zeile"},
+        {"nichts getippt, Ja", "", "6\n", true, ""},
+    };
+    QList<Adresse> erwartet = kAdressen;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QByteArray aktionen = kSelektion + "click:Inhalt ändern\ntype:=V015\nclick:Weiter >\n" + f.eingabe + "shot:" +
+                                    shots.toUtf8() + "/vermerke-" + QByteArray(f.name).replace(' ', '-') + ".png\nclick:Fertigstellen\n";
+        RealProgram program(TestEnv::Folder(QString::fromLatin1(f.name)), f.antwort, aktionen);
+        ASSERT_TRUE(program.Start());
+        const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
+        if (f.neu)
+            for (int i = 0; i < 3; ++i) erwartet[i].vermerke = QString::fromUtf8(f.neu);
+        const QString frage = QStringLiteral("MsgBox|Ändern von Feldinhalten|Das Feld \"Vermerke\" wird in allen 3 selektierten Datensätzen geleert.");
+        if (f.gefragt) program.WaitShown(frage, 10000);
+        RealProgram::WaitFor([&] { return ImFile() == Erwartet(erwartet); }, f.gefragt && !f.neu ? 2000 : 10000);
+        program.End();
+        ASSERT_TRUE(fertig) << program.Record();
+        EXPECT_EQ(ImFile(), Erwartet(erwartet)) << program.Record();
+        EXPECT_EQ(program.Shown().contains(frage), f.gefragt) << program.Record();
+    }
+}
+
+// "Inhalt ändern" of Name 2 over the selection, then "MS ACCESS" with Name 1 and Name 2: the
+// transfer file holds the new Name 2 of every selected address.
+TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
+    Adressen();
+    const QString ziel = TestEnv::Folder(QStringLiteral("uebergabe")) + QStringLiteral("/Adressen.txt");
+    const QByteArray aktionen = kSelektion +
+                                "click:Inhalt ändern\ntype:=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
+                                "click:MS ACCESS\nclick:Auswahl nach allen Feldern\nclick:Weiter >\nclick:Name 1\nclick:Name 2\n"
+                                "click:Fertigstellen\n";
+    // The transfer file's name, asked for when the transfer wizard finishes.
+    RealProgram program(TestEnv::Folder(QStringLiteral("lauf")), "text:" + ziel.toUtf8() + "\n", aktionen);
+    ASSERT_TRUE(program.Start());
+    const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
+    const QString datei = QFileInfo(ziel).absolutePath() + QStringLiteral("/Adressen.TXT");
+    RealProgram::WaitFor([&] { return QFile::exists(datei); }, 10000);
+    program.End();
+    ASSERT_TRUE(fertig) << program.Record();
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << program.Record();
+    QStringList zeilen = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    zeilen.sort();
+    EXPECT_EQ(zeilen, (QStringList{"\"Adler\";\"neu 2\"", "\"Bär\";\"neu 2\"", "\"Clausen\";\"neu 2\""})) << program.Record();
+    // The address the selection did not find keeps its Name 2.
+    EXPECT_EQ(Shell(QStringLiteral("SELECT f2 FROM records WHERE f1 = ''")).trimmed(), QStringLiteral("ohne Namen"));
+}
