@@ -133,8 +133,15 @@ void Durchlauf(const Stelle& s, XServer& x) {
     if (s.prepare) s.prepare(program);
     ASSERT_TRUE(program.Start());
     const int n = int(QByteArray(s.actions).count('\n'));
+    QElapsedTimer took;
     switch (s.wann) {
-    case Wann::Inside: program.WaitDone(n, 60000); break;
+    case Wann::Inside:
+        // From the last command on: the program raises the signal inside it.
+        if (n > 1) {
+            ASSERT_TRUE(program.WaitDone(n - 1, 60000)) << program.Record();
+        }
+        took.start();
+        break;
     case Wann::Shown:
         ASSERT_TRUE(program.WaitShown(QString::fromUtf8(s.until), 60000)) << program.Record();
         QThread::msleep(300);
@@ -147,9 +154,10 @@ void Durchlauf(const Stelle& s, XServer& x) {
     if (s.ready) {
         ASSERT_TRUE(RealProgram::WaitFor(s.ready, 20000)) << program.Record();
     }
-    QElapsedTimer took;
-    took.start();
-    program.Terminate();
+    if (s.wann != Wann::Inside) {
+        took.start();
+        program.Terminate();
+    }
     EXPECT_TRUE(program.WaitEnded(15000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
     EXPECT_LT(took.elapsed(), 5000) << program.Record();
     // The way there was gone to the end: no command missed its target.
@@ -252,7 +260,7 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "the CUPS test queues are not there";
     XServer x;
     const Stelle laeufe[] = {
-        {"list print", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nclick:OK\n", "", Wann::Running},
+        {"list print", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"letter print", "menu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\nterm:click:cmdButtons1\n", ""},
     };
     Adressen(20000);
