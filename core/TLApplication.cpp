@@ -65,7 +65,7 @@ bool TLApplication::notify(QObject* receiver, QEvent* event) {
     // The handler may delete the receiver: its names are read only while it lives.
     const QPointer<QObject> guard(receiver);
     // Requests that destroy or end wait until the outermost handler has returned.
-    const WorkGuard::Dispatch dispatch;
+    const WorkGuard::Dispatch dispatch(event->type() == QEvent::Close);
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:

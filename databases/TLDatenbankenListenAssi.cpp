@@ -147,8 +147,8 @@ void TLDatenbanken::Assi_SaveResults(long Page) {
 
 void TLDatenbanken::Assi_Ready() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_Ready()"));
-    // The print lets the event loop turn between memo texts: a window closed meanwhile waits
-    // until the print has ended.
+    // The print lets the event loop turn between rows: a request that ends or closes stops it,
+    // and the closing waits until it has returned.
     const WorkGuard::Scope druck;
     // A local reference: the list stays the controller's and keeps working after the print.
     // The rows listed when the print starts: a selection made while it runs refills the list,
@@ -180,6 +180,9 @@ void TLDatenbanken::Assi_Ready() {
          }},
         {50040, [&] {
              for (; r <= zeilen; ++r) {
+                 // The session's end or a close stops the print between rows: the job is
+                 // dropped below, not printed half.
+                 if (druck.Cancelled()) Procedure::Leave();
                  // Printed as the record is now; a record gone meanwhile as it was listed.
                  QStringList texte = liste[r - 1].texte;
                  QStringList jetzt;

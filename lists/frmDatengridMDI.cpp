@@ -176,12 +176,12 @@ void frmDatengridMDI::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
-        // The user's close takes the Esc path: button 0 reports the click and its receiver unloads.
+        // The user's close takes the Esc path: button 0 reports the click and its receiver
+        // unloads, at the top level (never in a loop of a handler that is still on the stack).
         e->ignore();
-        QPointer<frmDatengridMDI> self(this);
-        QTimer::singleShot(0, this, QtEdge::Slot("frmDatengridMDI", "singleShot", [self] {
-            if (self && self->m_loaded) Common().SendKey(27, self->m_grid->View());
-        }));
+        WorkGuard::Request(this, [this] {
+            if (m_loaded) Common().SendKey(27, m_grid->View());
+        });
     });
 }
 

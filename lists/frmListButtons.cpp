@@ -515,11 +515,9 @@ void frmList::closeEvent(QCloseEvent* e) {
             return;
         }
         e->ignore();
-        // While a run or a dialog is under way the list closes once they have returned.
-        if (WorkGuard::Busy()) {
-            WorkGuard::Request(this, [this] { close(); });
-            return;
-        }
+        // While a run or a dialog is under way, or a handler is on the stack, the list closes
+        // once they have returned.
+        if (WorkGuard::CloseWaits(this, [this] { close(); })) return;
         int cancel = 0, mode = 0;
         Q_EMIT FormQueryUnload(cancel, mode);
         if (cancel == 0) {

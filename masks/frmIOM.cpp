@@ -5,6 +5,7 @@
 #include "platform/MdiFrame.h"
 #include "platform/QtEdge.h"
 #include "platform/Units.h"
+#include "platform/WorkGuard.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -153,14 +154,14 @@ void frmIOM::closeEvent(QCloseEvent* e) {
         // The user's close (close box, Alt+F4) becomes Escape: the cancel button decides.
         m_saveFocused = true;
         e->ignore();
-        QPointer<frmIOM> self(this);
-        QTimer::singleShot(0, this, QtEdge::Slot("frmIOM", "singleShot", [self] {
-            if (!self || !self->m_loaded) return;
+        // At the top level, never in a loop of a handler still on the stack.
+        WorkGuard::Request(this, [this] {
+            if (!m_loaded) return;
             QWidget* target = QApplication::focusWidget();
-            if (!target || !self->isAncestorOf(target)) target = self;
+            if (!target || !isAncestorOf(target)) target = this;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(target, &press);
-        }));
+        });
     });
 }
 

@@ -48,6 +48,8 @@ int g_ending = 0;
 // Handlers on the stack, and how many of them are the gate delivering its requests.
 int g_depth = 0;
 int g_taking = 0;
+// Of the handlers on the stack, the close events (a sub-window's close sends its window's).
+int g_closes = 0;
 bool g_posted = false;
 
 int Depth() { return g_depth - g_taking; }
@@ -136,13 +138,15 @@ Scope::~Scope() {
 
 void Scope::SetCancel(std::function<void()> cancel) { m_cancel = std::move(cancel); }
 
-Dispatch::Dispatch() : m_counted(OnMainThread()) {
+Dispatch::Dispatch(bool close) : m_counted(OnMainThread()), m_close(close && m_counted) {
     if (m_counted) ++g_depth;
+    if (m_close) ++g_closes;
 }
 
 Dispatch::~Dispatch() {
     if (!m_counted) return;
     --g_depth;
+    if (m_close) --g_closes;
     if (g_depth == 0 && !Busy()) PostRunner();
     else if (!Later().empty() && AtModalTop(0)) PostRunner();
 }
@@ -174,6 +178,13 @@ bool Request(QObject* context, std::function<void()> request) {
     CancelAll();
     if (Depth() == 0 && !Busy()) PostRunner();
     return false;
+}
+
+bool CloseWaits(QObject* window, std::function<void()> close) {
+    // Handlers other than the gate's delivery and the close events themselves.
+    if (!Busy() && g_depth - g_taking - g_closes <= 0) return false;
+    Request(window, std::move(close));
+    return true;
 }
 
 void AtTopLevel(std::function<void()> f) {

@@ -44,13 +44,15 @@ private:
 // application object as well, but the windows and the requests are not theirs.
 class Dispatch {
 public:
-    Dispatch();
+    // close: the event is a window's close, which counts apart (see CloseWaits).
+    explicit Dispatch(bool close = false);
     ~Dispatch();
     Dispatch(const Dispatch&) = delete;
     Dispatch& operator=(const Dispatch&) = delete;
 
 private:
     bool m_counted;
+    bool m_close;
 };
 
 // A modal loop that our code runs (a dialog's, a held window's, a popup menu's), opened after the
@@ -88,6 +90,12 @@ bool AtTop();
 // Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
 // level unless context is gone by then.
 bool Request(QObject* context, std::function<void()> request);
+// For the close event of a window that owns work or other windows (the close box, Alt+F4, "Alle
+// schließen", the desktop's close): true when the close is to wait, that is while work runs or
+// while a handler other than the close events themselves is on the stack (the close came from a
+// click, a key or a loop inside a handler, which must not find its window freed). The request
+// is then kept as by Request, close runs at the top level, and the caller ignores the event.
+bool CloseWaits(QObject* window, std::function<void()> close);
 // Runs f once dispatch is back at the top level and no scope is open, or at the top of the
 // innermost ModalLoop (never inside the handler that calls it, nor in a loop nested in a
 // handler), after the waiting requests and only when none of them ends the program meanwhile. Unlike Request it stops no work: for what is to be

@@ -365,17 +365,16 @@ void frmMain::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
-        // While a run or a dialog is under way the end waits: they are stopped and closed first, so
-        // that no run holds a database's write lock while the question is open, and the window
-        // closes once the last of them has returned. The session's end and "Beenden" come through
-        // that gate already.
-        if (!m_closeTaken && WorkGuard::Busy()) {
-            e->ignore();
-            WorkGuard::Request(this, [this] {
+        // While a run or a dialog is under way, or a handler is on the stack, the end waits: they
+        // are stopped and closed first, so that no run holds a database's write lock while the
+        // question is open, and the window closes at the top level. The session's end and
+        // "Beenden" come through that gate already.
+        if (!m_closeTaken && WorkGuard::CloseWaits(this, [this] {
                 m_closeTaken = true;
                 close();
                 m_closeTaken = false;
-            });
+            })) {
+            e->ignore();
             return;
         }
         bool cancel = false;

@@ -454,11 +454,10 @@ void frmTLAssistent::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
-        // While a run or a dialog is under way (a page's download) the close waits: they are
-        // stopped, and the wizard closes once the last of them has returned into it.
-        if (WorkGuard::Busy()) {
+        // While a run or a dialog is under way (a page's download), or a handler is on the stack,
+        // the close waits: the work is stopped, and the wizard closes at the top level.
+        if (WorkGuard::CloseWaits(this, [this] { close(); })) {
             e->ignore();
-            WorkGuard::Request(this, [this] { close(); });
             return;
         }
         bool cancel = false;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,27 @@ TEST(frmList, CloseBoxAsksTheOwner) {
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(l.w->Loaded());
+}
+
+// The close box clicked while a handler of the list lets events through (a run over its rows)
+// reaches the owner only once that handler has returned: the owner unloads no list under it.
+TEST(frmList, ACloseInsideAHandlerOfTheListWaitsForTheTopLevel) {
+    Loaded l;
+    l.Rows({"x"});
+    int asked = 0, askedInside = -1;
+    bool loadedInside = false;
+    QObject::connect(l.w.get(), &frmList::FormQueryUnload, [&](int&, int&) { ++asked; });
+    QObject::connect(l.w.get(), &frmList::ButtonClick, [&](long, long) {
+        QTimer::singleShot(0, l.w.get(), [&] { l.w->close(); });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        askedInside = asked;
+        loadedInside = l.w->Loaded();
+    });
+    QTest::mouseClick(l.w->cmdButtons(1), Qt::LeftButton);
+    EXPECT_EQ(askedInside, 0);
+    EXPECT_TRUE(loadedInside);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !l.w->Loaded(); }, 5000));
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

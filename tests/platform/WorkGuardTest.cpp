@@ -8,6 +8,9 @@
 #include "platform/tlrtm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -26,6 +29,22 @@ void Zurueck() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDel
 class Verweigert : public QDialog {
 public:
     void reject() override {}
+};
+
+// A window that owns work or other windows: its close goes through the gate.
+class Besitzer : public QWidget {
+public:
+    int closed = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (WorkGuard::CloseWaits(this, [this] { close(); })) {
+            e->ignore();
+            return;
+        }
+        ++closed;
+        e->accept();
+    }
 };
 
 }  // namespace
@@ -233,5 +252,63 @@ TEST(WorkGuard, RealDialogsClosedByARequestOrTheirParent) {
         EXPECT_TRUE(boxOfParent);
         EXPECT_FALSE(WorkGuard::Stopping());
         Zurueck();
+    }
+}
+
+// An owner's close box (its sub-window's close, which sends the window's) is taken at once only
+// when no handler is on the stack; from a handler, or from a loop inside a handler of the window,
+// or while work runs, the window closes once dispatch is back at the top level.
+TEST(WorkGuard, AnOwnersCloseInsideAHandlerWaitsForTheTopLevel) {
+    enum Von { KeinHandler, EinHandler, SchleifeImHandler, LaufendeArbeit };
+    const struct {
+        const char* name;
+        Von von;
+        bool atOnce;
+    } faelle[] = {
+        {"no handler on the stack", KeinHandler, true},
+        {"a handler (a shortcut, a menu command)", EinHandler, false},
+        {"a loop inside a handler of the window", SchleifeImHandler, false},
+        {"work under way", LaufendeArbeit, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QMdiArea area;
+        auto* w = new Besitzer();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        sub->show();
+        int closedInside = -1;
+        switch (f.von) {
+        case KeinHandler: sub->close(); closedInside = w->closed; break;
+        case EinHandler:
+            QTimer::singleShot(0, sub, [&] {
+                sub->close();
+                closedInside = w->closed;
+            });
+            QCoreApplication::processEvents();
+            break;
+        case SchleifeImHandler:
+            QTimer::singleShot(0, w, [&] {
+                // The user's close box clicked while the window's handler lets events through.
+                QTimer::singleShot(0, sub, [sub] { sub->close(); });
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                Zurueck();
+                closedInside = w->closed;
+            });
+            QCoreApplication::processEvents();
+            break;
+        case LaufendeArbeit: {
+            WorkGuard::Scope lauf;
+            sub->close();
+            closedInside = w->closed;
+            break;
+        }
+        }
+        EXPECT_EQ(closedInside, f.atOnce ? 1 : 0);
+        Zurueck();
+        EXPECT_EQ(w->closed, 1);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(WorkGuard::Stopping());
     }
 }
