@@ -22,6 +22,8 @@
 
 namespace {
 constexpr int kWindowPages = 4;
+// Anchors a far walk leaves at most.
+constexpr long kWalkSamples = 8;
 }  // namespace
 
 DatenGridModel::DatenGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -180,9 +182,12 @@ bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long
     if (m_ix == 0) return st.SkipKeys(int(m_ix), forward, edge, key, nr, steps) == steps;
     QStringList keys;
     std::vector<long> nrs;
-    const long moved = st.SampleKeys(int(m_ix), forward, edge, key, nr, steps, AnchorStep, keys, nrs);
+    // Each sample is a seek of its own from the root of the index, which costs more than the
+    // rows it passes: a long walk samples at a coarser step, so that it seeks a few times only.
+    const long step = std::max(AnchorStep, (steps + kWalkSamples - 1) / kWalkSamples);
+    const long moved = st.SampleKeys(int(m_ix), forward, edge, key, nr, steps, step, keys, nrs);
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const long d = long(i + 1) * AnchorStep;
+        const long d = long(i + 1) * step;
         AddAnchor(forward ? from + d : from - d, keys.at(i), nrs[std::size_t(i)]);
     }
     return moved == steps;

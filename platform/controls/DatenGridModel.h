@@ -7,10 +7,10 @@
 // columns are the mask's fields.
 //
 // Row numbers are counted, never guessed: a far jump moves along the index by key from the
-// nearest row whose number is known (the start, the end, the window or an anchor) and leaves an
-// anchor every AnchorStep rows on its way, so that the anchors are a sample of every k-th key of
-// the index, in key order and at known rows; a record's row is counted from the nearest anchor
-// before or after its key. Anchors hold until the data changes (Reload) or the order does. When
+// nearest row whose number is known (the start, the end, the window or an anchor) and leaves a
+// few anchors on its way (AnchorStep rows apart at least, a long walk's eighths beyond that) and
+// one where it lands, so that the anchors are a sample of keys of the index, in key order and at
+// known rows; a record's row is counted from the nearest anchor before or after its key. Anchors hold until the data changes (Reload) or the order does. When
 // a read reaches the start or the end of the index where the numbers say otherwise (another
 // process changed the data meanwhile) the numbers are corrected (the window shifts); TakeShift
 // tells the grid by how much.
@@ -29,7 +29,7 @@ class DatenGridModel : public QAbstractTableModel {
 public:
     // Rows read at most at a time.
     static constexpr int PageSize = 200;
-    // Rows between two anchors that a far jump leaves on its way.
+    // Rows between two anchors that a far jump leaves on its way, at least.
     static constexpr long AnchorStep = 2000;
 
     explicit DatenGridModel(QObject* parent = nullptr);
