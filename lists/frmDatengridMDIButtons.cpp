@@ -415,17 +415,19 @@ void frmDatengridMDI::FitButtons() {
 }
 
 void frmDatengridMDI::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    // The program's font size changed: the buttons take their captions' new widths once every
-    // control has its new font.
-    if (e->type() == QEvent::FontChange && !m_fitQueued) {
-        m_fitQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_fitQueued = false;
-            FitButtons();
-            if (m_loaded) Form_Resize();
-        });
-    }
+    QtEdge::Call("frmDatengridMDI", "changeEvent", [&] {
+        QWidget::changeEvent(e);
+        // The program's font size changed: the buttons take their captions' new widths once
+        // every control has its new font.
+        if (e->type() == QEvent::FontChange && !m_fitQueued) {
+            m_fitQueued = true;
+            QTimer::singleShot(0, this, QtEdge::Slot("frmDatengridMDI", "FitButtons", [this] {
+                m_fitQueued = false;
+                FitButtons();
+                if (m_loaded) Form_Resize();
+            }));
+        }
+    });
 }
 
 void frmDatengridMDI::resizeEvent(QResizeEvent* e) {
