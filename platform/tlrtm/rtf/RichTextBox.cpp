@@ -1,6 +1,5 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
-#include "platform/QtEdge.h"
 #include "platform/tlrtm/rtf/RtfReader.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
@@ -29,7 +28,7 @@ void Remember(QTextDocument* doc, const QString& text, bool rtf) {
     if (!doc->property(kWatched).toBool()) {
         doc->setProperty(kWatched, true);
         // contentsChanged, not contentsChange: the latter only comes while a layout is attached.
-        QObject::connect(doc, &QTextDocument::contentsChanged, doc, QtEdge::Slot("RichTextBox", "contentsChanged", [doc] { doc->setProperty(kChanged, true); }));
+        QObject::connect(doc, &QTextDocument::contentsChanged, doc, [doc] { doc->setProperty(kChanged, true); });
     }
     doc->setProperty(kGiven, text);
     doc->setProperty(kGivenRtf, rtf);
