@@ -179,7 +179,7 @@ void frmDatengridMDI::closeEvent(QCloseEvent* e) {
         // The user's close takes the Esc path: button 0 reports the click and its receiver
         // unloads, at the top level (never in a loop of a handler that is still on the stack).
         e->ignore();
-        WorkGuard::Request(this, [this] {
+        WorkGuard::CloseRequest(this, [this] {
             if (m_loaded) Common().SendKey(27, m_grid->View());
         });
     });

@@ -155,7 +155,7 @@ void frmIOM::closeEvent(QCloseEvent* e) {
         m_saveFocused = true;
         e->ignore();
         // At the top level, never in a loop of a handler still on the stack.
-        WorkGuard::Request(this, [this] {
+        WorkGuard::CloseRequest(this, [this] {
             if (!m_loaded) return;
             QWidget* target = QApplication::focusWidget();
             if (!target || !isAncestorOf(target)) target = this;

@@ -15,6 +15,8 @@ struct Waiting {
     QPointer<QObject> context;
     bool hadContext = false;
     std::function<void()> request;
+    // A window's close: one per window waits, however often the close box is clicked.
+    bool close = false;
 };
 
 std::vector<Scope*>& Open() {
@@ -180,10 +182,21 @@ bool Request(QObject* context, std::function<void()> request) {
     return false;
 }
 
+void CloseRequest(QObject* window, std::function<void()> close) {
+    for (const Waiting& w : Requests())
+        if (w.close && w.context == window) return;
+    if (Request(window, std::move(close))) return;
+    for (auto it = Requests().rbegin(); it != Requests().rend(); ++it)
+        if (it->context == window) {
+            it->close = true;
+            break;
+        }
+}
+
 bool CloseWaits(QObject* window, std::function<void()> close) {
     // Handlers other than the gate's delivery and the close events themselves.
     if (!Busy() && g_depth - g_taking - g_closes <= 0) return false;
-    Request(window, std::move(close));
+    CloseRequest(window, std::move(close));
     return true;
 }
 

@@ -90,11 +90,15 @@ bool AtTop();
 // Otherwise cancels the open scopes, keeps the request and returns false; it runs at the top
 // level unless context is gone by then.
 bool Request(QObject* context, std::function<void()> request);
+// Request for a window's close (the close box, Alt+F4, the desktop's close): while one for window
+// waits, a further one (the close box clicked again) is dropped, so the window's question comes
+// once.
+void CloseRequest(QObject* window, std::function<void()> close);
 // For the close event of a window that owns work or other windows (the close box, Alt+F4, "Alle
 // schließen", the desktop's close): true when the close is to wait, that is while work runs or
 // while a handler other than the close events themselves is on the stack (the close came from a
 // click, a key or a loop inside a handler, which must not find its window freed). The request
-// is then kept as by Request, close runs at the top level, and the caller ignores the event.
+// is then kept as by CloseRequest, close runs at the top level, and the caller ignores the event.
 bool CloseWaits(QObject* window, std::function<void()> close);
 // Runs f once dispatch is back at the top level and no scope is open, or at the top of the
 // innermost ModalLoop (never inside the handler that calls it, nor in a loop nested in a

@@ -352,3 +352,18 @@ TEST(frmDatengridMDI, DeletingEveryRecordHoldsNoWriteLockWhileTheReporterAsksAnd
 }
 
 }  // namespace
+
+// The close box clicked twice before the first close is taken presses the cancel button once: an
+// owner that keeps its window open (it asked, and the user said no) is not asked again.
+TEST(frmDatengridMDI, TheCloseBoxClickedTwiceClicksTheCancelButtonOnce) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Adler")});
+    Window win;
+    ASSERT_EQ(win.w->OeffneGrid(path), 0);
+    int cancels = 0;
+    QObject::connect(win.w.get(), &frmDatengridMDI::ButtonClick, [&](long i) { cancels += i == 0 ? 1 : 0; });
+    win.w->close();
+    win.w->close();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(win.w->Loaded());
+}

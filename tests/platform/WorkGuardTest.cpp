@@ -31,10 +31,12 @@ public:
     void reject() override {}
 };
 
-// A window that owns work or other windows: its close goes through the gate.
+// A window that owns work or other windows: its close goes through the gate. It counts its
+// closes outside itself, since its sub-window deletes it once closed.
 class Besitzer : public QWidget {
 public:
-    int closed = 0;
+    explicit Besitzer(int& closed) : closed(closed) {}
+    int& closed;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
@@ -273,17 +275,19 @@ TEST(WorkGuard, AnOwnersCloseInsideAHandlerWaitsForTheTopLevel) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         QMdiArea area;
-        auto* w = new Besitzer();
+        int closed = 0;
+        auto* w = new Besitzer(closed);
+        const QPointer<Besitzer> lebt(w);
         QMdiSubWindow* sub = area.addSubWindow(w);
         area.show();
         sub->show();
         int closedInside = -1;
         switch (f.von) {
-        case KeinHandler: sub->close(); closedInside = w->closed; break;
+        case KeinHandler: sub->close(); closedInside = closed; break;
         case EinHandler:
             QTimer::singleShot(0, sub, [&] {
                 sub->close();
-                closedInside = w->closed;
+                closedInside = closed;
             });
             QCoreApplication::processEvents();
             break;
@@ -294,21 +298,77 @@ TEST(WorkGuard, AnOwnersCloseInsideAHandlerWaitsForTheTopLevel) {
                 QCoreApplication::processEvents();
                 QCoreApplication::processEvents();
                 Zurueck();
-                closedInside = w->closed;
+                closedInside = closed;
             });
             QCoreApplication::processEvents();
             break;
         case LaufendeArbeit: {
             WorkGuard::Scope lauf;
             sub->close();
-            closedInside = w->closed;
+            closedInside = closed;
             break;
         }
         }
         EXPECT_EQ(closedInside, f.atOnce ? 1 : 0);
         Zurueck();
-        EXPECT_EQ(w->closed, 1);
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(!lebt || !lebt->isVisible());
         EXPECT_FALSE(WorkGuard::Stopping());
+    }
+}
+
+namespace {
+// An owner that asks before it closes; the user answers "Nein" each time, so it stays open.
+class Fragt : public QWidget {
+public:
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (WorkGuard::CloseWaits(this, [this] { close(); })) {
+            e->ignore();
+            return;
+        }
+        ++asked;
+        e->ignore();
+    }
+};
+}  // namespace
+
+// The close box clicked twice while the close has to wait asks the owner's question once, not
+// once per click, whichever way the clicks came.
+TEST(WorkGuard, ACloseBoxClickedTwiceWhileTheCloseWaitsAsksOnce) {
+    const struct {
+        const char* name;
+        bool work;
+    } faelle[] = {
+        {"work under way", true},
+        {"a handler on the stack", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QMdiArea area;
+        auto* w = new Fragt();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        sub->show();
+        if (f.work) {
+            WorkGuard::Scope lauf;
+            sub->close();
+            sub->close();
+        } else {
+            QTimer::singleShot(0, sub, [sub] {
+                sub->close();
+                sub->close();
+            });
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(w->asked, 0);
+        Zurueck();
+        EXPECT_EQ(w->asked, 1);
+        EXPECT_FALSE(WorkGuard::Stopping());
+        // A later click, once the first close was answered, asks again.
+        sub->close();
+        EXPECT_EQ(w->asked, 2);
     }
 }
