@@ -249,6 +249,10 @@ void TLDatenbanken::frmSelektierte_KeyDown(int& KeyCode, int& Shift) {
         TLStart::ShowHelp(0, QString());
         return;
     }
+    // Enter opens the listed record; every other key stays with the list, so that moving
+    // about it or a shortcut meant for another window opens nothing.
+    if (KeyCode != VirtualKeys::VK_RETURN) return;
+    KeyCode = 0;
     if (frmSelektierte) Listendatensatzbearbeiten(frmSelektierte->Row());
 }
 

@@ -458,3 +458,51 @@ TEST(TLDatenbankenKommando, SelectedListF1GivesHelpAndItsWindowsNameTheControlle
 }
 
 }  // namespace
+
+namespace {
+
+// Keys that move about the selected-records list or are meant for another window leave the
+// listed record closed; Return and the keypad's Enter open it.
+TEST(TLDatenbankenKommando, OnlyEnterInTheSelectedListOpensTheRecord) {
+    const QString path = DreiMitMarke(QStringLiteral("tasten"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(path));
+    ASSERT_TRUE(c);
+    c->frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    ASSERT_TRUE(sel);
+    sel->SetText(1, QStringLiteral("Cramer"));
+    QPushButton* ok = sel->Window()->cmdButton(0);
+    ok->setFocus();
+    QApplication::processEvents();
+    ok->click();
+    QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool opens;
+    };
+    const Key keys[] = {
+        {Qt::Key_Down, Qt::NoModifier, false},   {Qt::Key_Up, Qt::NoModifier, false},
+        {Qt::Key_PageDown, Qt::NoModifier, false}, {Qt::Key_Home, Qt::NoModifier, false},
+        {Qt::Key_End, Qt::NoModifier, false},    {Qt::Key_Tab, Qt::NoModifier, false},
+        {Qt::Key_C, Qt::NoModifier, false},      {Qt::Key_C, Qt::ControlModifier, false},
+        {Qt::Key_F5, Qt::NoModifier, false},     {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(QKeySequence(int(k.key) | int(k.mods)).toString().toStdString());
+        l->lstView()->setFocus();
+        QTest::keyClick(l->lstView(), k.key, k.mods);
+        QApplication::processEvents();
+        EXPECT_EQ(bool(TLDatenbankenPruefung(*c).frmDaten()), k.opens);
+        if (TLDatenbankenPruefung(*c).frmDaten()) {
+            TLDatenbankenPruefung(*c).frmDaten()->Window()->close();
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+    }
+    Schliesse(c);
+}
+
+}  // namespace
