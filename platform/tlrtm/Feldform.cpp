@@ -1,5 +1,6 @@
 #include "platform/tlrtm/Feldform.h"
 
+#include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/GermanNumber.h"
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -92,8 +93,11 @@ QString Feldform::Grossbuchstaben(const QString& text) {
         const QChar c = out.at(i);
         if (c.isSurrogate()) continue;
         // QChar's mapping is one letter to one letter: "ß" has no single capital there and
-        // stays as it is.
-        out[i] = c.toUpper();
+        // stays as it is. A letter the CP1252 files hold keeps its form when its capital would
+        // not fit them ("µ" would become the Greek capital Mu and be lost as "?").
+        const QChar gross = c.toUpper();
+        if (gross != c && Cp1252::canEncode(QString(c)) && !Cp1252::canEncode(QString(gross))) continue;
+        out[i] = gross;
     }
     return out;
 }

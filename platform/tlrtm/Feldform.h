@@ -17,7 +17,8 @@
 //
 // The case rule of a text field upper-cases letter by letter: a letter whose capital is more
 // than one letter keeps its form, so "ß" stays "ß" ("Großbank" becomes "GROßBANK") and the text
-// keeps its length and the caret its place.
+// keeps its length and the caret its place. A letter CP1252 holds whose capital it cannot hold
+// stays as typed ("µ"), so that the files written in CP1252 lose nothing.
 #include <QString>
 
 class TLIO;

@@ -1,27 +1,37 @@
 // Hostile values put into a database by the import roads (a CSV file through the wizard, then
 // that database through the wizard's database source) and by keys typed into the grid's cells,
 // and read back on the exit roads: the
-// SQLite file itself, the grid's cells, the letter variables and the selection criteria. Every
+// SQLite file itself, the grid's cells, the letter variables, the selection criteria, the
+// transfer file and workbook, and the printed list read back from its PDF. Every
 // stored form is the field's storage form, every shown form its display form; the forms in the
 // table are written by hand.
 #include "TestEnv.h"
 #include "TypeLetters.h"
+#include "../lists/XlsxLeser.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "databases/Selektionskriterium.h"
+#include "databases/TLDatenbanken.h"
+#include "databases/UebergabeDatei.h"
 #include "letter/frmBriefVars.h"
+#include "letter/frmDruckDialog.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsTLImport.h"
 #include "platform/DialogDriver.h"
+#include "platform/DruckTestSupport.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
+#include "platform/tlrtm/print/PrintRenderer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -47,32 +57,39 @@ constexpr long kName = 2, kBank = 3, kDatum = 4, kBetrag = 5, kAnzahl = 6, kVerm
 // One value: the field it goes into, the text from outside, the stored form (nullptr: the row
 // is refused) and the shown form; last what typing it into the grid's cell stores (keys beyond
 // the field's length are not taken, a refused value leaves the cell empty; nullptr: a field the
-// grid does not edit).
+// grid does not edit); then the value's workbook cell and its printed form.
 struct Fall {
     long feld;
     const char* eingabe;
     const char* gespeichert;
     const char* angezeigt;
     const char* getippt;
+    // The workbook cell of the stored value: a date as its serial (the text before 1900), a
+    // decimal as the number, text as it is (the cut text where the typed value was cut, line
+    // breaks as the cell's line feeds).
+    const char* mappe;
+    // The value in the printed list (amounts in the amount format; pdftotext drops a leading
+    // blank); nullptr: not looked for (empty, or a column the list leaves out).
+    const char* gedruckt;
 };
 const Fall kFaelle[] = {
-    {kDatum, "01.01.1890", "01011890", "01.01.1890", "01011890"},
-    {kDatum, "15.03.1945", "15031945", "15.03.1945", "15031945"},
-    {kDatum, "31.12.2049", "31122049", "31.12.2049", "31122049"},
-    {kDatum, "1945", nullptr, nullptr, ""},
-    {kDatum, "", "", "", ""},
-    {kBetrag, "1.234,56", "1234.56", "1234,56", "1234.56"},
-    {kBetrag, "1.500", "1500.00", "1500,00", "1500.00"},
-    {kBetrag, "-0,01", "-0.01", "-0,01", "-0.01"},
-    {kAnzahl, "5,0", "5", "5", "5"},
-    {kName, "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs"},
-    {kName, "Elf Zeichen", nullptr, nullptr, "Elf Zeiche"},
-    {kName, "Straße", "Straße", "Straße", "Straße"},
-    {kBank, "Großbank", "GROßBANK", "GROßBANK", "GROßBANK"},
-    {kName, "Łukasz", "Łukasz", "Łukasz", "Łukasz"},
-    {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ"},
-    {kName, " Leer", " Leer", " Leer", " Leer"},
-    {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr, nullptr},
+    {kDatum, "01.01.1890", "01011890", "01.01.1890", "01011890", "01.01.1890", "01.01.1890"},
+    {kDatum, "15.03.1945", "15031945", "15.03.1945", "15031945", "16511", "15.03.1945"},
+    {kDatum, "31.12.2049", "31122049", "31.12.2049", "31122049", "54788", "31.12.2049"},
+    {kDatum, "1945", nullptr, nullptr, "", nullptr, nullptr},
+    {kDatum, "", "", "", "", "", nullptr},
+    {kBetrag, "1.234,56", "1234.56", "1234,56", "1234.56", "1234.56", "1.234,56"},
+    {kBetrag, "1.500", "1500.00", "1500,00", "1500.00", "1500", "1.500,00"},
+    {kBetrag, "-0,01", "-0.01", "-0,01", "-0.01", "-0.01", "-0,01"},
+    {kAnzahl, "5,0", "5", "5", "5", "5", "5"},
+    {kName, "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs", "Zehn Buchs"},
+    {kName, "Elf Zeichen", nullptr, nullptr, "Elf Zeiche", "Elf Zeiche", "Elf Zeiche"},
+    {kName, "Straße", "Straße", "Straße", "Straße", "Straße", "Straße"},
+    {kBank, "Großbank", "GROßBANK", "GROßBANK", "GROßBANK", "GROßBANK", "GROßBANK"},
+    {kName, "Łukasz", "Łukasz", "Łukasz", "Łukasz", "Łukasz", "Łukasz"},
+    {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ"},
+    {kName, " Leer", " Leer", " Leer", " Leer", " Leer", "Leer"},
+    {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr, nullptr, "Zeile 1\nZeile 2\nZeile 3", nullptr},
 };
 
 QString Nr(size_t i) { return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
@@ -271,6 +288,100 @@ void Pruefen(const QString& pfad, const char* weg, bool tasten = false) {
         EXPECT_TRUE(k.Gueltig()) << k.Fehler().toStdString();
         EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(soll))) << "criterion";
     }
+
+    // The transfer of every record, as a text file and as a workbook. In the text file texts and
+    // dates are quoted, a date in its shown form, a number bare in its stored form.
+    QList<UebergabeFeld> felder;
+    for (long n = 1; n <= long(std::size(kFelder)); ++n) {
+        const TLIOPtr io = db->Maske()->Item(n);
+        felder << UebergabeFeld{io->Caption, io->Typ, io->Flags};
+    }
+    QList<QStringList> zeilen;
+    for (long n = 1; n <= db->Anzahl(); ++n) {
+        const clsTLRecordPtr r = db->Record(n);
+        if (!r) continue;
+        QStringList texte;
+        for (long k = 1; k <= long(std::size(kFelder)); ++k) texte << r->Feld(k);
+        zeilen << texte;
+    }
+    QString fehler;
+    const QString doc = pfad + QStringLiteral(".DOC"), mappe = pfad + QStringLiteral(".xlsx");
+    ASSERT_TRUE(UebergabeDatei::Schreiben(doc, UebergabeZiel::Word, felder, zeilen, QStringLiteral("Werte"), fehler)) << fehler.toStdString();
+    ASSERT_TRUE(UebergabeDatei::Schreiben(mappe, UebergabeZiel::Excel, felder, zeilen, QStringLiteral("Werte"), fehler)) << fehler.toStdString();
+    QFile datei(doc);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QString inhalt = QString::fromUtf8(datei.readAll());
+    const XlsxMappe buch = XlsxLesen(mappe);
+    ASSERT_TRUE(buch.ok);
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        SCOPED_TRACE(QString::fromUtf8(f.eingabe).toStdString());
+        const char* soll = tasten ? f.getippt : f.gespeichert;
+        if (!soll) continue;
+        const bool datum = f.feld == kDatum;
+        const QString wert = datum ? QString::fromUtf8(f.angezeigt) : QString::fromUtf8(soll);
+        QString zeile = QStringLiteral("\"") + Nr(i) + QStringLiteral("\"");
+        for (long k = 2; k <= long(std::size(kFelder)); ++k) {
+            const bool gequotet = k == kName || k == kBank || k == kDatum;
+            const QString v = k == f.feld ? wert : QString();
+            zeile += QLatin1Char(';') + (gequotet || v.contains(QLatin1Char('\n')) ? QLatin1Char('"') + v + QLatin1Char('"') : v);
+        }
+        EXPECT_TRUE(inhalt.contains(QStringLiteral("\r\n") + zeile + QStringLiteral("\r\n"))) << "transfer file: " << zeile.toStdString();
+
+        // Row of the record in the workbook: the rows follow the records after the header.
+        long zeileNr = -1;
+        for (qsizetype z = 0; z < zeilen.size(); ++z)
+            if (zeilen[z].value(0) == Nr(i)) zeileNr = long(z) + 2;
+        ASSERT_GT(zeileNr, 0);
+        const QString ref = QString(QLatin1Char(char('A' + f.feld - 1))) + QString::number(zeileNr);
+        const XlsxZelle zelle = buch.zellen.value(0).value(ref);
+        const QString soll_ = QString::fromUtf8(f.mappe);
+        // A whole-number field goes over as text, a decimal field as a number.
+        const bool zahl = f.feld == kBetrag || (datum && zelle.zahl);
+        if (zahl && !soll_.isEmpty()) {
+            EXPECT_TRUE(zelle.zahl) << "workbook " << ref.toStdString();
+            EXPECT_EQ(zelle.wert.toDouble(), soll_.toDouble()) << "workbook " << ref.toStdString();
+        } else {
+            EXPECT_EQ(zelle.wert, soll_) << "workbook " << ref.toStdString();
+        }
+    }
+}
+
+// The whole database printed as a list (grid command 3), its PDF read back by pdftotext: each
+// record's line holds its value in the printed form.
+void ListePruefen(const QString& pfad, const char* weg, bool tasten = false) {
+    SCOPED_TRACE(weg);
+    // Every column ten characters wide but the memo's, which the list leaves out.
+    QFile viw(pfad + QStringLiteral(".DBD/standard.viw"));
+    ASSERT_TRUE(viw.open(QIODevice::WriteOnly));
+    viw.write("99,199,0,0,0,0\r\n4,10,10,10,12,6,0\r\n");
+    viw.close();
+    QPointer<TLDatenbanken> c = DatenbankenTest::Oeffne(DatenbankenTest::Args(pfad));
+    ASSERT_TRUE(c);
+    DruckTest::Recorder rec;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) { static_cast<frmDruckDialog&>(w).cmdButton[0]->click(); });
+    c->frmGrid_Command(3);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(PrintRenderer::WritePdf(pdf, rec.Jobs().front()));
+    const QString datei = pfad + QStringLiteral(".pdf");
+    QFile out(datei);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf.data());
+    out.close();
+    DatenbankenTest::Schliesse(c);
+    const QStringList zeilen = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")}).split(QLatin1Char('\n'));
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        SCOPED_TRACE(QString::fromUtf8(f.eingabe).toStdString());
+        if (!(tasten ? f.getippt : f.gespeichert) || !f.gedruckt) continue;
+        const QRegularExpression anfang(QStringLiteral("^\\s*") + Nr(i) + QStringLiteral("\\s"));
+        QString zeile;
+        for (const QString& z : zeilen)
+            if (anfang.match(z).hasMatch()) zeile = z;
+        EXPECT_TRUE(zeile.contains(QString::fromUtf8(f.gedruckt))) << "list print: " << zeile.toStdString();
+    }
 }
 
 TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
@@ -302,14 +413,17 @@ TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
     EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 5, Datum: \"1945\""))) << boxes.last().toStdString();
     EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 12, Name: \"Elf Zeichen\""))) << boxes.last().toStdString();
     Pruefen(ausDatei, "CSV-Datei");
+    ListePruefen(ausDatei, "CSV-Datei");
 
     const QString ausDb = Ziel(folder, "AusDb");
     Importieren(ausDb, 2, ausDatei + QStringLiteral(".DBD"));
     Pruefen(ausDb, "TL-Datenbank");
+    ListePruefen(ausDb, "TL-Datenbank");
 
     const QString getippt = Ziel(folder, "Getippt");
     Tippen(getippt);
     Pruefen(getippt, "Zellen", true);
+    ListePruefen(getippt, "Zellen", true);
 }
 
 }  // namespace

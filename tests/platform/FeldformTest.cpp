@@ -46,7 +46,8 @@ TEST(Feldform, TheDefinitionGivesKindLengthDecimalsAndCaseRule) {
 }
 
 // The case rule works letter by letter: the text keeps its length, "ß" stays "ß" (its capital
-// would be two letters), other letters of the field's repertoire become their capitals.
+// would be two letters), a letter CP1252 holds whose capital it cannot hold ("µ") stays as typed,
+// other letters become their capitals.
 TEST(Feldform, TheCaseRuleKeepsEveryLetterInItsPlace) {
     struct Fall {
         const char* typed;
@@ -55,6 +56,8 @@ TEST(Feldform, TheCaseRuleKeepsEveryLetterInItsPlace) {
         {"Großbank", "GROßBANK"},           {"straße 5", "STRAßE 5"}, {"łódź", "ŁÓDŹ"},
         {" sparkasse", " SPARKASSE"},       {"ÄÖÜ äöü", "ÄÖÜ ÄÖÜ"},   {"ÿ", "Ÿ"},
         {"a\U0001D41Ab", "A\U0001D41AB"},  // a letter outside the basic plane stays whole
+        // "µ" would become the Greek capital Mu, which the files written in CP1252 cannot hold.
+        {"µg", "µG"},
     };
     for (const auto& f : faelle) {
         const QString typed = QString::fromUtf8(f.typed);
