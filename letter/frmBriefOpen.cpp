@@ -16,6 +16,7 @@
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/WorkGuard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTimer>
 
 namespace {
 
@@ -314,9 +314,12 @@ void frmBrief::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
-        // The close box acts as the close button, with its question, from the event loop.
+        // The close box acts as the close button, with its question, at the top level (never in a
+        // loop of a handler still on the stack).
         e->ignore();
-        QTimer::singleShot(0, this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this] { cmdButtons_Click(0); }));
+        WorkGuard::Request(this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this] {
+            if (!m_unloading && !m_unloaded) cmdButtons_Click(0);
+        }));
     });
 }
 

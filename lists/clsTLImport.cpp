@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
 #include "platform/DialogDriver.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
@@ -15,6 +16,8 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,6 +36,8 @@ QString Anzeigename(const QString& caption) {
 }
 
 constexpr const char* kModul = "clsTLImport";
+// How long the import stores rows before it lets the pending events through once.
+constexpr qint64 kEreignisseMs = 100;
 }  // namespace
 
 clsTLImport::clsTLImport(QObject* parent) : QObject(parent) {}
@@ -456,6 +461,20 @@ void clsTLImport::DateninDBImportieren() {
     m_geloescht = 0;
     m_abgelehnt.clear();
     bool voll = false;
+    // The run lets the pending events through now and then, the user's input held back, so that
+    // the session's end or a close is seen while it stores: it then stops after a whole row, and
+    // what was stored is committed and counted. While such a request waits, no run begins.
+    WorkGuard::Scope scope;
+    if (scope.Cancelled()) return;
+    QElapsedTimer seit;
+    seit.start();
+    const auto weiter = [&] {
+        if (seit.elapsed() >= kEreignisseMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            seit.restart();
+        }
+        return !scope.Cancelled();
+    };
     if (!TransaktionBeginnen()) return;
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
@@ -463,16 +482,16 @@ void clsTLImport::DateninDBImportieren() {
     try {
         if (m_quelle == 1 && m_csv) {
             QStringList werte;
-            while (m_csv->Next(werte)) {
+            while (weiter() && m_csv->Next(werte)) {
                 if (m_csv->Leer()) continue;
-                bool weiter = true;
-                if (!ZeileSpeichern(werte, QStringLiteral("Zeile %1").arg(m_csv->Zeile()), weiter)) voll = true;
-                if (!weiter) break;
+                bool fortfahren = true;
+                if (!ZeileSpeichern(werte, QStringLiteral("Zeile %1").arg(m_csv->Zeile()), fortfahren)) voll = true;
+                if (!fortfahren) break;
             }
             m_csv.reset();
         } else if (m_quelle == 2 && m_quellDb) {
             const long anzahl = m_quellDb->Anzahl();
-            for (long n = 1; n <= anzahl; ++n) {
+            for (long n = 1; n <= anzahl && weiter(); ++n) {
                 const clsTLRecordPtr quelle = m_quellDb->Record(n);
                 if (!quelle) continue;
                 // A record marked deleted in the source stays deleted: it is not taken over.
@@ -482,8 +501,8 @@ void clsTLImport::DateninDBImportieren() {
                 }
                 QStringList werte;
                 for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
-                bool weiter = true;
-                if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), weiter)) {
+                bool fortfahren = true;
+                if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), fortfahren)) {
                     voll = true;
                     break;
                 }

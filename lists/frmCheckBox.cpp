@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/WorkGuard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 // The number a text begins with (0 when it begins with none), rounded to a whole number.
@@ -449,9 +449,11 @@ void frmCheckBox::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
-        // The close box cancels.
+        // The close box cancels, at the top level (never in a loop of a handler still on the stack).
         e->ignore();
-        QTimer::singleShot(0, this, QtEdge::Slot("frmCheckBox", "CancelClick", [this] { CancelClick(); }));
+        WorkGuard::Request(this, QtEdge::Slot("frmCheckBox", "CancelClick", [this] {
+            if (m_loaded && !m_done) CancelClick();
+        }));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/WorkGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 const QString kTipCancel = QStringLiteral("Änderungen werden nicht übernommen");
@@ -144,9 +144,10 @@ void frmKettenTab::closeEvent(QCloseEvent* e) {
             return;
         }
         e->ignore();
-        QPointer<frmKettenTab> self(this);
-        QTimer::singleShot(0, this, QtEdge::Slot("frmKettenTab", "singleShot", [self] {
-            if (self && self->m_loaded) self->SendToTable(27);
+        // The close takes the Esc path at the top level, never in a loop of a handler that is
+        // still on the stack.
+        WorkGuard::Request(this, QtEdge::Slot("frmKettenTab", "closeEvent", [this] {
+            if (m_loaded) SendToTable(27);
         }));
     });
 }

@@ -28,13 +28,21 @@ constexpr long kWalkSamples = 8;
 
 DatenGridModel::DatenGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool DatenGridModel::IsDatabase() const {
-    return m_rs && m_rs->KettenFeld() == 0 && m_rs->DatenBank() && m_rs->DatenBank()->IsOpen();
-}
+namespace {
+// The record set is a database's own records (not a chain's lines).
+bool IstDatenbank(const clsRecordSetPtr& rs) { return rs && rs->KettenFeld() == 0 && rs->DatenBank() && rs->DatenBank()->IsOpen(); }
+}  // namespace
+
+bool DatenGridModel::IsDatabase() const { return IstDatenbank(m_rs); }
 
 bool DatenGridModel::ReadOnly() const { return m_readOnly || !m_rs || m_rs->ReadOnly(); }
 
 void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske) {
+    // The count is read before the reset begins: when it fails, the model stays as it was and
+    // the view whole.
+    long count = 0;
+    if (IstDatenbank(rs)) count = rs->DatenBank()->Storage().Anzahl();
+    else if (rs) count = rs->Count();
     beginResetModel();
     // The anchors stay while the same records are shown in the same order.
     if (rs != m_rs || indexNr != m_ix) m_anchors.clear();
@@ -46,9 +54,7 @@ void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske)
     if (shown)
         for (const TLIOPtr& f : shown->Felder())
             if (f && f->FeldNr > 0 && !f->IstKette() && f->Typ < 254) m_cols << f;
-    m_count = 0;
-    if (IsDatabase()) m_count = int(m_rs->DatenBank()->Storage().Anzahl());
-    else if (m_rs) m_count = int(m_rs->Count());
+    m_count = int(count);
     m_rows.clear();
     m_keys.clear();
     m_first = 0;

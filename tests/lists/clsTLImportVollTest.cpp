@@ -1,16 +1,19 @@
-// The import into a database on a disk that fills up: page 3 counts only the records the
-// database holds afterwards, says how many were not stored, and the wizard goes on working.
+// The import ends before its file does (a disk that fills up, a request to end or close while it
+// stores): page 3 counts only the records the database holds afterwards, says how many were not
+// stored, and the wizard goes on working.
 #include "TestEnv.h"
 #include "KleinerDatentraeger.h"
 #include "core/Fehlerwacht.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
 #include "platform/ScriptedDialogDriver.h"
+#include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -158,6 +161,29 @@ TEST(clsTLImportVoll, AFinalCommitTheFullDiskRefusesIsReportedAndThePageCountsNo
     EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden 0 Datensätze angelegt."));
     EXPECT_EQ(im.w->Data(2)->Caption, QStringLiteral("3000 Datensätze wurden nicht gespeichert."));
     EXPECT_TRUE(im.w->MainButton(1)->isEnabled());
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    TestEnv::Dialogs().Clear();
+}
+
+TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3CountsWhatIsStored) {
+    constexpr int kZeilen = 60000;
+    const QString db = Ziel(TestEnv::Folder(QStringLiteral("import-ende")));
+    const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-ende-quelle")), kZeilen);
+    Import im(db, csv);
+    ASSERT_TRUE(im.w);
+    ASSERT_EQ(im.w->PageNr(), 2);
+    // The session's end arrives while the rows are stored; it is carried out once the run is over.
+    bool beendet = false;
+    QTimer::singleShot(300, [&] { WorkGuard::Request(nullptr, [&] { beendet = true; }); });
+    im.w->MainButton(1)->click();
+    ASSERT_TRUE(im.w);
+    ASSERT_EQ(im.w->PageNr(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(beendet);
+    const long imFile = SaetzeImFile(db + ".DBD");
+    EXPECT_GT(imFile, 0);
+    EXPECT_LT(imFile, kZeilen);
+    EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(imFile));
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     TestEnv::Dialogs().Clear();
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -221,3 +222,29 @@ TEST(frmCheckBox, ModeOneOkWithoutAChangeKeepsValuesLongerThanTheirColumn) {
 }
 
 }  // namespace
+
+// The close box clicked while a handler of the dialog lets events through cancels the dialog only
+// once that handler has returned: nothing unloads the dialog under it.
+TEST(frmCheckBox, ACloseInsideAHandlerOfTheDialogWaitsForTheTopLevel) {
+    const QString cat = MakeCatalogue(TestEnv::Folder(QStringLiteral("kat")), {"Handel", "Handwerk"});
+    Records r = MakeRecords(QStringLiteral("1:%1:1:FIRMA:2:1:0").arg(cat), {{QStringLiteral("Handel")}, {QString()}});
+    frmCheckBox d;
+    int fertig = 0, fertigInside = -1;
+    bool loadedInside = false;
+    QObject::connect(&d, &frmCheckBox::Fertig, [&] { ++fertig; });
+    d.Go(1, Args(r));
+    ASSERT_TRUE(d.isVisible());
+    QObject::connect(d.chkBox()[1], &QCheckBox::toggled, &d, [&] {
+        QTimer::singleShot(0, &d, [&] { d.close(); });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        fertigInside = fertig;
+        loadedInside = d.Loaded();
+    });
+    QTest::mouseClick(d.chkBox()[1], Qt::LeftButton, {}, QPoint(5, d.chkBox()[1]->height() / 2));
+    EXPECT_EQ(fertigInside, 0);
+    EXPECT_TRUE(loadedInside);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Loaded(); }, 5000));
+    EXPECT_EQ(fertig, 1);
+    // The close cancels: the chain keeps what it held.
+    EXPECT_EQ(Chain(r).value(0), QStringList{"Handel"});
+}

@@ -8,11 +8,13 @@
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
+#include "platform/tlrtm/TLError.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -126,4 +128,42 @@ TEST(DatenGridSchaden, ADamagedPageIsReportedOnceFromTheEventLoopAndTheGridStays
     EXPECT_EQ(gezeigt->data(gezeigt->index(0, 0)).toString(), QStringLiteral("Kunde 00001"));
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
     TestEnv::Dialogs().Clear();
+}
+
+// The grid shows a whole database; binding another whose record count cannot be read (the last
+// page of its records damaged) fails, and the model stays as it was: no reset left open, the
+// same rows shown.
+TEST(DatenGridSchaden, ACountThatCannotBeReadLeavesTheModelWholeAsItWas) {
+    const QString gut = DbTest::MakeKunden(100000, QStringLiteral("Gut"));
+    {
+        auto db = clsTLDB::Create();
+        ASSERT_EQ(db->Oeffnen(gut), 0);
+        for (long i = 1; i <= 5; ++i) db->Storage().Insert({QStringLiteral("Gut %1").arg(i), QStringLiteral("Ort"), QString(), QString(), QString::number(i), QString()});
+    }
+    const QString kaputt = DbTest::MakeKunden(100000, QStringLiteral("Kaputt"));
+    FuelleUndBeschaedige(kaputt, kSaetze);
+    auto a = clsTLDB::Create();
+    ASSERT_EQ(a->Oeffnen(gut), 0);
+    auto b = clsTLDB::Create();
+    ASSERT_EQ(b->Oeffnen(kaputt), 0);
+
+    DatenGridModel m;
+    QTableView v;
+    v.setModel(&m);
+    m.Bind(a->RecordSet(), 0, nullptr);
+    ASSERT_EQ(m.rowCount(), 5);
+    QSignalSpy vor(&m, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy nach(&m, &QAbstractItemModel::modelReset);
+    bool gescheitert = false;
+    try {
+        m.Bind(b->RecordSet(), 0, nullptr);
+    } catch (const TLError&) {
+        gescheitert = true;
+    }
+    EXPECT_TRUE(gescheitert);
+    EXPECT_EQ(vor.count(), nach.count());
+    EXPECT_EQ(m.RecordSet()->DatenBank(), a);
+    EXPECT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(v.verticalHeader()->count(), 5);
+    EXPECT_EQ(m.data(m.index(4, 0)).toString(), QStringLiteral("Gut 5"));
 }

@@ -8,6 +8,7 @@
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "support/FremderSchreiber.h"
 #include "support/LoopbackHttpServer.h"
@@ -207,6 +208,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [&lauf] { return lauf.server && lauf.server->Requests().contains(QStringLiteral("/site/support.ini")); }},
         {"internet/clsInternetCheck.cpp", "", "the update check's note at the start: the same transfer as the update wizard's row"},
         {"letter/clsKalenderButton.cpp", "menu:Brief erstellen\nwait:tlDatum\nterm:click:BtntlDatum\n", ""},
+        {"lists/clsTLImport.cpp", "", "the import's rows between two passes: the test DuringACsvImport"},
         {"lists/frmKettenTab.cpp", "", "the chained tables' window: no menu command of the letter program opens it"},
         {"lists/frmListButtons.cpp", "menu:Adressen\nclick:Selektieren\ntype:=Adler0000\nterm:click:Start\n", ""},
         {"masks/IOMBinding.cpp", "menu:Adressen\nterm:click:Neu\n", ""},
@@ -267,13 +269,32 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
     for (const Stelle& s : laeufe) Durchlauf(s, x);
 }
 
-// A CSV import of 100,000 rows with the session ending while it stores them. Disabled: the
-// import's loop lets no event through, so the end is seen only once all rows are stored.
-TEST(SessionEndSitesBinary, DISABLED_DuringACsvImport) {
+// A CSV import of 100,000 rows with the session ending while it stores them: the rows stored
+// until then stay, each one whole, and they are the file's first rows in its order.
+TEST(SessionEndSitesBinary, DuringACsvImport) {
     XServer x;
     const QString csv = Csv(100000);
     const Stelle import{"CSV import", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n", "",
                         Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
     Adressen(100);
     Durchlauf(import, x);
+
+    // Read afresh, as the program left the file.
+    DbStorage::CloseAll();
+    clsTLDBPtr db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);
+    long importiert = 0;
+    for (long n = 1; n <= db->Anzahl(); ++n) {
+        const clsTLRecordPtr r = db->Record(n);
+        if (!r || !r->Feld(1).startsWith(QLatin1String("Adressat "), Qt::CaseInsensitive)) continue;
+        ++importiert;
+        const int i = r->Feld(1).mid(9).toInt();
+        EXPECT_EQ(i, importiert) << "record " << n;
+        EXPECT_EQ(r->Feld(5), QStringLiteral("%1 Musterstadt").arg(10000 + i % 90000)) << "record " << n;
+    }
+    // Stopped while it worked, not after the last row.
+    EXPECT_GT(importiert, 0);
+    EXPECT_LT(importiert, 100000);
+    db.reset();
+    DbStorage::CloseAll();
 }
