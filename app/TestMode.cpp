@@ -279,6 +279,12 @@ private:
     }
     void RunFront() {
         if (m_lines.empty()) return;
+        // The actions stand in for the user's input: while a run holds that back, they wait too,
+        // and their ten seconds start when it is let through again.
+        if (WorkGuard::InputIsHeld()) {
+            m_fresh = true;
+            return Next();
+        }
         const QString line = m_lines.front();
         // An action's ten seconds count from its first try: the work of the action before it
         // (a large file read in a click) does not use them up.

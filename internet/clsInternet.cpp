@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -125,6 +126,8 @@ bool clsInternet::Wait(QNetworkReply* reply, int limitMs, const std::function<bo
         timer.start(static_cast<int>(left));
         // The user's input waits with the transfer, unless the progress window offers its cancel.
         const bool interactive = m_info && m_info->Visible();
+        std::optional<WorkGuard::InputHeld> held;
+        if (!interactive) held.emplace();
         loop.exec(interactive ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     return done();

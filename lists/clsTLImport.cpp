@@ -470,6 +470,7 @@ void clsTLImport::DateninDBImportieren() {
     seit.start();
     const auto weiter = [&] {
         if (seit.elapsed() >= kEreignisseMs) {
+            const WorkGuard::InputHeld held;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             seit.restart();
         }

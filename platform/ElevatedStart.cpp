@@ -88,6 +88,7 @@ UrlOpener::StartOutcome Run(const QString& helper, const QString& program, const
             if (::read(fds[0], &c, 1) <= 0) break;  // closed: the helper gave way or ended
         }
         if ((ended = HelperEnded(pid, status))) break;
+        const WorkGuard::InputHeld held;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ::close(fds[0]);

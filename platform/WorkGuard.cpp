@@ -52,6 +52,7 @@ int g_depth = 0;
 int g_taking = 0;
 // Of the handlers on the stack, the close events (a sub-window's close sends its window's).
 int g_closes = 0;
+int g_inputHeld = 0;
 bool g_posted = false;
 
 int Depth() { return g_depth - g_taking; }
@@ -158,6 +159,10 @@ ModalLoop::ModalLoop() { Modals().push_back({Depth(), Open().size()}); }
 ModalLoop::~ModalLoop() { Modals().pop_back(); }
 
 bool Busy() { return !Open().empty(); }
+
+InputHeld::InputHeld() { ++g_inputHeld; }
+InputHeld::~InputHeld() { --g_inputHeld; }
+bool InputIsHeld() { return g_inputHeld > 0; }
 
 bool Stopping() { return !Requests().empty() || g_ending > 0; }
 

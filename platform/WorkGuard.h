@@ -77,6 +77,18 @@ public:
     Ending& operator=(const Ending&) = delete;
 };
 
+// While one lives, the event loop turns without the user's input (a run or a wait lets the
+// session's end, timers and painting through): whatever stands in for the user waits too.
+class InputHeld {
+public:
+    InputHeld();
+    ~InputHeld();
+    InputHeld(const InputHeld&) = delete;
+    InputHeld& operator=(const InputHeld&) = delete;
+};
+// An InputHeld lives.
+bool InputIsHeld();
+
 // A scope is open.
 bool Busy();
 // A destroying request waits for the open scopes: runs are to stop and dialogs not to open.

@@ -50,7 +50,10 @@ bool clsCommon::SignFile(const QString& fileName, long, long, QString* why) {
     p.start();
     if (!p.waitForStarted(5000)) return fail(QStringLiteral("gpg konnte nicht gestartet werden: ") + p.errorString());
     // Windows keep painting while gpg runs; the user's input waits.
-    if (!done && !scope.Cancelled()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done && !scope.Cancelled()) {
+        const WorkGuard::InputHeld held;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!done) {
         p.kill();
         p.waitForFinished(1000);
