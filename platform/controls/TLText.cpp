@@ -305,6 +305,9 @@ bool TLText::CheckOnLeave() {
                     m_edit->setText(Form().Anzeige(stored));
             }
         }
+    } else if (m_typ != Special) {
+        // A text longer than the field (a paste is kept whole) is refused, not cut.
+        Form().Speichern(m_edit->text(), stored, message);
     }
     if (message.isEmpty()) return true;
     const QString title = Common().StripAccel(m_caption).trimmed().remove(QRegularExpression(QStringLiteral(":$")));

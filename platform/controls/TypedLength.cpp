@@ -12,6 +12,10 @@ TypedLength::TypedLength(QLineEdit* edit, int max) : QObject(edit), m_edit(edit)
 
 QString TypedLength::Limit(const QString& before, const QString& edited, int max, int& cursor) {
     if (max <= 0 || edited.size() <= max || edited.size() <= before.size()) return edited;
+    // Only one typed character is held back; a paste or a drop is kept whole, so that nothing
+    // is cut unseen, and the field refuses the text when it is left.
+    const bool einZeichen = edited.size() == before.size() + 1 && cursor >= 1 && QString(edited).remove(cursor - 1, 1) == before;
+    if (!einZeichen) return edited;
     const int allowed = int(qMax<qsizetype>(max, before.size()));
     const int excess = int(edited.size()) - allowed;
     const int from = qBound(0, cursor - excess, int(edited.size()) - excess);

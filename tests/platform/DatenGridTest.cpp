@@ -6,6 +6,7 @@
 #include "platform/controls/DatenGridModel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <sqlite3.h>
@@ -577,6 +578,26 @@ TEST(DatenGridEditor, TypedCellsFollowTheFieldsLengthAndCaseRule) {
     EXPECT_EQ(db->Record(1)->Feld(4), QStringLiteral("15031945"));
     EXPECT_EQ(m->data(m->index(0, 3)).toString(), QStringLiteral("15.03.1945"));
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+
+    // A paste longer than the field is neither cut nor stored: Enter says why and the editor
+    // keeps the pasted text for the user to shorten.
+    const QModelIndex name = v->model()->index(0, 0);
+    v->setCurrentIndex(name);
+    v->edit(name);
+    QApplication::processEvents();
+    auto* editor = v->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QApplication::clipboard()->setText(QString(44, QLatin1Char('y')));
+    QTest::keySequence(editor, QKeySequence::Paste);
+    TestEnv::Dialogs() << 1;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Der Text ist 44 Zeichen lang; das Feld fasst 30 Zeichen."));
+    EXPECT_EQ(db->Record(1)->Feld(1), QString(30, QLatin1Char('x')));
+    ASSERT_EQ(v->viewport()->findChild<QLineEdit*>(), editor);
+    EXPECT_EQ(editor->text(), QString(44, QLatin1Char('y')));
 }
 
 // Kunden with n records whose names "Kunde <k>" (six digits) are shuffled over the record numbers,

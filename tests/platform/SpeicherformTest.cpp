@@ -70,7 +70,7 @@ TEST(Speicherform, WhatCannotBeReadIsRefusedWithAMessage) {
     }
 }
 
-TEST(TypedLength, OnlyTypingBeyondTheLimitIsCut) {
+TEST(TypedLength, OnlyTypingBeyondTheLimitIsHeldBack) {
     struct Fall {
         const char* before;
         const char* edited;
@@ -82,7 +82,8 @@ TEST(TypedLength, OnlyTypingBeyondTheLimitIsCut) {
         {"abcd", "abcde", 5, 5, "abcde", 5},      // up to the limit
         {"abcde", "abcdef", 5, 6, "abcde", 5},    // one beyond: the typed character goes
         {"abcde", "abXcde", 5, 3, "abcde", 2},    // typed in the middle
-        {"ab", "abXYZWV", 5, 7, "abXYZ", 5},      // a paste is cut to the limit
+        {"ab", "abXYZWV", 5, 7, "abXYZWV", 7},    // a paste is kept whole, for the field to refuse
+        {"abcde", "aXYcde", 5, 3, "aXYcde", 3},   // also one replacing a selection
         {"Anna-Lena Müller", "Anna-Lena Müller", 10, 16, "Anna-Lena Müller", 16},  // no edit, no cut
         {"Anna-Lena Müller", "Anna-Lena Mülle", 10, 15, "Anna-Lena Mülle", 15},    // shortening is free
         {"Anna-Lena Müller", "Anna-Lena MüllerX", 10, 17, "Anna-Lena Müller", 16}, // but not growing

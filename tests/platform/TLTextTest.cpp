@@ -6,6 +6,7 @@
 #include "platform/tlrtm/GermanNumber.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -447,5 +448,27 @@ TEST_F(TLTextTest, NumbersStoredInGermanFormAreShownAsTheirValue) {
     QString message;
     EXPECT_TRUE(first->Lesbar(message)) << message.toStdString();
     EXPECT_EQ(first->Value(), QStringLiteral("1234.57"));
+}
+// Text pasted into a field that cannot hold it is neither cut nor lost: the field shows all of it
+// and refuses to be left, saying how long the text is and what the field holds.
+TEST_F(TLTextTest, APasteLongerThanTheFieldIsKeptWholeAndRefusedWhenLeft) {
+    first->SetCaption(QStringLiteral("&Name 1:"));
+    first->SetTyp(1);
+    first->SetMaxLength(10);
+    first->SetText(QStringLiteral("Frau "));
+    first->SetFocus();
+    first->Entry()->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("Anna-Lena Müller"));
+    QTest::keySequence(first->Entry(), QKeySequence::Paste);
+    EXPECT_EQ(first->Text(), QStringLiteral("Frau Anna-Lena Müller"));
+    TestEnv::Dialogs() << 1;
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    EXPECT_EQ(first->Text(), QStringLiteral("Frau Anna-Lena Müller"));
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Der Text ist 21 Zeichen lang; das Feld fasst 10 Zeichen."));
+    QString message;
+    EXPECT_FALSE(first->Lesbar(message));
 }
 }  // namespace
