@@ -39,6 +39,7 @@ class clsBild;
 class clsExcelHelper;
 class clsFax;
 class clsMail;
+class clsShowAnyRecord;
 class frmCheckBox;
 class frmList;
 class frmPrintAdresse;
@@ -158,6 +159,8 @@ private:
     long BildSuchenButton = 0, BildLoeschenButton = 0, DokumenteButton = 0;
     // Busy flag of the mask's button handler.
     bool KlickSperreMaske = false;
+    // The masks of chain rows opened from the record mask; they live as long as their own masks.
+    std::vector<std::weak_ptr<clsShowAnyRecord>> KettenMasken;
 
     // TLDatenbankenMaske.cpp
     void ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage);
@@ -174,6 +177,9 @@ private:
     void frmDaten_ExtraFeldClick(long FeldNummer, long Typ);
     void AktiveCheckKette_Fertig();
     void frmDaten_KetteShowRecord(const clsTLRecordPtr& Record);
+    // Cancels the chain rows' masks that are still open, so that no row is stored with (and
+    // for) a record mask that was cancelled.
+    void KettenMaskenAbbrechen();
     void frmDaten_Validate(long Index, bool& Cancel);
     void frmDruckeAdresse_BearbeitungBeendet(bool& Done);
     // ------------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "core/StepRunner.h"
 #include "databases/MaskenRegeln.h"
 #include "databases/SpezialDatenbanken.h"
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/clsCommon.h"
 #include "lists/frmCheckBox.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
@@ -61,6 +63,19 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
                                                    : frmDaten->PropertiesFenster())
             Common().SafeSetFocus(k);
         return;
+    }
+    // The mask is to show another record while its entries differ from the one it shows: the
+    // user decides whether they are stored first. Cancel, or a save that failed, keeps the mask
+    // with its entries and gives the other record's lock back.
+    if (frmDaten && frmDaten->Record() && frmDaten->Record() != Rec && frmDaten->EintraegeGeaendert()) {
+        const int antwort = Common().MsgBox(QStringLiteral("Wollen Sie die Änderungen speichern?"),
+                                            MB::YesNoCancel | MB::Question, QStringLiteral("Änderung"));
+        if (antwort != MB::IdNo && (antwort != MB::IdYes || !frmDaten->UpdateRecord())) {
+            Rec->Zuruecksetzen(false);
+            Rec->Freigeben();
+            frmDaten->SetFocus();
+            return;
+        }
     }
     Procedure(kModul, QStringLiteral("ShowMask")).Run({
         {50000, [&] { Rec->Zuruecksetzen(false); }},

@@ -43,6 +43,7 @@ void TLDatenbanken::frmDaten_ButtonClick(long Index) {
              if (!maske->EditorenSchliessen(true)) Procedure::Leave();
              // A save that failed keeps the mask open with the entries, the record and its lock.
              if (Index == 0 && rec && !rec->ReadOnly() && !maske->UpdateRecord()) Procedure::Leave();
+             if (Index == 1) KettenMaskenAbbrechen();
              if (rec) {
                  if (Index == 1) rec->Zuruecksetzen(false);
                  rec->Freigeben();

@@ -19,6 +19,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 void TLDatenbanken::frmDaten_ExtraFeldClick(long FeldNummer, long Typ) {
     Fehlerwacht::Instance().Enter(
         QStringLiteral("[TLDatenbanken] Private Sub frmDaten_ExtraFeldClick(ByVal FeldNummer As Long, ByVal Typ As eButtonTyp)"),
@@ -51,7 +53,16 @@ void TLDatenbanken::AktiveCheckKette_Fertig() {
 void TLDatenbanken::frmDaten_KetteShowRecord(const clsTLRecordPtr& Record) {
     if (!Record || !frmDaten) return;
     // The viewer lives as long as its own mask.
-    clsShowAnyRecord::New()->Go(Record, this, frmDaten->HelpContextID());
+    const std::shared_ptr<clsShowAnyRecord> zeiger = clsShowAnyRecord::New();
+    std::erase_if(KettenMasken, [](const std::weak_ptr<clsShowAnyRecord>& m) { return m.expired(); });
+    KettenMasken.push_back(zeiger);
+    zeiger->Go(Record, this, frmDaten->HelpContextID());
+}
+
+void TLDatenbanken::KettenMaskenAbbrechen() {
+    const std::vector<std::weak_ptr<clsShowAnyRecord>> offen = std::exchange(KettenMasken, {});
+    for (const std::weak_ptr<clsShowAnyRecord>& m : offen)
+        if (const std::shared_ptr<clsShowAnyRecord> zeiger = m.lock()) zeiger->Abbrechen();
 }
 
 void TLDatenbanken::frmDaten_Validate(long Index, bool& Cancel) {

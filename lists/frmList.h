@@ -199,12 +199,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void SetStyle(int bit, bool on);
+    // The buttons as wide as the widest caption needs (at least the design width); the window
+    // with buttons in a row grows to hold them.
+    void FitButtons();
     void ApplyStyles();
     void UpdateCountLabel();
     QString WidthKey() const;
@@ -261,4 +265,5 @@ private:
     bool m_storeWidths = true;
     bool m_hinweisCritical = false;
     bool m_keyFromChild = false;
+    bool m_fitQueued = false;  // a refit of the buttons after a font change is pending
 };

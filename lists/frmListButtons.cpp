@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
+#include "lists/GridButtonLayout.h"
 #include "lists/ListModel.h"
 #include "lists/frmList.h"
 #include "platform/DialogDriver.h"
@@ -86,17 +87,40 @@ long frmList::AddButton(const QString& caption, const QString& tooltip, long but
     b->lower();
     m_buttons[0]->raise();
     QCoreApplication::processEvents();
-    if (!m_buttonsRight) {
-        const long needed = (Tw::Width(m_buttons[0]) + 60) * ButtonCount() + 120;
-        if (Tw::Width(this) < needed) {
-            m_minWidth = needed;
-            QWidget* outer = OuterWindow();
-            Tw::SetWidth(outer, needed + Tw::FrameWidth(this));
-            if (outer == this) Tw::SetWidth(this, needed);
-        }
-    }
+    FitButtons();
     Form_Resize();
     return index;
+}
+
+void frmList::FitButtons() {
+    // Every caption, also of a button hidden now, so that showing one later needs no new width.
+    std::vector<long> needs;
+    for (QPushButton* b : m_buttons) needs.push_back(Units::PixelsToTwipsX(b->sizeHint().width()));
+    const long width = GridButtonLayout::ButtonWidth(1215, needs);
+    for (QPushButton* b : m_buttons) Tw::SetWidth(b, width);
+    const long needed = GridButtonLayout::LeastWidth(width, ButtonCount(), m_buttonsRight);
+    if (needed > m_minWidth) m_minWidth = needed;
+    if (!m_buttonsRight && Tw::Width(this) < needed) {
+        QWidget* outer = OuterWindow();
+        Tw::SetWidth(outer, needed + Tw::FrameWidth(this));
+        if (outer == this) Tw::SetWidth(this, needed);
+    }
+}
+
+void frmList::changeEvent(QEvent* e) {
+    QtEdge::Call("frmList", "changeEvent", [&] {
+        QWidget::changeEvent(e);
+        // The program's font size changed: the buttons take their captions' new widths once
+        // every control has its new font.
+        if (e->type() == QEvent::FontChange && !m_fitQueued) {
+            m_fitQueued = true;
+            QTimer::singleShot(0, this, QtEdge::Slot("frmList", "FitButtons", [this] {
+                m_fitQueued = false;
+                FitButtons();
+                if (m_loaded) Form_Resize();
+            }));
+        }
+    });
 }
 
 long frmList::DoCommand(long buttonID) {

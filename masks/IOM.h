@@ -128,6 +128,8 @@ public:
     bool CreateTLIO(const clsControlPtr& ctrl, bool readOnly = false, const std::optional<QStringList>& records = std::nullopt,
                     long recordWidth = 0);
     bool Changed(long dbFeld) const;
+    // True when an entry typed or ticked in the window differs from the bound record.
+    bool EintraegeGeaendert() const;
 
     // ---- memo and chain editing (IOMMemoKette.cpp)
     // The mask window's request for the editor of memo or chain number index (typ 0 or 1).

@@ -296,3 +296,21 @@ bool IOM::Changed(long dbFeld) const {
             }
     return i >= 1 && Text(i) != m_record->Feld(dbFeld);
 }
+
+bool IOM::EintraegeGeaendert() const {
+    frmIOM* w = Loaded();
+    if (!w || !m_record) return false;
+    for (long i = 1; i <= m_io.size() && i <= w->Felder(); ++i) {
+        const TLIO& io = *m_io[i - 1];
+        const QString stored = io.FeldNr < 0 ? m_record->Wert(io.ZusatzName) : m_record->Feld(io.FeldNr);
+        if (IsCheckBox(io)) {
+            // The same rule as the record's text: empty, "N" or "0" in any case is unticked.
+            const QString u = stored.toUpper();
+            const bool on = !(u.isEmpty() || u == QLatin1String("N") || u == QLatin1String("0"));
+            if (const QCheckBox* cb = w->Check(i); cb && cb->isChecked() != on) return true;
+        } else if (const TLText* t = w->IO(i); t && !IsRichText(io) && t->Edited() && t->Value() != stored) {
+            return true;
+        }
+    }
+    return false;
+}

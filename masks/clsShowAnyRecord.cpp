@@ -41,6 +41,8 @@ void clsShowAnyRecord::SetFocusToIO(long index) {
     if (m_edit) m_edit->SetFocusField(index);
 }
 
+void clsShowAnyRecord::Abbrechen() { mEdit_ButtonClick(1); }
+
 void clsShowAnyRecord::mEdit_ButtonClick(long index) {
     if (!m_edit) return;
     const clsTLRecordPtr record = m_edit->Record();

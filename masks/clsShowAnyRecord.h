@@ -21,6 +21,8 @@ public:
     // Shows the record (its own mask unless maske is given); 0 in every case.
     long Go(const clsTLRecordPtr& record, QObject* owner, long helpID, const clsControlPtr& maske = nullptr);
     void SetFocusToIO(long index);
+    // Discards the entries and closes the mask, as its cancel button does.
+    void Abbrechen();
     // The mask controller while the mask is open.
     IOM* Edit() const { return m_edit.get(); }
 

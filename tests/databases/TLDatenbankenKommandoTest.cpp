@@ -2,7 +2,11 @@
 // where the database must be alone.
 #include "DatenbankenTestSupport.h"
 #include "KleinerDatentraeger.h"
+#include "masks/IOM.h"
+#include "masks/frmIOM.h"
+#include "platform/controls/TLText.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -411,6 +415,65 @@ TEST(TLDatenbankenKommando, ADoubleClickInTheSelectedListBringsItsShownMaskForwa
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
     }
     Schliesse(c);
+}
+
+// A double click on another hit while the mask holds typed text: the mask asks whether to store
+// it; Yes stores it and moves on, No drops it and moves on, Cancel keeps the mask as it was.
+TEST(TLDatenbankenKommando, ADoubleClickOnAnotherHitAsksAboutTheTypedText) {
+    const struct {
+        int answer;
+        const char* stored;  // field 2 of "Adler" in the file afterwards
+        const char* shown;   // the mask's record afterwards, and its field 2 on screen
+        const char* entry;
+    } cases[] = {{MB::IdYes, "Zweitname 17", "Berg", "Zweitname 0"},
+                 {MB::IdNo, "Zweitname 1", "Berg", "Zweitname 0"},
+                 {MB::IdCancel, "Zweitname 1", "Adler", "Zweitname 17"}};
+    int n = 0;
+    for (const auto& k : cases) {
+        const QString path = GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")},
+                                                    QStringLiteral("frage%1").arg(++n));
+        QPointer<TLDatenbanken> c = Oeffne(Args(path));
+        ASSERT_TRUE(c);
+        c->frmGrid_Command(9);
+        const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+        ASSERT_TRUE(sel);
+        sel->SetText(2, QStringLiteral("Zweitname*"));
+        QPushButton* ok = sel->Window()->cmdButton(0);
+        ok->setFocus();
+        QApplication::processEvents();
+        ok->click();
+        QPointer<frmList> l = TLDatenbankenPruefung(*c).frmSelektierte();
+        ASSERT_TRUE(l);
+        ASSERT_EQ(l->GridRows(), 3);
+        const auto zeile = [&](const QString& name) {
+            for (long r = 1; r <= l->GridRows(); ++r)
+                if (l->CellText(r, 1) == name) return r;
+            return 0L;
+        };
+        Q_EMIT l->GridDblClick(zeile(QStringLiteral("Adler")));
+        QApplication::processEvents();
+        const std::shared_ptr<IOM> maske = TLDatenbankenPruefung(*c).frmDaten();
+        ASSERT_TRUE(maske && maske->Window());
+        TLText* feld = maske->Window()->IO(2);
+        ASSERT_TRUE(feld);
+        QLineEdit* eingabe = feld->Entry();
+        eingabe->setFocus();
+        QTest::keyClick(eingabe, Qt::Key_End);
+        QTest::keyClicks(eingabe, QStringLiteral("7"));
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << k.answer;
+        Q_EMIT l->GridDblClick(zeile(QStringLiteral("Berg")));
+        QApplication::processEvents();
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u) << k.answer;
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Wollen Sie die Änderungen speichern?"));
+        ASSERT_EQ(TLDatenbankenPruefung(*c).frmDaten(), maske);
+        EXPECT_EQ(maske->Record()->Feld(1), QString::fromUtf8(k.shown)) << k.answer;
+        EXPECT_EQ(maske->Text(2), QString::fromUtf8(k.entry)) << k.answer;
+        EXPECT_EQ(DatenbankenTest::Open(path)->Record(2)->Feld(2), QString::fromUtf8(k.stored)) << k.answer;
+        maske->Window()->cmdButton_Click(1);
+        QApplication::processEvents();
+        Schliesse(c);
+    }
 }
 
 // F1 in the selected-records list asks for help and opens no record; the list and the field

@@ -231,10 +231,15 @@ TEST_F(DatenbankMaske, SaveCancelAnotherRecordAndClosingTheGridFreeTheLock) {
     EXPECT_EQ(Stored(dbd, 1, 1), QStringLiteral("Adlerhorst"));
     EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
 
-    // The mask moves to another record: the first one is free, the second held.
+    // The mask moves to another record; its typed text is not to be stored: the first one is
+    // free, the second held.
     Zeige(grid, 0);
     Type(Maske(), 1, QStringLiteral("Nicht gespeichert"));
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdNo;
     Zeige(grid, 1);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Wollen Sie die Änderungen speichern?"));
     ASSERT_TRUE(Maske());
     EXPECT_EQ(SperreVonAussen(path, 1), QStringLiteral("1"));
     EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("0"));
@@ -247,6 +252,47 @@ TEST_F(DatenbankMaske, SaveCancelAnotherRecordAndClosingTheGridFreeTheLock) {
     EXPECT_TRUE(Masks().isEmpty());
     EXPECT_EQ(SperreVonAussen(path, 2), QStringLiteral("1"));
     EXPECT_EQ(Stored(dbd, 2, 1), QStringLiteral("Berg"));
+}
+
+// A new record's chain row is open in its own mask when the record is cancelled: the row's mask
+// is cancelled with it, so that neither the row nor the blank record is stored later.
+TEST_F(DatenbankMaske, CancellingANewRecordCancelsTheMasksOfItsChainRows) {
+    const QString dbd = TestEnv::Folder(QStringLiteral("Besuche/Kunden.DBD"));
+    const auto schreibe = [&](const QString& name, const QByteArray& text) {
+        QFile f(dbd + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    schreibe(QStringLiteral("Control.tld"), "TL1,2\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n"
+                                            "2,2,2,40,38,\"&Besuche@@3Besuche im Jahr@7BESUCHE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+    schreibe(QStringLiteral("Kette2.tld"),
+             "TL1,2\r\n0,1,1,10,1,\"Datum@@7DATUM\"\r\n0,1,2,30,1,\"Anlass@@7ANLASS\"\r\n1, 2147483647, 0\r\n");
+    frmDatengridMDI* grid = Oeffne(dbd.chopped(4), QStringLiteral("Kunden"));
+    ASSERT_TRUE(grid);
+    Befehl(grid, 2);
+    frmIOM* eltern = Maske();
+    ASSERT_TRUE(eltern);
+    Type(eltern, 1, QStringLiteral("Neukunde"));
+    eltern->IO(2)->SetFocus();
+    QTest::keyClick(eltern->IO(2)->Entry(), Qt::Key_F9);
+    Settle();
+    frmDatengridMDI* kette = nullptr;
+    for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+        if (auto* g = qobject_cast<frmDatengridMDI*>(s->widget()); g && g != grid) kette = g;
+    ASSERT_TRUE(kette);
+    ASSERT_EQ(kette->ButtonCount(), 3);
+    kette->cmdButton(2)->click();
+    Settle();
+    ASSERT_EQ(Masks().size(), 2);
+    frmIOM* zeile = Masks().first() == eltern ? Masks().last() : Masks().first();
+    Type(zeile, 2, QStringLiteral("Beratung"));
+    eltern->cmdButton_Click(1);
+    Settle();
+    EXPECT_TRUE(Masks().isEmpty());
+    for (frmIOM* w : Masks()) w->cmdButton_Click(0);  // a row mask left open: its save
+    Settle();
+    EXPECT_EQ(Stored(dbd, 1, 1), QString());
+    EXPECT_EQ(Common().OpenDatabase(dbd.chopped(4))->Anzahl(), 0);
 }
 
 TEST_F(DatenbankMaske, AnotherProgramWritingOpensTheWindowAtOnceAndASaveIsStoredOnceAfterARetry) {

@@ -3,6 +3,7 @@
 #include "GridTestSupport.h"
 #include "lists/GridButtonLayout.h"
 #include "lists/frmDatengridMDI.h"
+#include "lists/frmList.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QPushButton>
@@ -49,6 +50,37 @@ TEST(GridButtonLayout, CaptionsFitAfterTheFontGrewWhileTheWindowWasOpen) {
         if (!b->isVisible()) continue;
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_TRUE(w.rect().contains(b->geometry())) << b->text().toStdString();
+    }
+    QApplication::setFont(before);
+}
+
+// The selected-records list with its own buttons down the right edge: at the program's font and
+// after the font grew to 12 points while it was open, every caption shows whole inside the window.
+TEST(GridButtonLayout, TheListWindowsCaptionsFitAtEveryFontSize) {
+    const QFont before = QApplication::font();
+    frmList w;
+    w.SetFORMATSTRING(QStringLiteral("Name|Satznummer"));
+    w.SetBUTTONSRIGHT(true);
+    w.SetPrintButtons(true);
+    w.SetMinWidthTwips(10000);
+    w.Load();
+    for (const char* caption : {"MS &WORD", "MS &EXCEL", "MS &ACCESS", "Inhalt ändern", "Einschränken", "Summe bilden"})
+        w.AddButton(QString::fromUtf8(caption), QString(), 0);
+    w.show();
+    QApplication::processEvents();
+    for (const qreal points : {before.pointSizeF(), 12.0}) {
+        QFont f = before;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        Tw::Move(&w, 0, 0, w.SetMinWidthValue(), 9000);
+        QApplication::processEvents();
+        for (long i = 0; i < w.ButtonCount(); ++i) {
+            QPushButton* b = w.cmdButtons(i);
+            EXPECT_GE(b->width(), b->sizeHint().width()) << points << " " << b->text().toStdString();
+            EXPECT_TRUE(w.rect().contains(b->geometry())) << points << " " << b->text().toStdString();
+        }
     }
     QApplication::setFont(before);
 }

@@ -281,8 +281,11 @@ TEST(frmList, EighthButtonWidensTheWindow) {
     l.w->SetPrintButtons(true);
     for (int i = 3; i < 8; ++i) l.w->AddButton(QStringLiteral("B%1").arg(i), QString(), 0);
     ASSERT_EQ(l.w->ButtonCount(), 8);
-    EXPECT_EQ(l.w->SetMinWidthValue(), 10320);
-    EXPECT_GE(Tw::Width(l.w.get()), 10320 - Units::TPPX());
+    // Eight buttons of the shared width (the design width 1215 at least) with their gaps.
+    const long breite = Tw::Width(l.w->cmdButtons(0));
+    EXPECT_GE(breite, 1215);
+    EXPECT_EQ(l.w->SetMinWidthValue(), 8 * (breite + 60) + 120);
+    EXPECT_GE(Tw::Width(l.w.get()), 8 * (breite + 60) + 120 - Units::TPPX());
     // Every button inside the window, none over another.
     for (long i = 0; i < l.w->ButtonCount(); ++i) {
         const QRect r = l.w->cmdButtons(i)->geometry();
