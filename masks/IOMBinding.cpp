@@ -308,7 +308,10 @@ bool IOM::EintraegeGeaendert() const {
             const QString u = stored.toUpper();
             const bool on = !(u.isEmpty() || u == QLatin1String("N") || u == QLatin1String("0"));
             if (const QCheckBox* cb = w->Check(i); cb && cb->isChecked() != on) return true;
-        } else if (const TLText* t = w->IO(i); t && !IsRichText(io) && t->Edited() && t->Value() != stored) {
+        } else if (IsRichText(io)) {
+            // An untouched box gives back what the record gave it; a locked one is never stored.
+            if (!io.ReadOnly() && w->FieldRTF(i) != stored) return true;
+        } else if (const TLText* t = w->IO(i); t && t->Edited() && t->Value() != stored) {
             return true;
         }
     }

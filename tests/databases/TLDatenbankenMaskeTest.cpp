@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextEdit>
 #include <QThread>
 #include <QElapsedTimer>
 
@@ -293,6 +294,42 @@ TEST_F(DatenbankMaske, CancellingANewRecordCancelsTheMasksOfItsChainRows) {
     Settle();
     EXPECT_EQ(Stored(dbd, 1, 1), QString());
     EXPECT_EQ(Common().OpenDatabase(dbd.chopped(4))->Anzahl(), 0);
+}
+
+// Text typed into a rich-text field counts as an edit: the mask asked to show another record
+// asks first, and "Ja" stores the typed text with the record it was typed for.
+TEST_F(DatenbankMaske, TextTypedIntoARichTextFieldIsAskedAboutBeforeAnotherRecord) {
+    const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Notizen.DBD"));
+    {
+        QFile f(dbd + QStringLiteral("/Control.tld"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TL1,2\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n32,2,2,40,278,\"N&otiz@@7NOTIZ\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
+    }
+    {
+        clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
+        ASSERT_TRUE(db);
+        for (const char* name : {"Adler", "Berg"}) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, QString::fromLatin1(name));
+            r->Speichern();
+        }
+    }
+    frmDatengridMDI* grid = Oeffne(dbd.chopped(4), QStringLiteral("Notizen"));
+    ASSERT_TRUE(grid);
+    Zeige(grid, 0);
+    ASSERT_TRUE(Maske());
+    QTextEdit* box = Maske()->RTFBox(2);
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Rueckruf"));
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdYes;
+    Zeige(grid, 1);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Wollen Sie die Änderungen speichern?"));
+    EXPECT_TRUE(Stored(dbd, 1, 2).contains(QStringLiteral("Rueckruf"))) << Stored(dbd, 1, 2).toStdString();
+    ASSERT_TRUE(Maske());
+    EXPECT_EQ(Maske()->RTFBox(2)->toPlainText(), QString());
 }
 
 TEST_F(DatenbankMaske, AnotherProgramWritingOpensTheWindowAtOnceAndASaveIsStoredOnceAfterARetry) {
