@@ -149,6 +149,10 @@ QAction* MenuAction(const QString& caption) {
 void TypeInto(QWidget* w, const QString& text) {
     w->setFocus(Qt::OtherFocusReason);
     QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+    // The text is typed as one burst: a list's search by typed letters takes it whole even when a
+    // loaded machine handles each key slowly.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
     for (const QChar c : text) {
         const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
@@ -156,6 +160,7 @@ void TypeInto(QWidget* w, const QString& text) {
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &release);
     }
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 // The main window: the visible top-level window that holds the MDI area.
