@@ -1,11 +1,13 @@
 // Hostile values put into a database by the import roads (a CSV file through the wizard, then
-// that database through the wizard's database source) and by keys typed into the grid's cells,
-// and read back on the exit roads: the
+// that database through the wizard's database source), by keys typed into the grid's cells and
+// by keys typed into the record mask (saved with F10), and read back on the exit roads: the
+// record mask opened again, the
 // SQLite file itself, the grid's cells, the letter variables, the selection criteria, the
 // transfer file and workbook, and the printed list read back from its PDF. Every
 // stored form is the field's storage form, every shown form its display form; the forms in the
 // table are written by hand.
 #include "TestEnv.h"
+#include "DatenbankMaskeSupport.h"
 #include "TypeLetters.h"
 #include "../lists/XlsxLeser.h"
 #include "databases/DatenbankenTestSupport.h"
@@ -424,6 +426,70 @@ TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
     Tippen(getippt);
     Pruefen(getippt, "Zellen", true);
     ListePruefen(getippt, "Zellen", true);
+}
+
+// The record mask of the main window: every value of the table typed into its record's mask
+// and saved with F10, then each record's mask opened again.
+class EinWertMaske : public MaskeTest::DatenbankFenster {};
+
+// Disabled until the mask takes "5,0" in a whole-number field as 5 (it stores "50") and refuses a
+// bad date with one message.
+TEST_F(EinWertMaske, DISABLED_KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsItAgain) {
+    const QString pfad = Ziel(TestEnv::Folder("ein-wert-maske"), "Maske");
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(pfad);
+        for (size_t i = 0; i < std::size(kFaelle); ++i) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, Nr(i));
+            r->Speichern();
+        }
+    }
+    frmDatengridMDI* grid = Oeffne(pfad, QStringLiteral("Werte"));
+    ASSERT_TRUE(grid);
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        if (!f.getippt) continue;
+        SCOPED_TRACE(f.eingabe);
+        Zeige(grid, int(i));
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w);
+        QLineEdit* e = w->IO(f.feld)->Entry();
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        TestKeys::TypeLetters(e, QString::fromUtf8(f.eingabe));
+        const bool abgelehnt = !f.gespeichert && !*f.getippt;
+        if (abgelehnt) TestEnv::Dialogs() << 1;  // the message that refuses the value
+        Key(Qt::Key_F10);
+        Settle();
+        if (abgelehnt) {
+            // The refused value keeps the mask open; Escape leaves the record as stored.
+            if (Maske()) Key(Qt::Key_Escape);
+            Settle();
+            if (Maske()) Key(Qt::Key_Escape);
+            Settle();
+        }
+        EXPECT_TRUE(Masks().isEmpty());
+    }
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    EXPECT_EQ(MsgBoxes().count(QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")), 1);
+
+    // Each record's mask opened again shows the shown form of what was typed.
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        if (!f.getippt) continue;
+        SCOPED_TRACE(f.eingabe);
+        const char* gezeigt = f.gespeichert && std::strcmp(f.getippt, f.gespeichert) == 0 ? f.angezeigt : f.getippt;
+        Zeige(grid, int(i));
+        frmIOM* w = Maske();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->IO(f.feld)->Entry()->text(), QString::fromUtf8(gezeigt)) << "mask";
+        Key(Qt::Key_Escape);
+        Settle();
+        EXPECT_TRUE(Masks().isEmpty());
+    }
+    grid->close();
+    Settle();
+    Pruefen(pfad, "Maske", true);
 }
 
 }  // namespace
