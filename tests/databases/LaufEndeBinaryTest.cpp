@@ -2,6 +2,7 @@
 // session (SIGTERM) during a selection and a reactivation, and the grid window closed during a
 // selection, end the run and the program with status 0 within 10 seconds, and leave no database
 // journal files behind.
+#include "support/AdressenMitSaetzen.h"
 #include "support/RealProgram.h"
 #include "support/FremderSchreiber.h"
 #include "support/TestFiles.h"
@@ -19,25 +20,7 @@ namespace {
 
 QString Ordner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor"); }
 
-// The program's address database with n addresses, every tenth flagged deleted: enough for a
-// run to last while the program's next actions come.
-void Adressen(int n) {
-    ASSERT_TRUE(QDir().mkpath(Ordner() + QStringLiteral("/Adressen.DBD")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"),
-                            Ordner() + QStringLiteral("/Adressen.DBD/Control.tld")));
-    clsTLDBPtr db = clsTLDB::Create();
-    ASSERT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);
-    db->BeginTrans();
-    for (int i = 1; i <= n; ++i) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        r->SetFeld(1, QStringLiteral("Adler%1").arg(i, 6, 10, QLatin1Char('0')));
-        r->SetFeld(4, QStringLiteral("Weg %1").arg(i));
-        r->SetFeld(5, QStringLiteral("24100 Kiel"));
-        r->Speichern();
-    }
-    db->CommitTrans();
-    for (int i = 10; i <= n; i += 10) db->Loeschen(i);
-}
+void Adressen(int n) { TestDaten::AdressenMitSaetzen(Ordner(), n); }
 
 struct Fall {
     const char* name;

@@ -10,6 +10,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/GermanCollation.h"
+#include "support/AdressenMitSaetzen.h"
 #include "support/FremderSchreiber.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RealProgram.h"
@@ -33,26 +34,8 @@
 namespace {
 
 QString Ordner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor"); }
-QString AdressenDbd() { return Ordner() + QStringLiteral("/Adressen.DBD"); }
 
-// The program's address database with n addresses, every tenth flagged deleted.
-void Adressen(int n) {
-    QDir(AdressenDbd()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(AdressenDbd()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), AdressenDbd() + QStringLiteral("/Control.tld")));
-    clsTLDBPtr db = clsTLDB::Create();
-    ASSERT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);
-    db->BeginTrans();
-    for (int i = 1; i <= n; ++i) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        r->SetFeld(1, QStringLiteral("Adler%1").arg(i, 6, 10, QLatin1Char('0')));
-        r->SetFeld(4, QStringLiteral("Weg %1").arg(i));
-        r->SetFeld(5, QStringLiteral("24100 Kiel"));
-        r->Speichern();
-    }
-    db->CommitTrans();
-    for (int i = 10; i <= n; i += 10) db->Loeschen(i);
-}
+void Adressen(int n) { TestDaten::AdressenMitSaetzen(Ordner(), n); }
 
 // A CSV file of n addresses for the import wizard.
 QString Csv(int n) {
