@@ -40,7 +40,12 @@ void frmIOM::cmdButton_Click(long index) {
     try {
         if (index == 0) {
             if (saveFocused) {
-                Q_EMIT ButtonClick(0);
+                // A field that has just refused to be left has told why: the save waits until
+                // its text is mended, so the same refusal is not told twice.
+                bool refused = false;
+                for (long k = 1; k <= m_felder && !refused; ++k)
+                    if (TLText* t = IO(k)) refused = t->LeaveRefused();
+                if (!refused) Q_EMIT ButtonClick(0);
             } else {
                 // Not from the save button: the focus moves on to the next entry field.
                 const long active = ActiveField();

@@ -45,6 +45,7 @@ TLText::TLText(QWidget* parent)
     // value (undo, or the same text typed again) leaves the field unedited.
     connect(m_edit, &QLineEdit::textChanged, this, QtEdge::Slot("TLText", "textChanged", [this] {
         if (m_edit->isModified()) m_edited = m_edit->text() != DisplayText(m_value);
+        m_leaveRefused = false;
         Q_EMIT Change();
     }));
     // After the length limit (connected first), so the text as it stands now.
@@ -67,6 +68,7 @@ QString TLText::Text() const { return m_edit->text(); }
 void TLText::SetText(const QString& text) {
     m_value = text;
     m_edited = false;
+    m_leaveRefused = false;
     m_edit->setText(DisplayText(text));
     // Shown from its start: a value wider than the field shows its beginning, not its end.
     m_edit->setCursorPosition(0);
@@ -251,9 +253,11 @@ bool TLText::AcceptsChar(QChar c) const {
     case Phone:
         return c.isDigit() || QStringLiteral(" +-/()").contains(c);
     case Whole:
-        return c.isDigit() || c == QLatin1Char('-');
     case Decimal:
-        return c.isDigit() || c == QLatin1Char('-') || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && m_decimals > 0);
+        // Every character of a German number, also in a whole-number field: the field's reader
+        // takes "5,0" and "1.000" as whole numbers and refuses "5,5" with a message, where a
+        // comma dropped here would have turned 5,0 into 50 without a word.
+        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',') || c == QLatin1Char('.');
     case Date:
         return c.isDigit() || c == QLatin1Char('.');
     default:
@@ -370,12 +374,15 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // A pop-up or another window taking the focus is no leaving of the field.
-            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
+            // A pop-up or another window taking the focus is no leaving of the field, nor is its
+            // window going away (hidden or closed, by cancel or after a save): what it holds
+            // is dropped or was checked by the save.
+            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating || !m_edit->isVisible()) break;
             m_validating = true;
             bool cancel = !CheckOnLeave();
             if (!cancel) Q_EMIT Validate(cancel);
             m_validating = false;
+            m_leaveRefused = cancel;
             if (cancel) {
                 m_refocusing = true;
                 QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));

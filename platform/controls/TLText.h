@@ -37,6 +37,9 @@ public:
     // False, with the German message, while the typed text cannot be read for the field's kind
     // (a date that is none, a number that could be misread): such a text is never stored.
     bool Lesbar(QString& message) const;
+    // True while the field has refused to be left (with its message, or its owner's refusal)
+    // and its text has not changed since: a save asked for now would only refuse it again.
+    bool LeaveRefused() const { return m_leaveRefused; }
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
@@ -164,4 +167,5 @@ private:
     int m_titleWidth = 0;
     bool m_validating = false;
     bool m_refocusing = false;
+    bool m_leaveRefused = false;
 };

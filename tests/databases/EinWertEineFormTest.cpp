@@ -432,9 +432,8 @@ TEST(EinWertEineForm, ImportRoadsStoreTheFieldsFormsAndEveryExitShowsThem) {
 // and saved with F10, then each record's mask opened again.
 class EinWertMaske : public MaskeTest::DatenbankFenster {};
 
-// Disabled until the mask takes "5,0" in a whole-number field as 5 (it stores "50") and refuses a
-// bad date with one message.
-TEST_F(EinWertMaske, DISABLED_KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsItAgain) {
+// A refused date is told once: on F10, not again by the save, nor by the Escape that drops it.
+TEST_F(EinWertMaske, KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsItAgain) {
     const QString pfad = Ziel(TestEnv::Folder("ein-wert-maske"), "Maske");
     {
         clsTLDBPtr db = DatenbankenTest::Open(pfad);

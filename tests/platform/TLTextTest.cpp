@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KindCase{"text", 1, 0, false, "Abc 1,-", "Abc 1,-"},
                     KindCase{"text_capitals", 1, 1, true, "meier 3", "MEIER 3"},
                     KindCase{"phone", 3, 0, false, "+49 (0)351-12a/3", "+49 (0)351-12/3"},
-                    KindCase{"whole", 4, 0, false, "-1a2,3", "-123"},
+                    KindCase{"whole", 4, 0, false, "-1a2.3x4,0", "-12.34,0"},
                     KindCase{"decimal", 5, 2, false, "1a2,35", "12,35"},
-                    KindCase{"decimal_without_places", 5, 0, false, "12,35", "1235"},
+                    KindCase{"decimal_without_places", 5, 0, false, "12,35", "12,35"},
                     KindCase{"date", 7, 0, false, "01.02.2026x", "01.02.2026"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -218,7 +218,10 @@ TEST_F(TLTextTest, TypedTextIsLimitedAndGivesItsStoredForm) {
                           Fall{7, 0, 0, 10, QStringLiteral("15.3.45"), QStringLiteral("15.03.2045"), QStringLiteral("15032045")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.500"), QStringLiteral("1500,00"), QStringLiteral("1500.00")},
                           Fall{5, 0, 2, 12, QStringLiteral("1.234,56"), QStringLiteral("1234,56"), QStringLiteral("1234.56")},
-                          Fall{4, 0, 0, 6, QStringLiteral("0815"), QStringLiteral("0815"), QStringLiteral("0815")}}) {
+                          Fall{4, 0, 0, 6, QStringLiteral("0815"), QStringLiteral("0815"), QStringLiteral("0815")},
+                          Fall{4, 0, 0, 6, QStringLiteral("5,0"), QStringLiteral("5"), QStringLiteral("5")},
+                          Fall{4, 0, 0, 6, QStringLiteral("1.000"), QStringLiteral("1000"), QStringLiteral("1000")},
+                          Fall{5, 0, 0, 8, QStringLiteral("1.000,00"), QStringLiteral("1000"), QStringLiteral("1000")}}) {
         first->SetTyp(f.typ);
         first->SetSubType(f.subType);
         first->SetDecimals(f.decimals);
@@ -301,6 +304,18 @@ TEST_F(TLTextTest, InvalidDatesAndNumbersOutsideTheRangeAreRefusedWithAMessage) 
     EXPECT_EQ(shown[0].text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
     EXPECT_EQ(shown[0].title, QStringLiteral("Datum"));
     EXPECT_EQ(shown[1].text, QStringLiteral("Der Wert muss zwischen 1 und 12 liegen."));
+
+    // A whole number with places is refused, not read as its digits run together.
+    first->SetMin(0);
+    first->SetMax(0);
+    first->SetText(QString());
+    Type(first, QStringLiteral("5,5"));
+    TestEnv::Dialogs() << 1;
+    Leave();
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    EXPECT_EQ(first->Text(), QStringLiteral("5,5"));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
 }
 
 TEST_F(TLTextTest, GeometryMembersAreTwipsInTheContainersCoordinates) {
