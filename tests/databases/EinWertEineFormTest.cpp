@@ -1,6 +1,7 @@
 // Hostile values put into a database by the import roads (a CSV file through the wizard, then
 // that database through the wizard's database source), by keys typed into the grid's cells and
-// by keys typed into the record mask (saved with F10), and read back on the exit roads: the
+// by keys typed into the record mask (saved with F10) and into the field change wizard of the
+// selected records ("Inhalt ändern"), and read back on the exit roads: the
 // record mask opened again, the
 // SQLite file itself, the grid's cells, the letter variables, the selection criteria, the
 // transfer file and workbook, and the printed list read back from its PDF. Every
@@ -22,12 +23,16 @@
 #include "platform/DruckTestSupport.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
+#include "platform/controls/TLText.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/print/PrintRenderer.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -489,6 +494,86 @@ TEST_F(EinWertMaske, KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsIt
     grid->close();
     Settle();
     Pruefen(pfad, "Maske", true);
+}
+
+// The field change wizard of the selected records: each record chosen alone by its number, its
+// value typed into the wizard's entry (the memo's lines into its text box) and written with
+// Finish; a refused value keeps the page with its message and changes nothing.
+TEST(EinWertEineForm, KeysTypedIntoTheFieldChangeWizardStoreTheFieldsForm) {
+    const QString pfad = Ziel(TestEnv::Folder("ein-wert-aendern"), "Aendern");
+    {
+        clsTLDBPtr db = DatenbankenTest::Open(pfad);
+        for (size_t i = 0; i < std::size(kFaelle); ++i) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, Nr(i));
+            r->Speichern();
+        }
+    }
+    QPointer<TLDatenbanken> c = DatenbankenTest::Oeffne(DatenbankenTest::Args(pfad));
+    ASSERT_TRUE(c);
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        const Fall& f = kFaelle[i];
+        const bool memo = f.feld == kVermerke;
+        if (!f.getippt && !memo) continue;
+        SCOPED_TRACE(f.eingabe);
+        // The record alone in the selected list, through the selection mask.
+        c->frmGrid_Command(9);
+        const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+        ASSERT_TRUE(sel);
+        sel->SetText(1, QStringLiteral("=") + Nr(i));
+        QPushButton* start = sel->Window()->cmdButton(0);
+        start->setFocus();
+        QApplication::processEvents();
+        start->click();
+        frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+        ASSERT_TRUE(l);
+        ASSERT_EQ(l->GridRows(), 1);
+
+        l->cmdButtons(6)->click();
+        frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+        ASSERT_TRUE(a);
+        // Every field of the table is offered, in its order.
+        ASSERT_EQ(a->Data(1)->Items.toStringList().size(), qsizetype(std::size(kFelder)));
+        qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1))->setCurrentRow(int(f.feld) - 1);
+        a->MainButton(1)->click();
+        ASSERT_EQ(a->PageNr(), 2);
+        if (memo) {
+            auto* box = qobject_cast<QTextEdit*>(a->Ctrl(QStringLiteral("txtField"), 2));
+            ASSERT_TRUE(box);
+            box->setFocus();
+            const QStringList zeilen = QString::fromUtf8(f.eingabe).split(QStringLiteral("\r\n"));
+            for (qsizetype z = 0; z < zeilen.size(); ++z) {
+                if (z) QTest::keyClick(box, Qt::Key_Return);
+                TestKeys::TypeLetters(box, zeilen[z]);
+            }
+        } else {
+            auto* t = qobject_cast<TLText*>(a->Ctrl(QStringLiteral("TLText"), 2));
+            ASSERT_TRUE(t);
+            t->Entry()->setFocus();
+            TestKeys::TypeLetters(t->Entry(), QString::fromUtf8(f.eingabe));
+        }
+        const bool abgelehnt = !memo && !f.gespeichert && !*f.getippt;
+        if (!*f.eingabe) TestEnv::Dialogs() << MB::IdYes;  // the question before emptying
+        a->MainButton(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (abgelehnt) {
+            // The page stays and says why; nothing is written.
+            a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->PageNr(), 2);
+            EXPECT_EQ(a->lblInfo(1)->text(), QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
+            a->Schliessen();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(TLDatenbankenPruefung(*c).AssiFeldinhaltAendern());
+        if (memo) {
+            EXPECT_EQ(Gespeichert(pfad, kVermerke)[Nr(i)], QString::fromUtf8(f.gespeichert)) << "memo";
+        }
+    }
+    EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+    DatenbankenTest::Schliesse(c);
+    Pruefen(pfad, "Inhalt ändern", true);
+    ListePruefen(pfad, "Inhalt ändern", true);
 }
 
 }  // namespace
