@@ -170,6 +170,13 @@ void frmTLAssistent::cmdMainButtons_Click(int index) {
     }
     QPushButton* button = MainButton(index);
     if (!button || !button->isEnabled()) return;
+    // An entry field that refuses to be left has told why: the page stays until its text is
+    // mended; only cancel goes.
+    if (index != 3)
+        if (TLText* refused = TLText::RefusedIn(m_picControls, QApplication::focusWidget())) {
+            Common().SafeSetFocus(refused);
+            return;
+        }
     if (index <= 3) DisableMainButtons();
 
     const auto restartOrClose = [this] {

@@ -319,6 +319,26 @@ bool TLText::CheckOnLeave() {
     return false;
 }
 
+bool TLText::LeaveCheck() {
+    if (m_validating) return false;  // a check under way holds the field
+    m_validating = true;
+    bool cancel = !CheckOnLeave();
+    if (!cancel) Q_EMIT Validate(cancel);
+    m_validating = false;
+    m_leaveRefused = cancel;
+    return !cancel;
+}
+
+TLText* TLText::RefusedIn(const QWidget* container, const QWidget* focus) {
+    if (!container) return nullptr;
+    const QList<TLText*> fields = container->findChildren<TLText*>();
+    for (TLText* t : fields)
+        if (t->LeaveRefused()) return t;
+    for (TLText* t : fields)
+        if (focus && t->Entry() == focus) return t->LeaveCheck() ? nullptr : t;
+    return nullptr;
+}
+
 bool TLText::HandleDrag(QEvent* event) {
     const bool over = isSignalConnected(QMetaMethod::fromSignal(&TLText::OLEDragOver));
     const bool drop = isSignalConnected(QMetaMethod::fromSignal(&TLText::OLEDragDrop));
@@ -366,11 +386,9 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             return HandleKey(*static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn:
             if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
-            if (m_refocusing) {
-                m_refocusing = false;
-            } else {
-                Q_EMIT GotFocus();
-            }
+            // Also when the focus comes back after the field refused to be left: the control it
+            // went to meanwhile has told its owner of its focus, so the owner hears where it is now.
+            Q_EMIT GotFocus();
             break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -378,13 +396,8 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             // window going away (hidden or closed, by cancel or after a save): what it holds
             // is dropped or was checked by the save.
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating || !m_edit->isVisible()) break;
-            m_validating = true;
-            bool cancel = !CheckOnLeave();
-            if (!cancel) Q_EMIT Validate(cancel);
-            m_validating = false;
-            m_leaveRefused = cancel;
+            const bool cancel = !LeaveCheck();
             if (cancel) {
-                m_refocusing = true;
                 QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
             } else {
                 Q_EMIT LostFocus();
