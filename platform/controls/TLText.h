@@ -153,6 +153,9 @@ private:
     // The text shown for a value the program puts in.
     QString DisplayText(const QString& value) const;
     bool HandleDrag(QEvent* event);
+    // True when the entry part is out of sight because its window is hidden or closed, not
+    // only a page of it.
+    bool WindowGoing() const;
     void Relayout();
     int PreferredEntryPixels() const;
 
@@ -178,4 +181,6 @@ private:
     int m_titleWidth = 0;
     bool m_validating = false;
     bool m_leaveRefused = false;
+    // The leave checks passed while the focus stayed in the field, text unchanged since.
+    bool m_leaveChecked = false;
 };
