@@ -248,6 +248,11 @@ void frmTLAssistent::lblStep_Click(int index) {
              // navigation runs, and not before the first page.
              if (!m_sofortFertig || index + 1 == m_pageNr || !m_cmdMainButtons[3]->isEnabled() || m_pageNr < 1)
                  Procedure::Leave();
+             // A field that refuses to be left holds the page, as for the Next button.
+             if (TLText* refused = TLText::RefusedIn(m_picControls, QApplication::focusWidget())) {
+                 Common().SafeSetFocus(refused);
+                 Procedure::Leave();
+             }
          }},
         {50010, [&] { DisableMainButtons(); }},
         {50020, [&] {

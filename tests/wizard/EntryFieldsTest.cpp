@@ -122,6 +122,35 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
     EXPECT_EQ(saved, QStringLiteral("5"));
 }
 
+TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
+    // Free navigation: a click on another step with "5,5" in a whole-number field is told once
+    // and the page stays.
+    owner.steps = 2;
+    owner.init = [](frmTLAssistent& w) { w.SetSofortFertig(true); };
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(1);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Caption = QStringLiteral("Anzahl");
+        w.Data(1)->EditTyp = 4;
+        w.Data(1)->MaxLength = 3;
+    };
+    wizard->Show();
+    QApplication::setActiveWindow(wizard.get());
+    TLText* number = Field(1);
+    ASSERT_TRUE(number);
+    Focus(number);
+    QTest::keyClicks(number->Entry(), QStringLiteral("5,5"));
+    owner.Take();
+    TestEnv::Dialogs() << 1;
+    QTest::mouseClick(wizard->StepButton(1), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+    EXPECT_EQ(wizard->PageNr(), 1);
+    EXPECT_TRUE(owner.Take().isEmpty());
+    EXPECT_EQ(number->Text(), QStringLiteral("5,5"));
+}
+
 TEST_F(EntryFieldTest, LeavingAFieldTitledPlzCompletesFiveDigitCodes) {
     owner.describe = [](frmTLAssistent& w, long) {
         w.SetElemente(2);
