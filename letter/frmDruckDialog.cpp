@@ -207,6 +207,8 @@ void frmDruckDialog::txtAnzahl_Change() {
 
 void frmDruckDialog::cmdButton_Click(int index) {
     if (index == 0 || index == 2) {
+        // The number of copies as the field reads it: one it refuses keeps the dialog.
+        if (TLText::RefusedIn(this, focusWidget())) return;
         OK = true;
         Preview = index == 2;
         if (Drucker) Drucker->SetPrinter(m_druckername);

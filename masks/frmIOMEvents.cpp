@@ -145,6 +145,16 @@ void frmIOM::tabIO_Click() {
         picSeite(p)->show();
         return;
     }
+    // Turning the page leaves the entry field that has the focus on it: a field that refuses
+    // to be left keeps its page, with the selected tab.
+    if (QWidget* old = picSeite(m_currentPage))
+        for (long i = 1; i <= m_felder; ++i)
+            if (TLText* t = IO(i); t && t->Entry()->hasFocus() && old->isAncestorOf(t) && !t->LeaveCheck()) {
+                m_tabBuilding = true;
+                m_tabIO->setCurrentIndex(int(m_currentPage - 1));
+                m_tabBuilding = false;
+                return;
+            }
     if (!m_focusHighlight) m_focusHighlight = std::make_unique<clsFocusHighlight>();
     m_focusHighlight->FocusReset();
     if (QWidget* old = picSeite(m_currentPage)) old->hide();

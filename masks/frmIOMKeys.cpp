@@ -32,6 +32,9 @@ void frmIOM::cmdButton_Click(long index) {
     QPointer<frmIOM> self(this);
     m_buttonBusy = true;
     const bool saveFocused = m_saveFocused;
+    // Where the focus was as the click came: still in an entry field when the button was
+    // clicked by its access key or called by a field's key, so the field was never left.
+    const QPointer<QWidget> focusAtClick = QApplication::focusWidget();
     if (TLText* t = IO(PageFocusField(m_currentPage))) Common().SafeSetFocus(t);
     QPushButton* button = cmdButton(index);
     m_clickedButton = button ? index : -1;
@@ -40,12 +43,9 @@ void frmIOM::cmdButton_Click(long index) {
     try {
         if (index == 0) {
             if (saveFocused) {
-                // A field that has just refused to be left has told why: the save waits until
-                // its text is mended, so the same refusal is not told twice.
-                bool refused = false;
-                for (long k = 1; k <= m_felder && !refused; ++k)
-                    if (TLText* t = IO(k)) refused = t->LeaveRefused();
-                if (!refused) Q_EMIT ButtonClick(0);
+                // A field that has refused to be left has told why: the save waits until its
+                // text is mended, so the same refusal is not told twice.
+                if (!TLText::RefusedIn(this, focusAtClick)) Q_EMIT ButtonClick(0);
             } else {
                 // Not from the save button: the focus moves on to the next entry field.
                 const long active = ActiveField();

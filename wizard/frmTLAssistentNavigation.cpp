@@ -170,6 +170,13 @@ void frmTLAssistent::cmdMainButtons_Click(int index) {
     }
     QPushButton* button = MainButton(index);
     if (!button || !button->isEnabled()) return;
+    // An entry field that refuses to be left has told why: the page stays until its text is
+    // mended; only cancel goes.
+    if (index != 3)
+        if (TLText* refused = TLText::RefusedIn(m_picControls, QApplication::focusWidget())) {
+            Common().SafeSetFocus(refused);
+            return;
+        }
     if (index <= 3) DisableMainButtons();
 
     const auto restartOrClose = [this] {
@@ -241,6 +248,11 @@ void frmTLAssistent::lblStep_Click(int index) {
              // navigation runs, and not before the first page.
              if (!m_sofortFertig || index + 1 == m_pageNr || !m_cmdMainButtons[3]->isEnabled() || m_pageNr < 1)
                  Procedure::Leave();
+             // A field that refuses to be left holds the page, as for the Next button.
+             if (TLText* refused = TLText::RefusedIn(m_picControls, QApplication::focusWidget())) {
+                 Common().SafeSetFocus(refused);
+                 Procedure::Leave();
+             }
          }},
         {50010, [&] { DisableMainButtons(); }},
         {50020, [&] {

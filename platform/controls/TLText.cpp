@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -46,6 +47,7 @@ TLText::TLText(QWidget* parent)
     connect(m_edit, &QLineEdit::textChanged, this, QtEdge::Slot("TLText", "textChanged", [this] {
         if (m_edit->isModified()) m_edited = m_edit->text() != DisplayText(m_value);
         m_leaveRefused = false;
+        m_leaveChecked = false;
         Q_EMIT Change();
     }));
     // After the length limit (connected first), so the text as it stands now.
@@ -319,6 +321,38 @@ bool TLText::CheckOnLeave() {
     return false;
 }
 
+bool TLText::LeaveCheck() {
+    if (m_validating) return false;  // a check under way holds the field
+    m_validating = true;
+    bool cancel = !CheckOnLeave();
+    if (!cancel) Q_EMIT Validate(cancel);
+    m_validating = false;
+    m_leaveRefused = cancel;
+    m_leaveChecked = !cancel && m_edit->hasFocus();
+    return !cancel;
+}
+
+bool TLText::WindowGoing() const {
+    // The nearest hidden one of the entry part and its containers: a window, or a child window
+    // of the main window (its frame or what the frame holds), goes; any other is a page.
+    for (const QWidget* w = m_edit; w; w = w->parentWidget()) {
+        if (w->isHidden())
+            return w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const QMdiSubWindow*>(w->parentWidget());
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+TLText* TLText::RefusedIn(const QWidget* container, const QWidget* focus) {
+    if (!container) return nullptr;
+    const QList<TLText*> fields = container->findChildren<TLText*>();
+    for (TLText* t : fields)
+        if (t->LeaveRefused()) return t;
+    for (TLText* t : fields)
+        if (focus && t->Entry() == focus) return t->LeaveCheck() ? nullptr : t;
+    return nullptr;
+}
+
 bool TLText::HandleDrag(QEvent* event) {
     const bool over = isSignalConnected(QMetaMethod::fromSignal(&TLText::OLEDragOver));
     const bool drop = isSignalConnected(QMetaMethod::fromSignal(&TLText::OLEDragDrop));
@@ -366,26 +400,25 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             return HandleKey(*static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn:
             if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
-            if (m_refocusing) {
-                m_refocusing = false;
-            } else {
-                Q_EMIT GotFocus();
-            }
+            m_leaveChecked = false;
+            // Also when the focus comes back after the field refused to be left: the control it
+            // went to meanwhile has told its owner of its focus, so the owner hears where it is now.
+            Q_EMIT GotFocus();
             break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A pop-up or another window taking the focus is no leaving of the field, nor is its
             // window going away (hidden or closed, by cancel or after a save): what it holds
-            // is dropped or was checked by the save.
-            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating || !m_edit->isVisible()) break;
-            m_validating = true;
-            bool cancel = !CheckOnLeave();
-            if (!cancel) Q_EMIT Validate(cancel);
-            m_validating = false;
-            m_leaveRefused = cancel;
+            // is dropped or was checked by the save. A page of a window that stays, turned away
+            // with the focus in the field, is a leaving.
+            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
+            if (!m_edit->isVisible() && WindowGoing()) break;
+            // Checked just now by the container hiding it, with the text as it stands.
+            const bool cancel = m_leaveChecked ? false : !LeaveCheck();
+            m_leaveChecked = false;
             if (cancel) {
-                m_refocusing = true;
-                QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
+                if (m_edit->isVisible())
+                    QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
             } else {
                 Q_EMIT LostFocus();
             }

@@ -40,6 +40,17 @@ public:
     // True while the field has refused to be left (with its message, or its owner's refusal)
     // and its text has not changed since: a save asked for now would only refuse it again.
     bool LeaveRefused() const { return m_leaveRefused; }
+    // Runs the checks of leaving the field (its own, with the message, then its owner's
+    // Validate) as when the focus leaves it; false when it refuses. For a container that is
+    // about to hide the field with the focus in it (a page turned away): a field out of sight
+    // is not checked when its focus goes.
+    bool LeaveCheck();
+    // The entry field inside container that refuses to be left, or none: one that has refused
+    // since its text last changed, else the one whose entry part is focus (the widget that held
+    // the focus when a button was clicked), checked now as leaving it would. A button clicked by
+    // its access key or called by a key leaves the focus where it is, so the field was never
+    // left. A button that acts on what the fields hold does nothing while one refuses.
+    static TLText* RefusedIn(const QWidget* container, const QWidget* focus);
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
@@ -142,6 +153,9 @@ private:
     // The text shown for a value the program puts in.
     QString DisplayText(const QString& value) const;
     bool HandleDrag(QEvent* event);
+    // True when the entry part is out of sight because its window is hidden or closed, not
+    // only a page of it.
+    bool WindowGoing() const;
     void Relayout();
     int PreferredEntryPixels() const;
 
@@ -166,6 +180,7 @@ private:
     bool m_autoSize = false;
     int m_titleWidth = 0;
     bool m_validating = false;
-    bool m_refocusing = false;
     bool m_leaveRefused = false;
+    // The leave checks passed while the focus stayed in the field, text unchanged since.
+    bool m_leaveChecked = false;
 };

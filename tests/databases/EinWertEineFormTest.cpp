@@ -554,14 +554,17 @@ TEST(EinWertEineForm, KeysTypedIntoTheFieldChangeWizardStoreTheFieldsForm) {
         }
         const bool abgelehnt = !memo && !f.gespeichert && !*f.getippt;
         if (!*f.eingabe) TestEnv::Dialogs() << MB::IdYes;  // the question before emptying
+        if (abgelehnt) TestEnv::Dialogs() << MB::IdOK;     // the field's own refusal
+        const size_t gezeigt = TestEnv::Dialogs().ShownDialogs().size();
         a->MainButton(1)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (abgelehnt) {
-            // The page stays and says why; nothing is written.
+            // The page stays and the field says why, once; nothing is written.
             a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
             ASSERT_TRUE(a);
             EXPECT_EQ(a->PageNr(), 2);
-            EXPECT_EQ(a->lblInfo(1)->text(), QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
+            ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), gezeigt + 1);
+            EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."));
             a->Schliessen();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -322,11 +322,14 @@ TEST(TLDatenbankenFeldinhalt, TypedDatesAndNumbersAreStoredInTheFieldsForm) {
     EXPECT_EQ(feld(1, 4), QStringLiteral("1500.00"));
     EXPECT_EQ(tippe(4, QStringLiteral("1.234,56")), nullptr);
     EXPECT_EQ(feld(1, 4), QStringLiteral("1234.56"));
-    // "1.50" may mean one and a half: the page stays with the message, nothing is written.
+    // "1.50" may mean one and a half: the page stays with the field's message, nothing is
+    // written.
+    TestEnv::Dialogs() << MB::IdOK;
     frmTLAssistent* a = tippe(4, QStringLiteral("1.50"));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->PageNr(), 2);
-    EXPECT_EQ(a->lblInfo(1)->text(), GermanNumber::Message());
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, GermanNumber::Message());
     EXPECT_EQ(feld(1, 4), QStringLiteral("1234.56"));
     EXPECT_EQ(feld(2, 4), QStringLiteral("1.5"));
     a->Schliessen();

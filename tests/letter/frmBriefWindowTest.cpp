@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
 
 using namespace BriefTest;
@@ -167,6 +168,22 @@ TEST_F(BriefFenster, LetterheadNumberChoiceAndKeys) {
     EXPECT_EQ(w->RTFKopf[0]->toPlainText(), QStringLiteral("Muster 2\nZeile zwei"));
     EXPECT_EQ(w->RTFKopf[1]->toPlainText(), QStringLiteral("\n\n\n7R-Zeile"));
     EXPECT_EQ(w->Absender(), QStringLiteral("Absender GmbH"));
+}
+
+TEST_F(BriefFenster, ALetterheadNumberTypedIsTakenWhenThePageIsTurned) {
+    // "3" typed into Kopf-Nr., then Ctrl+PageDown to the text page: the letterhead shown and
+    // printed is number 3, as when the field is left with Tab.
+    frmBrief* w = Open();
+    QApplication::setActiveWindow(w);
+    w->txtKopf->Entry()->setFocus();
+    ASSERT_TRUE(w->txtKopf->Entry()->hasFocus());
+    w->txtKopf->Entry()->selectAll();
+    QTest::keyClicks(w->txtKopf->Entry(), QStringLiteral("3"));
+    QTest::keyClick(w->txtKopf->Entry(), Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Strip->currentIndex(), 1);
+    EXPECT_EQ(frmBrief::State().Kopf, QStringLiteral("3"));
+    EXPECT_EQ(w->RTFKopf[0]->toPlainText(), QStringLiteral("Muster 3"));
 }
 
 TEST_F(BriefFenster, FillFromRowsAndRemoveLastCR) {

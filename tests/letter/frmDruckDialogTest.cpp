@@ -159,6 +159,30 @@ TEST(DruckDialog, NoCopiesDisablesOkPreviewAndF10) {
     EXPECT_EQ(dlg.txtAnzahl->Text(), QStringLiteral("3"));
 }
 
+TEST(DruckDialog, CopiesTheFieldCannotTakeAreToldAndKeepTheDialog) {
+    // ",5" copies typed and F10 (the focus still in the field): told, the dialog stays, where
+    // the count read it as 0; "2," prints 2.
+    Druck job;
+    frmDruckDialog dlg;
+    AsListPrinting(dlg, job);
+    TestEnv::Dialogs() << Action([&](QWidget& w) {
+        dlg.txtAnzahl->SetFocus();
+        dlg.txtAnzahl->Entry()->selectAll();
+        QTest::keyClicks(dlg.txtAnzahl->Entry(), QStringLiteral(",5"));
+        TestEnv::Dialogs() << MB::IdOK;
+        QTest::keyClick(dlg.txtAnzahl->Entry(), Qt::Key_F10);
+        EXPECT_FALSE(dlg.OK);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+        dlg.txtAnzahl->Entry()->selectAll();
+        QTest::keyClicks(dlg.txtAnzahl->Entry(), QStringLiteral("2,"));
+        QTest::keyClick(dlg.txtAnzahl->Entry(), Qt::Key_F10);
+    });
+    dlg.Zeigen();
+    EXPECT_TRUE(dlg.OK);
+    EXPECT_EQ(dlg.txtAnzahl->Text(), QStringLiteral("2"));
+}
+
 TEST(DruckDialog, ButtonPlacesAndScreenshot) {
     Druck job;
     for (bool ohne : {false, true}) {

@@ -204,6 +204,74 @@ TEST_F(ButtonsAndKeys, PagingEnterAndValidation) {
     EXPECT_EQ(keys, (std::vector<int>{33, 34, 116}));
 }
 
+TEST_F(ButtonsAndKeys, TurningThePageIsLeavingTheField) {
+    // A date field on page 1, a text field on each page. A page turned away from a field that
+    // holds what it cannot take checks the field as leaving it would: told once, the page
+    // stays, and the save waits for the mended text.
+    IOM iom;
+    ASSERT_TRUE(iom.Create(QList<TLIOPtr>{Io(0, 1, 1, 10, 7, QStringLiteral("Datum"), 1), Io(0, 2, 1, 10, 1, QStringLiteral("B"), 2),
+                                          Io(0x10, 3, 1, 10, 1, QStringLiteral("C"), 3)}));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    ASSERT_EQ(w->Seiten(), 2);
+    std::vector<long> clicks;
+    QObject::connect(&iom, &IOM::ButtonClick, [&](long index) { clicks.push_back(index); });
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    const QString dateMessage = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
+    for (const bool toldBefore : {false, true}) {
+        SCOPED_TRACE(toldBefore);
+        TestEnv::Dialogs().Clear();
+        Type(w, 1, QStringLiteral("31.02.2026"));
+        if (toldBefore) {
+            // Refused when left with Tab: told, and the focus stays.
+            TestEnv::Dialogs() << 1;
+            Key(Qt::Key_Tab);
+            Settle();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(w->ActiveField(), 1);
+            TestEnv::Dialogs().Clear();
+        }
+        TestEnv::Dialogs() << 1;
+        Key(Qt::Key_PageDown);
+        Settle();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, dateMessage);
+        EXPECT_EQ(w->ActiveTabStrip(), 1);
+        EXPECT_EQ(w->ActiveField(), 1);
+        EXPECT_EQ(Field(w, 1)->Text(), QStringLiteral("31.02.2026"));
+        // F10 now tells it once more and saves nothing.
+        TestEnv::Dialogs() << 1;
+        Key(Qt::Key_F10);
+        Settle();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].text, dateMessage);
+        EXPECT_TRUE(clicks.empty());
+    }
+    // The access key of OK clicks it with the focus left in the field: the field is checked all
+    // the same, and the save waits.
+    Type(w, 1, QStringLiteral("30.02.2026"));
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << 1;
+    Key(Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(200);  // the access key's click comes after a moment
+    Settle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, dateMessage);
+    EXPECT_TRUE(clicks.empty());
+    // Mended, the page turns and F10 saves.
+    Type(w, 1, QStringLiteral("28.02.2026"));
+    TestEnv::Dialogs().Clear();
+    Key(Qt::Key_PageDown);
+    Settle();
+    EXPECT_EQ(w->ActiveTabStrip(), 2);
+    EXPECT_EQ(w->ActiveField(), 3);
+    Key(Qt::Key_F10);
+    Settle();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(clicks, std::vector<long>{0});
+}
+
 TEST_F(ButtonsAndKeys, FirstActivationFocus) {
     IOM box;
     ASSERT_TRUE(box.Create(QList<TLIOPtr>{Io(0, 1, 1, 1, 70, QStringLiteral("Ja")), Io(0, 2, 1, 10, 1, QStringLiteral("B"))}));

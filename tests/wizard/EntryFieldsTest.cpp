@@ -68,6 +68,89 @@ TEST_F(EntryFieldTest, SpinButtonsAndFieldFollowEachOther) {
     }
 }
 
+TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
+    // A whole-number field holding "5,5": F10 and the access key of "Weiter" tell it once and
+    // the page stays, its owner hears nothing; mended to "5,0", the page goes on with 5.
+    owner.steps = 2;
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(2);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Caption = QStringLiteral("An&zahl");
+        w.Data(1)->EditTyp = 4;
+        w.Data(1)->MaxLength = 3;
+        w.Data(1)->Result = QStringLiteral("1");
+        w.Data(2)->Typ = atEdit;
+    };
+    QString saved;
+    QObject::connect(wizard.get(), &frmTLAssistent::SaveResults, [&](long) { saved = wizard->Data(1)->Result; });
+    wizard->Show();
+    QApplication::setActiveWindow(wizard.get());
+    TLText* number = Field(1);
+    ASSERT_TRUE(number);
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    const auto type = [&](const char* text) {
+        Focus(number);
+        number->Entry()->selectAll();
+        QTest::keyClicks(number->Entry(), QString::fromUtf8(text));
+    };
+    const auto press = [&](bool f10) {
+        if (f10) QTest::keyClick(number->Entry(), Qt::Key_F10);
+        else QTest::keyClick(number->Entry(), Qt::Key_W, Qt::AltModifier);
+        for (int k = 0; k < 3; ++k) QTest::qWait(120);  // the access key's click comes after a moment
+    };
+    for (const bool f10 : {true, false}) {
+        SCOPED_TRACE(f10);
+        type("5,5");
+        owner.Take();
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << 1;
+        press(f10);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+        EXPECT_EQ(wizard->PageNr(), 1);
+        EXPECT_TRUE(owner.Take().isEmpty());
+        EXPECT_TRUE(saved.isEmpty());
+        EXPECT_EQ(number->Text(), QStringLiteral("5,5"));
+        EXPECT_EQ(QApplication::focusWidget(), number->Entry());
+        EXPECT_TRUE(wizard->MainButton(1)->isEnabled());
+    }
+    type("5,0");
+    TestEnv::Dialogs().Clear();
+    press(true);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(wizard->PageNr(), 2);
+    EXPECT_EQ(saved, QStringLiteral("5"));
+}
+
+TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
+    // Free navigation: a click on another step with "5,5" in a whole-number field is told once
+    // and the page stays.
+    owner.steps = 2;
+    owner.init = [](frmTLAssistent& w) { w.SetSofortFertig(true); };
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(1);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->Caption = QStringLiteral("Anzahl");
+        w.Data(1)->EditTyp = 4;
+        w.Data(1)->MaxLength = 3;
+    };
+    wizard->Show();
+    QApplication::setActiveWindow(wizard.get());
+    TLText* number = Field(1);
+    ASSERT_TRUE(number);
+    Focus(number);
+    QTest::keyClicks(number->Entry(), QStringLiteral("5,5"));
+    owner.Take();
+    TestEnv::Dialogs() << 1;
+    QTest::mouseClick(wizard->StepButton(1), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+    EXPECT_EQ(wizard->PageNr(), 1);
+    EXPECT_TRUE(owner.Take().isEmpty());
+    EXPECT_EQ(number->Text(), QStringLiteral("5,5"));
+}
+
 TEST_F(EntryFieldTest, LeavingAFieldTitledPlzCompletesFiveDigitCodes) {
     owner.describe = [](frmTLAssistent& w, long) {
         w.SetElemente(2);
