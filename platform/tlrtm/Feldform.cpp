@@ -164,16 +164,21 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
     return true;
 }
 
-bool Feldform::Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const {
-    if (!gespeichert || (typ != 4 && typ != 5)) return Speichern(wert, stored, message);
+bool Feldform::Uebernehmen(const QString& wert, const Feldform* herkunft, QString& stored, QString& message) const {
+    if (!herkunft || (typ != 4 && typ != 5)) return Speichern(wert, stored, message);
     message.clear();
-    const QString t = Speicherwert(wert).trimmed();
-    if (t.isEmpty() || IstSpeicherzahl(t, IstDezimal())) {
-        stored = t;
+    const Feldform& quelle = herkunft->typ == 4 || herkunft->typ == 5 ? *herkunft : *this;
+    QString t = quelle.Speicherwert(wert).trimmed();
+    if (t.isEmpty()) {
+        stored.clear();
         return true;
     }
-    message = GermanNumber::Message();
-    return false;
+    if (!IstSpeicherzahl(t, true)) {
+        message = GermanNumber::Message();
+        return false;
+    }
+    // The number in its storage form, written the German way, as if typed into this field.
+    return Speichern(t.replace(QLatin1Char('.'), QLatin1Char(',')), stored, message);
 }
 
 QString Feldform::Speicherwert(const QString& stored) const {

@@ -57,10 +57,13 @@ struct Feldform {
     // is longer than the field. An empty or blank text stores empty.
     bool Speichern(const QString& eingabe, QString& stored, QString& message) const;
 
-    // A whole value from outside -> stored: from a file (gespeichert false) as if typed, from
-    // another database (gespeichert true) in its stored form, a number there in the form an
-    // older import left (read by Speicherwert). Refused as Speichern refuses.
-    bool Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const;
+    // A whole value from outside -> stored: from a file (herkunft null) as if typed, from a field
+    // of another database (its form in herkunft) in that field's stored form. A number there is
+    // read in its own field's form, places included ("2.675" with three places is 2,675, not
+    // 2675), also where an older import left it in German form, and then takes this field's
+    // places; from a field that holds no number it is read as this field would read it.
+    // Refused as Speichern refuses.
+    bool Uebernehmen(const QString& wert, const Feldform* herkunft, QString& stored, QString& message) const;
 
     // Stored -> shown.
     QString Anzeige(const QString& stored) const;

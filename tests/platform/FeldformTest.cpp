@@ -157,7 +157,7 @@ TEST(Feldform, AValueFromOutsideIsTakenInTheFieldsFormOrRefused) {
     };
     for (const auto& f : faelle) {
         QString stored = QStringLiteral("vorher"), message;
-        const bool ok = f.form.Uebernehmen(QString::fromUtf8(f.wert), f.gespeichert, stored, message);
+        const bool ok = f.form.Uebernehmen(QString::fromUtf8(f.wert), f.gespeichert ? &f.form : nullptr, stored, message);
         EXPECT_EQ(ok, f.stored != nullptr) << f.wert;
         if (f.stored) EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.wert;
         else EXPECT_FALSE(message.isEmpty()) << f.wert;
