@@ -199,7 +199,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         for (long k : ix.Felder)
             if (k > 0) {
                 fields.push_back(static_cast<int>(k));
-                typs.push_back(m_def.Felder[k - 1].Typ);
+                typs.push_back(IndexKey::Art(m_def.Felder[k - 1].Typ, m_def.Felder[k - 1].Flags));
             }
         m_indexFields.push_back(fields);
         m_indexTypes.push_back(typs);
@@ -298,7 +298,7 @@ std::vector<std::string> DbStorage::Columns(const std::string& table) {
 std::string DbStorage::KeySignature(std::size_t ix) const {
     std::string sig;
     for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
-        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_indexTypes[ix][j]) +
+        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_def.Felder[m_indexFields[ix][j] - 1].Typ) +
                IndexKey::SignatureTag(m_indexTypes[ix][j]).toStdString() + ";";
     return sig;
 }
