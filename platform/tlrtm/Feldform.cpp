@@ -122,7 +122,8 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
         return true;
     }
     if (IstZeit()) {
-        const QTime time = clsDates::ParseTime(t);
+        // A point between hours and minutes ("7.30") is the time's separator, as in the shown form.
+        const QTime time = clsDates::ParseTime(QString(t).replace(QLatin1Char('.'), QLatin1Char(':')));
         if (!time.isValid()) {
             message = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein (SS:MM).");
             return false;
@@ -196,6 +197,8 @@ QString Feldform::Speicherwert(const QString& stored) const {
 
 QString Feldform::Anzeige(const QString& stored) const {
     if (stored.isEmpty()) return stored;
+    // A time an older program stored with points ("16.22") is shown with colons, never cut.
+    if (IstZeit()) return QString(stored).replace(QLatin1Char('.'), QLatin1Char(':'));
     if (IstDatum()) {
         if (stored.size() != 8) return stored;
         for (const QChar c : stored)

@@ -12,8 +12,9 @@
 //
 // Shown forms: a stored date as dd.mm.yyyy, a decimal with the decimal comma; a number an older
 // import stored in German form ("1.234,56", "1.500") is read the German way and shown in the
-// field's form ("1234,56", "1500,00"). Whatever cannot be read is shown as it is stored ("1945"
-// in a date field), never as an empty text, and a time is never cut.
+// field's form ("1234,56", "1500,00"); a time's points are shown as colons ("16.22" is
+// "16:22", and typed so it stores "16:22"). Whatever cannot be read is shown as it is stored
+// ("1945" in a date field), never as an empty text, and a time is never cut.
 //
 // The case rule of a text field upper-cases letter by letter: a letter whose capital is more
 // than one letter keeps its form, so "ß" stays "ß" ("Großbank" becomes "GROßBANK") and the text

@@ -138,7 +138,8 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                               "Vier;unbekannt;\r\n"
                               "F\xC3\xBCnf;1945;\r\n"
                               "Sechs;01.01.1890;25:00\r\n"
-                              "Sieben;31.12.2049;\r\n");
+                              "Sieben;31.12.2049;\r\n"
+                              "Acht;;7.30\r\n");
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     TestEnv::Dialogs() << 1;
     frmTLAssistent* w = clsTLImport::Starten(ziel);
@@ -162,6 +163,7 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                                  {"Zwei", "15031945", "09:30"},
                                  {"Drei", "15031945", ""},
                                  {"Sieben", "31122049", ""},
+                                 {"Acht", "", "07:30"},
                              }));
     // What is no date or time refuses its row, named by line and field.
     const QStringList boxes = MsgBoxes();
