@@ -279,8 +279,10 @@ void DbStorage::KeysCurrent(int ix) {
         sqlite3_busy_timeout(m_db, 0);
         long e = 0;
         QString t;
-        FitSchema(e, t);
+        const bool ok = FitSchema(e, t);
         sqlite3_busy_timeout(m_db, BusyMs());
+        // Another failure than a writer's lock is told as it is.
+        if (!ok && e != TLErr::DatabaseBusy) throw TLError(StorageError, t, Source);
     }
     if (m_schemaPending) Busy();
 }
