@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         for (long p = 1; p <= 3; ++p)
             if (long k = m->IndexDef(i, p)) {
                 f.push_back(static_cast<int>(k));
-                t.push_back(m->Item(k)->Typ);
+                t.push_back(IndexKey::Art(m->Item(k)->Typ, m->Item(k)->Flags));
             }
         ixFields.push_back(f);
         ixTypes.push_back(t);

@@ -90,7 +90,7 @@ double ImportPlain(const QString& dbPath, const QString& csv, const clsControlPt
         for (long p = 1; p <= 3; ++p)
             if (long k = m->IndexDef(i, p)) {
                 f.push_back(static_cast<int>(k));
-                ty.push_back(m->Item(k)->Typ);
+                ty.push_back(IndexKey::Art(m->Item(k)->Typ, m->Item(k)->Flags));
             }
         ixFields.push_back(f);
         ixTypes.push_back(ty);

@@ -84,15 +84,9 @@ QString RecordField(const clsTLRecordPtr& r, const QString& part) {
     if (n < 1 || !r->Maske() || n > r->Maske()->Count()) NoMember();
     QString text = r->Feld(n);
     const TLIOPtr io = r->Maske()->Item(n);
-    // A time field's points become colons; every other field goes in its shown form (a date as
-    // dd.mm.yyyy, a number with the decimal comma, whatever cannot be read as it is stored).
-    if (!text.isEmpty() && io) {
-        const Feldform form = Feldform::VonFeld(*io);
-        if (form.IstZeit())
-            text.replace(QLatin1Char('.'), QLatin1Char(':'));
-        else
-            text = form.Anzeige(text);
-    }
+    // Every field goes in its shown form (a date as dd.mm.yyyy, a time's points as colons, a
+    // number with the decimal comma, whatever cannot be read as it is stored).
+    if (!text.isEmpty() && io) text = Feldform::VonFeld(*io).Anzeige(text);
     return text;
 }
 

@@ -353,19 +353,26 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
-bool clsTLImport::Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const {
+bool clsTLImport::Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const {
     // Every value goes through its field's form: a date lands with its full year ("15.03.1945"
     // and "1945-03-15" both store "15031945"), a number from a file is read the German way
     // ("1.234,56" stores "1234.56"), a text takes the field's case rule and must fit its length;
-    // from a database the values come in their stored form. What cannot be taken as it is
-    // meant refuses the row; nothing else is stored in its place.
+    // from a database the values come in the stored form of their own field (quellFeld). What
+    // cannot be taken as it is meant refuses the row; nothing else is stored in its place.
     stored = wert;
     fehler.clear();
     const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
     const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
     if (!io || io->Typ >= 254) return true;
     QString message;
-    if (Feldform::VonFeld(*io).Uebernehmen(wert, m_quelle == 2, stored, message)) return true;
+    std::optional<Feldform> herkunft;
+    if (m_quelle == 2) {
+        const clsControlPtr quellMaske = m_quellDb ? m_quellDb->Maske() : nullptr;
+        const TLIOPtr q = quellMaske ? quellMaske->Item(quellFeld) : nullptr;
+        // A field the source cannot describe is taken as this field would store it.
+        herkunft = q && q->Typ < 254 ? Feldform::VonFeld(*q) : Feldform::VonFeld(*io);
+    }
+    if (Feldform::VonFeld(*io).Uebernehmen(wert, herkunft ? &*herkunft : nullptr, stored, message)) return true;
     stored = wert;
     fehler = Common().StripAccel(io->Caption).trimmed() + QStringLiteral(": \"") + wert + QStringLiteral("\" – ") + message;
     return false;
@@ -386,7 +393,7 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
                 }
             }
             QString stored, fehler;
-            if (!Zielform(m_zielNr.value(p - 1), werte.value(k), stored, fehler)) {
+            if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
                 // The row is left out whole: the record is not added when it is released.
                 m_abgelehnt << zeile + QStringLiteral(", ") + fehler;
                 rec->Zuruecksetzen(true);

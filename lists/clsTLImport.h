@@ -69,7 +69,7 @@ private:
     void TransaktionSpeichern();
     // The value as target field feld stores it; false when a number cannot be read, with the
     // reason in fehler.
-    bool Zielform(long feld, const QString& wert, QString& stored, QString& fehler) const;
+    bool Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const;
     // Begins the import's transaction; false when the user left after the database was busy.
     bool TransaktionBeginnen();
     void QuelleSchliessen();

@@ -8,8 +8,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 // A number read by GermanNumber, rounded to places decimals half away from zero on its digits
 // as typed ("2,675" is 2.68; its double would give 2.67), with "." as the decimal point.
@@ -40,15 +38,27 @@ QString Gerundet(const QString& typed, int places) {
     return out;
 }
 
+// Whether a number read by GermanNumber is whole: nothing but zeros after its decimal comma.
+// Read on the digits, since a double holds no fraction beyond sixteen digits ("99999999999999999,5").
+bool IstGanz(const QString& typed) {
+    const qsizetype comma = typed.indexOf(QLatin1Char(','));
+    if (comma < 0) return true;
+    for (qsizetype i = comma + 1; i < typed.size(); ++i)
+        if (typed.at(i) != QLatin1Char('0') && !typed.at(i).isSpace()) return false;
+    return true;
+}
+
 // A whole number read by GermanNumber as its digits: thousands points and a sign "+" dropped,
-// a decimal comma with only zeros after it dropped too; leading zeros (a bank code) stay.
+// a decimal comma with only zeros after it dropped too; leading zeros (a bank code) stay, a
+// minus before nothing but zeros does not.
 QString Ganz(const QString& typed) {
     QString t = typed.trimmed();
     if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
     t.remove(QLatin1Char('.'));
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0) t.truncate(comma);
-    if (t == QLatin1String("-") || t.isEmpty() || t == QLatin1String("-0")) return QStringLiteral("0");
+    if (t.startsWith(QLatin1Char('-')) && QStringView(t).mid(1).count(QLatin1Char('0')) == t.size() - 1) t.remove(0, 1);
+    if (t.isEmpty()) return QStringLiteral("0");
     return t;
 }
 
@@ -112,7 +122,8 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
         return true;
     }
     if (IstZeit()) {
-        const QTime time = clsDates::ParseTime(t);
+        // A point between hours and minutes ("7.30") is the time's separator, as in the shown form.
+        const QTime time = clsDates::ParseTime(QString(t).replace(QLatin1Char('.'), QLatin1Char(':')));
         if (!time.isValid()) {
             message = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein (SS:MM).");
             return false;
@@ -136,7 +147,7 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
             return false;
         }
         if (IstGanzzahl()) {
-            if (v != std::floor(v)) {
+            if (!IstGanz(t)) {
                 message = QStringLiteral("Bitte geben Sie eine ganze Zahl ein.");
                 return false;
             }
@@ -154,16 +165,21 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
     return true;
 }
 
-bool Feldform::Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const {
-    if (!gespeichert || (typ != 4 && typ != 5)) return Speichern(wert, stored, message);
+bool Feldform::Uebernehmen(const QString& wert, const Feldform* herkunft, QString& stored, QString& message) const {
+    if (!herkunft || (typ != 4 && typ != 5)) return Speichern(wert, stored, message);
     message.clear();
-    const QString t = Speicherwert(wert).trimmed();
-    if (t.isEmpty() || IstSpeicherzahl(t, IstDezimal())) {
-        stored = t;
+    const Feldform& quelle = herkunft->typ == 4 || herkunft->typ == 5 ? *herkunft : *this;
+    QString t = quelle.Speicherwert(wert).trimmed();
+    if (t.isEmpty()) {
+        stored.clear();
         return true;
     }
-    message = GermanNumber::Message();
-    return false;
+    if (!IstSpeicherzahl(t, true)) {
+        message = GermanNumber::Message();
+        return false;
+    }
+    // The number in its storage form, written the German way, as if typed into this field.
+    return Speichern(t.replace(QLatin1Char('.'), QLatin1Char(',')), stored, message);
 }
 
 QString Feldform::Speicherwert(const QString& stored) const {
@@ -175,12 +191,14 @@ QString Feldform::Speicherwert(const QString& stored) const {
     if (IstSpeicherzahl(t, IstDezimal()) && !(IstTausenderform(t) && !(IstDezimal() && decimals == 3))) return stored;
     double v = 0;
     if (!GermanNumber::Read(t, v)) return stored;
-    if (IstGanzzahl()) return v == std::floor(v) ? Ganz(t) : stored;
+    if (IstGanzzahl()) return IstGanz(t) ? Ganz(t) : stored;
     return Gerundet(t, decimals);
 }
 
 QString Feldform::Anzeige(const QString& stored) const {
     if (stored.isEmpty()) return stored;
+    // A time an older program stored with points ("16.22") is shown with colons, never cut.
+    if (IstZeit()) return QString(stored).replace(QLatin1Char('.'), QLatin1Char(':'));
     if (IstDatum()) {
         if (stored.size() != 8) return stored;
         for (const QChar c : stored)

@@ -12,8 +12,9 @@
 //
 // Shown forms: a stored date as dd.mm.yyyy, a decimal with the decimal comma; a number an older
 // import stored in German form ("1.234,56", "1.500") is read the German way and shown in the
-// field's form ("1234,56", "1500,00"). Whatever cannot be read is shown as it is stored ("1945"
-// in a date field), never as an empty text, and a time is never cut.
+// field's form ("1234,56", "1500,00"); a time's points are shown as colons ("16.22" is
+// "16:22", and typed so it stores "16:22"). Whatever cannot be read is shown as it is stored
+// ("1945" in a date field), never as an empty text, and a time is never cut.
 //
 // The case rule of a text field upper-cases letter by letter: a letter whose capital is more
 // than one letter keeps its form, so "ß" stays "ß" ("Großbank" becomes "GROßBANK") and the text
@@ -57,10 +58,13 @@ struct Feldform {
     // is longer than the field. An empty or blank text stores empty.
     bool Speichern(const QString& eingabe, QString& stored, QString& message) const;
 
-    // A whole value from outside -> stored: from a file (gespeichert false) as if typed, from
-    // another database (gespeichert true) in its stored form, a number there in the form an
-    // older import left (read by Speicherwert). Refused as Speichern refuses.
-    bool Uebernehmen(const QString& wert, bool gespeichert, QString& stored, QString& message) const;
+    // A whole value from outside -> stored: from a file (herkunft null) as if typed, from a field
+    // of another database (its form in herkunft) in that field's stored form. A number there is
+    // read in its own field's form, places included ("2.675" with three places is 2,675, not
+    // 2675), also where an older import left it in German form, and then takes this field's
+    // places; from a field that holds no number it is read as this field would read it.
+    // Refused as Speichern refuses.
+    bool Uebernehmen(const QString& wert, const Feldform* herkunft, QString& stored, QString& message) const;
 
     // Stored -> shown.
     QString Anzeige(const QString& stored) const;

@@ -97,6 +97,9 @@ const Fall kFaelle[] = {
     {kBank, "łódź", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ", "ŁÓDŹ"},
     {kName, " Leer", " Leer", " Leer", " Leer", " Leer", "Leer"},
     {kVermerke, "Zeile 1\r\nZeile 2\r\nZeile 3", "Zeile 1\r\nZeile 2\r\nZeile 3", nullptr, nullptr, "Zeile 1\nZeile 2\nZeile 3", nullptr},
+    // A fraction beyond what a double holds is still a fraction; a minus before zeros is none.
+    {kAnzahl, "99999999999999999,5", nullptr, nullptr, "999999", "999999", "999999"},
+    {kAnzahl, "-00", "00", "00", "00", "00", "00"},
 };
 
 QString Nr(size_t i) { return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')); }

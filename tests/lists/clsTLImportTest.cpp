@@ -138,7 +138,8 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                               "Vier;unbekannt;\r\n"
                               "F\xC3\xBCnf;1945;\r\n"
                               "Sechs;01.01.1890;25:00\r\n"
-                              "Sieben;31.12.2049;\r\n");
+                              "Sieben;31.12.2049;\r\n"
+                              "Acht;;7.30\r\n");
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     TestEnv::Dialogs() << 1;
     frmTLAssistent* w = clsTLImport::Starten(ziel);
@@ -162,6 +163,7 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                                  {"Zwei", "15031945", "09:30"},
                                  {"Drei", "15031945", ""},
                                  {"Sieben", "31122049", ""},
+                                 {"Acht", "", "07:30"},
                              }));
     // What is no date or time refuses its row, named by line and field.
     const QStringList boxes = MsgBoxes();
@@ -504,4 +506,73 @@ TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {
     const QStringList boxes = MsgBoxes();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().contains(QStringLiteral("Betrag: \"1234.5\""))) << boxes.last().toStdString();
+}
+
+namespace {
+
+// A definition of a name and one number field of the given kind and decimal places.
+TldDefinition NameUndZahl(long flags, long typ) {
+    TldDefinition def;
+    const std::array<std::tuple<const char*, long, long>, 2> felder{{{"&Name @@7NAME", 0, 1}, {"Satz @@7SATZ", flags, typ}}};
+    for (int i = 0; i < 2; ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 20;
+        f.Flags = std::get<1>(felder[size_t(i)]);
+        f.Typ = std::get<2>(felder[size_t(i)]);
+        ControlTld::SplitItems(QString::fromUtf8(std::get<0>(felder[size_t(i)])), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = 1000;
+    TldIndex ix;
+    ix.Felder = {1, 0, 0};
+    def.Indexe << ix;
+    return def;
+}
+
+}  // namespace
+
+// From another database a number is read as its own field holds it: "2.675" in a field with
+// three places is two and a bit, not the German two thousand six hundred seventy-five; it lands
+// in the target field's places, or its row is refused where the target takes whole numbers only.
+TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
+    const QString folder = TestEnv::Folder("import-db-zahl");
+    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", NameUndZahl(3, 5),
+                                                   {{"Eins", "2.675"}, {"Zwei", "1.500"}, {"Drei", "0.125"}, {"Vier", "-1234.000"},
+                                                    {"Fünf", "1.500,25"}});
+    struct Ziel {
+        long flags, typ;
+        QStringList gespeichert;
+        const char* abgelehnt;
+    };
+    const Ziel ziele[] = {
+        {2, 5, {"Eins|2.68", "Zwei|1.50", "Drei|0.13", "Vier|-1234.00", "Fünf|1500.25"}, nullptr},
+        {0, 4, {"Vier|-1234"}, "Datensatz 1, Satz: \"2.675\""},
+    };
+    for (const Ziel& z : ziele) {
+        SCOPED_TRACE(z.typ);
+        const QString db = DatenbankenTest::MakeDb(folder, z.typ == 5 ? "Betrag" : "Anzahl", NameUndZahl(z.flags, z.typ), {});
+        clsTLDBPtr ziel = DatenbankenTest::Open(db);
+        TestEnv::Dialogs() << 2;  // TL-Datenbank
+        frmTLAssistent* w = clsTLImport::Starten(ziel);
+        ASSERT_TRUE(w);
+        TestEnv::Dialogs() << quelle + ".DBD";
+        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+        TestEnv::Dialogs() << 1;  // the notice about the fields matched by name
+        w->MainButton(1)->click();
+        ASSERT_EQ(w->PageNr(), 2);
+        if (z.abgelehnt) TestEnv::Dialogs() << 1;  // the refused records
+        w->MainButton(1)->click();
+        ASSERT_EQ(w->PageNr(), 3);
+        Beenden(w);
+        ziel.reset();
+        EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 FROM records ORDER BY nr"), z.gespeichert);
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
+        if (z.abgelehnt) {
+            const QStringList boxes = MsgBoxes();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.last().contains(QString::fromUtf8(z.abgelehnt))) << boxes.last().toStdString();
+        }
+    }
 }

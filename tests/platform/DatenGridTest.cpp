@@ -166,6 +166,17 @@ TEST_F(DatenGridTest, TypedCellsAreStoredInTheFieldsFormOrRefused) {
     EXPECT_EQ(db->Record(998)->Feld(3), QStringLiteral("15031945"));
     EXPECT_TRUE(m->setData(m->index(2, 4), QStringLiteral("1.500")));
     EXPECT_EQ(db->Record(998)->Feld(5), QStringLiteral("1500"));
+    // A time an older program stored with a point shows with the colon the letters show; typed
+    // with a point it is stored with the colon.
+    {
+        clsTLRecordPtr r = db->Record(998);
+        r->SetFeld(4, QStringLiteral("16.22"));
+        r->Speichern();
+    }
+    grid->Refresh();
+    EXPECT_EQ(m->data(m->index(2, 3)).toString(), QStringLiteral("16:22"));
+    EXPECT_TRUE(m->setData(m->index(2, 3), QStringLiteral("7.30")));
+    EXPECT_EQ(db->Record(998)->Feld(4), QStringLiteral("07:30"));
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
     TestEnv::Dialogs() << 1;
     EXPECT_FALSE(m->setData(m->index(2, 2), QStringLiteral("31.02.1945")));

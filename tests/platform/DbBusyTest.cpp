@@ -3,6 +3,7 @@
 // after the other process let go stores once.
 #include "DbTestSupport.h"
 #include "FremderSchreiber.h"
+#include "platform/tlrtm/db/GermanCollation.h"
 
 #include <QElapsedTimer>
 
@@ -116,4 +117,104 @@ TEST(DbBusy, ADefinitionThatNeedsNewTablesWaitsForTheWriteLockOnlyWhenOpenedForW
                  &spalten, nullptr);
     sqlite3_close(h);
     EXPECT_EQ(spalten, 1);
+}
+
+namespace {
+
+// The first column of the rows sql gives, read through a connection of its own that knows the
+// key columns' collation.
+QStringList Lies(const QString& dbPath, const char* sql) {
+    QStringList out;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(dbPath + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    GermanCollation::Register(h);
+    char* err = nullptr;
+    sqlite3_exec(
+        h, sql,
+        [](void* p, int, char** v, char**) {
+            static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0] ? v[0] : ""));
+            return 0;
+        },
+        &out, &err);
+    if (err) out << QStringLiteral("Fehler: ") + QString::fromUtf8(err);
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return out;
+}
+
+}  // namespace
+
+// Keys of an older form are made anew when the file is opened: whole while another process
+// reads (its snapshot stays, the file checks out), and not while another process writes: an
+// open for writing says the database is busy, at once, and the file keeps its former keys and
+// their mark; an open for reading does not answer from the former keys but says it is busy,
+// and once the other process let go it makes them anew and answers.
+TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHoldsTheFile) {
+    const QString pfad = DbTest::MakeKunden();
+    {
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        ASSERT_TRUE(db);
+        for (const char* n : {"1.500", "2", "1499"}) DbTest::Add(db, {QStringLiteral("N"), QString(), QString(), QString(), QString::fromUtf8(n)});
+    }
+    const char* marke = "SELECT wert FROM meta WHERE name = 'k3'";
+    const char* schluessel = "SELECT count(*) FROM records WHERE k3 = 'x'";
+    const auto veraltet = [&] {
+        DbStorage::CloseAll();
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(pfad + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(h));
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET k3 = 'x'; UPDATE meta SET wert = '5:4;' WHERE name = 'k3'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    };
+    const auto erneuert = [&] {
+        EXPECT_EQ(Lies(pfad, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+        EXPECT_EQ(Lies(pfad, marke), QStringList{QStringLiteral("5:4n3;")});
+        EXPECT_EQ(Lies(pfad, schluessel), QStringList{QStringLiteral("0")});
+    };
+
+    veraltet();
+    {
+        FremderSchreiber leser(pfad + QStringLiteral(".DBD"), true);
+        ASSERT_TRUE(leser.Haelt());
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        ASSERT_TRUE(db) << Env().LastError();
+        QStringList folge;
+        clsIndexPtr ix = db->RecordSet()->IndexObj(5);
+        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) { folge << r->Feld(5); });
+        QVariant z;
+        ix->Durchlaufen(0, 0, -1, z, 0);
+        EXPECT_EQ(folge, (QStringList{QStringLiteral("2"), QStringLiteral("1499"), QStringLiteral("1.500")}));
+    }
+    DbStorage::CloseAll();
+    erneuert();
+
+    veraltet();
+    clsTLDBPtr lesend;
+    {
+        FremderSchreiber::KurzeWartezeit kurz(200);
+        FremderSchreiber schreiber(pfad + QStringLiteral(".DBD"));
+        ASSERT_TRUE(schreiber.Haelt());
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(Common().OpenDatabase(pfad));
+        EXPECT_EQ(Env().LastError(), TLErr::DatabaseBusy);
+        EXPECT_LT(t.elapsed(), 3000);
+        EXPECT_EQ(Lies(pfad, marke), QStringList{QStringLiteral("5:4;")});
+        EXPECT_EQ(Lies(pfad, schluessel), QStringList{QStringLiteral("3")});
+        lesend = Common().OpenDatabase(pfad, true);
+        ASSERT_TRUE(lesend);
+        try {
+            lesend->RecordSet()->IndexObj(5)->Finden(QStringLiteral("1500"));
+            ADD_FAILURE() << "answered from the keys of the older form";
+        } catch (const TLError& e) {
+            EXPECT_EQ(e.Number, TLErr::DatabaseBusy);
+        }
+        EXPECT_LT(t.elapsed(), 3000);
+    }
+    const clsTLRecordPtr r = lesend->RecordSet()->IndexObj(5)->Finden(QStringLiteral("1500"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(5), QStringLiteral("1.500"));
+    lesend.reset();
+    DbStorage::CloseAll();
+    erneuert();
 }

@@ -310,3 +310,41 @@ TEST(DbIndex, AWholeNumberWithThousandsPointsSortsAndIsFoundByItsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and amounts with two places, indexed by the amount.
+QString MakeBetraege() {
+    return DbTest::MakeDb(QStringLiteral("Betraege"), {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
+                                                       QStringLiteral("2,2,1,12,5,\"&Betrag @@7BETRAG\""), QStringLiteral("1, 1000, 2"),
+                                                       QStringLiteral("1, 0, 0"), QStringLiteral("2, 0, 0")});
+}
+
+}  // namespace
+
+// An amount an older import stored in German form ("1.500") is the fifteen hundred its field
+// shows: the index sorts and finds it there, also once the keys of an older file are made anew.
+TEST(DbIndex, AnAmountWithThousandsPointsSortsAndIsFoundByTheValueItsFieldShows) {
+    const QString path = MakeBetraege();
+    const QStringList sortiert{QStringLiteral("2.00"), QStringLiteral("1499.99"), QStringLiteral("1.500"), QStringLiteral("1500.01")};
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        for (const char* w : {"1500.01", "1.500", "2.00", "1499.99"}) Add(db, {QStringLiteral("N"), QString::fromUtf8(w)});
+        EXPECT_EQ(ScanField(db, 2, 2), sortiert);
+        const clsTLRecordPtr r = db->RecordSet()->IndexObj(2)->Finden(QStringLiteral("1500"));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Feld(2), QStringLiteral("1.500"));
+    }
+    // Keys in a former form under the former signature: opening the file makes them anew.
+    {
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &s), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(s));
+        EXPECT_EQ(sqlite3_exec(s, "UPDATE records SET k2 = 'x'; UPDATE meta SET wert = '2:5n2;' WHERE name = 'k2'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(s);
+    }
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    EXPECT_EQ(ScanField(db, 2, 2), sortiert);
+    ASSERT_TRUE(db->RecordSet()->IndexObj(2)->Finden(QStringLiteral("1.500,00")));
+}

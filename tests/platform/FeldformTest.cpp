@@ -107,6 +107,7 @@ TEST(Feldform, StoredValuesAreShownInTheDisplayFormOrAsStored) {
         {kDatum, "", "", ""},                            {kDatum, "31022020", "31022020", "31022020"},
         {kDatum, "15.03.1945", "15.03.1945", "15.03.1945"},
         {kZeit, "16:22", "16:22", "16:22"},              {kZeit, "16:22:57", "16:22:57", "16:22:57"},
+        {kZeit, "16.22", "16:22", "16.22"},
         {kBetrag, "1234.56", "1234,56", "1234.56"},      {kBetrag, "-0.01", "-0,01", "-0.01"},
         {kBetrag, "1.234,56", "1234,56", "1234.56"},     {kBetrag, "1.500", "1500,00", "1500.00"},
         {kBetrag, "-0,01", "-0,01", "-0.01"},            {kBetrag, "12,5", "12,50", "12.50"},
@@ -157,7 +158,7 @@ TEST(Feldform, AValueFromOutsideIsTakenInTheFieldsFormOrRefused) {
     };
     for (const auto& f : faelle) {
         QString stored = QStringLiteral("vorher"), message;
-        const bool ok = f.form.Uebernehmen(QString::fromUtf8(f.wert), f.gespeichert, stored, message);
+        const bool ok = f.form.Uebernehmen(QString::fromUtf8(f.wert), f.gespeichert ? &f.form : nullptr, stored, message);
         EXPECT_EQ(ok, f.stored != nullptr) << f.wert;
         if (f.stored) EXPECT_EQ(stored, QString::fromUtf8(f.stored)) << f.wert;
         else EXPECT_FALSE(message.isEmpty()) << f.wert;

@@ -11,12 +11,13 @@
 
 namespace {
 
-// The child: takes the write lock, says so, and waits for a line on its input.
+// The child: takes the write lock (or a read snapshot), says so, and waits for a line on its input.
 int Halten(const QStringList& args) {
     sqlite3* h = nullptr;
     if (sqlite3_open(QFile::encodeName(args.value(0) + QStringLiteral("/Daten.sqlite")).constData(), &h) != SQLITE_OK) return 2;
     sqlite3_busy_timeout(h, 5000);
-    if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 3;
+    const char* beginn = args.value(1) == QLatin1String("lesen") ? "BEGIN; SELECT count(*) FROM meta" : "BEGIN IMMEDIATE";
+    if (sqlite3_exec(h, beginn, nullptr, nullptr, nullptr) != SQLITE_OK) return 3;
     std::fputs("READY\n", stdout);
     std::fflush(stdout);
     char line[16];
@@ -30,8 +31,9 @@ TestEnv::Child halten("fremder-schreiber", Halten);
 
 }  // namespace
 
-FremderSchreiber::FremderSchreiber(const QString& dbdFolder) {
-    m_p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("fremder-schreiber"), {dbdFolder}));
+FremderSchreiber::FremderSchreiber(const QString& dbdFolder, bool nurLesen) {
+    m_p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("fremder-schreiber"),
+                                                           {dbdFolder, nurLesen ? QStringLiteral("lesen") : QString()}));
     QByteArray out;
     while (!out.contains("READY\n") && m_p.waitForReadyRead(10000)) out += m_p.readAllStandardOutput();
     m_haelt = out.contains("READY\n");

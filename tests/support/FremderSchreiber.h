@@ -2,13 +2,14 @@
 // Another process writing to a database: it holds the write lock of the database's SQLite file
 // (BEGIN IMMEDIATE, through plain SQLite) from its start until Freigeben, as a colleague's long
 // import does. Its writes are rolled back; what the program stores meanwhile is its own.
+// Asked to read only, it holds a reader's snapshot instead, as a colleague's long list does.
 #include <QProcess>
 #include <QString>
 
 class FremderSchreiber {
 public:
     // dbdFolder: the database's ".DBD" folder. Waits until the lock is held.
-    explicit FremderSchreiber(const QString& dbdFolder);
+    explicit FremderSchreiber(const QString& dbdFolder, bool nurLesen = false);
     ~FremderSchreiber();
     FremderSchreiber(const FremderSchreiber&) = delete;
     FremderSchreiber& operator=(const FremderSchreiber&) = delete;

@@ -199,7 +199,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         for (long k : ix.Felder)
             if (k > 0) {
                 fields.push_back(static_cast<int>(k));
-                typs.push_back(m_def.Felder[k - 1].Typ);
+                typs.push_back(IndexKey::Art(m_def.Felder[k - 1].Typ, m_def.Felder[k - 1].Flags));
             }
         m_indexFields.push_back(fields);
         m_indexTypes.push_back(typs);
@@ -273,6 +273,20 @@ bool DbStorage::FitSchema(long& err, QString& errText) {
     return true;
 }
 
+void DbStorage::KeysCurrent(int ix) {
+    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || !m_schemaPending || !m_writable) return;
+    if (m_depth == 0) {
+        sqlite3_busy_timeout(m_db, 0);
+        long e = 0;
+        QString t;
+        const bool ok = FitSchema(e, t);
+        sqlite3_busy_timeout(m_db, BusyMs());
+        // Another failure than a writer's lock is told as it is.
+        if (!ok && e != TLErr::DatabaseBusy) throw TLError(StorageError, t, Source);
+    }
+    if (m_schemaPending) Busy();
+}
+
 bool DbStorage::JournalIsWal() {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("journal_mode"));
@@ -298,7 +312,7 @@ std::vector<std::string> DbStorage::Columns(const std::string& table) {
 std::string DbStorage::KeySignature(std::size_t ix) const {
     std::string sig;
     for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
-        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_indexTypes[ix][j]) +
+        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_def.Felder[m_indexFields[ix][j] - 1].Typ) +
                IndexKey::SignatureTag(m_indexTypes[ix][j]).toStdString() + ";";
     return sig;
 }
@@ -804,6 +818,7 @@ void DbStorage::SetGeloescht(long nr, bool geloescht) {
 }
 
 long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
+    KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
     DbRow local;
     DbRow& r = row ? *row : local;
@@ -856,6 +871,7 @@ long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
 }
 
 std::vector<long> DbStorage::Order(int ix) {
+    KeysCurrent(ix);
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     sqlite3_stmt* s = Stmt(m_sqlOrder[ix]);
@@ -876,6 +892,7 @@ void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limi
 
 void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
                          std::vector<DbRow>& rows, QStringList& keys) {
+    KeysCurrent(ix);
     rows.clear();
     keys.clear();
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -904,6 +921,7 @@ void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
 }
 
 long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
+    KeysCurrent(ix);
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) {
@@ -974,6 +992,7 @@ long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
 }
 
 bool DbStorage::KeyOf(int ix, long nr, QString& key) {
+    KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     key.clear();
     sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : "k" + std::to_string(ix)) + " FROM records WHERE nr = ?1");
@@ -989,6 +1008,7 @@ bool DbStorage::KeyOf(int ix, long nr, QString& key) {
 }
 
 long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
+    KeysCurrent(ix);
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) {
@@ -1023,6 +1043,7 @@ long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
 }
 
 long DbStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
+    KeysCurrent(ix);
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) return qBound(0L, hiNr - loNr - 1, limit + 1);
@@ -1041,6 +1062,7 @@ long DbStorage::CountBetween(int ix, const QString& loKey, long loNr, const QStr
 
 long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
                            std::vector<long>& nrs) {
+    KeysCurrent(ix);
     if (step <= 0) step = count;
     long moved = 0;
     while (moved < count) {
@@ -1064,6 +1086,7 @@ long long DbStorage::DataVersion() {
 }
 
 long DbStorage::CountBefore(int ix, long nr, QString& key) {
+    KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     const std::string k = "k" + std::to_string(ix);
     key.clear();
@@ -1086,6 +1109,7 @@ long DbStorage::CountBefore(int ix, long nr, QString& key) {
 }
 
 std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
+    KeysCurrent(ix);
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     sqlite3_stmt* s = nullptr;

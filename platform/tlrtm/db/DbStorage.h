@@ -210,6 +210,10 @@ private:
     bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly);
     // Brings the tables up to the definition when that is pending and allowed.
     bool FitSchema(long& err, QString& errText);
+    // Before an index answers: tables and keys a read-only open could not fit while another
+    // program wrote are fitted now, if no one writes; else the database is busy (TLError), so
+    // that no index answers from keys of an older form.
+    void KeysCurrent(int ix);
     void CreateSchema();
     // True when the tables, columns, key definitions or indexes do not fit the definition yet.
     bool SchemaPending();

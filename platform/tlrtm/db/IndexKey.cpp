@@ -4,9 +4,14 @@
 
 namespace {
 
+// A key kind (Art) is the field's type in its low bits and a decimal field's places above.
+constexpr int kStellenBits = 16;
+long Typ(long art) { return art & ((1L << kStellenBits) - 1); }
+int Stellen(long art) { return int((art >> kStellenBits) & 7); }
+
 bool IsDateType(long typ) { return (typ & 7) == 7 && (typ & 0x20) == 0; }
 bool IsNumberType(long typ) { return (typ & 7) == 4 || (typ & 7) == 5; }
-bool IsWholeType(long typ) { return typ < 254 && (typ & 7) == 4; }
+bool IsWholeType(long typ) { return Typ(typ) < 254 && (typ & 7) == 4; }
 
 // A number in the German form ("1.234,50") or the plain one ("1234.5"), split into its sign
 // and digits without leading zeros before or trailing zeros after the decimal sign; false for a
@@ -68,6 +73,11 @@ bool NumberKey(const QString& text, QString& key) {
 
 namespace IndexKey {
 
+long Art(long typ, long flags) {
+    const Feldform f = Feldform::VonDefinition(typ, flags, 0);
+    return f.IstDezimal() ? typ | (long(f.decimals) << kStellenBits) : typ;
+}
+
 QString Part(const QString& value, long typ) {
     if (IsDateType(typ)) {
         const QString t = value.trimmed();
@@ -79,9 +89,9 @@ QString Part(const QString& value, long typ) {
         return t;
     }
     if (IsNumberType(typ)) {
-        // A whole number is keyed by the value its field shows: "1.500" an older import stored
-        // is fifteen hundred there.
-        const QString zahl = IsWholeType(typ) ? Feldform::VonDefinition(typ, 0, 0).Speicherwert(value) : value;
+        // A number is keyed by the value its field shows: "1.500" an older import stored is
+        // fifteen hundred there, unless the field has three places.
+        const QString zahl = IsWholeType(typ) || Stellen(typ) > 0 ? Feldform::VonDefinition(Typ(typ), Stellen(typ), 0).Speicherwert(value) : value;
         QString key;
         return NumberKey(zahl, key) ? key : value.trimmed();
     }
@@ -92,9 +102,10 @@ QString Part(const QString& value, long typ) {
 }
 
 QString SignatureTag(long typ) {
-    // Number keys were once rounded to eighths, and whole numbers with thousands points once
-    // keyed by their digits; the tag makes such keys be computed anew.
+    // Number keys were once rounded to eighths, and numbers with thousands points once keyed
+    // as they were written; the tag makes such keys be computed anew.
     if (IsWholeType(typ)) return QStringLiteral("n3");
+    if (Stellen(typ) > 0) return QStringLiteral("n4,%1").arg(Stellen(typ));
     return IsNumberType(typ) ? QStringLiteral("n2") : QString();
 }
 

@@ -77,7 +77,7 @@ void frmChooseRecord::Fuellen() {
             for (long p = 1; p <= 3; ++p)
                 if (long f = m_db->Maske()->IndexDef(ix, p)) {
                     parts << r->Feld(f);
-                    typs.push_back(m_db->Maske()->Item(f)->Typ);
+                    typs.push_back(IndexKey::Art(m_db->Maske()->Item(f)->Typ, m_db->Maske()->Item(f)->Flags));
                 }
             const QString key = IndexKey::Build(parts, typs);
             const QString flt = IndexKey::Search(m_filter, typs);
