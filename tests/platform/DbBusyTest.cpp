@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 namespace {
 
 QStringList Namen(const QString& dbPath) {
@@ -217,4 +219,80 @@ TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHolds
     lesend.reset();
     DbStorage::CloseAll();
     erneuert();
+}
+
+// Keys of an older form that cannot be made anew for a reason that lasts (a full disk) do not
+// stop the indexes: an open for reading answers from the keys the file holds, as it did before
+// keys were made anew, and leaves the file as it was; with room again, an open for writing makes
+// them anew.
+TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a full mount needs root";
+    const QString quelle = DbTest::MakeKunden();
+    {
+        clsTLDBPtr db = Common().OpenDatabase(quelle);
+        ASSERT_TRUE(db);
+        for (const char* n : {"1499", "2", "30"}) DbTest::Add(db, {QStringLiteral("N"), QString(), QString(), QString(), QString::fromUtf8(n)});
+    }
+    DbStorage::CloseAll();
+    const QString ordner = TestEnv::Folder(QStringLiteral("voll"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("size=1m"), QStringLiteral("tmpfs"), ordner}),
+              0);
+    const QString pfad = ordner + QStringLiteral("/Kunden");
+    ASSERT_TRUE(QDir().mkpath(pfad + QStringLiteral(".DBD")));
+    for (const char* d : {"Control.tld", "Daten.sqlite"})
+        ASSERT_TRUE(QFile::copy(quelle + QStringLiteral(".DBD/") + d, pfad + QStringLiteral(".DBD/") + d));
+    {
+        // The keys as they are, under the mark of the older form.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(pfad + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE meta SET wert = '5:4;' WHERE name = 'k3'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    // A colleague's list holds the file open, so that its shared memory is in place; then the
+    // disk is filled.
+    FremderSchreiber leser(pfad + QStringLiteral(".DBD"), true);
+    ASSERT_TRUE(leser.Haelt());
+    {
+        QFile fueller(ordner + QStringLiteral("/fueller"));
+        ASSERT_TRUE(fueller.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fueller.write(block) == block.size() && fueller.flush()) {
+        }
+    }
+    {
+        clsTLDBPtr db = Common().OpenDatabase(pfad, true);
+        ASSERT_TRUE(db) << Env().LastError();
+        clsIndexPtr ix = db->RecordSet()->IndexObj(5);
+        for (int mal = 0; mal < 2; ++mal) {
+            QStringList folge;
+            try {
+                const auto con = QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) { folge << r->Feld(5); });
+                QVariant z;
+                ix->Durchlaufen(0, 0, -1, z, 0);
+                QObject::disconnect(con);
+                const clsTLRecordPtr r = ix->Finden(QStringLiteral("30"));
+                ASSERT_TRUE(r);
+                EXPECT_EQ(r->Feld(5), QStringLiteral("30"));
+            } catch (const TLError& e) {
+                ADD_FAILURE() << e.Description.toStdString();
+            }
+            EXPECT_EQ(folge, (QStringList{QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("1499")}));
+        }
+    }
+    DbStorage::CloseAll();
+    leser.Freigeben();
+    QFile::remove(ordner + QStringLiteral("/fueller"));
+    const QStringList marke = Lies(pfad, "SELECT wert FROM meta WHERE name = 'k3'");
+    const QStringList pruefung = Lies(pfad, "PRAGMA integrity_check");
+    {
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        EXPECT_TRUE(db) << Env().LastError();
+    }
+    DbStorage::CloseAll();
+    const QStringList danach = Lies(pfad, "SELECT wert FROM meta WHERE name = 'k3'");
+    QProcess::execute(QStringLiteral("umount"), {ordner});
+    EXPECT_EQ(marke, QStringList{QStringLiteral("5:4;")});
+    EXPECT_EQ(pruefung, QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(danach, QStringList{QStringLiteral("5:4n3;")});
 }

@@ -348,3 +348,19 @@ TEST(DbIndex, AnAmountWithThousandsPointsSortsAndIsFoundByTheValueItsFieldShows)
     EXPECT_EQ(ScanField(db, 2, 2), sortiert);
     ASSERT_TRUE(db->RecordSet()->IndexObj(2)->Finden(QStringLiteral("1.500,00")));
 }
+
+// A decimal field without places holds whole numbers: "1.500" an older import stored there is
+// the fifteen hundred the field shows, and the index sorts and finds it as that.
+TEST(DbIndex, AWholeAmountWithThousandsPointsSortsAndIsFoundByTheValueItsFieldShows) {
+    const QString path = DbTest::MakeDb(QStringLiteral("Stueckzahlen"),
+                                        {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
+                                         QStringLiteral("0,2,1,12,5,\"&Stück @@7STUECK\""), QStringLiteral("1, 1000, 2"),
+                                         QStringLiteral("1, 0, 0"), QStringLiteral("2, 0, 0")});
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    for (const char* w : {"1501", "1.500", "2", "1499"}) Add(db, {QStringLiteral("N"), QString::fromUtf8(w)});
+    EXPECT_EQ(ScanField(db, 2, 2), (QStringList{QStringLiteral("2"), QStringLiteral("1499"), QStringLiteral("1.500"), QStringLiteral("1501")}));
+    const clsTLRecordPtr r = db->RecordSet()->IndexObj(2)->Finden(QStringLiteral("1500"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(2), QStringLiteral("1.500"));
+}

@@ -254,7 +254,7 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
         sqlite3_busy_timeout(m_db, 0);
         long e = 0;
         QString t;
-        FitSchema(e, t);
+        if (!FitSchema(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
         sqlite3_busy_timeout(m_db, BusyMs());
     }
     return true;
@@ -274,15 +274,20 @@ bool DbStorage::FitSchema(long& err, QString& errText) {
 }
 
 void DbStorage::KeysCurrent(int ix) {
-    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || !m_schemaPending || !m_writable) return;
+    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || !m_schemaPending || !m_writable || m_keysAsStored) return;
     if (m_depth == 0) {
         sqlite3_busy_timeout(m_db, 0);
         long e = 0;
         QString t;
         const bool ok = FitSchema(e, t);
         sqlite3_busy_timeout(m_db, BusyMs());
-        // Another failure than a writer's lock is told as it is.
-        if (!ok && e != TLErr::DatabaseBusy) throw TLError(StorageError, t, Source);
+        // Another failure than a writer's lock (a full disk) passes not with the writer: the
+        // index answers from the keys the file holds, as it does where the file cannot be
+        // written, rather than failing, and making the keys over again, on every read.
+        if (!ok && e != TLErr::DatabaseBusy) {
+            m_keysAsStored = true;
+            return;
+        }
     }
     if (m_schemaPending) Busy();
 }

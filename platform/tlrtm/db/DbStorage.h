@@ -212,7 +212,8 @@ private:
     bool FitSchema(long& err, QString& errText);
     // Before an index answers: tables and keys a read-only open could not fit while another
     // program wrote are fitted now, if no one writes; else the database is busy (TLError), so
-    // that no index answers from keys of an older form.
+    // that no index answers from keys of an older form while they may be made anew. A failure
+    // that lasts is not tried again on each read.
     void KeysCurrent(int ix);
     void CreateSchema();
     // True when the tables, columns, key definitions or indexes do not fit the definition yet.
@@ -262,6 +263,9 @@ private:
     QString m_verlorenGrund;
     bool m_writable = true;
     bool m_schemaPending = false;
+    // Keys of an older form could not be made anew for a reason that lasts (a full disk): the
+    // indexes answer from the keys the file holds, as for a file this program may not write.
+    bool m_keysAsStored = false;
     int m_lockFd = -1;
     std::map<long, const void*> m_recordLocks;
     std::vector<IRecordChangeListener*> m_listeners;

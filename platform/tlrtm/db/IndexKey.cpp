@@ -11,7 +11,8 @@ int Stellen(long art) { return int((art >> kStellenBits) & 7); }
 
 bool IsDateType(long typ) { return (typ & 7) == 7 && (typ & 0x20) == 0; }
 bool IsNumberType(long typ) { return (typ & 7) == 4 || (typ & 7) == 5; }
-bool IsWholeType(long typ) { return Typ(typ) < 254 && (typ & 7) == 4; }
+// A whole-number field: base type 4, or a decimal one (5) without places, as Feldform reads it.
+bool IsWholeType(long typ) { return Typ(typ) < 254 && ((typ & 7) == 4 || ((typ & 7) == 5 && Stellen(typ) == 0)); }
 
 // A number in the German form ("1.234,50") or the plain one ("1234.5"), split into its sign
 // and digits without leading zeros before or trailing zeros after the decimal sign; false for a
