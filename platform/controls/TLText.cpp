@@ -23,12 +23,15 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
 
 namespace {
 constexpr int kDesignWidth = 3180;
+// The field the focus is being given back to after it refused to be left.
+QPointer<TLText> g_focusReturning;
 }  // namespace
 
 TLText::TLText(QWidget* parent)
@@ -413,12 +416,26 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             // with the focus in the field, is a leaving.
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
             if (!m_edit->isVisible() && WindowGoing()) break;
+            // The focus going back to a field that refused to be left: this field had it only on
+            // the way and was never the user's to leave. Checked, a text it cannot take either
+            // would refuse in turn and the two would pull the focus to and fro for ever.
+            if (g_focusReturning && g_focusReturning != this) {
+                Q_EMIT LostFocus();
+                break;
+            }
             // Checked just now by the container hiding it, with the text as it stands.
             const bool cancel = m_leaveChecked ? false : !LeaveCheck();
             m_leaveChecked = false;
             if (cancel) {
                 if (m_edit->isVisible())
-                    QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
+                    QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [this] {
+                        // Only to a field still in sight: one whose page or window went meanwhile
+                        // would hold the keys typed next out of sight.
+                        if (!m_edit->isVisible() || !m_edit->isEnabled()) return;
+                        g_focusReturning = this;
+                        m_edit->setFocus(Qt::OtherFocusReason);
+                        g_focusReturning = nullptr;
+                    }));
             } else {
                 Q_EMIT LostFocus();
             }
