@@ -123,10 +123,13 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
 }
 
 TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
-    // Free navigation: a click on another step with "5,5" in a whole-number field is told once
-    // and the page stays.
+    // Free navigation with steps and tabs: a click on another step with "5,5" in a whole-number
+    // field is told once and the page stays.
     owner.steps = 2;
-    owner.init = [](frmTLAssistent& w) { w.SetSofortFertig(true); };
+    owner.init = [](frmTLAssistent& w) {
+        w.SetSofortFertig(true);
+        w.SetUseTabStrip(true);
+    };
     owner.describe = [](frmTLAssistent& w, long) {
         w.SetElemente(1);
         w.Data(1)->Typ = atEdit;
@@ -149,6 +152,14 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
     EXPECT_EQ(wizard->PageNr(), 1);
     EXPECT_TRUE(owner.Take().isEmpty());
     EXPECT_EQ(number->Text(), QStringLiteral("5,5"));
+    // The steps show the page that stays, whether the step's button or its tab was chosen.
+    EXPECT_TRUE(wizard->StepButton(0)->isChecked());
+    EXPECT_FALSE(wizard->StepButton(1)->isChecked());
+    wizard->TabStrip()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(wizard->PageNr(), 1);
+    EXPECT_EQ(wizard->TabStrip()->currentIndex(), 0);
+    EXPECT_TRUE(wizard->StepButton(0)->isChecked());
 }
 
 TEST_F(EntryFieldTest, LeavingAFieldTitledPlzCompletesFiveDigitCodes) {
