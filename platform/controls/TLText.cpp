@@ -12,6 +12,7 @@
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/winapi/VirtualKeys.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -327,6 +328,7 @@ bool TLText::CheckOnLeave() {
 bool TLText::LeaveCheck() {
     if (m_validating) return false;  // a check under way holds the field
     m_validating = true;
+    m_leftUnchecked = false;
     bool cancel = !CheckOnLeave();
     if (!cancel) Q_EMIT Validate(cancel);
     m_validating = false;
@@ -352,7 +354,7 @@ TLText* TLText::RefusedIn(const QWidget* container, const QWidget* focus) {
     for (TLText* t : fields)
         if (t->LeaveRefused()) return t;
     for (TLText* t : fields)
-        if (focus && t->Entry() == focus) return t->LeaveCheck() ? nullptr : t;
+        if ((focus && t->Entry() == focus) || t->m_leftUnchecked) return t->LeaveCheck() ? nullptr : t;
     return nullptr;
 }
 
@@ -404,6 +406,7 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
             m_leaveChecked = false;
+            m_leftUnchecked = false;
             // Also when the focus comes back after the field refused to be left: the control it
             // went to meanwhile has told its owner of its focus, so the owner hears where it is now.
             Q_EMIT GotFocus();
@@ -422,6 +425,17 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             if (g_focusReturning && g_focusReturning != this) {
                 Q_EMIT LostFocus();
                 break;
+            }
+            // A control that throws away what the fields hold (a cancel button, its property
+            // CausesValidation false) takes the focus without the checks: a message would take
+            // its click. Should the window stay, the next button that acts on the field checks it.
+            if (const QWidget* to = QApplication::focusWidget(); to && to != m_edit) {
+                const QVariant causes = to->property("CausesValidation");
+                if (causes.isValid() && !causes.toBool()) {
+                    m_leftUnchecked = true;
+                    Q_EMIT LostFocus();
+                    break;
+                }
             }
             // Checked just now by the container hiding it, with the text as it stands.
             const bool cancel = m_leaveChecked ? false : !LeaveCheck();
