@@ -427,9 +427,10 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
                 break;
             }
             // A control that throws away what the fields hold (a cancel button, its property
-            // CausesValidation false) takes the focus without the checks: a message would take
-            // its click. Should the window stay, the next button that acts on the field checks it.
-            if (const QWidget* to = QApplication::focusWidget(); to && to != m_edit) {
+            // CausesValidation false) pressed with the mouse takes the focus without the checks:
+            // a message would take its click. Should the window stay, the next button that acts
+            // on the field checks it. Tab onto it checks as usual.
+            if (const QWidget* to = QApplication::focusWidget(); reason == Qt::MouseFocusReason && to && to != m_edit) {
                 const QVariant causes = to->property("CausesValidation");
                 if (causes.isValid() && !causes.toBool()) {
                     m_leftUnchecked = true;
