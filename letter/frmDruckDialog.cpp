@@ -76,6 +76,9 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     }
     cmdButton[0] = new QPushButton(CaptionWithKey(0, QLatin1Char('o')), this);
     cmdButton[1] = new QPushButton(Common().ResolveText(QStringLiteral("#2")), this);
+    // It takes the focus from the copies field without its checks: a number the field refuses
+    // is dropped with the dialog, not told (the message would take the click).
+    cmdButton[1]->setProperty("CausesValidation", false);
     cmdButton[2] = new QPushButton(Common().ResolveText(QStringLiteral("#101")), this);
     cmdButton[0]->setDefault(true);
     cmdButton[0]->setAutoDefault(true);

@@ -74,6 +74,9 @@ void frmIOM::BuildDesign() {
         b->setFont(bf);
         b->setToolTip(tips[k]);
         b->setAutoDefault(false);
+        // Cancel takes the focus from an entry field without its checks: a text the field
+        // refuses is dropped with the mask, not told (the message would take the click).
+        if (k == 1) b->setProperty("CausesValidation", false);
         Tw::Move(b, k == 0 ? 60 : 1335, 60, 1215, 340);
         b->installEventFilter(this);
         const long index = k;

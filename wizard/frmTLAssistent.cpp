@@ -154,6 +154,9 @@ void frmTLAssistent::BuildDesign() {
         if (i == 2) b->setFont(ArialFont(8.4));
         b->setEnabled(i != 0);
         b->setAutoDefault(false);
+        // Cancel takes the focus from an entry field without its checks: a text the field
+        // refuses is dropped with the wizard, not told (the message would take the click).
+        if (i == 3) b->setProperty("CausesValidation", false);
         SetTag(b, kNoDelete);
         Tw::Move(b, 0, 0, 1215, 340);
         connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdMainButtons_Click", [this, i] { cmdMainButtons_Click(i); }));

@@ -248,8 +248,10 @@ void frmTLAssistent::lblStep_Click(int index) {
              // navigation runs, and not before the first page.
              if (!m_sofortFertig || index + 1 == m_pageNr || !m_cmdMainButtons[3]->isEnabled() || m_pageNr < 1)
                  Procedure::Leave();
-             // A field that refuses to be left holds the page, as for the Next button.
+             // A field that refuses to be left holds the page, as for the Next button; the step
+             // buttons and tabs, which the click has moved on, show the page that stays.
              if (TLText* refused = TLText::RefusedIn(m_picControls, QApplication::focusWidget())) {
+                 EnableButtons(m_pageNr);
                  Common().SafeSetFocus(refused);
                  Procedure::Leave();
              }

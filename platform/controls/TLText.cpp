@@ -12,6 +12,7 @@
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/winapi/VirtualKeys.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -23,12 +24,15 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
 
 namespace {
 constexpr int kDesignWidth = 3180;
+// The field the focus is being given back to after it refused to be left.
+QPointer<TLText> g_focusReturning;
 }  // namespace
 
 TLText::TLText(QWidget* parent)
@@ -324,6 +328,7 @@ bool TLText::CheckOnLeave() {
 bool TLText::LeaveCheck() {
     if (m_validating) return false;  // a check under way holds the field
     m_validating = true;
+    m_leftUnchecked = false;
     bool cancel = !CheckOnLeave();
     if (!cancel) Q_EMIT Validate(cancel);
     m_validating = false;
@@ -349,7 +354,7 @@ TLText* TLText::RefusedIn(const QWidget* container, const QWidget* focus) {
     for (TLText* t : fields)
         if (t->LeaveRefused()) return t;
     for (TLText* t : fields)
-        if (focus && t->Entry() == focus) return t->LeaveCheck() ? nullptr : t;
+        if ((focus && t->Entry() == focus) || t->m_leftUnchecked) return t->LeaveCheck() ? nullptr : t;
     return nullptr;
 }
 
@@ -401,6 +406,7 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
             m_leaveChecked = false;
+            m_leftUnchecked = false;
             // Also when the focus comes back after the field refused to be left: the control it
             // went to meanwhile has told its owner of its focus, so the owner hears where it is now.
             Q_EMIT GotFocus();
@@ -413,12 +419,38 @@ bool TLText::eventFilter(QObject* watched, QEvent* event) {
             // with the focus in the field, is a leaving.
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_validating) break;
             if (!m_edit->isVisible() && WindowGoing()) break;
+            // The focus going back to a field that refused to be left: this field had it only on
+            // the way and was never the user's to leave. Checked, a text it cannot take either
+            // would refuse in turn and the two would pull the focus to and fro for ever.
+            if (g_focusReturning && g_focusReturning != this) {
+                Q_EMIT LostFocus();
+                break;
+            }
+            // A control that throws away what the fields hold (a cancel button, its property
+            // CausesValidation false) pressed with the mouse takes the focus without the checks:
+            // a message would take its click. Should the window stay, the next button that acts
+            // on the field checks it. Tab onto it checks as usual.
+            if (const QWidget* to = QApplication::focusWidget(); reason == Qt::MouseFocusReason && to && to != m_edit) {
+                const QVariant causes = to->property("CausesValidation");
+                if (causes.isValid() && !causes.toBool()) {
+                    m_leftUnchecked = true;
+                    Q_EMIT LostFocus();
+                    break;
+                }
+            }
             // Checked just now by the container hiding it, with the text as it stands.
             const bool cancel = m_leaveChecked ? false : !LeaveCheck();
             m_leaveChecked = false;
             if (cancel) {
                 if (m_edit->isVisible())
-                    QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { e->setFocus(Qt::OtherFocusReason); }));
+                    QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [this] {
+                        // Only to a field still in sight: one whose page or window went meanwhile
+                        // would hold the keys typed next out of sight.
+                        if (!m_edit->isVisible() || !m_edit->isEnabled()) return;
+                        g_focusReturning = this;
+                        m_edit->setFocus(Qt::OtherFocusReason);
+                        g_focusReturning = nullptr;
+                    }));
             } else {
                 Q_EMIT LostFocus();
             }

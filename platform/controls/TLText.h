@@ -183,4 +183,6 @@ private:
     bool m_leaveRefused = false;
     // The leave checks passed while the focus stayed in the field, text unchanged since.
     bool m_leaveChecked = false;
+    // Left without the checks, to a control that throws away what the fields hold.
+    bool m_leftUnchecked = false;
 };

@@ -272,6 +272,47 @@ TEST_F(ButtonsAndKeys, TurningThePageIsLeavingTheField) {
     EXPECT_EQ(clicks, std::vector<long>{0});
 }
 
+TEST_F(ButtonsAndKeys, TwoLinkedFieldsHoldingAWrongDateAreToldOnce) {
+    // The same record field twice on a page: what is typed in one is typed in the other. A
+    // wrong date left with Tab is told once and the focus stays, however long events run.
+    IOM iom;
+    ASSERT_TRUE(iom.Create(QList<TLIOPtr>{Io(0, 1, 1, 10, 7, QStringLiteral("Datum"), 1), Io(0, 2, 1, 10, 7, QStringLiteral("Datum"), 1),
+                                          Io(0, 3, 1, 10, 1, QStringLiteral("C"), 3)}));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    Type(w, 1, QStringLiteral("31.02.2026"));
+    ASSERT_EQ(Field(w, 2)->Text(), QStringLiteral("31.02.2026"));
+    for (int k = 0; k < 5; ++k) TestEnv::Dialogs() << 1;
+    Key(Qt::Key_Tab);
+    for (int k = 0; k < 5; ++k) Settle();
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(w->ActiveField(), 1);
+    TestEnv::Dialogs().Clear();
+}
+
+TEST_F(ButtonsAndKeys, CancelClickedWithTheMouseDropsARefusedTextWithoutAWord) {
+    // A wrong date in the field: the mouse pressed on Abbrechen tells nothing (a message box
+    // there would take the click, and the mask could never be cancelled with the mouse), and the
+    // click cancels.
+    IOM iom;
+    ASSERT_TRUE(iom.Create(QList<TLIOPtr>{Io(0, 1, 1, 10, 7, QStringLiteral("Datum"), 1), Io(0, 2, 1, 10, 1, QStringLiteral("B"), 2)}));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    std::vector<long> clicks;
+    QObject::connect(&iom, &IOM::ButtonClick, [&](long index) { clicks.push_back(index); });
+    Type(w, 1, QStringLiteral("31.02.2026"));
+    TestEnv::Dialogs() << 1;
+    QTest::mousePress(w->cmdButton(1), Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    QTest::mouseRelease(w->cmdButton(1), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(clicks, std::vector<long>{1});
+    TestEnv::Dialogs().Clear();
+}
+
 TEST_F(ButtonsAndKeys, FirstActivationFocus) {
     IOM box;
     ASSERT_TRUE(box.Create(QList<TLIOPtr>{Io(0, 1, 1, 1, 70, QStringLiteral("Ja")), Io(0, 2, 1, 10, 1, QStringLiteral("B"))}));

@@ -318,6 +318,32 @@ TEST_F(TLTextTest, InvalidDatesAndNumbersOutsideTheRangeAreRefusedWithAMessage) 
     EXPECT_EQ(shown[2].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
 }
 
+TEST_F(TLTextTest, TheFocusGoesBackOnceAndOnlyToAFieldInSight) {
+    // Both fields hold a date they cannot take, the second one put in by the program as typed
+    // (a linked field takes what is typed in the first). Leaving the first is refused once: the
+    // second, which had the focus only on its way back, is not checked.
+    first->SetTyp(7);
+    second->SetTyp(7);
+    Type(first, QStringLiteral("31.02.2026"));
+    second->SetInput(QStringLiteral("31.02.2026"));
+    for (int k = 0; k < 4; ++k) TestEnv::Dialogs() << 1;
+    Leave();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(first->Entry()->hasFocus());
+    // A field taken out of sight before the focus came back does not get it: the keys typed
+    // next would go into a field no one sees.
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << 1;
+    second->SetFocus();
+    first->hide();
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), second->Entry());
+    TestEnv::Dialogs().Clear();
+}
+
 TEST_F(TLTextTest, GeometryMembersAreTwipsInTheContainersCoordinates) {
     QWidget page(&window);
     page.setGeometry(20, 10, 500, 150);

@@ -123,10 +123,13 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
 }
 
 TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
-    // Free navigation: a click on another step with "5,5" in a whole-number field is told once
-    // and the page stays.
+    // Free navigation with steps and tabs: a click on another step with "5,5" in a whole-number
+    // field is told once and the page stays.
     owner.steps = 2;
-    owner.init = [](frmTLAssistent& w) { w.SetSofortFertig(true); };
+    owner.init = [](frmTLAssistent& w) {
+        w.SetSofortFertig(true);
+        w.SetUseTabStrip(true);
+    };
     owner.describe = [](frmTLAssistent& w, long) {
         w.SetElemente(1);
         w.Data(1)->Typ = atEdit;
@@ -149,6 +152,56 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePageAgainstAStepJump) {
     EXPECT_EQ(wizard->PageNr(), 1);
     EXPECT_TRUE(owner.Take().isEmpty());
     EXPECT_EQ(number->Text(), QStringLiteral("5,5"));
+    // The steps show the page that stays, whether the step's button or its tab was chosen.
+    EXPECT_TRUE(wizard->StepButton(0)->isChecked());
+    EXPECT_FALSE(wizard->StepButton(1)->isChecked());
+    wizard->TabStrip()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(wizard->PageNr(), 1);
+    EXPECT_EQ(wizard->TabStrip()->currentIndex(), 0);
+    EXPECT_TRUE(wizard->StepButton(0)->isChecked());
+}
+
+TEST_F(EntryFieldTest, CancelClickedWithTheMouseDropsARefusedTextWithoutAWord) {
+    // "5,5" in a whole-number field: the mouse pressed on Abbrechen tells nothing, the click
+    // cancels. Kept by the owner, the wizard checks the field at Next as before.
+    bool keep = true;
+    owner.steps = 2;
+    owner.abort = [&](frmTLAssistent&, bool& cancel) { cancel = keep; };
+    owner.describe = [](frmTLAssistent& w, long) {
+        w.SetElemente(1);
+        w.Data(1)->Typ = atEdit;
+        w.Data(1)->EditTyp = 4;
+        w.Data(1)->MaxLength = 3;
+    };
+    wizard->Show();
+    QApplication::setActiveWindow(wizard.get());
+    TLText* number = Field(1);
+    ASSERT_TRUE(number);
+    Focus(number);
+    QTest::keyClicks(number->Entry(), QStringLiteral("5,5"));
+    owner.Take();
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    const auto cancelClick = [&] {
+        QTest::mousePress(wizard->MainButton(3), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown.empty());
+        QTest::mouseRelease(wizard->MainButton(3), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    cancelClick();
+    EXPECT_EQ(owner.Take(), QStringList{"Abbruch 1"});
+    TestEnv::Dialogs() << 1;
+    wizard->MainButton(1)->click();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
+    EXPECT_EQ(wizard->PageNr(), 1);
+    EXPECT_TRUE(owner.Take().isEmpty());
+    TestEnv::Dialogs().Clear();
+    keep = false;
+    cancelClick();
+    EXPECT_EQ(owner.Take(), (QStringList{"Abbruch 1", "AssTerminate"}));
 }
 
 TEST_F(EntryFieldTest, LeavingAFieldTitledPlzCompletesFiveDigitCodes) {
