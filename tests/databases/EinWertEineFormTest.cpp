@@ -180,17 +180,20 @@ void Importieren(const QString& ziel, long quelle, const QString& pfad) {
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u) << "import " << quelle;
 }
 
+// One record per row of the table, holding its number alone, for the roads that type the values.
+void Nummern(const QString& pfad) {
+    clsTLDBPtr db = DatenbankenTest::Open(pfad);
+    for (size_t i = 0; i < std::size(kFaelle); ++i) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, Nr(i));
+        r->Speichern();
+    }
+}
+
 // Types every value of the table into its row's cell of the grid, rows made beforehand with
 // their numbers alone.
 void Tippen(const QString& pfad) {
-    {
-        clsTLDBPtr db = DatenbankenTest::Open(pfad);
-        for (size_t i = 0; i < std::size(kFaelle); ++i) {
-            clsTLRecordPtr r = db->NeuerRecord();
-            r->SetFeld(1, Nr(i));
-            r->Speichern();
-        }
-    }
+    Nummern(pfad);
     clsTLDBPtr db = DatenbankenTest::Open(pfad);
     db->SetIndex(1);
     QWidget fenster;
@@ -443,14 +446,7 @@ class EinWertMaske : public MaskeTest::DatenbankFenster {};
 // A refused date is told once: on F10, not again by the save, nor by the Escape that drops it.
 TEST_F(EinWertMaske, KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsItAgain) {
     const QString pfad = Ziel(TestEnv::Folder("ein-wert-maske"), "Maske");
-    {
-        clsTLDBPtr db = DatenbankenTest::Open(pfad);
-        for (size_t i = 0; i < std::size(kFaelle); ++i) {
-            clsTLRecordPtr r = db->NeuerRecord();
-            r->SetFeld(1, Nr(i));
-            r->Speichern();
-        }
-    }
+    Nummern(pfad);
     frmDatengridMDI* grid = Oeffne(pfad, QStringLiteral("Werte"));
     ASSERT_TRUE(grid);
     for (size_t i = 0; i < std::size(kFaelle); ++i) {
@@ -504,14 +500,7 @@ TEST_F(EinWertMaske, KeysTypedInTheRecordMaskStoreTheFieldsFormAndTheMaskShowsIt
 // Finish; a refused value keeps the page with its message and changes nothing.
 TEST(EinWertEineForm, KeysTypedIntoTheFieldChangeWizardStoreTheFieldsForm) {
     const QString pfad = Ziel(TestEnv::Folder("ein-wert-aendern"), "Aendern");
-    {
-        clsTLDBPtr db = DatenbankenTest::Open(pfad);
-        for (size_t i = 0; i < std::size(kFaelle); ++i) {
-            clsTLRecordPtr r = db->NeuerRecord();
-            r->SetFeld(1, Nr(i));
-            r->Speichern();
-        }
-    }
+    Nummern(pfad);
     QPointer<TLDatenbanken> c = DatenbankenTest::Oeffne(DatenbankenTest::Args(pfad));
     ASSERT_TRUE(c);
     for (size_t i = 0; i < std::size(kFaelle); ++i) {
