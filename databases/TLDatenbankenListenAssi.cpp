@@ -16,6 +16,9 @@
 #include "wizard/frmTLAssistent.h"
 #include "platform/WorkGuard.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace {
 
 
@@ -179,7 +182,17 @@ void TLDatenbanken::Assi_Ready() {
              mListeSelektierte = true;
          }},
         {50040, [&] {
+             QElapsedTimer seit;
+             seit.start();
              for (; r <= zeilen; ++r) {
+                 // The pending events now and then, the user's input held back: the session's
+                 // end or a close is seen while the rows are laid out, not only after the job
+                 // has gone to the printer.
+                 if (seit.elapsed() >= 100) {
+                     const WorkGuard::InputHeld held;
+                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                     seit.restart();
+                 }
                  // The session's end or a close stops the print between rows: the job is
                  // dropped below, not printed half.
                  if (druck.Cancelled()) Procedure::Leave();

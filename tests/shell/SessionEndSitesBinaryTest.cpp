@@ -167,6 +167,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [](RealProgram& p) {
              p.SetEnv(QStringLiteral("CUPS_SERVER"), TestEnv::Folder(QStringLiteral("keincups")) + QStringLiteral("/cups.sock"));
          }},
+        {"databases/TLDatenbankenListenAssi.cpp", "", "the list print of the selected records: the list print row and the long print below reach it"},
         {"databases/TLDatenbankenListenMemo.cpp", "", "reached by the list print of a memo column: the list print row is the same pass"},
         {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nterm:click:Start\n", ""},
