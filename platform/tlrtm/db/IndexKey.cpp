@@ -92,7 +92,7 @@ QString Part(const QString& value, long typ) {
     if (IsNumberType(typ)) {
         // A number is keyed by the value its field shows: "1.500" an older import stored is
         // fifteen hundred there, unless the field has three places.
-        const QString zahl = IsWholeType(typ) || Stellen(typ) > 0 ? Feldform::VonDefinition(Typ(typ), Stellen(typ), 0).Speicherwert(value) : value;
+        const QString zahl = Feldform::VonDefinition(Typ(typ), Stellen(typ), 0).Speicherwert(value);
         QString key;
         return NumberKey(zahl, key) ? key : value.trimmed();
     }
