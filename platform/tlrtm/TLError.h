@@ -33,6 +33,8 @@ constexpr long ObjectMissing = 91;      // object variable not set
 constexpr long MemberMissing = 438;     // object does not support this member
 constexpr long WrongArgumentCount = 450;
 constexpr long DatabaseBusy = 3260;     // another process is writing to the database
+constexpr long RecordLocked = 3218;     // another window or program holds the record's edit lock
+constexpr long RecordChanged = 3197;    // the record changed since it was read; nothing was written
 }
 
 // The error pending in the running procedure (what its error block sees): number, description,

@@ -1457,3 +1457,14 @@ void DbStorage::NotifyChange(long nr) {
     for (IRecordChangeListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
 }
+
+// ---------------------------------------------------------------- waiting notice
+
+namespace {
+IDbWartehinweis*& Wartehinweis() {
+    static IDbWartehinweis* h = nullptr;
+    return h;
+}
+}  // namespace
+
+void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Wartehinweis() = hinweis; }

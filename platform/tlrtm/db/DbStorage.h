@@ -60,6 +60,18 @@ public:
     virtual void OnRenumber() {}
 };
 
+// Shown while a write waits for another program's write to end: Anfang once the wait has
+// lasted a moment, then Weiter every few milliseconds until the wait is over (Ende) or Weiter
+// answers false because the user gave up, upon which the write fails with the busy error.
+// Installed by the program; without it a write waits the busy time-out and then fails.
+class IDbWartehinweis {
+public:
+    virtual ~IDbWartehinweis() = default;
+    virtual void Anfang(const QString& datenbank) = 0;
+    virtual bool Weiter() = 0;
+    virtual void Ende() = 0;
+};
+
 class DbStorage {
 public:
     ~DbStorage();
@@ -82,6 +94,8 @@ public:
     static int BusyTimeout();
     // The message of error 3260 for the database of that name.
     static QString BusyMessage(const QString& name);
+    // The waiting notice of this process (nullptr: none); the caller keeps it alive.
+    static void SetWartehinweis(IDbWartehinweis* hinweis);
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
