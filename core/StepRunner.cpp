@@ -1,6 +1,8 @@
 #include "core/StepRunner.h"
 
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/clsCommon.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,19 @@
 
 namespace {
 struct LeaveSignal {};
+
+// Refusals the user can act on (another program writes the database, holds the record, or
+// changed it meanwhile): told in plain words, with a retry of the step where waiting may help,
+// else the procedure is left with nothing written. They are no fault of the program, so the
+// error reporter is not asked.
+QString Verweigerung(long number) {
+    switch (number) {
+    case TLErr::DatabaseBusy: return QStringLiteral("Datenbank belegt");
+    case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
+    case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
+    default: return QString();
+    }
+}
 
 std::function<void()>& EndHandler() {
     static std::function<void()> handler;
@@ -45,6 +60,16 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
             error = TLError(7, QStringLiteral("Nicht genügend Speicher"));
         } catch (const std::exception& e) {
             error = TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
+        }
+        if (const QString titel = Verweigerung(error.Number); !titel.isEmpty()) {
+            // A busy database or a held record may be free in a moment: the step can be tried
+            // again. A record changed meanwhile is not to be written over: only told.
+            if (error.Number == TLErr::RecordChanged) {
+                Common().MsgBox(error.Description, MB::Exclamation, titel);
+                return false;
+            }
+            if (Common().MsgBox(error.Description, MB::RetryCancel | MB::Exclamation, titel) == MB::IdRetry) continue;
+            return false;
         }
         Err().Set(error, it->line);
         const long choice = Fehlerwacht::Instance().OnError(m_module, m_name, m_contBits);

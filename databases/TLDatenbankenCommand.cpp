@@ -204,9 +204,21 @@ void TLDatenbanken::DatensatzLoeschen() {
     const clsTLRecordPtr rec = frmGrid->Record();
     if (!rec || rec->SatzNr() <= 0) return;
     // Only marked, as the bulk runs mark: "Reaktivieren" takes the mark off again. Every grid on
-    // the database shows the mark once the storage has reported the change.
+    // the database shows the mark once the storage has reported the change. The record is
+    // held for it as for an edit, and the user asked, as the grid's other delete commands ask.
+    if (!rec->Sperren(1)) {
+        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        return;
+    }
+    struct Freigabe {
+        clsTLRecordPtr r;
+        ~Freigabe() { r->Freigeben(); }
+    } freigabe{rec};
+    if (Common().MsgBox(QStringLiteral("Möchten Sie diesen Datensatz jetzt löschen?"), MB::YesNo | MB::Question | MB::DefaultButton2,
+                        QStringLiteral("Datensatz löschen")) != MB::IdYes)
+        return;
     Procedure(kModul, QStringLiteral("DatensatzLoeschen")).Run({
-        {50000, [&] { mDatenbank->Loeschen(rec->SatzNr()); }},
+        {50000, [&] { rec->SetGeloescht(true); }},
     });
 }
 

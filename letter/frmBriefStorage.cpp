@@ -76,21 +76,24 @@ void frmBrief::SaveLetter() {
         // name given, without asking for it once more.
         const clsTLDBPtr& db = State().Briefe;
         if (!db || !db->IsOpen() || name.isEmpty()) return;
-        // The name index itself, whatever index another window has set on the shared database.
-        // Names the German order holds equal ("Muller", "Müller") are neighbours there; the
-        // letter of this name is the one among them that differs from it in case alone.
-        clsTLRecordPtr r;
-        for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
-            if (c->Feld(1).compare(name, Qt::CaseInsensitive) == 0) {
-                r = c;
-                break;
-            }
-        const bool neu = !r;
         const QString heute = Dates().ToStorage(Env().DateText());
         const QString jetzt = Gespeichert(db, 3, Env().TimeText());
-        // The record and its body are written together or not at all.
+        // The record and its body are written together or not at all. The name is looked up
+        // inside the write transaction: a letter of that name another program stores meanwhile
+        // is found, never doubled. Its edit lock is the storage's: a letter another window or
+        // program holds for editing is refused, not overwritten.
+        clsTLRecordPtr r;
         db->BeginTrans();
         try {
+            // The name index itself, whatever index another window has set on the shared
+            // database. Names the German order holds equal ("Muller", "Müller") are neighbours
+            // there; the letter of this name is the one among them that differs from it in case alone.
+            for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
+                if (c->Feld(1).compare(name, Qt::CaseInsensitive) == 0) {
+                    r = c;
+                    break;
+                }
+            const bool neu = !r;
             if (neu) r = db->NeuerRecord();
             if (!r) throw TLError(3022, QStringLiteral("Die Datenbank nimmt keine weiteren Briefe auf."), QStringLiteral("TLRTM"));
             r->SetFeld(1, name);

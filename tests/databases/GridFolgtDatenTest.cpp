@@ -143,14 +143,23 @@ TEST_F(GridFolgtDaten, DeleteRecordMarksTheCurrentOneAndTheRunsShow) {
     ASSERT_TRUE(grid->Grid()->Suchen(QStringLiteral("Berg")));
 
     // "Datei > Datensatz löschen": the current record is marked, in the file and in the grid.
+    // The user is asked first, as the commands that mark every record ask; "Nein" marks nothing.
     long id = 101;
     ArgDictPtr args = std::make_shared<ArgDict>();
+    TestEnv::Dialogs() << MB::IdNo;
+    grid->MenuVerteiler(id, args);
+    Settle();
+    EXPECT_EQ(Marken(dbd), QStringLiteral("---"));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, QStringLiteral("Möchten Sie diesen Datensatz jetzt löschen?"));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].flags & MB::ButtonMask, MB::YesNo);
+    TestEnv::Dialogs() << MB::IdYes;
     grid->MenuVerteiler(id, args);
     Settle();
     EXPECT_EQ(Marken(dbd), QStringLiteral("X--"));
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg (X)"), QStringLiteral("Cramer")}));
     EXPECT_EQ(Aktuell(grid), QStringLiteral("Berg"));
-    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
 
     // The reactivation run takes the mark off.
     Befehl(grid, 10);
@@ -160,6 +169,7 @@ TEST_F(GridFolgtDaten, DeleteRecordMarksTheCurrentOneAndTheRunsShow) {
 
     // The purge removes the marked record; the grid stays on its record under its new number.
     ASSERT_TRUE(grid->Grid()->Suchen(QStringLiteral("Berg")));
+    TestEnv::Dialogs() << MB::IdYes;
     grid->MenuVerteiler(id, args);
     ASSERT_TRUE(grid->Grid()->Suchen(QStringLiteral("Cramer")));
     TestEnv::Dialogs() << MB::IdYes;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -338,6 +339,18 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
         for (const auto& d : TestEnv::Dialogs().ShownDialogs()) EXPECT_EQ(d.text, GesperrtMeldung());
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
+
+        // Delete marks no record another program holds: the user is told, before any question.
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        Q_EMIT c->frmGridWindow()->Tastendruck(46, 0);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {path + QStringLiteral(".DBD/Daten.sqlite"),
+                                                 QStringLiteral("SELECT geloescht FROM records WHERE nr = %1").arg(satz)});
+        ASSERT_TRUE(sqlite.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), QStringLiteral("0"));
     }
     Schliesse(c);
 }

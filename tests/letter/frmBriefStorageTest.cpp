@@ -6,6 +6,9 @@
 #include "core/Fehlerwacht.h"
 
 #include <QProcess>
+#include <QThread>
+
+#include <cstdio>
 
 using namespace BriefTest;
 
@@ -105,7 +108,7 @@ TEST_F(BriefSpeichern, ANameIsOneLetterWhateverNeighboursTheGermanOrderHoldsEqua
     }
 }
 
-TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsReportedAndARetryStoresItOnceUnderItsName) {
+TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsToldPlainlyAndALaterSaveStoresItOnceUnderItsName) {
     frmBrief* w = Open();
     ASSERT_TRUE(w);
     const clsTLDBPtr db = frmBrief::State().Briefe;
@@ -113,18 +116,22 @@ TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsReportedAndARetryStor
     FremderSchreiber::KurzeWartezeit kurz;
     FremderSchreiber fremd(db->Pfad() + QStringLiteral(".DBD"));
     ASSERT_TRUE(fremd.Haelt());
-    QString gemeldet;
     w->tlRTF->SetText(QStringLiteral("Brief trotz allem"));
-    TestEnv::Dialogs() << QStringLiteral("Trotzdem") << ScriptedDialogDriver::WindowAction([&](QWidget&) {
-        gemeldet = Fehlerwacht::Instance().ErrDescription();
-        fremd.Freigeben();
-        Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
-    });
+    // Told in plain words, no error report: "Abbrechen" leaves the letter in the window.
+    TestEnv::Dialogs() << QStringLiteral("Trotzdem") << MB::IdCancel;
     w->cmdButtons_Click(4);
-    EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
-    // The name was asked for once.
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("InputBox"));
+    const auto& gemeldet = TestEnv::Dialogs().ShownDialogs()[1];
+    EXPECT_EQ(gemeldet.kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(gemeldet.title, QStringLiteral("Datenbank belegt"));
+    EXPECT_TRUE(gemeldet.text.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.text.toStdString();
+    EXPECT_EQ(gemeldet.flags & MB::ButtonMask, MB::RetryCancel);
+    EXPECT_EQ(w->tlRTF->Text().trimmed(), QStringLiteral("Brief trotz allem"));
+    fremd.Freigeben();
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << QStringLiteral("Trotzdem");
+    w->cmdButtons_Click(4);
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"), QStringLiteral("SELECT f1 FROM records")});
     ASSERT_TRUE(sqlite.waitForFinished(20000));
@@ -174,6 +181,88 @@ TEST_F(BriefSpeichern, TimesAreStoredAsHoursAndMinutesAndATooLongNameIsRefusedWi
               QStringLiteral("0"));
     EXPECT_EQ(db->Anzahl(), 2);
     EXPECT_EQ(w->tlRTF->Text().trimmed(), QStringLiteral("Siebzig"));
+}
+
+// Another program on the letters database: "einfuegen" stores a letter of the name inside a
+// transaction that it commits a moment after saying READY; "sperren" holds the letter of the name
+// for editing until a line comes on its input.
+int AndererBriefschreiber(const QStringList& args) {
+    const clsTLDBPtr db = Common().OpenDatabase(args.value(1));
+    if (!db) return 2;
+    const QString name = args.value(2);
+    if (args.value(0) == QLatin1String("einfuegen")) {
+        db->BeginTrans();
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->SetFeld(6, QStringLiteral("Text des anderen Programms"));
+        r->Speichern();
+        std::puts("READY");
+        std::fflush(stdout);
+        QThread::msleep(800);
+        db->CommitTrans();
+        return 0;
+    }
+    for (long n = 1; n <= db->Anzahl(); ++n)
+        if (const clsTLRecordPtr r = db->Record(n); r && r->Feld(1) == name) {
+            if (!r->Sperren(1)) return 3;
+            std::puts("READY");
+            std::fflush(stdout);
+            char line[16];
+            (void)std::fgets(line, sizeof line, stdin);
+            return 0;
+        }
+    return 4;
+}
+TestEnv::Child andererBriefschreiber("anderer-briefschreiber", AndererBriefschreiber);
+
+std::unique_ptr<QProcess> Anderer(const QString& modus, const clsTLDBPtr& db, const QString& name) {
+    auto p = std::make_unique<QProcess>();
+    p->start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("anderer-briefschreiber"), {modus, db->Pfad(), name}));
+    QByteArray out;
+    while (!out.contains("READY") && p->waitForReadyRead(20000)) out += p->readAllStandardOutput();
+    return out.contains("READY") ? std::move(p) : nullptr;
+}
+
+TEST_F(BriefSpeichern, ALetterOfTheNameAnotherProgramStoresMeanwhileIsFoundAndNotDoubled) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    // The other program has stored "HOLDTX" but not committed yet when this save begins: the
+    // save waits for it and then finds the letter, which it writes.
+    const auto anderer = Anderer(QStringLiteral("einfuegen"), db, QStringLiteral("HOLDTX"));
+    ASSERT_TRUE(anderer);
+    Save(w, QStringLiteral("HOLDTX"), QStringLiteral("Mein Brief"));
+    ASSERT_TRUE(anderer->waitForFinished(20000));
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'HOLDTX'")), QStringLiteral("1"));
+    EXPECT_TRUE(Sqlite(db, QStringLiteral("SELECT f6 FROM records WHERE f1 = 'HOLDTX'")).contains(QStringLiteral("Mein Brief")));
+}
+
+TEST_F(BriefSpeichern, ALetterAnotherProgramHoldsForEditingIsNotOverwritten) {
+    frmBrief* w = Open();
+    ASSERT_TRUE(w);
+    const clsTLDBPtr db = frmBrief::State().Briefe;
+    ASSERT_TRUE(db);
+    Save(w, QStringLiteral("Angebot"), QStringLiteral("Alter Text"));
+    ASSERT_EQ(Sqlite(db, QStringLiteral("SELECT count(*) FROM records")), QStringLiteral("1"));
+    auto anderer = Anderer(QStringLiteral("sperren"), db, QStringLiteral("Angebot"));
+    ASSERT_TRUE(anderer);
+    TestEnv::Dialogs().Clear();
+    w->tlRTF->SetText(QStringLiteral("Neuer Text"));
+    TestEnv::Dialogs() << QStringLiteral("Angebot") << MB::IdCancel;
+    w->cmdButtons_Click(4);
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[1].title, GesperrtTitel());
+    EXPECT_TRUE(Sqlite(db, QStringLiteral("SELECT f6 FROM records")).contains(QStringLiteral("Alter Text")));
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT count(*) FROM records")), QStringLiteral("1"));
+    anderer->write("\n");
+    anderer->closeWriteChannel();
+    ASSERT_TRUE(anderer->waitForFinished(20000));
+    // Let go: the same save stores the new text into that letter.
+    TestEnv::Dialogs().Clear();
+    Save(w, QStringLiteral("Angebot"), QStringLiteral("Neuer Text"));
+    EXPECT_TRUE(Sqlite(db, QStringLiteral("SELECT f6 FROM records")).contains(QStringLiteral("Neuer Text")));
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT count(*) FROM records")), QStringLiteral("1"));
 }
 
 }  // namespace

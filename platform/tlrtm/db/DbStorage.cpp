@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +69,9 @@ QString Ursache(sqlite3* db) {
     }
     return QStringLiteral("%1 (%2)").arg(text, original);
 }
+
+// Rows are read as nr, geloescht, version and the fields from this column on.
+constexpr int FirstField = 3;
 
 bool IsChainType(long typ) { return (typ & 0x77) == 0x26; }
 
@@ -162,6 +167,7 @@ void DbStorage::Close() {
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
+    m_tempLocks.clear();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -224,11 +230,17 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
     sqlite3_busy_timeout(m_db, BusyMs());
     GermanCollation::Register(m_db);
 
-    const QString lockFile = TLPath::Join(folder, QStringLiteral("Daten.lck"));
-    m_lockFd = ::open(QFile::encodeName(lockFile).constData(), (m_writable ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC,
-                      0644);
+    OpenLockFile(dataFile);
+    // Never open without the "in use" lock: a purge or reorganisation of another program holds
+    // the whole file while it renumbers or rekeys the records.
+    if (m_lockFd >= 0 && !LockByteWait(0, F_RDLCK, BusyMs())) {
+        err = TLErr::DatabaseBusy;
+        errText = QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
+                                 "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                      .arg(QFileInfo(folder).completeBaseName());
+        return false;
+    }
     try {
-        if (m_lockFd >= 0) LockByte(0, F_RDLCK);
         if (m_writable) {
             // Switching the journal needs the database alone; a file in WAL mode already stays so.
             if (!JournalIsWal()) Exec("PRAGMA journal_mode=WAL");
@@ -260,16 +272,45 @@ bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err
     return true;
 }
 
+void DbStorage::OpenLockFile(const QString& dataFile) {
+    const QString lockFile = TLPath::Join(m_folder, QStringLiteral("Daten.lck"));
+    const QByteArray path = QFile::encodeName(lockFile);
+    struct stat daten {};
+    const bool hatDaten = ::stat(QFile::encodeName(dataFile).constData(), &daten) == 0;
+    const mode_t mode = hatDaten ? (daten.st_mode & 0666) : 0644;
+    m_lockFdWritable = false;
+    if (m_writable) {
+        m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+        m_lockFdWritable = m_lockFd >= 0;
+    }
+    // A lock file this user may only read still carries the "in use" lock.
+    if (m_lockFd < 0) m_lockFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_lockFd < 0 || !hatDaten) return;
+    // Made under the umask, or by an older version: everyone who may write the data file is to
+    // share the locks, so the lock file takes its mode and group (where this user owns it).
+    struct stat st {};
+    if (::fstat(m_lockFd, &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (st.st_gid != daten.st_gid && ::fchown(m_lockFd, static_cast<uid_t>(-1), daten.st_gid) != 0) return;
+    if ((st.st_mode & 0666) != mode) (void)::fchmod(m_lockFd, mode);
+}
+
 bool DbStorage::FitSchema(long& err, QString& errText) {
     if (!m_schemaPending || !m_writable) return true;
+    // Keys of an older form are made anew only with no other program open, which might write
+    // that form meanwhile; until then the indexes concerned are busy (KeysCurrent).
+    const bool alone = TakeAlone();
+    if (!alone && m_nurSchluessel) return true;
     try {
-        CreateSchema();
-        m_schemaPending = false;
+        CreateSchema(alone);
+        m_schemaPending = SchemaPending();
+        m_nurSchluessel = m_schemaPending;
     } catch (const TLError& e) {
+        if (alone) EndAlone();
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
         return false;
     }
+    if (alone) EndAlone();
     return true;
 }
 
@@ -340,7 +381,8 @@ bool DbStorage::SchemaPending() {
     const std::vector<std::string> meta = Columns("meta");
     if (meta.empty() || Columns("zusatz").empty()) return true;
     const std::vector<std::string> records = Columns("records");
-    if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size()))) return true;
+    if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size())) || !has(records, "version"))
+        return true;
     for (int f = 1; f <= m_def.Felder.size(); ++f)
         if (IsChainType(m_def.Felder[f - 1].Typ)) {
             const std::vector<std::string> chain = Columns(ChainTable(f));
@@ -452,7 +494,8 @@ void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain
     if (cols.empty()) {
         std::string sql = chain ? "CREATE TABLE " + table +
                                       "(id INTEGER PRIMARY KEY, satz INTEGER NOT NULL, pos INTEGER NOT NULL"
-                                : "CREATE TABLE " + table + "(nr INTEGER PRIMARY KEY, geloescht INTEGER NOT NULL DEFAULT 0";
+                                : "CREATE TABLE " + table +
+                                      "(nr INTEGER PRIMARY KEY, geloescht INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0";
         for (int i = 1; i <= fieldCount; ++i) sql += ", f" + std::to_string(i) + " TEXT NOT NULL DEFAULT ''";
         sql += ")";
         Exec(sql.c_str());
@@ -464,9 +507,11 @@ void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain
         if (std::find(cols.begin(), cols.end(), c) == cols.end())
             Exec(("ALTER TABLE " + table + " ADD COLUMN " + c + " TEXT NOT NULL DEFAULT ''").c_str());
     }
+    if (!chain && std::find(cols.begin(), cols.end(), "version") == cols.end())
+        Exec(("ALTER TABLE " + table + " ADD COLUMN version INTEGER NOT NULL DEFAULT 0").c_str());
 }
 
-void DbStorage::CreateSchema() {
+void DbStorage::CreateSchema(bool alone) {
     Begin();
     try {
         Exec("CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, wert TEXT)");
@@ -503,7 +548,7 @@ void DbStorage::CreateSchema() {
                 if (rc == SQLITE_ROW) old = ColText(s, 0);
                 else if (rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
             }
-            if (!exists || old != QString::fromStdString(sig)) {
+            if ((!exists || old != QString::fromStdString(sig)) && alone) {
                 RebuildKeys(static_cast<int>(i + 1));
                 sqlite3_stmt* w = Stmt("INSERT OR REPLACE INTO meta(name, wert) VALUES(?1, ?2)");
                 Use u{w};
@@ -525,7 +570,8 @@ void DbStorage::BuildStatements() {
     const int m = static_cast<int>(m_indexFields.size());
     m_fieldList.clear();
     for (int i = 1; i <= n; ++i) m_fieldList += ", f" + std::to_string(i);
-    m_sqlLoad = "SELECT nr, geloescht" + m_fieldList + " FROM records WHERE nr = ?1";
+    m_rowCols = "nr, geloescht, version" + m_fieldList;
+    m_sqlLoad = "SELECT " + m_rowCols + " FROM records WHERE nr = ?1";
     m_sqlInsert = "INSERT INTO records(geloescht" + m_fieldList;
     std::string values = "VALUES(0";
     int p = 1;
@@ -539,14 +585,14 @@ void DbStorage::BuildStatements() {
     p = 1;
     for (int i = 1; i <= n; ++i) m_sqlUpdate += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(p++);
     for (int i = 1; i <= m; ++i) m_sqlUpdate += ", k" + std::to_string(i) + " = ?" + std::to_string(p++);
-    m_sqlUpdate += " WHERE nr = ?" + std::to_string(p);
+    m_sqlUpdate += ", version = version + 1 WHERE nr = ?" + std::to_string(p);
     m_sqlSeek.clear();
     m_sqlOrder.clear();
-    m_sqlSeek.push_back("SELECT nr, geloescht" + m_fieldList + " FROM records WHERE nr >= ?1 ORDER BY nr LIMIT 1");
+    m_sqlSeek.push_back("SELECT " + m_rowCols + " FROM records WHERE nr >= ?1 ORDER BY nr LIMIT 1");
     m_sqlOrder.push_back("SELECT nr FROM records ORDER BY nr");
     for (int i = 1; i <= m; ++i) {
         const std::string k = "k" + std::to_string(i);
-        m_sqlSeek.push_back("SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records WHERE " + k +
+        m_sqlSeek.push_back("SELECT " + m_rowCols + ", " + k + " FROM records WHERE " + k +
                             " >= ?1 ORDER BY " + k + ", nr LIMIT 1");
         m_sqlOrder.push_back("SELECT nr FROM records ORDER BY " + k + ", nr");
     }
@@ -564,20 +610,58 @@ void DbStorage::Run(const std::string& sql) {
     }
 }
 
+namespace {
+IDbWartehinweis*& Wartehinweis() {
+    static IDbWartehinweis* h = nullptr;
+    return h;
+}
+}  // namespace
+
+void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Wartehinweis() = hinweis; }
+
 void DbStorage::Begin() {
     if (m_depth == 0) {
         m_changesAtBegin = m_changes;
         m_verloren = false;
         m_gescheitert.clear();
+        // Counted only once the write lock is had: whatever runs while the notice waits finds
+        // no transaction open.
+        BeginImmediate();
     }
-    if (m_depth++ == 0) {
+    ++m_depth;
+}
+
+void DbStorage::BeginImmediate() {
+    IDbWartehinweis* hinweis = Wartehinweis();
+    if (!hinweis) {
+        Run("BEGIN IMMEDIATE");
+        return;
+    }
+    // Another program's write mostly ends within a moment (long runs commit in slices); a
+    // longer wait is shown, and lasts until the write lock is free or the user gives up.
+    struct Zeit {
+        sqlite3* db;
+        ~Zeit() { sqlite3_busy_timeout(db, BusyMs()); }
+    } zeit{m_db};
+    sqlite3_busy_timeout(m_db, qMin(BusyMs(), 300));
+    auto versuch = [&] {
         try {
             Run("BEGIN IMMEDIATE");
-        } catch (...) {
-            m_depth = 0;
-            throw;
+            return true;
+        } catch (const TLError& e) {
+            if (e.Number != TLErr::DatabaseBusy) throw;
+            return false;
         }
-    }
+    };
+    if (versuch()) return;
+    hinweis->Anfang(QFileInfo(m_folder).completeBaseName());
+    struct Ende {
+        IDbWartehinweis* h;
+        ~Ende() { h->Ende(); }
+    } ende{hinweis};
+    sqlite3_busy_timeout(m_db, 50);
+    while (!versuch())
+        if (!hinweis->Weiter()) Busy();
 }
 
 void DbStorage::Commit() {
@@ -590,6 +674,10 @@ void DbStorage::Commit() {
                       Source);
     }
     if (--m_depth != 0) return;
+    struct Ende {
+        DbStorage* s;
+        ~Ende() { s->EndTransactionLocks(); }
+    } ende{this};
     if (m_verloren) {
         // SQLite ended the transaction itself: its owner learns that nothing of it was kept.
         m_verloren = false;
@@ -613,6 +701,7 @@ void DbStorage::Rollback() {
     m_depth = 0;
     m_verloren = false;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    EndTransactionLocks();
     // Changes already reported are undone: whoever shows them reads again.
     if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
 }
@@ -715,6 +804,7 @@ QString DbStorage::VerlorenText() const {
 void DbStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const {
     row.Nr = static_cast<long>(sqlite3_column_int64(s, 0));
     row.Geloescht = sqlite3_column_int(s, 1) != 0;
+    row.Version = sqlite3_column_int64(s, 2);
     const int n = static_cast<int>(m_def.Felder.size());
     // The ends first, then the texts into a block sized once: one allocation per row.
     row.Ends.resize(static_cast<std::size_t>(n));
@@ -746,7 +836,7 @@ bool DbStorage::Load(long nr, DbRow& row) {
     sqlite3_bind_int64(s, 1, nr);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-        ReadRow(s, 2, row);
+        ReadRow(s, FirstField, row);
         return true;
     }
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Datensatzes"));
@@ -797,23 +887,36 @@ long DbStorage::Insert(const QStringList& felder) {
     return nr;
 }
 
-void DbStorage::Update(long nr, const QStringList& felder) {
-    WriteOne([&] {
+long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
+    long long neu = 0;
+    // Read, compared and written in one write transaction: no other program writes in between,
+    // and the fields this writer did not change are written back as they are stored now.
+    Write([&] {
+        WriteLock(nr, owner);
+        DbRow row;
+        if (!Load(nr, row))
+            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        const int n = static_cast<int>(m_def.Felder.size());
+        QStringList felder;
+        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
+        for (const auto& [feld, text] : geaendert)
+            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
         sqlite3_stmt* s = Stmt(m_sqlUpdate);
         Use u{s};
-        const int n = static_cast<int>(m_def.Felder.size());
         for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
         const QStringList keys = KeysFor(felder);
         for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
         sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
         if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
-        if (sqlite3_changes(m_db) == 0)
-            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+        neu = row.Version + 1;
     });
+    return neu;
 }
 
-void DbStorage::SetGeloescht(long nr, bool geloescht) {
+void DbStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
     WriteOne([&] {
+        WriteLock(nr, owner);
         sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
         Use u{s};
         sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
@@ -836,7 +939,7 @@ long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
         sqlite3_bind_int64(s, 1, ok ? n : 0);
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
-            ReadRow(s, 2, r);
+            ReadRow(s, FirstField, r);
             return r.Nr;
         }
         if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
@@ -851,13 +954,13 @@ long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
             if (exact) {
-                const QString found = ColText(s, 2 + static_cast<int>(m_def.Felder.size()));
+                const QString found = ColText(s, FirstField + static_cast<int>(m_def.Felder.size()));
                 const bool equal = GermanCollation::Compare(found, k) == 0 ||
                                    (found.size() > k.size() && found[k.size()] == u' ' &&
                                     GermanCollation::Compare(found.left(k.size()), k) == 0);
                 if (!equal) return 0;
             }
-            ReadRow(s, 2, r);
+            ReadRow(s, FirstField, r);
             return r.Nr;
         }
         if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
@@ -910,16 +1013,16 @@ void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
     if (edge) where = "WHERE ?1 IS NULL OR ?2 IS NULL OR 1";
     else if (ix == 0) where = "WHERE ?1 IS NOT NULL AND nr" + cmp + "?2";
     else where = "WHERE (" + k + ", nr)" + cmp + "(?1, ?2)";
-    sqlite3_stmt* s = Stmt("SELECT nr, geloescht" + m_fieldList + ", " + k + " FROM records " + where + order);
+    sqlite3_stmt* s = Stmt("SELECT " + m_rowCols + ", " + k + " FROM records " + where + order);
     Use u{s};
     BindText(s, 1, key);
     sqlite3_bind_int64(s, 2, nr);
     sqlite3_bind_int(s, 3, limit);
-    const int keyCol = 2 + static_cast<int>(m_def.Felder.size());
+    const int keyCol = FirstField + static_cast<int>(m_def.Felder.size());
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         rows.emplace_back();
-        ReadRow(s, 2, rows.back());
+        ReadRow(s, FirstField, rows.back());
         keys << (ix > 0 ? ColText(s, keyCol) : QString());
     }
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
@@ -1214,6 +1317,7 @@ long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
     if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
     long id = 0;
     WriteOne([&] {
+        WriteLock(satz, nullptr);
         const int n = static_cast<int>(ChainDef(feld).Felder.size());
         std::string cols, vals;
         for (int i = 1; i <= n; ++i) {
@@ -1232,7 +1336,16 @@ long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
 }
 
 void DbStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
     WriteOne([&] {
+        {
+            sqlite3_stmt* q = Stmt("SELECT satz FROM " + ChainTable(feld) + " WHERE id = ?1");
+            Use u{q};
+            sqlite3_bind_int64(q, 1, rowId);
+            const int rc = sqlite3_step(q);
+            if (rc == SQLITE_ROW) WriteLock(static_cast<long>(sqlite3_column_int64(q, 0)), nullptr);
+            else if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
+        }
         const int n = static_cast<int>(ChainDef(feld).Felder.size());
         std::string set;
         for (int i = 1; i <= n; ++i) set += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(i + 1);
@@ -1247,6 +1360,7 @@ void DbStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
 void DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
     if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
     Write([&] {
+        WriteLock(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM " + ChainTable(feld) + " WHERE satz = ?1");
         {
             Use u{d};
@@ -1272,6 +1386,7 @@ QList<QPair<QString, QString>> DbStorage::Extras(long satz) {
 
 void DbStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
+        WriteLock(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
         {
             Use u{d};
@@ -1313,9 +1428,55 @@ bool DbStorage::LockByte(long long offset, short type) {
     return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
 }
 
-bool DbStorage::Alone() {
-    if (!m_writable || !LockByte(0, F_WRLCK)) return false;
+bool DbStorage::LockByteWait(long long offset, short type, int ms) {
+    QElapsedTimer t;
+    t.start();
+    for (int pause = 2;; pause = qMin(pause * 2, 50)) {
+        if (LockByte(offset, type)) return true;
+        if (errno != EAGAIN && errno != EACCES) return false;
+        if (t.elapsed() >= ms) return false;
+        ::usleep(static_cast<useconds_t>(pause) * 1000);
+    }
+}
+
+bool DbStorage::TakeAlone() {
+    if (m_lockFd < 0 || !m_writable) return false;
+    // One write lock over the whole file: it is granted only while no other open file
+    // description holds a lock anywhere in it (this process's own locks are converted).
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
+}
+
+void DbStorage::EndAlone() {
+    // Back to the shared "in use" lock on byte 0, converted in place; then the bytes between
+    // this process's record locks are given up, so that its own stay held throughout.
     LockByte(0, F_RDLCK);
+    std::set<long long> held;
+    for (const auto& [nr, owner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
+    for (long nr : m_tempLocks) held.insert(1 + static_cast<long long>(nr));
+    long long from = 1;
+    auto unlock = [&](long long start, long long len) {
+        struct flock fl {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = start;
+        fl.l_len = len;
+        ::fcntl(m_lockFd, F_OFD_SETLK, &fl);
+    };
+    for (long long b : held) {
+        if (b > from) unlock(from, b - from);
+        from = b + 1;
+    }
+    unlock(from, 0);
+}
+
+bool DbStorage::Alone() {
+    if (!TakeAlone()) return false;
+    EndAlone();
     return true;
 }
 
@@ -1327,7 +1488,7 @@ bool DbStorage::Entfernen(QString* grund) {
     }
     // Closing the gaps renumbers records: not while this process holds an edit lock, whose
     // record would afterwards be saved into another one.
-    if (m_depth > 0 || !m_recordLocks.empty() || !LockByte(0, F_WRLCK)) return false;
+    if (m_depth > 0 || !m_recordLocks.empty() || !TakeAlone()) return false;
     bool ok = true;
     std::vector<long> entfernt;
     try {
@@ -1363,7 +1524,7 @@ bool DbStorage::Entfernen(QString* grund) {
         ok = false;
         if (grund) *grund = e.Description;
     }
-    LockByte(0, F_RDLCK);
+    EndAlone();
     if (ok) {
         m_entfernt = std::move(entfernt);
         const auto copy = m_listeners;
@@ -1386,7 +1547,7 @@ bool DbStorage::Reorganisieren(int ix, QString* grund) {
         if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
         return false;
     }
-    if (m_depth > 0 || !LockByte(0, F_WRLCK)) return false;
+    if (m_depth > 0 || !TakeAlone()) return false;
     bool ok = true;
     try {
         Write([&] {
@@ -1403,7 +1564,7 @@ bool DbStorage::Reorganisieren(int ix, QString* grund) {
         ok = false;
         if (grund) *grund = e.Description;
     }
-    LockByte(0, F_RDLCK);
+    EndAlone();
     // Keys built anew may order the records differently.
     if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
     return ok;
@@ -1433,14 +1594,60 @@ bool DbStorage::Lock(long nr, const void* owner) {
     if (m_lockFd < 0 || !m_writable) return false;
     if (!LockByte(1 + static_cast<long long>(nr), F_WRLCK)) return false;
     m_recordLocks[nr] = owner;
+    // Taken for a write of the open transaction before: now it stays with its owner.
+    m_tempLocks.erase(nr);
     return true;
 }
 
 void DbStorage::Unlock(long nr, const void* owner) {
     auto it = m_recordLocks.find(nr);
     if (it == m_recordLocks.end() || it->second != owner) return;
-    LockByte(1 + static_cast<long long>(nr), F_UNLCK);
     m_recordLocks.erase(it);
+    // A write of the open transaction keeps the record locked until the transaction ends.
+    if (m_depth > 0) m_tempLocks.insert(nr);
+    else LockByte(1 + static_cast<long long>(nr), F_UNLCK);
+}
+
+void DbStorage::WriteLock(long nr, const void* owner) {
+    if (nr <= 0) return;
+    const auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) {
+        // Held by another window of this program.
+        if (owner && it->second != owner) Gesperrt(nr);
+        return;
+    }
+    if (m_tempLocks.count(nr)) return;
+    if (m_lockFd < 0 || !m_lockFdWritable || !LockByte(1 + static_cast<long long>(nr), F_WRLCK)) Gesperrt(nr);
+    m_tempLocks.insert(nr);
+}
+
+void DbStorage::Gesperrt(long nr) const {
+    if (m_lockFd < 0 || !m_lockFdWritable)
+        throw TLError(TLErr::RecordLocked,
+                      QStringLiteral("Die Sperrdatei der Datenbank \"%1\" kann nicht beschrieben werden, so dass Datensätze nicht "
+                                     "gesperrt und nicht gespeichert werden können. Bitte lassen Sie die Zugriffsrechte des "
+                                     "Ordners \"%2\" prüfen.")
+                          .arg(QFileInfo(m_folder).completeBaseName(), m_folder),
+                      Source);
+    throw TLError(TLErr::RecordLocked,
+                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
+                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
+                      .arg(nr),
+                  Source);
+}
+
+void DbStorage::EndTransactionLocks() {
+    for (long nr : m_tempLocks)
+        if (!m_recordLocks.count(nr)) LockByte(1 + static_cast<long long>(nr), F_UNLCK);
+    m_tempLocks.clear();
+}
+
+QString DbStorage::GeaendertMeldung(long nr, const QString& feld1) {
+    const QString name = feld1.trimmed().isEmpty() ? QString() : QStringLiteral(" („%1“)").arg(feld1.trimmed());
+    return QStringLiteral("Der Datensatz %1%2 wurde inzwischen in einem anderen Fenster oder Programm geändert. Ihre "
+                          "Änderungen wurden nicht gespeichert, damit die dort gespeicherten nicht überschrieben werden.")
+        .arg(nr)
+        .arg(name);
 }
 
 // ---------------------------------------------------------------- notification
@@ -1458,13 +1665,3 @@ void DbStorage::NotifyChange(long nr) {
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
 }
 
-// ---------------------------------------------------------------- waiting notice
-
-namespace {
-IDbWartehinweis*& Wartehinweis() {
-    static IDbWartehinweis* h = nullptr;
-    return h;
-}
-}  // namespace
-
-void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Wartehinweis() = hinweis; }

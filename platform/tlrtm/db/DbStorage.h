@@ -14,8 +14,16 @@
 // - WAL journal, synchronous NORMAL: a write that returned survives the death of the process.
 //   Every statement is prepared; values are bound, never spliced into SQL.
 // - A lock file "Daten.lck" carries open-file-description locks: a shared lock on byte 0 for as
-//   long as the database is open (Entfernen and Reorganisieren need it alone), and one byte per
-//   record lock. The system drops them when a process dies.
+//   long as the database is open, taken at the open (which waits for it within the busy time-out:
+//   a purge or reorganisation holds the whole file), and one byte per record lock. Entfernen,
+//   Reorganisieren and keys made anew need the whole file alone: no other program open and no
+//   record locked. The system drops the locks when a process dies. The lock file takes the mode
+//   and group of Daten.sqlite, so that everyone who may write the database shares its locks.
+// - Every write to a stored record needs its edit lock: the lock this process holds, or one the
+//   storage takes for the transaction; another program's lock refuses the write (RecordLocked).
+// - Each record carries a version that grows with every change of its fields. A writer gives
+//   the fields it changed and the version it read; a record changed since is refused
+//   (RecordChanged) and nothing is written.
 // - Closing (the program end, CloseAll) writes the journal into the data file and removes it, so
 //   that Daten.sqlite alone holds every record. A process that dies without closing leaves the
 //   journal behind; the next open takes it in.
@@ -28,6 +36,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +49,8 @@ struct sqlite3_stmt;
 struct DbRow {
     long Nr = 0;
     bool Geloescht = false;
+    // Grows with every stored change of the record's fields.
+    long long Version = 0;
     QByteArray Blob;
     std::vector<int> Ends;
     int Count() const { return static_cast<int>(Ends.size()); }
@@ -115,8 +126,13 @@ public:
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows);
     // Appends a record; answers its number. Throws TLError when full or on a storage error.
     long Insert(const QStringList& felder);
-    void Update(long nr, const QStringList& felder);
-    void SetGeloescht(long nr, bool geloescht);
+    // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
+    // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
+    // object whose edit lock covers the write (nullptr: any object of this process, or a lock
+    // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
+    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
+    // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
+    void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr);
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
     // row; the last record when key lies behind all; 0 when the database is empty. With exact,
     // only a record whose key equals key, or whose leading key parts equal it, counts.
@@ -167,6 +183,8 @@ public:
     // transaction open (asked again after it failed) throws too: it stores nothing.
     void Commit();
     void Rollback();
+    // The message of error RecordChanged for record nr as it is stored now.
+    static QString GeaendertMeldung(long nr, const QString& feld1);
     bool InTransaction() const { return m_depth > 0; }
     // The open transaction was ended by SQLite and keeps nothing.
     bool TransactionLost() const { return m_verloren; }
@@ -202,7 +220,7 @@ public:
     long NummerNachEntfernen(long alt) const;
     bool Reorganisieren(int ix, QString* grund = nullptr);  // -1 = all
     bool MemoKettenPacken();
-    // True when no other process has the database open.
+    // True when no other process has the database open or a record locked.
     bool Alone();
 
     // ---- record locks, per process and across processes
@@ -229,7 +247,8 @@ private:
     // that no index answers from keys of an older form while they may be made anew. A failure
     // that lasts is not tried again on each read.
     void KeysCurrent(int ix);
-    void CreateSchema();
+    // Keys of an older form are made anew only when alone; else they stay pending.
+    void CreateSchema(bool alone);
     // True when the tables, columns, key definitions or indexes do not fit the definition yet.
     bool SchemaPending();
     void EnsureTable(const std::string& table, int fieldCount, bool chain);
@@ -238,6 +257,8 @@ private:
     void BuildStatements();
     sqlite3_stmt* Stmt(const std::string& sql);
     void Exec(const char* sql);
+    // BEGIN IMMEDIATE, waiting for another program's write with the waiting notice.
+    void BeginImmediate();
     [[noreturn]] void Fail(const QString& what);
     // Another connection holds the write lock (or the table) longer than the busy time-out.
     bool IsBusy() const;
@@ -249,6 +270,19 @@ private:
     std::vector<std::string> Columns(const std::string& table);
     std::string KeySignature(std::size_t ix) const;
     bool LockByte(long long offset, short type);
+    // LockByte, tried again until it succeeds or ms have passed.
+    bool LockByteWait(long long offset, short type, int ms);
+    // The whole lock file for this process alone (no other program open, no record locked),
+    // kept until EndAlone, which goes back to the "in use" lock and this process's record locks.
+    bool TakeAlone();
+    void EndAlone();
+    // Opens the lock file beside dataFile with the data file's mode and group.
+    void OpenLockFile(const QString& dataFile);
+    // The edit lock a write to record nr needs (see Update); throws when it is refused.
+    void WriteLock(long nr, const void* owner);
+    [[noreturn]] void Gesperrt(long nr) const;
+    // The locks taken for the open transaction are given up at its end.
+    void EndTransactionLocks();
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
 
     // Runs a cached statement that yields no rows; a failure throws.
@@ -268,7 +302,7 @@ private:
     std::vector<std::vector<long>> m_indexTypes;   // per index: their types
     std::map<int, TldDefinition> m_chainDefs;
     std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
-    std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList;
+    std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
     int m_depth = 0;
     // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
@@ -281,7 +315,12 @@ private:
     // indexes answer from the keys the file holds, as for a file this program may not write.
     bool m_keysAsStored = false;
     int m_lockFd = -1;
+    bool m_lockFdWritable = false;
+    // Only keys still wait to be made anew, for a moment with no other program open.
+    bool m_nurSchluessel = false;
     std::map<long, const void*> m_recordLocks;
+    // Edit locks taken for the writes of the open transaction.
+    std::set<long> m_tempLocks;
     std::vector<IRecordChangeListener*> m_listeners;
     unsigned long m_changes = 0;
     unsigned long m_changesAtBegin = 0;

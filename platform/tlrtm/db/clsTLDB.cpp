@@ -142,12 +142,8 @@ void clsTLDB::SetMemo(long n, const QString& text) {
                           QStringLiteral("TLRTM"));
     SetFeld(f, text);
     if (m_row.Nr > 0) {
-        DbRow stored;
-        if (!m_store->Load(m_row.Nr, stored)) return;
-        QStringList felder;
-        for (int i = 1; i <= stored.Count(); ++i) felder << stored.Feld(i);
-        felder[f - 1] = text;
-        m_store->Update(m_row.Nr, felder);
+        m_store->Update(m_row.Nr, {{static_cast<int>(f), text}}, m_row.Version);
+        SatzLesen(m_row.Nr);
         m_store->NotifyChange(m_row.Nr);
     }
 }
@@ -169,7 +165,12 @@ bool clsTLDB::Anfuegen() {
 
 bool clsTLDB::Aktualisieren() {
     if (!m_store || ReadOnly() || m_row.Nr <= 0) return false;
-    m_store->Update(m_row.Nr, m_buffer);
+    // The fields changed in the buffer since the record was read, onto the version read.
+    std::map<int, QString> geaendert;
+    for (int i = 1; i <= m_buffer.size(); ++i)
+        if (m_buffer[i - 1] != m_row.Feld(i)) geaendert[i] = m_buffer[i - 1];
+    m_store->Update(m_row.Nr, geaendert, m_row.Version);
+    SatzLesen(m_row.Nr);
     m_store->NotifyChange(m_row.Nr);
     return true;
 }

@@ -115,6 +115,7 @@ void clsTLRecord::Speichern(long& status) {
     // transaction only this record's writes); a single write is kept whole by SQLite itself.
     const bool extras = !m_chainFeld && m_extrasLoaded && m_extras != m_extrasOrig;
     const bool unit = !m_chainFeld && ((isNew && m_row.Geloescht) || extras || !m_pendingChains.empty());
+    long long version = m_row.Version;
     if (unit) s.BeginSavepoint();
     try {
         if (m_chainFeld) {
@@ -123,9 +124,18 @@ void clsTLRecord::Speichern(long& status) {
         } else {
             if (isNew) {
                 m_row.Nr = s.Insert(felder);
+                m_row.Version = 0;
                 if (m_row.Geloescht) s.SetGeloescht(m_row.Nr, true);
-            } else {
-                s.Update(m_row.Nr, felder);
+            } else if (!m_pending.empty()) {
+                // Only the fields changed here, and only onto the version read: what another
+                // window or program stored meanwhile is never written over.
+                std::map<int, QString> geaendert;
+                for (const auto& [feld, text] : m_pending) geaendert[static_cast<int>(feld)] = text;
+                version = s.Update(m_row.Nr, geaendert, m_row.Version, m_locked ? this : nullptr);
+            } else if (extras || !m_pendingChains.empty()) {
+                // Extra fields and chains alone belong to the record as well: the version read
+                // must still be the stored one.
+                version = s.Update(m_row.Nr, {}, m_row.Version, m_locked ? this : nullptr);
             }
             if (extras) s.SetExtras(m_row.Nr, m_extras);
             for (const auto& [feld, rows] : m_pendingChains) s.ReplaceChain(static_cast<int>(feld), m_row.Nr, rows);
@@ -138,6 +148,7 @@ void clsTLRecord::Speichern(long& status) {
         throw;
     }
     m_row.SetFields(felder);
+    m_row.Version = version;
     m_pending.clear();
     m_pendingChains.clear();
     m_extrasOrig = m_extras;
@@ -216,7 +227,7 @@ void clsTLRecord::SetGeloescht(bool geloescht) {
     if (m_row.Nr > 0) {
         if (m_db->ReadOnly())
             throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), RecordErrorSource);
-        Store().SetGeloescht(m_row.Nr, geloescht);
+        Store().SetGeloescht(m_row.Nr, geloescht, m_locked ? this : nullptr);
         Store().NotifyChange(m_row.Nr);
     }
 }
@@ -225,6 +236,11 @@ bool clsTLRecord::Sperren(long) {
     if (m_chainFeld || m_row.Nr <= 0 || m_db->ReadOnly()) return false;
     if (m_locked) return true;
     m_locked = Store().Lock(m_row.Nr, this);
+    // What another program stored before the lock was had is what this object edits from now.
+    if (m_locked) {
+        DbRow row;
+        if (Store().Load(m_row.Nr, row) && row.Version != m_row.Version) Neuladen();
+    }
     return m_locked;
 }
 
