@@ -12,13 +12,12 @@
 namespace {
 struct LeaveSignal {};
 
-// Refusals the user can act on (another program writes the database, holds the record, or
-// changed it meanwhile): told in plain words, with a retry of the step where waiting may help,
-// else the procedure is left with nothing written. They are no fault of the program, so the
-// error reporter is not asked.
+// Refusals the user can act on (another window or program holds the record, or changed it
+// meanwhile): told in plain words, with a retry of the step where waiting may help, else the
+// procedure is left with nothing written. They are no fault of the program, so the error
+// reporter is not asked.
 QString Verweigerung(long number) {
     switch (number) {
-    case TLErr::DatabaseBusy: return QStringLiteral("Datenbank belegt");
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     default: return QString();
@@ -62,8 +61,8 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
             error = TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
         }
         if (const QString titel = Verweigerung(error.Number); !titel.isEmpty()) {
-            // A busy database or a held record may be free in a moment: the step can be tried
-            // again. A record changed meanwhile is not to be written over: only told.
+            // A held record may be free in a moment: the step can be tried again. A record
+            // changed meanwhile is not to be written over: only told.
             if (error.Number == TLErr::RecordChanged) {
                 Common().MsgBox(error.Description, MB::Exclamation, titel);
                 return false;

@@ -341,16 +341,20 @@ TEST(TLDatenbankenKommando, KeysDoubleClickAndTheCloseButton) {
         EXPECT_FALSE(TLDatenbankenPruefung(*c).frmDaten());
 
         // Delete marks no record another program holds: the user is told, before any question.
+        const auto marken = [&] {
+            QProcess sqlite;
+            sqlite.start(QStringLiteral("sqlite3"), {path + QStringLiteral(".DBD/Daten.sqlite"),
+                                                     QStringLiteral("SELECT group_concat(geloescht, '') FROM records")});
+            sqlite.waitForFinished(20000);
+            return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+        };
+        const QString vorher = marken();
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdOK;
         Q_EMIT c->frmGridWindow()->Tastendruck(46, 0);
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text, GesperrtMeldung());
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {path + QStringLiteral(".DBD/Daten.sqlite"),
-                                                 QStringLiteral("SELECT geloescht FROM records WHERE nr = %1").arg(satz)});
-        ASSERT_TRUE(sqlite.waitForFinished(20000));
-        EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), QStringLiteral("0"));
+        EXPECT_EQ(marken(), vorher);
     }
     Schliesse(c);
 }

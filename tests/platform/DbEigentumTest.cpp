@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
@@ -275,9 +277,15 @@ TEST(DbEigentum, ASaveOntoARecordChangedSinceItWasReadIsRefusedAndWritesNothing)
 
 TEST(DbEigentum, KeysOfAnOlderFormAreMadeAnewOnlyWhileNoOtherProgramHasTheFileOpen) {
     const QString pfad = DreiKunden();
+    {
+        // Keys as an older version made them: a signature and key texts this version does not
+        // make (written through a connection that knows the keys' collation).
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "UPDATE meta SET wert = 'alt' WHERE name = 'k1'; UPDATE records SET k1 = 'zzz' || nr",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
     DbStorage::CloseAll();
-    // Keys as an older version made them: a signature and key texts this version does not make.
-    Sql(pfad, QStringLiteral("UPDATE meta SET wert = 'alt' WHERE name = 'k1'; UPDATE records SET k1 = 'zzz' || nr"));
     AndererProzess anderer({QStringLiteral("inbenutzung"), pfad + QStringLiteral(".DBD")});
     ASSERT_TRUE(anderer.Zeile(QStringLiteral("READY")));
     DbStorage::SetBusyTimeout(200);
@@ -290,7 +298,7 @@ TEST(DbEigentum, KeysOfAnOlderFormAreMadeAnewOnlyWhileNoOtherProgramHasTheFileOp
         nummer = e.Number;
     }
     EXPECT_EQ(nummer, TLErr::DatabaseBusy);
-    EXPECT_EQ(Sql(pfad, QStringLiteral("SELECT group_concat(k1) FROM records")), QStringLiteral("zzz1,zzz2,zzz3"));
+    EXPECT_EQ(Sql(pfad, QStringLiteral("SELECT group_concat(k1) FROM records ORDER BY nr")), QStringLiteral("zzz1,zzz2,zzz3"));
     // Records are still written meanwhile.
     DbTest::Add(db, {QStringLiteral("Dorn")});
     anderer.Ende();
@@ -326,7 +334,7 @@ TEST(DbEigentum, ASecondSystemUserSharesTheLocksThroughTheLockFile) {
     }
     {
         clsTLDBPtr db = Common().OpenDatabase(pfad);
-        ASSERT_TRUE(db) << Env().LastError().toStdString();
+        ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Berg")});
         DbTest::Add(db, {QStringLiteral("Adler")});
     }
