@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+#include "platform/tlrtm/db/GermanCollation.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -106,6 +108,8 @@ TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRec
     Lauf l(3, {}, TestEnv::Folder(QStringLiteral("luecke")), [](const QString& p) {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(p + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        // Renumbered by another tool (which knows the sort order of the keys).
+        ASSERT_TRUE(GermanCollation::Register(h));
         ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET nr = 2147483647, geloescht = 1 WHERE nr = 3; "
                                   "UPDATE records SET nr = 70000, geloescht = 1 WHERE nr = 2; UPDATE records SET geloescht = 1",
                                nullptr, nullptr, nullptr),
@@ -307,7 +311,7 @@ TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAn
                 EXPECT_EQ(shown[1].text, typ == TLDatenbanken::ftLoeschen
                                              ? QStringLiteral("Die Löschkennung von 3 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben.")
-                                             : QStringLiteral("Die Reaktivierung von 5 Datensätzen wurde nicht gespeichert. "
+                                             : QStringLiteral("Die Reaktivierung von 2 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben."));
                 // Nothing changed in the file, and the window stays open as after a stop.
                 EXPECT_EQ(l.Geloescht(), vorher);
@@ -364,17 +368,23 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
         EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+        // The slices committed before the disk filled keep their changes; the message counts
+        // them beside the ones lost with the slice the full disk ended.
+        const QString gespeichertSatz = QStringLiteral("(?: Gespeichert wurde die Änderung bei (\\d+) Datens(?:atz|ätzen)\\.)?$");
         const QRegularExpression text(typ == TLDatenbanken::ftLoeschen
                                           ? QStringLiteral("^Die Löschkennung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
-                                                           "Die Datensätze sind unverändert geblieben\\.$")
+                                                           "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz
                                           : QStringLiteral("^Die Reaktivierung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
-                                                           "Die Datensätze sind unverändert geblieben\\.$"));
+                                                           "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz);
         const auto m = text.match(shown[1].text);
         ASSERT_TRUE(m.hasMatch()) << shown[1].text.toStdString();
         EXPECT_GT(m.captured(1).toLong(), 0);
         platte.Freimachen();
-        // Nothing of the run is in the file, and the window stays open as after a stop.
-        EXPECT_EQ(l.Geloescht(), vorher);
+        // The file holds exactly the changes the message counts as stored, and the window stays
+        // open as after a stop.
+        const QList<long> nachher = l.Geloescht();
+        const long geaendert = typ == TLDatenbanken::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
+        EXPECT_EQ(geaendert, m.captured(2).toLong()) << shown[1].text.toStdString();
         QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
         ASSERT_TRUE(w);
         w->cmdStartStop->click();

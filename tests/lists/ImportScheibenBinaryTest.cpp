@@ -6,12 +6,14 @@
 #include "support/FremdesSpeichern.h"
 #include "support/RealProgram.h"
 #include "platform/tlrtm/XdgPaths.h"
+#include "platform/tlrtm/db/clsTLDB.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -63,7 +65,16 @@ TEST(ImportScheibenBinary, AnotherProgramsSaveReturnsDuringALargeImportAndAKillK
     const long nachher = Importiert();
     EXPECT_GE(nachher, vorher);
     EXPECT_LT(nachher, kZeilen);
-    EXPECT_EQ(Shell(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    {
+        // SQLite's own check, through a connection that knows the program's collation.
+        clsTLDBPtr db = clsTLDB::Create();
+        ASSERT_EQ(db->Oeffnen(QFileInfo(ordner).absolutePath() + QStringLiteral("/Adressen"), true), 0);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+        sqlite3_finalize(s);
+    }
     // The imported records are the file's first lines, in order, each whole.
     EXPECT_EQ(Shell(QStringLiteral("SELECT count(*) FROM (SELECT f1, row_number() OVER (ORDER BY nr) AS i FROM records "
                                    "WHERE f1 <> 'Fremder Satz') WHERE f1 = 'Adressat ' || i"))

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "platform/tlrtm/db/GermanCollation.h"
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -586,6 +588,8 @@ TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
     {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(quelle + ".DBD/Daten.sqlite").constData(), &h), SQLITE_OK);
+        // Renumbered by another tool (which knows the sort order of the keys).
+        ASSERT_TRUE(GermanCollation::Register(h));
         ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET nr = 2147483647 WHERE nr = 2; UPDATE records SET nr = 70000 WHERE nr = 3",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);

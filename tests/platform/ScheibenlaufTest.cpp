@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace {
@@ -19,7 +21,7 @@ QString Shell(const QString& path, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-long Anzahl(const QString& path) { return Shell(path, QStringLiteral("SELECT count(*) FROM records")).toLong(); }
+long Anzahl(const QString& path) { return Shell(path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED")).toLong(); }
 
 // Adds record "Satz i" in the run's slice.
 void Hinzu(const clsTLDBPtr& db, Scheibenlauf& lauf, long i) {
@@ -86,7 +88,15 @@ TEST(Scheibenlauf, AProcessKilledInsideASliceLosesThatSliceAndKeepsEveryOneCommi
     EXPECT_GT(vorher, 0);
     EXPECT_LT(vorher, 350);
     EXPECT_EQ(nachher, vorher);
-    EXPECT_EQ(Shell(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        ASSERT_TRUE(db);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+        sqlite3_finalize(s);
+    }
     // The records kept are the first ones, whole.
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Satz ' || nr")).toLong(), nachher);
 }
