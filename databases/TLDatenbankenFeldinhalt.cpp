@@ -205,13 +205,19 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     long bearbeitetAb = 0;
     bool verlassen = false;
     const QScopedValueRollback<long> laufZaehler(mLaeufe, mLaeufe + 1);
-    while (i < schluessel.size()) {
+    // The last step commits the slice still open; a commit that fails is reported like a record
+    // that fails, and retrying takes that slice's records again.
+    while (i < schluessel.size() || lauf.Offen()) {
         bool vonVorn = false;
         const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
             {50040, [&] {
                  vonVorn = false;
                  const long verloren = lauf.Verloren();
                  try {
+                     if (i >= schluessel.size()) {
+                         lauf.Speichern();
+                         return;
+                     }
                      if (!lauf.Offen()) {
                          lauf.Beginnen();
                          scheibeAb = i;
@@ -259,17 +265,13 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
             verlassen = true;
             break;
         }
-        if (!vonVorn) ++i;
+        if (!vonVorn && i < schluessel.size()) ++i;
     }
-    try {
-        lauf.Speichern();
-    } catch (const TLError& e) {
-        Common().MsgBox(QStringLiteral("Die letzten %1 Änderungen wurden nicht gespeichert: %2").arg(lauf.Verloren()).arg(e.Description),
-                        48, QStringLiteral("Hinweis"));
-    }
-    if (verlassen)
+    // Left after an error: what the committed slices changed stays, and the user is told how much.
+    const long geaendert = lauf.Gespeichert() - bearbeitet;
+    if (verlassen && geaendert > 0)
         Common().MsgBox(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.")
-                            .arg(lauf.Gespeichert() - bearbeitet)
+                            .arg(geaendert)
                             .arg(schluessel.size()),
                         48, QStringLiteral("Hinweis"));
     if (bearbeitet > 0)
