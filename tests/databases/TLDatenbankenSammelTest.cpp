@@ -247,9 +247,10 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndTheRunGoesOnAf
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + (fall.letzterNeu ? 1 : 2));
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher].kind, QStringLiteral("Fehlerwacht"));
         // Left: the user is told how much was changed.
-        if (!fall.letzterNeu)
+        if (!fall.letzterNeu) {
             EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher + 1].text,
                       QStringLiteral("Der Feldinhalt wurde in 1 der 3 selektierten Datensätze geändert; die übrigen sind unverändert."));
+        }
         EXPECT_EQ(Feld3(path), erwartet);
         // Every lock of the run is given back.
         for (long r : satz) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;
