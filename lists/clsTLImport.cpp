@@ -410,8 +410,6 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
         }
         try {
             rec->Speichern();
-            m_lauf->Erledigt();
-            return true;
         } catch (const TLError& e) {
             // The record's own savepoint undid it, and it is not added when it is released. The
             // slice stored before it is committed before the error is reported, so that no other
@@ -431,6 +429,19 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
             weiter = answer == ecNext;
             return true;
         }
+        try {
+            m_lauf->Erledigt();
+        } catch (const TLError& e) {
+            // The full slice's commit failed: its rows, this one among them, are lost and
+            // counted so; there is nothing to take again, so retrying goes on as well.
+            Err().Set(e, 0);
+            const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
+                                                                 QStringLiteral("DateninDBImportieren"), cbAll);
+            Err().Clear();
+            if (answer == ecEnd) EndProgram();
+            weiter = answer == ecNext || answer == ecRetry;
+        }
+        return true;
     }
 }
 

@@ -44,7 +44,7 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
         db->CommitTrans();
     }
     const QByteArray aktionen =
-        "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\nclick:Löschen\nclick:cmdStartStop\n";
+        "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\nclick:cmdButtons7\nclick:cmdStartStop\n";
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf")), "", aktionen);
     ASSERT_TRUE(program.Start());
     const bool fertig = program.WaitDone(int(aktionen.count('\n')), 120000);
