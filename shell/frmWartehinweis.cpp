@@ -110,21 +110,27 @@ bool frmWartehinweis::Eigenes(QObject* o) const {
 }
 
 bool frmWartehinweis::eventFilter(QObject* watched, QEvent* e) {
-    // The user's input reaches only the notice while it waits.
-    if (m_aktiv && IstEingabe(e->type()) && !Eigenes(watched)) return true;
-    return QWidget::eventFilter(watched, e);
+    return QtEdge::Call("frmWartehinweis", "eventFilter", false, [&]() -> bool {
+        // The user's input reaches only the notice while it waits.
+        if (m_aktiv && IstEingabe(e->type()) && !Eigenes(watched)) return true;
+        return QWidget::eventFilter(watched, e);
+    });
 }
 
 void frmWartehinweis::closeEvent(QCloseEvent* e) {
-    // The close box gives up the wait like "Abbrechen"; the window goes when the wait ends.
-    m_abgebrochen = true;
-    e->ignore();
+    QtEdge::Call("frmWartehinweis", "closeEvent", [&] {
+        // The close box gives up the wait like "Abbrechen"; the window goes when the wait ends.
+        m_abgebrochen = true;
+        e->ignore();
+    });
 }
 
 void frmWartehinweis::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        m_abgebrochen = true;
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    QtEdge::Call("frmWartehinweis", "keyPressEvent", [&] {
+        if (e->key() == Qt::Key_Escape) {
+            m_abgebrochen = true;
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }
