@@ -22,6 +22,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "shell/frmWartehinweis.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ private:
 };
 
 MainWindowAdapter* g_main = nullptr;
+// The notice shown while a write waits for another program: from the start-up to the end.
+std::unique_ptr<frmWartehinweis> g_wartehinweis;
 // The application object: from the start-up to the program end.
 std::unique_ptr<clsMain> g_app;
 int g_termPipe[2] = {-1, -1};
@@ -135,6 +138,9 @@ StartupHooks StartupWiring() {
             return g_main;
         };
         InstallSessionEnd();
+        // A write that waits for another program's write shows a notice the user can cancel.
+        g_wartehinweis = std::make_unique<frmWartehinweis>();
+        DbStorage::SetWartehinweis(g_wartehinweis.get());
         // "Programm beenden" (the error reporter, a failed check) ends the program as the
         // session's end does: at the top level, the windows unloaded and the databases closed.
         SetEndProgramHandler([] { WorkGuard::Request(nullptr, [] { EndSession(); }); });
@@ -154,4 +160,6 @@ void ReleaseAtEnd() {
     ClassFactoryBrief::Release();
     Common().SetTextBlockStore(nullptr);
     DbStorage::CloseAll();
+    DbStorage::SetWartehinweis(nullptr);
+    g_wartehinweis.reset();
 }

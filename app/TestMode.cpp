@@ -286,11 +286,11 @@ private:
         if (m_lines.empty()) return;
         // The actions stand in for the user's input: while a run holds that back, they wait too,
         // and their ten seconds start when it is let through again.
-        if (WorkGuard::InputIsHeld()) {
+        const QString line = m_lines.front();
+        if (WorkGuard::InputIsHeld() && !NimmtEingabe(line)) {
             m_fresh = true;
             return Next();
         }
-        const QString line = m_lines.front();
         // An action's ten seconds count from its first try: the work of the action before it
         // (a large file read in a click) does not use them up.
         if (m_fresh) {
@@ -307,6 +307,14 @@ private:
         m_lines.pop_front();
         m_fresh = true;
         Next();
+    }
+    // A click on a window that takes the user's input while the rest is held (the waiting notice).
+    static bool NimmtEingabe(const QString& line) {
+        if (line.section(QLatin1Char(':'), 0, 0) != QLatin1String("click")) return false;
+        const QString arg = line.section(QLatin1Char(':'), 1);
+        QWidget* b = VisibleWidget(arg);
+        if (!b) b = VisibleButtonByCaption(arg);
+        return b && b->window()->property("velinorNimmtEingabe").toBool();
     }
     enum class Outcome { Done, NotYet, Unknown };
     // Performs one action; menu commands and clicks run from the event loop, so that a modal

@@ -45,6 +45,7 @@ class frmList;
 class frmPrintAdresse;
 class frmProgress;
 class frmTLAssistent;
+class Scheibenlauf;
 
 class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner {
     Q_OBJECT
@@ -134,6 +135,11 @@ private:
     void Fortschritt_Schliessen();
     void LoeschkennungSetzen();
     void AlleReaktivieren();
+    // One record of a flag run (deletion mark set or removed) in the run's slice; false when the
+    // user left the run after an error.
+    bool FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen);
+    // Commits the run's last slice and notes what the run stored.
+    void Abschliessen(Scheibenlauf& lauf);
 
     // ---- commands of later program parts (they say that they are not available yet)
     void Listendruck();
@@ -228,6 +234,8 @@ private:
     long mLaeufe = 0;
     // Records whose flag change of the last run did not reach the file (a refused commit).
     long mUngespeichert = 0;
+    // Records whose flag the last run changed and stored.
+    long mGeaendert = 0;
     bool LaufAufDatenbank() const;
     // The windows that work for the grid window close with it: the selected-records list with
     // its wizards, the criteria mask and the display-layout editor.

@@ -10,12 +10,12 @@
 #include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QScopedValueRollback>
-#include <QSet>
 
 namespace {
 // The new content as the field stores it (a date with its full year, a German number with "."
@@ -192,48 +192,49 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // The keys are taken first: the list may change while errors are answered.
     QStringList schluessel;
     for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
-    // The run is one transaction. It is never held while the error reporter asks: a failing
-    // record rolls the run back first, so that other programs do not wait for the answer. Going
-    // on (or retrying) then runs it again from the start without the failed record (or with it);
-    // setting a field twice gives the same content. Leaving leaves every record as it was.
-    QSet<QString> ausgelassen;
+    // The records are stored in slices (Scheibenlauf), so that another program's save waits only
+    // a moment, and no slice is held while the error reporter asks: a failing record is undone by
+    // its own savepoint, the slice before it is committed, and then the reporter asks. Retrying
+    // takes the record again, going on continues after it, leaving keeps what was committed.
+    // When a commit fails, the records of that slice are taken again from its first one (setting
+    // a field twice gives the same content).
+    Scheibenlauf lauf(mDatenbank);
     long bearbeitet = 0;
-    const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
-    for (bool nochmal = true; nochmal;) {
-        nochmal = false;
-        bearbeitet = 0;
-        bool inTransaktion = false;
-        if (!Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
-                {50030, [&] {
-                     mDatenbank->BeginTrans();
-                     inTransaktion = true;
-                 }},
-            }))
-            return;
-        for (const QString& key : schluessel) {
-            if (ausgelassen.contains(key)) continue;
-            bool fehlgeschlagen = false;
-            bool neuStarten = false;
-            const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
-                {50040, [&] {
-                     if (fehlgeschlagen && inTransaktion) {
-                         // Retried: the rows before went with the rollback.
-                         neuStarten = true;
-                         Procedure::Leave();
+    qsizetype i = 0;
+    qsizetype scheibeAb = 0;
+    long bearbeitetAb = 0;
+    bool verlassen = false;
+    const QScopedValueRollback<long> laufZaehler(mLaeufe, mLaeufe + 1);
+    // The last step commits the slice still open; a commit that fails is reported like a record
+    // that fails, and retrying takes that slice's records again.
+    while (i < schluessel.size() || lauf.Offen()) {
+        bool vonVorn = false;
+        const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
+            {50040, [&] {
+                 vonVorn = false;
+                 const long verloren = lauf.Verloren();
+                 try {
+                     if (i >= schluessel.size()) {
+                         lauf.Speichern();
+                         return;
                      }
-                     try {
-                         long satz = 0;
-                         if (!SatzAusSchluessel(key, satz))
-                             throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
-                         const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
-                         if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
-                         // A record that a mask holds for editing keeps its content.
-                         if (!rec->Sperren(1)) {
-                             ++bearbeitet;
-                             return;
-                         }
-                         // A change that could not be stored is dropped, so that the record is not
-                         // stored again unasked, without its lock, when it goes.
+                     if (!lauf.Offen()) {
+                         lauf.Beginnen();
+                         scheibeAb = i;
+                         bearbeitetAb = bearbeitet;
+                     }
+                     const QString& key = schluessel[i];
+                     long satz = 0;
+                     if (!SatzAusSchluessel(key, satz))
+                         throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
+                     const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
+                     if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
+                     // A record that a mask holds for editing keeps its content.
+                     if (!rec->Sperren(1)) {
+                         ++bearbeitet;
+                     } else {
+                         // A change that could not be stored is dropped, so that the record is
+                         // not stored again unasked, without its lock, when it goes.
                          struct Freigabe {
                              clsTLRecordPtr r;
                              ~Freigabe() {
@@ -243,42 +244,36 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                          } freigabe{rec};
                          rec->SetFeld(mAendernFeld, mNeuerInhalt);
                          rec->Speichern();
+                     }
+                     lauf.Erledigt();
+                 } catch (...) {
+                     try {
+                         lauf.Speichern();
                      } catch (...) {
-                         fehlgeschlagen = true;
-                         if (inTransaktion) mDatenbank->Rollback();
-                         throw;
                      }
-                 }},
-            });
-            if (!weiter) {
-                if (inTransaktion) mDatenbank->Rollback();
-                return;
-            }
-            if (fehlgeschlagen && inTransaktion) {
-                // Rolled back: again from the start, without this record unless it was retried.
-                if (!neuStarten) ausgelassen.insert(key);
-                nochmal = true;
-                break;
-            }
+                     if (lauf.Verloren() != verloren) {
+                         // The slice's commit failed: its records are taken again.
+                         i = scheibeAb;
+                         bearbeitet = bearbeitetAb;
+                         vonVorn = true;
+                     }
+                     throw;
+                 }
+             }},
+        });
+        if (!weiter) {
+            verlassen = true;
+            break;
         }
-        if (nochmal || !inTransaktion) continue;
-        // A commit the database refuses (a full disk) keeps none of the run: the reporter tells
-        // it; retrying runs the change again from the start, leaving keeps every record as it was.
-        bool commitGescheitert = false;
-        if (!Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
-                {50050, [&] {
-                     if (commitGescheitert) {
-                         nochmal = true;
-                         Procedure::Leave();
-                     }
-                     commitGescheitert = true;
-                     mDatenbank->CommitTrans();
-                     commitGescheitert = false;
-                 }},
-            }))
-            return;
-        if (commitGescheitert && !nochmal) return;
+        if (!vonVorn && i < schluessel.size()) ++i;
     }
+    // Left after an error: what the committed slices changed stays, and the user is told how much.
+    const long geaendert = lauf.Gespeichert() - bearbeitet;
+    if (verlassen && geaendert > 0)
+        Common().MsgBox(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.")
+                            .arg(geaendert)
+                            .arg(schluessel.size()),
+                        48, QStringLiteral("Hinweis"));
     if (bearbeitet > 0)
         Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),
                         48, QStringLiteral("Hinweis"));

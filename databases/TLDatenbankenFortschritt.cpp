@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "shell/frmProgress.h"
 #include "platform/WorkGuard.h"
@@ -13,6 +14,8 @@
 
 #include <QPushButton>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,46 +29,6 @@ QString FortschrittTitel(long typ) {
     default: return QString();
     }
 }
-
-// One transaction around a run of flag changes. The run stores its rows at its end; a run that
-// an error ends keeps the rows done. A commit the database refuses (a full disk) stores none of
-// them: their number is noted for the run's message, and at the run's end the refusal itself is
-// raised for the error reporter.
-class Transaktion {
-public:
-    Transaktion(const clsTLDBPtr& db, long& ungespeichert) : m_db(db), m_ungespeichert(ungespeichert) {
-        m_db->BeginTrans();
-        m_ungespeichert = 0;
-    }
-    ~Transaktion() {
-        if (!m_offen) return;
-        try {
-            m_db->CommitTrans();
-        } catch (...) {
-            // Left by an error that is being reported: the rows not stored are told afterwards.
-            m_ungespeichert = m_anzahl;
-        }
-    }
-    Transaktion(const Transaktion&) = delete;
-    Transaktion& operator=(const Transaktion&) = delete;
-
-    void Geaendert() { ++m_anzahl; }
-    void Speichern() {
-        m_offen = false;
-        try {
-            m_db->CommitTrans();
-        } catch (...) {
-            m_ungespeichert = m_anzahl;
-            throw;
-        }
-    }
-
-private:
-    clsTLDBPtr m_db;
-    long& m_ungespeichert;
-    long m_anzahl = 0;
-    bool m_offen = true;
-};
 
 QString Datensaetze(long n) {
     return n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätzen").arg(n);
@@ -117,6 +80,7 @@ void TLDatenbanken::Fortschritt_Start() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Fortschritt_Start()"));
     Abbruch = false;
     mUngespeichert = 0;
+    mGeaendert = 0;
     const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     const bool fertig = Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
         {50000, [&] {
@@ -133,10 +97,17 @@ void TLDatenbanken::Fortschritt_Start() {
         // The changes did not reach the file: the window stays open, as after a stop.
         const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung von %1 wurde nicht gespeichert.")
                                                          : QStringLiteral("Die Reaktivierung von %1 wurde nicht gespeichert.");
-        Common().MsgBox(was.arg(Datensaetze(mUngespeichert)) +
-                            QStringLiteral(" Die Datensätze sind unverändert geblieben."),
+        Common().MsgBox(was.arg(Datensaetze(mUngespeichert)) + QStringLiteral(" Die Datensätze sind unverändert geblieben.") +
+                            (mGeaendert > 0 ? QStringLiteral(" Gespeichert wurde die Änderung bei %1.").arg(Datensaetze(mGeaendert)) : QString()),
                         MB::Exclamation, FortschrittTitel(FortschrittTyp));
         return;
+    }
+    // A stopped run keeps what it stored and says how much that is.
+    if (Abbruch && (FortschrittTyp == ftLoeschen || FortschrittTyp == ftReaktivieren)) {
+        const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung wurde bei %1 gesetzt.")
+                                                         : QStringLiteral("Die Löschkennung wurde bei %1 entfernt.");
+        Common().MsgBox(QStringLiteral("Der Lauf wurde angehalten. ") + was.arg(Datensaetze(mGeaendert)), MB::Information,
+                        FortschrittTitel(FortschrittTyp));
     }
     // A stopped run, or one the user left after an error, keeps the window open.
     if (!fertig || Abbruch) return;
@@ -154,6 +125,27 @@ void TLDatenbanken::Fortschritt_Schliessen() {
     FortschrittTyp = ftKeiner;
 }
 
+bool TLDatenbanken::FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen) {
+    // One record of a flag run, a step of its own: a failure is reported after the slice before
+    // it was committed; retrying takes the record again, going on continues with the next one.
+    return Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
+        {50010, [&] {
+             try {
+                 lauf.Beginnen();
+                 if (loeschen ? mDatenbank->Loeschen(satz) : mDatenbank->Reaktivieren(satz)) lauf.Erledigt();
+             } catch (...) {
+                 try {
+                     lauf.Speichern();
+                 } catch (...) {
+                 }
+                 mGeaendert = lauf.Gespeichert();
+                 mUngespeichert = lauf.Verloren();
+                 throw;
+             }
+         }},
+    });
+}
+
 void TLDatenbanken::LoeschkennungSetzen() {
     if (!frmSelektierte || !mDatenbank) return;
     // The rows listed now: a selection made while the run lets clicks through refills the list,
@@ -161,28 +153,54 @@ void TLDatenbanken::LoeschkennungSetzen() {
     const QList<SelektierteZeile> zeilen = SelektierteZeilen(false);
     const long n = long(zeilen.size());
     if (n < 1) return;
-    Transaktion t(mDatenbank, mUngespeichert);
+    // Stored in slices, so that another program's save waits only a moment; a stop commits the
+    // slice under way, and the run's message counts what was stored.
+    Scheibenlauf lauf(mDatenbank);
+    // A database that takes no writes (read-only, busy) refuses the run before its first record.
+    lauf.Beginnen();
     Prozent prozent(Fortschritt);
     for (long r = 1; r <= n && frmSelektierte; ++r) {
         prozent.Setzen(r * 100 / n);
         if (!frmSelektierte) break;
         const long satz = zeilen[r - 1].schluessel.mid(1).toLong();
-        mDatenbank->Loeschen(satz);
-        t.Geaendert();
+        if (!FlagSchritt(lauf, satz, true)) break;
         if (Abbruch) break;
     }
-    t.Speichern();
+    Abschliessen(lauf);
+}
+
+void TLDatenbanken::Abschliessen(Scheibenlauf& lauf) {
+    try {
+        lauf.Speichern();
+    } catch (...) {
+        mGeaendert = lauf.Gespeichert();
+        mUngespeichert = lauf.Verloren();
+        throw;
+    }
+    mGeaendert = lauf.Gespeichert();
+    mUngespeichert = lauf.Verloren();
 }
 
 void TLDatenbanken::AlleReaktivieren() {
     if (!mDatenbank) return;
-    Transaktion t(mDatenbank, mUngespeichert);
+    // The records that exist, in the order of their numbers (a numbering with gaps costs the
+    // records, not the highest number); only flagged ones change.
+    DbStorage& s = mDatenbank->Storage();
+    const std::vector<long> nummern = s.Order(0);
+    const std::size_t n = nummern.size();
+    Scheibenlauf lauf(mDatenbank);
+    lauf.Beginnen();
     Prozent prozent(Fortschritt);
+    constexpr std::size_t kSeite = 256;
+    std::vector<DbRow> rows;
     // The run goes to its end unless the window or the program is to close.
-    for (long i = 1; i <= mDatenbank->Anzahl() && !WorkGuard::Stopping(); ++i) {
-        mDatenbank->Reaktivieren(i);
-        t.Geaendert();
-        prozent.Setzen(i * 100 / mDatenbank->Anzahl());
+    for (std::size_t ab = 0; ab < n && !WorkGuard::Stopping(); ab += kSeite) {
+        const std::size_t anzahl = std::min(kSeite, n - ab);
+        s.LoadMany(nummern.data() + ab, anzahl, rows);
+        for (std::size_t i = 0; i < anzahl && !WorkGuard::Stopping(); ++i) {
+            if (rows[i].Nr != 0 && rows[i].Geloescht && !FlagSchritt(lauf, rows[i].Nr, false)) return Abschliessen(lauf);
+            prozent.Setzen(long((ab + i + 1) * 100 / n));
+        }
     }
-    t.Speichern();
+    Abschliessen(lauf);
 }

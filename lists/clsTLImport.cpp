@@ -11,6 +11,7 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -402,17 +403,21 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
             rec->SetFeld(m_zielNr.value(p - 1), stored);
         }
         if (!rec) return true;
+        if (!ScheibeOeffnen()) {
+            rec->Zuruecksetzen(true);
+            weiter = false;
+            return true;
+        }
         try {
             rec->Speichern();
-            ++m_offen;
-            return true;
         } catch (const TLError& e) {
-            // The record is not added when it is released; what was stored before stays, unless
-            // the database lost it with the transaction (counted by TransaktionSpeichern), and
-            // the error that cost it is the one reported.
+            // The record's own savepoint undid it, and it is not added when it is released. The
+            // slice stored before it is committed before the error is reported, so that no other
+            // program waits for the answer (a commit that fails is counted as not stored, and
+            // the error that cost the record is the one reported).
             rec->Zuruecksetzen(true);
             try {
-                TransaktionSpeichern();
+                m_lauf->Speichern();
             } catch (const TLError&) {
             }
             Err().Set(e, 0);
@@ -420,57 +425,52 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
                                                                  QStringLiteral("DateninDBImportieren"), cbAll);
             Err().Clear();
             if (answer == ecEnd) EndProgram();
-            if (!TransaktionBeginnen()) {
-                weiter = false;
-                return true;
-            }
             if (answer == ecRetry) continue;
             weiter = answer == ecNext;
             return true;
         }
+        try {
+            m_lauf->Erledigt();
+        } catch (const TLError& e) {
+            // The full slice's commit failed: its rows, this one among them, are lost and
+            // counted so; there is nothing to take again, so retrying goes on as well.
+            Err().Set(e, 0);
+            const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
+                                                                 QStringLiteral("DateninDBImportieren"), cbAll);
+            Err().Clear();
+            if (answer == ecEnd) EndProgram();
+            weiter = answer == ecNext || answer == ecRetry;
+        }
+        return true;
     }
 }
 
-void clsTLImport::TransaktionSpeichern() {
-    const long offen = m_offen;
-    m_offen = 0;
-    if (!m_inTrans) {
-        // Without a transaction each record was stored by itself.
-        m_count += offen;
-        return;
-    }
-    m_inTrans = false;
-    try {
-        m_ziel->CommitTrans();
-    } catch (const TLError&) {
-        m_verloren += offen;
-        throw;
-    }
-    m_count += offen;
-}
-
-bool clsTLImport::TransaktionBeginnen() {
+bool clsTLImport::ScheibeOeffnen() {
+    if (m_lauf->Offen() || m_einzeln) return true;
     // Another program writing to the database is reported; retrying waits for it again, going
     // on stores each record by itself, leaving ends the import.
-    return Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] {
-                                                                                              m_ziel->BeginTrans();
-                                                                                              m_inTrans = true;
-                                                                                          }}});
+    const bool weiter = Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] {
+                                                                                                          m_lauf->Beginnen();
+                                                                                                      }}});
+    if (weiter && !m_lauf->Offen()) m_einzeln = true;
+    return weiter;
 }
 
 void clsTLImport::DateninDBImportieren() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Private Sub DateninDBImportieren()"));
     if (!m_ziel) return;
     m_count = 0;
-    m_offen = 0;
     m_verloren = 0;
-    m_inTrans = false;
+    m_einzeln = false;
+    m_lauf = std::make_unique<Scheibenlauf>(m_ziel);
     m_geloescht = 0;
     m_abgelehnt.clear();
     bool voll = false;
-    // The run lets the pending events through now and then, the user's input held back, so that
-    // the session's end or a close is seen while it stores: it then stops after a whole row, and
-    // what was stored is committed and counted. While such a request waits, no run begins.
+    // The records are stored in slices (Scheibenlauf), so that another program's save waits only
+    // a moment. The run lets the pending events through now and then, the user's input held
+    // back, so that the session's end or a close is seen while it stores: it then stops after a
+    // whole row, and what was stored is committed and counted. While such a request waits, no
+    // run begins.
     WorkGuard::Scope scope;
     if (scope.Cancelled()) return;
     QElapsedTimer seit;
@@ -483,7 +483,6 @@ void clsTLImport::DateninDBImportieren() {
         }
         return !scope.Cancelled();
     };
-    if (!TransaktionBeginnen()) return;
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;
@@ -498,33 +497,55 @@ void clsTLImport::DateninDBImportieren() {
             }
             m_csv.reset();
         } else if (m_quelle == 2 && m_quellDb) {
-            const long anzahl = m_quellDb->Anzahl();
-            for (long n = 1; n <= anzahl && weiter(); ++n) {
-                const clsTLRecordPtr quelle = m_quellDb->Record(n);
-                if (!quelle) continue;
-                // A record marked deleted in the source stays deleted: it is not taken over.
-                if (quelle->Geloescht()) {
-                    ++m_geloescht;
-                    continue;
+            // The records that exist, in the order of their numbers, a page at a time: a source
+            // with gaps in its numbering costs its records, not its highest number. Records the
+            // run adds (a database imported into itself) lie behind the highest number at the start.
+            DbStorage& quelle = m_quellDb->Storage();
+            const long letzte = quelle.Anzahl();
+            constexpr int kSeite = 256;
+            std::vector<DbRow> seite;
+            QString schluessel;
+            long nr = 0;
+            bool ende = false;
+            for (bool erste = true; !ende && weiter(); erste = false) {
+                quelle.ReadOrdered(0, erste, schluessel, nr, kSeite, seite);
+                if (seite.empty()) break;
+                for (DbRow& row : seite) {
+                    if (row.Nr > letzte || !weiter()) {
+                        ende = true;
+                        break;
+                    }
+                    const long n = row.Nr;
+                    // A record marked deleted in the source stays deleted: it is not taken over.
+                    if (row.Geloescht) {
+                        ++m_geloescht;
+                        continue;
+                    }
+                    const clsTLRecordPtr satz = std::make_shared<clsTLRecord>(m_quellDb, std::move(row));
+                    QStringList werte;
+                    for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << satz->Feld(m_quellNr.value(k));
+                    bool fortfahren = true;
+                    if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), fortfahren)) {
+                        voll = true;
+                        ende = true;
+                        break;
+                    }
+                    // An error answered with "leave" gives up only this record.
                 }
-                QStringList werte;
-                for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << quelle->Feld(m_quellNr.value(k));
-                bool fortfahren = true;
-                if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), fortfahren)) {
-                    voll = true;
-                    break;
-                }
-                // An error answered with "leave" gives up only this record.
+                if (seite.size() < std::size_t(kSeite)) break;
             }
         }
     } catch (const TLError& e) {
         fehler = e;
     }
     try {
-        TransaktionSpeichern();
+        m_lauf->Speichern();
     } catch (const TLError& e) {
         if (!fehler) fehler = e;
     }
+    m_count = m_lauf->Gespeichert();
+    m_verloren = m_lauf->Verloren();
+    m_lauf.reset();
     if (fehler) {
         Err().Set(*fehler, 0);
         const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"),

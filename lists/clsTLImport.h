@@ -9,6 +9,7 @@
 // wizard ends (or at once when the choice box is cancelled).
 #include "lists/CsvDatei.h"
 #include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 
@@ -63,15 +64,12 @@ private:
     void DateninDBImportieren();
     // Stores one source row; false when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, const QString& zeile, bool& weiter);
-    // Commits the import's transaction and counts its records as created; when the commit
-    // fails (SQLite may have ended the transaction itself) they are counted as not stored and
-    // the error is thrown on.
-    void TransaktionSpeichern();
     // The value as target field feld stores it; false when a number cannot be read, with the
     // reason in fehler.
     bool Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const;
-    // Begins the import's transaction; false when the user left after the database was busy.
-    bool TransaktionBeginnen();
+    // Opens the import's slice when none is open; false when the user left after the database
+    // was busy (going on stores each record by itself from then on).
+    bool ScheibeOeffnen();
     void QuelleSchliessen();
 
     QPointer<frmTLAssistent> m_assi;
@@ -93,9 +91,11 @@ private:
     QList<long> m_zuweisung;
     bool m_automatisch = false;
     long m_count = 0;    // records the database kept
-    long m_offen = 0;     // records stored in the open transaction, not committed yet
     long m_verloren = 0;  // records stored that a failed commit lost
-    bool m_inTrans = false;  // a transaction of the import is open (not when the database refused one)
+    // The slices of the running import; m_einzeln: the database refused one and the user went
+    // on, so each record is stored by itself.
+    std::unique_ptr<Scheibenlauf> m_lauf;
+    bool m_einzeln = false;
     long m_geloescht = 0;
     // Rows left out because a number could not be read: field caption and value.
     QStringList m_abgelehnt;

@@ -11,6 +11,7 @@
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -25,6 +26,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 QString Tag(const QPushButton* b) { return b->property("Tag").toString(); }
@@ -244,7 +247,6 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
     fw.CallStackParam(QStringLiteral("Reaktivieren"), reaktivieren);
     clsIndexPtr ix;
     clsTLDBPtr db;
-    bool inTrans = false;
     Procedure(QStringLiteral("frmDatengridMDI"), QStringLiteral("DeleteReactivate"))
         .Run({{50000, [&] {
                    if (!m_grid->RecordSet()) Procedure::Leave();
@@ -256,42 +258,39 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
               {50020, [&] {
                    ix = m_grid->IndexObj();
                    db = m_grid->RecordSet()->DatenBank();
-                   // Every record changes: one transaction around the whole run.
-                   if (db && m_grid->RecordSet()->KettenFeld() == 0) {
-                       db->BeginTrans();
-                       inTrans = true;
-                   }
+                   // Every record changes: stored in slices, so that another program's save waits
+                   // only a moment. A failure leaves what the slices before it stored; the slice
+                   // under way is committed before the error reporter asks, and a retry runs the
+                   // whole run again (a flag set twice stays set).
+                   std::optional<Scheibenlauf> lauf;
+                   if (db && m_grid->RecordSet()->KettenFeld() == 0) lauf.emplace(db);
                    QVariant zusatz(reaktivieren);
-                   auto c = connect(ix.get(), &clsIndex::Action, this,
-                                    [](clsTLRecordPtr rec, QVariant& z) { rec->SetGeloescht(!z.toBool()); });
+                   auto c = connect(ix.get(), &clsIndex::Action, this, [&lauf](clsTLRecordPtr rec, QVariant& z) {
+                       if (rec->Geloescht() == !z.toBool()) return;
+                       if (lauf) lauf->Beginnen();
+                       rec->SetGeloescht(!z.toBool());
+                       if (lauf) lauf->Erledigt();
+                   });
                    try {
                        ix->Durchlaufen(0, 0, -1, zusatz, 0);
                    } catch (...) {
                        disconnect(c);
-                       // The run is undone before the error reporter asks: no other program
-                       // waits for the answer, and a retry starts the run afresh.
-                       if (inTrans) {
-                           inTrans = false;
-                           db->Rollback();
+                       if (lauf) {
+                           try {
+                               lauf->Speichern();
+                           } catch (...) {
+                           }
                        }
                        throw;
                    }
                    disconnect(c);
-                   if (inTrans) {
-                       inTrans = false;
-                       db->CommitTrans();
-                   }
+                   if (lauf) lauf->Speichern();
                }},
               {50030, [&] {
-                   if (inTrans) {
-                       inTrans = false;
-                       db->Rollback();
-                   }
                    ix.reset();
                    m_grid->Refresh();
                    TLStart::Hourglass(false);
                }}});
-    if (inTrans) db->Rollback();
     TLStart::Hourglass(false);
 }
 

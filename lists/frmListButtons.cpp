@@ -72,6 +72,7 @@ void frmList::cmdButtons_Click(long index) {
 
 long frmList::AddButton(const QString& caption, const QString& tooltip, long buttonID) {
     auto* b = new QPushButton(caption, this);
+    b->setObjectName(QStringLiteral("cmdButtons") + QString::number(ButtonCount()));
     b->setAutoDefault(false);
     b->setToolTip(tooltip);
     Tw::Move(b, Tw::Left(m_buttons[0]), Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), Tw::Height(m_buttons[0]));

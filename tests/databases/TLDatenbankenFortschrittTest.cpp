@@ -8,9 +8,12 @@
 #include "core/FehlerwachtDialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+
+#include "platform/tlrtm/db/GermanCollation.h"
 
 #include <sqlite3.h>
 
@@ -97,6 +100,38 @@ TEST(TLDatenbankenFortschritt, DeletionFlagOfThreeListedRecords) {
     EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), 0);
 }
 
+// Records numbered with gaps up to the highest number a record can carry (a file written by
+// another tool), all flagged: the reactivation visits the records that exist, in the order of
+// their numbers, shows 33, 66 and 100 percent, and ends at once (a loop up to the highest number
+// would run for hours).
+TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRecordsThatExist) {
+    Lauf l(3, {}, TestEnv::Folder(QStringLiteral("luecke")), [](const QString& p) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(p + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        // Renumbered by another tool (which knows the sort order of the keys).
+        ASSERT_TRUE(GermanCollation::Register(h));
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET nr = 2147483647, geloescht = 1 WHERE nr = 3; "
+                                  "UPDATE records SET nr = 70000, geloescht = 1 WHERE nr = 2; UPDATE records SET geloescht = 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    });
+    ASSERT_TRUE(l.c);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftReaktivieren);
+    EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(l.path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT group_concat(nr || ':' || geloescht, ',') FROM (SELECT nr, geloescht FROM records ORDER BY nr)", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "1:0,70000:0,2147483647:0");
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
 TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgainFromRow1) {
     // The list shows records 100 down to 1: its display order decides.
     Lauf l(100, Bereich(100, 1));
@@ -104,8 +139,13 @@ TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgain
     l.beiProzent = [&](int v) {
         if (v == 41 && l.fenster) l.fenster->cmdStartStop->click();
     };
+    TestEnv::Dialogs().Push(MB::IdOK);
     TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(60, 100));
+    // The stop tells how many records it flagged.
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text,
+              QStringLiteral("Der Lauf wurde angehalten. Die Löschkennung wurde bei 41 Datensätzen gesetzt."));
     ASSERT_TRUE(l.fenster);
     EXPECT_EQ(TLDatenbankenPruefung(*l.c).Fortschritt(), l.fenster.data());
     EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), TLDatenbanken::ftLoeschen);
@@ -137,6 +177,7 @@ TEST(TLDatenbankenFortschritt, AStoppedWindowClosesWithItsCloseButton) {
     l.beiProzent = [&](int v) {
         if (v == 50 && l.fenster) l.fenster->cmdStartStop->click();
     };
+    TestEnv::Dialogs().Push(MB::IdOK);
     TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(1, 5));
     ASSERT_TRUE(l.fenster);
@@ -270,7 +311,7 @@ TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAn
                 EXPECT_EQ(shown[1].text, typ == TLDatenbanken::ftLoeschen
                                              ? QStringLiteral("Die Löschkennung von 3 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben.")
-                                             : QStringLiteral("Die Reaktivierung von 5 Datensätzen wurde nicht gespeichert. "
+                                             : QStringLiteral("Die Reaktivierung von 2 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben."));
                 // Nothing changed in the file, and the window stays open as after a stop.
                 EXPECT_EQ(l.Geloescht(), vorher);
@@ -327,17 +368,23 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
         EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
+        // The slices committed before the disk filled keep their changes; the message counts
+        // them beside the ones lost with the slice the full disk ended.
+        const QString gespeichertSatz = QStringLiteral("(?: Gespeichert wurde die Änderung bei (\\d+) Datens(?:atz|ätzen)\\.)?$");
         const QRegularExpression text(typ == TLDatenbanken::ftLoeschen
                                           ? QStringLiteral("^Die Löschkennung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
-                                                           "Die Datensätze sind unverändert geblieben\\.$")
+                                                           "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz
                                           : QStringLiteral("^Die Reaktivierung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
-                                                           "Die Datensätze sind unverändert geblieben\\.$"));
+                                                           "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz);
         const auto m = text.match(shown[1].text);
         ASSERT_TRUE(m.hasMatch()) << shown[1].text.toStdString();
         EXPECT_GT(m.captured(1).toLong(), 0);
         platte.Freimachen();
-        // Nothing of the run is in the file, and the window stays open as after a stop.
-        EXPECT_EQ(l.Geloescht(), vorher);
+        // The file holds exactly the changes the message counts as stored, and the window stays
+        // open as after a stop.
+        const QList<long> nachher = l.Geloescht();
+        const long geaendert = typ == TLDatenbanken::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
+        EXPECT_EQ(geaendert, m.captured(2).toLong()) << shown[1].text.toStdString();
         QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
         ASSERT_TRUE(w);
         w->cmdStartStop->click();

@@ -196,13 +196,13 @@ TEST(TLDatenbankenFeldinhalt, AReadOnlyDatabaseWritesNothingAndSaysSo) {
     Schliesse(c);
 }
 
-TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTheRunBack) {
+TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndTheRunGoesOnAfterItOrLeavesWhatItStored) {
     const struct {
         const char* antwort;  // the error reporter's button
-        bool ersterUndLetzterNeu;
+        bool letzterNeu;
     } faelle[] = {
-        {"cmdContinue2", false},  // leave: the first listed record, already set, is rolled back too
-        {"cmdContinue1", true},   // go on with the next record
+        {"cmdContinue2", false},  // leave: the first listed record, stored before the failure, keeps its change
+        {"cmdContinue1", true},   // go on with the record after the failed one
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.antwort);
@@ -228,7 +228,8 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
             sqlite3_close(raw);
         }
         QStringList erwartet = kAlt;
-        if (fall.ersterUndLetzterNeu) erwartet[satz[0] - 1] = erwartet[satz[2] - 1] = QStringLiteral("neu");
+        erwartet[satz[0] - 1] = QStringLiteral("neu");
+        if (fall.letzterNeu) erwartet[satz[2] - 1] = QStringLiteral("neu");
         const QString antwort = QString::fromLatin1(fall.antwort);
         const std::size_t vorher = TestEnv::Dialogs().ShownDialogs().size();
         // While the reporter asks, the run holds no write lock: another program may write.
@@ -240,10 +241,16 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndLeavingRollsTh
             sqlite3_close(raw);
             w.findChild<QPushButton*>(antwort)->click();
         });
+        if (!fall.letzterNeu) TestEnv::Dialogs() << MB::IdOK;
         Aendere(*c, l, 3, QStringLiteral("neu"));
         EXPECT_TRUE(andereSchreiben);
-        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + 1);
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + (fall.letzterNeu ? 1 : 2));
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher].kind, QStringLiteral("Fehlerwacht"));
+        // Left: the user is told how much was changed.
+        if (!fall.letzterNeu) {
+            EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[vorher + 1].text,
+                      QStringLiteral("Der Feldinhalt wurde in 1 der 3 selektierten Datensätze geändert; die übrigen sind unverändert."));
+        }
         EXPECT_EQ(Feld3(path), erwartet);
         // Every lock of the run is given back.
         for (long r : satz) EXPECT_TRUE(DatenbankenTest::AndererProzessSperrt(path, r)) << r;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "platform/tlrtm/db/GermanCollation.h"
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -575,4 +577,38 @@ TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
             EXPECT_TRUE(boxes.last().contains(QString::fromUtf8(z.abgelehnt))) << boxes.last().toStdString();
         }
     }
+}
+
+// A source database whose records are numbered with a gap up to the highest number a record can
+// carry (a file written by another tool): the import visits the records that exist, in the order
+// of their numbers, and ends at once (a loop up to the highest number would run for hours).
+TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
+    const QString folder = TestEnv::Folder("import-luecke");
+    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Erster"}, {"Letzter"}, {"Mitte"}});
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(quelle + ".DBD/Daten.sqlite").constData(), &h), SQLITE_OK);
+        // Renumbered by another tool (which knows the sort order of the keys).
+        ASSERT_TRUE(GermanCollation::Register(h));
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET nr = 2147483647 WHERE nr = 2; UPDATE records SET nr = 70000 WHERE nr = 3",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 2;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << quelle + ".DBD";
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 3 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records ORDER BY nr"), (QStringList{"Erster", "Mitte", "Letzter"}));
 }

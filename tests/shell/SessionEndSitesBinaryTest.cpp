@@ -95,6 +95,7 @@ struct Stelle {
     QByteArray answers = {};
     std::function<void(RealProgram&)> prepare = {};
     std::function<bool()> ready = {};  // what must have happened before the signal
+    std::function<void()> afterSignal = {};  // what happens once the signal is sent
 };
 
 struct Lauf {
@@ -141,6 +142,7 @@ void Durchlauf(const Stelle& s, XServer& x) {
     if (s.wann != Wann::Inside) {
         took.start();
         program.Terminate();
+        if (s.afterSignal) s.afterSignal();
     }
     EXPECT_TRUE(program.WaitEnded(15000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
     EXPECT_LT(took.elapsed(), 5000) << program.Record();
@@ -214,6 +216,14 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"shell/frmSplash.cpp", "", "", Wann::Shown, "MsgBox|Talvenor Velinor|Das Programm wurde am ", true, {},
          // The start-up question after an unclean end, asked while the splash is up.
          [](RealProgram&) { EXPECT_TRUE(Common().Settings().SetLastEnd(QString())); }},
+        // A new address saved while another program holds the database's write lock: the waiting
+        // notice is up when the session ends; the other program lets go once the signal is sent.
+        {"shell/frmWartehinweis.cpp", "menu:Adressen\nclick:Neu\ntype:=Wartende Adresse\nclick:OK\n", "", Wann::Running, "", false, {},
+         [&lauf](RealProgram&) {
+             lauf.fremd = std::make_unique<FremderSchreiber>(Ordner() + QStringLiteral("/Adressen.DBD"));
+             EXPECT_TRUE(lauf.fremd->Haelt());
+         },
+         {}, [&lauf] { lauf.fremd.reset(); }},
         {"wizard/frmTLAssistentFunktion.cpp", "menu:Adressen\nclick:Import...\nterm:click:Datei wählen...\n", "", Wann::Inside, "", false,
          importAnswers},
         {"wizard/frmTLAssistentNavigation.cpp", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nterm:click:Weiter >\n", "",

@@ -1,0 +1,76 @@
+#include "platform/tlrtm/db/Scheibenlauf.h"
+
+#include "platform/tlrtm/db/clsTLDB.h"
+
+#include <QThread>
+
+#include <utility>
+
+namespace {
+// After a commit the run waits a little before it takes the write lock again, so that a program
+// whose write waits for the slice gets it in between: a short gap after each slice for one that
+// asks again at once, and once a second of the run a gap longer than the pause between the
+// tries of a waiting SQLite connection (at most 100 ms), so that any waiting write gets in
+// within about a second.
+constexpr unsigned long kLueckeMs = 2;
+constexpr unsigned long kLangeLueckeMs = 110;
+constexpr qint64 kLangeLueckeAlleMs = 1000;
+}  // namespace
+
+Scheibenlauf::Scheibenlauf(clsTLDBPtr db, long saetze, int ms) : m_db(std::move(db)), m_saetze(saetze), m_ms(ms) {}
+
+Scheibenlauf::~Scheibenlauf() {
+    if (!m_offen) return;
+    try {
+        Speichern();
+    } catch (...) {
+        // Counted as lost; the run that left by an error reports that error.
+    }
+}
+
+void Scheibenlauf::Beginnen() {
+    if (m_offen) return;
+    if (!m_lauf.isValid()) m_lauf.start();
+    m_db->BeginTrans();
+    m_offen = true;
+    m_imOffenen = 0;
+    m_seit.start();
+}
+
+void Scheibenlauf::Erledigt(long n) {
+    if (!m_offen) {
+        // Stored outside a slice (none could be opened): each record was its own transaction.
+        m_gespeichert += n;
+        return;
+    }
+    m_imOffenen += n;
+    if (m_imOffenen >= m_saetze || m_seit.elapsed() >= m_ms) Speichern();
+}
+
+void Scheibenlauf::Speichern() {
+    if (!m_offen) return;
+    const long anzahl = m_imOffenen;
+    m_offen = false;
+    m_imOffenen = 0;
+    try {
+        m_db->CommitTrans();
+    } catch (...) {
+        m_verloren += anzahl;
+        throw;
+    }
+    m_gespeichert += anzahl;
+    if (!m_lauf.isValid()) m_lauf.start();
+    if (m_lauf.elapsed() >= kLangeLueckeAlleMs) {
+        QThread::msleep(kLangeLueckeMs);
+        m_lauf.restart();
+    } else {
+        QThread::msleep(kLueckeMs);
+    }
+}
+
+void Scheibenlauf::Verwerfen() {
+    if (!m_offen) return;
+    m_offen = false;
+    m_imOffenen = 0;
+    m_db->Rollback();
+}

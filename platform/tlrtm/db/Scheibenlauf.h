@@ -1,0 +1,56 @@
+#pragma once
+// The transaction of a long run of writes (an import, a bulk change, a flag run), stored in
+// slices: a slice is committed once it holds kSaetze records or has lasted kMs milliseconds,
+// whichever comes first, so that another program's write waits at most a moment for it.
+//
+// A run opens the slice before each record (Beginnen does nothing while one is open) and counts
+// each record stored in it (Erledigt). A record that fails is undone by its own savepoint; the
+// run then commits the slice (Speichern) before the error is reported, so that no other program
+// waits for the user's answer, and the next record opens a new slice. A stop commits the open
+// slice too. Gespeichert counts exactly the records of committed slices: what a run reports.
+// A slice that is not committed (the process dies, the run gives up with Verwerfen) is gone
+// whole, and nothing of it is counted.
+#include "platform/tlrtm/db/DbTypes.h"
+
+#include <QElapsedTimer>
+
+class Scheibenlauf {
+public:
+    static constexpr long kSaetze = 500;
+    static constexpr int kMs = 200;
+
+    explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
+    // A slice still open is committed; when that fails, its records count as Verloren.
+    ~Scheibenlauf();
+    Scheibenlauf(const Scheibenlauf&) = delete;
+    Scheibenlauf& operator=(const Scheibenlauf&) = delete;
+
+    // Opens a slice when none is open; throws the database's error (busy, read-only).
+    void Beginnen();
+    // n records of the open slice are stored; a full slice is committed (see Speichern).
+    void Erledigt(long n = 1);
+    // Commits the open slice. When the commit fails (a full disk), its records count as
+    // Verloren and the error is thrown on; the slice is closed either way.
+    void Speichern();
+    // Rolls the open slice back: its records are not stored and not counted.
+    void Verwerfen();
+
+    bool Offen() const { return m_offen; }
+    // Records in committed slices.
+    long Gespeichert() const { return m_gespeichert; }
+    // Records of the open slice, not committed yet.
+    long ImOffenen() const { return m_imOffenen; }
+    // Records of slices whose commit failed.
+    long Verloren() const { return m_verloren; }
+
+private:
+    clsTLDBPtr m_db;
+    long m_saetze;
+    int m_ms;
+    bool m_offen = false;
+    long m_imOffenen = 0;
+    long m_gespeichert = 0;
+    long m_verloren = 0;
+    QElapsedTimer m_seit;  // since the open slice began
+    QElapsedTimer m_lauf;  // since the last long gap
+};

@@ -1,0 +1,136 @@
+#include "shell/frmWartehinweis.h"
+
+#include "platform/QtEdge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The events that come from the user's hands.
+bool IstEingabe(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+frmWartehinweis::frmWartehinweis() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmWartehinweis"));
+    // The test mode's actions stand in for the user: this window takes them while input is held.
+    setProperty("velinorNimmtEingabe", true);
+    setWindowTitle(QStringLiteral("Bitte warten"));
+    setWindowModality(Qt::ApplicationModal);
+    lblText = new QLabel(this);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setWordWrap(true);
+    lblText->setTextFormat(Qt::PlainText);
+    lblText->setMinimumWidth(320);
+    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(cmdAbbrechen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblText);
+    layout->addLayout(knoepfe);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, QtEdge::Slot("frmWartehinweis", "clicked", [this] { m_abgebrochen = true; }));
+}
+
+frmWartehinweis::~frmWartehinweis() {
+    if (m_aktiv) qApp->removeEventFilter(this);
+}
+
+QString frmWartehinweis::Text(const QString& datenbank) {
+    return QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. Bitte warten …").arg(datenbank);
+}
+
+void frmWartehinweis::Anfang(const QString& datenbank) {
+    m_abgebrochen = false;
+    lblText->setText(Text(datenbank));
+    if (!m_aktiv) {
+        m_aktiv = true;
+        // The program's end ends the wait; a wait that begins while it is under way gives up.
+        m_scope = std::make_unique<WorkGuard::Scope>([this] { m_abgebrochen = true; });
+        if (m_scope->Cancelled()) m_abgebrochen = true;
+        m_held = std::make_unique<WorkGuard::InputHeld>();
+        qApp->installEventFilter(this);
+    }
+    adjustSize();
+    if (QWidget* vorne = QApplication::activeWindow(); vorne && vorne != this)
+        move(vorne->frameGeometry().center() - rect().center());
+    else if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    cmdAbbrechen->setFocus();
+}
+
+bool frmWartehinweis::Weiter() {
+    if (!m_abgebrochen) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !m_abgebrochen;
+}
+
+void frmWartehinweis::Ende() {
+    if (!m_aktiv) return;
+    m_aktiv = false;
+    qApp->removeEventFilter(this);
+    hide();
+    m_held.reset();
+    m_scope.reset();
+}
+
+bool frmWartehinweis::Eigenes(QObject* o) const {
+    for (; o; o = o->parent())
+        if (o == this) return true;
+    return false;
+}
+
+bool frmWartehinweis::eventFilter(QObject* watched, QEvent* e) {
+    return QtEdge::Call("frmWartehinweis", "eventFilter", false, [&]() -> bool {
+        // The user's input reaches only the notice while it waits.
+        if (m_aktiv && IstEingabe(e->type()) && !Eigenes(watched)) return true;
+        return QWidget::eventFilter(watched, e);
+    });
+}
+
+void frmWartehinweis::closeEvent(QCloseEvent* e) {
+    QtEdge::Call("frmWartehinweis", "closeEvent", [&] {
+        // The close box gives up the wait like "Abbrechen"; the window goes when the wait ends.
+        m_abgebrochen = true;
+        e->ignore();
+    });
+}
+
+void frmWartehinweis::keyPressEvent(QKeyEvent* e) {
+    QtEdge::Call("frmWartehinweis", "keyPressEvent", [&] {
+        if (e->key() == Qt::Key_Escape) {
+            m_abgebrochen = true;
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
+}

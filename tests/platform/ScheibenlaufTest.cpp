@@ -1,0 +1,121 @@
+// A long run of writes stored in slices: another process reads each slice once it is committed
+// and never one under way; a process killed inside a slice loses that slice and keeps every one
+// committed before it; another program's save gets in while the run goes on.
+#include "DbTestSupport.h"
+#include "support/FremdesSpeichern.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
+
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+// The database shell's answer to sql on the database's file.
+QString Shell(const QString& path, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path + QStringLiteral(".DBD/Daten.sqlite"), sql});
+    if (!p.waitForFinished(30000)) p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+long Anzahl(const QString& path) { return Shell(path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED")).toLong(); }
+
+// Adds record "Satz i" in the run's slice.
+void Hinzu(const clsTLDBPtr& db, Scheibenlauf& lauf, long i) {
+    lauf.Beginnen();
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Satz %1").arg(i));
+    r->Speichern();
+    lauf.Erledigt();
+}
+
+// The child: stores 350 records in slices of 100 and stops inside the fourth slice.
+int MittenImSlice(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0));
+    if (!db) return 2;
+    Scheibenlauf lauf(db, 100, 3600000);
+    for (long i = 1; i <= 350; ++i) Hinzu(db, lauf, i);
+    std::fputs("MITTEN 350\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+    return 0;
+}
+TestEnv::Child mitten("scheibenlauf-mitten", MittenImSlice);
+
+}  // namespace
+
+TEST(Scheibenlauf, AnotherProcessSeesEachSliceOnceItIsFullAndNeverOneUnderWayOrRolledBack) {
+    const QString path = DbTest::MakeKunden(100000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    {
+        Scheibenlauf lauf(db, 3, 3600000);
+        for (long i = 1; i <= 2; ++i) Hinzu(db, lauf, i);
+        EXPECT_EQ(Anzahl(path), 0);
+        Hinzu(db, lauf, 3);
+        EXPECT_EQ(Anzahl(path), 3);
+        EXPECT_FALSE(lauf.Offen());
+        Hinzu(db, lauf, 4);
+        EXPECT_EQ(Anzahl(path), 3);
+        lauf.Verwerfen();
+        EXPECT_EQ(lauf.Gespeichert(), 3);
+        Hinzu(db, lauf, 5);
+    }
+    // The slice left open when the run ends is committed.
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT group_concat(f1, ',') FROM records")), QStringLiteral("Satz 1,Satz 2,Satz 3,Satz 5"));
+    {
+        // A slice that has lasted its time is committed with its next record.
+        Scheibenlauf lauf(db, 500, 0);
+        Hinzu(db, lauf, 6);
+        EXPECT_EQ(Anzahl(path), 5);
+        EXPECT_EQ(lauf.Gespeichert(), 1);
+    }
+}
+
+TEST(Scheibenlauf, AProcessKilledInsideASliceLosesThatSliceAndKeepsEveryOneCommittedBefore) {
+    const QString path = DbTest::MakeKunden(100000);
+    QProcess child;
+    child.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("scheibenlauf-mitten"), {path}));
+    ASSERT_TRUE(DbTest::WaitForLine(child, QStringLiteral("MITTEN"), nullptr, 60000));
+    const long vorher = Anzahl(path);
+    child.kill();  // SIGKILL inside the slice under way
+    child.waitForFinished(10000);
+    const long nachher = Anzahl(path);
+    EXPECT_GT(vorher, 0);
+    EXPECT_LT(vorher, 350);
+    EXPECT_EQ(nachher, vorher);
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        ASSERT_TRUE(db);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+        sqlite3_finalize(s);
+    }
+    // The records kept are the first ones, whole.
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Satz ' || nr")).toLong(), nachher);
+}
+
+TEST(Scheibenlauf, AnotherProgramsSaveGetsInWhileTheRunGoesOn) {
+    const QString path = DbTest::MakeKunden(2000000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    Scheibenlauf lauf(db);
+    long i = 0;
+    // The run is under way before the other program begins, and goes on until its save has
+    // returned (or until a run far longer than a busy time-out of the other program).
+    while (i < 2000) Hinzu(db, lauf, ++i);
+    FremdesSpeichern fremd(path, QStringLiteral("Fremder Satz"));
+    constexpr long kGrenze = 1000000;
+    bool gespeichert = false;
+    while (!(gespeichert = fremd.Gespeichert(0)) && fremd.Meldung().isEmpty() && i < kGrenze) Hinzu(db, lauf, ++i);
+    lauf.Speichern();
+    EXPECT_TRUE(gespeichert) << fremd.Meldung().toStdString() << " after " << i << " records";
+    EXPECT_LT(i, kGrenze);
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Fremder Satz'")), QStringLiteral("1"));
+}
