@@ -3,6 +3,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/DbStorage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +14,13 @@ namespace {
 struct LeaveSignal {};
 
 // Refusals the user can act on (another window or program holds the record, or changed it
-// meanwhile): told in plain words, with a retry of the step where waiting may help, else the
-// procedure is left with nothing written. They are no fault of the program, so the error
-// reporter is not asked.
+// meanwhile, or writes the database for longer than the user would wait): told in plain words,
+// with a retry of the step where waiting may help, else the procedure is left with nothing
+// written. They are no fault of the program, so the error reporter is not asked. A busy
+// database is such a refusal where the program shows its waiting notice, which the user gave up.
 QString Verweigerung(long number) {
     switch (number) {
+    case TLErr::DatabaseBusy: return DbStorage::HasWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     default: return QString();
@@ -61,8 +64,8 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
             error = TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
         }
         if (const QString titel = Verweigerung(error.Number); !titel.isEmpty()) {
-            // A held record may be free in a moment: the step can be tried again. A record
-            // changed meanwhile is not to be written over: only told.
+            // A held record or a busy database may be free in a moment: the step can be tried
+            // again. A record changed meanwhile is not to be written over: only told.
             if (error.Number == TLErr::RecordChanged) {
                 Common().MsgBox(error.Description, MB::Exclamation, titel);
                 return false;

@@ -618,6 +618,7 @@ IDbWartehinweis*& Wartehinweis() {
 }  // namespace
 
 void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Wartehinweis() = hinweis; }
+bool DbStorage::HasWartehinweis() { return Wartehinweis() != nullptr; }
 
 void DbStorage::Begin() {
     if (m_depth == 0) {

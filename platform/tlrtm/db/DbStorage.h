@@ -107,6 +107,7 @@ public:
     static QString BusyMessage(const QString& name);
     // The waiting notice of this process (nullptr: none); the caller keeps it alive.
     static void SetWartehinweis(IDbWartehinweis* hinweis);
+    static bool HasWartehinweis();
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
