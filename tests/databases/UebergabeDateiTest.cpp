@@ -103,9 +103,9 @@ TEST(UebergabeDatei, WorkbookWithTypedCells) {
     const QList<Soll> soll = {
         {"A1", "Name", false, "General"},         {"B1", "TelFax-Nr.", false, "General"},
         {"F1", "Stand", false, "General"},        {"A2", "Meier; Söhne", false, "General"},
-        {"B2", "0221/123", false, "General"},     {"C2", "38117", true, "m/d/yyyy"},
+        {"B2", "0221/123", false, "General"},     {"C2", "38117", true, "m/d/yy"},
         {"D2", "12.5", true, "#,##0.00"},         {"E2", "7", false, "General"},
-        {"F2", "37653", true, "m/d/yyyy"},        {"A3", "Sagt \"ja\"", false, "General"},
+        {"F2", "37653", true, "m/d/yy"},        {"A3", "Sagt \"ja\"", false, "General"},
         {"B3", "Zeile 1\nZeile 2", false, "General"}, {"A4", "€ Ł", false, "General"},
         {"C4", "bald", false, "General"},         {"D4", "3;4", false, "General"},
     };
