@@ -2,7 +2,6 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/OwnResources.h"
 #include "platform/QtEdge.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/TLError.h"
@@ -39,8 +38,6 @@ QString EventName(QEvent::Type type) {
 TLApplication::TLApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Errors caught where Qt calls our code arrive here from a queued call.
     QtEdge::SetReporter(&TLApplication::ReportEscaped);
-    // Markup from outside never reads a file or a URL.
-    OwnResources::Install();
 }
 
 void TLApplication::ReportEscaped(std::exception_ptr error, const QString& modul, const QString& prozedur) {

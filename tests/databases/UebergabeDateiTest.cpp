@@ -53,10 +53,12 @@ TEST(UebergabeDatei, PathAndHeaderEntries) {
 
 TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
     QTemporaryDir dir;
+    // The Windows code page of the runtime's line writer (what word processors' mail merges read):
+    // "ö" is F6, "€" is 80, and a letter outside the code page is written as "?".
     const QByteArray zeilen =
-        "\"Meier; S\xC3\xB6hne\";\"0221/123\";\"10.05.2004\";12,50;7;01022003\r\n"
+        "\"Meier; S\xF6hne\";\"0221/123\";\"10.05.2004\";12,50;7;01022003\r\n"
         "\"Sagt \"\"ja\"\"\";\"Zeile 1\r\nZeile 2\";\"\";;;\r\n"
-        "\"\xE2\x82\xAC \xC5\x81\";\"\";\"bald\";\"3;4\";;\r\n";
+        "\"\x80 ?\";\"\";\"bald\";\"3;4\";;\r\n";
     QString fehler;
     const QString doc = dir.filePath("Liste.DOC");
     ASSERT_TRUE(UebergabeDatei::Schreiben(doc, UebergabeZiel::Word, kFelder, kZeilen, "Adressen", fehler)) << fehler.toStdString();
@@ -74,6 +76,7 @@ TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
         ASSERT_TRUE(csv.Next(row));
         QStringList erwartet = soll;
         if (erwartet[2] == "10052004") erwartet[2] = "10.05.2004";
+        if (erwartet[0].contains(u'Ł')) erwartet[0].replace(u'Ł', u'?');
         EXPECT_EQ(row, erwartet);
     }
     EXPECT_FALSE(csv.Next(row));

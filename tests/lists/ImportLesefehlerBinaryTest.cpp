@@ -38,21 +38,25 @@ TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysW
         ASSERT_GT(text.size(), 400 * 1024);
         f.write(text);
     }
-    // The choice "CSV-Datei", the file, the message of page 1; then the wizard is left.
-    RealProgram program(TestEnv::Home(), ("1\ntext:" + csv + "\n1\n1\n1\n").toUtf8(),
-                        "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Abbrechen\n");
+    // The choice "CSV-Datei" and the file; page 1 stays with its message, then the wizard is left.
+    const QString labels = TestEnv::Folder(QStringLiteral("import-seite1")) + QStringLiteral("/labels");
+    RealProgram program(TestEnv::Home(), ("1\ntext:" + csv + "\n1\n1\n").toUtf8(),
+                        ("menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nlabels:" + labels + "\nclick:Abbrechen\n").toUtf8());
     program.SetEnv(QStringLiteral("XDG_DOCUMENTS_DIR"), dokumente);
     program.SetEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELINOR_READ_SHIM));
     program.SetEnv(QStringLiteral("LESEN_SCHEITERT_IN"), csv);
     program.SetEnv(QStringLiteral("LESEN_SCHEITERT_NACH"), QString::number(200 * 1024));
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(program.WaitShown(QStringLiteral("konnte nicht vollständig gelesen werden"), 120000)) << program.Record();
-    program.WaitDone(5, 60000);
+    const bool fertig = program.WaitDone(6, 120000);
     program.End();
-    EXPECT_TRUE(program.Shown().contains(csv)) << program.Record();
+    ASSERT_TRUE(fertig) << program.Record();
+    QFile l(labels);
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(l.readAll());
+    EXPECT_TRUE(texte.contains(QStringLiteral("Die Datei \"%1\" konnte nicht vollständig gelesen werden").arg(csv))) << texte.toStdString();
     EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
     const QString daten = dbd + QStringLiteral("/Daten.sqlite");
-    if (QFile::exists(daten)) {
-        EXPECT_EQ(Shell(daten, QStringLiteral("SELECT count(*) FROM records")), QStringLiteral("0"));
-    }
+    // No table of records yet, or an empty one.
+    const QString anzahl = QFile::exists(daten) ? Shell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
 }
