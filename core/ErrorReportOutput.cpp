@@ -16,8 +16,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 namespace ErrorReportOutput {
@@ -120,14 +120,25 @@ void PrintReport(const QString& report) {
 }
 
 QString ReportPath(const QString& extension) {
-    QString f = ErrorReport::FolderPath(35);
-    if (!f.isEmpty() && !Common().HasFolderAccess(f, 2)) f.clear();
-    if (f.isEmpty()) f = ErrorReport::FolderPath(26);
-    if (f.isEmpty()) f = ErrorReport::FolderPath(5);
+    // The user's own data folder of the program: a report names the user, the computer and its
+    // folders, so it never goes to a folder other users read.
+    QString f = Env().RtmDataDir();
+    if (!TLPath::MakeFolder(f) || !Common().HasFolderAccess(f, 2)) f = ErrorReport::FolderPath(5);
     QString n = Env().ProgramName();
     if (n.isEmpty()) n = QStringLiteral("TL");
     return TLPath::Join(f, n + QLatin1Char('.') + extension);
 }
+
+namespace {
+// Writes the report owner-only into path; the failure's description or empty.
+QString WriteReport(const QString& path, const QString& report) {
+    if (!TLPath::MakeFolder(TLPath::Folder(path))) return FileReplace::Failure(path, errno).description;
+    // UTF-8, so that names, folders and messages in any script stay as they are.
+    const FileReplace::Result r =
+        FileReplace::Write(path, Cp1252::encode(report + ErrorReport::CrLf(), Cp1252::Coding::Utf8), FileReplace::OwnerOnly);
+    return r ? QString() : r.description;
+}
+}  // namespace
 
 void SaveReport(const QString& report) {
     const QString p = ReportPath(QStringLiteral("ERR"));
@@ -135,13 +146,7 @@ void SaveReport(const QString& report) {
         WinApi::SystemMessageBox(QStringLiteral("Vorhandene Datei '") + p + QStringLiteral("' überschreiben?"), MB::YesNo) != MB::IdYes)
         return;
     // Written beside the old file and renamed over it, so that a failed write keeps the old report.
-    // UTF-8, so that names, folders and messages in any script stay as they are.
-    QString failure;
-    TLPath::MakeFolder(TLPath::Folder(p));
-    QSaveFile file(p);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(report + ErrorReport::CrLf(), Cp1252::Coding::Utf8)) < 0 ||
-        !FileReplace::Commit(file))
-        failure = file.errorString();
+    const QString failure = WriteReport(p, report);
     if (!failure.isEmpty())
         WinApi::SystemMessageBox(QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: ") + failure, MB::OK);
     else
@@ -163,7 +168,11 @@ QString MailSubject(const QString& progInfo, long errNumber, const QString& anwe
 
 void MailReport(const QString& report, const QString& hotlineMail, const QString& subject) {
     ToClipboard(report);
-    if (!UrlOpener::ComposeMail(MailAddress(hotlineMail), subject, report))
+    // The report goes to the mail program as an attached owner-only file: a command line is
+    // open to every user of the computer.
+    const QString attachment = ReportPath(QStringLiteral("Mail.txt"));
+    if (!WriteReport(attachment, report).isEmpty() ||
+        !UrlOpener::ComposeMail(MailAddress(hotlineMail), subject, QString(), nullptr, attachment))
         WinApi::SystemMessageBox(QStringLiteral("Das Versenden des Protokolls per E-Mail funktioniert leider nicht. Bitte nutzen Sie "
                                                 "eine andere Möglichkeit der Übermittlung."),
                                  MB::Critical | MB::OK, SendMailTitle);

@@ -4,6 +4,7 @@
 #include "databases/TextAnhandvonTyp.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsExcelHelper.h"
+#include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 
@@ -49,7 +50,7 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
         for (const UebergabeFeld& f : felder)
             if (!f.zusatz) kopf << CsvDatei::Feld(KopfEintrag(f), true);
         const QString line = kopf.join(u';');
-        if (!line.isEmpty()) file.write(line.toUtf8() + crlf);
+        if (!line.isEmpty()) FileReplace::Put(file, Cp1252::encode(line) + crlf);
     }
     long done = 0;
     QString line;
@@ -67,12 +68,14 @@ bool TextSchreiben(const QString& pfad, bool mitKopf, const QList<UebergabeFeld>
         }
         if (!line.isEmpty()) {
             line += QLatin1String("\r\n");
-            file.write(line.toUtf8());
+            // The runtime's line writer: the Windows code page that mail merges of word
+            // processors read these files in.
+            FileReplace::Put(file, Cp1252::encode(line));
         }
         if (fortschritt) fortschritt(++done);
     }
-    if (!FileReplace::Commit(file)) {
-        fehler = file.errorString();
+    if (const FileReplace::Result r = FileReplace::Commit(file); !r) {
+        fehler = r.description;
         return false;
     }
     return true;

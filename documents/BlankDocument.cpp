@@ -1,6 +1,7 @@
 #include "documents/BlankDocument.h"
 
 #include "documents/DocumentTransfer.h"
+#include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ bool WriteSheet(const QString& path) {
 }  // namespace
 
 QString Create(const QString& folder, Kind kind) {
-    if (!QDir().mkpath(folder)) return QString();
+    if (!TLPath::MakeFolder(folder)) return QString();
     QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".velinor-XXXXXX")));
     if (!work.isValid()) return QString();
     const QString name = kind == Word ? QStringLiteral("Dok1.doc") : QStringLiteral("Dok1.xlsx");

@@ -273,7 +273,7 @@ QString clsScanHelper::SaveScanPages(const QString& path, const QList<QImage>& p
     if (pages.isEmpty() || pages.front().isNull() || path.isEmpty()) return QString();
     const QString target = TLPath::Native(path);
     const QString folder = TLPath::Folder(target);
-    if (!folder.isEmpty() && !QDir().mkpath(folder)) return QString();
+    if (!folder.isEmpty() && !TLPath::MakeFolder(folder)) return QString();
     const QString ext = TLPath::Extension(target).toUpper();
     clsPictures pictures;
     const QString encoder = ext == QLatin1String("BMP") || ext == QLatin1String("PDF") ? QString() : pictures.EncoderFor(ext);

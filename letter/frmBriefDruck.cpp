@@ -10,6 +10,7 @@
 #include "platform/controls/tlPrinter.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/print/Druck.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
@@ -112,7 +113,7 @@ bool frmBrief::DruckeBrief(bool Preview) {
                          }
                      }
                      if (!cancelled) {
-                         if (!folder.isEmpty()) QDir().mkpath(folder);
+                         if (!folder.isEmpty()) TLPath::MakeFolder(folder);
                          m_druck->SetPDFPath(folder);
                          m_druck->SetDocName(QStringLiteral("Brief vom ") + Env().DateText());
                      }

@@ -49,6 +49,7 @@ frmPrintAdresse::~frmPrintAdresse() = default;
 
 void frmPrintAdresse::BuildControls() {
     lblDrucker = new QLabel(QStringLiteral("KEIN DRUCKER GEWÄHLT !"), this);
+    lblDrucker->setTextFormat(Qt::PlainText);  // a queue's name is no markup
     frDrucker = new QGroupBox(QStringLiteral("Drucker"), this);
     picDrucker = new QLabel(frDrucker);
     picDrucker->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(16, 16));

@@ -3,6 +3,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/tlrtm/FixedNumberLocale.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
@@ -21,6 +22,8 @@ namespace {
 // numbering stops here.
 constexpr int kNameLength = 31;
 constexpr int kMaxNumbering = 9999;
+// The short date of the user's locale (the workbook's built-in number format 14).
+const QString DateFormat = QStringLiteral("m/d/yyyy");
 
 QString CleanSheetName(const QString& name) {
     QString out;
@@ -173,7 +176,7 @@ void clsExcelHelper::Schreibe(Blatt& blatt, long zeile, long spalte, const QStri
     } else if (element.startsWith(u'd', Qt::CaseInsensitive)) {
         z.art = Art::Datum;
         z.text = element.mid(1);
-        z.format = QStringLiteral("m/d/yyyy");
+        z.format = DateFormat;
     } else {
         z.text = element.mid(1);
     }
@@ -197,35 +200,22 @@ bool clsExcelHelper::Save() {
     }
     const QString temp = privat.filePath(QStringLiteral("Mappe.xlsx"));
     if (!WriteTo(temp)) return false;
-    QFile in(temp);
-    QSaveFile out(m_datei);
-    if (!in.open(QIODevice::ReadOnly)) {
-        m_error = in.errorString();
+    QByteArray bytes;
+    if (const FileReplace::Result read = FileReplace::Read(temp, bytes); !read) {
+        m_error = read.description;
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = out.errorString();
+    if (const FileReplace::Result written = FileReplace::Write(m_datei, bytes); !written) {
+        m_error = written.description;
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            m_error = in.errorString();
-            out.cancelWriting();
-            break;
-        }
-        if (n == 0) break;
-        if (out.write(buffer, n) != n) break;  // the error stays with the file until commit
-    }
-    if (!FileReplace::Commit(out)) {
-        if (m_error.isEmpty()) m_error = out.errorString();
-        return false;
-    }
-    return m_error.isEmpty();
+    return true;
 }
 
 bool clsExcelHelper::WriteTo(const QString& path) {
+    // The writer prints numbers with the C library: a decimal point in the sheet whatever the
+    // user's locale.
+    const FixedNumberLocale fixed;
     lxw_workbook_options options{};
     options.tmpdir = nullptr;
     lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
@@ -239,7 +229,10 @@ bool clsExcelHelper::WriteTo(const QString& path) {
         auto it = formats.find(text);
         if (it != formats.end()) return it->second;
         lxw_format* f = workbook_add_format(book);
-        format_set_num_format(f, text.toUtf8().constData());
+        // The date is the built-in short date (number 14) that every spreadsheet shows in the
+        // reader's own date form.
+        if (text == DateFormat) format_set_num_format_index(f, 14);
+        else format_set_num_format(f, text.toUtf8().constData());
         formats.emplace(text, f);
         return f;
     };

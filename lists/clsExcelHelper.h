@@ -3,7 +3,8 @@
 // object and the whole workbook is written at Save, so Save can be repeated; releasing the object
 // writes nothing. Each cell text may carry a type code in front: "N" and one digit d (a number
 // with d decimals, format "#,##0." and d zeros, or "0"; an "N" without its digit goes to the
-// error reporter), "D" (a date, format "m/d/yyyy"; a date before 1900, where date serials do not
+// error reporter), "D" (a date, in the built-in short date format 14, "m/d/yyyy" in US English and
+// the reader's own date form elsewhere; a date before 1900, where date serials do not
 // reach, and any text that is no date stay text), any other character (text, line ends made
 // LF). A text cell is never read as a formula.
 #include <QList>

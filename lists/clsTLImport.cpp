@@ -6,6 +6,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/Feldform.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -207,11 +208,17 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_zuweisung.clear();
     m_gelesen = m_pfad;
     m_geaendert = false;
+    m_lesefehler.clear();
     if (m_quelle == 1) {
-        QFile file(m_pfad);
-        if (!file.open(QIODevice::ReadOnly)) return;
+        // Only the whole file is imported: a read that failed part-way is no shorter file.
+        QByteArray bytes;
+        if (const FileReplace::Result read = FileReplace::Read(m_pfad, bytes); !read) {
+            m_lesefehler = read.description;
+            m_gelesen.clear();  // read again when chosen again
+            return;
+        }
         QList<CsvDatei::Befund> befunde;
-        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(file.readAll(), &befunde));
+        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
         QStringList kopf;
         if (!csv->Next(kopf) || csv->Leer()) return;
         if (!FormGeprueft(*csv, befunde)) {
@@ -280,6 +287,12 @@ void clsTLImport::Assi_AssValidate(long page, bool& cancel, QString& msg, long& 
         return;
     }
     UeberschriftenAuslesen();
+    if (!m_lesefehler.isEmpty()) {
+        msg = m_lesefehler;
+        errObjNr = 3;
+        cancel = true;
+        return;
+    }
     if (m_spalten.isEmpty()) {
         msg = QStringLiteral("Die CSV-Datei ist fehlerhaft aufgebaut.");
         errObjNr = 3;

@@ -78,6 +78,7 @@ private:
     clsTLDBPtr m_ziel;
     QString m_pfad;
     QString m_gelesen;  // the source path read last
+    QString m_lesefehler;  // why the CSV file could not be read whole, or empty
     bool m_geaendert = false;
     std::unique_ptr<CsvDatei> m_csv;
     clsTLDBPtr m_quellDb;

@@ -141,7 +141,9 @@ void frmIOM::BuildField(long i, QWidget* container) {
         bf.setPointSizeF(entryFontSize);
         box->setFont(bf);
         box->document()->setDefaultFont(bf);
-        box->setAcceptRichText(true);
+        // Pasted text comes in as plain text: pasted markup would bring images and links from
+        // anywhere along.
+        box->setAcceptRichText(false);
         box->setTabChangesFocus(true);
         Place(box, f.rtf, dx, dy);
         box->setReadOnly(f.rtfLocked);

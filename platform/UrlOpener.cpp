@@ -162,7 +162,7 @@ FolderHook SetFolderHook(FolderHook hook) {
     return old;
 }
 
-bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error) {
+bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error, const QString& attachment) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -173,6 +173,7 @@ bool ComposeMail(const QString& to, const QString& subject, const QString& body,
     QStringList args;
     if (!subject.isEmpty()) args << QStringLiteral("--subject") << subject;
     if (!body.isEmpty()) args << QStringLiteral("--body") << body;
+    if (!attachment.isEmpty()) args << QStringLiteral("--attach") << QFileInfo(attachment).absoluteFilePath();
     // A recipient that looks like an option must not be read as one.
     if (!to.isEmpty() && !to.startsWith(QLatin1Char('-'))) args << to;
 

@@ -44,9 +44,10 @@ using FolderHook = std::function<bool(const QString& folder, const QString& file
 FolderHook SetFolderHook(FolderHook hook);
 
 // Opens a new mail to `to` with subject and body in the user's mail program through xdg-email,
-// which encodes the values itself. False (and a reason in error) when xdg-email is missing,
-// cannot start or reports a failure.
-bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error = nullptr);
+// which encodes the values itself; attachment, when given, is a file attached to it. False (and
+// a reason in error) when xdg-email is missing, cannot start or reports a failure.
+bool ComposeMail(const QString& to, const QString& subject, const QString& body, QString* error = nullptr,
+                 const QString& attachment = QString());
 
 // Starts program (a full path) with args as an argument vector, never through a shell.
 // elevate: as root the program starts directly; otherwise through the elevation helper (pkexec)

@@ -9,6 +9,7 @@
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/winapi/VirtualKeys.h"
 
@@ -137,9 +138,12 @@ QString TLText::CueText() const { return m_edit->placeholderText(); }
 void TLText::SetCueText(const QString& text) { m_edit->setPlaceholderText(text); }
 
 void TLText::SetToolTipText(const QString& text) {
-    setToolTip(text);
-    m_edit->setToolTip(text);
-    m_label->setToolTip(text);
+    // The text comes from a definition: shown as written, never as markup.
+    const QString tip = clsToolTips::PlainTip(text);
+    setToolTip(tip);
+    m_edit->setToolTip(tip);
+    m_label->setToolTip(tip);
+    m_toolTip = text;
 }
 
 void TLText::SetDisplayChar(const QString& c) {

@@ -78,7 +78,7 @@ public:
     void SetCueText(const QString& text);
     QString HelpText() const { return m_helpText; }
     void SetHelpText(const QString& text) { m_helpText = text; }
-    QString ToolTipText() const { return toolTip(); }
+    QString ToolTipText() const { return m_toolTip; }
     void SetToolTipText(const QString& text);
     // Non-empty: the entry part shows its text masked ("*" for starred fields).
     QString DisplayChar() const { return m_displayChar; }
@@ -160,6 +160,7 @@ private:
     int PreferredEntryPixels() const;
 
     QLabel* m_label;
+    QString m_toolTip;  // as given, before it was made plain
     QLineEdit* m_edit;
     TypedLength* m_limit;
     // The value the program put in, and whether the user has edited the text since.

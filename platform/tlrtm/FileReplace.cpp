@@ -7,32 +7,28 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileReplace {
 
 namespace {
 
-Result Failed(const QString& path, QFileDevice::FileError error) {
-    Result r;
-    const QString folder = TLPath::Folder(path);
-    if (error == QFileDevice::ResourceError) {
-        r.number = 61;
-        r.description = QStringLiteral("Der Datenträger ist voll: Die Datei \"%1\" kann nicht geschrieben werden.").arg(path);
-    } else if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        r.number = 76;
-        r.description = QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(folder);
-    } else {
-        r.number = 75;
-        r.description = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path);
+// The system's own words for an error number that has no German text of ours.
+QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// A failed write of path with Qt's error and text: the system's cause stays in the message.
+Result FailedWrite(const QString& path, QFileDevice::FileError error, const QString& cause) {
+    const int err = error == QFileDevice::ResourceError ? ENOSPC : (error == QFileDevice::PermissionsError ? EACCES : EIO);
+    Result r = Failure(path, err);
+    if (err == EIO && !cause.isEmpty() && r.number == 75) {
+        r.description.chop(1);
+        r.description += QStringLiteral(" (%1).").arg(cause);
     }
     return r;
-}
-
-Result FailedErrno(const QString& path, int err) {
-    return Failed(path, err == ENOSPC || err == EDQUOT ? QFileDevice::ResourceError : QFileDevice::WriteError);
 }
 
 // The file's data on the disk: fsync answers what the device said (a network home or a failing
@@ -52,40 +48,120 @@ int SyncFolder(const QString& path) {
     return err;
 }
 
-// Flushes and syncs the temporary file, renames it into place and syncs the folder: 0, or the
-// errno of the step that failed (the old file stays unless the folder's sync failed).
-int Finish(QSaveFile& file) {
-    if (!file.flush()) {
+}  // namespace
+
+Result Failure(const QString& path, int err, bool reading) {
+    Result r;
+    const QString folder = TLPath::Folder(path);
+    if (err == ENOSPC || err == EDQUOT) {
+        r.number = 61;
+        r.description = QStringLiteral("Der Datenträger ist voll: Die Datei \"%1\" kann nicht geschrieben werden.").arg(path);
+    } else if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        r.number = 76;
+        r.description = QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(folder);
+    } else if (reading && err == ENOENT) {
+        r.number = 53;
+        r.description = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path);
+    } else if (reading && (err == EACCES || err == EPERM)) {
+        r.number = 75;
+        r.description = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (keine Leseberechtigung).").arg(path);
+    } else if (reading) {
+        r.number = 57;
+        r.description = QStringLiteral("Die Datei \"%1\" konnte nicht vollständig gelesen werden (%2).")
+                            .arg(path, err ? SystemText(err) : QStringLiteral("Lesefehler"));
+    } else if (err == EROFS) {
+        r.number = 75;
+        r.description = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden (der Datenträger ist schreibgeschützt).").arg(path);
+    } else if (err == EACCES || err == EPERM) {
+        r.number = 75;
+        r.description = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden (keine Schreibberechtigung).").arg(path);
+    } else {
+        r.number = 75;
+        r.description = err && err != EIO ? QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden (%2).").arg(path, SystemText(err))
+                                          : QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path);
+    }
+    return r;
+}
+
+Result Read(const QString& path, QByteArray& bytes) {
+    bytes.clear();
+    const QString p = TLPath::Native(path);
+    int fd;
+    do fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Failure(p, errno, true);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Failure(p, err, true);
+    }
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    if (err) return Failure(p, err, true);
+    // A regular file gave all it holds; one that came short was cut by the system (a network
+    // share that went away), and what came is not the file.
+    if (S_ISREG(st.st_mode) && data.size() < st.st_size) return Failure(p, 0, true);
+    bytes = std::move(data);
+    return Result{true, 0, QString()};
+}
+
+bool Put(QSaveFile& file, QByteArrayView bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;  // the error stays with the file; Commit refuses it
+        done += n;
+    }
+    return true;
+}
+
+Result Commit(QSaveFile& file) {
+    const QString path = file.fileName();
+    // A write that failed before (a full disk) leaves its error with the file.
+    if (file.error() != QFileDevice::NoError || !file.flush()) {
+        const QFileDevice::FileError error = file.error();
+        const QString cause = file.errorString();
         file.cancelWriting();
-        return EIO;
+        return FailedWrite(path, error, cause);
     }
     if (const int err = SyncFile(file.handle())) {
         file.cancelWriting();
-        return err;
+        return Failure(path, err);
     }
-    if (!file.commit()) return file.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
-    return SyncFolder(file.fileName());
+    if (!file.commit()) return FailedWrite(path, file.error(), file.errorString());
+    if (const int err = SyncFolder(path)) return Failure(path, err);
+    return Result{true, 0, QString()};
 }
 
-}  // namespace
-
-bool Commit(QSaveFile& file) { return Finish(file) == 0; }
-
-Result Write(const QString& path, const QByteArray& bytes) {
+Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
     const QString p = TLPath::Native(path);
     QSaveFile out(p);
-    if (!out.open(QIODevice::WriteOnly)) return Failed(p, out.error());
-    // QSaveFile's commit renames even when its last buffered write failed (a full disk): the
-    // buffer is flushed and checked here, and a failure leaves the old file in place.
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QFileDevice::FileError e = out.error();
+    if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString());
+    // The temporary file is made owner-only before the first byte goes in.
+    if (mode == OwnerOnly && ::fchmod(out.handle(), 0600) != 0) {
+        const int err = errno;
         out.cancelWriting();
-        return Failed(p, e);
+        return Failure(p, err);
     }
-    if (const int err = Finish(out)) return FailedErrno(p, err);
+    Put(out, bytes);
+    if (Result r = Commit(out); !r) return r;
     // What is on disk now is what was meant.
-    QFile back(p);
-    if (!back.open(QIODevice::ReadOnly) || back.readAll() != bytes) return Failed(p, QFileDevice::WriteError);
+    QByteArray back;
+    if (!Read(p, back) || back != bytes) return Failure(p, EIO);
     return Result{true, 0, QString()};
 }
 

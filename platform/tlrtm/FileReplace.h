@@ -3,8 +3,10 @@
 // checked, renamed into place, the folder synced and checked, then read back. The file holds
 // either its old content or the new one, never a cut one (a full disk, a read-only folder), and
 // counts as written only once the disk said it has it (a network home, a failing disk). The
-// failure comes with the runtime's error number and a German text.
+// failure comes with the runtime's error number and a German text that keeps the system's cause
+// (a full disk is told as a full disk). Read is the twin for reading: a whole file or a failure.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 
@@ -12,18 +14,33 @@ namespace FileReplace {
 
 struct Result {
     bool ok = false;
-    long number = 0;       // 61 disk full, 75 access denied, 76 folder missing; 0 on success
+    long number = 0;       // 53 not found, 57 read error, 61 disk full, 75 access denied, 76 folder missing; 0 on success
     QString description;   // German, names the file
     explicit operator bool() const { return ok; }
 };
 
-[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes);
+// Who may read a file written anew: as the umask says, or only its owner (a report, a copy
+// of private data). A file replaced keeps the mode of the one before unless it is owner-only.
+enum Mode { AsUmask, OwnerOnly };
 
-// Ends a file written piece by piece through a QSaveFile the same way: its buffer is flushed
-// and checked and the file synced first, since QSaveFile::commit renames even after its last
-// buffered write failed (a full disk) and ignores its own sync; the folder is synced after the
-// rename. False: the file is not safely written (the old one is unchanged unless only the
-// folder's sync failed).
-[[nodiscard]] bool Commit(QSaveFile& file);
+[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask);
+
+// Reads the whole file into bytes. Fails with the cause when the file cannot be opened, a read
+// errs, or fewer bytes came than the file holds; bytes is then empty.
+[[nodiscard]] Result Read(const QString& path, QByteArray& bytes);
+
+// Writes all of bytes into a file written piece by piece: a short write is continued, a failure
+// stays with the file so that Commit refuses it. False when not all bytes were taken.
+bool Put(QSaveFile& file, QByteArrayView bytes);
+
+// Ends a file written piece by piece through a QSaveFile the same way: an earlier failed write
+// refuses it, its buffer is flushed and checked and the file synced first, since
+// QSaveFile::commit renames even after its last buffered write failed (a full disk) and ignores
+// its own sync; the folder is synced after the rename. A failure: the file is not safely
+// written (the old one is unchanged unless only the folder's sync failed).
+[[nodiscard]] Result Commit(QSaveFile& file);
+
+// The German text of a failed read or write of path for the system's error number.
+Result Failure(const QString& path, int err, bool reading = false);
 
 }  // namespace FileReplace

@@ -2,6 +2,7 @@
 
 #include "platform/DialogDriver.h"
 #include "platform/WorkGuard.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/XdgPaths.h"
 
@@ -89,6 +90,9 @@ bool WriteAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// A sentinel error number: the settings file could not be read whole, so it is not rewritten.
+constexpr int ReadFailed = -1;
+
 // Why a folder refused a write, in the user's words.
 QString Reason(int err) {
     switch (err) {
@@ -98,6 +102,7 @@ QString Reason(int err) {
     case EACCES:
     case EPERM: return QStringLiteral("keine Schreibberechtigung");
     case EWOULDBLOCK: return QStringLiteral("die Einstellungsdatei ist von einem anderen Programm gesperrt");
+    case ReadFailed: return QStringLiteral("die vorhandene Einstellungsdatei konnte nicht vollständig gelesen werden und bleibt unverändert");
     default: return QStringLiteral("Systemfehler %1").arg(err);
     }
 }
@@ -105,11 +110,6 @@ QString Reason(int err) {
 // How long a write waits for another process's lock on the settings file.
 int g_lockWaitMs = 3000;
 
-QByteArray ReadFileBytes(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
 
 }  // namespace
 
@@ -173,7 +173,10 @@ RegistryHive::Stamp RegistryHive::CurrentStamp() const {
 const RegistryHive::Content& RegistryHive::Fresh() const {
     const Stamp now = CurrentStamp();
     if (!m_loaded || !(now == m_stamp)) {
-        m_cache = now.exists ? Parse(ReadFileBytes(m_file)) : Content{};
+        QByteArray bytes;
+        // A read that failed keeps what the last good read gave; it is not the file.
+        if (!now.exists) m_cache = Content{};
+        else if (FileReplace::Read(m_file, bytes)) m_cache = Parse(bytes);
         for (const Change& kept : m_kept) Apply(m_cache, kept);
         m_stamp = now;
         m_loaded = true;
@@ -335,8 +338,13 @@ bool RegistryHive::ModifyLocked(const Change& change, int& err, bool& written) {
     }
     bool ok = false;
     // Under the lock: start from what is on disk now, so another process's writes survive.
-    Content c = QFile::exists(m_file) ? Parse(ReadFileBytes(m_file)) : Content{};
-    if (Apply(c, change)) {
+    Content c;
+    QByteArray bytes;
+    const bool exists = QFile::exists(m_file);
+    // A file that cannot be read whole is never replaced by what this run knows of it.
+    if (exists && !FileReplace::Read(m_file, bytes)) {
+        err = ReadFailed;
+    } else if (c = exists ? Parse(bytes) : Content{}; Apply(c, change)) {
         const QByteArray fileName = QFile::encodeName(m_file);
         const QByteArray tmpName = QFile::encodeName(m_file + QStringLiteral(".tmp%1").arg(::getpid()));
         const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -1,7 +1,12 @@
 #include "platform/tlrtm/TLPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace TLPath {
 
@@ -86,7 +91,19 @@ QString Folder(const QString& path) {
 }
 
 bool MakeFolder(const QString& path) {
-    return QDir().mkpath(Native(path));
+    const QString target = QDir::cleanPath(QFileInfo(Native(path)).absoluteFilePath());
+    if (QFileInfo(target).isDir()) return true;
+    // The missing folders, outermost first.
+    QStringList missing;
+    for (QString p = target; !QFileInfo::exists(p) && !QFileInfo(p).isSymLink(); p = QFileInfo(p).absolutePath()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).absolutePath()) break;
+    }
+    for (const QString& p : missing)
+        if (::mkdir(QFile::encodeName(p).constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (QFileInfo(target).isDir()) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 }  // namespace TLPath

@@ -31,6 +31,9 @@ QString BaseName(const QString& path);
 QString Extension(const QString& path);  // without the dot
 QString Folder(const QString& path);
 
-// Creates a folder with its parents; true when it exists afterwards.
+// Creates a folder with its parents; true when it exists afterwards. The folders it makes are
+// owner-only (the program's data is nobody else's, whatever the umask); a folder that exists
+// keeps its mode (one an administrator shared with a group stays shared). On failure errno
+// tells why.
 bool MakeFolder(const QString& path);
 }  // namespace TLPath

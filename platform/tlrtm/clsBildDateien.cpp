@@ -76,17 +76,13 @@ bool clsBild::BildAssign(const QString& key, const QString& frage) {
     const QStringList alt = Dateien(m_folder, key);
     if (!alt.isEmpty() && Common().MsgBox(frage, MB::YesNo | MB::Question) != MB::IdYes) return false;
 
-    QFile in(quelle);
-    if (!TLPath::MakeFolder(m_folder) || !in.open(QIODevice::ReadOnly)) {
-        Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden."), MB::Exclamation,
-                        QStringLiteral("Bild suchen"));
-        return false;
-    }
+    QByteArray bytes;
+    FileReplace::Result r = FileReplace::Read(quelle, bytes);
     const QString ziel = QDir(m_folder).filePath(KeySegment::Segment(key) + QLatin1Char('.') + typ);
     // Written beside its place and renamed over it: a failed copy keeps the old picture.
-    QSaveFile out(ziel);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !FileReplace::Commit(out)) {
-        Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden."), MB::Exclamation,
+    if (r) r = TLPath::MakeFolder(m_folder) ? FileReplace::Write(ziel, bytes) : FileReplace::Failure(ziel, errno);
+    if (!r) {
+        Common().MsgBox(QStringLiteral("Das Bild konnte nicht gespeichert werden.\r\r") + r.description, MB::Exclamation,
                         QStringLiteral("Bild suchen"));
         return false;
     }

@@ -1,6 +1,7 @@
 // Members of the common-functions object that the wizard engine uses: colour names, text
 // measures, list look-up, numbers, list tooltips and folders.
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include "platform/DialogDriver.h"
 #include "platform/Units.h"
@@ -69,7 +70,8 @@ void clsCommon::ListToolTip(QListWidget* list, int button, long x, long y) const
     if (!list || button != 0) return;
     const QPoint at(Units::TwipsToPixelsX(int(x)), Units::TwipsToPixelsY(int(y)));
     const QListWidgetItem* item = list->itemAt(list->viewport()->mapFrom(list, at));
-    const QString text = item ? item->text() : QString();
+    // An entry's text is data: shown as written, never as markup.
+    const QString text = item ? clsToolTips::PlainTip(item->text()) : QString();
     if (text == list->viewport()->toolTip()) return;
     list->viewport()->setToolTip(text);
     if (text.isEmpty()) QToolTip::hideText();

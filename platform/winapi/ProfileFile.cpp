@@ -1,22 +1,46 @@
 #include "platform/winapi/ProfileFile.h"
 #include "platform/tlrtm/FileReplace.h"
 
+#include "platform/DialogDriver.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <set>
 
 namespace ProfileFile {
+
+namespace {
+// Files whose failure the user has been told of; a success there forgets it again.
+std::set<QString>& Told() {
+    static std::set<QString> told;
+    return told;
+}
+
+void TellOnce(const QString& path, const QString& text) {
+    if (WorkGuard::Stopping()) {
+        qWarning("%s", qPrintable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        return;
+    }
+    if (!Told().insert(path).second) return;
+    MessageBoxRequest r;
+    r.prompt = text;
+    r.flags = MB::Exclamation;
+    r.title = QStringLiteral("Einstellungen");
+    Dialogs().MessageBox(r);
+}
+}  // namespace
 
 QString GetString(const QString& file, const QString& section, const QString& key, const QString& fallback,
                   int bufferSize) {
     QString result = fallback;
-    QFile f(TLPath::Native(file));
-    if (f.open(QIODevice::ReadOnly)) {
-        const QString text = Cp1252::decodeUtf8OrCp1252(f.readAll());
+    QByteArray bytes;
+    if (FileReplace::Read(file, bytes)) {
+        const QString text = Cp1252::decodeUtf8OrCp1252(bytes);
         bool inSection = false, sectionSeen = false;
         for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
             const QStringView line = raw.trimmed();
@@ -49,12 +73,14 @@ bool WriteString(const QString& file, const QString& section, const QString& key
     const QString path = TLPath::Native(file);
     if (path.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
     QString text;
-    {
-        QFile f(path);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly)) return false;
-            text = Cp1252::decodeUtf8OrCp1252(f.readAll());
+    if (QFileInfo::exists(path)) {
+        // A file that cannot be read whole is never replaced by the part that came.
+        QByteArray bytes;
+        if (const FileReplace::Result read = FileReplace::Read(path, bytes); !read) {
+            TellOnce(path, read.description + QStringLiteral("\r\rDie Datei bleibt unverändert; die Änderung wird nicht gespeichert."));
+            return false;
         }
+        text = Cp1252::decodeUtf8OrCp1252(bytes);
     }
     const QString eol = text.contains(QLatin1String("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -97,11 +123,13 @@ bool WriteString(const QString& file, const QString& section, const QString& key
         }
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(Cp1252::encode(lines.join(eol) + eol));
-    return FileReplace::Commit(out);
+    if (!TLPath::MakeFolder(folder)) return false;
+    if (const FileReplace::Result written = FileReplace::Write(path, Cp1252::encode(lines.join(eol) + eol)); !written) {
+        TellOnce(path, written.description);
+        return false;
+    }
+    Told().erase(path);
+    return true;
 }
 
 }  // namespace ProfileFile

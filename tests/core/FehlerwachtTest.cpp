@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -378,7 +379,7 @@ protected:
 };
 
 TEST_F(FehlerwachtProtocol, SaveWritesTheReportAndAsksBeforeOverwriting) {
-    const QString path = TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR");
+    const QString path = TestEnv::Home() + QStringLiteral("/.local/share/Talvenor/DEDovuz.ERR");
     Run({QStringLiteral("cmdProtocol1"), QStringLiteral("cmdProtocol1"), QStringLiteral("cmdProtocol1")});
     TestEnv::Dialogs() << MB::IdOK << MB::IdNo << MB::IdYes << MB::IdOK;
     Report(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("TLRTM"), 0);
@@ -416,7 +417,7 @@ TEST_F(FehlerwachtProtocol, TheSavedReportKeepsEveryCharacter) {
     TestEnv::Dialogs() << MB::IdOK;
     Report(53, QStringLiteral("Datei nicht gefunden: ") + file, QString(), 0);
 
-    QFile f(TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR"));
+    QFile f(TestEnv::Home() + QStringLiteral("/.local/share/Talvenor/DEDovuz.ERR"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -430,7 +431,8 @@ TEST_F(FehlerwachtProtocol, TheSavedReportKeepsEveryCharacter) {
 }
 
 TEST_F(FehlerwachtProtocol, NoKeepsTheOldFile) {
-    const QString path = TestEnv::Home() + QStringLiteral("/common/DEDovuz.ERR");
+    const QString path = TestEnv::Home() + QStringLiteral("/.local/share/Talvenor/DEDovuz.ERR");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("alter Report");
@@ -444,9 +446,13 @@ TEST_F(FehlerwachtProtocol, NoKeepsTheOldFile) {
 }
 
 TEST_F(FehlerwachtProtocol, AReportTheFullDiskRefusesIsToldAndKeepsTheOldFile) {
-    KleinerDatentraeger platte(QStringLiteral("common"), 256);
+    KleinerDatentraeger platte(QStringLiteral("daten"), 256);
     if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    const QString path = platte.Ordner() + QStringLiteral("/DEDovuz.ERR");
+    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(platte.Ordner()));
+    const QString ordner = platte.Ordner() + QStringLiteral("/Talvenor");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const QString path = ordner + QStringLiteral("/DEDovuz.ERR");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("alter Report");
@@ -457,33 +463,45 @@ TEST_F(FehlerwachtProtocol, AReportTheFullDiskRefusesIsToldAndKeepsTheOldFile) {
     Report(53, QStringLiteral("x"), QString(), 0);
     const auto& shown = TestEnv::Dialogs().ShownDialogs();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_TRUE(shown[2].text.startsWith(QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: "))) << shown[2].text.toStdString();
+    qputenv("XDG_DATA_HOME", vorher);
+    EXPECT_EQ(shown[2].text, QStringLiteral("Das Fehlerprotokoll konnte nicht geschrieben werden: Der Datenträger ist voll: Die Datei \"%1\" "
+                                            "kann nicht geschrieben werden.").arg(path));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("alter Report"));
-    EXPECT_EQ(QDir(platte.Ordner()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".fueller"), QStringLiteral("DEDovuz.ERR")}));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DEDovuz.ERR")});
 }
 
-TEST_F(FehlerwachtProtocol, WithoutAccessToTheCommonFolderTheReportGoesToTheUsersDataFolder) {
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(TestEnv::Home() + QStringLiteral("/does-not-exist")));
-    Run({QStringLiteral("cmdProtocol1")});
-    TestEnv::Dialogs() << MB::IdOK;
-    Report(53, QStringLiteral("x"), QString(), 0);
-    EXPECT_TRUE(QFile::exists(TestEnv::Home() + QStringLiteral("/.local/share/DEDovuz.ERR")));
-}
-
-TEST_F(FehlerwachtProtocol, MailGoesToTheHotlineWithTheReportOnTheClipboard) {
+TEST_F(FehlerwachtProtocol, ReportsStayInTheUsersOwnDataFolderOwnerOnlyAndReachTheMailProgramAsAnAttachedFile) {
+    // A common data folder the program could write (as root) is not used: others read it.
     StubXdgEmail stub;
     FW().SetAnwenderID(QStringLiteral("4711"));
-    Run({QStringLiteral("cmdProtocol2")});
+    Run({QStringLiteral("cmdProtocol1"), QStringLiteral("cmdProtocol2")});
+    TestEnv::Dialogs() << MB::IdOK;
     Report(-2147467259L, QStringLiteral("x"), QString(), 0);
+    const QString ordner = TestEnv::Home() + QStringLiteral("/.local/share/Talvenor");
+    EXPECT_TRUE(QDir(TestEnv::Home() + QStringLiteral("/common")).entryList(QDir::Files).isEmpty());
+    const QString gespeichert = ordner + QStringLiteral("/DEDovuz.ERR");
+    const QString anhang = ordner + QStringLiteral("/DEDovuz.Mail.txt");
+    for (const QString& datei : {gespeichert, anhang}) {
+        SCOPED_TRACE(datei.toStdString());
+        ASSERT_TRUE(QFile::exists(datei));
+        EXPECT_EQ(QFileInfo(datei).permissions() & 0x0077, QFileDevice::Permissions()) << "no one but the owner may read it";
+    }
+    EXPECT_EQ(QFileInfo(ordner).permissions() & 0x0077, QFileDevice::Permissions());
+
     const QStringList args = stub.Arguments();
     ASSERT_EQ(args.size(), 5) << args.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(args[0], QStringLiteral("--subject"));
     EXPECT_EQ(args[1], QStringLiteral("Fehler: DEDovuz  V6.0.12, F=-2147467259, KundenID: 4711"));
-    EXPECT_EQ(args[2], QStringLiteral("--body"));
-    EXPECT_TRUE(args[3].contains(QStringLiteral("F E H L E R P R O T O K O L L")));
+    EXPECT_EQ(args[2], QStringLiteral("--attach"));
+    EXPECT_EQ(args[3], anhang);
     EXPECT_EQ(args[4], QStringLiteral("hotline@example.com"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), args[3]);
+    QFile f(anhang);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("F E H L E R P R O T O K O L L")));
+    EXPECT_EQ(text, QGuiApplication::clipboard()->text() + QStringLiteral("\r\n"));
+    for (const QString& a : args) EXPECT_FALSE(a.contains(QStringLiteral("PROTOKOLL"))) << "the report is in no command line";
 }
 
 TEST_F(FehlerwachtProtocol, AFailedMailIsReported) {

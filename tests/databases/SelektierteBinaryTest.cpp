@@ -124,7 +124,8 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     ASSERT_TRUE(fertig) << program.Record();
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << program.Record();
-    QStringList zeilen = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The Windows code page of the runtime's line writer: "ä" is the one byte E4, as in Latin-1.
+    QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     zeilen.sort();
     EXPECT_EQ(zeilen, (QStringList{"\"Adler\";\"neu 2\"", "\"Bär\";\"neu 2\"", "\"Clausen\";\"neu 2\""})) << program.Record();
     // The address the selection did not find keeps its Name 2.

@@ -71,7 +71,8 @@ TEST(UebergabeAssi, SelectionFileThenTransferFile) {
         ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
         alt.write("alt\r\n");
     }
-    const QByteArray golden = "\"Name\";\"Geb-Datum\"\r\n\"Meier; S\xC3\xB6hne\";\"10.05.2004\"\r\n\"Sagt \"\"ja\"\"\";\"\"\r\n";
+    // The Windows code page of the runtime's line writer: "ö" is the byte F6.
+    const QByteArray golden = "\"Name\";\"Geb-Datum\"\r\n\"Meier; S\xF6hne\";\"10.05.2004\"\r\n\"Sagt \"\"ja\"\"\";\"\"\r\n";
     for (const int antwort : {MB::IdNo, MB::IdYes}) {
         TestEnv::Dialogs().Clear();
         c->UebergabeStarten(1);

@@ -130,8 +130,9 @@ protected:
 TEST_F(UebergabeBewohner, DatabaseProgramGetsTextsAndTheCostBearersAddress) {
     Uebergabe(3);
     EXPECT_EQ(Lies(ordner + "/Liste.TXT"),
-              "\"Anna\";\"x\";3 Wohnbereich S\xC3\xBC" "d;\"A Selbstzahler\";7;AOK Rheinland;Abt. 2;Weg 1;50667;"
-              "\"K\xC3\xB6ln; Nord\";12,5\r\n"
+              // The Windows code page of the runtime's line writer: "ü" FC, "ö" F6.
+              "\"Anna\";\"x\";3 Wohnbereich S\xFC" "d;\"A Selbstzahler\";7;AOK Rheinland;Abt. 2;Weg 1;50667;"
+              "\"K\xF6ln; Nord\";12,5\r\n"
               "\"Bert\";\"\";9;\"\";;;;;;;\r\n"
               "\"Carl\";\"\";;\"Z\";8;;;;;;\r\n");
 }

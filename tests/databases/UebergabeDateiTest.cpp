@@ -53,10 +53,12 @@ TEST(UebergabeDatei, PathAndHeaderEntries) {
 
 TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
     QTemporaryDir dir;
+    // The Windows code page of the runtime's line writer (what word processors' mail merges read):
+    // "ö" is F6, "€" is 80, and a letter outside the code page is written as "?".
     const QByteArray zeilen =
-        "\"Meier; S\xC3\xB6hne\";\"0221/123\";\"10.05.2004\";12,50;7;01022003\r\n"
+        "\"Meier; S\xF6hne\";\"0221/123\";\"10.05.2004\";12,50;7;01022003\r\n"
         "\"Sagt \"\"ja\"\"\";\"Zeile 1\r\nZeile 2\";\"\";;;\r\n"
-        "\"\xE2\x82\xAC \xC5\x81\";\"\";\"bald\";\"3;4\";;\r\n";
+        "\"\x80 ?\";\"\";\"bald\";\"3;4\";;\r\n";
     QString fehler;
     const QString doc = dir.filePath("Liste.DOC");
     ASSERT_TRUE(UebergabeDatei::Schreiben(doc, UebergabeZiel::Word, kFelder, kZeilen, "Adressen", fehler)) << fehler.toStdString();
@@ -74,6 +76,7 @@ TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
         ASSERT_TRUE(csv.Next(row));
         QStringList erwartet = soll;
         if (erwartet[2] == "10052004") erwartet[2] = "10.05.2004";
+        if (erwartet[0].contains(u'Ł')) erwartet[0].replace(u'Ł', u'?');
         EXPECT_EQ(row, erwartet);
     }
     EXPECT_FALSE(csv.Next(row));
@@ -103,9 +106,9 @@ TEST(UebergabeDatei, WorkbookWithTypedCells) {
     const QList<Soll> soll = {
         {"A1", "Name", false, "General"},         {"B1", "TelFax-Nr.", false, "General"},
         {"F1", "Stand", false, "General"},        {"A2", "Meier; Söhne", false, "General"},
-        {"B2", "0221/123", false, "General"},     {"C2", "38117", true, "m/d/yyyy"},
+        {"B2", "0221/123", false, "General"},     {"C2", "38117", true, "m/d/yy"},
         {"D2", "12.5", true, "#,##0.00"},         {"E2", "7", false, "General"},
-        {"F2", "37653", true, "m/d/yyyy"},        {"A3", "Sagt \"ja\"", false, "General"},
+        {"F2", "37653", true, "m/d/yy"},        {"A3", "Sagt \"ja\"", false, "General"},
         {"B3", "Zeile 1\nZeile 2", false, "General"}, {"A4", "€ Ł", false, "General"},
         {"C4", "bald", false, "General"},         {"D4", "3;4", false, "General"},
     };

@@ -1,0 +1,62 @@
+// The real program imports a CSV file whose read fails part-way (a failing disk, a share that
+// went away; the failing read comes from a library preloaded into the program): the import
+// stops at its first page with the cause, and the address database holds no record of it, read
+// back with the database shell.
+#include "TestEnv.h"
+#include "support/RealProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Shell(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysWhy) {
+    constexpr int kZeilen = 20000;
+    const QString dokumente = TestEnv::Folder(QStringLiteral("Dokumente"));
+    const QString dbd = dokumente + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
+    ASSERT_TRUE(QDir().mkpath(dbd));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
+
+    const QString csv = TestEnv::Folder(QStringLiteral("import-quelle")) + QStringLiteral("/Kunden.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "Name 1;PLZ/Ort\r\n";
+        for (int i = 1; i <= kZeilen; ++i) text += "Kunde " + QByteArray::number(i) + ";" + QByteArray::number(10000 + i) + " Musterstadt\r\n";
+        ASSERT_GT(text.size(), 400 * 1024);
+        f.write(text);
+    }
+    // The choice "CSV-Datei" and the file; page 1 stays with its message, then the wizard is left.
+    const QString labels = TestEnv::Folder(QStringLiteral("import-seite1")) + QStringLiteral("/labels");
+    RealProgram program(TestEnv::Home(), ("1\ntext:" + csv + "\n1\n1\n").toUtf8(),
+                        ("menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nlabels:" + labels + "\nclick:Abbrechen\n").toUtf8());
+    program.SetEnv(QStringLiteral("XDG_DOCUMENTS_DIR"), dokumente);
+    program.SetEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELINOR_READ_SHIM));
+    program.SetEnv(QStringLiteral("LESEN_SCHEITERT_IN"), csv);
+    program.SetEnv(QStringLiteral("LESEN_SCHEITERT_NACH"), QString::number(200 * 1024));
+    ASSERT_TRUE(program.Start());
+    const bool fertig = program.WaitDone(6, 120000);
+    program.End();
+    ASSERT_TRUE(fertig) << program.Record();
+    QFile l(labels);
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(l.readAll());
+    EXPECT_TRUE(texte.contains(QStringLiteral("Die Datei \"%1\" konnte nicht vollständig gelesen werden").arg(csv))) << texte.toStdString();
+    EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
+    const QString daten = dbd + QStringLiteral("/Daten.sqlite");
+    // No table of records yet, or an empty one.
+    const QString anzahl = QFile::exists(daten) ? Shell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
+}
