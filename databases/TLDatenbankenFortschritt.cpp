@@ -179,7 +179,7 @@ void TLDatenbanken::AlleReaktivieren() {
     Transaktion t(mDatenbank, mUngespeichert);
     Prozent prozent(Fortschritt);
     // The run goes to its end unless the window or the program is to close.
-    for (long i = 1; i <= mDatenbank->Anzahl() && !WorkGuard::Stopping(); ++i) {
+    for (long i = 1; i <= mDatenbank->Anzahl() && !WorkGuard::Stopping(this); ++i) {
         mDatenbank->Reaktivieren(i);
         t.Geaendert();
         prozent.Setzen(i * 100 / mDatenbank->Anzahl());

@@ -84,7 +84,7 @@ void TLDatenbanken::SelektierteFuellen() {
         l->CreateColumnHeaders(format);
         // Whatever changes a listed record (the field change, a mask, another window of this
         // program) shows in the list and in what it hands on.
-        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, [this](long satz) { SelektierteGeaendert(satz); });
+        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, QtEdge::Slot("TLDatenbankenSelektierte", "RecordChange", [this](long satz) { SelektierteGeaendert(satz); }));
     } else {
         frmSelektierte->RemoveItem(0, true);
     }
@@ -104,7 +104,7 @@ void TLDatenbanken::SelektierteFuellen() {
                 Fortschritt->SetProzent(double(p));
             }
         }
-        if (!frmSelektierte || WorkGuard::Stopping()) return;  // closed, or to close, while the run let clicks through
+        if (!frmSelektierte || WorkGuard::Stopping(this)) return;  // closed, or to close, while the run let clicks through
         const long satz = SelSaetze[std::size_t(k)];
         const clsTLRecordPtr rec = mDatenbank->Record(satz);
         if (!rec) continue;

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
 #include "platform/DialogDriver.h"
+#include "platform/ChosenFile.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/TLError.h"
@@ -207,10 +208,17 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_gelesen = m_pfad;
     m_geaendert = false;
     if (m_quelle == 1) {
-        QFile file(m_pfad);
-        if (!file.open(QIODevice::ReadOnly)) return;
+        // Read off the GUI thread: a named pipe or a hung mount is refused, never waited for.
+        QByteArray bytes;
+        const ChosenFile::Result gelesen = ChosenFile::Read(m_pfad, bytes);
+        if (gelesen != ChosenFile::Result::Ok) {
+            m_gelesen.clear();  // read again when chosen again
+            const QString text = ChosenFile::Message(gelesen, m_pfad);
+            if (!text.isEmpty() && gelesen != ChosenFile::Result::Missing) Common().MsgBox(text, 48, QStringLiteral("Import"));
+            return;
+        }
         QList<CsvDatei::Befund> befunde;
-        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(file.readAll(), &befunde));
+        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
         QStringList kopf;
         if (!csv->Next(kopf) || csv->Leer()) return;
         if (!FormGeprueft(*csv, befunde)) {
@@ -471,7 +479,7 @@ void clsTLImport::DateninDBImportieren() {
     // The run lets the pending events through now and then, the user's input held back, so that
     // the session's end or a close is seen while it stores: it then stops after a whole row, and
     // what was stored is committed and counted. While such a request waits, no run begins.
-    WorkGuard::Scope scope;
+    WorkGuard::Scope scope(m_assi.data(), {});
     if (scope.Cancelled()) return;
     QElapsedTimer seit;
     seit.start();
