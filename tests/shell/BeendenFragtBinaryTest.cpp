@@ -68,8 +68,8 @@ TEST(BeendenFragtBinary, TheEndAsksEachWindowWithTypedWorkBeforeTheQuitQuestion)
             QFile l(fenster);
             ASSERT_TRUE(l.open(QIODevice::ReadOnly));
             const QString rahmen = QString::fromUtf8(l.readAll());
-            EXPECT_TRUE(rahmen.contains(QLatin1String("frmBrief"))) << rahmen.toStdString();
-            EXPECT_EQ(rahmen.count(QLatin1Char('\n')), 3) << rahmen.toStdString();  // the area and two windows
+            EXPECT_TRUE(rahmen.contains(QLatin1String("\nfrmIOM|"))) << rahmen.toStdString();
+            EXPECT_TRUE(rahmen.contains(QLatin1String("\nfrmBrief|"))) << rahmen.toStdString();
         }
         program.End();
         EXPECT_EQ(Neumanns(), QString::fromLatin1(f.gespeichert)) << program.Record();

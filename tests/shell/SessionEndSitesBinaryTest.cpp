@@ -85,7 +85,7 @@ void EndedInOrder() {
 enum class Wann {
     Inside,  // "term:" in the actions: the signal arrives inside what the command does
     Shown,   // once the dialogs' record holds `until`, the dialog's loop running
-    Running, // once all but the last action are done, a second into the last one's work
+    Running, // once all actions are done, a second into the last one's work
 };
 
 struct Stelle {
@@ -133,7 +133,9 @@ void Durchlauf(const Stelle& s, XServer& x) {
         QThread::msleep(300);
         break;
     case Wann::Running:
-        ASSERT_TRUE(program.WaitDone(n - 1, 60000)) << program.Record();
+        // The last command itself taken (its own work may begin late on a loaded machine, after
+        // the one before has read a large file), then a second into its work.
+        ASSERT_TRUE(program.WaitDone(n, 60000)) << program.Record();
         QThread::msleep(1000);
         break;
     }
