@@ -159,10 +159,10 @@ frmBrief::frmBrief() {
         setAttribute(Qt::WA_DeleteOnClose);
     }
     ConnectEvents();
-    // The program's end asks as the window's close does when the letter was not printed; "Nein"
-    // keeps the program running.
+    // The program's end asks as the window's close does when the letter was neither printed nor
+    // stored since its last change; "Nein" keeps the program running.
     UnsavedWork::Register(this, [this] {
-        if (m_unloaded || (tlRTF->Text() + tlAdresse->Name1()).isEmpty() || !m_nichtGedruckt) return true;
+        if (m_unloaded || (tlRTF->Text() + tlAdresse->Name1()).isEmpty() || !m_nichtGedruckt || m_gespeichert) return true;
         if (m_sub) Common().SafeSetFocus(this);
         return Common().MsgBox(QStringLiteral("Es wurde noch nicht gedruckt.\rMöchten Sie das Fenster wirklich schließen?"), 292,
                                QStringLiteral("Fenster schließen")) == MB::IdYes;
