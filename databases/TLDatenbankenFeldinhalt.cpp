@@ -1,7 +1,6 @@
 // The field content change wizard of the selected-records list: page 1 chooses a field of the
 // database, page 2 takes its new content, and Finish writes it into every listed record.
 #include "databases/TLDatenbanken.h"
-#include "platform/QtEdge.h"
 #include "databases/TLDatenbankenAssiEigner.h"
 
 #include "core/Fehlerwacht.h"
@@ -56,14 +55,14 @@ void TLDatenbanken::FeldinhaltAendernZeigen() {
     connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
     connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
     // What is typed on page 2 must be readable for the chosen field; it is refused, not guessed.
-    connect(a, &frmTLAssistent::AssValidate, this, QtEdge::Slot("TLDatenbankenFeldinhalt", "AssValidate", [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
+    connect(a, &frmTLAssistent::AssValidate, this, [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
         if (page != 2) return;
         QString stored;
         if (!NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a->Data(2)->Result, stored, msg)) {
             cancel = true;
             errObjNr = 2;
         }
-    }), Qt::DirectConnection);
+    }, Qt::DirectConnection);
     connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
     connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
     connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);

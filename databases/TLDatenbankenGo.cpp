@@ -1,7 +1,6 @@
 // Opening a database window: the argument dictionary, the grid window with its commands, the
 // caller-defined commands and the label command.
 #include "databases/TLDatenbanken.h"
-#include "platform/QtEdge.h"
 
 #include "databases/AufkleberAdresse.h"
 
@@ -149,12 +148,12 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              connect(grid, &frmDatengridMDI::GridDblClick, this, &TLDatenbanken::frmGrid_GridDblClick);
              connect(grid, &frmDatengridMDI::Tastendruck, this, &TLDatenbanken::frmGrid_Tastendruck);
              // The grid window's unloading releases its owner: the controller ends with it.
-             connect(grid, &frmDatengridMDI::Unloaded, this, QtEdge::Slot("TLDatenbankenGo", "Unloaded", [this, g = grid](int&) {
+             connect(grid, &frmDatengridMDI::Unloaded, this, [this, g = grid](int&) {
                  frmGrid = nullptr;
                  NebenfensterSchliessen();
                  if (g) g->deleteLater();
                  deleteLater();
-             }));
+             });
          }},
         {50010, [&] {
              if (DatenBank.canConvert<clsTLDBPtr>() && DatenBank.value<clsTLDBPtr>()) {

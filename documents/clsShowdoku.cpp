@@ -1,5 +1,4 @@
 #include "documents/clsShowdoku.h"
-#include "platform/QtEdge.h"
 
 #include "core/TLStart.h"
 #include "databases/DocumentFolder.h"
@@ -17,7 +16,7 @@ namespace {
 class DokuOwner : public QObject, public IShowDokuOwner {
 public:
     DokuOwner(frmShowDoku* form, QString folder) : QObject(form), m_form(form), m_folder(std::move(folder)) {
-        connect(form, &frmShowDoku::ButtonClick, this, QtEdge::Slot("clsShowdoku", "ButtonClick", [this](long id) { ButtonClick(id); }));
+        connect(form, &frmShowDoku::ButtonClick, this, [this](long id) { ButtonClick(id); });
     }
     bool SetNodes(QTreeWidget* tree) override {
         auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Dokumente")});

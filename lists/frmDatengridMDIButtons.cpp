@@ -263,7 +263,7 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    }
                    QVariant zusatz(reaktivieren);
                    auto c = connect(ix.get(), &clsIndex::Action, this,
-                                    QtEdge::Slot("frmDatengridMDIButtons", "Action", [](clsTLRecordPtr rec, QVariant& z) { rec->SetGeloescht(!z.toBool()); }));
+                                    [](clsTLRecordPtr rec, QVariant& z) { rec->SetGeloescht(!z.toBool()); });
                    try {
                        ix->Durchlaufen(0, 0, -1, zusatz, 0);
                    } catch (...) {

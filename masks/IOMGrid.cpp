@@ -2,7 +2,6 @@
 // mask, which stays usable. The grid asks the mask's owner to show an existing or a new record;
 // a second record chain replaces an open grid.
 #include "masks/IOM.h"
-#include "platform/QtEdge.h"
 
 #include "lists/frmDatengridMDI.h"
 #include "masks/frmIOM.h"
@@ -31,9 +30,9 @@ void IOM::OpenGrid(long feldNummer, long recordField, const TLIOPtr& io) {
     g->SetOwner(dynamic_cast<IGridOwner*>(m_owner));
     g->SetRegistryName(w->RegistryName() + QString::number(recordField));
     connect(g, &frmDatengridMDI::ButtonClick, this, &IOM::frmGrid_ButtonClick);
-    connect(g, &frmDatengridMDI::GridDblClick, this, QtEdge::Slot("IOMGrid", "GridDblClick", [this] {
+    connect(g, &frmDatengridMDI::GridDblClick, this, [this] {
         if (m_frmGrid) Q_EMIT KetteShowRecord(m_frmGrid->Record());
-    }));
+    });
     connect(g, &frmDatengridMDI::Tastendruck, this, &IOM::frmGrid_Tastendruck);
     g->Load();
     g->SetRecordSet(kette);

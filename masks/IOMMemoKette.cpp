@@ -2,7 +2,6 @@
 // table window for a chain. Memo edits stay in the record object until the mask's save; a chain
 // is stored when its table saves.
 #include "masks/IOM.h"
-#include "platform/QtEdge.h"
 
 #include "core/DataFromDB.h"
 #include "core/Fehlerwacht.h"
@@ -104,7 +103,7 @@ void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
     }
     k->Tabelle()->DatenSetzen(m_kette->Lesen());
     k->Tabelle()->SetTastenhinweis(KettenLegende());
-    connect(k, &frmKettenTab::ButtonClick, this, QtEdge::Slot("IOMMemoKette", "ButtonClick", [this](long index, bool) { frmKette_ButtonClick(index); }));
+    connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmKette_ButtonClick(index); });
     connect(k, &frmKettenTab::FTaste, this, &IOM::frmKette_FTaste);
     w->setEnabled(false);
     k->Show();
