@@ -91,7 +91,14 @@ void InstallSessionEnd() {
     sa.sa_handler = OnTerm;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    // A hangup or interrupt ignored when the program was started (nohup, a background start)
+    // stays ignored: whoever started it asked it to outlive its terminal.
+    for (const int sig : {SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
 }
 
 }  // namespace

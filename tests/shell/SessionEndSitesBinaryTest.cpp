@@ -308,3 +308,28 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     DbStorage::CloseAll();
     }
 }
+
+// Started with the hangup ignored (nohup): the terminal's hangup leaves the program running, and
+// the session's end still ends it in order.
+TEST(SessionEndSitesBinary, AHangupIgnoredAtTheStartStaysIgnored) {
+    EndedInOrder();
+    const QString home = TestEnv::Folder(QStringLiteral("nohup"));
+    // The main window is up.
+    RealProgram program(home, {}, ("frames:" + home + "/fenster\n").toUtf8());
+    // The program inherits the ignored hangup, as from nohup.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    const bool started = program.Start();
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(program.WaitDone(1, 60000)) << program.Record();
+    program.Signal(SIGHUP);
+    // Would the hangup end it, it would end within seconds; on a slow machine this may pass
+    // without proving much, never fail without cause.
+    EXPECT_FALSE(program.Process().waitForFinished(5000)) << "ended by the hangup\n" << program.Record();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(60000)) << program.Record();
+    EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
+}
