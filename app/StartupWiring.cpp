@@ -74,15 +74,20 @@ void OnTerm(int) {
     [[maybe_unused]] const auto n = ::write(g_termPipe[1], &c, 1);
 }
 
-// The end of the desktop session (SIGTERM) closes the main window without asking.
+// The end of the desktop session (SIGTERM, SIGHUP) or an interrupt (SIGINT) closes the main window
+// without asking; all three come through the same pipe and end the program once.
 void InstallSessionEnd() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, QtEdge::Slot("StartupWiring", "activated", [] {
-        char c = 0;
-        [[maybe_unused]] const auto n = ::read(g_termPipe[0], &c, 1);
-        // Taken at the top level: the start-up and any handler under way return first, their
-        // dialogs and runs are ended meanwhile.
+        char c[16];
+        [[maybe_unused]] const auto n = ::read(g_termPipe[0], c, sizeof c);
+        // One end, however many signals come (the session sends SIGTERM, then SIGHUP). Taken at
+        // the top level: the start-up and any handler under way return first, their dialogs,
+        // runs and Qt's own loops are ended meanwhile.
+        static bool asked = false;
+        if (asked) return;
+        asked = true;
         WorkGuard::Request(nullptr, [] { EndSession(); });
     }));
     struct sigaction sa {};
@@ -90,6 +95,13 @@ void InstallSessionEnd() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
+    // A hangup or interrupt ignored when the program was started (nohup, a background start)
+    // stays ignored: whoever started it asked it to outlive its terminal.
+    for (const int sig : {SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
 }
 
 }  // namespace

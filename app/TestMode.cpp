@@ -352,6 +352,16 @@ private:
             }));
             return Outcome::Done;
         }
+        if (kind == QLatin1String("where")) {
+            // The screen position of a visible button's middle, "x y" into a file, so that a test
+            // can press it through the window system as a user does.
+            QAbstractButton* b = VisibleButtonByCaption(arg.section(QLatin1Char('='), 0, 0));
+            if (!b || !b->isEnabled()) return Outcome::NotYet;
+            const QPoint at = b->mapToGlobal(b->rect().center());
+            AppendLine(arg.section(QLatin1Char('='), 1), QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
         if (kind == QLatin1String("wait")) {
             if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
             AppendLine(m_record, line);

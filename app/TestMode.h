@@ -35,7 +35,9 @@
 //                                gives the main window that size, "wait:<name>" waits for the
 //                                visible control of that object name or button caption, "key:<key>"
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
-//                                that has the focus, "term:<menu or click action>" raises
+//                                that has the focus, "where:<caption>=<file>" appends the screen
+//                                position "x y" of the middle of the visible button of that
+//                                caption, "term:<menu or click action>" raises
 //                                SIGTERM just before the menu command or click, so that the
 //                                session's end arrives inside what it does. An action
 //                                whose target is not there yet is tried again for 10 seconds.

@@ -28,6 +28,28 @@ TLError AsTLError(std::exception_ptr error) {
     }
 }
 
+// The user's own input: keys, the mouse, the wheel, touch.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove: return true;
+    default: return false;
+    }
+}
+
 QString EventName(QEvent::Type type) {
     const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
     return key ? QString::fromLatin1(key) : QString::number(type);
@@ -66,6 +88,8 @@ bool TLApplication::notify(QObject* receiver, QEvent* event) {
     const QPointer<QObject> guard(receiver);
     // Requests that destroy or end wait until the outermost handler has returned.
     const WorkGuard::Dispatch dispatch(event->type() == QEvent::Close);
+    // The user's input held back during a run is dropped at its end, never delivered late.
+    if (WorkGuard::DroppingHeldInput() && IsUserInput(event->type())) return true;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:

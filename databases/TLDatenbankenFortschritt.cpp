@@ -194,10 +194,10 @@ void TLDatenbanken::AlleReaktivieren() {
     constexpr std::size_t kSeite = 256;
     std::vector<DbRow> rows;
     // The run goes to its end unless the window or the program is to close.
-    for (std::size_t ab = 0; ab < n && !WorkGuard::Stopping(); ab += kSeite) {
+    for (std::size_t ab = 0; ab < n && !WorkGuard::Stopping(this); ab += kSeite) {
         const std::size_t anzahl = std::min(kSeite, n - ab);
         s.LoadMany(nummern.data() + ab, anzahl, rows);
-        for (std::size_t i = 0; i < anzahl && !WorkGuard::Stopping(); ++i) {
+        for (std::size_t i = 0; i < anzahl && !WorkGuard::Stopping(this); ++i) {
             if (rows[i].Nr != 0 && rows[i].Geloescht && !FlagSchritt(lauf, rows[i].Nr, false)) return Abschliessen(lauf);
             prozent.Setzen(long((ab + i + 1) * 100 / n));
         }

@@ -150,9 +150,10 @@ void TLDatenbanken::Assi_SaveResults(long Page) {
 
 void TLDatenbanken::Assi_Ready() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_Ready()"));
-    // The print lets the event loop turn between rows: a request that ends or closes stops it,
-    // and the closing waits until it has returned.
-    const WorkGuard::Scope druck;
+    // The print lets the event loop turn between rows: the program's end or this database's
+    // close stops it, and the closing waits until it has returned; other windows' closes wait
+    // without stopping it.
+    const WorkGuard::Scope druck(this, {});
     // A local reference: the list stays the controller's and keeps working after the print.
     // The rows listed when the print starts: a selection made while it runs refills the list,
     // not the print.

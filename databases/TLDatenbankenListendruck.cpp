@@ -64,7 +64,7 @@ void TLDatenbanken::Listendruck() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Listendruck()"));
     // The print lets the event loop turn between memo texts: a window closed meanwhile waits
     // until the print has ended.
-    const WorkGuard::Scope druck;
+    const WorkGuard::Scope druck(this, {});
     Procedure(kModul, QStringLiteral("Listendruck")).Run({
         {50000, [&] {
              mListenDruck = std::make_unique<Druck>();

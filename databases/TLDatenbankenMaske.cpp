@@ -7,6 +7,7 @@
 #include "databases/MaskenRegeln.h"
 #include "databases/SpezialDatenbanken.h"
 #include "platform/DialogDriver.h"
+#include "platform/UnsavedWork.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "lists/frmCheckBox.h"
 #include "masks/IOM.h"
@@ -96,6 +97,16 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
              m.SetHelpContextID(0);
              m.SetDaten(mDaten);
              m.SetOwner(this);
+             // The program's end asks about entries typed and not stored, as moving to another
+             // record does; "Abbrechen", or a store that fails, keeps the program running.
+             UnsavedWork::Register(&m, [this, self = QPointer<TLDatenbanken>(this)] {
+                 if (!self || !frmDaten || !frmDaten->Record() || !frmDaten->EintraegeGeaendert()) return true;
+                 frmDaten->SetFocus();
+                 const int antwort = Common().MsgBox(QStringLiteral("Wollen Sie die Änderungen speichern?"),
+                                                     MB::YesNoCancel | MB::Question, QStringLiteral("Änderung"));
+                 if (antwort == MB::IdNo) return true;
+                 return antwort == MB::IdYes && frmDaten->UpdateRecord();
+             });
              connect(&m, &IOM::ButtonClick, this, &TLDatenbanken::frmDaten_ButtonClick);
              connect(&m, &IOM::KeyDown, this, &TLDatenbanken::frmDaten_KeyDown);
              connect(&m, &IOM::ExtraFeldClick, this, &TLDatenbanken::frmDaten_ExtraFeldClick);

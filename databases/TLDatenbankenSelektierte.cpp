@@ -104,7 +104,7 @@ void TLDatenbanken::SelektierteFuellen() {
                 Fortschritt->SetProzent(double(p));
             }
         }
-        if (!frmSelektierte || WorkGuard::Stopping()) return;  // closed, or to close, while the run let clicks through
+        if (!frmSelektierte || WorkGuard::Stopping(this)) return;  // closed, or to close, while the run let clicks through
         const long satz = SelSaetze[std::size_t(k)];
         const clsTLRecordPtr rec = mDatenbank->Record(satz);
         if (!rec) continue;

@@ -231,7 +231,7 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
                 if (SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) nummern.push_back(satz);
             }
             for (long satz : nummern) {
-                if (WorkGuard::Stopping()) break;
+                if (WorkGuard::Stopping(this)) break;
                 if (const clsTLRecordPtr rec = mDatenbank->Record(satz)) AusDatenbankSelektieren(rec, zeilen);
             }
         } else {
@@ -261,7 +261,7 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
         }
     }
     mSelZiel = nullptr;
-    if (SelAnzahl < 1 || WorkGuard::Stopping()) return 0;
+    if (SelAnzahl < 1 || WorkGuard::Stopping(this)) return 0;
     SelektierteFuellen();
     return SelAnzahl;
 }
@@ -287,7 +287,7 @@ void TLDatenbanken::mIndex_SelektionEnde(QVariant& Zusatz) {
 void TLDatenbanken::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz) {
     // The selection goes to its end unless the window or the program is to close: then the
     // rest of the scan tests nothing.
-    if (WorkGuard::Stopping()) return;
+    if (WorkGuard::Stopping(this)) return;
     if (Zusatz.toLongLong() == kScanSelektion && Record) AusDatenbankSelektieren(Record);
 }
 

@@ -108,8 +108,23 @@ void clsInternet::ResetTimeOut() {
     if (m_timedOut && std::llabs(m_clock() - m_lastAttempt) > m_limits.timeOutHoldMs) m_timedOut = false;
 }
 
+QObject* clsInternet::WorkOwner() {
+    if (m_assi) return m_assi.data();
+    return this;
+}
+
 bool clsInternet::Wait(QNetworkReply* reply, int limitMs, const std::function<bool()>& done) {
     if (done()) return true;
+    // Every wait is a scope of its own, whichever call waits (a header query as well as a
+    // transfer): the program's end, or the close of the update wizard it works for, ends it as
+    // the user's cancel does, and while such a request waits no wait begins.
+    QPointer<clsInternet> self(this);
+    WorkGuard::Scope scope(WorkOwner(), [self] {
+        if (!self) return;
+        self->m_cancelled = true;
+        Q_EMIT self->cancelRequested();
+    });
+    if (scope.Cancelled()) m_cancelled = true;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -186,7 +201,7 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     // The transfer lets the event loop turn: a request to close windows meanwhile ends it as the
     // user's cancel does, and waits until it has returned; while one waits, none begins.
     QPointer<clsInternet> self(this);
-    WorkGuard::Scope scope([self] {
+    WorkGuard::Scope scope(WorkOwner(), [self] {
         if (!self) return;
         self->m_cancelled = true;
         Q_EMIT self->cancelRequested();

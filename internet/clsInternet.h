@@ -176,6 +176,8 @@ private:
     QNetworkReply* Open(const QUrl& url, bool& slow);
     // Runs the local event loop until reply has news, the limit passes or a cancel arrives.
     bool Wait(QNetworkReply* reply, int limitMs, const std::function<bool()>& done);
+    // Whose close stops the transfers: the update wizard while it is open, else this object.
+    QObject* WorkOwner();
     void ResetTimeOut();
     void ShowProgress(qint64 total, long maxLen, const QString& fileName, bool& madeWindow, QString& suffix);
     void CloseProgress();

@@ -87,6 +87,9 @@ bool clsInternet::GetUpdateInfo(bool quickCheck) {
                      f.Zeit.clear();
                      f.Status = GetInternetFileInfo(f.URL, f.Laenge, f.Datum, f.Zeit);
                      if (f.URL == u.UpdateExecute) u.ExecuteLength = f.Laenge;
+                     // "Abbrechen" (or the program's end) stops the queries of the whole list,
+                     // not only the one under way.
+                     if (m_cancelled) break;
                  }
              }
              // 9.-12. Compare the versions.

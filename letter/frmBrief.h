@@ -205,6 +205,8 @@ private:
     long m_addInIds[3] = {0, 0, 0};
     long m_addInId = 0;
     bool m_nichtGedruckt = false;
+    // The letter as it stands is stored in the letters' database (since its last change).
+    bool m_gespeichert = false;
     bool m_loaded = false;
     bool m_dokuMoeglich = false;
     bool m_busyButtons = false;

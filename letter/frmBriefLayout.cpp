@@ -225,12 +225,15 @@ void frmBrief::ConnectEvents() {
     connect(tlAdresse, &::tlAdresse::Changed, this, [this] {
         if (!m_loaded) return;
         m_nichtGedruckt = true;
+        m_gespeichert = false;
         const auto a = tlAdresse->Adresse();
         txtFax->SetText(a ? a->FAX : QString());
         txteMail->SetText(a ? a->EMAIL : QString());
     });
     connect(tlRTF, &::tlRTF::Change, this, [this] {
-        if (m_loaded) m_nichtGedruckt = true;
+        if (!m_loaded) return;
+        m_nichtGedruckt = true;
+        m_gespeichert = false;
     });
     connect(tlRTF, &::tlRTF::KeyDown, this, [this](int& keyCode, int& shift) {
         if (shift == 2 && (keyCode == 33 || keyCode == 34) && Form_KeyDown(keyCode, shift, tlRTF)) keyCode = 0;

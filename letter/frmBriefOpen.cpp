@@ -16,6 +16,7 @@
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/UnsavedWork.h"
 #include "platform/WorkGuard.h"
 
 #include <QCheckBox>
@@ -158,6 +159,14 @@ frmBrief::frmBrief() {
         setAttribute(Qt::WA_DeleteOnClose);
     }
     ConnectEvents();
+    // The program's end asks as the window's close does when the letter was neither printed nor
+    // stored since its last change; "Nein" keeps the program running.
+    UnsavedWork::Register(this, [this] {
+        if (m_unloaded || (tlRTF->Text() + tlAdresse->Name1()).isEmpty() || !m_nichtGedruckt || m_gespeichert) return true;
+        if (m_sub) Common().SafeSetFocus(this);
+        return Common().MsgBox(QStringLiteral("Es wurde noch nicht gedruckt.\rMöchten Sie das Fenster wirklich schließen?"), 292,
+                               QStringLiteral("Fenster schließen")) == MB::IdYes;
+    });
 }
 
 frmBrief::~frmBrief() {
@@ -317,7 +326,7 @@ void frmBrief::closeEvent(QCloseEvent* e) {
         // The close box acts as the close button, with its question, at the top level (never in a
         // loop of a handler still on the stack).
         e->ignore();
-        WorkGuard::Request(this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this] {
+        WorkGuard::CloseRequest(this, QtEdge::Slot("frmBrief", "cmdButtons_Click", [this] {
             if (!m_unloading && !m_unloaded) cmdButtons_Click(0);
         }));
     });

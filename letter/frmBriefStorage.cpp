@@ -106,6 +106,7 @@ void frmBrief::SaveLetter() {
             r->SetFeld(6, tlRTF->TextRTF());
             r->Speichern();
             db->CommitTrans();
+            m_gespeichert = true;
         } catch (...) {
             if (r) r->Zuruecksetzen();
             db->Rollback();

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
 #include "platform/DialogDriver.h"
+#include "platform/ChosenFile.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -210,11 +211,13 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_geaendert = false;
     m_lesefehler.clear();
     if (m_quelle == 1) {
-        // Only the whole file is imported: a read that failed part-way is no shorter file.
+        // Only the whole file is imported, and it is read off the GUI thread: a named pipe or a
+        // hung mount is refused, never waited for; a read that failed part-way is no shorter file.
         QByteArray bytes;
-        if (const FileReplace::Result read = FileReplace::Read(m_pfad, bytes); !read) {
-            m_lesefehler = read.description;
+        const ChosenFile::Result gelesen = ChosenFile::Read(m_pfad, bytes);
+        if (gelesen != ChosenFile::Result::Ok) {
             m_gelesen.clear();  // read again when chosen again
+            m_lesefehler = ChosenFile::Message(gelesen, m_pfad);
             return;
         }
         QList<CsvDatei::Befund> befunde;
@@ -484,7 +487,7 @@ void clsTLImport::DateninDBImportieren() {
     // back, so that the session's end or a close is seen while it stores: it then stops after a
     // whole row, and what was stored is committed and counted. While such a request waits, no
     // run begins.
-    WorkGuard::Scope scope;
+    WorkGuard::Scope scope(m_assi.data(), {});
     if (scope.Cancelled()) return;
     QElapsedTimer seit;
     seit.start();

@@ -451,7 +451,7 @@ void frmCheckBox::closeEvent(QCloseEvent* e) {
         }
         // The close box cancels, at the top level (never in a loop of a handler still on the stack).
         e->ignore();
-        WorkGuard::Request(this, QtEdge::Slot("frmCheckBox", "CancelClick", [this] {
+        WorkGuard::CloseRequest(this, QtEdge::Slot("frmCheckBox", "CancelClick", [this] {
             if (m_loaded && !m_done) CancelClick();
         }));
     });

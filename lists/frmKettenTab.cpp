@@ -146,7 +146,7 @@ void frmKettenTab::closeEvent(QCloseEvent* e) {
         e->ignore();
         // The close takes the Esc path at the top level, never in a loop of a handler that is
         // still on the stack.
-        WorkGuard::Request(this, QtEdge::Slot("frmKettenTab", "closeEvent", [this] {
+        WorkGuard::CloseRequest(this, QtEdge::Slot("frmKettenTab", "closeEvent", [this] {
             if (m_loaded) SendToTable(27);
         }));
     });

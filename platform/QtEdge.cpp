@@ -7,24 +7,36 @@
 #include <QMetaObject>
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <new>
 
 namespace {
 
+struct Pending {
+    std::exception_ptr error;
+    QString key, modul, prozedur;
+};
+
 struct State {
     std::mutex lock;
     QtEdge::Reporter reporter;
-    // The error text last handed on. An equal one is a repeat, from whichever edge it comes.
+    // The error text last shown. An equal one is a repeat, from whichever edge it comes.
     QString last;
-    // A report is queued or open: errors meanwhile belong to its burst.
-    bool queued = false;
+    // The errors waiting to be shown, one after the other, each once: an equal one meanwhile is
+    // a repeat, a different one waits its turn. Bounded, so that a loop failing with ever new
+    // texts cannot queue without end.
+    std::deque<Pending> queued;
+    // The next report is posted to the main thread, or one is open.
+    bool posted = false;
     bool showing = false;
     // The user's actions (a key or button pressed, the wheel turned) so far, and their count
     // when the last report was answered: the same error is reported again only after one.
     unsigned long actions = 0;
     unsigned long actionsAtAnswer = 0;
 };
+
+constexpr std::size_t kMaxQueued = 16;
 
 State& Shared() {
     static State s;
@@ -45,20 +57,37 @@ QString Text(std::exception_ptr error) {
     }
 }
 
-void Show(std::exception_ptr error, const QString& modul, const QString& prozedur) {
+void ShowNext();
+
+// To the main thread first; there the next report is shown once dispatch is back at the top
+// level, never from a loop that a handler still on the stack runs. Called with the lock held.
+void PostNext(State& s) {
+    if (s.posted || s.showing || s.queued.empty()) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    s.posted = true;
+    QMetaObject::invokeMethod(app, [] { WorkGuard::AtTopLevel([] { ShowNext(); }); }, Qt::QueuedConnection);
+}
+
+void ShowNext() {
     State& s = Shared();
     QtEdge::Reporter reporter;
+    Pending p;
     {
         const std::lock_guard<std::mutex> g(s.lock);
-        s.queued = false;
+        s.posted = false;
+        if (s.showing || s.queued.empty()) return;
+        p = std::move(s.queued.front());
+        s.queued.pop_front();
+        s.last = p.key;
         s.showing = true;
         reporter = s.reporter;
     }
     if (!reporter) {
-        std::fprintf(stderr, "%s.%s: %s\n", qPrintable(modul), qPrintable(prozedur), qPrintable(Text(error)));
+        std::fprintf(stderr, "%s.%s: %s\n", qPrintable(p.modul), qPrintable(p.prozedur), qPrintable(p.key));
     } else {
         try {
-            reporter(error, modul, prozedur);
+            reporter(p.error, p.modul, p.prozedur);
         } catch (...) {
             // The reporter answers every error itself; nothing may leave a queued call.
         }
@@ -66,6 +95,8 @@ void Show(std::exception_ptr error, const QString& modul, const QString& prozedu
     const std::lock_guard<std::mutex> g(s.lock);
     s.showing = false;
     s.actionsAtAnswer = s.actions;
+    // An error that came while this one was open is shown after it.
+    PostNext(s);
 }
 
 }  // namespace
@@ -88,28 +119,20 @@ void Report(std::exception_ptr error, const QString& modul, const QString& proze
     try {
         State& s = Shared();
         const QString key = Text(error);
-        {
-            const std::lock_guard<std::mutex> g(s.lock);
-            // One report per burst: while one waits or is open, and for the same error until the
-            // user has acted since answering it (the repaints after the answer meet it again).
-            if (s.queued) return;
-            if (key == s.last && (s.showing || s.actions == s.actionsAtAnswer)) return;
-            s.last = key;
-            s.queued = true;
-        }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
+        if (!QCoreApplication::instance()) {
             // No event loop to show it from (the program's very start or end).
-            std::fprintf(stderr, "%s.%s: %s\n", qPrintable(modul), qPrintable(prozedur), qPrintable(Text(error)));
-            const std::lock_guard<std::mutex> g(s.lock);
-            s.queued = false;
+            std::fprintf(stderr, "%s.%s: %s\n", qPrintable(modul), qPrintable(prozedur), qPrintable(key));
             return;
         }
-        // To the main thread first; there it is shown once dispatch is back at the top level, never
-        // from a loop that a handler still on the stack runs.
-        QMetaObject::invokeMethod(
-            app, [error, modul, prozedur] { WorkGuard::AtTopLevel([error, modul, prozedur] { Show(error, modul, prozedur); }); },
-            Qt::QueuedConnection);
+        const std::lock_guard<std::mutex> g(s.lock);
+        // Not while an equal one waits; the error last shown not while it is open nor until the
+        // user has acted since answering it (the repaints after the answer meet it again).
+        for (const Pending& p : s.queued)
+            if (p.key == key) return;
+        if (key == s.last && (s.showing || s.actions == s.actionsAtAnswer)) return;
+        if (s.queued.size() >= kMaxQueued) return;
+        s.queued.push_back({error, key, modul, prozedur});
+        PostNext(s);
     } catch (...) {
         // Memory for the report itself ran short: the failing edge has answered its fallback.
     }

@@ -10,7 +10,8 @@
 // A burst of one failure (a damaged row that every cell of a repaint asks for, and each repaint
 // after the report asks for again) is reported once: an error equal to the last one reported
 // (number and description, from whichever edge) is reported again only when the user has acted
-// (pressed a key or a button, turned the wheel) since answering it, or another error came.
+// (pressed a key or a button, turned the wheel) since answering it, or another error came. A
+// different error that comes while one waits or is open is shown after it, not dropped.
 #include <QString>
 
 #include <exception>

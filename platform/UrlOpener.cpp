@@ -2,6 +2,7 @@
 
 #include "platform/ElevatedStart.h"
 #include "platform/QtEdge.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/Cp1252.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,11 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -78,7 +81,6 @@ HelperResult RunHelper(const QString& program, const QStringList& args) {
     process->setArguments(args);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QObject::connect(process, &QProcess::errorOccurred, process, QtEdge::Slot("UrlOpener", "errorOccurred", [process](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) process->deleteLater();
     }));
@@ -88,9 +90,29 @@ HelperResult RunHelper(const QString& program, const QStringList& args) {
         return r;
     }
     r.started = true;
-    if (!process->waitForFinished(HelperWaitMs)) return r;
+    // The verdict is waited for with the windows painting and the user's input held, as a scope:
+    // the program's end does not wait for it.
+    {
+        QEventLoop loop;
+        WorkGuard::Scope scope([&loop] { loop.quit(); });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (!scope.Cancelled() && process->state() != QProcess::NotRunning) {
+            const WorkGuard::InputHeld held;
+            limit.start(HelperWaitMs);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (process->state() != QProcess::NotRunning) {
+        // Still running for the program it started: the process object goes when it ends.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return r;
+    }
     r.failed = process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0;
     r.exitCode = process->exitCode();
+    process->deleteLater();
     return r;
 }
 

@@ -1,10 +1,19 @@
 #include "platform/WorkGuard.h"
 
+#include "platform/QtEdge.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDrag>
 #include <QEvent>
+#include <QHash>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace WorkGuard {
@@ -17,6 +26,8 @@ struct Waiting {
     std::function<void()> request;
     // A window's close: one per window waits, however often the close box is clicked.
     bool close = false;
+    // The program's end: it concerns every scope; context only tells whether it still applies.
+    bool end = false;
 };
 
 std::vector<Scope*>& Open() {
@@ -55,7 +66,70 @@ int g_closes = 0;
 int g_inputHeld = 0;
 bool g_posted = false;
 
+int g_dropping = 0;
+
 int Depth() { return g_depth - g_taking; }
+
+// What SetOwner declared, beyond the parent chain.
+QHash<const QObject*, QPointer<QObject>>& Owners() {
+    static QHash<const QObject*, QPointer<QObject>> owners;
+    return owners;
+}
+
+// part is owner or belongs to it, through declared owners and the parent chain.
+bool Belongs(const QObject* part, const QObject* owner) {
+    // The chain is short; the bound keeps a declared cycle from looping.
+    for (int hops = 0; part && hops < 256; ++hops) {
+        if (part == owner) return true;
+        const auto it = Owners().constFind(part);
+        part = (it != Owners().cend() && *it) ? it->data() : part->parent();
+    }
+    return false;
+}
+
+bool EndWaits() {
+    for (const Waiting& w : Requests())
+        if (w.end) return true;
+    return false;
+}
+
+// While the program's end waits, the loops that Qt runs by itself inside ours (a question that a
+// file dialog asks, a drag, a popup menu) are ended as well: none of them is a scope, and each
+// would hold the end until the user answered it. Our own dialogs' scopes were cancelled already.
+void SweepQtLoops();
+
+QTimer* Sweeper() {
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, timer, QtEdge::Slot("WorkGuard", "Sweep", [] { SweepQtLoops(); }));
+    }
+    return timer;
+}
+
+void SweepQtLoops() {
+    if (!EndWaits()) {
+        if (QTimer* t = Sweeper()) t->stop();
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QDrag::cancel();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Through QDialog's own done(): a dialog's reject() may refuse.
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->QDialog::done(QDialog::Rejected);
+        else modal->close();
+    }
+}
+
+void StartSweeper() {
+    QTimer* t = Sweeper();
+    if (!t || t->isActive()) return;
+    t->start();
+    // The first pass as soon as the loop turns.
+    QTimer::singleShot(0, t, QtEdge::Slot("WorkGuard", "Sweep", [] { SweepQtLoops(); }));
+}
 
 // Dispatch is at the own level of the innermost modal loop, or one handler deeper when that
 // handler is the runner: no handler of ours runs below the loop, and no scope was opened in it.
@@ -119,17 +193,22 @@ void PostRunner() {
 
 }  // namespace
 
-void CancelAll() {
-    // A cancel may close scopes: work on a copy.
+void CancelFor(QObject* owner) {
+    // A cancel may close scopes: work on a copy, and ask only those still open.
     const std::vector<Scope*> open = Open();
     for (Scope* s : open) {
+        if (std::find(Open().begin(), Open().end(), s) == Open().end()) continue;
         if (s->m_cancelled) continue;
+        if (owner && !(s->m_owner && Belongs(s->m_owner.data(), owner))) continue;
         s->m_cancelled = true;
         if (s->m_cancel) s->m_cancel();
     }
 }
 
-Scope::Scope(std::function<void()> cancel) : m_cancel(std::move(cancel)), m_cancelled(Stopping()) {
+Scope::Scope(std::function<void()> cancel) : Scope(nullptr, std::move(cancel)) {}
+
+Scope::Scope(QObject* owner, std::function<void()> cancel)
+    : m_owner(owner), m_cancel(std::move(cancel)), m_cancelled(Stopping(owner)) {
     Open().push_back(this);
 }
 
@@ -161,10 +240,39 @@ ModalLoop::~ModalLoop() { Modals().pop_back(); }
 bool Busy() { return !Open().empty(); }
 
 InputHeld::InputHeld() { ++g_inputHeld; }
-InputHeld::~InputHeld() { --g_inputHeld; }
+
+InputHeld::~InputHeld() {
+    if (g_inputHeld == 1 && g_dropping == 0 && OnMainThread() && QCoreApplication::instance()) {
+        // What the user did meanwhile was meant for the window as it was then: the presses and
+        // keys waiting in the queue are taken now and dropped (the application object does not
+        // deliver them), so that none lands on what the run's end put under the mouse. The input
+        // counts as held until then. A few passes: the window system hands its events on in steps.
+        ++g_dropping;
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        --g_dropping;
+    }
+    --g_inputHeld;
+}
+
 bool InputIsHeld() { return g_inputHeld > 0; }
 
-bool Stopping() { return !Requests().empty() || g_ending > 0; }
+bool DroppingHeldInput() { return g_dropping > 0; }
+
+void SetOwner(QObject* part, QObject* owner) {
+    if (!part) return;
+    if (!Owners().contains(part))
+        QObject::connect(part, &QObject::destroyed, QtEdge::Slot("WorkGuard", "destroyed", [part] { Owners().remove(part); }));
+    Owners().insert(part, QPointer<QObject>(owner));
+}
+
+bool Stopping(QObject* owner) {
+    if (g_ending > 0) return true;
+    for (const Waiting& w : Requests()) {
+        if (w.end || !w.hadContext) return true;
+        if (owner && w.context && Belongs(owner, w.context.data())) return true;
+    }
+    return false;
+}
 
 bool AtTop() { return Depth() <= 1; }
 
@@ -172,36 +280,46 @@ Ending::Ending() { ++g_ending; }
 
 Ending::~Ending() { --g_ending; }
 
-bool Request(QObject* context, std::function<void()> request) {
+namespace {
+
+bool Keep(Waiting w) {
     if (Depth() == 0 && !Busy() && Requests().empty()) {
         ++g_taking;
         struct Untake {
             ~Untake() { --g_taking; }
         } untake;
-        request();
+        w.request();
         return true;
     }
-    Requests().push_back({QPointer<QObject>(context), context != nullptr, std::move(request)});
-    CancelAll();
+    const bool end = w.end;
+    QObject* owner = end ? nullptr : w.context.data();
+    Requests().push_back(std::move(w));
+    CancelFor(owner);
+    if (end) StartSweeper();
     if (Depth() == 0 && !Busy()) PostRunner();
     return false;
 }
 
-void CloseRequest(QObject* window, std::function<void()> close) {
-    for (const Waiting& w : Requests())
-        if (w.close && w.context == window) return;
-    if (Request(window, std::move(close))) return;
-    for (auto it = Requests().rbegin(); it != Requests().rend(); ++it)
-        if (it->context == window) {
-            it->close = true;
-            break;
-        }
+}  // namespace
+
+bool Request(QObject* owner, std::function<void()> request) {
+    return Keep({QPointer<QObject>(owner), owner != nullptr, std::move(request), false, owner == nullptr});
 }
 
-bool CloseWaits(QObject* window, std::function<void()> close) {
+bool RequestEnd(QObject* context, std::function<void()> request) {
+    return Keep({QPointer<QObject>(context), context != nullptr, std::move(request), false, true});
+}
+
+void CloseRequest(QObject* window, std::function<void()> close, bool endsProgram) {
+    for (const Waiting& w : Requests())
+        if (w.close && w.context == window) return;
+    Keep({QPointer<QObject>(window), window != nullptr, std::move(close), true, endsProgram || window == nullptr});
+}
+
+bool CloseWaits(QObject* window, std::function<void()> close, bool endsProgram) {
     // Handlers other than the gate's delivery and the close events themselves.
     if (!Busy() && g_depth - g_taking - g_closes <= 0) return false;
-    CloseRequest(window, std::move(close));
+    CloseRequest(window, std::move(close), endsProgram);
     return true;
 }
 

@@ -66,7 +66,7 @@ long clsMainCode::HauptVerteiler(long progID, const QVariant& args) {
     // run or a dialog under way is stopped first, so that no run holds a database's write lock
     // while the question is open.
     if (progID >= 27 && progID <= 29 && (WorkGuard::Busy() || !WorkGuard::AtTop())) {
-        WorkGuard::Request(this, [this, progID, args] { HauptVerteiler(progID, args); });
+        WorkGuard::RequestEnd(this, [this, progID, args] { HauptVerteiler(progID, args); });
         return 0;
     }
     ++m_dispatchDepth;

@@ -3,6 +3,7 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
+#include "platform/UnsavedWork.h"
 #include "platform/tlrtm.h"
 #include "shell/frmMain.h"
 
@@ -23,6 +24,9 @@ void clsMainCode::ExitProgram() {
         } catch (...) {
             consent = true;
         }
+        // Typed work not stored yet is asked about per window first; a cancel there keeps the
+        // program and its windows as they are.
+        if (consent) consent = UnsavedWork::AskAll();
         if (consent && !TLStart::IsIDE()) consent = Common().ConfirmExit(QStringLiteral("DEDovuz"), Env().AppTitle());
         ExitConfirmed = consent;
         if (!consent) return;

@@ -373,7 +373,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
                 m_closeTaken = true;
                 close();
                 m_closeTaken = false;
-            })) {
+            }, true)) {
             e->ignore();
             return;
         }

@@ -182,7 +182,9 @@ void frmProgress::cmdStartStop_Click() {
     // The run lets the event loop turn; a request to close windows meanwhile stops it (as the
     // stop button does) and waits until it has returned. While such a request waits, no run
     // begins.
-    WorkGuard::Scope scope([self] {
+    // The run is its owner's (the controller that started it): a close of that owner stops it,
+    // other windows' closes leave it alone.
+    WorkGuard::Scope scope(Owner ? Owner.data() : static_cast<QObject*>(this), [self] {
         if (self && self->m_running) self->cmdStartStop_Click();
     });
     if (scope.Cancelled()) return;

@@ -138,10 +138,37 @@ TEST(EdgeReport, AnErrorInAModalDialogsHandlerIsReportedWhileTheDialogIsOpenOnce
     wache.stop();
     SetDialogDriver(std::move(scripted));
 
-    // One report for the burst (the first error; the second came while it waited), shown over
-    // the open dialog once its handler had returned, never inside the handler's loop.
-    ASSERT_EQ(gesehen.size(), 1);
+    // Each error once, in their order: the second, a different one that came while the first
+    // waited, after it; both over the open dialog once its handler had returned, never inside
+    // the handler's loop.
+    ASSERT_EQ(gesehen.size(), 2);
     EXPECT_TRUE(gesehen[0].zeile.startsWith(QStringLiteral("3051 (Datenbankfehler: Seite 7 beschädigt)"))) << gesehen[0].zeile.toStdString();
-    EXPECT_FALSE(gesehen[0].imHandler) << "shown inside the handler that raised";
-    EXPECT_TRUE(gesehen[0].dialogOffen) << "shown only after the dialog had closed";
+    EXPECT_TRUE(gesehen[1].zeile.startsWith(QStringLiteral("3052 (Datenbankfehler: Seite 8 unlesbar)"))) << gesehen[1].zeile.toStdString();
+    for (const Gesehen& g : gesehen) {
+        EXPECT_FALSE(g.imHandler) << "shown inside the handler that raised";
+        EXPECT_TRUE(g.dialogOffen) << "shown only after the dialog had closed";
+    }
+}
+
+// While one report waits to be shown (a long run that lets the loop turn), an equal error is a
+// repeat and a different one comes after it: the user sees each failure once.
+TEST(EdgeReport, ADifferentErrorWhileOneWaitsIsShownAfterItAnEqualOneIsNot) {
+    QStringList gezeigt;
+    for (int i = 0; i < 4; ++i)
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&gezeigt](QWidget&) {
+            gezeigt << Err().Description;
+            Fehlerwacht::Instance().cmdContinue_Click(ecExit);
+        });
+    QObject ziel;
+    QMetaObject::invokeMethod(&ziel, [] {
+        // Inside one handler (the run), so that nothing is shown before it returns.
+        Lesefehler(3060);
+        Lesefehler(3060);
+        QtEdge::Call("frmImport", "Zeile", [] { throw TLError(3061, QStringLiteral("Datenträger voll")); });
+        Lesefehler(3060);
+        QtEdge::Call("frmImport", "Zeile", [] { throw TLError(3061, QStringLiteral("Datenträger voll")); });
+    }, Qt::QueuedConnection);
+    QTest::qWait(400);
+    EXPECT_EQ(gezeigt, (QStringList{QStringLiteral("Datenbankfehler: beschädigt"), QStringLiteral("Datenträger voll")}));
+    TestEnv::Dialogs().Clear();
 }

@@ -127,6 +127,7 @@ TEST(TLDatenbankenLaufFenster, APurgeWhileASelectionRunsIsRefused) {
     Schliesse(c);
 }
 
+// The grid window closed during a run: the run goes to its end, the window closes after it.
 TEST(TLDatenbankenLaufFenster, TheGridWindowClosedDuringARunClosesAfterTheRun) {
     enum Art { Selektion, Loeschkennung, Reaktivierung };
     for (const Art art : {Selektion, Loeschkennung, Reaktivierung}) {
@@ -152,13 +153,10 @@ TEST(TLDatenbankenLaufFenster, TheGridWindowClosedDuringARunClosesAfterTheRun) {
         } else {
             WaehrendLauf(*c, [c] { c->frmGrid_Command(10); }, schliessen);
         }
-        // The run has returned; the window waits for the event loop, and a stopped selection
-        // listed nothing.
+        // The window's close does not stop the run: it went to its end, and the window waits for
+        // the event loop.
         EXPECT_TRUE(c);
         EXPECT_TRUE(grid && grid->Loaded());
-        if (art == Selektion) {
-            EXPECT_FALSE(c && TLDatenbankenPruefung(*c).frmSelektierte());
-        }
         Zurueck();
         QCoreApplication::processEvents();
         Zurueck();
@@ -174,11 +172,11 @@ TEST(TLDatenbankenLaufFenster, TheGridWindowClosedDuringARunClosesAfterTheRun) {
         EXPECT_EQ(db->Anzahl(), 180);
         long geloescht = 0;
         for (long i = 1; i <= 180; ++i) geloescht += db->Record(i)->Geloescht() ? 1 : 0;
-        // The flag run stopped after it had begun; the reactivation stopped before its end.
+        // The flag run and the reactivation went to their end.
         if (art == Loeschkennung) {
             EXPECT_GT(geloescht, 8);
         } else if (art == Reaktivierung) {
-            EXPECT_EQ(geloescht, 10);
+            EXPECT_EQ(geloescht, 0);
         }
         Schliesse(c);
     }

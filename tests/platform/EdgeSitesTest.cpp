@@ -140,6 +140,8 @@ bool Caught(const QString& slot) {
 QStringList BareConnections(const QString& code) {
     static const QRegularExpression call(QStringLiteral(R"(\b(connect|singleShot|invokeMethod)\s*\()"));
     static const QRegularExpression qtSignal(QStringLiteral(R"(&\s*(Q[A-Z]\w*::\w+))"));
+    // One of our own signals: a lambda connected to it is called from Qt's frames as well.
+    static const QRegularExpression ownSignal(QStringLiteral(R"(^&\s*(\w+::\w+)$)"));
     static const QRegularExpression type(QStringLiteral(R"(^(Qt::)?\w*Connection\b)"));
     QStringList out;
     for (auto it = call.globalMatch(code); it.hasNext();) {
@@ -151,11 +153,15 @@ QStringList BareConnections(const QString& code) {
         QString what = kind;
         if (kind == QLatin1String("connect")) {
             const QRegularExpressionMatch s = qtSignal.match(args.value(1));
+            const QRegularExpressionMatch own = ownSignal.match(args.value(1));
             const bool queued = args.last() == QLatin1String("Qt::QueuedConnection");
-            if (args.size() < 3 || !(queued || (s.hasMatch() && (args[1].startsWith(QLatin1Char('&')) || args[1].contains(QLatin1String("verload"))))))
-                continue;
-            what += QLatin1Char(' ') + (s.hasMatch() ? s.captured(1) : args[1].mid(1).trimmed());
             if (type.match(args[slot]).hasMatch()) --slot;
+            const bool lambda = args.value(slot).startsWith(QLatin1Char('['));
+            if (args.size() < 3 ||
+                !(queued || (s.hasMatch() && (args[1].startsWith(QLatin1Char('&')) || args[1].contains(QLatin1String("verload")))) ||
+                  (own.hasMatch() && lambda)))
+                continue;
+            what += QLatin1Char(' ') + (s.hasMatch() ? s.captured(1) : own.hasMatch() ? own.captured(1) : args[1].mid(1).trimmed());
         } else if (kind == QLatin1String("invokeMethod")) {
             if (!args.value(1).startsWith(QLatin1Char('['))) continue;
             slot = 1;
@@ -265,7 +271,11 @@ TEST(EdgeSites, TheScanFindsWhatIsBareAndPassesWhatCatches) {
         {"connect(t, &QTimer::timeout, &loop, &QEventLoop::quit);", {}},
         {"connect(t, &QTimer::timeout, this, &frmX::Tick, Qt::QueuedConnection);", {QStringLiteral("connect QTimer::timeout")}},
         {"connect(c, qOverload<int, bool>(&QComboBox::activated), this, [](int, bool) { Go(\"a, b)\"); });", {QStringLiteral("connect QComboBox::activated")}},
-        {"connect(k, &frmKette::Click, this, [this] { Save(); });", {}},
+        // A lambda on one of our own signals is called from Qt's frames (the signal's activation)
+        // as well; our own member as the slot is a plain call.
+        {"connect(k, &frmKette::Click, this, [this] { Save(); });", {QStringLiteral("connect frmKette::Click")}},
+        {"connect(k, &frmKette::Click, this, QtEdge::Slot(\"frmX\", \"Click\", [this] { Save(); }));", {}},
+        {"connect(k, &frmKette::Click, this, &frmX::Save);", {}},
         {"QTimer::singleShot(0, this, [this] { Save(); }); // connect(", {QStringLiteral("singleShot")}},
         {"QMetaObject::invokeMethod(this, [this] { QtEdge::Call(\"a\", \"b\", [] {}); }, Qt::QueuedConnection);", {}},
         {"disconnect(b, &QPushButton::clicked, this, nullptr);", {}},

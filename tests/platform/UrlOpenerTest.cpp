@@ -1,4 +1,5 @@
 #include "platform/UrlOpener.h"
+#include "platform/WorkGuard.h"
 
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
@@ -10,8 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 class UrlOpenerTest : public testing::Test {
@@ -178,3 +182,43 @@ TEST(UrlOpenerFolder, WithoutAFileManagerXdgOpensExitStatusIsTheAnswer) {
 }
 
 }  // namespace
+
+// Outside the big desktops xdg-open runs the viewer in the foreground and answers only when it is
+// closed. The wait for its verdict keeps the windows painting (the loop turns, the user's input
+// held), and the program's end does not wait for it: the link counts as opened.
+TEST(UrlOpenerDesktop, TheWaitForXdgOpenKeepsTheLoopTurningAndGivesWayToTheEnd) {
+    const QString dir = TestEnv::Folder(QStringLiteral("stub-xdg-open-vordergrund"));
+    const QString pidFile = dir + QStringLiteral("/pid");
+    QFile::remove(pidFile);
+    {
+        QFile f(dir + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho $$ > \"" + QFile::encodeName(pidFile) + "\"\nexec sleep 120\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir) + ":" + oldPath);
+    int ticks = 0, ended = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(20);
+    // The end comes once the viewer runs.
+    QTimer ende;
+    QObject::connect(&ende, &QTimer::timeout, [&] {
+        if (!QFile::exists(pidFile)) return;
+        ende.stop();
+        WorkGuard::Request(nullptr, [&] { ++ended; });
+    });
+    ende.start(20);
+    EXPECT_TRUE(UrlOpener::Open(QStringLiteral("https://hilfe.test/karte")));
+    tick.stop();
+    ende.stop();
+    qputenv("PATH", oldPath);
+    EXPECT_GT(ticks, 0) << "the loop stood still while xdg-open ran";
+    EXPECT_EQ(ended, 0) << "the end ran inside the wait";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ended, 1);
+    QFile pid(pidFile);
+    if (pid.open(QIODevice::ReadOnly)) ::kill(pid.readAll().trimmed().toInt(), SIGTERM);
+}

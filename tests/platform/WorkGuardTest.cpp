@@ -13,12 +13,16 @@
 #include <QMdiSubWindow>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -371,4 +375,91 @@ TEST(WorkGuard, ACloseBoxClickedTwiceWhileTheCloseWaitsAsksOnce) {
         sub->close();
         EXPECT_EQ(w->asked, 2);
     }
+}
+
+// A window's close concerns only that window's work and what belongs to it: the runs of other
+// windows go on, their dialogs still open and answer, and work of the closing window that would
+// begin meanwhile does not. The program's end concerns everything.
+TEST(WorkGuard, ACloseStopsOnlyItsOwnersWorkTheEndStopsAll) {
+    QObject brief, datenbank, fremd;
+    auto* maske = new QObject(&datenbank);  // a part by the parent chain
+    QObject fortschritt;                    // a part by declaration
+    WorkGuard::SetOwner(&fortschritt, &datenbank);
+    int closed = 0;
+    std::map<std::string, int> cancels;
+    {
+        WorkGuard::Scope briefLauf(&brief, [&] { ++cancels["brief"]; });
+        WorkGuard::Scope maskenDialog(maske, [&] { ++cancels["maske"]; });
+        WorkGuard::Scope flaggen(&fortschritt, [&] { ++cancels["fortschritt"]; });
+        WorkGuard::Scope fremdLauf(&fremd, [&] { ++cancels["fremd"]; });
+        WorkGuard::Scope programm([&] { ++cancels["programm"]; });
+
+        // The letter window's close box, clicked twice.
+        WorkGuard::CloseRequest(&brief, [&] { ++closed; });
+        WorkGuard::CloseRequest(&brief, [&] { ++closed; });
+        EXPECT_EQ(cancels, (std::map<std::string, int>{{"brief", 1}}));
+        EXPECT_TRUE(WorkGuard::Stopping(&brief));
+        EXPECT_FALSE(WorkGuard::Stopping(&datenbank));
+        EXPECT_FALSE(WorkGuard::Stopping(&fortschritt));
+        EXPECT_FALSE(WorkGuard::Stopping());
+        // A dialog of another window, or of nobody, opens and answers while the close waits.
+        TestEnv::Dialogs() << MB::IdYes;
+        EXPECT_EQ(Common().MsgBox(QStringLiteral("Speichern fehlgeschlagen."), MB::YesNo | MB::Critical, QStringLiteral("Fehler")), MB::IdYes);
+        TestEnv::Dialogs().Clear();
+        {
+            WorkGuard::Scope spaeterFremd(&fremd, {});
+            EXPECT_FALSE(spaeterFremd.Cancelled());
+            WorkGuard::Scope spaeterBrief(&brief, {});
+            EXPECT_TRUE(spaeterBrief.Cancelled());
+        }
+
+        // The database's close concerns its mask and its declared progress window.
+        WorkGuard::Request(&datenbank, [] {});
+        EXPECT_EQ(cancels, (std::map<std::string, int>{{"brief", 1}, {"maske", 1}, {"fortschritt", 1}}));
+        EXPECT_TRUE(WorkGuard::Stopping(&fortschritt));
+        EXPECT_FALSE(WorkGuard::Stopping(&fremd));
+
+        // The program's end concerns the rest, once each.
+        WorkGuard::Request(nullptr, [] {});
+        EXPECT_EQ(cancels, (std::map<std::string, int>{{"brief", 1}, {"maske", 1}, {"fortschritt", 1}, {"fremd", 1}, {"programm", 1}}));
+        EXPECT_TRUE(WorkGuard::Stopping());
+        WorkGuard::Scope nachEnde([] {});
+        EXPECT_TRUE(nachEnde.Cancelled());
+    }
+    Zurueck();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(WorkGuard::Stopping());
+    delete maske;
+}
+
+// The program's end also leaves the loops that Qt runs by itself inside ours, which no scope
+// covers: a question Qt asks from a dialog of its own (here a static message box opened inside a
+// handler) and a popup menu.
+TEST(WorkGuard, TheEndLeavesQtsOwnLoops) {
+    std::unique_ptr<DialogDriver> scripted = SetDialogDriver(std::make_unique<QtDialogDriver>());
+    int ran = 0;
+    bool boxReturned = false, menuReturned = false;
+    QWidget owner;
+    owner.show();
+    QTimer::singleShot(0, &owner, [&] {
+        QTimer::singleShot(200, [&] { WorkGuard::Request(nullptr, [&] { ++ran; }); });
+        // Qt's own loop: not one of our dialogs, no scope.
+        QMessageBox::warning(&owner, QStringLiteral("Speichern"), QStringLiteral("Die Datei existiert bereits. Soll sie überschrieben werden?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        boxReturned = true;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Ausschneiden"));
+        menu.exec(QPoint(10, 10));
+        menuReturned = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    // A minute is a hang; the loops end as soon as the sweep comes round.
+    while (!menuReturned && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(boxReturned);
+    EXPECT_TRUE(menuReturned);
+    Zurueck();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(WorkGuard::Stopping());
+    SetDialogDriver(std::move(scripted));
 }

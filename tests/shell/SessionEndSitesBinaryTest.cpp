@@ -26,10 +26,13 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,7 +85,7 @@ void EndedInOrder() {
 enum class Wann {
     Inside,  // "term:" in the actions: the signal arrives inside what the command does
     Shown,   // once the dialogs' record holds `until`, the dialog's loop running
-    Running, // once all but the last action are done, a second into the last one's work
+    Running, // once all actions are done, a second into the last one's work
 };
 
 struct Stelle {
@@ -96,6 +99,7 @@ struct Stelle {
     std::function<void(RealProgram&)> prepare = {};
     std::function<bool()> ready = {};  // what must have happened before the signal
     std::function<void()> afterSignal = {};  // what happens once the signal is sent
+    std::vector<int> signale = {SIGTERM};  // sent one right after the other
 };
 
 struct Lauf {
@@ -118,21 +122,21 @@ void Durchlauf(const Stelle& s, XServer& x) {
     if (s.prepare) s.prepare(program);
     ASSERT_TRUE(program.Start());
     const int n = int(QByteArray(s.actions).count('\n'));
-    QElapsedTimer took;
     switch (s.wann) {
     case Wann::Inside:
         // From the last command on: the program raises the signal inside it.
         if (n > 1) {
             ASSERT_TRUE(program.WaitDone(n - 1, 60000)) << program.Record();
         }
-        took.start();
         break;
     case Wann::Shown:
         ASSERT_TRUE(program.WaitShown(QString::fromUtf8(s.until), 60000)) << program.Record();
         QThread::msleep(300);
         break;
     case Wann::Running:
-        ASSERT_TRUE(program.WaitDone(n - 1, 60000)) << program.Record();
+        // The last command itself taken (its own work may begin late on a loaded machine, after
+        // the one before has read a large file), then a second into its work.
+        ASSERT_TRUE(program.WaitDone(n, 60000)) << program.Record();
         QThread::msleep(1000);
         break;
     }
@@ -140,12 +144,12 @@ void Durchlauf(const Stelle& s, XServer& x) {
         ASSERT_TRUE(RealProgram::WaitFor(s.ready, 20000)) << program.Record();
     }
     if (s.wann != Wann::Inside) {
-        took.start();
-        program.Terminate();
+        for (const int sig : s.signale) program.Signal(sig);
         if (s.afterSignal) s.afterSignal();
     }
-    EXPECT_TRUE(program.WaitEnded(15000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
-    EXPECT_LT(took.elapsed(), 5000) << program.Record();
+    // Waits for the end however loaded the machine is; a minute is what a user would call a hang.
+    // How fast the end comes is measured by the benchmark, not here.
+    EXPECT_TRUE(program.WaitEnded(60000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
     // The way there was gone to the end: no command missed its target.
     EXPECT_FALSE(program.Failed()) << program.Record();
     EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
@@ -161,9 +165,21 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
     Lauf lauf;
     const QString csv = Csv(50);
     const QByteArray importAnswers = ("1\ntext:" + csv + "\n1\n").toUtf8();
+    const QString pipe = TestEnv::Folder(QStringLiteral("pipe")) + QStringLiteral("/Adressen.csv");
     const char* docWindow = "the document window is not reachable from the letter program";
     const char* drag = "a drag's own loop holds the pointer until the user lets go; the session's end cannot be placed inside it";
     const Stelle stellen[] = {
+        {"app/StartupWiring.cpp", "", "the program's end itself: the deferred deletions after the event loop has ended"},
+        {"documents/DesktopApps.cpp", "", docWindow},
+        // A CSV named by a pipe that no one writes to: refused at once, never waited for.
+        {"platform/ChosenFile.cpp", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nterm:click:Weiter >\n", "", Wann::Inside, "",
+         false, ("1\ntext:" + pipe + "\n1\n").toUtf8(),
+         [pipe](RealProgram&) {
+             QFile::remove(pipe);
+             EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+         }},
+        {"platform/UrlOpener.cpp", "", "the wait for xdg-open: the test UrlOpener.TheEndDoesNotWaitForXdgOpen"},
+        {"platform/WorkGuard.cpp", "", "the held input's drop at a run's end: the rows of the runs (the list print, the import) reach it"},
         {"core/clsTLInit.cpp", "", "", Wann::Shown, "MsgBox|Fehlender Drucker|", true, {},
          // No printer: the start-up waits for one, then tells that it is missing.
          [](RealProgram& p) {
@@ -268,10 +284,20 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
 TEST(SessionEndSitesBinary, DuringACsvImport) {
     XServer x;
     const QString csv = Csv(100000);
-    const Stelle import{"CSV import", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n", "",
-                        Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
+    // The session's end (SIGTERM, at once followed by SIGHUP) and an interrupt (SIGINT) end it
+    // the same way.
+    const std::vector<int> folgen[] = {{SIGTERM}, {SIGTERM, SIGHUP}, {SIGINT}};
+    for (const std::vector<int>& signale : folgen) {
+    SCOPED_TRACE(::testing::Message() << "signals " << ::testing::PrintToString(signale));
+    Stelle import{"CSV import", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n", "",
+                  Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
+    import.signale = signale;
     Adressen(100);
     Durchlauf(import, x);
+    // The next start asks nothing about the last end: the start cleared it, the end wrote it.
+    Registry::Reset();
+    EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not written";
+    EXPECT_NE(Common().Settings().LastEnd(), QStringLiteral("01.02.2026 10:20:00"));
 
     // Read afresh, as the program left the file.
     DbStorage::CloseAll();
@@ -291,4 +317,30 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     EXPECT_LT(importiert, 100000);
     db.reset();
     DbStorage::CloseAll();
+    }
+}
+
+// Started with the hangup ignored (nohup): the terminal's hangup leaves the program running, and
+// the session's end still ends it in order.
+TEST(SessionEndSitesBinary, AHangupIgnoredAtTheStartStaysIgnored) {
+    EndedInOrder();
+    const QString home = TestEnv::Folder(QStringLiteral("nohup"));
+    // The main window is up.
+    RealProgram program(home, {}, ("frames:" + home + "/fenster\n").toUtf8());
+    // The program inherits the ignored hangup, as from nohup.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    const bool started = program.Start();
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(program.WaitDone(1, 60000)) << program.Record();
+    program.Signal(SIGHUP);
+    // Would the hangup end it, it would end within seconds; on a slow machine this may pass
+    // without proving much, never fail without cause.
+    EXPECT_FALSE(program.Process().waitForFinished(5000)) << "ended by the hangup\n" << program.Record();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(60000)) << program.Record();
+    EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
 }

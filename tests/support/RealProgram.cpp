@@ -4,6 +4,8 @@
 #include "TestFiles.h"
 #include "WaitFor.h"
 
+#include <csignal>
+#include <sys/types.h>
 #include <QDir>
 #include <QFile>
 
@@ -69,6 +71,10 @@ bool RealProgram::WaitDone(int n, int ms) const {
 
 void RealProgram::Terminate() {
     if (program_.state() != QProcess::NotRunning) program_.terminate();
+}
+
+void RealProgram::Signal(int sig) {
+    if (program_.state() != QProcess::NotRunning) ::kill(pid_t(program_.processId()), sig);
 }
 
 bool RealProgram::WaitEnded(int ms) {

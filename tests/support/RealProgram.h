@@ -44,6 +44,8 @@ public:
 
     // Sends SIGTERM, as the end of the desktop session does.
     void Terminate();
+    // Sends the signal sig (SIGHUP after SIGTERM as a session's end does, SIGINT as Ctrl+C).
+    void Signal(int sig);
     // Waits for the program to end by itself; kills it after ms milliseconds. True when it ended
     // in time with status 0.
     bool WaitEnded(int ms = 10000);

@@ -1,0 +1,115 @@
+#include "platform/ChosenFile.h"
+
+#include "platform/QtEdge.h"
+#include "platform/WorkGuard.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ChosenFile {
+
+namespace {
+
+// Shared with the reader thread, which may outlive the wait (a read that never returns).
+struct Job {
+    QByteArray path;
+    QByteArray bytes;
+    Result result = Result::Unreadable;
+    std::atomic<bool> done{false};
+};
+
+void ReadJob(const std::shared_ptr<Job>& job) {
+    // Opened without waiting for a writer (a named pipe), then checked on what was opened.
+    const int fd = ::open(job->path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        job->result = Result::Missing;
+        job->done = true;
+        return;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        job->result = known ? Result::NotRegular : Result::Unreadable;
+        ::close(fd);
+        job->done = true;
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QByteArray out;
+    char buf[65536];
+    Result r = Result::Ok;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r = Result::Unreadable;
+            break;
+        }
+        if (n == 0) break;
+        out.append(buf, n);
+    }
+    ::close(fd);
+    if (r == Result::Ok) job->bytes = std::move(out);
+    job->result = r;
+    job->done = true;
+}
+
+}  // namespace
+
+QString Message(Result r, const QString& path) {
+    const QString name = QDir::toNativeSeparators(path);
+    switch (r) {
+    case Result::Ok: return QString();
+    case Result::Missing: return QStringLiteral("Die Datei „%1“ wurde nicht gefunden oder kann nicht geöffnet werden.").arg(name);
+    case Result::NotRegular:
+        return QStringLiteral("„%1“ ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann nicht eingelesen werden.").arg(name);
+    case Result::Unreadable: return QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.").arg(name);
+    case Result::TooSlow:
+        return QStringLiteral("Die Datei „%1“ antwortet nicht (etwa ein nicht erreichbares Netzlaufwerk) und wurde nicht eingelesen.").arg(name);
+    case Result::Cancelled: return QString();
+    }
+    return QString();
+}
+
+Result Read(const QString& path, QByteArray& out, int limitMs) {
+    out.clear();
+    if (path.isEmpty()) return Result::Missing;
+    auto job = std::make_shared<Job>();
+    job->path = QFile::encodeName(path);
+    WorkGuard::Scope scope;
+    if (scope.Cancelled()) return Result::Cancelled;
+    std::thread(ReadJob, job).detach();
+    {
+        QEventLoop loop;
+        scope.SetCancel([&loop] { loop.quit(); });
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "poll", [&loop, job] {
+            if (job->done) loop.quit();
+        }));
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (!job->done) {
+            const WorkGuard::InputHeld held;
+            poll.start();
+            limit.start(limitMs);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (!job->done) return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
+    if (job->result == Result::Ok) out = std::move(job->bytes);
+    return job->result;
+}
+
+}  // namespace ChosenFile

@@ -1,0 +1,50 @@
+// A file the user names is read whole off the GUI thread; what is not a regular file (a named
+// pipe that no one writes to, a folder) is refused at once instead of freezing the window.
+#include "platform/ChosenFile.h"
+
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(ChosenFile, ReadsARegularFileWholeAndRefusesTheRest) {
+    const QString dir = TestEnv::Folder(QStringLiteral("gewaehlt"));
+    const QString datei = dir + QStringLiteral("/Adressen.csv");
+    QByteArray inhalt = "Name 1;PLZ/Ort\r\n";
+    // More than one read's worth, so that a short read would show.
+    for (int i = 0; i < 20000; ++i) inhalt += "Adressat " + QByteArray::number(i) + ";12345 Musterstadt\r\n";
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    const QString pipe = dir + QStringLiteral("/pipe.csv");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    QByteArray gelesen;
+    EXPECT_EQ(ChosenFile::Read(datei, gelesen), ChosenFile::Result::Ok);
+    EXPECT_EQ(gelesen, inhalt);
+
+    const struct {
+        const char* name;
+        QString path;
+        ChosenFile::Result erwartet;
+    } faelle[] = {
+        {"a named pipe no one writes to", pipe, ChosenFile::Result::NotRegular},
+        {"a folder", dir, ChosenFile::Result::NotRegular},
+        {"a missing file", dir + QStringLiteral("/fehlt.csv"), ChosenFile::Result::Missing},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        gelesen = "alt";
+        EXPECT_EQ(ChosenFile::Read(f.path, gelesen), f.erwartet);
+        EXPECT_TRUE(gelesen.isEmpty());
+        EXPECT_FALSE(ChosenFile::Message(f.erwartet, f.path).isEmpty());
+        EXPECT_TRUE(ChosenFile::Message(f.erwartet, f.path).contains(QDir::toNativeSeparators(f.path)));
+    }
+}
