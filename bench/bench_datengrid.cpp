@@ -60,7 +60,8 @@ double CountingBaseline(const clsTLDBPtr& db, int ix, long nr) {
     QString key;
     if (nr <= 0 || !db->Storage().KeyOf(ix, nr, key)) return 0;
     sqlite3* h = db->Storage().Handle();
-    const std::string k = "k" + std::to_string(ix);
+    std::string k(1, 'k');
+    k += std::to_string(ix);
     const std::string count = "SELECT count(*) FROM records WHERE (" + k + ", nr) < (?1, ?2)";
     const std::string page = "SELECT * FROM records WHERE (" + k + ", nr) >= (?1, ?2) ORDER BY " + k + ", nr LIMIT 40";
     const QByteArray utf8 = key.toUtf8();
