@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,9 @@ double Ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Figures {
     double first = 0, lastAndBack = 0, index = 0, middle = 0, pages = 0;
+    // The physical limit of the jump to the middle with a true row number: SQLite counting the
+    // index keys before the middle record, and reading one page from there.
+    double middleCount = 0;
     long largestError = 0;
 };
 
@@ -49,6 +53,39 @@ void Show(DatenGrid& g) {
     const int top = g.TopRow();
     for (int r = top; r < qMin(m->rowCount(), top + 40); ++r)
         for (int c = 0; c < m->columnCount(); ++c) (void)m->data(m->index(r, c));
+}
+
+// SQLite alone: the keys of index ix before record nr counted, and the page from there read.
+double CountingBaseline(const clsTLDBPtr& db, int ix, long nr) {
+    QString key;
+    if (nr <= 0 || !db->Storage().KeyOf(ix, nr, key)) return 0;
+    sqlite3* h = db->Storage().Handle();
+    std::string k(1, 'k');
+    k += std::to_string(ix);
+    const std::string count = "SELECT count(*) FROM records WHERE (" + k + ", nr) < (?1, ?2)";
+    const std::string page = "SELECT * FROM records WHERE (" + k + ", nr) >= (?1, ?2) ORDER BY " + k + ", nr LIMIT 40";
+    const QByteArray utf8 = key.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    long counted = -1;
+    for (const std::string& sql : {count, page}) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "counting baseline: %s\n", sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, nr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            if (counted < 0) counted = long(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
+    const double ms = Ms(t);
+    if (counted < 0) {
+        std::fprintf(stderr, "counting baseline: nothing counted\n");
+        std::exit(1);
+    }
+    return ms;
 }
 
 Figures Measure(const clsTLDBPtr& db) {
@@ -77,6 +114,7 @@ Figures Measure(const clsTLDBPtr& db) {
     g.GeheZuZeile(g.Model()->rowCount() / 2);
     Show(g);
     f.middle = Ms(t);
+    f.middleCount = CountingBaseline(db, int(g.Model()->IndexNr()), g.Model()->SatzNrAt(g.Model()->rowCount() / 2));
     f.largestError = qMax(f.largestError, RowError(g, db));
     t.restart();
     const int page = qMax(1, g.View()->rowAt(g.View()->viewport()->height() - 1) - g.View()->rowAt(0));
@@ -122,6 +160,7 @@ int main(int argc, char** argv) {
     Report("datengrid last record and back", l.lastAndBack, s.lastAndBack);
     Report("datengrid index switch", l.index, s.index);
     Report("datengrid jump to the middle", l.middle, s.middle);
+    Report("datengrid jump to the middle against counting", l.middle, l.middleCount);
     Report("datengrid 50 pages down", l.pages, s.pages);
     std::printf("datengrid largest row-number error: %ld rows\n", l.largestError);
     std::fflush(stdout);

@@ -16,6 +16,7 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 
 #include <QCheckBox>
@@ -116,18 +117,35 @@ void TLDatenbanken::Listendruck() {
                  connect(mIndex.get(), &clsIndex::ActionStart, this, &TLDatenbanken::mIndex_ListeStart, Qt::DirectConnection);
              const QMetaObject::Connection zeile =
                  connect(mIndex.get(), &clsIndex::Action, this, &TLDatenbanken::mIndex_ListeZeile, Qt::DirectConnection);
+             // After each row the pending events now and then, the user's input held back: the
+             // window stays alive, and the session's end or a close stops the print between rows.
+             struct Gestoppt {};
+             RunPulse puls(druck);
+             const QMetaObject::Connection takt = connect(
+                 mIndex.get(), &clsIndex::Action, this,
+                 [&](const clsTLRecordPtr&, QVariant&) {
+                     if (!puls.Weiter()) throw Gestoppt{};
+                 },
+                 Qt::DirectConnection);
              QVariant zusatz = kScanListe;
-             try {
-                 mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
-             } catch (...) {
+             const auto trennen = [&] {
                  disconnect(start);
                  disconnect(zeile);
+                 disconnect(takt);
                  mIndex.reset();
+             };
+             try {
+                 mIndex->Durchlaufen(0, 0, 0, zusatz, 0);
+             } catch (const Gestoppt&) {
+                 // The job is dropped, not printed half.
+                 trennen();
+                 mListenDruck.reset();
+                 Procedure::Leave();
+             } catch (...) {
+                 trennen();
                  throw;
              }
-             disconnect(start);
-             disconnect(zeile);
-             mIndex.reset();
+             trennen();
          }},
         // The job ends in a step of its own: a retry submits it again, without a second run
         // over the records. Ending a job that was never opened prints nothing.

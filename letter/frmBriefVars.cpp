@@ -333,14 +333,19 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("ReplaceVars")).Run({{50000, [&] {
         text.replace(QStringLiteral("\\'ab"), QString(OpenQuote), Qt::CaseInsensitive);
         text.replace(QStringLiteral("\\'bb"), QString(CloseQuote), Qt::CaseInsensitive);
+        // One pass building the result: the text up to each replaced variable is copied once.
+        QString out;
+        out.reserve(text.size());
+        qsizetype copied = 0;
         qsizetype pos = 0;
+        QString date;
         for (;;) {
             const qsizetype a = text.indexOf(OpenQuote, pos);
             if (a < 0) break;
             const qsizetype b = text.indexOf(CloseQuote, a + 1);
             if (b < 0) break;
             const QString name = text.mid(a + 1, b - a - 1).toUpper();
-            const QString date = Env().DateText();
+            if (date.isEmpty()) date = Env().DateText();
             QString value;
             bool found = true;
             if (name == QLatin1String("C")) value = Env().CurrencySymbol();
@@ -352,14 +357,18 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
                 value = GetVarByPropertyName(name, daten);
                 found = !value.isEmpty();
             }
-            if (!found) {
-                pos = b + 1;
-                continue;
-            }
+            // Either way the search goes on after the variable: a value never brings in further
+            // variables.
+            pos = b + 1;
+            if (!found) continue;
             if (rtf) value = Rtf::Escape(value);
-            text.replace(a, b - a + 1, value);
-            // Go on after the inserted value: a value never brings in further variables.
-            pos = a + value.size();
+            out += QStringView(text).mid(copied, a - copied);
+            out += value;
+            copied = b + 1;
+        }
+        if (copied > 0) {
+            out += QStringView(text).mid(copied);
+            text = std::move(out);
         }
     }}});
     return text;

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -199,15 +200,16 @@ bool frmCheckBox::ReadCatalogue(const QString& param) {
     // entries, shown and written as the chain holds them.
     long added = 0;
     const QString sep = Env().ListSep();
+    // The first option of each text (case ignored); entries added below have no text of their own.
+    QHash<QString, std::size_t> optionOf;
+    for (std::size_t k = 0; k < m_options.size(); ++k) {
+        const QString key = m_options[k].text.toUpper();
+        if (!optionOf.contains(key)) optionOf.insert(key, k);
+    }
     for (long j = 1; j <= m_chain->Count(); ++j) {
         clsTLRecordPtr r = m_chain->Item(j);
         const QString t = r->Feld(m_chainCol);
-        std::size_t row = m_options.size();
-        for (std::size_t k = 0; k < m_options.size(); ++k)
-            if (m_options[k].text.toUpper() == t.toUpper()) {
-                row = k;
-                break;
-            }
+        std::size_t row = optionOf.value(t.toUpper(), m_options.size());
         if (row == m_options.size()) {
             m_options.push_back({QString(), sep + t});
             ++added;

@@ -8,6 +8,8 @@
 #include "lists/frmDatengridMDI.h"
 #include "lists/GridButtonLayout.h"
 #include "platform/QtEdge.h"
+#include "platform/RunPulse.h"
+#include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -202,14 +204,18 @@ bool frmDatengridMDI::GUI_Extras(clsMainCode& main) {
         } catch (...) {
         }
     };
-    add(0, QStringLiteral("-"), QString());
-    add(101, QStringLiteral("Datensat&z löschen"), QStringLiteral("Diesen Datensatz als gelöscht markieren"));
-    add(102, QStringLiteral("All&e Datensätze löschen"), QStringLiteral("Alle Datensätze als gelöscht markieren"));
-    add(103, QStringLiteral("Alle Datensätze rea&ktivieren"), QStringLiteral("Alle als gelöscht markierten Datensätze reaktiveren"));
-    add(0, QStringLiteral("-"), QString());
-    add(105, QStringLiteral("&Reorganisation"), QStringLiteral("Datenbank reorganisieren"));
-    if (rs->KettenFeld() == 0 && !rs->Geschuetzt() && rs->DatenBank() && !rs->DatenBank()->Ansi())
-        add(106, QStringLiteral("K&onvertieren"), QStringLiteral("Die Datenbank in den Ansi-Zeichensatz konvertieren"));
+    // The rows of a chain carry no deletion mark and are no database of their own: the record
+    // commands would do nothing there.
+    if (rs->KettenFeld() == 0) {
+        add(0, QStringLiteral("-"), QString());
+        add(101, QStringLiteral("Datensat&z löschen"), QStringLiteral("Diesen Datensatz als gelöscht markieren"));
+        add(102, QStringLiteral("All&e Datensätze löschen"), QStringLiteral("Alle Datensätze als gelöscht markieren"));
+        add(103, QStringLiteral("Alle Datensätze rea&ktivieren"), QStringLiteral("Alle als gelöscht markierten Datensätze reaktiveren"));
+        add(0, QStringLiteral("-"), QString());
+        add(105, QStringLiteral("&Reorganisation"), QStringLiteral("Datenbank reorganisieren"));
+        if (!rs->Geschuetzt() && rs->DatenBank() && !rs->DatenBank()->Ansi())
+            add(106, QStringLiteral("K&onvertieren"), QStringLiteral("Die Datenbank in den Ansi-Zeichensatz konvertieren"));
+    }
     Q_EMIT GUIExtras(main);
     add(0, QStringLiteral("-"), QString());
     return true;
@@ -249,13 +255,21 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
     clsTLDBPtr db;
     Procedure(QStringLiteral("frmDatengridMDI"), QStringLiteral("DeleteReactivate"))
         .Run({{50000, [&] {
-                   if (!m_grid->RecordSet()) Procedure::Leave();
+                   if (!m_grid->RecordSet() || m_grid->RecordSet()->KettenFeld() != 0) Procedure::Leave();
                    const QString word = reaktivieren ? QStringLiteral("reaktivieren") : QStringLiteral("löschen");
                    const QString prompt = Common().FillPlaceholder(QStringLiteral("Möchten Sie jetzt alle Datensätze %1?"), 1, word);
                    if (Common().MsgBox(prompt, 292, QStringLiteral("Datensätze ") + word) != MB::IdYes) Procedure::Leave();
                }},
               {50010, [&] { TLStart::Hourglass(true); }},
               {50020, [&] {
+                   // The run lets the pending events through now and then, the user's input held
+                   // back, so that the window repaints and the session's end or the window's close
+                   // is seen: it then stops, keeping what it stored. While such a request waits, no
+                   // run begins.
+                   WorkGuard::Scope scope(this, {});
+                   if (scope.Cancelled()) Procedure::Leave();
+                   struct Gestoppt {};
+                   RunPulse puls(scope);
                    ix = m_grid->IndexObj();
                    db = m_grid->RecordSet()->DatenBank();
                    // Every record changes: stored in slices, so that another program's save waits
@@ -265,14 +279,21 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    std::optional<Scheibenlauf> lauf;
                    if (db && m_grid->RecordSet()->KettenFeld() == 0) lauf.emplace(db);
                    QVariant zusatz(reaktivieren);
-                   auto c = connect(ix.get(), &clsIndex::Action, this, [&lauf](clsTLRecordPtr rec, QVariant& z) {
-                       if (rec->Geloescht() == !z.toBool()) return;
-                       if (lauf) lauf->Beginnen();
-                       rec->SetGeloescht(!z.toBool());
-                       if (lauf) lauf->Erledigt();
+                   auto c = connect(ix.get(), &clsIndex::Action, this, [&](clsTLRecordPtr rec, QVariant& z) {
+                       if (rec->Geloescht() != !z.toBool()) {
+                           if (lauf) lauf->Beginnen();
+                           rec->SetGeloescht(!z.toBool());
+                           if (lauf) lauf->Erledigt();
+                       }
+                       if (!puls.Weiter()) throw Gestoppt{};
                    });
                    try {
                        ix->Durchlaufen(0, 0, -1, zusatz, 0);
+                   } catch (const Gestoppt&) {
+                       // Stopped: what the slices stored stays stored, with the slice under way.
+                       disconnect(c);
+                       if (lauf) lauf->Speichern();
+                       Procedure::Leave();
                    } catch (...) {
                        disconnect(c);
                        if (lauf) {

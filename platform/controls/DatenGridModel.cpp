@@ -315,8 +315,7 @@ long DatenGridModel::SatzNrAt(int r) {
         return row ? row->Nr : 0;
     }
     if (!m_rs || r < 0 || r >= m_count) return 0;
-    clsTLRecordPtr rec = m_rs->Item(r + 1);
-    return rec ? rec->SatzNr() : 0;
+    return m_rs->SatzNrAt(r + 1);
 }
 
 clsTLRecordPtr DatenGridModel::RecordAt(int r) {

@@ -3,10 +3,15 @@
 #include "GridTestSupport.h"
 #include "lists/frmDatengridMDI.h"
 #include "platform/Units.h"
+#include "platform/DialogDriver.h"
 #include "platform/controls/DatenGrid.h"
 #include "shell/ShellFixture.h"
+#include "support/AdressenMitSaetzen.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTableView>
 
 namespace {
@@ -60,6 +65,69 @@ TEST_F(GridMenuTest, ReadOnlyRecordSetAddsNothing) {
     QApplication::processEvents();
     EXPECT_TRUE(FileMenuIDs().empty());
     EXPECT_EQ(extras, 0);
+    grid->MainUnload();
+    delete grid;
+}
+
+// Marking all records deleted keeps the window alive: a timer of the program keeps firing while
+// the run works, and every record ends up marked; the session's end stops the run (the
+// test SessionEndSitesBinary).
+TEST_F(GridMenuTest, DeleteAllLetsTheEventsThrough) {
+    code().Init(nullptr);
+    const QString folder = TestEnv::Folder(QStringLiteral("viele"));
+    TestDaten::AdressenMitSaetzen(folder, 8000);
+    auto* grid = new frmDatengridMDI();
+    grid->Load();
+    ASSERT_EQ(grid->OeffneGrid(folder + QStringLiteral("/Adressen")), 0);
+    grid->Show();
+    QApplication::processEvents();
+    std::vector<qint64> ticks;
+    QElapsedTimer clock;
+    QTimer probe;
+    probe.setInterval(100);
+    QObject::connect(&probe, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    TestEnv::Dialogs() << MB::IdYes;
+    clock.start();
+    probe.start();
+    code().HauptVerteiler(102);
+    const qint64 took = clock.elapsed();
+    probe.stop();
+    clsTLDBPtr db = grid->RecordSet()->DatenBank();
+    long marked = 0;
+    for (long i = 1; i <= db->Anzahl(); ++i) marked += db->Record(i)->Geloescht() ? 1 : 0;
+    EXPECT_EQ(marked, 8000);
+    // The timer fired throughout the run, not only once it was over (a gap of three intervals
+    // allowed for a loaded machine).
+    ASSERT_GT(took, 1000) << "too short a run to tell";
+    EXPECT_GE(qint64(ticks.size()), took / 300 - 1) << took << " ms";
+    grid->MainUnload();
+    delete grid;
+}
+
+// The rows of a chain carry no deletion mark and are no database of their own: a chain's grid
+// offers none of the record commands, while its owner still adds its own entries.
+TEST_F(GridMenuTest, ChainGridOffersNoRecordCommands) {
+    code().Init(nullptr);
+    const QString base = TestEnv::Folder(QStringLiteral("kette"));
+    QDir().mkpath(base + QStringLiteral("/Kunden.DBD"));
+    GridTest::Write(base + QStringLiteral("/Kunden.DBD/Control.tld"),
+                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,2,20,1,\"&Name\""), QStringLiteral("0,2,2,40,38,\"&Besuche\""),
+                     QStringLiteral("1, 2147483647, 1"), QStringLiteral("1, 0, 0")});
+    clsTLDBPtr db = Common().OpenDatabase(base + QStringLiteral("/Kunden"));
+    ASSERT_TRUE(db);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Muster"));
+    r->Speichern();
+    r->Kette(2)->Schreiben({{QStringLiteral("01.02.2026")}, {QStringLiteral("Beratung")}});
+    auto* grid = new frmDatengridMDI();
+    grid->Load();
+    grid->SetRecordSet(db->Record(r->SatzNr())->Kette(2));
+    QObject::connect(grid, &frmDatengridMDI::GUIExtras,
+                     [](clsMainCode& m) { m.AddMenuEntry(1001, 30501, QStringLiteral("&Eigenes"), QString()); });
+    grid->Show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(FileMenuIDs(), std::vector<long>{30501});
     grid->MainUnload();
     delete grid;
 }

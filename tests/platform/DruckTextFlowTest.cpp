@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,12 +42,12 @@ struct Outcome {
 };
 
 // The page loop of the letter: first rectangle, then the follow rectangle, until Fit says that
-// the rest fitted.
-Outcome FlowPages(const std::vector<TextFlow::Line>& lines, double first, double follow, int start = 0) {
+// the rest fitted. ordered: the lines are found by halving (lines whose positions never fall).
+Outcome FlowPages(const std::vector<TextFlow::Line>& lines, double first, double follow, int start = 0, bool ordered = false) {
     Outcome o;
     for (int page = 1; page < 1000; ++page) {
         const double height = page == 1 ? first : follow;
-        const TextFlow::Placement p = TextFlow::Fit(lines, start, height);
+        const TextFlow::Placement p = TextFlow::Fit(lines, start, height, ordered);
         if (!p.any) break;
         o.perPage.push_back(int(p.last - p.first));
         for (std::size_t i = p.first; i < p.last; ++i) o.order.push_back(int(i));
@@ -84,37 +85,47 @@ TEST(TextFlowFit, EveryLineOnceInOrderWhateverTheHeightsAndResolution) {
         {"paragraphs of eight lines", Stack(std::vector<double>(48, 276), 8, 120), 3000, 4000, {10, 14, 14, 10}},
         {"a line taller than the rectangle", Stack({200, 5000, 200, 200}), 1000, 1000, {1, 1, 2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Outcome o = FlowPages(c.lines, c.first, c.follow);
-        EXPECT_EQ(o.perPage, c.perPage);
-        EXPECT_EQ(o.order, Range(0, int(c.lines.size())));
-        EXPECT_TRUE(o.heightsHeld);
-    }
+    for (const Case& c : cases)
+        for (bool ordered : {false, true}) {
+            SCOPED_TRACE(c.name + (ordered ? " (ordered)" : ""));
+            ASSERT_TRUE(TextFlow::Ordered(c.lines));
+            const Outcome o = FlowPages(c.lines, c.first, c.follow, 0, ordered);
+            EXPECT_EQ(o.perPage, c.perPage);
+            EXPECT_EQ(o.order, Range(0, int(c.lines.size())));
+            EXPECT_TRUE(o.heightsHeld);
+        }
 }
 
 TEST(TextFlowFit, StartPositionsAndTrailingEmptyParagraphs) {
-    const auto lines = Stack(std::vector<double>(10, 300));
-    // A start inside a line places that whole line first; a start at the end places nothing.
-    EXPECT_EQ(FlowPages(lines, 1500, 1500, 35).order, Range(3, 10));
-    const TextFlow::Placement mid = TextFlow::Fit(lines, 35, 900);
-    EXPECT_EQ(mid.from, 30);
-    EXPECT_EQ(mid.to, 60);
-    EXPECT_EQ(mid.next, 60);
-    EXPECT_FALSE(TextFlow::Fit(lines, 100, 900).any);
+    for (bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered ? "ordered" : "any order");
+        const auto lines = Stack(std::vector<double>(10, 300));
+        // A start inside a line places that whole line first; a start at the end places nothing.
+        EXPECT_EQ(FlowPages(lines, 1500, 1500, 35, ordered).order, Range(3, 10));
+        const TextFlow::Placement mid = TextFlow::Fit(lines, 35, 900, ordered);
+        EXPECT_EQ(mid.from, 30);
+        EXPECT_EQ(mid.to, 60);
+        EXPECT_EQ(mid.next, 60);
+        EXPECT_FALSE(TextFlow::Fit(lines, 100, 900, ordered).any);
 
-    // Empty paragraphs at the end need no page of their own.
-    auto withEmpty = Stack(std::vector<double>(5, 300));
-    for (int i = 0; i < 2; ++i) {
-        TextFlow::Line e;
-        e.top = withEmpty.back().bottom;
-        e.bottom = e.top + 300;
-        e.from = withEmpty.back().to;
-        e.to = e.from + 1;
-        e.empty = true;
-        withEmpty.push_back(e);
+        // Empty paragraphs at the end need no page of their own.
+        auto withEmpty = Stack(std::vector<double>(5, 300));
+        for (int i = 0; i < 2; ++i) {
+            TextFlow::Line e;
+            e.top = withEmpty.back().bottom;
+            e.bottom = e.top + 300;
+            e.from = withEmpty.back().to;
+            e.to = e.from + 1;
+            e.empty = true;
+            withEmpty.push_back(e);
+        }
+        const TextFlow::Placement p = TextFlow::Fit(withEmpty, 0, 1500, ordered);
+        EXPECT_EQ(p.last - p.first, 5u);
+        EXPECT_EQ(p.next, -1);
     }
-    const TextFlow::Placement p = TextFlow::Fit(withEmpty, 0, 1500);
-    EXPECT_EQ(p.last - p.first, 5u);
-    EXPECT_EQ(p.next, -1);
+    // Lines out of order (a table's cells side by side) are not taken for ordered ones.
+    auto cells = Stack(std::vector<double>(4, 300));
+    std::swap(cells[1].from, cells[2].from);
+    std::swap(cells[1].to, cells[2].to);
+    EXPECT_FALSE(TextFlow::Ordered(cells));
 }

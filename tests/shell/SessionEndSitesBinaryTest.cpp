@@ -223,6 +223,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"masks/frmIOMKeys.cpp", "menu:Adressen\nterm:click:Neu\n", ""},
         {"platform/ElevatedStart.cpp", "", "the elevated start waits for the desktop's password agent, which the test system has not"},
         {"platform/QtDialogDriver.cpp", "menu:Beenden\n", "", Wann::Shown, "MsgBox|", true},
+        {"platform/RunPulse.cpp", "menu:Adressen\nmenu:Alle Datensätze löschen\n", "", Wann::Running, "", false, "6\n"},
         {"platform/ScriptedDialogDriver.cpp", "", "the test mode's scripted dialogs: no user runs them"},
         {"platform/controls/tlDokuTransfer.cpp", "", docWindow},
         {"platform/tlrtm/clsCommonDoku.cpp", "", docWindow},

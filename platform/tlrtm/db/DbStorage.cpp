@@ -77,6 +77,14 @@ bool IsChainType(long typ) { return (typ & 0x77) == 0x26; }
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 
+// The name of field column i ("f1", "f2", ...). Appended rather than joined with operator+, whose
+// inlined copy GCC's Release build takes for an overflow.
+std::string FieldColumn(std::size_t i) {
+    std::string c(1, 'f');
+    c += std::to_string(i);
+    return c;
+}
+
 TldDefinition DefaultChainDef() {
     TldDefinition d;
     TldField a;
@@ -375,7 +383,7 @@ bool DbStorage::SchemaPending() {
     };
     auto hasFields = [&](const std::vector<std::string>& cols, std::size_t n) {
         for (std::size_t i = 1; i <= n; ++i)
-            if (!has(cols, "f" + std::to_string(i))) return false;
+            if (!has(cols, FieldColumn(i))) return false;
         return true;
     };
     const std::vector<std::string> meta = Columns("meta");
@@ -503,7 +511,7 @@ void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain
         return;
     }
     for (int i = 1; i <= fieldCount; ++i) {
-        const std::string c = "f" + std::to_string(i);
+        const std::string c = FieldColumn(static_cast<std::size_t>(i));
         if (std::find(cols.begin(), cols.end(), c) == cols.end())
             Exec(("ALTER TABLE " + table + " ADD COLUMN " + c + " TEXT NOT NULL DEFAULT ''").c_str());
     }

@@ -12,12 +12,29 @@ clsRecordSet::clsRecordSet(clsTLDBPtr db) : m_db(std::move(db)) {}
 clsRecordSet::clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld)
     : m_db(std::move(db)), m_parent(std::move(parent)), m_kettenFeld(kettenFeld) {}
 
+const clsRecordSet::Zeilen* clsRecordSet::GespeicherteZeilen() {
+    if (!m_parent || m_parent->SatzNr() <= 0) return nullptr;
+    DbStorage& s = m_db->Storage();
+    const long satz = m_parent->SatzNr();
+    const unsigned long changes = s.ChangeCount();
+    const long long version = s.DataVersion();
+    if (!m_zeilen.gueltig || m_zeilen.satz != satz || m_zeilen.changes != changes || m_zeilen.version != version) {
+        m_zeilen.gueltig = false;
+        m_zeilen.rows = s.ChainRows(static_cast<int>(m_kettenFeld), satz);
+        m_zeilen.satz = satz;
+        m_zeilen.changes = changes;
+        m_zeilen.version = version;
+        m_zeilen.gueltig = true;
+    }
+    return &m_zeilen.rows;
+}
+
 long clsRecordSet::Count() {
     if (!m_kettenFeld) return m_db->Anzahl();
     if (m_parent)
         if (const auto* rows = m_parent->VorgemerkteKette(m_kettenFeld)) return rows->size();
-    if (!m_parent || m_parent->SatzNr() == 0) return 0;
-    return m_db->Storage().ChainCount(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
+    const Zeilen* rows = GespeicherteZeilen();
+    return rows ? rows->size() : 0;
 }
 
 clsTLRecordPtr clsRecordSet::Item(long n) {
@@ -30,11 +47,17 @@ clsTLRecordPtr clsRecordSet::Item(long n) {
         row->m_vorgemerkt = n;
         return row;
     }
-    if (m_parent->SatzNr() == 0) return nullptr;
-    const auto rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
-    if (n > rows.size()) return nullptr;
-    const auto& r = rows[n - 1];
+    const Zeilen* rows = GespeicherteZeilen();
+    if (!rows || n > rows->size()) return nullptr;
+    const auto& r = (*rows)[n - 1];
     return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, r.first, r.second);
+}
+
+long clsRecordSet::SatzNrAt(long n) {
+    if (!m_kettenFeld) return n >= 1 && n <= m_db->Anzahl() ? n : 0;
+    if (!m_parent || n < 1 || m_parent->VorgemerkteKette(m_kettenFeld)) return 0;
+    const Zeilen* rows = GespeicherteZeilen();
+    return rows && n <= rows->size() ? (*rows)[n - 1].first : 0;
 }
 
 clsControlPtr clsRecordSet::Maske() const {
@@ -78,8 +101,8 @@ TextTable clsRecordSet::Lesen() {
     QList<QPair<long, QStringList>> rows;
     if (const auto* pending = m_parent ? m_parent->VorgemerkteKette(m_kettenFeld) : nullptr)
         for (const QStringList& r : *pending) rows.append({0, r});
-    else if (m_parent && m_parent->SatzNr() > 0)
-        rows = m_db->Storage().ChainRows(static_cast<int>(m_kettenFeld), m_parent->SatzNr());
+    else if (const Zeilen* stored = GespeicherteZeilen())
+        rows = *stored;
     for (int c = 0; c < cols; ++c) {
         QStringList col;
         for (const auto& r : rows) col << r.second.value(c);

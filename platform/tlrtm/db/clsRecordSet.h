@@ -3,7 +3,10 @@
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/clsControl.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 class clsRecordSet : public std::enable_shared_from_this<clsRecordSet> {
 public:
@@ -15,6 +18,9 @@ public:
     long Count();
     // Record (row) n, 1-based; nullptr outside.
     clsTLRecordPtr Item(long n);
+    // The number of record (row) n, 1-based, without reading the record: a chain row's id; 0
+    // outside, and for a row its parent keeps until its own save.
+    long SatzNrAt(long n);
     clsControlPtr Maske() const;
     // The sort order of key field feld (0 = record order); nullptr when no index has that key.
     clsIndexPtr IndexObj(long feld);
@@ -36,8 +42,21 @@ public:
     void Schreiben(const TextTable& table);
 
 private:
+    using Zeilen = QList<QPair<long, QStringList>>;
+    // The stored rows of the chain, read once and kept while the database is unchanged (no
+    // change through this process, none committed by another); nullptr when the parent is not
+    // stored. Rows the parent keeps until its own save are not among them.
+    const Zeilen* GespeicherteZeilen();
+
     clsTLDBPtr m_db;
     clsTLRecordPtr m_parent;
     long m_kettenFeld = 0;
     bool m_geschuetzt = false;
+    struct {
+        bool gueltig = false;
+        long satz = 0;
+        unsigned long changes = 0;
+        long long version = 0;
+        Zeilen rows;
+    } m_zeilen;
 };

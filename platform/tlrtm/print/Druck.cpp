@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -74,10 +75,28 @@ QString Normalise(const QString& s, PlainDoc& map) {
 }  // namespace
 
 struct Druck::FlowCache {
+    // What the document was made from: the layout (width, font, kind) and the text, kept as a
+    // shared copy so that the same text given again is known by its data without a comparison.
     QString key;
+    QString text;
     std::shared_ptr<QTextDocument> doc;
     std::vector<TextFlow::Line> lines;
+    bool ordered = false;
     PlainDoc plain;
+
+    bool Holds(const QString& k, const QString& t) const {
+        if (!doc || key != k || text.size() != t.size()) return false;
+        return text.constData() == t.constData() || text == t;
+    }
+    void Make(const QString& k, const QString& t, const std::function<std::shared_ptr<QTextDocument>()>& make) {
+        key.clear();
+        text.clear();
+        doc = make();
+        lines = TextFlow::Lines(*doc);
+        ordered = TextFlow::Ordered(lines);
+        key = k;
+        text = t;
+    }
 };
 
 Druck::Druck() : m_pageSize(kA4), m_font(PrintStyles::MakeFont(QStringLiteral("Arial"), 10)) {}
@@ -353,16 +372,11 @@ std::unique_ptr<RichTextBox> Druck::LoadRTF(const QString& rtf) const {
     return box;
 }
 
-int Druck::Flow(const QString& key, const std::function<std::shared_ptr<QTextDocument>()>& make, double left,
-                double top, double width, double& height, int start, bool print) {
+int Druck::Flow(const QString& key, const QString& text, const std::function<std::shared_ptr<QTextDocument>()>& make,
+                double left, double top, double width, double& height, int start, bool print) {
     if (!m_cache) m_cache = std::make_unique<FlowCache>();
-    if (m_cache->key != key || !m_cache->doc) {
-        m_cache->key.clear();
-        m_cache->doc = make();
-        m_cache->lines = TextFlow::Lines(*m_cache->doc);
-        m_cache->key = key;
-    }
-    const TextFlow::Placement p = TextFlow::Fit(m_cache->lines, qMax(0, start), height);
+    if (!m_cache->Holds(key, text)) m_cache->Make(key, text, make);
+    const TextFlow::Placement p = TextFlow::Fit(m_cache->lines, qMax(0, start), height, m_cache->ordered);
     if (!p.any) {
         height = 0;
         return -1;
@@ -396,20 +410,20 @@ int Druck::PrintRTF(const RichTextBox& box, double left, double top, double widt
 
 int Druck::PrintRTF(const QTextDocument& doc, double left, double top, double width, double& height, int start, int,
                     bool print) {
-    const QString key = QStringLiteral("D%1/%2/%3/%4|")
+    const QString key = QStringLiteral("D%1/%2/%3/%4")
                             .arg(quintptr(&doc))
                             .arg(doc.revision())
                             .arg(width)
-                            .arg(doc.characterCount()) +
-                        doc.toPlainText();
-    return Flow(key, [&] { return TextFlow::Prepare(doc, width); }, left, top, width, height, start, print);
+                            .arg(doc.characterCount());
+    return Flow(key, doc.toPlainText(), [&] { return TextFlow::Prepare(doc, width); }, left, top, width, height, start,
+                print);
 }
 
 int Druck::MemoFlow(const QString& text, double left, double top, double width, double& height, int start,
                     bool print) {
-    const QString key = QStringLiteral("T%1/%2|").arg(width).arg(m_font.toString()) + text;
     if (Rtf::IsRtf(text)) {
-        return Flow(key,
+        const QString key = QStringLiteral("R%1/%2").arg(width).arg(m_font.toString());
+        return Flow(key, text,
                     [&] {
                         QTextDocument doc;
                         doc.setDefaultFont(m_font);
@@ -419,25 +433,24 @@ int Druck::MemoFlow(const QString& text, double left, double top, double width, 
                     left, top, width, height, start, print);
     }
     // A plain text: CR LF pairs become one paragraph end, so positions are mapped both ways.
-    auto make = [&] {
-        const QString t = Normalise(text, m_cache->plain);
-        QTextDocument doc;
-        doc.setDefaultFont(m_font);
-        doc.setPlainText(t);
-        return TextFlow::Prepare(doc, width);
-    };
+    const QString key = QStringLiteral("T%1/%2").arg(width).arg(m_font.toString());
     if (!m_cache) m_cache = std::make_unique<FlowCache>();
-    if (m_cache->key != key) {
-        m_cache->key.clear();
-        m_cache->doc = make();
-        m_cache->lines = TextFlow::Lines(*m_cache->doc);
-        m_cache->key = key;
-    }
+    if (!m_cache->Holds(key, text))
+        m_cache->Make(key, text, [&] {
+            const QString t = Normalise(text, m_cache->plain);
+            QTextDocument doc;
+            doc.setDefaultFont(m_font);
+            doc.setPlainText(t);
+            return TextFlow::Prepare(doc, width);
+        });
+    // The map from the original text's positions is ascending: the page's start is found by halving.
     const std::vector<int>& orig = m_cache->plain.origOf;
-    int docStart = static_cast<int>(orig.size()) - 1;
-    for (std::size_t i = 0; i < orig.size(); ++i)
-        if (orig[i] >= start) { docStart = static_cast<int>(i); break; }
-    const int next = Flow(key, make, left, top, width, height, docStart, print);
+    const int docStart = orig.empty() ? 0
+                                      : static_cast<int>(std::min<std::size_t>(
+                                            static_cast<std::size_t>(std::lower_bound(orig.begin(), orig.end(), start) - orig.begin()),
+                                            orig.size() - 1));
+    const int next = Flow(key, text, [] { return std::shared_ptr<QTextDocument>(); }, left, top, width, height, docStart,
+                          print);
     if (next < 0) return -1;
     return orig[std::min<std::size_t>(static_cast<std::size_t>(next), orig.size() - 1)];
 }

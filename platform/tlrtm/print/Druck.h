@@ -165,8 +165,9 @@ private:
     PrintPage& Page();
     void Add(PrintOp op);
     void AddText(double x, double y, const QFont& font, const QString& text, double anchor);
-    int Flow(const QString& key, const std::function<std::shared_ptr<QTextDocument>()>& make, double left,
-             double top, double width, double& height, int start, bool print);
+    // Flows the document made by make from text (kept while key and text stay the same).
+    int Flow(const QString& key, const QString& text, const std::function<std::shared_ptr<QTextDocument>()>& make,
+             double left, double top, double width, double& height, int start, bool print);
     int MemoFlow(const QString& text, double left, double top, double width, double& height, int start, bool print);
     QSizeF NextPageSize() const;
 

@@ -47,18 +47,38 @@ std::vector<Line> Lines(QTextDocument& doc) {
     return out;
 }
 
-Placement Fit(const std::vector<Line>& lines, int start, double height) {
+bool Ordered(const std::vector<Line>& lines) {
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].from < lines[i - 1].from || lines[i].to < lines[i - 1].to) return false;
+    return true;
+}
+
+Placement Fit(const std::vector<Line>& lines, int start, double height, bool ordered) {
     Placement p;
     // Line positions come from sums of fractional heights; a rectangle that holds n lines exactly
     // must not lose the last one to rounding.
     constexpr double eps = 0.5;
+    const auto endsAfter = [&](std::size_t from) {
+        return static_cast<std::size_t>(std::partition_point(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                                                             [&](const Line& l) { return l.to <= start; }) -
+                                        lines.begin());
+    };
     std::size_t first = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].to > start && lines[i].from <= start) { first = i; break; }
-    }
-    if (first == lines.size()) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].from >= start) { first = i; break; }
+    if (ordered) {
+        // The first line ending after start holds it, unless it begins behind start: then no
+        // line holds start and the first one beginning at or after it is taken.
+        first = endsAfter(0);
+        if (first < lines.size() && lines[first].from > start)
+            first = static_cast<std::size_t>(
+                std::partition_point(lines.begin(), lines.end(), [&](const Line& l) { return l.from < start; }) - lines.begin());
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].to > start && lines[i].from <= start) { first = i; break; }
+        }
+        if (first == lines.size()) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].from >= start) { first = i; break; }
+        }
     }
     if (first == lines.size()) return p;  // nothing left
     const double y0 = lines[first].top;
@@ -81,11 +101,19 @@ Placement Fit(const std::vector<Line>& lines, int start, double height) {
     p.to = to;
     int next = std::numeric_limits<int>::max();
     bool onlyEmpty = true;
-    for (std::size_t i = k; i < lines.size(); ++i)
-        if (lines[i].to > start) {
-            next = std::min(next, std::max(lines[i].from, start));
-            onlyEmpty = onlyEmpty && lines[i].empty;
-        }
+    if (ordered) {
+        // The lines left that end after start begin at the first of them; they are all empty
+        // only when no line after it holds a character.
+        std::size_t i = endsAfter(k);
+        if (i < lines.size()) next = std::max(lines[i].from, start);
+        for (; i < lines.size() && onlyEmpty; ++i) onlyEmpty = lines[i].empty;
+    } else {
+        for (std::size_t i = k; i < lines.size(); ++i)
+            if (lines[i].to > start) {
+                next = std::min(next, std::max(lines[i].from, start));
+                onlyEmpty = onlyEmpty && lines[i].empty;
+            }
+    }
     if (onlyEmpty) next = std::numeric_limits<int>::max();
     p.next = next == std::numeric_limits<int>::max() ? -1 : next;
     return p;

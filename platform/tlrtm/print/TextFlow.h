@@ -31,7 +31,11 @@ struct Placement {
 // At least one line is placed whenever text remains, so that a page loop always makes progress;
 // next is the start of the first line not placed, so the next call goes on from exactly there.
 // Empty paragraphs at the end of the text need no room of their own: they never start a page.
-Placement Fit(const std::vector<Line>& lines, int start, double height);
+// ordered: the lines' from and to never fall from one line to the next (Ordered), so the lines
+// are found by halving instead of a pass over all of them.
+Placement Fit(const std::vector<Line>& lines, int start, double height, bool ordered = false);
+// The lines' from and to never fall from one line to the next (a text without tables or frames).
+bool Ordered(const std::vector<Line>& lines);
 
 // Draws the lines of a prepared document that begin at a character position from from up to
 // (without) to, in document coordinates. Only these lines are drawn: a line next to them is
