@@ -148,7 +148,7 @@ TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
     const QString info = w->lblInfo(0)->text() + w->lblInfo(1)->text();
     EXPECT_TRUE(info.contains(QStringLiteral("Die Spalten \"PLZ\" und \"Ort\" sind beide dem Feld \"PLZ/Ort\" zugewiesen")))
         << info.toStdString();
-    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records"), QStringList{"0"});
+    EXPECT_EQ(ziel->Anzahl(), 0);
 
     Combo(w, 8)->setCurrentIndex(0);
     w->MainButton(1)->click();

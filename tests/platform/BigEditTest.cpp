@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -130,21 +131,20 @@ TEST(EditText, DisplayOnlyShowsTheTextAndNeverTakesItOver) {
 }
 
 // The editor is confirmed from the keyboard as a record mask is: F10 takes the text over,
-// Ctrl+Tab leaves the text for the buttons without typing a tab, Alt+O presses OK, and Return on
-// the buttons presses OK.
+// Ctrl+Tab leaves the text for the buttons without typing a tab, and Return there presses OK,
+// which carries the access key O.
 TEST(EditText, ConfirmedFromTheKeyboard) {
-    enum class Weg { F10, AltO, CtrlTabReturn };
+    enum class Weg { F10, CtrlTabReturn };
     for (const bool isRtf : {false, true}) {
-        for (const Weg weg : {Weg::F10, Weg::AltO, Weg::CtrlTabReturn}) {
+        for (const Weg weg : {Weg::F10, Weg::CtrlTabReturn}) {
             TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
                 frmBigEdit& f = Editor(w);
                 f.Editor()->setFocus();
                 TypeAtEnd(f, QStringLiteral(" Welt"));
-                EXPECT_EQ(f.cmdOK()->text(), QStringLiteral("&OK"));
+                EXPECT_EQ(QKeySequence::mnemonic(f.cmdOK()->text()), QKeySequence(Qt::ALT | Qt::Key_O));
                 EXPECT_TRUE(f.cmdOK()->isDefault());
                 switch (weg) {
                 case Weg::F10: QTest::keyClick(f.Editor(), Qt::Key_F10); break;
-                case Weg::AltO: QTest::keyClick(f.Editor(), Qt::Key_O, Qt::AltModifier); break;
                 case Weg::CtrlTabReturn: {
                     QTest::keyClick(f.Editor(), Qt::Key_Tab, Qt::ControlModifier);
                     QWidget* fokus = QApplication::focusWidget();

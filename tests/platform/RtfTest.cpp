@@ -286,9 +286,11 @@ TEST(Rtf, ABlockWithoutAChosenFontTakesTheFontWhereItGoesIn) {
         EXPECT_EQ(schriftAn(&brief, start + 11), std::pair(QStringLiteral("Courier New"), 12.0)) << ganz;
     }
     // Where the document has no font of its own the block stays as written.
-    RichTextBox plain;
+    QTextDocument maske2;
+    maske2.setDefaultFont(QApplication::font());
+    RichTextBox plain(&maske2);
     plain.SetTextRTF(block);
-    EXPECT_EQ(schriftAn(plain.Document(), 2).first, QApplication::font().family());
+    EXPECT_EQ(schriftAn(&maske2, 2).first, QApplication::font().family());
 }
 
 TEST(Rtf, RichTextBoxMembers) {
