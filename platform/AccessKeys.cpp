@@ -93,9 +93,9 @@ void AccessKeys::Reach(QWidget* target) {
 }
 
 bool AccessKeys::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
     return QtEdge::Call("AccessKeys", "eventFilter", false, [&]() -> bool {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
         auto* e = static_cast<QKeyEvent*>(event);
         if (type == QEvent::ShortcutOverride) {
             // Claimed here, before the shortcut map would hand the key to the menu bar.

@@ -95,6 +95,10 @@ frmBigEdit::frmBigEdit(const QString& caption, bool isRtf, int mode, QWidget* pa
 }
 
 bool frmBigEdit::eventFilter(QObject* watched, QEvent* event) {
+    return QtEdge::Call("frmBigEdit", "eventFilter", false, [&]() -> bool { return FilterKey(watched, event); });
+}
+
+bool frmBigEdit::FilterKey(QObject* watched, QEvent* event) {
     if (watched == m_edit && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -62,6 +62,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // F10 and Ctrl+Tab in the text (see above); true when the key was taken.
+    bool FilterKey(QObject* watched, QEvent* event);
 
 private:
     struct AddIn {
