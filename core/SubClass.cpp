@@ -367,6 +367,7 @@ void AttachForm(QWidget* frm, bool force, QObject* extra) {
     QWidget* placed = frm;
     if (sub && sub != frm && !isMdiMain) {
         if (sub->objectName().isEmpty()) sub->setObjectName(frm->objectName());
+        clsCommon::SetFormPlaceName(sub, clsCommon::FormPlaceName(frm));
         placed = sub;
     }
     const bool stored = Common().RestoreFormPlace(placed, QStringLiteral("DEDovuz"));

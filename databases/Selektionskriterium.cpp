@@ -10,10 +10,12 @@ const QString kOperatoren = QStringLiteral("ø=<>#^");
 
 }  // namespace
 
-Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp, long flags) {
+Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp, long flags, long typ) {
     Selektionskriterium k;
     k.m_wertTyp = wertTyp;
-    if (wertTyp == 5) k.m_form = Feldform::VonDefinition(5, flags, 0);
+    if (typ < 0) typ = wertTyp == 5 || wertTyp == 7 ? wertTyp : (wertTyp == 3 ? 4 : 0);
+    k.m_form = Feldform::VonDefinition(typ, flags, 0);
+    k.m_anzeigeform = !k.m_form.IstText();
     if (text == QLatin1String("^")) text = QStringLiteral("^ ");
     const qsizetype pos = text.isEmpty() ? -1 : kOperatoren.indexOf(text.at(0));
     if (pos < 0) {
@@ -27,7 +29,7 @@ Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp, long
         k.m_wert.chop(1);
         k.m_code += 8;
     }
-    k.m_gefaltet = Gefaltet(k.m_wert);
+    k.m_gefaltet = Gefaltet(k.m_anzeigeform ? k.m_form.Suchform(k.m_wert) : k.m_wert);
     k.m_vergleich = k.m_wert;
     if (k.Op() == Enthaelt || k.Op() == EnthaeltNicht) k.m_wert = Gross(k.m_wert);
     const bool vergleicht = k.Op() == Gleich || k.Op() == Ungleich || k.Op() == Kleiner || k.Op() == Groesser;
@@ -60,10 +62,14 @@ bool Selektionskriterium::Gleichheit(const QString& feldText) const {
     return feldText == m_vergleich;
 }
 
+bool Selektionskriterium::Enthalten(const QString& feldText) const {
+    return Gefaltet(m_anzeigeform ? m_form.Anzeige(feldText) : feldText).contains(m_gefaltet, Qt::CaseSensitive);
+}
+
 bool Selektionskriterium::Erfuellt(const QString& feldText) const {
     switch (Op()) {
-    case Enthaelt: return Gefaltet(feldText).contains(m_gefaltet, Qt::CaseSensitive);
-    case EnthaeltNicht: return !Gefaltet(feldText).contains(m_gefaltet, Qt::CaseSensitive);
+    case Enthaelt: return Enthalten(feldText);
+    case EnthaeltNicht: return !Enthalten(feldText);
     case Gleich: return Gleichheit(feldText);
     case Ungleich: return !Gleichheit(feldText);
     case Kleiner:

@@ -6,7 +6,8 @@
 // Syntax: the first character is the operator, looked up in "ø=<>#^" (contains, equal, less,
 // greater, not equal, does not contain); any other first character makes the whole text the
 // value of a contains test. A trailing "*" is dropped and marks a prefix test for "=" and "#".
-// "^" alone means "contains no blank". The contains tests ignore case: value and field text are
+// "^" alone means "contains no blank". The contains tests look in the shown form of the field
+// (a date as dd.mm.yyyy, an amount with its decimal comma) and ignore case: value and field text are
 // compared case-folded letter by letter, so "ß" stays "ß" (upper-casing would make it "SS" and
 // let "straße" find "Strasse") and "ẞ" is "ß"; umlauts stay themselves.
 //
@@ -22,11 +23,13 @@ class Selektionskriterium {
 public:
     enum Operator : long { Enthaelt = 1, Gleich = 2, Kleiner = 3, Groesser = 4, Ungleich = 5, EnthaeltNicht = 6 };
 
-    // Parses text typed into a criteria field of a record field with the value type wertTyp and
-    // the definition's flags (their three lowest bits are a decimal field's places).
+    // Parses text typed into a criteria field of a record field with the value type wertTyp, the
+    // definition's flags (their three lowest bits are a decimal field's places) and its type
+    // (typ; -1 takes the kind from wertTyp). A contains test looks in the field's shown form for
+    // the value as Feldform::Suchform reads it, so a date or an amount is found as it is shown.
     // text becomes what the entry field shows afterwards ("^" gets its blank, a value without
     // operator its leading blank).
-    static Selektionskriterium Parse(QString& text, long wertTyp, long flags = 0);
+    static Selektionskriterium Parse(QString& text, long wertTyp, long flags = 0, long typ = -1);
 
     // The code as the selection keeps it: operator 1-6, plus 8 for a trailing "*".
     long Code() const { return m_code; }
@@ -50,6 +53,8 @@ public:
 
 private:
     bool Gleichheit(const QString& feldText) const;
+    // Whether the field's text (shown form for dates and numbers) holds the value.
+    bool Enthalten(const QString& feldText) const;
     // A decimal field's stored text as a number, read in the field's forms.
     double Zahl(const QString& feldText) const;
 
@@ -60,6 +65,7 @@ private:
     QString m_fehler;
     long m_wertTyp = 8;
     double m_zahl = 0.0;  // the value as a number (decimal fields)
-    Feldform m_form;      // the decimal field's forms
+    Feldform m_form;      // the field's forms
     long m_tag = 0;       // the value's day number (date fields)
+    bool m_anzeigeform = false;  // contains tests look in the shown form
 };

@@ -5,6 +5,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/winapi/VirtualKeys.h"
 #include "core/TLStart.h"
 #include "lists/frmList.h"
@@ -90,6 +91,23 @@ void TLDatenbanken::SelektierteFuellen() {
     }
 
     frmList* l = frmSelektierte;
+    // Each column shows its values whole up to the field's display width, whatever width an
+    // earlier selection left.
+    QList<int> zeichen;
+    for (long f = 1; f <= n; ++f) {
+        const TLIOPtr feld = maske->Item(f);
+        if (!feld) {
+            zeichen << 0;
+            continue;
+        }
+        const long anzeige = feld->AnzeigeBreite();
+        long breite = anzeige > 0 ? anzeige : qBound(4L, feld->Laenge, 40L);
+        if (const Feldform form = Feldform::VonFeld(*feld); !feld->IstMemo() && !form.IstText())
+            breite = std::max(breite, long(form.Anzeigebreite()));
+        zeichen << int(feld->IstMemo() ? 40 : breite);
+    }
+    zeichen << 0;
+    l->SetShownChars(zeichen);
     l->setUpdatesEnabled(false);
     l->SetFullRowSelect(true);
     l->SetGridLines(true);

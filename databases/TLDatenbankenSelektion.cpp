@@ -180,7 +180,7 @@ bool TLDatenbanken::KriterienPruefen() {
         QString t = frmSel->Text(f);
         if (t.isEmpty()) continue;
         const TLIOPtr io = maske ? maske->Item(f) : nullptr;
-        const Selektionskriterium k = Selektionskriterium::Parse(t, io ? io->VarTyp() : 8, io ? io->Flags : 0);
+        const Selektionskriterium k = Selektionskriterium::Parse(t, io ? io->VarTyp() : 8, io ? io->Flags : 0, io ? io->Typ : 0);
         if (k.Gueltig()) continue;
         const QString feld = io ? Common().StripAccel(io->Caption).trimmed() : QString::number(f);
         Common().MsgBox(QStringLiteral("Das Kriterium im Feld \"") + feld + QStringLiteral("\" kann nicht gelesen werden.\r") +
@@ -216,7 +216,7 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
         QString t = frmSel->Text(f);
         const QString getippt = t;
         const TLIOPtr io = maske ? maske->Item(f) : nullptr;
-        mKriterien.push_back(Selektionskriterium::Parse(t, io ? io->VarTyp() : 8, io ? io->Flags : 0));
+        mKriterien.push_back(Selektionskriterium::Parse(t, io ? io->VarTyp() : 8, io ? io->Flags : 0, io ? io->Typ : 0));
         if (t != getippt) frmSel->SetText(f, t);
         mSelOperatoren[std::size_t(i)] = mKriterien.back().Code();
         mSelWerte[std::size_t(i)] = mKriterien.back().Wert();

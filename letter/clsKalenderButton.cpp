@@ -103,6 +103,9 @@ void clsKalenderButton::Open() {
     else if (auto* l = qobject_cast<QLabel*>(m_field)) m_kalender->SetValue(l->text());
     m_kalender->SetKalenderDaten(m_daten);
     m_kalender->SetMitKalenderDaten(m_daten != nullptr);
+    // At the field's font the month view may need more room than its default size: every day
+    // and the header whole.
+    m_kalender->FitContent();
     m_kalender->show();
     connect(m_kalender, &tlCalendar::DateClick, this, [this] { DateClick(); });
     connect(m_kalender, &tlCalendar::Verlassen, this, [this] {

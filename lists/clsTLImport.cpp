@@ -280,6 +280,26 @@ bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befu
 }
 
 void clsTLImport::Assi_AssValidate(long page, bool& cancel, QString& msg, long& errObjNr) {
+    if (page == 2 && m_assi) {
+        // Two columns into one field would keep only the later value: said before the import.
+        QHash<long, long> erste;  // position -> first column with it
+        for (long k = 0; k < long(m_spalten.size()); ++k) {
+            const long pos = long(Common().TextToDouble(m_assi->Data(2 * k + 4)->Result));
+            if (pos < 2) continue;
+            const auto it = erste.constFind(pos);
+            if (it == erste.constEnd()) {
+                erste.insert(pos, k);
+                continue;
+            }
+            msg = QStringLiteral("Die Spalten \"%1\" und \"%2\" sind beide dem Feld \"%3\" zugewiesen; gespeichert würde nur "
+                                 "der Wert der Spalte \"%2\". Bitte weisen Sie jedem Feld höchstens eine Spalte zu.")
+                      .arg(m_spalten.value(*it), m_spalten.value(k), m_zielEintraege.value(pos - 1));
+            errObjNr = 2 * k + 4;
+            cancel = true;
+            return;
+        }
+        return;
+    }
     if (page != 1 || !m_assi) return;
     m_pfad = m_assi->Data(3)->Result;
     if (m_pfad.isEmpty()) {

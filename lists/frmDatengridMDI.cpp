@@ -90,8 +90,7 @@ void frmDatengridMDI::Load() {
     QWidget* outer = OuterWindow();
     if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
     // A stored place wins (AttachForm restores it); else the first showing sizes the window.
-    m_fitPending = Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\") + objectName(),
-                                    QStringLiteral("Links")).isEmpty();
+    m_fitPending = !Common().HasFormPlace(this, QStringLiteral("DEDovuz"));
     SubClass::AttachForm(this, false, nullptr);
     m_noFocus = false;
     m_status->setVisible(m_statusVisible);
@@ -354,3 +353,8 @@ std::shared_ptr<Adresse> frmDatengridMDI::GetAdresse() const {
 }
 
 QObject* frmDatengridMDI::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }
+
+void frmDatengridMDI::SetRegistryName(const QString& n) {
+    m_registryName = n;
+    clsCommon::SetFormPlaceName(this, n);
+}

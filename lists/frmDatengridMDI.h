@@ -80,7 +80,8 @@ public:
     void SetDefaultButton(long index);
     long DefaultButton() const { return m_defaultButton; }
     QString RegistryName() const { return m_registryName; }
-    void SetRegistryName(const QString& n) { m_registryName = n; }
+    // Also the name the window's place is kept under (each database's window keeps its own).
+    void SetRegistryName(const QString& n);
     long Result() const;
     void SetNoFocus(bool on) { m_noFocus = on; }
     QString PanelText() const;

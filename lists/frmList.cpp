@@ -592,3 +592,8 @@ long frmList::MinWidth() { return m_minWidth + Tw::FrameWidth(this); }
 long frmList::MinHeight() { return m_minHeight + Tw::FrameHeight(this); }
 
 QObject* frmList::OwnerObject() const { return dynamic_cast<QObject*>(m_owner); }
+
+void frmList::SetRegistryName(const QString& n) {
+    m_registryName = n;
+    clsCommon::SetFormPlaceName(this, n);
+}

@@ -63,7 +63,8 @@ public:
     void SetHinweistext(const QString& text);
     void SetHinweisCritical(bool on);
     QString RegistryName() const { return m_registryName; }
-    void SetRegistryName(const QString& n) { m_registryName = n; }
+    // Also the name the window's place is kept under (each database's window keeps its own).
+    void SetRegistryName(const QString& n);
     IListOwner* Owner() const { return m_owner; }
     void SetOwner(IListOwner* o) { m_owner = o; }
     QString FORMATSTRING() const { return m_format; }
@@ -164,6 +165,10 @@ public:
 
     // ---- controls
     QTreeView* lstView() const { return m_list; }
+    // How many characters each column's values show at most (0: no bound). Whenever the list
+    // shows, a column narrower than its header, or than its entries up to that many characters,
+    // is widened to them: a width kept from other entries never cuts a value.
+    void SetShownChars(const QList<int>& chars) { m_shownChars = chars; }
     ListModel* Model() const { return m_model; }
     QLabel* lblHinweis() const { return m_lblHinweis; }
     QLabel* lblAnzahl() const { return m_lblAnzahl; }
@@ -229,6 +234,8 @@ private:
 
     ListModel* m_model;
     QTreeView* m_list;
+    QList<int> m_shownChars;
+    void WidenToShownValues();
     QPoint m_dragStart{-1, -1};  // where the left button went down on a row, for starting a drag
     QWidget* m_picHinweis;
     QLabel* m_lblHinweis;

@@ -405,8 +405,7 @@ void frmList::Load() {
     Tw::Move(this, Tw::Left(this), Tw::Top(this), m_minWidth, m_minHeight);
     if (outer != this) Tw::Move(outer, Tw::Left(outer), Tw::Top(outer), MinWidth(), MinHeight());
     // A stored place wins (AttachForm restores it); else the first showing sizes the window.
-    m_fitPending = Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\") + objectName(),
-                                    QStringLiteral("Links")).isEmpty();
+    m_fitPending = !Common().HasFormPlace(this, QStringLiteral("DEDovuz"));
     SubClass::AttachForm(this, false, nullptr);
     if (m_timerEnabled) {
         if (m_timerInterval == 0) m_timerInterval = 1000;
@@ -443,7 +442,23 @@ void frmList::Show() {
         m_fitPending = false;
         FitToContent();
     }
+    WidenToShownValues();
     Form_Resize();
+}
+
+void frmList::WidenToShownValues() {
+    if (m_shownChars.isEmpty()) return;
+    const int zeichen = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QHeaderView* kopf = m_list->header();
+    for (int c = 0; c < m_model->columnCount() && c < m_shownChars.size(); ++c) {
+        if (m_list->isColumnHidden(c)) continue;
+        int least = kopf->sectionSizeHint(c);
+        // The entries' width as the view measures it (through the base, where it is public).
+        const int eintraege = static_cast<const QAbstractItemView*>(m_list)->sizeHintForColumn(c);
+        const int grenze = m_shownChars.at(c) > 0 ? m_shownChars.at(c) * zeichen + 12 : eintraege;
+        least = qMax(least, qMin(eintraege, grenze));
+        if (m_list->columnWidth(c) < least) m_list->setColumnWidth(c, least);
+    }
 }
 
 void frmList::FitToContent() {

@@ -249,7 +249,8 @@ void IOM::SetStatusText(const QString& t) {
 }
 QString IOM::RegistryName() const { return m_window ? m_window->RegistryName() : QString(); }
 void IOM::SetRegistryName(const QString& n) {
-    if (frmIOM* w = Window()) w->SetRegistryName(n);
+    // Named before it loads: the window comes back to the place kept under this name.
+    if (m_window && !m_windowClosed) m_window->SetRegistryName(n);
 }
 long IOM::HelpContextID() const { return m_window ? m_window->HelpContextID() : 0; }
 void IOM::SetHelpContextID(long id) {

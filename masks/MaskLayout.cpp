@@ -5,6 +5,7 @@
 #include "core/DataFromDB.h"
 #include "core/TLStart.h"
 #include "letter/modMain.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/clsValidator.h"
@@ -337,6 +338,12 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
         }
         f.entry = {c * u.columnUnit, r * lh + 60, 0, u.templateHeight};
         long w = f.w == 0 ? length : f.w;
+        // A date shows ten characters (dd.mm.yyyy) though eight are stored: its field is as wide
+        // as that, whatever narrower width the definition gives.
+        if (length > 0 && typ < 254 && w > 0) {
+            const Feldform form = Feldform::VonDefinition(typ, io.Flags, length);
+            if (form.IstDatum() || form.IstZeit()) w = std::max(w, long(form.Anzeigebreite()));
+        }
         if (length == 0) {
             f.entry.width = f.n * u.columnUnit;
             f.titleWidth = f.entry.width;

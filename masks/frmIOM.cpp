@@ -334,3 +334,8 @@ QPushButton* frmIOM::cmdButton(long i) const { return i >= 0 && i < long(m_cmdBu
 QPushButton* frmIOM::optButton(long k) const { return k >= 1 && k < long(m_optButton.size()) ? m_optButton[size_t(k)] : nullptr; }
 
 QObject* frmIOM::OwnerObject() const { return dynamic_cast<QObject*>(const_cast<frmIOM*>(this)->Owner()); }
+
+void frmIOM::SetRegistryName(const QString& n) {
+    m_registryName = n;
+    clsCommon::SetFormPlaceName(this, n);
+}

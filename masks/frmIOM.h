@@ -94,7 +94,8 @@ public:
         updateGeometry();
     }
     QString RegistryName() const { return m_registryName; }
-    void SetRegistryName(const QString& n) { m_registryName = n; }
+    // Also the name the window's place is kept under (each database's window keeps its own).
+    void SetRegistryName(const QString& n);
     long HelpContextID() const { return m_helpContextID; }
     void SetHelpContextID(long id) {
         m_helpContextID = id;

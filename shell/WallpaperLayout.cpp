@@ -50,6 +50,13 @@ QList<QRect> TileHorizontally(int n, int w, int h) {
     return out;
 }
 
+QRect KeepLeast(const QRect& place, const QSize& least, int w, int h) {
+    QRect r(place.topLeft(), place.size().expandedTo(least));
+    if (r.right() >= w) r.moveLeft(qMax(0, w - r.width()));
+    if (r.bottom() >= h) r.moveTop(qMax(0, h - r.height()));
+    return r;
+}
+
 QList<QRect> ArrangeIcons(int n, int iw, int ih, int w, int h) {
     QList<QRect> out;
     if (n <= 0 || iw <= 0 || ih <= 0) return out;

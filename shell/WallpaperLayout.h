@@ -15,6 +15,10 @@ namespace MdiArrange {
 // Tiles n windows one above the other over an area of w x h: full width, equal heights (the
 // last one takes what is left).
 QList<QRect> TileHorizontally(int n, int w, int h);
+// A tiled place for a window that needs at least least: grown to it and moved up and left so
+// that it stays inside the area of w x h, where it fits there; the window overlaps its
+// neighbour rather than leaving controls outside the area.
+QRect KeepLeast(const QRect& place, const QSize& least, int w, int h);
 // Places n minimised windows of iw x ih side by side from the bottom left, row above row.
 QList<QRect> ArrangeIcons(int n, int iw, int ih, int w, int h);
 }  // namespace MdiArrange

@@ -221,8 +221,8 @@ void clsMainCode::MyExpressBar_Click() {
         OpenBar();
         RestartExpressTimer();
     } else if (!m_alwaysVisible && !m_isClosing) {
-        // A click closes at once, animated when so set; the rest of that click goes nowhere.
-        if (m_form && m_form->picExpress) new ClickRest(m_form->picExpress);
+        // A click closes at once, animated when so set; the rest of that click goes nowhere
+        // (the close swallows it).
         if (!m_myTimer && m_form) m_myTimer = m_form->timExpress;
         MyTimer_Timer();
     }
@@ -250,6 +250,9 @@ std::vector<long> clsMainCode::ExpressCloseWidths(long width) {
 
 void clsMainCode::MyTimer_Timer() {
     if (!m_myTimer) return;
+    // Whether the bar closes on a click or by itself while the pointer rests, a click at this
+    // moment meant the bar and must not press what the closing bar uncovers.
+    if (m_form && m_form->picExpress) new ClickRest(m_form->picExpress);
     m_isClosing = true;
     m_isOpen = false;
     m_myTimer->stop();
@@ -281,6 +284,8 @@ void clsMainCode::ExpressCloseStep() {
 
 void clsMainCode::FinishClose() {
     if (m_closeStepTimer) m_closeStepTimer->stop();
+    // An animated close took its time: the uncovered area is guarded from its end on.
+    if (!m_closeWidths.empty() && m_form && m_form->picExpress) new ClickRest(m_form->picExpress);
     m_closeWidths.clear();
     m_closeStep = 0;
     SetBarWidth(kClosed);

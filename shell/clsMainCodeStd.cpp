@@ -206,7 +206,9 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
             const QList<QRect> places = MdiArrange::TileHorizontally(static_cast<int>(wins.size()), area.width(), area.height());
             for (qsizetype i = 0; i < wins.size(); ++i) {
                 if (wins[i]->isMaximized()) wins[i]->showNormal();
-                wins[i]->setGeometry(places[i]);
+                // A window keeps its least size inside the area, so that its lowest buttons stay
+                // in reach.
+                wins[i]->setGeometry(MdiArrange::KeepLeast(places[i], wins[i]->minimumSize(), area.width(), area.height()));
             }
         });
         break;

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "core/TLStart.h"
+#include "platform/AccessKeys.h"
 #include "platform/QtEdge.h"
 #include "platform/WordWrapButton.h"
 #include "platform/tlrtm.h"
@@ -65,6 +66,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     resize(1024, 720);
 
     BuildMenus();
+    // The child window in front keeps its own access keys; the menu bar gets the others.
+    AccessKeys::Install(this, m_mdi, menuBar());
     m_code = std::make_unique<clsMainCode>(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, QtEdge::Slot("frmMain", "commitDataRequest", [this](QSessionManager&) { m_sessionEnding = true; }));
     m_code->Form_Load();

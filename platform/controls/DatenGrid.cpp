@@ -6,6 +6,8 @@
 #include "platform/controls/DatenGridModel.h"
 #include "platform/controls/DatenGridWindow.h"
 #include "platform/controls/FeldDelegate.h"
+#include "platform/tlrtm/Feldform.h"
+#include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -229,9 +231,14 @@ void DatenGrid::DefaultWidths() {
     const int charWidth = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto& cols = m_model->Columns();
     for (int c = 0; c < cols.size(); ++c) {
-        const long display = cols.at(c)->AnzeigeBreite();
-        const long chars = display > 0 ? display : qBound(4L, cols.at(c)->Laenge, 40L);
-        m_view->setColumnWidth(c, int(chars) * charWidth + 12);
+        const TLIO& io = *cols.at(c);
+        // As wide as the shown value (a date's ten characters, though eight are stored) and
+        // its header, whatever narrower width the definition gives.
+        const long display = io.AnzeigeBreite();
+        long chars = display > 0 ? display : qBound(4L, io.Laenge, 40L);
+        if (const Feldform form = Feldform::VonFeld(io); !io.IstMemo() && !form.IstText())
+            chars = qMax(chars, long(form.Anzeigebreite()));
+        m_view->setColumnWidth(c, qMax(int(chars) * charWidth + 12, m_view->horizontalHeader()->sectionSizeHint(c)));
     }
 }
 

@@ -97,6 +97,30 @@ int Feldform::Eingabelaenge() const {
     return laenge;
 }
 
+int Feldform::Anzeigebreite() const {
+    if (IstDatum()) return 10;
+    if (IstZeit()) return qMax(laenge, 5);
+    return laenge;
+}
+
+QString Feldform::Suchform(const QString& getippt) const {
+    const QString t = getippt.trimmed();
+    if (t.isEmpty()) return getippt;
+    if (IstZeit()) return QString(getippt).replace(QLatin1Char('.'), QLatin1Char(':'));
+    if (IstDatum()) {
+        // Only a date with its year is whole; "2004" or "14.03." would read as a day of this year.
+        static const QRegularExpression ganz(QStringLiteral("^(\\d{6}|\\d{8}|\\d{1,2}\\.\\d{1,2}\\.(\\d{2}|\\d{4}))$"));
+        if (!ganz.match(t).hasMatch()) return getippt;
+        const QDate d = clsDates::Parse(t);
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : getippt;
+    }
+    if (typ == 4 || typ == 5) {
+        static const QRegularExpression tausender(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+        if (tausender.match(t).hasMatch()) return QString(t).remove(QLatin1Char('.'));
+    }
+    return getippt;
+}
+
 QString Feldform::Grossbuchstaben(const QString& text) {
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i) {

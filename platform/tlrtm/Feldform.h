@@ -50,6 +50,17 @@ struct Feldform {
     // dd.mm.yyyy whatever its length, since its stored form holds the full year.
     int Eingabelaenge() const;
 
+    // How many characters the shown form of a value takes: ten for a date (dd.mm.yyyy, while
+    // eight are stored), at least five for a time, the field's length otherwise (0 for none).
+    // Columns and entry fields are sized from it.
+    int Anzeigebreite() const;
+
+    // A value typed for a "contains" test -> the text looked for in the shown form (Anzeige):
+    // a whole date in any form the field reads ("14031975", "14.3.75") becomes dd.mm.yyyy, a
+    // part of one ("14.03.", "1975") stays as typed; a time's points become colons; a number
+    // loses its thousands points ("1.500,00" is looked for as "1500,00").
+    QString Suchform(const QString& getippt) const;
+
     // The case rule applied to a text as it is typed (the text itself for fields without it).
     QString Schreibweise(const QString& text) const;
 

@@ -169,13 +169,33 @@ void clsCommon::SafeSetFocus(QWidget* w) const {
 }
 
 namespace {
-QString FormKey(const QString& programKey, QWidget* form) {
-    return programKey + QStringLiteral("\\Forms\\") + form->objectName();
+constexpr char kPlaceName[] = "tlFormPlaceName";
+
+QString FormKey(const QString& programKey, const QWidget* form) {
+    // One key level: a separator in the name would reach another window's key.
+    QString name = clsCommon::FormPlaceName(form);
+    name.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    return programKey + QStringLiteral("\\Forms\\") + name;
 }
 }  // namespace
 
+void clsCommon::SetFormPlaceName(QWidget* form, const QString& name) {
+    if (form) form->setProperty(kPlaceName, name.trimmed());
+}
+
+QString clsCommon::FormPlaceName(const QWidget* form) {
+    if (!form) return QString();
+    const QString name = form->property(kPlaceName).toString();
+    return name.isEmpty() ? form->objectName() : name;
+}
+
+bool clsCommon::HasFormPlace(const QWidget* form, const QString& programKey) const {
+    if (!form || FormPlaceName(form).isEmpty()) return false;
+    return !Registry::User().Read(FormKey(programKey, form), QStringLiteral("Links")).isEmpty();
+}
+
 bool clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
-    if (!form || form->objectName().isEmpty()) return true;
+    if (!form || FormPlaceName(form).isEmpty()) return true;
     const QString key = FormKey(programKey, form);
     const QRect g = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
     const QRect r = g.isValid() ? g : form->geometry();
@@ -188,7 +208,7 @@ bool clsCommon::SaveFormPlace(QWidget* form, const QString& programKey) {
 }
 
 bool clsCommon::RestoreFormPlace(QWidget* form, const QString& programKey) {
-    if (!form || form->objectName().isEmpty()) return false;
+    if (!form || FormPlaceName(form).isEmpty()) return false;
     const QString key = FormKey(programKey, form);
     RegistryHive& reg = Registry::User();
     bool okX = false, okY = false;

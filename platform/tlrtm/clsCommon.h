@@ -78,10 +78,16 @@ public:
     // Gives focus to a widget when it can take it; never fails.
     void SafeSetFocus(QWidget* w) const;
 
-    // Window places under "<programKey>\Forms\<form name>": "Links", "Oben", "Breite", "Hoehe"
-    // in twips and "Status" (0 normal, 1 minimised, 2 maximised).
+    // Window places under "<programKey>\Forms\<place name>": "Links", "Oben", "Breite", "Hoehe"
+    // in twips and "Status" (0 normal, 1 minimised, 2 maximised). The place name says what the
+    // window shows (a database window's registry name: each database's grid and mask keeps its
+    // own place); a window without one is kept under its form name.
     // False when the place was not kept.
     [[nodiscard]] bool SaveFormPlace(QWidget* form, const QString& programKey);
+    static void SetFormPlaceName(QWidget* form, const QString& name);
+    static QString FormPlaceName(const QWidget* form);
+    // Whether a place is stored for the window.
+    bool HasFormPlace(const QWidget* form, const QString& programKey) const;
     // Puts a window back at its stored place; false when nothing is stored. A place that lies
     // outside every screen is moved back onto the primary screen.
     bool RestoreFormPlace(QWidget* form, const QString& programKey);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
@@ -67,23 +68,55 @@ frmBigEdit::frmBigEdit(const QString& caption, bool isRtf, int mode, QWidget* pa
     m_variablesAction->setVisible(false);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_cancel = buttons->addButton(m_readOnly ? QStringLiteral("Schließen") : QStringLiteral("Abbrechen"),
                                   QDialogButtonBox::RejectRole);
     m_cancel->setObjectName(QStringLiteral("cmdAbbrechen"));
     // Display only: nothing to take over, the window only closes.
     m_ok->setVisible(!m_readOnly);
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Return in the text is a new line; on the buttons it presses OK, or the focused button.
+    m_ok->setAutoDefault(true);
+    m_ok->setDefault(!m_readOnly);
+    m_cancel->setAutoDefault(true);
+    m_cancel->setDefault(m_readOnly);
     connect(buttons, &QDialogButtonBox::accepted, this, QtEdge::Slot("frmBigEdit", "accepted", [this] {
         if (!m_readOnly) accept();
     }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lay->addWidget(buttons);
 
+    // The record mask's keys: F10 takes the text over, Ctrl+Tab leaves the text for the buttons
+    // (Tab stays a tab in the text).
+    m_edit->installEventFilter(this);
+
     resize(Units::TwipsToPixelsX(10800), Units::TwipsToPixelsY(7200));
     m_edit->setFocus();
+}
+
+bool frmBigEdit::eventFilter(QObject* watched, QEvent* event) {
+    return QtEdge::Call("frmBigEdit", "eventFilter", false, [&]() -> bool { return FilterKey(watched, event); });
+}
+
+bool frmBigEdit::FilterKey(QObject* watched, QEvent* event) {
+    if (watched == m_edit && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool f10 = key->key() == Qt::Key_F10 && mods == Qt::NoModifier;
+        const bool verlassen = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier);
+        if (f10 || verlassen) {
+            // Claimed before any shortcut, then handled on the press itself.
+            event->accept();
+            if (event->type() == QEvent::ShortcutOverride) return false;
+            if (f10) {
+                if (!m_readOnly) m_ok->click();
+            } else {
+                (m_readOnly ? m_cancel : m_ok)->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 frmBigEdit::~frmBigEdit() {

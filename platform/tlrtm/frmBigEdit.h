@@ -2,7 +2,8 @@
 // The runtime's large text editor, shown modally by clsCommon::EditText and clsCommon::BigEdit:
 // a rich-text editor (tlRTF) for RTF or a plain one for plain text, a tool bar with the print
 // button, the variables the caller offers and the add-in buttons of an iBigeditAddin provider,
-// and OK / Abbrechen. In display-only mode (2) the text cannot be changed and the window only
+// and OK / Abbrechen (F10 takes the text over and Ctrl+Tab leaves the text, as in a record
+// mask). In display-only mode (2) the text cannot be changed and the window only
 // closes ("Schließen"). Add-ins get IDs from 2001 on, are told their IDs through the provider
 // before Init and are disposed of when the window goes.
 #include <QDialog>
@@ -58,6 +59,11 @@ public:
     // The button of add-in id; nullptr when there is none.
     QAction* AddInAction(long id) const;
     QList<long> AddInIds() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // F10 and Ctrl+Tab in the text (see above); true when the key was taken.
+    bool FilterKey(QObject* watched, QEvent* event);
 
 private:
     struct AddIn {

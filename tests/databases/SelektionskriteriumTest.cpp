@@ -101,6 +101,37 @@ TEST(Selektionskriterium, DecimalsInEitherStoredFormCompareByValue) {
     }
 }
 
+// A date or amount typed as the windows show it finds the record, whole or in part, and a
+// contains test looks at the shown form: "2004" no longer finds the 20th of April.
+TEST(Selektionskriterium, ContainsFindsTheShownFormTypedWholeOrInPart) {
+    constexpr long kDatumsfeld = 7, kBetragsfeld = 5;
+    struct Fall {
+        const char* kriterium;
+        long typ;
+        std::vector<const char*> treffer, keine;
+    } faelle[] = {
+        {"14.03.1975", kDatumsfeld, {"14031975"}, {"14031976", "15031975", ""}},
+        {"14031975", kDatumsfeld, {"14031975"}, {"14031976"}},
+        {"14.3.75", kDatumsfeld, {"14031975"}, {"14031976"}},
+        {"14.03.", kDatumsfeld, {"14031975", "14032001"}, {"14041975", "01031403"}},
+        {"03.1975", kDatumsfeld, {"14031975", "01031975"}, {"14041975"}},
+        {"1975", kDatumsfeld, {"14031975"}, {"19071976"}},
+        {"2004", kDatumsfeld, {"10052004"}, {"20041999"}},
+        {"^1975", kDatumsfeld, {"14031976", ""}, {"14031975"}},
+        {"1234,56", kBetragsfeld, {"1234.56", "1.234,56"}, {"1234.57", ""}},
+        {"1.500,00", kBetragsfeld, {"1500.00", "1.500"}, {"1500.01", "15.00"}},
+        {"1.500", kBetragsfeld, {"1500.00"}, {"150.00"}},
+        {"34,5", kBetragsfeld, {"1234.56"}, {"1234.65"}},
+    };
+    for (const Fall& f : faelle) {
+        QString t = QString::fromUtf8(f.kriterium);
+        const Selektionskriterium k = Selektionskriterium::Parse(t, f.typ == kDatumsfeld ? kDatum : kDezimal, 2, f.typ);
+        EXPECT_TRUE(k.Gueltig()) << f.kriterium;
+        for (const char* s : f.treffer) EXPECT_TRUE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+        for (const char* s : f.keine) EXPECT_FALSE(k.Erfuellt(QString::fromUtf8(s))) << f.kriterium << " on \"" << s << '"';
+    }
+}
+
 // The kept contains value is capitalised letter by letter: "ß" keeps its place.
 TEST(Selektionskriterium, KeptValueCapitalisedLetterByLetter) {
     for (const auto& [getippt, wert] : {std::pair{"straße", "STRAßE"}, {"^groß", "GROß"}, {"łódź", "ŁÓDŹ"}}) {

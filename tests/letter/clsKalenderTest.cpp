@@ -8,6 +8,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -86,6 +87,30 @@ TEST(clsKalender, PopupStaysInsideTheWindowAndWritesTheChosenDate) {
     b->Kalender()->SetValue(QStringLiteral("01.01.2030"));
     Q_EMIT b->Kalender()->DateClick();
     EXPECT_EQ(datum->Text(), QStringLiteral("24.12.2026"));
+}
+
+// At a larger field font the pop-up grows until its month view shows every day and its header
+// whole, as the masks' calendar does.
+TEST(clsKalender, PopupShowsTheWholeMonthAtTheFieldsFont) {
+    QWidget form;
+    form.resize(Units::TwipsToPixelsX(12000), Units::TwipsToPixelsY(9000));
+    TLText* datum = DateField(&form, QStringLiteral("Datum"));
+    QFont gross = datum->font();
+    gross.setPointSize(14);
+    datum->setFont(gross);
+    clsKalenderHelper h;
+    h.Add(&form, datum, nullptr);
+    form.show();
+    clsKalenderButton* b = h.ButtonOf(datum);
+    b->Open();
+    ASSERT_TRUE(b->IsOpen());
+    QCalendarWidget* view = b->Kalender()->View();
+    const QSize need = view->minimumSizeHint();
+    EXPECT_GE(view->width(), need.width());
+    EXPECT_GE(view->height(), need.height());
+    QFrame* frame = form.findChild<QFrame*>(QStringLiteral("frKalender"));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->geometry().contains(b->Kalender()->geometry().translated(frame->pos())));
 }
 
 }  // namespace

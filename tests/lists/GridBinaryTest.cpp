@@ -108,7 +108,7 @@ TEST(GridBinary, TheAdressenWindowReopensAtTheSizeItWasClosedAt) {
     const QString first = OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-1"));
     ASSERT_FALSE(first.isEmpty());
     // The size the user left it at, larger than the first one.
-    const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
+    const QString key = QStringLiteral("DEDovuz\\Forms\\TlDatenbankenAdressen");
     ASSERT_TRUE(ListsTest::RegFile(key, QStringLiteral("Breite")).has_value());
     ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Links"), QStringLiteral("0")));
     ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("Oben"), QStringLiteral("0")));
@@ -126,7 +126,7 @@ TEST(GridBinary, TheAdressenWindowReopensAtTheSizeItWasClosedAt) {
 TEST(GridBinary, AStoredSizeLargerThanTheScreenOpensInsideTheArea) {
     const QString home = TestEnv::Home();
     ASSERT_FALSE(OpenAdressenAndRecordFrame(home, home + QStringLiteral("/frames-1")).isEmpty());
-    const QString key = QStringLiteral("DEDovuz\\Forms\\frmDatengridMDI");
+    const QString key = QStringLiteral("DEDovuz\\Forms\\TlDatenbankenAdressen");
     for (const auto& [name, value] : {std::pair{"Links", 3000}, {"Oben", 2000}, {"Breite", 60000}, {"Hoehe", 40000}})
         ASSERT_TRUE(ListsTest::RegFileWrite(key, QLatin1String(name), QString::number(value)));
     const QString frames = home + QStringLiteral("/frames-2");

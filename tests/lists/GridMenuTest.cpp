@@ -181,4 +181,40 @@ TEST_F(GridMenuTest, OpensShowingItsColumnsOrAtItsStoredPlace) {
     delete grid;
 }
 
+// Each database's grid keeps its own place: moved apart and closed, the two reopen where each
+// was, not where the last one closed.
+TEST_F(GridMenuTest, EachDatabasesGridKeepsItsOwnPlace) {
+    code().Init(nullptr);
+    main->resize(1300, 900);
+    main->show();
+    QApplication::processEvents();
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Adler")});
+    auto open = [&](const QString& name) {
+        auto* grid = new frmDatengridMDI();
+        grid->SetRegistryName(QStringLiteral("TlDatenbanken") + name);
+        grid->Load();
+        EXPECT_EQ(grid->OeffneGrid(path), 0);
+        grid->Show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return grid;
+    };
+    const std::pair<const char*, QRect> orte[] = {{"Adressen", QRect(10, 20, 500, 300)}, {"Texte", QRect(300, 240, 560, 330)}};
+    for (const auto& [name, ort] : orte) {
+        frmDatengridMDI* grid = open(QString::fromLatin1(name));
+        grid->OuterWindow()->setGeometry(ort);
+        QApplication::processEvents();
+        grid->MainUnload();
+        delete grid;
+    }
+    for (const auto& [name, ort] : orte) {
+        frmDatengridMDI* grid = open(QString::fromLatin1(name));
+        EXPECT_EQ(grid->OuterWindow()->geometry(), ort) << name;
+        grid->MainUnload();
+        delete grid;
+    }
+    EXPECT_EQ(Registry::User().Read(QStringLiteral("DEDovuz\\Forms\\TlDatenbankenTexte"), QStringLiteral("Breite")),
+              QString::number(Units::PixelsToTwipsX(560)));
+}
+
 }  // namespace

@@ -127,6 +127,40 @@ TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
                              }));
 }
 
+// Two columns assigned to one field would keep only the later value: page 2 says so and keeps
+// the import back until each field has one column.
+TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "PLZ/Ort"});
+    const QString csv = Datei(folder, "Orte.csv", "Name;PLZ;Ort\r\nMeier;53111;Bonn\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    ASSERT_TRUE(Combo(w, 6) && Combo(w, 8));
+    Combo(w, 6)->setCurrentIndex(2);  // PLZ -> PLZ/Ort
+    Combo(w, 8)->setCurrentIndex(2);  // Ort -> PLZ/Ort
+    w->MainButton(1)->click();
+    EXPECT_EQ(w->PageNr(), 2);
+    const QString info = w->lblInfo(0)->text() + w->lblInfo(1)->text();
+    EXPECT_TRUE(info.contains(QStringLiteral("Die Spalten \"PLZ\" und \"Ort\" sind beide dem Feld \"PLZ/Ort\" zugewiesen")))
+        << info.toStdString();
+    EXPECT_EQ(ziel->Anzahl(), 0);
+
+    Combo(w, 8)->setCurrentIndex(0);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Inhalt(db, 2), (QList<QStringList>{{"Meier", "53111"}}));
+}
+
 // A date lands in its stored form with the full year, whichever way the file writes it, a time
 // as hours and minutes; a text that is no date or time refuses its row.
 TEST(clsTLImport, DatesLandInTheStoredForm) {

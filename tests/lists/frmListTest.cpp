@@ -329,6 +329,29 @@ TEST(frmList, WidthsPerTabInTheRegistryFile) {
     EXPECT_TRUE(ListsTest::RegFile(key + QStringLiteral("\\Tab1"), QStringLiteral("pxSpaltenbreite")).has_value());
 }
 
+// A width kept from an earlier list (the user's file) never cuts what the list shows now: each
+// column takes its header and its entries up to the characters its values show at most.
+TEST(frmList, StoredNarrowWidthsWidenToTheShownValues) {
+    const QString key = QStringLiteral("DEDovuz\\Forms\\SelektBreit");
+    ASSERT_TRUE(ListsTest::RegFileWrite(key, QStringLiteral("pxSpaltenbreite"), QStringLiteral("20|20|20")));
+    Registry::Reset();
+    auto w = std::make_unique<frmList>();
+    w->SetRegistryName(QStringLiteral("SelektBreit"));
+    w->SetFORMATSTRING(QStringLiteral("Vorname|Bemerkung|Satznummer"));
+    w->SetShownChars({10, 5, 0});
+    w->Load();
+    w->EintragHinzufuegen({QStringLiteral("Ännchen"), QStringLiteral("ein sehr langer Text, der abgeschnitten wird"), QStringLiteral("17")});
+    w->Show();
+    QTreeView* v = w->lstView();
+    const QFontMetrics fm = v->fontMetrics();
+    EXPECT_GE(v->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Ännchen")));
+    EXPECT_GE(v->columnWidth(2), fm.horizontalAdvance(QStringLiteral("Satznummer")));
+    // The long remark is bound by its five characters, not by its text.
+    EXPECT_LT(v->columnWidth(1), fm.horizontalAdvance(QStringLiteral("ein sehr langer Text")));
+    EXPECT_GE(v->columnWidth(1), v->header()->fontMetrics().horizontalAdvance(QStringLiteral("Bemerkung")));
+    w->Unload();
+}
+
 TEST(frmList, CloseBoxAsksTheOwner) {
     Loaded l;
     int asked = 0;

@@ -31,7 +31,9 @@ TEST(MaskLayout, AdressenMaskAtWorkedUnits) {
     EXPECT_EQ(r.pages[1].height, 4755);
     const Field& geb = r.fields[11];
     EXPECT_EQ(geb.button, Button::Calendar);
-    EXPECT_EQ(geb.buttonRect.left, 1860);
+    // The date field holds its ten shown characters (dd.mm.yyyy), not only the eight stored:
+    // its button stands two columns further right than the eight would put it (1860).
+    EXPECT_EQ(geb.buttonRect.left, 2040);
     EXPECT_EQ(geb.buttonRect.top, 3210);
     const Field& bank = r.fields[13];
     EXPECT_EQ(bank.button, Button::DbPick);

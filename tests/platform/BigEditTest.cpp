@@ -9,6 +9,8 @@
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -126,6 +128,42 @@ TEST(EditText, DisplayOnlyShowsTheTextAndNeverTakesItOver) {
     EXPECT_FALSE(Common().EditText(QString(), text, selStart, true, 2, nullptr));
     EXPECT_EQ(text, before);
     EXPECT_EQ(selStart, 0);
+}
+
+// The editor is confirmed from the keyboard as a record mask is: F10 takes the text over,
+// Ctrl+Tab leaves the text for the buttons without typing a tab, and Return there presses OK,
+// which carries the access key O.
+TEST(EditText, ConfirmedFromTheKeyboard) {
+    enum class Weg { F10, CtrlTabReturn };
+    for (const bool isRtf : {false, true}) {
+        for (const Weg weg : {Weg::F10, Weg::CtrlTabReturn}) {
+            TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+                frmBigEdit& f = Editor(w);
+                f.Editor()->setFocus();
+                TypeAtEnd(f, QStringLiteral(" Welt"));
+                EXPECT_EQ(QKeySequence::mnemonic(f.cmdOK()->text()), QKeySequence(Qt::ALT | Qt::Key_O));
+                EXPECT_TRUE(f.cmdOK()->isDefault());
+                switch (weg) {
+                case Weg::F10: QTest::keyClick(f.Editor(), Qt::Key_F10); break;
+                case Weg::CtrlTabReturn: {
+                    QTest::keyClick(f.Editor(), Qt::Key_Tab, Qt::ControlModifier);
+                    QWidget* fokus = QApplication::focusWidget();
+                    EXPECT_NE(fokus, f.Editor());
+                    EXPECT_FALSE(f.Editor()->toPlainText().contains(QLatin1Char('\t')));
+                    QTest::keyClick(fokus ? fokus : f.cmdOK(), Qt::Key_Return);
+                    break;
+                }
+                }
+                // Nothing answered: the script's end would leave the window open.
+                if (f.isVisible()) f.cmdAbbrechen()->click();
+            });
+            QString text = QStringLiteral("Hallo");
+            long selStart = 0;
+            EXPECT_TRUE(Common().EditText(QStringLiteral("Vermerk"), text, selStart, isRtf, 0, nullptr)) << int(weg) << isRtf;
+            if (!isRtf) EXPECT_EQ(text, QStringLiteral("Hallo Welt")) << int(weg);
+            else EXPECT_TRUE(text.contains(QStringLiteral("Hallo Welt"))) << int(weg);
+        }
+    }
 }
 
 // A provider with two add-ins: one inserts a variable at the caret, the other refuses the box.

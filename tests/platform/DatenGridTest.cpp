@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <sqlite3.h>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -188,6 +189,41 @@ TEST_F(DatenGridTest, TypedCellsAreStoredInTheFieldsFormOrRefused) {
 // A decimal cell opens with the decimal comma a German user reads and types: the stored point
 // would be read back as a thousands point, so a changed last digit would store a value a
 // thousand times too large. Opened and closed unchanged, it is not written again.
+// A column is as wide as the value it shows and its header: a date shows ten characters though
+// eight are stored, and a short field keeps its long caption whole.
+TEST(DatenGridColumns, DefaultWidthsShowTheShownValueAndTheHeaderWhole) {
+    Units::SetFactors(15, 15);
+    auto db = clsTLDB::Create();
+    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Breiten"),
+                                         {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
+                                          QStringLiteral("3,2,1,8,7,\"&Geb.-Datum @@7GEBDAT\""),
+                                          QStringLiteral("6,2,1,2,1,\"&Kurzbezeichnung @@7KURZ\""), QStringLiteral("1, 100, 1"),
+                                          QStringLiteral("1, 0, 0")})),
+              0);
+    {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Anna"));
+        r->SetFeld(2, QStringLiteral("14031975"));
+        r->SetFeld(3, QStringLiteral("AB"));
+        r->Speichern();
+    }
+    QWidget window;
+    auto* grid = new DatenGrid(&window);
+    window.resize(800, 400);
+    grid->resize(800, 400);
+    window.show();
+    grid->SetDatabase(db);
+    auto* view = grid->findChild<QTableView*>();
+    ASSERT_TRUE(view);
+    DatenGridModel* m = grid->Model();
+    ASSERT_EQ(m->data(m->index(0, 1)).toString(), QStringLiteral("14.03.1975"));
+    const QFontMetrics fm = view->fontMetrics();
+    EXPECT_GE(view->columnWidth(1), fm.horizontalAdvance(QStringLiteral("14.03.1975")) + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin));
+    const QFontMetrics hm = view->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_GE(view->columnWidth(c), hm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString())) << c;
+}
+
 TEST(DatenGridDecimal, ACellEditedAsShownKeepsItsDecimalPoint) {
     Units::SetFactors(15, 15);
     auto db = clsTLDB::Create();

@@ -167,4 +167,33 @@ TEST(Feldform, AValueFromOutsideIsTakenInTheFieldsFormOrRefused) {
     EXPECT_FALSE(kKurz.Speichern(QStringLiteral("abcdef"), stored, message));
     EXPECT_EQ(message, QStringLiteral("Der Text ist 6 Zeichen lang; das Feld fasst 5 Zeichen."));
 }
+// A column or a field is as wide as the value it shows: a date shows ten characters whatever
+// its stored length of eight, a time at least five.
+TEST(Feldform, TheDisplayWidthIsThatOfTheShownForm) {
+    const struct {
+        Feldform form;
+        int breite;
+    } faelle[] = {{kDatum, 10}, {{7, 0, 0, 0, false}, 10}, {kZeit, 5}, {kBetrag, 12}, {kGanz, 10}, {kText, 60}, {{1, 0, 0, 0, false}, 0}};
+    for (const auto& f : faelle) EXPECT_EQ(f.form.Anzeigebreite(), f.breite) << f.form.typ << '/' << f.form.laenge;
+}
+
+// What a "contains" criterion looks for in the shown form: a whole date typed in any form the
+// field reads is its shown form, a part of one stays as typed; a number loses its thousands
+// points, since the shown form has none.
+TEST(Feldform, ACriterionTypedAsShownIsSearchedInTheShownForm) {
+    const struct {
+        Feldform form;
+        const char* getippt;
+        const char* gesucht;
+    } faelle[] = {
+        {kDatum, "14.03.1975", "14.03.1975"}, {kDatum, "14031975", "14.03.1975"}, {kDatum, "14.3.75", "14.03.1975"},
+        {kDatum, "140375", "14.03.1975"},     {kDatum, "14.03.", "14.03."},         {kDatum, "03.1975", "03.1975"},
+        {kDatum, "1975", "1975"},             {kDatum, "2004", "2004"},             {kDatum, "31.02.2020", "31.02.2020"},
+        {kZeit, "16.22", "16:22"},            {kBetrag, "1.500,00", "1500,00"},     {kBetrag, "1234,56", "1234,56"},
+        {kBetrag, "1.234", "1234"},           {kBetrag, "34,5", "34,5"},            {kGanz, "1.000", "1000"},
+        {kText, "1.500", "1.500"},            {kText, "14031975", "14031975"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(f.form.Suchform(QString::fromUtf8(f.getippt)), QString::fromUtf8(f.gesucht)) << f.getippt;
+}
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/tlrtm/rtf/RtfWriter.h"
 #include "platform/tlrtm/rtf/TextToRtf.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -242,6 +243,54 @@ TEST(Rtf, TextToRtf) {
     const QString plain = TextToRtf(QStringLiteral("Zeile 1\r\nZeile «2» {x}"), 0);
     EXPECT_TRUE(plain.contains(QStringLiteral("\\'ab2\\'bb")));
     EXPECT_EQ(ReadPlain(plain), QStringLiteral("Zeile 1\nZeile «2» {x}"));
+}
+
+// A text block written in an editor that starts with the widgets' font carries that font only
+// because the editor wrote it: put into a letter with its own font, it takes the letter's; a
+// font the writer chose stays.
+TEST(Rtf, ABlockWithoutAChosenFontTakesTheFontWhereItGoesIn) {
+    QTextDocument maske;
+    maske.setDefaultFont(QApplication::font());
+    QTextCursor mc(&maske);
+    mc.insertText(QStringLiteral("Baustein "));
+    QTextCharFormat gewaehlt;
+    gewaehlt.setFontFamilies(QStringList{QStringLiteral("Courier New")});
+    gewaehlt.setFontPointSize(12);
+    mc.insertText(QStringLiteral("fest"), gewaehlt);
+    const QString block = Rtf::Write(maske);
+    ASSERT_TRUE(block.contains(QApplication::font().family()));
+
+    auto schriftAn = [](QTextDocument* doc, int pos) {
+        QTextCursor c(doc);
+        c.setPosition(pos);
+        const QTextCharFormat f = c.charFormat();
+        return std::pair{f.fontFamilies().toStringList().value(0), f.fontPointSize()};
+    };
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(11);
+    // Put in at the caret, and loaded as the whole text.
+    for (const bool ganz : {false, true}) {
+        QTextDocument brief;
+        brief.setDefaultFont(arial);
+        RichTextBox box(&brief);
+        if (ganz) {
+            box.SetTextRTF(block);
+        } else {
+            box.SetText(QStringLiteral("Sehr geehrte Damen, "));
+            box.SetSelStart(20);
+            box.SetSelText(block);
+        }
+        const int start = ganz ? 0 : 20;
+        EXPECT_EQ(brief.toPlainText().mid(start, 13), QStringLiteral("Baustein fest"));
+        EXPECT_EQ(schriftAn(&brief, start + 2), std::pair(QStringLiteral("Arial"), 11.0)) << ganz;
+        EXPECT_EQ(schriftAn(&brief, start + 11), std::pair(QStringLiteral("Courier New"), 12.0)) << ganz;
+    }
+    // Where the document has no font of its own the block stays as written.
+    QTextDocument maske2;
+    maske2.setDefaultFont(QApplication::font());
+    RichTextBox plain(&maske2);
+    plain.SetTextRTF(block);
+    EXPECT_EQ(schriftAn(&maske2, 2).first, QApplication::font().family());
 }
 
 TEST(Rtf, RichTextBoxMembers) {

@@ -490,4 +490,33 @@ TEST_F(ExpressBarTest, TheClickThatClosesTheBarPressesNothingItUncovers) {
     EXPECT_EQ(pressed, 1);
 }
 
+// The bar closes by itself three seconds after the pointer rests; a click at that moment meant
+// the bar and does not press the button it uncovered.
+TEST_F(ExpressBarTest, TheBarClosingByItselfPassesNoClickOn) {
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAnimate"), false));
+    Start();
+    code().MyExpressBar_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(code().ExpressIsOpen());
+    const QPoint at = main->picExpress->mapTo(main.get(), QPoint(main->picExpress->width() / 2, main->picExpress->height() - 20));
+    auto* under = new QPushButton(QStringLiteral("Aufkleber drucken"), main->MdiArea()->viewport());
+    under->setGeometry(QRect(main->MdiArea()->viewport()->mapFrom(main.get(), at) - QPoint(200, 10), QSize(400, 20)));
+    under->show();
+    int pressed = 0;
+    QObject::connect(under, &QPushButton::clicked, [&] { ++pressed; });
+    QWindow* window = main->windowHandle();
+    ASSERT_TRUE(window);
+    // The close comes from the bar's own timer.
+    QObject::connect(main->timExpress, &QTimer::timeout, under, [&] { QTest::mouseClick(window, Qt::LeftButton, {}, at); },
+                     Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return code().ExpressBarWidth() == 300; }, 10000));
+    QApplication::processEvents();
+    ASSERT_TRUE(under->geometry().contains(main->MdiArea()->viewport()->mapFrom(main.get(), at)));
+    EXPECT_EQ(pressed, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed, 1);
+}
+
 }  // namespace

@@ -128,6 +128,18 @@ TEST(MdiArrange, TilesAndIcons) {
     EXPECT_EQ(MdiArrange::ArrangeIcons(3, 100, 20, 250, 200),
               (QList<QRect>{QRect(0, 180, 100, 20), QRect(100, 180, 100, 20), QRect(0, 160, 100, 20)}));
     EXPECT_TRUE(MdiArrange::TileHorizontally(0, 300, 100).isEmpty());
+    // A window that needs more than its tile keeps that and stays inside the area.
+    const struct {
+        QRect tile;
+        QSize least;
+        QRect place;
+    } faelle[] = {
+        {{0, 66, 300, 34}, {200, 60}, {0, 40, 300, 60}},   // the last tile: moved up
+        {{0, 0, 300, 33}, {200, 60}, {0, 0, 300, 60}},     // the first: grows downwards
+        {{0, 33, 300, 33}, {0, 0}, {0, 33, 300, 33}},      // fits its tile
+        {{0, 66, 300, 34}, {350, 140}, {0, 0, 350, 140}},  // larger than the area: its top left
+    };
+    for (const auto& f : faelle) EXPECT_EQ(MdiArrange::KeepLeast(f.tile, f.least, 300, 100), f.place) << f.tile.y();
 }
 
 TEST_F(ShellTest, WallpaperFromMenuAndDrop) {

@@ -3,7 +3,11 @@
 #include "platform/tlrtm/rtf/RtfReader.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
 
 namespace {
 QTextDocument& Empty() {
@@ -36,6 +40,49 @@ void Remember(QTextDocument* doc, const QString& text, bool rtf) {
     // document of a box that converts a text is spared writing its RTF twice.
     doc->setProperty(kGivenState, doc->parent() ? QVariant(State(*doc, rtf)) : QVariant());
     doc->setProperty(kChanged, false);
+}
+
+// Whether a run's font is only the one an editor starts with (the widgets' default font, which
+// an editor writes into the RTF it stores) rather than one the user chose.
+bool Ungewaehlt(const QTextCharFormat& f) {
+    const QFont app = QApplication::font();
+    const QStringList fam = f.fontFamilies().toStringList();
+    const QString family = fam.isEmpty() ? QString() : fam.front();
+    const bool standard = family.isEmpty() || family.compare(app.family(), Qt::CaseInsensitive) == 0 ||
+                          family.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0;
+    const double size = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : 0;
+    return standard && (size <= 0 || qFuzzyCompare(size, app.pointSizeF()));
+}
+
+// Runs of doc that carry no font of their own choosing take target's family and size.
+void NimmSchrift(QTextDocument& doc, const QFont& target) {
+    const QFont app = QApplication::font();
+    if (target.family().compare(app.family(), Qt::CaseInsensitive) == 0 && qFuzzyCompare(target.pointSizeF(), app.pointSizeF()))
+        return;
+    QList<std::pair<int, int>> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment frag = it.fragment(); frag.isValid() && Ungewaehlt(frag.charFormat()))
+                runs.append({frag.position(), frag.length()});
+    QTextCharFormat schrift;
+    schrift.setFontFamilies(QStringList{target.family()});
+    if (target.pointSizeF() > 0) schrift.setFontPointSize(target.pointSizeF());
+    QTextCursor c(&doc);
+    for (const auto& [pos, len] : runs) {
+        c.setPosition(pos);
+        c.setPosition(pos + len, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(schrift);
+    }
+}
+
+// The font text typed at the cursor takes: its own where it has one, else the document's.
+QFont SchriftAn(const QTextCursor& cursor, const QTextDocument& doc) {
+    QFont f = doc.defaultFont();
+    const QTextCharFormat at = cursor.charFormat();
+    const QStringList fam = at.fontFamilies().toStringList();
+    if (!fam.isEmpty() && !fam.front().isEmpty()) f.setFamily(fam.front());
+    if (at.hasProperty(QTextFormat::FontPointSize) && at.fontPointSize() > 0) f.setPointSizeF(at.fontPointSize());
+    return f;
 }
 
 // The given text when the document still holds it in form rtf.
@@ -100,7 +147,10 @@ QString RichTextBox::TextRTF() const {
 void RichTextBox::SetTextRTF(const QString& rtf) {
     if (!m_doc) return;
     if (Rtf::IsRtf(rtf)) {
+        const QFont standard = m_doc->defaultFont();
         Rtf::Read(rtf, *m_doc);
+        // A document with a font of its own (the letter's) gives it to text that chose none.
+        NimmSchrift(*m_doc, standard);
         m_cursor = QTextCursor(m_doc.data());
         Remember(m_doc.data(), rtf, true);
     } else {
@@ -143,6 +193,8 @@ void RichTextBox::SetSelText(const QString& text) {
     if (Rtf::IsRtf(text)) {
         QTextDocument part;
         Rtf::Read(text, part);
+        // A text block without a font of its own choosing takes the font where it goes in.
+        NimmSchrift(part, SchriftAn(m_cursor, *m_doc));
         m_cursor.insertFragment(QTextDocumentFragment(&part));
     } else {
         QString t = text;
