@@ -220,6 +220,7 @@ private:
     long m_geprueft = 0;
     bool m_folgeOhneKopf = false;
     double m_folgeZeile = 44;
+    double m_kopfUnten = 0;  // bottom of the letterhead's lowest line on this page, twips
     QString m_datum, m_sendungsart, m_verfuegung;
     long m_kopien = 1;
     bool m_fax = false;

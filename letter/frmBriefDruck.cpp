@@ -5,6 +5,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
+#include "letter/BriefSeite.h"
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
 #include "platform/controls/tlPrinter.h"
@@ -28,11 +29,6 @@ long LeadingNumber(const QString& text) {
     while (i < t.size() && t[i].isDigit()) ++i;
     return t.left(i).toLong();
 }
-
-// Body rectangles in twips.
-constexpr double BodyLeft = 1296, BodyWidth = 9792;
-constexpr double FirstTop = 6240, FirstHeight = 9120;
-constexpr double NextTop = 2880, NextTopOhneKopf = 1200, NextHeight = 12960;
 }  // namespace
 
 bool frmBrief::CheckData() {
@@ -167,6 +163,8 @@ void frmBrief::DruckeNachricht(bool Preview) {
              body = tlRTF->RichTextBox();
              if (!body || (s.SofortDrucken && !s.Text.isEmpty())) {
                  eigener = m_druck->LoadRTF(s.Text);
+                 // Text without a size of its own prints in the editor's size, as it shows there.
+                 eigener->Document()->setDefaultFont(tlRTF->Editor()->document()->defaultFont());
                  body = eigener.get();
              }
          }},
@@ -181,12 +179,13 @@ void frmBrief::DruckeNachricht(bool Preview) {
                      }
                      m_druck->PrintText(m_folgeZeile, 9, 3, text, true);
                  }
-                 const double top = seite == 1 ? FirstTop : (m_folgeOhneKopf ? NextTopOhneKopf : NextTop);
-                 double height = seite == 1 ? FirstHeight : NextHeight;
                  PrintAnwenderKopfzeile(*m_druck, 9, seite, seite == 1, true);
+                 // The body's rectangle, below the letterhead printed on this page.
+                 const BriefSeite::Rechteck rect = BriefSeite::Koerper(seite, m_folgeOhneKopf, m_kopfUnten);
+                 double height = rect.height;
                  int next = -1;
                  if (body && !body->Text().isEmpty())
-                     next = m_druck->PrintRTF(*body, BodyLeft, top, BodyWidth, height, start, 0, true);
+                     next = m_druck->PrintRTF(*body, rect.left, rect.top, rect.width, height, start, 0, true);
                  if (seite == 1) PrintEmpfaengerAdresse();
                  // The print object places at least one line per page, so each page moves on.
                  if (next <= start) break;
@@ -219,8 +218,7 @@ void frmBrief::PrintEmpfaengerAdresse() {
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("PrintEmpfaengerAdresse")).Run({{50000, [&] {
         if (!m_druck) return;
         if (m_adresse) {
-            const qsizetype star = m_adresse->NAME2.indexOf(QLatin1Char('*'));
-            if (star >= 0) m_adresse->NAME2 = m_adresse->NAME2.left(star);
+            m_adresse->NAME2 = m_adresse->Name2Gedruckt();
             ::Adresse absender;
             if (m_kopfRecord && !m_absender.isEmpty()) absender.NAME1 = m_absender;
             m_adresse->Drucken(*m_druck, 50, 20, 12, m_verfuegung, m_sendungsart, &absender, 0, QString());

@@ -4,6 +4,7 @@
 
 #include "core/StepRunner.h"
 #include "letter/BriefRegistry.h"
+#include "letter/BriefSeite.h"
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm.h"
@@ -141,6 +142,8 @@ void frmBrief::PrintAnwenderKopfzeile(Druck& drucker, long LINKERRANDGV90, long 
          {QStringLiteral("Komplett"), Komplett},
          {QStringLiteral("FromRegistry"), FromRegistry}});
     const clsTLRecordPtr r = m_kopfRecord;
+    const BriefSeite::Stand stand = BriefSeite::StandVon(drucker);
+    m_kopfUnten = 0;
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("PrintAnwenderKopfzeile")).Run({
         {50000, [&] { CheckBereich(); }},
         {50010, [&] {
@@ -166,6 +169,8 @@ void frmBrief::PrintAnwenderKopfzeile(Druck& drucker, long LINKERRANDGV90, long 
          }},
         {50040, [&] {
              if (!r->Feld(2).isEmpty() || !r->Feld(3).isEmpty() || !r->Feld(4).isEmpty()) drucker.EndHeader();
+             // The body of this page keeps clear of the lines just printed.
+             m_kopfUnten = BriefSeite::UntersteZeileSeit(drucker, stand);
          }},
         {50050, [&] {
              if (m_keinWappen) Procedure::Leave();

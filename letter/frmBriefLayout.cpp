@@ -135,6 +135,7 @@ void frmBrief::BuildControls() {
     tlAdresse = new ::tlAdresse(page1);
     tlAdresse->setObjectName(QStringLiteral("tlAdresse"));
     tlAdresse->SetMitZusatz(true);
+    tlAdresse->SetAutoSelect(true);
     tlAdresse->SetTitleWidth(1500);
     lblInfo[2]->setBuddy(tlAdresse);
     txtFax = new TLText(page1);

@@ -64,7 +64,7 @@ void frmPrintAdresse::BuildControls() {
     tlAdresse->SetMitZusatz(false);
     tlAdresse->SetMitAZ(false);
     tlAdresse->SetDatenbankAktiv(false);
-    for (TLText* t : tlAdresse->findChildren<TLText*>()) t->SetAutoSelect(true);
+    tlAdresse->SetAutoSelect(true);
 
     frAbsender = new QGroupBox(QStringLiteral("Absender"), this);
     frAbsender->setVisible(false);

@@ -401,14 +401,25 @@ bool TLText::HandleDrag(QEvent* event) {
     }
 }
 
+void TLText::SelectOnFocus() {
+    if (!m_selectPending) return;
+    m_selectPending = false;
+    if (m_edit->hasFocus()) m_edit->selectAll();
+}
+
 bool TLText::eventFilter(QObject* watched, QEvent* event) {
     return QtEdge::Call("TLText", "eventFilter", false, [&]() -> bool {
         if (watched != m_edit) return QWidget::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::KeyPress:
+            // A key typed before the selection on focus ran replaces the text as if it had run.
+            SelectOnFocus();
             return HandleKey(*static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn:
-            if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [e = m_edit] { if (e->hasFocus()) e->selectAll(); }));
+            // After the events of the focus (a mouse press places the cursor), or at the first key
+            // typed ahead, whichever comes first: only once, so no later key is selected away.
+            m_selectPending = m_autoSelect;
+            if (m_autoSelect) QTimer::singleShot(0, m_edit, QtEdge::Slot("TLText", "singleShot", [this] { SelectOnFocus(); }));
             m_leaveChecked = false;
             m_leftUnchecked = false;
             // Also when the focus comes back after the field refused to be left: the control it

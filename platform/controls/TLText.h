@@ -143,6 +143,8 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent& e);
+    // The selection of the whole text on focus (AutoSelect), once per focus.
+    void SelectOnFocus();
     bool AcceptsChar(QChar c) const;
     // Own checks and tidying when the field is left; false keeps the focus.
     bool CheckOnLeave();
@@ -177,6 +179,7 @@ private:
     long m_max = 0;
     bool m_locked = false;
     bool m_autoSelect = false;
+    bool m_selectPending = false;  // the selection on focus has yet to run
     bool m_textSwitch = false;
     bool m_autoSize = false;
     int m_titleWidth = 0;

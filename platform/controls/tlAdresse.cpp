@@ -68,15 +68,23 @@ void tlAdresse::Relayout() {
     m_search->setFixedSize(side, side);
 }
 
+QStringList tlAdresse::Texts() const {
+    QStringList t;
+    for (const TLText* l : m_lines) t << l->Text();
+    return t;
+}
+
 std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
-    // The contact data of the address set last (fax, e-mail, ...) with the lines as shown.
-    auto a = m_source ? std::make_shared<::Adresse>(*m_source) : std::make_shared<::Adresse>();
+    // Data the lines do not show belongs to the address handed in and goes with it once the
+    // user typed another one: a letter must not reach the previous addressee's fax.
+    const bool handed = m_source && Texts() == m_shownAtSet;
+    auto a = handed ? std::make_shared<::Adresse>(*m_source) : std::make_shared<::Adresse>();
     a->NAME1 = Name1();
     a->NAME2 = Name2();
-    a->ZUSATZ = m_mitZusatz ? Line(ZusatzLine)->Text() : QString();
     a->STRASSE = Strasse();
     a->PLZORT = PlzOrt();
-    a->AZ = m_mitAZ ? Line(AZLine)->Text() : QString();
+    if (m_mitZusatz) a->ZUSATZ = Line(ZusatzLine)->Text();
+    if (m_mitAZ) a->AZ = Line(AZLine)->Text();
     return a;
 }
 
@@ -91,6 +99,8 @@ void tlAdresse::SetAdresse(const std::shared_ptr<::Adresse>& a) {
     Line(StrasseLine)->SetText(src.STRASSE);
     Line(OrtLine)->SetText(src.PLZORT);
     Line(AZLine)->SetText(src.AZ);
+    // As the lines show it (a line may shorten a text to its length).
+    m_shownAtSet = Texts();
     m_filling = false;
     Q_EMIT Changed();
 }
@@ -132,6 +142,11 @@ void tlAdresse::SetMitAZ(bool on) {
 void tlAdresse::SetMitZusatz(bool on) {
     m_mitZusatz = on;
     Relayout();
+}
+
+void tlAdresse::SetAutoSelect(bool on) {
+    m_autoSelect = on;
+    for (TLText* t : m_lines) t->SetAutoSelect(on);
 }
 
 void tlAdresse::SetEingabe(bool on) {

@@ -5,6 +5,12 @@
 // (DatenbankAktiv) F3 and the button beside Name 1 open the record chooser over the bound
 // database; the chosen record fills the lines through its fields bound to ADRESSE. F3 in the
 // place line completes a postal code. Changed follows every change of the address.
+//
+// The control holds one address value: the address handed in (SetAdresse, SetRecord) with
+// its data beyond the lines (fax, e-mail, telephone, short name, ...) while the lines show it
+// unchanged; once the user changed a line, only the lines as they stand. A line switched off
+// (MitZusatz, MitAZ) keeps the value it was handed.
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -20,8 +26,7 @@ class tlAdresse : public QWidget {
 public:
     explicit tlAdresse(QWidget* parent = nullptr);
 
-    // The address shown: the lines as they stand, with the other data (fax, e-mail, ...) of the
-    // address set last; setting it fills the lines (null empties them).
+    // The address shown (see above); setting it fills the lines (null empties them).
     std::shared_ptr<::Adresse> Adresse() const;
     void SetAdresse(const std::shared_ptr<::Adresse>& adresse);
     // Shows a record of the address database.
@@ -41,6 +46,9 @@ public:
     void SetMitAZ(bool on);
     bool MitZusatz() const { return m_mitZusatz; }
     void SetMitZusatz(bool on);
+    // Focus on a line selects its text.
+    bool AutoSelect() const { return m_autoSelect; }
+    void SetAutoSelect(bool on);
     // Input allowed.
     bool Eingabe() const { return m_eingabe; }
     void SetEingabe(bool on);
@@ -59,16 +67,20 @@ protected:
 private:
     void Relayout();
     TLText* Line(int i) const { return m_lines[i]; }
+    // The texts of all lines, in line order.
+    QStringList Texts() const;
 
     enum { Name1Line, Name2Line, ZusatzLine, StrasseLine, OrtLine, AZLine, LineCount };
     TLText* m_lines[LineCount];
     QPushButton* m_search;
     clsTLDBPtr m_db;
-    std::shared_ptr<::Adresse> m_source;  // the address set last, with its contact data
+    std::shared_ptr<::Adresse> m_source;  // the address handed in last, with its contact data
+    QStringList m_shownAtSet;             // the lines as they showed it
     bool m_dbMode = false;
     bool m_mitAZ = false;
     bool m_mitZusatz = false;
     bool m_eingabe = true;
+    bool m_autoSelect = false;
     bool m_filling = false;
     int m_titleWidth = 1100;
 };

@@ -115,6 +115,30 @@ TEST_F(LabelWindow, RecordModeLandscapeLabelOnTheLaserPrinter) {
     EXPECT_NEAR(std::max(size[0].toDouble(), size[1].toDouble()), 595, 3);
 }
 
+// The label of a record prints its whole address as the letter does: the additional line, which
+// the window does not show, and Name 2 without the internal note after "*".
+TEST_F(LabelWindow, RecordLabelPrintsTheAdditionalLineAndNoInternalNote) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    out->toCups = true;
+    Put(LabelKey, QStringLiteral("Drucker"), QStringLiteral("Laserdrucker"));
+    auto adr = Address(QStringLiteral("Jürgen Sommer"), QStringLiteral("Sommer & Weiß GbR*vertraulich"),
+                       QStringLiteral("Lindenweg 3"), QStringLiteral("04109 Leipzig"));
+    adr->ZUSATZ = QStringLiteral("z. Hd. Frau Weiß");
+    Open(4711, adr);
+    window->cmdButtons[0]->click();
+    ASSERT_EQ(out->ids.size(), 1);
+    const QString pdf = DruckTest::CupsPdf(DruckTest::CupsDir(), out->ids.value(0));
+    ASSERT_FALSE(pdf.isEmpty()) << out->ids.value(0).toStdString();
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) lines << l.simplified();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Absender für Adressaufkleber"), QStringLiteral("Jürgen Sommer"),
+                                  QStringLiteral("Sommer & Weiß GbR"), QStringLiteral("z. Hd. Frau Weiß"),
+                                  QStringLiteral("Lindenweg 3"), QStringLiteral("04109 Leipzig")}))
+        << text.toStdString();
+}
+
 // A label its queue refuses is told; left, nothing is entered and the window stays; retried,
 // it fails again while the queue refuses, and once the queue takes jobs it prints once, the
 // postage entry is made and the window closes.

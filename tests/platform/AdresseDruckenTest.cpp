@@ -29,4 +29,26 @@ TEST(AdresseDrucken, PrintsTheAddressWithTheSendersLineAndNotes) {
                                   QStringLiteral("01067 Dresden")}));
 }
 
+// Name 2 holds an internal note after "*": no address block prints it.
+TEST(AdresseDrucken, TheInternalNoteOfName2IsNeverPrinted) {
+    struct Case {
+        const char* name2;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Müller GmbH", {QStringLiteral("Anna"), QStringLiteral("Müller GmbH"), QStringLiteral("z. Hd. Frau Weiß")}},
+        {"Müller GmbH*vertraulich", {QStringLiteral("Anna"), QStringLiteral("Müller GmbH"), QStringLiteral("z. Hd. Frau Weiß")}},
+        {"Müller GmbH *a*b", {QStringLiteral("Anna"), QStringLiteral("Müller GmbH"), QStringLiteral("z. Hd. Frau Weiß")}},
+        {"*nur intern", {QStringLiteral("Anna"), QStringLiteral("z. Hd. Frau Weiß")}},
+    };
+    for (const Case& c : cases) {
+        Adresse a;
+        a.NAME1 = QStringLiteral("Anna");
+        a.NAME2 = QString::fromUtf8(c.name2);
+        a.ZUSATZ = QStringLiteral("z. Hd. Frau Weiß");
+        EXPECT_EQ(a.AdressZeilen(), c.lines) << c.name2;
+        EXPECT_EQ(a.NAME2, QString::fromUtf8(c.name2));  // the record's value stays as it is
+    }
+}
+
 }  // namespace

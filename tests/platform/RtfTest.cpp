@@ -135,6 +135,52 @@ TEST(Rtf, RoundTripKeepsTextAndFormats) {
     }
 }
 
+// Text in the document's own size (the letter editor's 10.8 points, which RTF's half points
+// cannot hold) comes back in that size; sizes given to runs and paragraphs come back as given,
+// also after a paragraph of another size.
+TEST(Rtf, SizesComeBackAsTheyWereWritten) {
+    QFont editor(QStringLiteral("Arial"));
+    editor.setPointSizeF(10.8);
+    QTextDocument doc;
+    doc.setDefaultFont(editor);
+    QTextCursor c(&doc);
+    QTextCharFormat gross;
+    gross.setFontPointSize(14);
+    QTextCharFormat elf;
+    elf.setFontPointSize(11);
+    c.insertText(QStringLiteral("Überschrift"), gross);
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("Text im eigenen Maß "), QTextCharFormat());
+    c.insertText(QStringLiteral("elf Punkte"), elf);
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("wieder im eigenen Maß"), QTextCharFormat());
+
+    QTextDocument back;
+    back.setDefaultFont(editor);
+    Rtf::Read(Rtf::Write(doc), back);
+    ASSERT_EQ(back.toPlainText(), doc.toPlainText());
+    // The size a word shows in: its own, else the document's.
+    auto sizeAt = [&](const QString& word) {
+        QTextCursor at(&back);
+        at.setPosition(static_cast<int>(back.toPlainText().indexOf(word)) + 1);
+        const QTextCharFormat f = at.charFormat();
+        return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : back.defaultFont().pointSizeF();
+    };
+    EXPECT_DOUBLE_EQ(sizeAt(QStringLiteral("Überschrift")), 14);
+    EXPECT_DOUBLE_EQ(sizeAt(QStringLiteral("Text im")), 10.8);
+    EXPECT_DOUBLE_EQ(sizeAt(QStringLiteral("elf Punkte")), 11);
+    EXPECT_DOUBLE_EQ(sizeAt(QStringLiteral("wieder")), 10.8);
+    // The same lines: no line of the document broke anywhere else.
+    back.setTextWidth(300);
+    doc.setTextWidth(300);
+    EXPECT_DOUBLE_EQ(back.size().height(), doc.size().height());
+    // An outside reader gets standard RTF: the sizes given, in half points.
+    const QString rtf = Rtf::Write(doc);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs28"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs22"))) << rtf.toStdString();
+    EXPECT_EQ(rtf.count(QStringLiteral("\\fs")), 2) << rtf.toStdString();
+}
+
 TEST(Rtf, WritesCp1252AsLowerCaseHexAndTheRestAsUnicode) {
     const QString e = Rtf::Escape(QStringLiteral("«D» Grüße € Ω {x}\\\t"));
     EXPECT_EQ(e, QStringLiteral("\\'abD\\'bb Gr\\'fc\\'dfe \\'80 \\u937? \\{x\\}\\\\\\tab "));

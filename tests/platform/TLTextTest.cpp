@@ -395,6 +395,24 @@ TEST_F(TLTextTest, AutoSelectCueTextMaskAndLock) {
     EXPECT_EQ(second->Text(), QString());
 }
 
+// Keys typed ahead, before the events after the focus ran (a busy machine, a fast typist): the
+// first key replaces the whole text and the later ones follow it; none is selected away again.
+TEST_F(TLTextTest, AutoSelectTypedAheadReplacesTheTextOnce) {
+    first->SetAutoSelect(true);
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        second->SetFocus();
+        QApplication::processEvents();
+        first->SetText(QStringLiteral("Jürgen Müller-Łęcka"));
+        first->Entry()->setCursorPosition(0);
+        first->Entry()->setFocus(reason);
+        QTest::keyClicks(first->Entry(), QStringLiteral("Anna"));  // before the pending events run
+        QApplication::processEvents();
+        QTest::keyClicks(first->Entry(), QStringLiteral(" Neu"));
+        EXPECT_EQ(first->Text(), QStringLiteral("Anna Neu"));
+    }
+}
+
 TEST_F(TLTextTest, SelectionMembers) {
     first->SetText(QStringLiteral("Hauptstraße 5"));
     first->SetSelStart(3);

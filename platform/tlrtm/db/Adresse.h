@@ -27,7 +27,10 @@ public:
     // No address line is filled.
     bool IstLeer() const;
 
-    // The lines of the address block: name lines, addition, street and town (empty ones left out).
+    // Name 2 as it is printed: a "*" begins an internal note, which is cut off with it.
+    QString Name2Gedruckt() const;
+    // The lines of the address block: name lines (Name 2 as printed), addition, street and town
+    // (empty ones left out).
     QStringList AdressZeilen() const;
     // The sender line of an address: name, street and town joined with " · ".
     QString AbsenderZeile() const;

@@ -3,10 +3,15 @@
 #include "platform/tlrtm/print/AdressBlock.h"
 #include "platform/tlrtm/print/Druck.h"
 
+QString Adresse::Name2Gedruckt() const {
+    const qsizetype star = NAME2.indexOf(QLatin1Char('*'));
+    return star >= 0 ? NAME2.left(star) : NAME2;
+}
+
 QStringList Adresse::AdressZeilen() const {
     QStringList lines;
-    for (const QString* f : {&NAME1, &NAME2, &ZUSATZ, &STRASSE, &PLZORT})
-        if (!f->trimmed().isEmpty()) lines << f->trimmed();
+    for (const QString& f : {NAME1, Name2Gedruckt(), ZUSATZ, STRASSE, PLZORT})
+        if (!f.trimmed().isEmpty()) lines << f.trimmed();
     return lines;
 }
 

@@ -22,7 +22,7 @@ enum class Dest { Text, FontTable, FontEntry, ColorTable, Skip };
 struct State {
     Dest dest = Dest::Text;
     int font = -1;
-    double points = 12;
+    double points = 0;  // 0: no "\fs" given, the text keeps the document's own size
     bool bold = false, italic = false, underline = false, strike = false;
     int color = 0;
     int vertical = 0;  // 1 superscript, -1 subscript
@@ -324,7 +324,7 @@ private:
             else if (w == QLatin1String("sub")) s.vertical = -1;
             else if (w == QLatin1String("nosupersub")) s.vertical = 0;
             else if (w == QLatin1String("plain")) {
-                s.font = -1; s.points = 12; s.bold = s.italic = s.underline = s.strike = false;
+                s.font = -1; s.points = 0; s.bold = s.italic = s.underline = s.strike = false;
                 s.color = 0; s.vertical = 0;
             } else if (w == QLatin1String("pard")) {
                 s.align = Qt::AlignLeft; s.li = s.ri = s.fi = s.sb = s.sa = 0;
@@ -346,7 +346,7 @@ private:
         int font = s.font >= 0 ? s.font : m_defaultFont;
         const auto it = m_fonts.find(font);
         f.setFontFamilies(QStringList{it != m_fonts.end() ? it->second : QStringLiteral("Arial")});
-        f.setFontPointSize(s.points);
+        if (s.points > 0) f.setFontPointSize(s.points);
         f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(s.italic);
         f.setFontUnderline(s.underline);

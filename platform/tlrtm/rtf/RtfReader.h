@@ -3,7 +3,8 @@
 // tables, \'xx (code page 1252), \uN with its fallback characters, paragraphs, tabs, line
 // breaks, bold, italic, underline, strike-out, font sizes, colours, alignment and indents are
 // read; unknown destinations, pictures, objects and binary data are skipped; table cells become
-// tab-separated paragraphs. Malformed input never fails: what can be read is kept.
+// tab-separated paragraphs. Malformed input never fails: what can be read is kept. Text without
+// a "\fs" gets no size of its own and shows in the size of the document it is read into.
 #include <QString>
 
 class QTextDocument;

@@ -22,10 +22,12 @@ QString FamilyOf(const QTextCharFormat& f, const QTextDocument& doc) {
     return doc.defaultFont().family();
 }
 
-double PointsOf(const QTextCharFormat& f, const QTextDocument& doc) {
-    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) return f.fontPointSize();
-    const double d = doc.defaultFont().pointSizeF();
-    return d > 0 ? d : 10;
+// The size of a run as RTF writes it ("\fs" and whole half points); empty for text in the
+// document's own size, which RTF cannot always hold (10.8 points): read back into a document
+// of that default size, such text takes it again instead of the nearest half point.
+QString SizeOf(const QTextCharFormat& f) {
+    if (!f.hasProperty(QTextFormat::FontPointSize) || f.fontPointSize() <= 0) return QString();
+    return QStringLiteral("\\fs%1").arg(static_cast<int>(std::lround(f.fontPointSize() * 2)));
 }
 
 int IndexOf(std::vector<QString>& list, const QString& v) {
@@ -92,16 +94,14 @@ QString Write(const QTextDocument& doc) {
         if (Twips(bf.bottomMargin())) body += QStringLiteral("\\sa%1").arg(Twips(bf.bottomMargin()));
         // The paragraph mark carries the size of the paragraph (matters for empty ones).
         const QTextCharFormat pf = b.charFormat();
-        body += QStringLiteral("\\f%1\\fs%2 ")
-                    .arg(IndexOf(fonts, FamilyOf(pf, doc)))
-                    .arg(static_cast<int>(std::lround(PointsOf(pf, doc) * 2)));
+        // \plain first: a paragraph or run in the document's size must not take the size of the
+        // paragraph before it.
+        body += QStringLiteral("\\plain\\f%1").arg(IndexOf(fonts, FamilyOf(pf, doc))) + SizeOf(pf) + QLatin1Char(' ');
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid()) continue;
             const QTextCharFormat f = frag.charFormat();
-            QString run = QStringLiteral("{\\f%1\\fs%2")
-                              .arg(IndexOf(fonts, FamilyOf(f, doc)))
-                              .arg(static_cast<int>(std::lround(PointsOf(f, doc) * 2)));
+            QString run = QStringLiteral("{\\plain\\f%1").arg(IndexOf(fonts, FamilyOf(f, doc))) + SizeOf(f);
             if (f.fontWeight() >= QFont::DemiBold) run += QStringLiteral("\\b");
             if (f.fontItalic()) run += QStringLiteral("\\i");
             if (f.fontUnderline()) run += QStringLiteral("\\ul");
