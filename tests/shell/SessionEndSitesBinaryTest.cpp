@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -268,8 +269,15 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
 TEST(SessionEndSitesBinary, DuringACsvImport) {
     XServer x;
     const QString csv = Csv(100000);
+    // The signal comes once a first slice of rows is in the file, as another program reads it.
+    const auto gespeichert = [] {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {Ordner() + QStringLiteral("/Adressen.DBD/Daten.sqlite"),
+                                            QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Adressat %'")});
+        return p.waitForFinished(20000) && QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLong() > 0;
+    };
     const Stelle import{"CSV import", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n", "",
-                        Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
+                        Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8(), {}, gespeichert};
     Adressen(100);
     Durchlauf(import, x);
 
