@@ -39,7 +39,8 @@ TEST(WartehinweisBinary, TheNoticeShowsWhileAnotherProgramWritesAndItsCancelEnds
     ASSERT_TRUE(fremd.Haelt());
     // The notice's cancel is clicked only once it is up (an action waits for its target).
     const QByteArray aktionen = "menu:Adressen\nclick:Neu\ntype:=Wartende Adresse\nclick:OK\nclick:cmdAbbrechen\n";
-    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "", aktionen);
+    // The plain message offers to try again: "Abbrechen" leaves the save.
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "2\n", aktionen);
     ASSERT_TRUE(program.Start());
     const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
     const bool gemeldet = program.WaitShown(QStringLiteral("wird gerade von einem anderen Programm geändert"), 30000);

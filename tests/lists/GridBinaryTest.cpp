@@ -68,7 +68,7 @@ TEST(GridBinary, TheAdressenWindowOpensWhileAnotherProgramWritesToItsDatabase) {
 
 // A database whose tables are not made yet (a colleague's program has just created its file) and
 // that another program holds: opening it needs the write lock, so the window cannot open; the user
-// is told so through the error reporter, never left with nothing.
+// is told so in a plain message (waiting is no fault for the error reporter), never left with nothing.
 TEST(GridBinary, ANewDatabaseThatAnotherProgramHoldsIsReported) {
     const QString home = TestEnv::Home();
     RunUntilListed(home, "menu:Adressen\n", "1\n", QStringLiteral("300"));
@@ -77,8 +77,12 @@ TEST(GridBinary, ANewDatabaseThatAnotherProgramHoldsIsReported) {
     for (const char* f : {"/Daten.sqlite", "/Daten.sqlite-wal", "/Daten.sqlite-shm"}) QFile::remove(dbd + QLatin1String(f));
     FremderSchreiber fremd(dbd);
     ASSERT_TRUE(fremd.Haelt());
-    const QString shown = RunUntilListed(home, "menu:Adressen\n", "1\n1\n1\n", QStringLiteral("300"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Fehlerwacht|"))) << shown.toStdString();
+    const QString shown = RunUntilListed(home, "menu:Adressen\n", "2\n2\n2\n", QStringLiteral("300"));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("MsgBox|Datenbank belegt|Die Datenbank \"Adressen\" wird gerade von einem anderen Programm geändert.")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Fehlerwacht|"))) << shown.toStdString();
+    // The main window alone: the grid window did not open.
+    EXPECT_TRUE(shown.contains(QStringLiteral("ShowText|Geladene Forms - Anzahl: 1|"))) << shown.toStdString();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // and the lock file is shared by everyone who may write the database. The other programs are
 // this test binary again; what is stored is read back with the sqlite3 tool.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -366,4 +367,31 @@ TEST(DbEigentum, ASecondSystemUserSharesTheLocksThroughTheLockFile) {
     EXPECT_EQ(nummer, TLErr::RecordLocked);
     EXPECT_FALSE(db->Entfernen());
     EXPECT_EQ(Sql(pfad, QStringLiteral("SELECT geloescht FROM records WHERE nr = 1")), QStringLiteral("0"));
+}
+
+// One program, one record, several roads one after another: a flag set, an extra field, a chain
+// row saved from the held record, and its own earlier save are no change by someone else, so the
+// next save of the same record object goes through and keeps each of them.
+TEST(DbEigentum, ThisObjectsOwnEarlierWritesNeverRefuseItsNextSave) {
+    const QString pfad = DreiKunden();
+    clsTLDBPtr db = Common().OpenDatabase(pfad);
+    clsTLRecordPtr maske = db->Record(1);
+    ASSERT_TRUE(maske->Sperren(1));
+    maske->SetGeloescht(true);
+    maske->SetFeld(2, QStringLiteral("Neu"));
+    maske->Speichern();
+    maske->ZusatzfeldSetzen(QStringLiteral("Farbe"), QStringLiteral("rot"));
+    maske->Speichern();
+    clsRecordSetPtr kette = maske->Kette(7);
+    ASSERT_TRUE(kette && kette->Count() == 1);
+    clsTLRecordPtr zeile = kette->Item(1);
+    zeile->SetFeld(1, QStringLiteral("Berta"));
+    zeile->Speichern();
+    maske->SetGeloescht(false);
+    maske->SetFeld(6, QStringLiteral("X"));
+    maske->Speichern();
+    maske->SetFeld(1, QStringLiteral("Bergmann"));
+    maske->Speichern();
+    maske->Freigeben();
+    EXPECT_EQ(Satz1(pfad), QStringLiteral("Bergmann|Neu|X|0/Berta/Farbe=rot"));
 }

@@ -3,7 +3,6 @@
 // journal files behind.
 #include "TestEnv.h"
 #include "support/RealProgram.h"
-#include "support/FremderSchreiber.h"
 #include "support/TestFiles.h"
 #include "support/XServer.h"
 #include "platform/tlrtm.h"
@@ -27,6 +26,14 @@ struct Fall {
     const char* answers;  // "hold" keeps the dialog open
     const char* dialog;   // the line of the held dialog in the record, from its start
 };
+
+// A data file that is no database: opening it is a fault the error reporter tells (a database
+// that another program holds is waited for, not reported).
+void Unlesbar(const QString& dbd) {
+    QFile f(dbd + QStringLiteral("/Daten.sqlite"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(QByteArray(8192, 'x')), 8192);
+}
 
 }  // namespace
 
@@ -65,17 +72,15 @@ TEST(EndDuringWorkBinary, SessionEndWhileARealDialogIsOpen) {
         std::function<void()> prepare;
     };
     const QString ordner = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor");
-    std::unique_ptr<FremderSchreiber> fremd;
     const RealFall faelle[] = {
         {"quit question", "menu:Beenden\n", "MsgBox|", [] {}},
-        // A database without its tables that another program holds: the error reporter opens.
+        // A database whose data file is no database: the error reporter opens.
         {"error reporter", "menu:Adressen\n", "Fehlerwacht|",
          [&] {
              const QString dbd = ordner + QStringLiteral("/Adressen.DBD");
              ASSERT_TRUE(QDir().mkpath(dbd));
              ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
-             fremd = std::make_unique<FremderSchreiber>(dbd);
-             ASSERT_TRUE(fremd->Haelt());
+             Unlesbar(dbd);
          }},
         // The last run did not end in order: the start-up asks whether to start all the same.
         {"crash question", "", "MsgBox|Talvenor Velinor|Das Programm wurde am ",
@@ -102,7 +107,6 @@ TEST(EndDuringWorkBinary, SessionEndWhileARealDialogIsOpen) {
         EXPECT_LT(took.elapsed(), 5000);
         // Nothing further was asked.
         EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
-        fremd.reset();
         EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
     }
 }
@@ -116,8 +120,7 @@ TEST(EndDuringWorkBinary, ProgramEndChosenInTheErrorReporterEndsInOrder) {
     const QString dbd = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
     ASSERT_TRUE(QDir().mkpath(dbd));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
-    auto fremd = std::make_unique<FremderSchreiber>(dbd);
-    ASSERT_TRUE(fremd->Haelt());
+    Unlesbar(dbd);
 
     RealProgram program(TestEnv::Folder(QStringLiteral("beenden")), "", "menu:Adressen\nclick:Programm beenden\n");
     program.UseRealDialogs(x.Display());
@@ -127,7 +130,6 @@ TEST(EndDuringWorkBinary, ProgramEndChosenInTheErrorReporterEndsInOrder) {
     EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 after \"Programm beenden\"\n" << program.Record();
     EXPECT_EQ(program.DoneCount(), 2) << program.Record();
     EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
-    fremd.reset();
     EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
     Registry::Reset();
     EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
@@ -141,8 +143,7 @@ TEST(EndDuringWorkBinary, ASecondSessionEndDuringTheFirst) {
     const QString dbd = XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
     ASSERT_TRUE(QDir().mkpath(dbd));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
-    auto fremd = std::make_unique<FremderSchreiber>(dbd);
-    ASSERT_TRUE(fremd->Haelt());
+    Unlesbar(dbd);
     for (const int abstand : {0, 30, 200}) {
         SCOPED_TRACE(abstand);
         RealProgram program(TestEnv::Folder(QStringLiteral("zweimal%1").arg(abstand)), "", "menu:Adressen\n");
@@ -157,6 +158,5 @@ TEST(EndDuringWorkBinary, ASecondSessionEndDuringTheFirst) {
         EXPECT_TRUE(program.WaitEnded(10000)) << "not ended with status 0 after two SIGTERMs\n" << program.Record();
         EXPECT_EQ(program.Shown().count(QLatin1Char('\n')), 1) << program.Record();
     }
-    fremd.reset();
     EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
 }

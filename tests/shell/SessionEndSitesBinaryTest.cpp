@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -285,13 +286,20 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
 TEST(SessionEndSitesBinary, DuringACsvImport) {
     XServer x;
     const QString csv = Csv(100000);
+    // The signal comes once a first slice of rows is in the file, as another program reads it.
+    const auto gespeichert = [] {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {Ordner() + QStringLiteral("/Adressen.DBD/Daten.sqlite"),
+                                            QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Adressat %'")});
+        return p.waitForFinished(20000) && QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLong() > 0;
+    };
     // The session's end (SIGTERM, at once followed by SIGHUP) and an interrupt (SIGINT) end it
     // the same way.
     const std::vector<int> folgen[] = {{SIGTERM}, {SIGTERM, SIGHUP}, {SIGINT}};
     for (const std::vector<int>& signale : folgen) {
     SCOPED_TRACE(::testing::Message() << "signals " << ::testing::PrintToString(signale));
     Stelle import{"CSV import", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n", "",
-                  Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
+                  Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8(), {}, gespeichert};
     import.signale = signale;
     Adressen(100);
     Durchlauf(import, x);
