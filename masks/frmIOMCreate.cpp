@@ -9,6 +9,7 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsValidator.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "wizard/TwipGeometry.h"
@@ -171,7 +172,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
         Watch(box);
     } else if (f.kind == Kind::Check) {
         auto* cb = new QCheckBox(f.caption, container);
-        cb->setToolTip(f.tooltip);
+        cb->setToolTip(clsToolTips::PlainTip(f.tooltip));
         QFont cf = cb->font();
         cf.setPointSizeF(entryFontSize);
         cb->setFont(cf);
@@ -241,7 +242,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
             b->setFont(af);
         }
         b->setObjectName(QStringLiteral("cmdFunktion") + QString::number(i));
-        b->setToolTip(f.buttonTip);
+        b->setToolTip(clsToolTips::PlainTip(f.buttonTip));  // the help text of a definition, shown as written
         b->setFocusPolicy(f.markerOnButton ? Qt::StrongFocus : Qt::NoFocus);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmIOM", "cmdFunktion_Click", [this, i] { cmdFunktion_Click(i); }));
@@ -330,7 +331,7 @@ bool frmIOM::Create(const QList<TLIOPtr>& feld, bool readOnly, const std::option
             auto* o = new QPushButton(rb.caption, this);
             o->setCheckable(true);
             o->setAutoExclusive(true);
-            o->setToolTip(rb.tooltip);
+            o->setToolTip(clsToolTips::PlainTip(rb.tooltip));
             if (rb.foreColor) Wizard::SetForeColor(o, *rb.foreColor);
             Tw::Move(o, rb.rect.left, rb.rect.top, rb.rect.width, rb.rect.height);
             o->setProperty("Tag", rb.newColumn ? QStringLiteral("|") : QString());

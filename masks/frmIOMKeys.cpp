@@ -8,6 +8,7 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/winapi/VirtualKeys.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardLayout.h"
@@ -99,7 +100,7 @@ long frmIOM::AddButton(long index, const QString& caption, const QString& toolti
              if (!b) Procedure::Leave();
              QPushButton* prev = m_cmdButton[size_t(index - 1)];
              b->setFont(m_cmdButton[0]->font());
-             b->setToolTip(tooltip);
+             b->setToolTip(clsToolTips::PlainTip(tooltip));
              b->setAutoDefault(false);
              Tw::Move(b, Tw::Left(prev) - Tw::Width(prev) - 60, Tw::Top(prev), Tw::Width(m_cmdButton[0]), Tw::Height(m_cmdButton[0]));
              b->installEventFilter(this);

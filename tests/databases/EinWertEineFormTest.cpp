@@ -35,6 +35,7 @@
 #include <QTextEdit>
 #include <QComboBox>
 #include <QFile>
+#include <QStringConverter>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -323,7 +324,18 @@ void Pruefen(const QString& pfad, const char* weg, bool tasten = false) {
     ASSERT_TRUE(UebergabeDatei::Schreiben(mappe, UebergabeZiel::Excel, felder, zeilen, QStringLiteral("Werte"), fehler)) << fehler.toStdString();
     QFile datei(doc);
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
-    const QString inhalt = QString::fromUtf8(datei.readAll());
+    // The Windows code page of the runtime's line writer (read here by the system's converter); a
+    // letter outside it stands there as "?".
+    const QString inhalt = QStringDecoder("windows-1252")(datei.readAll());
+    auto imCodepage = [](const QString& text) {
+        QString out;
+        for (QChar c : text) {
+            QStringEncoder enc("windows-1252");
+            const QByteArray b = enc(QString(c));
+            out += enc.hasError() || b == "\x1a" ? QLatin1Char('?') : c;
+        }
+        return out;
+    };
     const XlsxMappe buch = XlsxLesen(mappe);
     ASSERT_TRUE(buch.ok);
     for (size_t i = 0; i < std::size(kFaelle); ++i) {
@@ -334,9 +346,10 @@ void Pruefen(const QString& pfad, const char* weg, bool tasten = false) {
         const bool datum = f.feld == kDatum;
         const QString wert = datum ? QString::fromUtf8(f.angezeigt) : QString::fromUtf8(soll);
         QString zeile = QStringLiteral("\"") + Nr(i) + QStringLiteral("\"");
+        const QString alsText = imCodepage(wert);
         for (long k = 2; k <= long(std::size(kFelder)); ++k) {
             const bool gequotet = k == kName || k == kBank || k == kDatum;
-            const QString v = k == f.feld ? wert : QString();
+            const QString v = k == f.feld ? alsText : QString();
             zeile += QLatin1Char(';') + (gequotet || v.contains(QLatin1Char('\n')) ? QLatin1Char('"') + v + QLatin1Char('"') : v);
         }
         EXPECT_TRUE(inhalt.contains(QStringLiteral("\r\n") + zeile + QStringLiteral("\r\n"))) << "transfer file: " << zeile.toStdString();

@@ -26,6 +26,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -503,10 +504,11 @@ TEST(TLDatenbankenFeldinhalt, TheListAndTheTransferFileHandOnTheRecordsAsTheyAre
     TestEnv::Dialogs() << ziel;
     w->MainButton(1)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList zeilen = QString::fromUtf8(DatenbankenTest::Lies(QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.TXT")))
-                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    zeilen.sort();
-    EXPECT_EQ(zeilen, (QStringList{"\"Geändert\";\"neu 3\"", "\"Name 1\";\"neu 3\"", "\"Name 5\";\"neu 3\""}));
+    // The Windows code page of the runtime's line writer: "ä" is the byte E4.
+    QList<QByteArray> zeilen = DatenbankenTest::Lies(QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.TXT")).split('\n');
+    zeilen.removeAll(QByteArray());
+    std::sort(zeilen.begin(), zeilen.end());
+    EXPECT_EQ(zeilen, (QList<QByteArray>{"\"Ge\xE4ndert\";\"neu 3\"\r", "\"Name 1\";\"neu 3\"\r", "\"Name 5\";\"neu 3\"\r"}));
     Schliesse(c);
 }
 

@@ -477,3 +477,32 @@ TEST_F(ButtonsAndKeys, BroughtForwardAMinimisedMaskShowsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A definition's help texts become the tooltips of a field's button, a check box and a record
+// button: shown as written, so no picture named in them is loaded.
+TEST_F(ButtonsAndKeys, TooltipsFromTheDefinitionShowMarkupAsText) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup-tipps")));
+    const QString tip = bait.Image() + QStringLiteral("Tipp");
+    QList<TLIOPtr> f{Io(0, 1, 1, 10, 38, QStringLiteral("Kette@") + tip), Io(0, 2, 1, 3, 0x46, QStringLiteral("Haken@") + tip)};
+    IOM iom;
+    ASSERT_TRUE(iom.Create(f, false, QStringList{QStringLiteral("Eins"), QStringLiteral("Zwei@") + tip}, 900));
+    iom.Show();
+    Settle();
+    frmIOM* w = iom.Window();
+    ASSERT_NE(w->cmdFunktion(1), nullptr);
+    ASSERT_NE(w->Check(2), nullptr);
+    ASSERT_NE(w->optButton(2), nullptr);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->cmdFunktion(1), w->Check(2), w->optButton(2)}) {
+        SCOPED_TRACE(c->metaObject()->className());
+        ASSERT_FALSE(c->toolTip().isEmpty());
+        QToolTip::showText(c->mapToGlobal(QPoint(2, 2)), c->toolTip(), c);
+        Settle();
+        QToolTip::hideText();
+        Settle();
+        EXPECT_FALSE(bait.Touched());
+    }
+}
+
+}  // namespace
