@@ -83,8 +83,9 @@ std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
     a->NAME2 = Name2();
     a->STRASSE = Strasse();
     a->PLZORT = PlzOrt();
-    if (m_mitZusatz) a->ZUSATZ = Line(ZusatzLine)->Text();
-    if (m_mitAZ) a->AZ = Line(AZLine)->Text();
+    // A hidden line keeps the value it was handed: the user saw and typed none other.
+    a->ZUSATZ = m_mitZusatz ? Line(ZusatzLine)->Text() : (m_source ? m_source->ZUSATZ : QString());
+    a->AZ = m_mitAZ ? Line(AZLine)->Text() : (m_source ? m_source->AZ : QString());
     return a;
 }
 

@@ -112,7 +112,8 @@ TEST(tlAdresse, TypingAnotherAddressDropsWhatBelongedToTheOneHandedIn) {
         EXPECT_EQ(got->EMAIL, c.contactKept ? adr->EMAIL : QString());
         EXPECT_EQ(got->TELEFON, c.contactKept ? adr->TELEFON : QString());
         EXPECT_EQ(got->Kurzname, c.contactKept ? adr->Kurzname : QString());
-        EXPECT_EQ(got->ZUSATZ, c.contactKept ? adr->ZUSATZ : QString());
+        // The hidden Zusatz line keeps what it was handed, whatever was typed in the others.
+        EXPECT_EQ(got->ZUSATZ, adr->ZUSATZ);
         EXPECT_EQ(got->NAME1, lines.at(0)->Text());
         EXPECT_EQ(got->STRASSE, lines.at(3)->Text());
 
