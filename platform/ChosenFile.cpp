@@ -73,7 +73,7 @@ QString Message(Result r, const QString& path) {
     case Result::Missing: return QStringLiteral("Die Datei „%1“ wurde nicht gefunden oder kann nicht geöffnet werden.").arg(name);
     case Result::NotRegular:
         return QStringLiteral("„%1“ ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann nicht eingelesen werden.").arg(name);
-    case Result::Unreadable: return QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.").arg(name);
+    case Result::Unreadable: return QStringLiteral("Die Datei „%1“ konnte nicht vollständig gelesen werden.").arg(name);
     case Result::TooSlow:
         return QStringLiteral("Die Datei „%1“ antwortet nicht (etwa ein nicht erreichbares Netzlaufwerk) und wurde nicht eingelesen.").arg(name);
     case Result::Cancelled: return QString();

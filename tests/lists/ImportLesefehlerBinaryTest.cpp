@@ -53,7 +53,7 @@ TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysW
     QFile l(labels);
     ASSERT_TRUE(l.open(QIODevice::ReadOnly));
     const QString texte = QString::fromUtf8(l.readAll());
-    EXPECT_TRUE(texte.contains(QStringLiteral("Die Datei \"%1\" konnte nicht vollständig gelesen werden").arg(csv))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Die Datei „%1“ konnte nicht vollständig gelesen werden").arg(csv))) << texte.toStdString();
     EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
     const QString daten = dbd + QStringLiteral("/Daten.sqlite");
     // No table of records yet, or an empty one.

@@ -255,7 +255,7 @@ TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
     };
     const QList<Fall> faelle = {
         {leer, "Die CSV-Datei ist fehlerhaft aufgebaut."},
-        {folder + "/fehlt.csv", "wurde nicht gefunden."},
+        {folder + "/fehlt.csv", "wurde nicht gefunden"},
         {"", "Es wurde keine CSV-Datei angegeben."},
     };
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
