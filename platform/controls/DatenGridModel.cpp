@@ -342,6 +342,8 @@ void DatenGridModel::RestartAt(int first, DbRow self, const QString& key) {
 
 int DatenGridModel::RowOf(long nr, int) {
     if (!IsDatabase()) {
+        if (!m_rs) return -1;
+        const clsRecordSet::Durchgang durchgang(*m_rs);
         for (int r = 0; r < m_count; ++r)
             if (SatzNrAt(r) == nr) return r;
         return -1;
@@ -395,6 +397,7 @@ int DatenGridModel::RowOf(long nr, int) {
 int DatenGridModel::Suchen(const QString& key) {
     if (m_count == 0) return -1;
     if (!IsDatabase()) {
+        const clsRecordSet::Durchgang durchgang(*m_rs);
         for (int r = 0; r < m_count; ++r) {
             clsTLRecordPtr rec = m_rs->Item(r + 1);
             if (rec && !m_cols.isEmpty() && rec->Feld(m_cols.first()->FeldNr).startsWith(key, Qt::CaseInsensitive))

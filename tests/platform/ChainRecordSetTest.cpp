@@ -1,6 +1,7 @@
 // The rows of a chain by position: read from the file once, not once per row, and read again as
 // soon as the database changed, through this process or by another program.
 #include "DbTestSupport.h"
+#include "platform/controls/DatenGridModel.h"
 
 #include <QProcess>
 
@@ -10,20 +11,25 @@ namespace {
 
 using DbTest::MakeKunden;
 
-// Counts the statements run on a connection that read the rows of chain table "kette7".
+// Counts the statements run on a connection that contain a text (by default those that read the
+// rows of chain table "kette7").
 class ChainReads {
 public:
-    explicit ChainReads(sqlite3* db) : m_db(db) { sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &ChainReads::Trace, this); }
+    explicit ChainReads(sqlite3* db, QString text = QStringLiteral("FROM kette7")) : m_db(db), m_text(std::move(text)) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &ChainReads::Trace, this);
+    }
     ~ChainReads() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
     int Count() const { return m_count; }
 
 private:
     static int Trace(unsigned, void* self, void*, void* x) {
         const QString sql = QString::fromUtf8(static_cast<const char*>(x));
-        if (sql.contains(QStringLiteral("FROM kette7"), Qt::CaseInsensitive)) ++static_cast<ChainReads*>(self)->m_count;
+        auto* me = static_cast<ChainReads*>(self);
+        if (sql.contains(me->m_text, Qt::CaseInsensitive)) ++me->m_count;
         return 0;
     }
     sqlite3* m_db;
+    QString m_text;
     int m_count = 0;
 };
 
@@ -95,6 +101,43 @@ TEST(ChainRecordSet, RowsByPositionAreReadOnceAndFollowEveryChange) {
     EXPECT_EQ(seen.first(), a[1]);
     EXPECT_EQ(seen.last(), QStringLiteral("angefügt"));
     EXPECT_LE(reads.Count(), 1);
+}
+
+// A pass over the rows (the grid finding a row, a walk through the chain) asks once whether
+// another program changed the file, not once per row, and still sees what it changed.
+TEST(ChainRecordSet, APassAsksForOtherProgramsChangesOnce) {
+    const QString path = MakeKunden();
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Muster"));
+    r->Speichern();
+    constexpr int n = 300;
+    QStringList a;
+    for (int i = 1; i <= n; ++i) a << QStringLiteral("Zeile %1").arg(i);
+    r->Kette(7)->Schreiben({a});
+    clsRecordSetPtr rs = db->Record(r->SatzNr())->Kette(7);
+    DatenGridModel model;
+    model.Bind(rs, 0, nullptr);
+    ASSERT_EQ(model.rowCount(), n);
+    const long letzte = rs->SatzNrAt(n);
+
+    Fremd(path, QStringLiteral("UPDATE kette7 SET f1 = 'fremd' WHERE id = %1").arg(letzte));
+    {
+        const ChainReads fragen(db->Storage().Handle(), QStringLiteral("data_version"));
+        EXPECT_EQ(model.RowOf(letzte), n - 1);
+        EXPECT_LE(fragen.Count(), 2);
+    }
+    Fremd(path, QStringLiteral("UPDATE kette7 SET f1 = 'wieder fremd' WHERE id = %1").arg(letzte));
+    const ChainReads fragen(db->Storage().Handle(), QStringLiteral("data_version"));
+    QVariant zusatz;
+    QStringList seen;
+    clsIndexPtr ix = rs->IndexObj(0);
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr row, QVariant&) { seen << row->Feld(1); });
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), n);
+    ASSERT_EQ(seen.size(), n);
+    EXPECT_EQ(seen.last(), QStringLiteral("wieder fremd"));
+    EXPECT_LE(fragen.Count(), 2);
 }
 
 }  // namespace

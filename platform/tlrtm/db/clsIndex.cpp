@@ -83,6 +83,7 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
     Q_EMIT ActionStart(zusatz);
     long visited = 0;
     if (m_rs->KettenFeld()) {
+        const clsRecordSet::Durchgang durchgang(*m_rs);
         const long n = m_rs->Count();
         for (long i = 1; i <= n; ++i)
             if (clsTLRecordPtr r = m_rs->Item(i)) {

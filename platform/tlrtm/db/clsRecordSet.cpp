@@ -17,7 +17,12 @@ const clsRecordSet::Zeilen* clsRecordSet::GespeicherteZeilen() {
     DbStorage& s = m_db->Storage();
     const long satz = m_parent->SatzNr();
     const unsigned long changes = s.ChangeCount();
-    const long long version = s.DataVersion();
+    // Inside a read pass another program's changes are asked for once (an fcntl each time).
+    long long version = m_zeilen.version;
+    if (!m_zeilen.gueltig || m_durchgaenge == 0 || !m_fremdGeprueft) {
+        version = s.DataVersion();
+        m_fremdGeprueft = m_durchgaenge > 0;
+    }
     if (!m_zeilen.gueltig || m_zeilen.satz != satz || m_zeilen.changes != changes || m_zeilen.version != version) {
         m_zeilen.gueltig = false;
         m_zeilen.rows = s.ChainRows(static_cast<int>(m_kettenFeld), satz);

@@ -21,6 +21,21 @@ public:
     // The number of record (row) n, 1-based, without reading the record: a chain row's id; 0
     // outside, and for a row its parent keeps until its own save.
     long SatzNrAt(long n);
+    // A read pass over a chain's rows (a walk, a search, finding a row): while one is open, whether
+    // another program changed the file is asked once, at the pass's first read, not at every row;
+    // this process's own changes are seen at once as always.
+    class Durchgang {
+    public:
+        explicit Durchgang(clsRecordSet& rs) : m_rs(rs) {
+            if (m_rs.m_durchgaenge++ == 0) m_rs.m_fremdGeprueft = false;
+        }
+        ~Durchgang() { --m_rs.m_durchgaenge; }
+        Durchgang(const Durchgang&) = delete;
+        Durchgang& operator=(const Durchgang&) = delete;
+
+    private:
+        clsRecordSet& m_rs;
+    };
     clsControlPtr Maske() const;
     // The sort order of key field feld (0 = record order); nullptr when no index has that key.
     clsIndexPtr IndexObj(long feld);
@@ -52,6 +67,8 @@ private:
     clsTLRecordPtr m_parent;
     long m_kettenFeld = 0;
     bool m_geschuetzt = false;
+    int m_durchgaenge = 0;
+    bool m_fremdGeprueft = false;
     struct {
         bool gueltig = false;
         long satz = 0;
