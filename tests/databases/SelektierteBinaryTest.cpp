@@ -131,3 +131,41 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     // The address the selection did not find keeps its Name 2.
     EXPECT_EQ(Shell(QStringLiteral("SELECT f2 FROM records WHERE f1 = ''")).trimmed(), QStringLiteral("ohne Namen"));
 }
+
+// A birth date typed in the criteria as the windows show it, whole or in part, selects the
+// addresses whose date shows it: "Inhalt ändern" marks what was selected, and the database shell
+// counts the same addresses from the stored dates.
+TEST(SelektierteBinary, ACriterionTypedAsTheDateIsShownSelectsWhatTheShellCounts) {
+    Adressen();
+    const char* daten[] = {"14031975", "14031976", "01031975", ""};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Shell(QStringLiteral("UPDATE records SET f11 = '%1' WHERE nr = %2").arg(QLatin1String(daten[i])).arg(i + 1)).isEmpty());
+    const struct {
+        const char* kriterium;
+        const char* sql;  // the same addresses, read from the stored dates
+    } faelle[] = {
+        {"14.03.1975", "f11 = '14031975'"},
+        {"14.03.", "substr(f11, 1, 4) = '1403'"},
+        {"03.1975", "substr(f11, 3, 6) = '031975'"},
+        {"14031975", "f11 = '14031975'"},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.kriterium);
+        const QByteArray marke = "gefunden " + QByteArray::number(++n);
+        // From Name 1 ten fields on to the birth date.
+        QByteArray aktionen = "menu:Adressen\nclick:Selektieren\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
+                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:=V002\nclick:Weiter >\ntype:=" + marke +
+                              "\nclick:Fertigstellen\n";
+        RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(n)), "", aktionen);
+        ASSERT_TRUE(program.Start());
+        const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
+        const QString erwartet = Shell(QStringLiteral("SELECT count(*) FROM records WHERE ") + QLatin1String(f.sql)).trimmed();
+        const QString gezaehlt = QStringLiteral("SELECT count(*) FROM records WHERE f2 = '") + QString::fromUtf8(marke) + QLatin1Char('\'');
+        RealProgram::WaitFor([&] { return Shell(gezaehlt).trimmed() == erwartet; }, 10000);
+        program.End();
+        ASSERT_TRUE(fertig) << program.Record();
+        EXPECT_NE(erwartet, QStringLiteral("0"));
+        EXPECT_EQ(Shell(gezaehlt).trimmed(), erwartet) << program.Record();
+    }
+}

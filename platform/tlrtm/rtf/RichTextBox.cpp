@@ -3,7 +3,7 @@
 #include "platform/tlrtm/rtf/RtfReader.h"
 #include "platform/tlrtm/rtf/RtfWriter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -45,7 +45,7 @@ void Remember(QTextDocument* doc, const QString& text, bool rtf) {
 // Whether a run's font is only the one an editor starts with (the widgets' default font, which
 // an editor writes into the RTF it stores) rather than one the user chose.
 bool Ungewaehlt(const QTextCharFormat& f) {
-    const QFont app = QApplication::font();
+    const QFont app = QGuiApplication::font();
     const QStringList fam = f.fontFamilies().toStringList();
     const QString family = fam.isEmpty() ? QString() : fam.front();
     const bool standard = family.isEmpty() || family.compare(app.family(), Qt::CaseInsensitive) == 0 ||
@@ -56,7 +56,7 @@ bool Ungewaehlt(const QTextCharFormat& f) {
 
 // Runs of doc that carry no font of their own choosing take target's family and size.
 void NimmSchrift(QTextDocument& doc, const QFont& target) {
-    const QFont app = QApplication::font();
+    const QFont app = QGuiApplication::font();
     if (target.family().compare(app.family(), Qt::CaseInsensitive) == 0 && qFuzzyCompare(target.pointSizeF(), app.pointSizeF()))
         return;
     QList<std::pair<int, int>> runs;
