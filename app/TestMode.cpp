@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -321,6 +322,9 @@ private:
     // dialog or the program end they cause does not run inside this call. Each is recorded
     // before its own events run (a quit may end the program in them).
     Outcome Try(const QString& line) {
+        // A key is sent from the event loop: the next action waits until it has gone out, so
+        // that it finds the focus where the key left it (two Tabs reach two fields).
+        if (*m_keyUnterwegs) return Outcome::NotYet;
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
         if (kind == QLatin1String("term")) {
@@ -423,7 +427,10 @@ private:
             if (!w) return Outcome::NotYet;
             AppendLine(m_record, line);
             const int key = keys.value(arg);
-            QTimer::singleShot(0, w, QtEdge::Slot("TestMode", "singleShot", [w, key] {
+            *m_keyUnterwegs = true;
+            QTimer::singleShot(0, this, QtEdge::Slot("TestMode", "singleShot", [w, key, unterwegs = m_keyUnterwegs] {
+                // Out before it is delivered: a dialog the key opens runs the next actions.
+                *unterwegs = false;
                 QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
                 if (w) QApplication::sendEvent(w, &press);
                 QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
@@ -435,6 +442,8 @@ private:
     }
 
     std::deque<QString> m_lines;
+    // A key posted and not yet sent (shared with the posted call, which may outlive the runner).
+    std::shared_ptr<bool> m_keyUnterwegs = std::make_shared<bool>(false);
     QString m_record;
     QElapsedTimer m_wait;
     bool m_fresh = true;
