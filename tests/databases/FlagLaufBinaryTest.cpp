@@ -1,6 +1,7 @@
 // The real program sets the deletion mark of the selected addresses and the user stops the run
 // part-way: the message counts exactly the records the database file holds flagged afterwards,
 // read back with the database shell, and the file holds no more.
+#include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -13,19 +14,6 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
-
-QString Shell(const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql});
-    if (!p.waitForFinished(30000)) p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-}  // namespace
 
 TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagged) {
     constexpr long kSaetze = 5000;
@@ -57,7 +45,7 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
         QRegularExpression(QStringLiteral("Die Löschkennung wurde bei (\\d+) Datens(?:atz|ätzen) gesetzt\\.")).match(gezeigt);
     ASSERT_TRUE(m.hasMatch()) << program.Record();
     const long gemeldeteZahl = m.captured(1).toLong();
-    EXPECT_EQ(Shell(QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0")).toLong(), gemeldeteZahl) << program.Record();
+    EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0")).toLong(), gemeldeteZahl) << program.Record();
     EXPECT_GT(gemeldeteZahl, 0);
     EXPECT_LT(gemeldeteZahl, kSaetze);
 }

@@ -2,6 +2,7 @@
 // the program shows its waiting notice, "Abbrechen" on it ends the wait, and the user is told in a
 // plain message, not by the error reporter; the address is not stored (read back with the
 // database shell). Once the other program has let go, the same save goes through.
+#include "support/AdressenShell.h"
 #include "support/FremderSchreiber.h"
 #include "support/RealProgram.h"
 #include "TestEnv.h"
@@ -13,19 +14,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
-
-QString Shell(const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql});
-    if (!p.waitForFinished(30000)) p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-}  // namespace
 
 TEST(WartehinweisBinary, TheNoticeShowsWhileAnotherProgramWritesAndItsCancelEndsTheWaitWithAPlainMessage) {
     const QString ordner = AdressenOrdner();
@@ -51,6 +39,6 @@ TEST(WartehinweisBinary, TheNoticeShowsWhileAnotherProgramWritesAndItsCancelEnds
     // A plain message, no error reporter.
     EXPECT_TRUE(gezeigt.contains(QStringLiteral("MsgBox|"))) << program.Record();
     EXPECT_FALSE(gezeigt.contains(QStringLiteral("Fehlerwacht|"))) << program.Record();
-    EXPECT_EQ(Shell(QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Wartende Adresse'")), QStringLiteral("0"));
+    EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Wartende Adresse'")), QStringLiteral("0"));
     program.End();
 }

@@ -3,6 +3,7 @@
 // stops at its first page with the cause, and the address database holds no record of it, read
 // back with the database shell.
 #include "TestEnv.h"
+#include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 
 #include <QDir>
@@ -10,17 +11,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString Shell(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    if (!p.waitForFinished(30000)) p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-}  // namespace
 
 TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysWhy) {
     constexpr int kZeilen = 20000;
@@ -57,6 +47,6 @@ TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysW
     EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
     const QString daten = dbd + QStringLiteral("/Daten.sqlite");
     // No table of records yet, or an empty one.
-    const QString anzahl = QFile::exists(daten) ? Shell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    const QString anzahl = QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
     EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
 }

@@ -2,6 +2,7 @@
 // stores an address in the same database: the other program's save returns while the import is
 // still running, and the program killed in the middle of the import leaves every slice it had
 // committed and nothing of the one under way, read back with the database shell.
+#include "support/AdressenShell.h"
 #include "TestEnv.h"
 #include "support/FremdesSpeichern.h"
 #include "support/RealProgram.h"
@@ -17,17 +18,9 @@
 
 namespace {
 
-QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
-
-QString Shell(const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql});
-    if (!p.waitForFinished(30000)) p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The imported records the file holds (0 before the file exists).
-long Importiert() { return Shell(QStringLiteral("SELECT count(*) FROM records WHERE f1 <> 'Fremder Satz'")).toLong(); }
+long Importiert() { return AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE f1 <> 'Fremder Satz'")).toLong(); }
 
 }  // namespace
 
@@ -76,9 +69,9 @@ TEST(ImportScheibenBinary, AnotherProgramsSaveReturnsDuringALargeImportAndAKillK
         sqlite3_finalize(s);
     }
     // The imported records are the file's first lines, in order, each whole.
-    EXPECT_EQ(Shell(QStringLiteral("SELECT count(*) FROM (SELECT f1, row_number() OVER (ORDER BY nr) AS i FROM records "
+    EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM (SELECT f1, row_number() OVER (ORDER BY nr) AS i FROM records "
                                    "WHERE f1 <> 'Fremder Satz') WHERE f1 = 'Adressat ' || i"))
                   .toLong(),
               nachher);
-    EXPECT_EQ(Shell(QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Fremder Satz'")), gespeichert ? QStringLiteral("1") : QStringLiteral("0"));
+    EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Fremder Satz'")), gespeichert ? QStringLiteral("1") : QStringLiteral("0"));
 }

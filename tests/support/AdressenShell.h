@@ -1,0 +1,19 @@
+#pragma once
+// The real program's address database in the documents folder, and the database shell (sqlite3)
+// reading a database file from outside, as another program reads it.
+#include "platform/tlrtm/XdgPaths.h"
+
+#include <QProcess>
+#include <QString>
+
+inline QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
+
+// What the shell prints for sql on file, trimmed; empty when it fails or does not end in 30 s.
+inline QString SqliteShell(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+inline QString AdressenShell(const QString& sql) { return SqliteShell(AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql); }
