@@ -1427,13 +1427,13 @@ QStringList DbStorage::ExtraNames() {
 
 // ---------------------------------------------------------------- maintenance
 
-bool DbStorage::LockByte(long long offset, short type) {
+bool DbStorage::LockRange(long long offset, long long length, short type) {
     if (m_lockFd < 0) return false;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
-    fl.l_len = 1;
+    fl.l_len = length;
     return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
 }
 
@@ -1452,12 +1452,7 @@ bool DbStorage::TakeAlone() {
     if (m_lockFd < 0 || !m_writable) return false;
     // One write lock over the whole file: it is granted only while no other open file
     // description holds a lock anywhere in it (this process's own locks are converted).
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
+    return LockRange(0, 0, F_WRLCK);
 }
 
 void DbStorage::EndAlone() {
@@ -1468,19 +1463,11 @@ void DbStorage::EndAlone() {
     for (const auto& [nr, owner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
     for (long nr : m_tempLocks) held.insert(1 + static_cast<long long>(nr));
     long long from = 1;
-    auto unlock = [&](long long start, long long len) {
-        struct flock fl {};
-        fl.l_type = F_UNLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = start;
-        fl.l_len = len;
-        ::fcntl(m_lockFd, F_OFD_SETLK, &fl);
-    };
     for (long long b : held) {
-        if (b > from) unlock(from, b - from);
+        if (b > from) LockRange(from, b - from, F_UNLCK);
         from = b + 1;
     }
-    unlock(from, 0);
+    LockRange(from, 0, F_UNLCK);
 }
 
 bool DbStorage::Alone() {

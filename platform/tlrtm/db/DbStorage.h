@@ -270,7 +270,9 @@ private:
     bool JournalIsWal();
     std::vector<std::string> Columns(const std::string& table);
     std::string KeySignature(std::size_t ix) const;
-    bool LockByte(long long offset, short type);
+    // A lock of the given type on length bytes of the lock file from offset (0: to its end).
+    bool LockRange(long long offset, long long length, short type);
+    bool LockByte(long long offset, short type) { return LockRange(offset, 1, type); }
     // LockByte, tried again until it succeeds or ms have passed.
     bool LockByteWait(long long offset, short type, int ms);
     // The whole lock file for this process alone (no other program open, no record locked),
