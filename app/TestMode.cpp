@@ -118,19 +118,39 @@ private:
     QString m_file;
 };
 
+// Whether w lies in the window in front: the modal dialog, else the active child window of the
+// main window's area (two grids show the same buttons; a user reaches those of the one in front).
+bool ImFenstervorne(const QWidget* w) {
+    if (const QWidget* modal = QApplication::activeModalWidget()) return modal->isAncestorOf(w);
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p))
+            return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+    return false;
+}
+
+// The first widget that matches, one in the window in front before any other.
+template <typename Match>
+QWidget* VisibleFirst(Match match) {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isVisible() || !match(w)) continue;
+        if (ImFenstervorne(w)) return w;
+        if (!found) found = w;
+    }
+    return found;
+}
+
 QWidget* VisibleWidget(const QString& name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == name && w->isVisible()) return w;
-    return nullptr;
+    return VisibleFirst([&](QWidget* w) { return w->objectName() == name; });
 }
 
 // A visible button whose caption, without its access-key sign, is caption (buttons made at
 // run time have no object name).
 QAbstractButton* VisibleButtonByCaption(const QString& caption) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible() && QString(b->text()).remove(QLatin1Char('&')).trimmed() == caption)
-            return b;
-    return nullptr;
+    return qobject_cast<QAbstractButton*>(VisibleFirst([&](QWidget* w) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        return b && QString(b->text()).remove(QLatin1Char('&')).trimmed() == caption;
+    }));
 }
 
 QAction* MenuAction(const QString& caption) {

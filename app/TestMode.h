@@ -39,8 +39,11 @@
 //                                position "x y" of the middle of the visible button of that
 //                                caption, "term:<menu or click action>" raises
 //                                SIGTERM just before the menu command or click, so that the
-//                                session's end arrives inside what it does. An action
-//                                whose target is not there yet is tried again for 10 seconds.
+//                                session's end arrives inside what it does. Where several
+//                                visible controls match a name or caption, one in the window
+//                                in front (the modal dialog, else the active child window) is
+//                                taken. An action whose target is not there yet is tried
+//                                again for 10 seconds.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the
 //                                remaining actions are dropped then).

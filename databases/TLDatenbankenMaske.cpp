@@ -91,9 +91,10 @@ void TLDatenbanken::ShowMask(const clsTLRecordPtr& Rec, bool Neuanlage) {
              }
              frmDaten = NeueMaske();
              IOM& m = *frmDaten;
+             // Named before it loads: each database's mask opens at its own place.
+             m.SetRegistryName(QStringLiteral("frmdatenbank") + mCaption);
              m.SetAutoSelect(mAutoSelect);
              m.SetBUTTONSRIGHT(mButtonsRight);
-             m.SetRegistryName(QStringLiteral("frmdatenbank") + mCaption);
              m.SetHelpContextID(0);
              m.SetDaten(mDaten);
              m.SetOwner(this);

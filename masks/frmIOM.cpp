@@ -338,4 +338,10 @@ QObject* frmIOM::OwnerObject() const { return dynamic_cast<QObject*>(const_cast<
 void frmIOM::SetRegistryName(const QString& n) {
     m_registryName = n;
     clsCommon::SetFormPlaceName(this, n);
+    if (!m_loaded) return;
+    // Named once loaded: its frame is kept under the name from now on, and comes to the place
+    // kept under it.
+    QWidget* outer = OuterWindow();
+    if (outer != this) clsCommon::SetFormPlaceName(outer, n);
+    Common().RestoreFormPlace(outer, QStringLiteral("DEDovuz"));
 }
