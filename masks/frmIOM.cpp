@@ -336,9 +336,10 @@ QPushButton* frmIOM::optButton(long k) const { return k >= 1 && k < long(m_optBu
 QObject* frmIOM::OwnerObject() const { return dynamic_cast<QObject*>(const_cast<frmIOM*>(this)->Owner()); }
 
 void frmIOM::SetRegistryName(const QString& n) {
+    const bool anders = n != m_registryName;
     m_registryName = n;
     clsCommon::SetFormPlaceName(this, n);
-    if (!m_loaded) return;
+    if (!m_loaded || !anders) return;
     // Named once loaded: its frame is kept under the name from now on, and comes to the place
     // kept under it.
     QWidget* outer = OuterWindow();
