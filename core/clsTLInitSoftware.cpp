@@ -103,10 +103,10 @@ QString clsTLInit::StartLogPath() {
 
 std::vector<clsTLInit::SoftwareEntry> clsTLInit::ReadInstalledSoftware(const QString& statusFile, bool& ok) {
     Entries list;
-    QFile f(statusFile);
-    ok = f.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    ok = bool(FileReplace::Read(statusFile, bytes));  // a list read in part is no list
     if (!ok) return list;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     QString package, version, status;
     auto flush = [&] {
         // Only packages that are installed now count (not those removed with their settings kept).

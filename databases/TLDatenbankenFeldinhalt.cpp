@@ -183,8 +183,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
         const TLIOPtr io = mDatenbank->Maske() ? mDatenbank->Maske()->Item(mAendernFeld) : nullptr;
         const QString feld = io ? Common().StripAccel(io->Caption).trimmed() : mAendernText;
         if (Common().MsgBox(QStringLiteral("Das Feld \"%1\" wird in allen %2 selektierten Datensätzen geleert.\rSoll es geleert werden?")
-                                .arg(feld)
-                                .arg(frmSelektierte->GridRows()),
+                                .arg(feld, QString::number(frmSelektierte->GridRows())),
                             MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Ändern von Feldinhalten")) != MB::IdYes ||
             !frmSelektierte)
             return;
@@ -271,8 +270,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     const long geaendert = lauf.Gespeichert() - bearbeitet;
     if (verlassen && geaendert > 0)
         Common().MsgBox(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.")
-                            .arg(geaendert)
-                            .arg(schluessel.size()),
+                            .arg(QString::number(geaendert), QString::number(schluessel.size())),
                         48, QStringLiteral("Hinweis"));
     if (bearbeitet > 0)
         Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),

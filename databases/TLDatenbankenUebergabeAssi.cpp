@@ -117,8 +117,13 @@ void TLDatenbanken::AssiCheckBox_LoadPage(long Page, QString& Titel, QString&) {
         QStringList files;
         if (FileDialog().OpenDialog(files, QString(), QString(), kDefFilter, QStringLiteral("def"), maske->Pfad()) > 0 &&
             !files.isEmpty()) {
-            QFile f(files.last());
-            if (f.open(QIODevice::ReadOnly)) UebergabeSeiten::DefLesen(f.readAll(), mDefFelder);
+            // A definition that cannot be read whole is told and leaves the choice as it was.
+            QByteArray bytes;
+            if (const FileReplace::Result r = FileReplace::Read(files.last(), bytes))
+                UebergabeSeiten::DefLesen(bytes, mDefFelder);
+            else
+                Common().MsgBox(QStringLiteral("Die Übergabedefinition kann nicht gelesen werden.\r\r") + r.description,
+                                MB::Exclamation);
         }
     }
     const long anzahl = Page <= UebergabeSeiten::kMaxSchritte ? mFelderJeSeite[size_t(Page)] : 0;

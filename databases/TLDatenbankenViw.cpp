@@ -9,6 +9,7 @@
 #include "masks/frmIOM.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/TLText.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsFileDialog.h"
@@ -52,14 +53,19 @@ void TLDatenbanken::UeberpruefenViw() {
 }
 
 bool TLDatenbanken::UebertraginFeldlaengen(const QString& Pfad) {
-    QFile f(Pfad);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    // A layout that cannot be read whole is told; the columns keep the widths they had.
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(Pfad, bytes); !r) {
+        if (QFileInfo::exists(Pfad))
+            Common().MsgBox(QStringLiteral("Die Anzeige kann nicht geladen werden.\r\r") + r.description, MB::Exclamation);
+        return false;
+    }
     const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
     std::vector<long> laengen;
     if (maske)
         for (long i = 1; i <= maske->Count(); ++i) laengen.push_back(maske->Item(i) ? maske->Item(i)->Laenge : 0);
     mViwAktiv = true;
-    mSpaltenBreiten = ViwDatei::Breiten(f.readAll(), laengen);
+    mSpaltenBreiten = ViwDatei::Breiten(bytes, laengen);
     return true;
 }
 

@@ -230,8 +230,12 @@ namespace {
 // free form of target's name. The final path, empty on failure.
 QString Place(const QString& written, const QString& target, bool replace) {
     if (!replace) return FreePath::MoveToFree(written, TLPath::Folder(target), TLPath::FileName(target));
-    // rename() replaces the target in one step on the same file system.
-    return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
+    // rename() replaces the target in one step on the same file system; the folder's entry is
+    // synced before the file counts as written.
+    return std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0 &&
+                   FileReplace::SyncFolder(target) == 0
+               ? target
+               : QString();
 }
 }  // namespace
 

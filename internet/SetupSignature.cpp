@@ -1,5 +1,7 @@
 #include "internet/SetupSignature.h"
 
+#include "platform/tlrtm/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +32,8 @@ std::optional<QByteArray>& Override() {
 QByteArray BuiltIn() { return QByteArray::fromBase64(QByteArrayLiteral(VELINOR_UPDATE_PUBLIC_KEY)); }
 
 bool ReadFile(const QString& path, qint64 limit, QByteArray& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > limit) return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    if (QFileInfo(path).size() > limit) return false;
+    return bool(FileReplace::Read(path, out)) && out.size() <= limit;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "internet/InternetText.h"
 #include "internet/clsInternet.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -66,14 +67,23 @@ void clsInternet::ShowUpdateMsg(const QString& msgFile) {
             }
         } catch (...) {
         }
-        QFile f(TLPath::Native(msgFile));
-        if (f.open(QIODevice::ReadOnly)) text = Cp1252::decode(f.readAll());
+        // A text that cannot be read whole is told, not shown cut.
+        QByteArray bytes;
+        if (const FileReplace::Result r = FileReplace::Read(msgFile, bytes); r) {
+            text = Cp1252::decode(bytes);
+        } else if (!r.Missing()) {
+            Common().MsgBox(r.description, MB::Exclamation, QStringLiteral("Update-Informationen"));
+            return;
+        }
     } else {
         Procedure(QStringLiteral("clsInternet"), QStringLiteral("ShowUpdateMsg")).Run({
             {50000, [&] {
-                 QFile f(TLPath::Native(msgFile));
-                 if (!f.open(QIODevice::ReadOnly)) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
-                 text = Cp1252::decode(f.readAll());
+                 QByteArray bytes;
+                 if (const FileReplace::Result r = FileReplace::Read(msgFile, bytes); !r) {
+                     if (r.Missing()) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
+                     throw TLError(r.number, r.description);
+                 }
+                 text = Cp1252::decode(bytes);
              }},
         });
     }

@@ -26,10 +26,13 @@ clsTLDBPtr& Slot(long kind) {
 
 // A definition text that can be used: it can be read, is not empty and parses. Another content
 // than the built-in one is used as it is.
+// One that exists but cannot be read whole is never replaced: the failure is thrown.
 bool DefinitionUsable(const QString& path) {
-    QFile f(TLPath::Native(path));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(path, bytes); !r) {
+        if (r.Missing()) return false;
+        throw TLError(r.number, r.description);
+    }
     return !bytes.isEmpty() && ControlTld::Parse(bytes).has_value();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/print/Druck.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     frDrucker->setStyleSheet(boldTitle);
     lblDrucker[0] = new QLabel(QStringLiteral("Drucker:"), frDrucker);
     lblDrucker[1] = new QLabel(QStringLiteral("Voreingestellter Drucker"), frDrucker);
+    lblDrucker[1]->setTextFormat(Qt::PlainText);  // a queue's name is no markup
     Picture1 = new QWidget(frDrucker);
     cmdEinrichten = new QPushButton(Common().ResolveText(QStringLiteral("#114")), Picture1);
     chkDuplex = new QCheckBox(QStringLiteral("&Duplex"), frDrucker);
@@ -115,7 +117,7 @@ void frmDruckDialog::SetDruckerName(const QString& name) {
     m_druckername = name;
     if (m_geladen) {
         lblDrucker[1]->setText(name);
-        lblDrucker[1]->setToolTip(name);
+        lblDrucker[1]->setToolTip(clsToolTips::PlainTip(name));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/tlrtm/clsFileDialog.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/Druck.h"
 
 #include <QCheckBox>
@@ -171,7 +172,13 @@ void frmPrintAdresse::cmdDatei_Click() {
                  if (!PrintAdr(&a)) break;
                  ++gedruckt;
              }
-             if (gedruckt == n)
+             // Jobs a stopped queue took wait there: they are not printed yet.
+             if (gedruckt > 0 && CupsJobWatch::DruckerGestopptJetzt(m_drucker))
+                 Common().MsgBox(QStringLiteral("Es wurden %1 von %2 Adressaufklebern an den Drucker \"%3\" übergeben. Der Drucker "
+                                                "ist angehalten: Sie werden erst gedruckt, wenn er wieder freigegeben ist.")
+                                     .arg(QString::number(gedruckt), QString::number(n), m_drucker),
+                                 MB::Exclamation, QStringLiteral("Drucken"));
+             else if (gedruckt == n)
                  Common().MsgBox(QStringLiteral("Alle Adressenaufkleber wurden gedruckt."), MB::Information,
                                  QStringLiteral("Fertig"));
              else

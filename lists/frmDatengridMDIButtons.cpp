@@ -22,6 +22,7 @@
 #include "shell/clsExtraButtons.h"
 #include "shell/clsMainCode.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -87,7 +88,7 @@ void frmDatengridMDI::CreateButton(long id, const QString& caption, const QStrin
         .Run({{50000, [&] {
                    b = new QPushButton(caption, this);
                    b->setAutoDefault(false);
-                   b->setToolTip(tooltip);
+                   b->setToolTip(clsToolTips::PlainTip(tooltip));
                    Tw::Move(b, Tw::Left(m_buttons[0]), Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), 340);
                    b->installEventFilter(this);
                    connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmDatengridMDI", "clicked", [this, b] {
@@ -159,7 +160,7 @@ void frmDatengridMDI::DisableButton(long index) {
 void frmDatengridMDI::ButtonCaption(long index, const QString& caption, const QString& tooltip) {
     if (index < 0 || index >= ButtonCount()) return;
     if (!caption.isEmpty()) m_buttons[std::size_t(index)]->setText(caption);
-    m_buttons[std::size_t(index)]->setToolTip(tooltip);
+    m_buttons[std::size_t(index)]->setToolTip(clsToolTips::PlainTip(tooltip));
 }
 
 bool frmDatengridMDI::Schliessen() {

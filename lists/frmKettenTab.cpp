@@ -9,6 +9,7 @@
 #include "platform/tlrtm/clsEnvironment.h"
 #include "wizard/TwipGeometry.h"
 #include "platform/WorkGuard.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -250,7 +251,7 @@ void frmKettenTab::AddButton(const QString& caption, const QString& tooltip, lon
     QPushButton* before = m_buttons.back();
     auto* b = new QPushButton(caption, this);
     b->setAutoDefault(false);
-    b->setToolTip(tooltip);
+    b->setToolTip(clsToolTips::PlainTip(tooltip));
     if (id != 0) b->setProperty("Tag", QString::number(id));
     b->installEventFilter(this);
     Tw::Move(b, Tw::Left(before) - Tw::Width(m_buttons[0]) - 60, Tw::Top(m_buttons[0]), Tw::Width(m_buttons[0]), Tw::Height(m_buttons[0]));

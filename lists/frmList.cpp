@@ -35,6 +35,7 @@ frmList::frmList(QWidget* parent) : QWidget(parent) {
     m_picHinweis = new QWidget(this);
     m_picHinweis->setAutoFillBackground(true);
     m_lblHinweis = new QLabel(QStringLiteral("Akten werden bearbeitet, bitte ein wenig Geduld"), m_picHinweis);
+    m_lblHinweis->setTextFormat(Qt::PlainText);
     m_lblAnzahl = new QLabel(QStringLiteral("Anzahl"), this);
     m_lblAnzahl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_tabs = new QTabBar(this);
@@ -134,7 +135,7 @@ void frmList::SetHinweistext(const QString& text) {
     if (at >= 0) {
         m_lblHinweis->setText(text.left(at));
         if (m_tips) m_tips->AddTool(m_picHinweis, 128, text.mid(at + sep.size()));
-        else m_picHinweis->setToolTip(text.mid(at + sep.size()));
+        else m_picHinweis->setToolTip(clsToolTips::PlainTip(text.mid(at + sep.size())));
     } else {
         m_lblHinweis->setText(text);
         if (m_tips) m_tips->RemoveTool(m_picHinweis);

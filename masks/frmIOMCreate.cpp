@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "platform/QtEdge.h"
 #include "platform/Units.h"
+#include "platform/controls/RtfTextEdit.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -126,7 +127,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
     const double entryFontSize = m_ioTemplate->font().pointSizeF();
 
     if (f.kind == Kind::RichText) {
-        auto* box = new QTextEdit(container);
+        auto* box = new RtfTextEdit(container);
         if (!f.caption.isEmpty()) {
             c.titel = new QLabel(container);
             c.titel->setTextFormat(Qt::PlainText);
@@ -142,9 +143,8 @@ void frmIOM::BuildField(long i, QWidget* container) {
         bf.setPointSizeF(entryFontSize);
         box->setFont(bf);
         box->document()->setDefaultFont(bf);
-        // Pasted text comes in as plain text: pasted markup would bring images and links from
-        // anywhere along.
-        box->setAcceptRichText(false);
+        // Pasted RTF comes in through the RTF reader, anything else as plain text: pasted markup
+        // would bring images and links from anywhere along.
         box->setTabChangesFocus(true);
         Place(box, f.rtf, dx, dy);
         box->setReadOnly(f.rtfLocked);
@@ -173,6 +173,7 @@ void frmIOM::BuildField(long i, QWidget* container) {
     } else if (f.kind == Kind::Check) {
         auto* cb = new QCheckBox(f.caption, container);
         cb->setToolTip(clsToolTips::PlainTip(f.tooltip));
+        cb->setProperty("hilfe", f.tooltip);  // the status line shows the help text as written
         QFont cf = cb->font();
         cf.setPointSizeF(entryFontSize);
         cb->setFont(cf);

@@ -36,7 +36,8 @@ void frmIOM::IO_GotFocus(long i) {
 void frmIOM::Check_GotFocus(long i) {
     try {
         if (m_focusHighlight) m_focusHighlight->FocusOn(Check(i));
-        if (m_statusText.isEmpty() && !Check(i)->toolTip().isEmpty()) m_statusPanel->setText(Check(i)->toolTip());
+        const QString hilfe = Check(i)->property("hilfe").toString();
+        if (m_statusText.isEmpty() && !hilfe.isEmpty()) m_statusPanel->setText(hilfe);
         Q_EMIT GotFocus(i);
     } catch (...) {
     }

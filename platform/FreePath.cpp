@@ -1,5 +1,7 @@
 #include "platform/FreePath.h"
 
+#include "platform/tlrtm/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +83,9 @@ QString MoveToFree(const QString& from, const QString& folder, const QString& fi
     for (int n = 1; n < 10000; ++n) {
         const QString target = dir.filePath(Numbered(fileName, n));
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
-        const int err = op ? op(from, target) : RenameNoReplace(from, target);
+        int err = op ? op(from, target) : RenameNoReplace(from, target);
+        // The file counts as placed once the folder's entry for it is on the disk.
+        if (err == 0) err = FileReplace::SyncFolder(target);
         if (err == 0) return target;
         if (err != EEXIST) {
             if (error) *error = err;

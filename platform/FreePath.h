@@ -24,8 +24,9 @@ int RenameNoReplace(const QString& from, const QString& to);
 using RenameFunction = std::function<int(const QString& from, const QString& to)>;
 
 // Renames the file from to the first free form of fileName in folder (Numbered 1, 2, ...): a name
-// that is taken, also one taken after it was found free, is passed over. The final path, or empty
-// when the rename failed otherwise (*error then holds the errno value).
+// that is taken, also one taken after it was found free, is passed over. The folder's entry is
+// synced before the path is answered. The final path, or empty when the rename or that sync
+// failed otherwise (*error then holds the errno value).
 QString MoveToFree(const QString& from, const QString& folder, const QString& fileName, int* error = nullptr,
                    const RenameFunction& rename = {});
 

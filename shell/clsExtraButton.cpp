@@ -9,6 +9,7 @@
 #include "shell/clsExtraButtons.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmMain.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QMouseEvent>
 
@@ -70,7 +71,8 @@ bool clsExtraButton::Init(clsExtraButtons* buttonCollection, QWidget* frm, QWidg
     b->setFocusPolicy(Qt::NoFocus);
     b->setMouseTracking(true);
     b->setText(d.Caption);
-    b->setToolTip(d.Tooltip);
+    b->setToolTip(clsToolTips::PlainTip(d.Tooltip));
+    b->setProperty("velinorTip", d.Tooltip);  // as written, for the configuration
     b->setProperty("HelpContextID", qlonglong(d.ProgID));
     b->setProperty("Tag", d.Args);
     b->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "shell/clsExtraButton.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmMain.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -262,10 +263,11 @@ void clsExtraButtons::ConfigThisButton(clsExtraButton* thisButton) {
              if (caption == QLatin1String("X") || caption == QLatin1String("(frei)")) {
                  caption.clear();
                  b->setToolTip(QString());
+                 b->setProperty("velinorTip", QString());
              }
              connect(config, &clsExpressConfig::AssiReady, this, &clsExtraButtons::ExpressConfig_AssiReady);
              connect(config, &clsExpressConfig::AssiTerminate, this, &clsExtraButtons::ExpressConfig_AssiTerminate);
-             config->Go(QStringLiteral("Express-Button ") + QString::number(thisButton->Index()), caption, b->toolTip(),
+             config->Go(QStringLiteral("Express-Button ") + QString::number(thisButton->Index()), caption, b->property("velinorTip").toString(),
                         thisButton->Height(), thisButton->ProgID(), definition, true, nullptr);
          }},
     });
@@ -288,7 +290,8 @@ void clsExtraButtons::ExpressConfig_AssiReady(const QString& caption, const QStr
              const QString args = progID == current->ProgID() ? current->Args()
                                                               : (definition ? Common().DictToArgs(*definition) : QString());
              b->setText(caption);
-             b->setToolTip(tooltip);
+             b->setToolTip(clsToolTips::PlainTip(tooltip));
+             b->setProperty("velinorTip", tooltip);  // as written, for the configuration
              if (height != current->Height()) {
                  current->SetHeight(height);
                  rebuild = true;

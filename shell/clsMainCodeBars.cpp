@@ -6,6 +6,7 @@
 #include "platform/tlrtm.h"
 #include "shell/StatusPanel.h"
 #include "shell/frmMain.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QDate>
 #include <QLabel>
@@ -54,7 +55,7 @@ QAction* clsMainCode::AddToolButton(int style, long progID, const QVariant& imag
     b->setProperty("velinorImage", key);
     b->setIcon(m_form->imgQuick.Icon(key));
     b->setText(tooltiptext);
-    b->setToolTip(tooltiptext);
+    b->setToolTip(clsToolTips::PlainTip(tooltiptext));
     b->setProperty("velinorTag", QString::number(progID) + QLatin1Char(':') + args);
     if (style == 1 || pressed) b->setCheckable(true);
     b->setChecked(pressed);
@@ -78,7 +79,7 @@ QLabel* clsMainCode::AddStatusPanel(int style, long progID, int align, int autoS
     panel->setMinimumWidth(Units::TwipsToPixelsX(240));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setText(text);
-    panel->setToolTip(tooltiptext);
+    panel->setToolTip(clsToolTips::PlainTip(tooltiptext));
     panel->installEventFilter(m_form);
     if (style == 6) {
         ShowDate(panel);

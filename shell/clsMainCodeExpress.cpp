@@ -12,6 +12,7 @@
 #include "shell/clsExpressAction.h"
 #include "shell/clsExpressConfig.h"
 #include "shell/frmMain.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -134,6 +135,7 @@ long clsMainCode::LoadButtons(std::vector<QPushButton*>& buttonArray, const QStr
         if (!b) break;
         b->setText(kFree);
         b->setToolTip(kFreeTip);
+        b->setProperty("velinorTip", kFreeTip);
         b->setProperty("HelpContextID", qlonglong(0));
         b->setProperty("Tag", QString());
         b->setEnabled(true);
@@ -142,7 +144,8 @@ long clsMainCode::LoadButtons(std::vector<QPushButton*>& buttonArray, const QStr
         if (text.isEmpty()) continue;
         const ButtonDefinition d = ButtonDefinition::Parse(text);
         b->setText(d.Caption);
-        b->setToolTip(d.Tooltip);
+        b->setToolTip(clsToolTips::PlainTip(d.Tooltip));
+        b->setProperty("velinorTip", d.Tooltip);  // as written, for the configuration
         b->setProperty("HelpContextID", qlonglong(d.ProgID));
         if (ProgItemPtr item = Item(d.ProgID)) {
             b->setProperty("Tag", d.Args);
@@ -431,10 +434,11 @@ void clsMainCode::ConfigButton(QPushButton* thisButton) {
     if (caption == kFree || caption == QLatin1String("X")) {
         caption.clear();
         thisButton->setToolTip(QString());
+        thisButton->setProperty("velinorTip", QString());
     }
     connect(config, &clsExpressConfig::AssiReady, this, &clsMainCode::ExpressConfig_AssiReady);
     connect(config, &clsExpressConfig::AssiTerminate, this, &clsMainCode::ExpressConfig_AssiTerminate);
-    config->Go(QStringLiteral("Express-Button ") + QString::number(m_configIndex), caption, thisButton->toolTip(), -1,
+    config->Go(QStringLiteral("Express-Button ") + QString::number(m_configIndex), caption, thisButton->property("velinorTip").toString(), -1,
                ButtonProgID(thisButton), definition, true, nullptr);
 }
 
@@ -445,7 +449,8 @@ void clsMainCode::ExpressConfig_AssiReady(const QString& caption, const QString&
     // The argument string stays with its function; a new function starts without one.
     const QString args = progID == ButtonProgID(b) ? ButtonArgs(b) : (definition ? Common().DictToArgs(*definition) : QString());
     b->setText(caption);
-    b->setToolTip(tooltip);
+    b->setToolTip(clsToolTips::PlainTip(tooltip));
+    b->setProperty("velinorTip", tooltip);
     b->setProperty("HelpContextID", qlonglong(progID));
     b->setProperty("Tag", args);
     if (ProgItemPtr item = Item(progID)) ApplyState(b, item);

@@ -5,6 +5,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/TLStart.h"
+#include "platform/DialogDriver.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -149,8 +151,16 @@ void clsMainCode::ExploreFolder() {
     default: return;  // cancelled
     }
     if (folder.isEmpty()) return;
+    if (!QFileInfo(folder).isDir()) {
+        Common().MsgBox(QStringLiteral("Der Ordner \"") + folder + QStringLiteral("\" ist nicht vorhanden."), MB::Exclamation,
+                        QStringLiteral("Explorer starten"));
+        return;
+    }
     const QStringList files = Common().GetFiles(folder, QStringLiteral("*.*"), false, true);
-    UrlOpener::OpenFolder(folder, files.value(0));
+    if (!UrlOpener::OpenFolder(folder, files.value(0)))
+        Common().MsgBox(QStringLiteral("Der Ordner \"") + folder +
+                            QStringLiteral("\" konnte nicht angezeigt werden: Es ließ sich kein Dateimanager starten."),
+                        MB::Exclamation, QStringLiteral("Explorer starten"));
 }
 
 void clsMainCode::PrinterSettings(const ArgDictPtr& args) {

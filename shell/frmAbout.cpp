@@ -290,7 +290,14 @@ void frmAbout::cmdLogbuch_Click() {
     }
     const qint64 size = f.size();
     if (size > 32000) f.seek(size - 32000);
-    Common().ShowText(LogTail(f.readAll(), size > 32000), 0, QStringLiteral("Logbuch zu ") + kTitle, 0, true);
+    // A read that failed part-way is told, not shown as the log book's end.
+    const QByteArray tail = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        Common().MsgBox(QStringLiteral("Das Logbuch kann nicht gelesen werden.\r\r") + f.errorString(), MB::Exclamation,
+                        QStringLiteral("Logbuch"));
+        return;
+    }
+    Common().ShowText(LogTail(tail, size > 32000), 0, QStringLiteral("Logbuch zu ") + kTitle, 0, true);
 }
 
 QString frmAbout::ProgramInfoText() {

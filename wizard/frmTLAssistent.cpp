@@ -389,6 +389,7 @@ void frmTLAssistent::SetSchritt(long index, const QString& value) {
     SplitCaption(value, caption, tip, hasTip);
     m_lblStep[index - 1]->setText(Common().StripAccel(caption));
     m_lblStep[index - 1]->setToolTip(clsToolTips::PlainTip(tip));
+    m_lblStep[index - 1]->setProperty("velinorTip", tip);  // as written, for the page's help line
     if (index - 1 < m_optStep.size()) {
         m_optStep[index - 1]->setText(caption);
         m_optStep[index - 1]->setToolTip(clsToolTips::PlainTip(tip));

@@ -321,7 +321,7 @@ bool frmTLAssistent::EndeSeite(bool& cancel, QString& msg, long& errObjNr) {
 void frmTLAssistent::ShowPage() {
     if (m_pageNr < 1 || m_pageNr > m_anzahlSchritte) m_pageNr = 1;
     QString titel = Schritt(m_pageNr);
-    QString hilfe = m_lblStep[m_pageNr - 1]->toolTip();
+    QString hilfe = m_lblStep[m_pageNr - 1]->property("velinorTip").toString();
     m_elements.assign(1, nullptr);
     m_elementCount = 0;
     ShowProgress = false;

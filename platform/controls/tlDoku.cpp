@@ -4,6 +4,7 @@
 #include "platform/QtEdge.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -138,7 +139,7 @@ void tlDoku::Fill() {
         auto* name = new QStandardItem(icons.icon(f), f.fileName());
         name->setData(f.fileName().toLower(), SortRole);
         name->setData(f.absoluteFilePath(), PathRole);
-        name->setToolTip(f.fileName());
+        name->setToolTip(clsToolTips::PlainTip(f.fileName()));
         auto* size = new QStandardItem(SizeText(f.size()));
         size->setData(f.size(), SortRole);
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

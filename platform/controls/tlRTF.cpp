@@ -2,6 +2,7 @@
 
 #include "platform/QtEdge.h"
 #include "platform/controls/ControlKeys.h"
+#include "platform/controls/RtfTextEdit.h"
 #include "platform/tlrtm/iEditAddIn.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kToolTexts[] = {"", "Öffnen", "Speichern", "Drucken"};
 }  // namespace
 
 tlRTF::tlRTF(QWidget* parent)
-    : QWidget(parent), m_bar(new QToolBar(this)), m_edit(new QTextEdit(this)),
+    : QWidget(parent), m_bar(new QToolBar(this)), m_edit(new RtfTextEdit(this)),
       m_box(std::make_unique<::RichTextBox>(m_edit->document())) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +28,6 @@ tlRTF::tlRTF(QWidget* parent)
     layout->addWidget(m_edit);
     m_bar->setIconSize(QSize(16, 16));
     m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_edit->setAcceptRichText(false);  // pasted rich text would bring foreign formats along
     m_edit->setTabChangesFocus(false);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);

@@ -39,7 +39,8 @@ int SyncFile(int fd) {
     return 0;
 }
 
-// The folder's entry for the renamed file on the disk; 0 or the errno.
+}  // namespace
+
 int SyncFolder(const QString& path) {
     const int fd = ::open(QFile::encodeName(TLPath::Folder(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -47,8 +48,6 @@ int SyncFolder(const QString& path) {
     ::close(fd);
     return err;
 }
-
-}  // namespace
 
 Result Failure(const QString& path, int err, bool reading) {
     Result r;

@@ -17,6 +17,8 @@ struct Result {
     long number = 0;       // 53 not found, 57 read error, 61 disk full, 75 access denied, 76 folder missing; 0 on success
     QString description;   // German, names the file
     explicit operator bool() const { return ok; }
+    // The file, or its folder, is not there (a read may take that for "none yet").
+    bool Missing() const { return number == 53 || number == 76; }
 };
 
 // Who may read a file written anew: as the umask says, or only its owner (a report, a copy
@@ -39,6 +41,10 @@ bool Put(QSaveFile& file, QByteArrayView bytes);
 // its own sync; the folder is synced after the rename. A failure: the file is not safely
 // written (the old one is unchanged unless only the folder's sync failed).
 [[nodiscard]] Result Commit(QSaveFile& file);
+
+// Brings the entry of path in its folder onto the disk (after a rename into the folder, before
+// anything relies on the file being there): 0, or the errno of the failed sync.
+int SyncFolder(const QString& path);
 
 // The German text of a failed read or write of path for the system's error number.
 Result Failure(const QString& path, int err, bool reading = false);

@@ -3,6 +3,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/RtmTexts.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -86,7 +87,11 @@ int clsCommon::Open(const QString& path, int mode, int& fileNo, Cp1252::Coding c
             Env().SetLastError(75);
         return 0;
     }
-    if (mode == 0) f->buffer = f->file.readAll();
+    // Read whole or not at all: a read that failed part-way is an error 57, not a shorter file.
+    if (mode == 0 && !FileReplace::Read(p, f->buffer)) {
+        Env().SetLastError(57);
+        return 0;
+    }
     Env().SetLastError(0);
     fileNo = m_nextFile++;
     m_files[fileNo] = std::move(f);

@@ -3,6 +3,7 @@
 #include "platform/QtEdge.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/clsToolTips.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/winapi/VirtualKeys.h"
 
@@ -29,10 +30,14 @@ int clsCommon::ChooseOption(const QString& list, int, QWidget* owner) {
     auto* help = new QLabel(&dlg);
     help->setObjectName(QStringLiteral("lblHelp"));
     help->setWordWrap(true);
+    help->setTextFormat(Qt::PlainText);  // entries may name files and definitions: never markup
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const qsizetype at = parts[i].indexOf(Env().HelpSep());
         auto* item = new QListWidgetItem(at < 0 ? parts[i] : parts[i].left(at), options);
-        if (at >= 0) item->setToolTip(parts[i].mid(at + 1));
+        if (at >= 0) {
+            item->setData(Qt::UserRole, parts[i].mid(at + 1));
+            item->setToolTip(clsToolTips::PlainTip(parts[i].mid(at + 1)));
+        }
     }
     layout->addWidget(options);
     layout->addWidget(help);
@@ -45,7 +50,7 @@ int clsCommon::ChooseOption(const QString& list, int, QWidget* owner) {
         if (options->currentRow() >= 0) dlg.done(options->currentRow() + 1);
     };
     QObject::connect(options, &QListWidget::currentItemChanged, help,
-                     QtEdge::Slot("clsCommon", "currentItemChanged", [help](QListWidgetItem* item) { help->setText(item ? item->toolTip() : QString()); }));
+                     QtEdge::Slot("clsCommon", "currentItemChanged", [help](QListWidgetItem* item) { help->setText(item ? item->data(Qt::UserRole).toString() : QString()); }));
     QObject::connect(options, &QListWidget::itemActivated, &dlg, choose);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, choose);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);

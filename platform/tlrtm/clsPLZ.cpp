@@ -1,6 +1,9 @@
 #include "platform/tlrtm/clsPLZ.h"
 
+#include "platform/DialogDriver.h"
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/FileReplace.h"
+#include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 
 #include <QDir>
@@ -35,9 +38,14 @@ void clsPLZ::Load() {
     if (m_loaded) return;
     m_loaded = true;
     m_places.clear();
-    QFile f(DataFile());
-    if (!f.open(QIODevice::ReadOnly)) return;  // no directory: every look-up answers false
-    const QString text = Cp1252::decodeUtf8OrCp1252(f.readAll());
+    // No directory: every look-up answers false. One that cannot be read whole is told once
+    // and taken as none, never as a shorter one.
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(DataFile(), bytes); !r) {
+        if (!r.Missing()) Common().MsgBox(QStringLiteral("Das Postleitzahlenverzeichnis kann nicht gelesen werden.\r\r") + r.description, MB::Exclamation);
+        return;
+    }
+    const QString text = Cp1252::decodeUtf8OrCp1252(bytes);
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;

@@ -155,7 +155,8 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
             if (!f.seek(offset) || f.write(static_cast<const char*>(block), static_cast<qint64>(size)) != qint64(size))
                 return Fail(QStringLiteral("cannot write ") + clean);
         }
-        if (!f.flush()) return Fail(QStringLiteral("cannot write ") + clean);
+        // On the disk before it is renamed into place.
+        if (!f.flush() || ::fsync(f.handle()) != 0) return Fail(QStringLiteral("cannot write ") + clean);
         f.close();
         entries.push_back({clean, false});
     }
@@ -260,8 +261,16 @@ bool clsZip::Replace(const QString& target, const QString& fresh, const QString&
                 return undo(QStringLiteral("cannot replace ") + e.name);
             }
         }
-        const bool placed = ::renameat(AT_FDCWD, from.constData(), dir, leaf.constData()) == 0;
+        // Placed once the folder's entry for it is on the disk as well.
+        const bool renamed = ::renameat(AT_FDCWD, from.constData(), dir, leaf.constData()) == 0;
+        const bool placed = renamed && ::fsync(dir) == 0;
         ::close(dir);
+        if (renamed && !placed) {
+            // The new file stands in place: the undo below puts the old one back over it.
+            done.push_back({Step::Placed, path + QLatin1Char('/') + parts.last(), backup});
+            ::close(root);
+            return undo(QStringLiteral("cannot sync the folder of ") + e.name);
+        }
         if (!placed) {
             if (!backup.isEmpty()) ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path + QLatin1Char('/') + parts.last()).constData());
             ::close(root);

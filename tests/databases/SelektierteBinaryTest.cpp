@@ -1,6 +1,7 @@
 // The real program works on the selected addresses as a user does: the address database from the
 // menu, a selection, the list's "Inhalt ändern" and "MS ACCESS" with the wizards' buttons; what
 // the database file and the transfer file hold is read back with the database shell and as text.
+#include "support/MarkupBait.h"
 #include "support/RealProgram.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -28,10 +29,22 @@ const QList<Adresse> kAdressen{{QStringLiteral("Adler"), QStringLiteral("alt A")
 
 QString AdressenOrdner() { return XdgPaths::DocumentsDir() + QStringLiteral("/Talvenor Velinor/Adressen.DBD"); }
 
-void Adressen() {
+// vermerke, when given, is the definition's line of the memo "Vermerke" in place of its own.
+void Adressen(const QByteArray& vermerke = QByteArray()) {
     const QString ordner = AdressenOrdner();
     ASSERT_TRUE(QDir().mkpath(ordner));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), ordner + QStringLiteral("/Control.tld")));
+    QFile vorlage(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"));
+    ASSERT_TRUE(vorlage.open(QIODevice::ReadOnly));
+    QByteArray definition = vorlage.readAll();
+    if (!vermerke.isEmpty()) {
+        const qsizetype von = definition.indexOf("0,18,2,77,22,");
+        ASSERT_GE(von, 0);
+        definition.replace(von, definition.indexOf("\r\n", von) - von, vermerke);
+    }
+    QFile control(ordner + QStringLiteral("/Control.tld"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    ASSERT_EQ(control.write(definition), definition.size());
+    control.close();
     clsTLDBPtr db = clsTLDB::Create();
     ASSERT_EQ(db->Oeffnen(QFileInfo(ordner).absolutePath() + QStringLiteral("/Adressen")), 0);
     for (const Adresse& a : kAdressen) {
@@ -103,6 +116,33 @@ TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo
         EXPECT_EQ(ImFile(), Erwartet(erwartet)) << program.Record();
         EXPECT_EQ(program.Shown().contains(frage), f.gefragt) << program.Record();
     }
+}
+
+// A definition whose memo caption and help text carry markup and a "%2": the criteria mask, the
+// field-change wizard and its question show them as written (the caption never picks up the
+// count of rows), and no file named in the markup is opened.
+TEST(SelektierteBinary, ADefinitionsMarkupIsShownAsWrittenAndReadsNoFile) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup")));
+    // The definition's own quotes enclose the text: the markup takes single ones.
+    const QString bild = bait.Image().replace(QLatin1Char('"'), QLatin1Char('\''));
+    const QString titel = bild + QStringLiteral("Ver%2merke");
+    Adressen("0,18,2,77,22,\"" + titel.toLatin1() + "   @" + bild.toLatin1() + "Hilfe@7VERMERKE\"");
+    const QString shots = TestEnv::Folder(QStringLiteral("shots"));
+    const QByteArray aktionen = "menu:Adressen\nclick:Selektieren\nshot:" + shots.toUtf8() + "/kriterien.png\ntype:=#\nclick:Start\n"
+                                "wait:Inhalt ändern\nclick:Inhalt ändern\nshot:" + shots.toUtf8() + "/felder.png\ntype:=V015\n"
+                                "click:Weiter >\nshot:" + shots.toUtf8() + "/angabe.png\nclick:Fertigstellen\n";
+    RealProgram program(TestEnv::Folder(QStringLiteral("lauf")), "7\n", aktionen);
+    ASSERT_TRUE(program.Start());
+    const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
+    const QString frage = QStringLiteral("MsgBox|Ändern von Feldinhalten|Das Feld \"") + titel +
+                          QStringLiteral("\" wird in allen 3 selektierten Datensätzen geleert.");
+    const bool gefragt = program.WaitShown(frage, 10000);
+    program.End();
+    ASSERT_TRUE(fertig) << program.Record();
+    EXPECT_TRUE(gefragt) << program.Record();
+    EXPECT_FALSE(bait.Touched());
+    // "Nein": every memo as it was.
+    EXPECT_EQ(ImFile(), Erwartet(kAdressen));
 }
 
 // "Inhalt ändern" of Name 2 over the selection, then "MS ACCESS" with Name 1 and Name 2: the

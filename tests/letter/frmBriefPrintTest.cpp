@@ -361,6 +361,37 @@ TEST_F(BriefDruck, APdfCopyGetsTheModeTheUsersUmaskGivesNewFiles) {
     }
 }
 
+// A folder the program makes for the copies is the user's own: under umask 022 and an open home,
+// another user (nobody) can neither list it nor read the copy in it.
+TEST_F(BriefDruck, APdfCopyInAFolderTheProgramMadeIsReadByNoOtherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+    Output out;
+    ASSERT_EQ(::chmod(QFile::encodeName(TestEnv::Home()).constData(), 0755), 0);
+    const QString doku = TestEnv::Home() + QStringLiteral("/Ablage/Briefe");
+    frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
+    ASSERT_TRUE(w);
+    w->chkDokumentation->setChecked(true);
+    w->tlAdresse->SetAdresse(Person(QStringLiteral("Anna Akte")));
+    w->tlRTF->SetText(QStringLiteral("Ein privater Brief."));
+    w->tlPrinter->SetDrucker(QStringLiteral("Laserdrucker"));
+    const mode_t before = ::umask(022);
+    w->cmdButtons_Click(1);
+    ::umask(before);
+    const QString pdf = doku + QStringLiteral("/Brief vom ") + Env().DateText() + QStringLiteral(".pdf");
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    const auto nobodyReads = [](const QString& tool, const QString& path) {
+        return QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                             QStringLiteral("--clear-groups"), QStringLiteral("--"), tool, path}) == 0;
+    };
+    ASSERT_TRUE(nobodyReads(QStringLiteral("ls"), TestEnv::Home()));
+    for (const QString& folder : {TestEnv::Home() + QStringLiteral("/Ablage"), doku})
+        EXPECT_FALSE(nobodyReads(QStringLiteral("ls"), folder)) << folder.toStdString();
+    EXPECT_FALSE(nobodyReads(QStringLiteral("cat"), pdf));
+    TestEnv::Dialogs() << MB::IdYes;
+    w->cmdButtons_Click(0);
+    TestEnv::Dialogs().Clear();
+}
+
 TEST_F(BriefDruck, APdfCopyThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounts need root";
     Output out;

@@ -8,11 +8,14 @@
 #include "platform/tlrtm.h"
 #include "support/TestEnv.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,28 @@ TEST(DruckDialog, CancelStillStoresPrinterAndDuplex) {
     EXPECT_FALSE(dlg.BlankoProtokoll);
     EXPECT_EQ(Reg(QStringLiteral("DEDovuz\\Protokoll"), QStringLiteral("Duplex")), QStringLiteral("1"));
     EXPECT_EQ(Reg(QStringLiteral("DEDovuz\\Protokoll"), QStringLiteral("Drucker")), QStringLiteral("Etikettendrucker"));
+}
+
+// A printer's name is shown as written, in the line and in its tooltip, never as markup.
+TEST(DruckDialog, APrintersNameIsShownAsWritten) {
+    const QString name = QStringLiteral("<b>Laser</b>drucker");
+    frmDruckDialog dlg;
+    QString zeile, tipp;
+    TestEnv::Dialogs() << Action([&](QWidget& w) {
+        dlg.SetDruckerName(name);
+        QLabel* l = dlg.lblDrucker[1];
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(l)) zeile = a->text(QAccessible::Name);
+        QToolTip::showText(l->mapToGlobal(QPoint(2, 2)), l->toolTip(), l);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel"))
+                if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(top)) tipp = a->text(QAccessible::Name).trimmed();
+        QToolTip::hideText();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    dlg.Zeigen();
+    dlg.Unload();
+    EXPECT_EQ(zeile, name);
+    EXPECT_EQ(tipp, name);
 }
 
 TEST(DruckDialog, NoCopiesDisablesOkPreviewAndF10) {

@@ -364,6 +364,38 @@ TEST_F(LabelWindow, AddressListPrintsOneLabelPerAddress) {
     EXPECT_EQ(out->jobs.size(), 3u);
 }
 
+// Labels handed to a stopped queue wait there: the batch ends saying so, not that all were
+// printed; once the queue runs again they print.
+TEST_F(LabelWindow, AddressListOnAStoppedQueueIsNotToldAsPrinted) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Aufkleber"));
+    ASSERT_TRUE(queue.Ready());
+    DruckTest::Run(QStringLiteral("cupsdisable"), {queue.name});
+    out->toCups = true;
+    Put(LabelKey, QStringLiteral("Drucker"), queue.name);
+    const QString marker = QStringLiteral("Halt%1").arg(QCoreApplication::applicationPid());
+    const QString file = TestEnv::Folder(QStringLiteral("listen")) + QStringLiteral("/angehalten.adr");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((marker + QStringLiteral(" Eins\nAllee 1\n10115 Berlin\n\n") + marker + QStringLiteral(" Zwei\nWeg 2\n20095 Hamburg")).toUtf8());
+    f.close();
+    frmPrintAdresse* w = Open(-1, nullptr);
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    // The file, the question, each job's notice of the stopped queue, the end of the batch.
+    TestEnv::Dialogs() << file << MB::IdYes << MB::IdOK << MB::IdOK << MB::IdOK;
+    w->cmdDatei->click();
+    const QStringList shown = Shown();
+    DruckTest::Run(QStringLiteral("cupsenable"), {queue.name});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("Alle Adressenaufkleber wurden gedruckt."))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.back(), QStringLiteral("Es wurden 2 von 2 Adressaufklebern an den Drucker \"%1\" übergeben. Der Drucker ist "
+                                           "angehalten: Sie werden erst gedruckt, wenn er wieder freigegeben ist.")
+                                .arg(queue.name));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().flags, 48);
+    EXPECT_EQ(DruckTest::CupsPdfsWith(before, marker, queue), 2);
+    TestEnv::Dialogs().Clear();
+}
+
 TEST_F(LabelWindow, AddressListWithoutPrinterStopsAtTheFirstLabel) {
     const QString file = TestEnv::Folder(QStringLiteral("listen")) + QStringLiteral("/drei.adr");
     QFile f(file);

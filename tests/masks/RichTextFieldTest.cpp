@@ -1,12 +1,15 @@
 // The mask's rich-text boxes: the text editor on a double click, F3, changes and validation.
 #include "MaskFixture.h"
+#include "MarkupBait.h"
 
 #include "platform/tlrtm/clsPLZ.h"
 #include "platform/tlrtm/frmBigEdit.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
 #include "platform/ScriptedDialogDriver.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -123,6 +126,52 @@ TEST_F(RichTextField, ALockedFieldOpensReadOnlyAndTheSaveLeavesItAsStored) {
     clsTLRecordPtr back = Common().OpenDatabase(dbd.chopped(4))->Record(1);
     EXPECT_EQ(back->Feld(1), QStringLiteral("Anders"));
     EXPECT_EQ(back->Feld(2), stored);
+}
+
+// Pasted text goes in through the RTF reader or as plain text: the formatting of pasted RTF is
+// kept, pasted HTML shows as its text, and no picture or file named in either is loaded.
+TEST_F(RichTextField, PasteTakesRtfThroughTheReaderAndHtmlAsPlainText) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup-einfuegen")));
+    struct Fall {
+        const char* name;
+        QString rtf, html, text;
+        QString shown;
+        bool bold;  // the first pasted letter
+    };
+    const QString bild = bait.Image();
+    const Fall faelle[] = {
+        {"RTF beside HTML", QStringLiteral("{\\rtf1\\ansi {\\b Fett} {\\pict\\pngblip 89504e47} normal \\'e4}"),
+         bild + QStringLiteral("<b>Html</b>"), QStringLiteral("Text"), QStringLiteral("Fett  normal \u00e4"), true},
+        {"HTML only", QString(), bild + QStringLiteral("<b>Html</b>") + bait.Link(), QStringLiteral("Nur Text"), QStringLiteral("Nur Text"),
+         false},
+        {"markup as text", QString(), QString(), bait.Text(), bait.Text(), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        IOM iom;
+        ASSERT_TRUE(iom.Create(QList<TLIOPtr>{Io(0x20, 1, 2, 40, 278, QStringLiteral("Notiz"), 1)}));
+        iom.Show();
+        Settle();
+        QTextEdit* box = iom.Window()->RTFBox(1);
+        ASSERT_NE(box, nullptr);
+        auto* data = new QMimeData;
+        if (!f.rtf.isEmpty()) data->setData(QStringLiteral("text/rtf"), f.rtf.toLatin1());
+        if (!f.html.isEmpty()) data->setHtml(f.html);
+        data->setText(f.text);
+        QApplication::clipboard()->setMimeData(data);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        QString shown = box->toPlainText();
+        EXPECT_EQ(shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                  QString(f.shown).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QTextCursor first(box->document());
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        EXPECT_EQ(first.charFormat().fontWeight() >= QFont::Bold, f.bold);
+        for (const QTextFormat& fmt : box->document()->allFormats()) EXPECT_FALSE(fmt.isImageFormat());
+        EXPECT_FALSE(bait.Touched());
+    }
+    EXPECT_TRUE(bait.OpenedUrls().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // commands reach the desktop's programs (stand-ins on PATH that note their arguments), the
 // desktop shortcut is written, and the choice and text windows come up (app/TestMode.h).
 #include "TestEnv.h"
+#include "support/RealProgram.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -84,4 +85,26 @@ TEST(ServiceBinary, ServiceAndDeveloperMenuItemsWork) {
     EXPECT_TRUE(shown[2].startsWith(QLatin1String("ShowText|Controls auf der aktiven Form (frmMain) - Anzahl: ")));
     const QString entry = ReadText(desktop + QStringLiteral("/Talvenor Velinor.desktop"));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + TestEnv::BinaryPath() + QStringLiteral("\"\n"))) << entry.toStdString();
+}
+
+// "Explorer starten" when the desktop's opener fails: the user is told that the folder could not
+// be shown, instead of nothing happening.
+TEST(ServiceBinary, ExplorerTellsWhenTheFolderCouldNotBeShown) {
+    const QString bin = TestEnv::Folder(QStringLiteral("stand-ins-scheitern"));
+    {
+        QFile f(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 3\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    RealProgram program(TestEnv::Folder(QStringLiteral("explorer")), "6\n1\n", "menu:Explorer starten\n");
+    program.SetEnv(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    ASSERT_TRUE(program.Start());
+    const bool gesagt = program.WaitShown(QStringLiteral("MsgBox|Explorer starten|Der Ordner \"") + TestEnv::Home() +
+                                          QStringLiteral("/.local/share/Talvenor\" konnte nicht angezeigt werden"));
+    const bool fertig = program.WaitDone(1);
+    program.End();
+    EXPECT_TRUE(gesagt) << program.Record();
+    EXPECT_TRUE(fertig) << program.Record();
 }

@@ -81,4 +81,25 @@ TEST_F(WizardPlainText, CaptionsTitlesAndInfoLineShowMarkupAsText) {
     EXPECT_TRUE(bait.OpenedUrls().isEmpty());
 }
 
+// A step's help text comes to the page as written: to the owner's page event and, when the owner
+// leaves it, to the help line.
+TEST_F(WizardPlainText, AStepsHelpTextReachesThePageAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup-schritt")));
+    const QString hilfe = bait.Image() + QStringLiteral("Hilfe <b>zum</b> Schritt");
+    owner.init = [&](frmTLAssistent& w) {
+        w.SetFormWidth(12000);
+        w.SetFormHeight(16000);
+        w.SetSchritt(1, QStringLiteral("Schritt@") + hilfe);
+    };
+    QString erhalten;
+    QObject::connect(wizard.get(), &frmTLAssistent::LoadPage, [&](long, QString&, QString& h) { erhalten = h; });
+    wizard->Show();
+    EXPECT_EQ(erhalten, hilfe);
+    QStringList zeilen;
+    for (QLabel* l : wizard->findChildren<QLabel*>())
+        if (l->isVisible()) zeilen << Shown(l);
+    EXPECT_TRUE(zeilen.contains(hilfe)) << zeilen.join(u'|').toStdString();
+    EXPECT_FALSE(bait.Touched());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/db/GermanCollation.h"
@@ -193,14 +194,16 @@ void DbStorage::CloseAll() {
 
 bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
     m_folder = folder;
-    QFile f(controlTld);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err = f.exists() ? 75 : 53;
-        errText = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(controlTld);
+    // Read whole or not at all: a definition cut by a failed read may still parse, with its
+    // last fields or its indexes missing.
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {
+        err = r.Missing() ? 53 : r.number;
+        errText = r.description;
         return false;
     }
     QString parseError;
-    auto def = ControlTld::Parse(f.readAll(), &parseError);
+    auto def = ControlTld::Parse(bytes, &parseError);
     if (!def) {
         err = 5;
         errText = parseError;
@@ -1288,9 +1291,14 @@ const TldDefinition& DbStorage::ChainDef(int feld) {
     if (it != m_chainDefs.end()) return it->second;
     TldDefinition d = DefaultChainDef();
     const QString file = TLPath::FindCaseInsensitive(m_folder, QStringLiteral("Kette%1.tld").arg(feld));
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly))
-        if (auto parsed = ControlTld::Parse(f.readAll()); parsed && !parsed->Felder.isEmpty()) d = std::move(*parsed);
+    // No definition of its own: the built-in one. One that cannot be read whole is an error, not
+    // a chain of fewer columns, which a save would write back short.
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(file, bytes); !r) {
+        if (!r.Missing()) throw TLError(r.number, r.description, Source);
+    } else if (auto parsed = ControlTld::Parse(bytes); parsed && !parsed->Felder.isEmpty()) {
+        d = std::move(*parsed);
+    }
     return m_chainDefs.emplace(feld, std::move(d)).first->second;
 }
 

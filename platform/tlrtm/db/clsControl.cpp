@@ -1,6 +1,9 @@
 #include "platform/tlrtm/db/clsControl.h"
 
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsCommon.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,9 +58,15 @@ std::shared_ptr<clsMasken> clsControl::Masken() const {
         if (lower == QLatin1String("control.tld") || lower.startsWith(QLatin1String("kette")) || seen.contains(lower))
             continue;
         seen << lower;
-        QFile file(TLPath::Join(m_folder, f));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        if (auto def = ControlTld::Parse(file.readAll()))
+        // A definition that cannot be read whole is told and left out, never taken as cut.
+        QByteArray bytes;
+        if (const FileReplace::Result r = FileReplace::Read(TLPath::Join(m_folder, f), bytes); !r) {
+            Common().MsgBox(QStringLiteral("Die Maske \"") + TLPath::BaseName(f) + QStringLiteral("\" kann nicht geladen werden.\r\r") +
+                                r.description,
+                            MB::Exclamation);
+            continue;
+        }
+        if (auto def = ControlTld::Parse(bytes))
             m->Add(TLPath::Join(m_folder, f), std::make_shared<clsControl>(*def, m_folder, TLPath::BaseName(f)));
     }
     return m;

@@ -1,8 +1,11 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/ViwDatei.h"
 
+#include "platform/DialogDriver.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
@@ -216,9 +219,15 @@ void clsTLDB::LeseViw(const QString& name, bool& ok) {
     if (!m_maske) return;
     QString file = TLPath::FileName(TLPath::Native(name));
     if (!file.endsWith(QLatin1String(".viw"), Qt::CaseInsensitive)) file += QStringLiteral(".viw");
-    QFile f(TLPath::FindCaseInsensitive(m_maske->Pfad(), file));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const ViwDatei::Inhalt inhalt = ViwDatei::Lesen(f.readAll(), m_maske->Count());
+    const QString path = TLPath::FindCaseInsensitive(m_maske->Pfad(), file);
+    if (!QFileInfo::exists(path)) return;
+    // A layout that cannot be read whole is told; the columns keep their widths.
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(path, bytes); !r) {
+        Common().MsgBox(QStringLiteral("Die Anzeige kann nicht geladen werden.\r\r") + r.description, MB::Exclamation);
+        return;
+    }
+    const ViwDatei::Inhalt inhalt = ViwDatei::Lesen(bytes, m_maske->Count());
     if (!inhalt.kopf) return;
     m_viw = inhalt.breiten;
     m_hasViw = true;

@@ -4,6 +4,7 @@
 #include "platform/FreePath.h"
 #include "platform/QtEdge.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/print/PdfFileName.h"
@@ -85,7 +86,8 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
                       kSource);
     QString native = folder;
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!QDir().mkpath(native))
+    // A folder made for the copies is the user's own: the letters in it are private.
+    if (!TLPath::MakeFolder(native))
         throw TLError(TLErr::PathNotFound,
                       QStringLiteral("Der Ordner \"%1\" für die PDF-Ausgabe kann nicht angelegt werden.").arg(folder),
                       kSource);
