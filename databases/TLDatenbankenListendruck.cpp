@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "letter/frmDruckDialog.h"
+#include "platform/QtEdge.h"
 #include "platform/controls/TLText.h"
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/Feldform.h"
@@ -123,9 +124,9 @@ void TLDatenbanken::Listendruck() {
              RunPulse puls(druck);
              const QMetaObject::Connection takt = connect(
                  mIndex.get(), &clsIndex::Action, this,
-                 [&](const clsTLRecordPtr&, QVariant&) {
+                 QtEdge::Slot("TLDatenbankenListendruck", "Action", [&](const clsTLRecordPtr&, QVariant&) {
                      if (!puls.Weiter()) throw Gestoppt{};
-                 },
+                 }),
                  Qt::DirectConnection);
              QVariant zusatz = kScanListe;
              const auto trennen = [&] {
