@@ -26,7 +26,7 @@ TEST(ListeZiehenBinary, TheSessionsEndDuringADragOutOfTheSelectedListEndsTheProg
     const QString wo = lauf + QStringLiteral("/wo");
     QFile::remove(wo);
     const QByteArray aktionen =
-        ("menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\nwhere:lstListe=" + wo + "\n").toUtf8();
+        ("menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nwait:Inhalt ändern\nwhere:lstListe=" + wo + "\n").toUtf8();
     RealProgram program(lauf, "", aktionen);
     // The program's windows on the test's X server, its dialogs still scripted.
     program.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
