@@ -24,14 +24,11 @@ void* Sym(const char* library, const char* name) {
 }  // namespace
 
 bool DoubleClick(const QString& display, int x, int y) {
-    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11 || !xtst) return false;
-    const auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-    const auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-    const auto sync = reinterpret_cast<Sync>(::dlsym(x11, "XSync"));
-    const auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
-    const auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
+    const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(Sym("libX11.so.6", "XCloseDisplay"));
+    const auto sync = reinterpret_cast<Sync>(Sym("libX11.so.6", "XSync"));
+    const auto motion = reinterpret_cast<FakeMotion>(Sym("libXtst.so.6", "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<FakeButton>(Sym("libXtst.so.6", "XTestFakeButtonEvent"));
     if (!open || !close || !sync || !motion || !button) return false;
     void* dpy = open(display.toLocal8Bit().constData());
     if (!dpy) return false;
