@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -118,9 +119,17 @@ private:
     QString m_file;
 };
 
+// The visible control of that object name, or "collection(index)" for a member of a control
+// collection (the wizard's controls made at run time).
 QWidget* VisibleWidget(const QString& name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == name && w->isVisible()) return w;
+    static const QRegularExpression member(QStringLiteral(R"(^(\w+)\((\d+)\)$)"));
+    const QRegularExpressionMatch m = member.match(name);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isVisible()) continue;
+        if (w->objectName() == name) return w;
+        if (m.hasMatch() && w->property("CtrlName").toString() == m.captured(1) && w->property("CtrlIndex").toLongLong() == m.captured(2).toLongLong())
+            return w;
+    }
     return nullptr;
 }
 

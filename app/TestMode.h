@@ -23,7 +23,8 @@
 //                                visible button of that object name, "tab:<name>=<caption>"
 //                                chooses the tab of that caption on the visible tab bar of that
 //                                object name, "type:<name>=<text>" types the text into the
-//                                visible control of that object name (a named window or
+//                                visible control of that object name ("<collection>(<index>)":
+//                                the member of a control collection; a named window or
 //                                container without a focus proxy: into its control that holds
 //                                its focus, waited for; no name: the control that has the
 //                                focus), "close:<name>" closes the window that holds the visible

@@ -7,7 +7,6 @@
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
 #include "platform/DialogDriver.h"
-#include "platform/QtEdge.h"
 #include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -56,14 +55,14 @@ void TLDatenbanken::FeldinhaltAendernZeigen() {
     connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
     connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
     // What is typed on page 2 must be readable for the chosen field; it is refused, not guessed.
-    connect(a, &frmTLAssistent::AssValidate, this, QtEdge::Slot("TLDatenbankenFeldinhalt", "AssValidate", [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
+    connect(a, &frmTLAssistent::AssValidate, this, [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
         if (page != 2) return;
         QString stored;
         if (!NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a->Data(2)->Result, stored, msg)) {
             cancel = true;
             errObjNr = 2;
         }
-    }), Qt::DirectConnection);
+    }, Qt::DirectConnection);
     connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
     connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
     connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);

@@ -8,7 +8,6 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "platform/DialogDriver.h"
-#include "platform/QtEdge.h"
 #include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -149,12 +148,12 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
              connect(grid, &frmDatengridMDI::GridDblClick, this, &TLDatenbanken::frmGrid_GridDblClick);
              connect(grid, &frmDatengridMDI::Tastendruck, this, &TLDatenbanken::frmGrid_Tastendruck);
              // The grid window's unloading releases its owner: the controller ends with it.
-             connect(grid, &frmDatengridMDI::Unloaded, this, QtEdge::Slot("TLDatenbankenGo", "Unloaded", [this, g = grid](int&) {
+             connect(grid, &frmDatengridMDI::Unloaded, this, [this, g = grid](int&) {
                  frmGrid = nullptr;
                  NebenfensterSchliessen();
                  if (g) g->deleteLater();
                  deleteLater();
-             }));
+             });
          }},
         {50010, [&] {
              if (DatenBank.canConvert<clsTLDBPtr>() && DatenBank.value<clsTLDBPtr>()) {

@@ -5,7 +5,6 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "letter/frmDruckDialog.h"
-#include "platform/QtEdge.h"
 #include "platform/controls/TLText.h"
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/Feldform.h"
@@ -124,9 +123,9 @@ void TLDatenbanken::Listendruck() {
              RunPulse puls(druck);
              const QMetaObject::Connection takt = connect(
                  mIndex.get(), &clsIndex::Action, this,
-                 QtEdge::Slot("TLDatenbankenListendruck", "Action", [&](const clsTLRecordPtr&, QVariant&) {
+                 [&](const clsTLRecordPtr&, QVariant&) {
                      if (!puls.Weiter()) throw Gestoppt{};
-                 }),
+                 },
                  Qt::DirectConnection);
              QVariant zusatz = kScanListe;
              const auto trennen = [&] {

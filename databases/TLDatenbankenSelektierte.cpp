@@ -85,7 +85,7 @@ void TLDatenbanken::SelektierteFuellen() {
         l->CreateColumnHeaders(format);
         // Whatever changes a listed record (the field change, a mask, another window of this
         // program) shows in the list and in what it hands on.
-        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, QtEdge::Slot("TLDatenbankenSelektierte", "RecordChange", [this](long satz) { SelektierteGeaendert(satz); }));
+        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, [this](long satz) { SelektierteGeaendert(satz); });
     } else {
         frmSelektierte->RemoveItem(0, true);
     }

@@ -4,7 +4,6 @@
 #include "databases/DocumentFolder.h"
 #include "documents/BlankDocument.h"
 #include "documents/DesktopApps.h"
-#include "platform/QtEdge.h"
 #include "platform/UrlOpener.h"
 #include "platform/controls/tlDoku.h"
 #include "platform/tlrtm.h"
@@ -17,7 +16,7 @@ namespace {
 class DokuOwner : public QObject, public IShowDokuOwner {
 public:
     DokuOwner(frmShowDoku* form, QString folder) : QObject(form), m_form(form), m_folder(std::move(folder)) {
-        connect(form, &frmShowDoku::ButtonClick, this, QtEdge::Slot("clsShowdoku", "ButtonClick", [this](long id) { ButtonClick(id); }));
+        connect(form, &frmShowDoku::ButtonClick, this, [this](long id) { ButtonClick(id); });
     }
     bool SetNodes(QTreeWidget* tree) override {
         auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Dokumente")});

@@ -7,7 +7,6 @@
 #include "databases/DocumentFolder.h"
 #include "documents/DocumentTransfer.h"
 #include "platform/FreePath.h"
-#include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/NumberText.h"
 #include "wizard/frmTLAssistent.h"
@@ -107,12 +106,12 @@ void frmShowDoku::InitAssi() {
     w->setObjectName(QStringLiteral("frmTLAssistent"));
     m_assi = w;
     w->SetOwner(this);
-    connect(w, &frmTLAssistent::LoadPage, this, QtEdge::Slot("frmShowDokuAdd", "LoadPage", [this](long page, QString& titel, QString& hilfe) { Assi_LoadPage(page, titel, hilfe); }));
+    connect(w, &frmTLAssistent::LoadPage, this, [this](long page, QString& titel, QString& hilfe) { Assi_LoadPage(page, titel, hilfe); });
     connect(w, &frmTLAssistent::AssValidate, this,
-            QtEdge::Slot("frmShowDokuAdd", "AssValidate", [this](long page, bool& cancel, QString& msg, long& errObjNr) { Assi_AssValidate(page, cancel, msg, errObjNr); }));
-    connect(w, &frmTLAssistent::SaveResults, this, QtEdge::Slot("frmShowDokuAdd", "SaveResults", [this](long page) { Assi_SaveResults(page); }));
-    connect(w, &frmTLAssistent::Ready, this, QtEdge::Slot("frmShowDokuAdd", "Ready", [this] { Assi_Ready(); }));
-    connect(w, &frmTLAssistent::AssTerminate, this, QtEdge::Slot("frmShowDokuAdd", "AssTerminate", [this] { Assi_AssTerminate(); }));
+            [this](long page, bool& cancel, QString& msg, long& errObjNr) { Assi_AssValidate(page, cancel, msg, errObjNr); });
+    connect(w, &frmTLAssistent::SaveResults, this, [this](long page) { Assi_SaveResults(page); });
+    connect(w, &frmTLAssistent::Ready, this, [this] { Assi_Ready(); });
+    connect(w, &frmTLAssistent::AssTerminate, this, [this] { Assi_AssTerminate(); });
     w->SetRegistryName(QStringLiteral("ass") + AddTitle);
     w->SetFormCaption(AddTitle);
     // The steps are set again when the wizard loads: only then does it have their labels.

@@ -16,11 +16,11 @@
 #include <QTimer>
 
 void frmShowDoku::ConnectDoku() {
-    connect(m_doku, &tlDoku::AddRequest, this, QtEdge::Slot("frmShowDokuCommands", "AddRequest", [this](ArgDictPtr& args) { tlDoku_AddRequest(args); }));
-    connect(m_doku, &tlDoku::ScanRequest, this, QtEdge::Slot("frmShowDokuCommands", "ScanRequest", [this] { tlDoku_ScanRequest(); }));
-    connect(m_doku, &tlDoku::RefreshNeeded, this, QtEdge::Slot("frmShowDokuCommands", "RefreshNeeded", [this](const QVariant&) { m_doku->Refresh(); }));
-    connect(m_doku, &tlDoku::SignRequest, this, QtEdge::Slot("frmShowDokuCommands", "SignRequest", [this](const QString& file) { tlDoku_SignRequest(file); }));
-    connect(m_doku, &tlDoku::Command, this, QtEdge::Slot("frmShowDokuCommands", "Command", [this](long id, const QString& file) { Q_EMIT Command(id, file); }));
+    connect(m_doku, &tlDoku::AddRequest, this, [this](ArgDictPtr& args) { tlDoku_AddRequest(args); });
+    connect(m_doku, &tlDoku::ScanRequest, this, [this] { tlDoku_ScanRequest(); });
+    connect(m_doku, &tlDoku::RefreshNeeded, this, [this](const QVariant&) { m_doku->Refresh(); });
+    connect(m_doku, &tlDoku::SignRequest, this, [this](const QString& file) { tlDoku_SignRequest(file); });
+    connect(m_doku, &tlDoku::Command, this, [this](long id, const QString& file) { Q_EMIT Command(id, file); });
 }
 
 void frmShowDoku::tlDoku_AddRequest(ArgDictPtr& args) {

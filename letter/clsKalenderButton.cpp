@@ -38,15 +38,15 @@ bool clsKalenderButton::Init(QWidget* frm, QWidget* ctrl, ICalendarData* kalende
     // Only a field outside a control array is watched for keys.
     if (!InArray(ctrl) && (qobject_cast<TLText*>(ctrl) || qobject_cast<QLineEdit*>(ctrl))) {
         if (auto* t = qobject_cast<TLText*>(ctrl)) {
-            connect(t, &TLText::FKey, this, QtEdge::Slot("clsKalenderButton", "FKey", [this](int n) {
+            connect(t, &TLText::FKey, this, [this](int n) {
                 if (n == 9) Open();
-            }));
-            connect(t, &TLText::KeyDown, this, QtEdge::Slot("clsKalenderButton", "KeyDown", [this](int& keyCode, int& shift) {
+            });
+            connect(t, &TLText::KeyDown, this, [this](int& keyCode, int& shift) {
                 if (keyCode == 40 && shift == 4) {
                     keyCode = 0;
                     Open();
                 }
-            }));
+            });
         } else {
             ctrl->installEventFilter(this);
         }
@@ -107,14 +107,14 @@ void clsKalenderButton::Open() {
     // and the header whole.
     m_kalender->FitContent();
     m_kalender->show();
-    connect(m_kalender, &tlCalendar::DateClick, this, QtEdge::Slot("clsKalenderButton", "DateClick", [this] { DateClick(); }));
-    connect(m_kalender, &tlCalendar::Verlassen, this, QtEdge::Slot("clsKalenderButton", "Verlassen", [this] {
+    connect(m_kalender, &tlCalendar::DateClick, this, [this] { DateClick(); });
+    connect(m_kalender, &tlCalendar::Verlassen, this, [this] {
         if (m_field) m_field->setFocus();
-    }));
-    connect(m_kalender, &tlCalendar::LostFocus, this, QtEdge::Slot("clsKalenderButton", "LostFocus", [this] {
+    });
+    connect(m_kalender, &tlCalendar::LostFocus, this, [this] {
         // Closed from the event loop: the calendar is still handling its focus change.
         QTimer::singleShot(0, this, QtEdge::Slot("clsKalenderButton", "ClosePopup", [this] { ClosePopup(); }));
-    }));
+    });
     PlacePopup();
     m_frame->raise();
     m_frame->show();

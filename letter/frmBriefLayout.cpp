@@ -200,23 +200,23 @@ void frmBrief::ConnectEvents() {
     connect(cmdKopf, &QPushButton::clicked, this, QtEdge::Slot("frmBrief", "cmdKopf_Click", [this] { cmdKopf_Click(); }));
     connect(Strip, &QTabBar::tabBarClicked, this, QtEdge::Slot("frmBrief", "tabBarClicked", [this](int) { QMetaObject::invokeMethod(this, QtEdge::Slot("frmBrief", "Strip_Click", [this] { Strip_Click(); }), Qt::QueuedConnection); }));
     connect(Strip, &QTabBar::currentChanged, this, QtEdge::Slot("frmBrief", "Strip_Click", [this](int) { Strip_Click(); }));
-    connect(txtKopf, &TLText::FKey, this, QtEdge::Slot("frmBriefLayout", "FKey", [this](int n) {
+    connect(txtKopf, &TLText::FKey, this, [this](int n) {
         if (n == 3) cmdKopf_Click();
-    }));
-    connect(txtKopf, &TLText::GotFocus, this, QtEdge::Slot("frmBriefLayout", "GotFocus", [this] { SetLastFocus(txtKopf); }));
-    connect(txtKopf, &TLText::LostFocus, this, QtEdge::Slot("frmBriefLayout", "LostFocus", [this] {
+    });
+    connect(txtKopf, &TLText::GotFocus, this, [this] { SetLastFocus(txtKopf); });
+    connect(txtKopf, &TLText::LostFocus, this, [this] {
         if (m_filling) return;
         State().Kopf = txtKopf->Text();
         ReadKopf();
-    }));
-    connect(txtKopf, &TLText::Validate, this, QtEdge::Slot("frmBriefLayout", "Validate", [this](bool& cancel) {
+    });
+    connect(txtKopf, &TLText::Validate, this, [this](bool& cancel) {
         // Without a letterhead database only negative numbers are refused.
         const QString t = txtKopf->Text().trimmed();
         const long n = t.toLong();
         const clsTLDBPtr& db = State().Koepfe;
         const long max = db && db->IsOpen() ? db->Anzahl() : 9;
         if (n < 0 || n > max) cancel = true;
-    }));
+    });
     connect(UpDown, &QScrollBar::valueChanged, this, QtEdge::Slot("frmBrief", "valueChanged", [this](int v) {
         if (m_filling) return;
         txtKopf->SetText(QString::number(v));
@@ -249,9 +249,9 @@ void frmBrief::ConnectEvents() {
             focusNextChild();
         }
     });
-    connect(tlDatum, &TLText::GotFocus, this, QtEdge::Slot("frmBriefLayout", "GotFocus", [this] { SetLastFocus(tlDatum); }));
-    connect(txtFax, &TLText::GotFocus, this, QtEdge::Slot("frmBriefLayout", "GotFocus", [this] { SetLastFocus(txtFax); }));
-    connect(txteMail, &TLText::GotFocus, this, QtEdge::Slot("frmBriefLayout", "GotFocus", [this] { SetLastFocus(txteMail); }));
+    connect(tlDatum, &TLText::GotFocus, this, [this] { SetLastFocus(tlDatum); });
+    connect(txtFax, &TLText::GotFocus, this, [this] { SetLastFocus(txtFax); });
+    connect(txteMail, &TLText::GotFocus, this, [this] { SetLastFocus(txteMail); });
     connect(chkDokumentation, &QCheckBox::toggled, this, QtEdge::Slot("frmBrief", "State", [](bool on) { State().DokuGewuenscht = on; }));
     connect(chkFunktion, &QCheckBox::clicked, this, QtEdge::Slot("frmBrief", "clicked", [](bool on) {
         try {
@@ -260,14 +260,14 @@ void frmBrief::ConnectEvents() {
         }
     }));
     if (Werte& s = State(); s.Koepfe) {
-        connect(s.Koepfe.get(), &clsTLDB::RecordChange, this, QtEdge::Slot("frmBriefLayout", "RecordChange", [this](long satzNr) {
+        connect(s.Koepfe.get(), &clsTLDB::RecordChange, this, [this](long satzNr) {
             if (m_kopfRecord && m_kopfRecord->SatzNr() == satzNr) {
                 // The changed record is read again.
                 if (const clsTLDBPtr db = m_kopfRecord->DatenBank())
                     if (clsTLRecordPtr fresh = db->Record(satzNr)) m_kopfRecord = fresh;
                 FuelleKopf(m_kopfRecord);
             }
-        }));
+        });
     }
 }
 

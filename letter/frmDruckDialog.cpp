@@ -91,7 +91,7 @@ frmDruckDialog::frmDruckDialog(QWidget* parent) : QDialog(parent) {
     picDrucker->setAlignment(Qt::AlignCenter);
 
     connect(cmdEinrichten, &QPushButton::clicked, this, QtEdge::Slot("frmDruckDialog", "cmdEinrichten_Click", [this] { cmdEinrichten_Click(); }));
-    connect(txtAnzahl, &TLText::Change, this, QtEdge::Slot("frmDruckDialog", "Change", [this] { txtAnzahl_Change(); }));
+    connect(txtAnzahl, &TLText::Change, this, [this] { txtAnzahl_Change(); });
     const std::pair<QWidget*, const char*> names[] = {
         {lblDrucker[0], "lblDrucker0"}, {lblDrucker[1], "lblDrucker1"}, {Picture1, "Picture1"},
         {cmdEinrichten, "cmdEinrichten"}, {chkDuplex, "chkDuplex"}, {txtAnzahl, "txtAnzahl"}, {chkA3, "chkA3"},

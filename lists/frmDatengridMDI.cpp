@@ -58,14 +58,14 @@ frmDatengridMDI::frmDatengridMDI(QWidget* parent) : QWidget(parent) {
     m_status->setSizeGripEnabled(false);
     m_status->hide();
     m_grid->View()->installEventFilter(this);
-    connect(m_grid, &DatenGrid::DblClick, this, QtEdge::Slot("frmDatengridMDI", "DblClick", [this] {
+    connect(m_grid, &DatenGrid::DblClick, this, [this] {
         const bool was = m_busy;
         m_busy = true;
         Q_EMIT GridDblClick();
         m_busy = was;
-    }));
-    connect(m_grid, &DatenGrid::RowChange, this, QtEdge::Slot("frmDatengridMDI", "RowChange", [this] { GridRowChange(); }));
-    connect(m_grid, &DatenGrid::ResetColWidths, this, QtEdge::Slot("frmDatengridMDI", "ResetColWidths", [this] { ResetColWidths(); }));
+    });
+    connect(m_grid, &DatenGrid::RowChange, this, [this] { GridRowChange(); });
+    connect(m_grid, &DatenGrid::ResetColWidths, this, [this] { ResetColWidths(); });
 }
 
 frmDatengridMDI::~frmDatengridMDI() {

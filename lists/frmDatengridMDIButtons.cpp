@@ -279,14 +279,14 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    std::optional<Scheibenlauf> lauf;
                    if (db && m_grid->RecordSet()->KettenFeld() == 0) lauf.emplace(db);
                    QVariant zusatz(reaktivieren);
-                   auto c = connect(ix.get(), &clsIndex::Action, this, QtEdge::Slot("frmDatengridMDIButtons", "Action", [&](clsTLRecordPtr rec, QVariant& z) {
+                   auto c = connect(ix.get(), &clsIndex::Action, this, [&](clsTLRecordPtr rec, QVariant& z) {
                        if (rec->Geloescht() != !z.toBool()) {
                            if (lauf) lauf->Beginnen();
                            rec->SetGeloescht(!z.toBool());
                            if (lauf) lauf->Erledigt();
                        }
                        if (!puls.Weiter()) throw Gestoppt{};
-                   }));
+                   });
                    try {
                        ix->Durchlaufen(0, 0, -1, zusatz, 0);
                    } catch (const Gestoppt&) {

@@ -52,9 +52,9 @@ frmKettenTab::frmKettenTab(QWidget* parent) : QWidget(parent) {
     m_lblText->hide();
     m_tabelle->Table()->installEventFilter(this);
 
-    connect(m_tabelle, &tlTabelle::Abbrechen, this, QtEdge::Slot("frmKettenTab", "Abbrechen", [this](long, long) { Abbrechen(); }));
-    connect(m_tabelle, &tlTabelle::Weiter, this, QtEdge::Slot("frmKettenTab", "Weiter", [] { Common().SendKey(13); }));
-    connect(m_tabelle, &tlTabelle::EditON, this, QtEdge::Slot("frmKettenTab", "EditON", [this](long p) {
+    connect(m_tabelle, &tlTabelle::Abbrechen, this, [this](long, long) { Abbrechen(); });
+    connect(m_tabelle, &tlTabelle::Weiter, this, [] { Common().SendKey(13); });
+    connect(m_tabelle, &tlTabelle::EditON, this, [this](long p) {
         m_lblText->show();
         m_lblHinweis->hide();
         m_savedTip1 = m_buttons[1]->toolTip();
@@ -62,22 +62,22 @@ frmKettenTab::frmKettenTab(QWidget* parent) : QWidget(parent) {
         m_buttons[1]->setToolTip(QStringLiteral("Änderungen speichern"));
         m_buttons[0]->setToolTip(QStringLiteral("Änderungen verwerfen"));
         Q_EMIT EditON(p);
-    }));
-    connect(m_tabelle, &tlTabelle::EditOFF, this, QtEdge::Slot("frmKettenTab", "EditOFF", [this](long p, bool m) {
+    });
+    connect(m_tabelle, &tlTabelle::EditOFF, this, [this](long p, bool m) {
         m_lblText->hide();
         m_lblHinweis->setVisible(!m_lblHinweis->text().isEmpty());
         m_buttons[1]->setToolTip(m_savedTip1);
         m_buttons[0]->setToolTip(m_savedTip0);
         Q_EMIT EditOFF(p, m);
-    }));
-    connect(m_tabelle, &tlTabelle::Bearbeiten, this, QtEdge::Slot("frmKettenTab", "Bearbeiten", [this](long p, bool& ok, long& s) { Q_EMIT Bearbeiten(p, ok, s); }));
-    connect(m_tabelle, &tlTabelle::Berechnen, this, QtEdge::Slot("frmKettenTab", "Berechnen", [this](long c, long p) { Q_EMIT Berechnen(c, p); }));
-    connect(m_tabelle, &tlTabelle::EnterCell, this, QtEdge::Slot("frmKettenTab", "EnterCell", [this](long p, long s, QString& t) { Q_EMIT EnterCell(p, s, t); }));
-    connect(m_tabelle, &tlTabelle::FTaste, this, QtEdge::Slot("frmKettenTab", "FTaste", [this](long p, long s, long f) { Q_EMIT FTaste(p, s, f); }));
-    connect(m_tabelle, &tlTabelle::Funktion, this, QtEdge::Slot("frmKettenTab", "Funktion", [this](long& c, long& p, long f, bool& r) { Q_EMIT Funktion(c, p, f, r); }));
-    connect(m_tabelle, &tlTabelle::LeaveCell, this, QtEdge::Slot("frmKettenTab", "LeaveCell", [this](long p, long s, QString& t) { Q_EMIT LeaveCell(p, s, t); }));
-    connect(m_tabelle, &tlTabelle::Pruefen, this, QtEdge::Slot("frmKettenTab", "Pruefen", [this](long c, long& f, QString& m) { Q_EMIT Pruefen(c, f, m); }));
-    connect(m_tabelle, &tlTabelle::Speichern, this, QtEdge::Slot("frmKettenTab", "Speichern", [this](long c, bool ch) { Q_EMIT Speichern(c, ch); }));
+    });
+    connect(m_tabelle, &tlTabelle::Bearbeiten, this, [this](long p, bool& ok, long& s) { Q_EMIT Bearbeiten(p, ok, s); });
+    connect(m_tabelle, &tlTabelle::Berechnen, this, [this](long c, long p) { Q_EMIT Berechnen(c, p); });
+    connect(m_tabelle, &tlTabelle::EnterCell, this, [this](long p, long s, QString& t) { Q_EMIT EnterCell(p, s, t); });
+    connect(m_tabelle, &tlTabelle::FTaste, this, [this](long p, long s, long f) { Q_EMIT FTaste(p, s, f); });
+    connect(m_tabelle, &tlTabelle::Funktion, this, [this](long& c, long& p, long f, bool& r) { Q_EMIT Funktion(c, p, f, r); });
+    connect(m_tabelle, &tlTabelle::LeaveCell, this, [this](long p, long s, QString& t) { Q_EMIT LeaveCell(p, s, t); });
+    connect(m_tabelle, &tlTabelle::Pruefen, this, [this](long c, long& f, QString& m) { Q_EMIT Pruefen(c, f, m); });
+    connect(m_tabelle, &tlTabelle::Speichern, this, [this](long c, bool ch) { Q_EMIT Speichern(c, ch); });
 }
 
 frmKettenTab::~frmKettenTab() {

@@ -5,7 +5,6 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "masks/frmIOM.h"
-#include "platform/QtEdge.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
@@ -50,27 +49,27 @@ void IOM::Connect() {
     connect(w, &frmIOM::ButtonClick, this, &IOM::OnButtonClick);
     connect(w, &frmIOM::Change, this, &IOM::Change);
     connect(w, &frmIOM::GotFocus, this, &IOM::GotFocus);
-    connect(w, &frmIOM::FKey, this, QtEdge::Slot("IOM", "FKey", [this](long index, long n) {
+    connect(w, &frmIOM::FKey, this, [this](long index, long n) {
         Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Private Sub mIOM_FKey(Index As Long, FKeyNumber As Long)"),
                                       {{QStringLiteral("Index"), qlonglong(index)}, {QStringLiteral("FKeyNumber"), qlonglong(n)}});
         Procedure(QStringLiteral("IOM"), QStringLiteral("mIOM_FKey")).Run({{50000, [&] { Q_EMIT FKey(index, n); }}});
-    }));
+    });
     connect(w, &frmIOM::KeyDown, this, &IOM::KeyDown);
     connect(w, &frmIOM::LostFocus, this, &IOM::LostFocus);
     connect(w, &frmIOM::MemoKetteClick, this, &IOM::mIOM_MemoketteClick);
     connect(w, &frmIOM::RecordClick, this, &IOM::RecordClick);
-    connect(w, &frmIOM::Validate, this, QtEdge::Slot("IOM", "Validate", [this](long index, bool& cancel) { Q_EMIT Validate(index, cancel); }));
+    connect(w, &frmIOM::Validate, this, [this](long index, bool& cancel) { Q_EMIT Validate(index, cancel); });
     connect(w, &frmIOM::GetObject, this, &IOM::OnGetObject);
     connect(w, &frmIOM::GetValue, this, &IOM::OnGetValue);
-    connect(w, &frmIOM::GetOwner, this, QtEdge::Slot("IOM", "GetOwner", [this](IIOMOwner*& o) { o = m_owner; }));
-    connect(w, &frmIOM::GetInfo, this, QtEdge::Slot("IOM", "GetInfo", [this](long feld, QString& info, QString& tipp, QPixmap& bild) {
+    connect(w, &frmIOM::GetOwner, this, [this](IIOMOwner*& o) { o = m_owner; });
+    connect(w, &frmIOM::GetInfo, this, [this](long feld, QString& info, QString& tipp, QPixmap& bild) {
         Q_EMIT GetInfo(m_record, feld, info, tipp, bild);
-    }));
-    connect(w, &frmIOM::InfoClick, this, QtEdge::Slot("IOM", "InfoClick", [this](long feld) { Q_EMIT InfoClick(m_record, feld); }));
-    connect(w, &frmIOM::FunctionClick, this, QtEdge::Slot("IOM", "FunctionClick", [this](long index, QString& typ) { Q_EMIT FunctionClick(index, typ); }));
-    connect(w, &frmIOM::OLEStartDrag, this, QtEdge::Slot("IOM", "OLEStartDrag", [this](long index, QMimeData* data, long& effects) {
+    });
+    connect(w, &frmIOM::InfoClick, this, [this](long feld) { Q_EMIT InfoClick(m_record, feld); });
+    connect(w, &frmIOM::FunctionClick, this, [this](long index, QString& typ) { Q_EMIT FunctionClick(index, typ); });
+    connect(w, &frmIOM::OLEStartDrag, this, [this](long index, QMimeData* data, long& effects) {
         if (data) FillDragData(index, *data, effects);
-    }));
+    });
 }
 
 frmIOM* IOM::Window() {

@@ -5,7 +5,6 @@
 
 #include "lists/frmDatengridMDI.h"
 #include "masks/frmIOM.h"
-#include "platform/QtEdge.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -31,9 +30,9 @@ void IOM::OpenGrid(long feldNummer, long recordField, const TLIOPtr& io) {
     g->SetOwner(dynamic_cast<IGridOwner*>(m_owner));
     g->SetRegistryName(w->RegistryName() + QString::number(recordField));
     connect(g, &frmDatengridMDI::ButtonClick, this, &IOM::frmGrid_ButtonClick);
-    connect(g, &frmDatengridMDI::GridDblClick, this, QtEdge::Slot("IOMGrid", "GridDblClick", [this] {
+    connect(g, &frmDatengridMDI::GridDblClick, this, [this] {
         if (m_frmGrid) Q_EMIT KetteShowRecord(m_frmGrid->Record());
-    }));
+    });
     connect(g, &frmDatengridMDI::Tastendruck, this, &IOM::frmGrid_Tastendruck);
     g->Load();
     g->SetRecordSet(kette);

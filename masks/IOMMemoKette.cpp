@@ -9,7 +9,6 @@
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
 #include "platform/DialogDriver.h"
-#include "platform/QtEdge.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/TLIO.h"
@@ -104,7 +103,7 @@ void IOM::OpenKette(long feldNummer, long recordField, const TLIOPtr& io) {
     }
     k->Tabelle()->DatenSetzen(m_kette->Lesen());
     k->Tabelle()->SetTastenhinweis(KettenLegende());
-    connect(k, &frmKettenTab::ButtonClick, this, QtEdge::Slot("IOMMemoKette", "ButtonClick", [this](long index, bool) { frmKette_ButtonClick(index); }));
+    connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmKette_ButtonClick(index); });
     connect(k, &frmKettenTab::FTaste, this, &IOM::frmKette_FTaste);
     w->setEnabled(false);
     k->Show();

@@ -6,7 +6,6 @@
 
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
-#include "platform/QtEdge.h"
 #include "platform/controls/tlTabelle.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
@@ -92,11 +91,11 @@ void IOM::OpenProperties(long feldNummer, const TLIOPtr& io) {
         tab->SetTastenhinweis(KettenLegende());
     }
     connect(k, &frmKettenTab::Bearbeiten, this, &IOM::frmProperties_Bearbeiten, Qt::DirectConnection);
-    connect(k, &frmKettenTab::EditON, this, QtEdge::Slot("IOMProperties", "EditON", [this](long pointer) { m_propsEditRow = pointer; }));
-    connect(k, &frmKettenTab::EditOFF, this, QtEdge::Slot("IOMProperties", "EditOFF", [this](long, bool) { m_propsEditRow = 0; }));
-    connect(k, &frmKettenTab::Pruefen, this, QtEdge::Slot("IOMProperties", "Pruefen", [this](long, long& fehlerZahl, QString&) { frmProperties_Pruefen(fehlerZahl); }),
+    connect(k, &frmKettenTab::EditON, this, [this](long pointer) { m_propsEditRow = pointer; });
+    connect(k, &frmKettenTab::EditOFF, this, [this](long, bool) { m_propsEditRow = 0; });
+    connect(k, &frmKettenTab::Pruefen, this, [this](long, long& fehlerZahl, QString&) { frmProperties_Pruefen(fehlerZahl); },
             Qt::DirectConnection);
-    connect(k, &frmKettenTab::ButtonClick, this, QtEdge::Slot("IOMProperties", "ButtonClick", [this](long index, bool) { frmProperties_ButtonClick(index); }));
+    connect(k, &frmKettenTab::ButtonClick, this, [this](long index, bool) { frmProperties_ButtonClick(index); });
     w->setEnabled(false);
     k->Show();
 }

@@ -2,7 +2,6 @@
 #include "masks/clsTest.h"
 
 #include "core/Fehlerwacht.h"
-#include "platform/QtEdge.h"
 #include "platform/controls/tlRTF.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/rtf/RichTextBox.h"
@@ -68,7 +67,7 @@ void clsTest::Assi_BeforeEdit(long page) {
     m_testRTF = e ? qobject_cast<tlRTF*>(e->Control.data()) : nullptr;
     if (!m_testRTF) return;
     // The field's own tool commands are received and left alone.
-    connect(m_testRTF, &tlRTF::ToolCommand, this, QtEdge::Slot("clsTest", "ToolCommand", [](int) {}));
+    connect(m_testRTF, &tlRTF::ToolCommand, this, [](int) {});
     for (int n = 1; n <= 3; ++n) m_testRTF->SetTool(n, true);
     m_testRTF->AddAddIn(QStringLiteral("Dies ist ein neuer Button"), 0, QIcon(), this);
 }

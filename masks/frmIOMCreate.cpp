@@ -212,12 +212,12 @@ void frmIOM::BuildField(long i, QWidget* container) {
     t->SetDecimals(int(f.decimals));
     t->SetText(f.text);
     t->setVisible(f.visible);
-    connect(t, &TLText::Change, this, QtEdge::Slot("frmIOMCreate", "Change", [this, i] { IO_Change(i); }));
-    connect(t, &TLText::GotFocus, this, QtEdge::Slot("frmIOMCreate", "GotFocus", [this, i] { IO_GotFocus(i); }));
-    connect(t, &TLText::LostFocus, this, QtEdge::Slot("frmIOMCreate", "LostFocus", [this, i] { IO_LostFocus(i); }));
-    connect(t, &TLText::KeyDown, this, QtEdge::Slot("frmIOMCreate", "KeyDown", [this, i](int& k, int& s) { IO_KeyDown(i, k, s); }));
-    connect(t, &TLText::Validate, this, QtEdge::Slot("frmIOMCreate", "Validate", [this, i](bool& cancel) { IO_Validate(i, cancel); }));
-    connect(t, &TLText::FKey, this, QtEdge::Slot("frmIOMCreate", "FKey", [this, i](int n) { IO_FKey(i, n); }));
+    connect(t, &TLText::Change, this, [this, i] { IO_Change(i); });
+    connect(t, &TLText::GotFocus, this, [this, i] { IO_GotFocus(i); });
+    connect(t, &TLText::LostFocus, this, [this, i] { IO_LostFocus(i); });
+    connect(t, &TLText::KeyDown, this, [this, i](int& k, int& s) { IO_KeyDown(i, k, s); });
+    connect(t, &TLText::Validate, this, [this, i](bool& cancel) { IO_Validate(i, cancel); });
+    connect(t, &TLText::FKey, this, [this, i](int n) { IO_FKey(i, n); });
     Watch(t);
 
     if (f.button != Button::None) {

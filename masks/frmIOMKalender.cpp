@@ -3,7 +3,6 @@
 // Escape or Enter, which the window's own key handling sees first.
 #include "masks/frmIOM.h"
 
-#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ICalendarData.h"
 #include "platform/controls/TLText.h"
@@ -24,15 +23,15 @@ void frmIOM::BuildCalendar() {
     m_tlCalendar = new tlCalendar(m_frKalender);
     m_tlCalendar->Move(60, 180, 2064, 2124);
     Tw::Move(m_frKalender, 0, 0, 2184, 2364);
-    connect(m_tlCalendar, &tlCalendar::DateClick, this, QtEdge::Slot("frmIOMKalender", "DateClick", [this] {
+    connect(m_tlCalendar, &tlCalendar::DateClick, this, [this] {
         if (m_calendarReady)
             if (TLText* t = IO(m_calendarField)) t->SetInput(m_tlCalendar->Value());
-    }));
-    connect(m_tlCalendar, &tlCalendar::Verlassen, this, QtEdge::Slot("frmIOMKalender", "Verlassen", [this] { Common().SafeSetFocus(IO(m_calendarField)); }));
-    connect(m_tlCalendar, &tlCalendar::LostFocus, this, QtEdge::Slot("frmIOMKalender", "LostFocus", [this] {
+    });
+    connect(m_tlCalendar, &tlCalendar::Verlassen, this, [this] { Common().SafeSetFocus(IO(m_calendarField)); });
+    connect(m_tlCalendar, &tlCalendar::LostFocus, this, [this] {
         m_frKalender->hide();
         m_tlCalendar->SetKalender(nullptr);
-    }));
+    });
     // The window sees the calendar's keys before the calendar does, as it sees every field's.
     Watch(m_frKalender);
 }

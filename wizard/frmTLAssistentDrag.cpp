@@ -3,7 +3,6 @@
 // page number and the target's element index. No event flag or building state is consulted.
 #include "wizard/frmTLAssistent.h"
 
-#include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/DropArgs.h"
 #include "platform/controls/TLText.h"
@@ -37,13 +36,13 @@ void frmTLAssistent::ConnectDrag(QWidget* w, const QString& collection, long ind
         // The entry field reports its drags itself.
         if (auto* t = qobject_cast<TLText*>(w)) {
             connect(t, &TLText::OLEDragOver, this,
-                    QtEdge::Slot("frmTLAssistentDrag", "OLEDragOver", [this, index](const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y, int& state) {
+                    [this, index](const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y, int& state) {
                         Q_EMIT OLEDragOver(m_pageNr, index, data, effect, button, shift, x, y, state);
-                    }));
+                    });
             connect(t, &TLText::OLEDragDrop, this,
-                    QtEdge::Slot("frmTLAssistentDrag", "OLEDragDrop", [this, index](const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y) {
+                    [this, index](const QMimeData* data, int& effect, int& button, int& shift, float& x, float& y) {
                         Q_EMIT OLEDragDrop(m_pageNr, index, data, effect, button, shift, x, y);
-                    }));
+                    });
         }
         return;
     }

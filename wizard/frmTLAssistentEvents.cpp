@@ -97,33 +97,33 @@ void frmTLAssistent::ConnectControlEvents(QWidget* w, const QString& collection,
             }));
     } else if (collection == QLatin1String("txtRTF")) {
         if (auto* r = qobject_cast<tlRTF*>(w)) {
-            connect(r, &tlRTF::Change, this, QtEdge::Slot("frmTLAssistentEvents", "Change", [this] { txtRTF_Change(); }));
-            connect(r, &tlRTF::GotFocus, this, QtEdge::Slot("frmTLAssistentEvents", "GotFocus", [this, r] { HighlightFocus(r); }));
+            connect(r, &tlRTF::Change, this, [this] { txtRTF_Change(); });
+            connect(r, &tlRTF::GotFocus, this, [this, r] { HighlightFocus(r); });
         }
     } else if (collection == QLatin1String("TLText")) {
         if (auto* t = qobject_cast<TLText*>(w)) {
-            connect(t, &TLText::GotFocus, this, QtEdge::Slot("frmTLAssistentEvents", "GotFocus", [this, t, index] {
+            connect(t, &TLText::GotFocus, this, [this, t, index] {
                 HighlightFocus(t);
                 if (Live(*this, index, t)) RaiseFocus(index, true);
-            }));
-            connect(t, &TLText::LostFocus, this, QtEdge::Slot("frmTLAssistentEvents", "LostFocus", [this, t, index] {
+            });
+            connect(t, &TLText::LostFocus, this, [this, t, index] {
                 if (Live(*this, index, t)) RaiseFocus(index, false);
-            }));
+            });
         }
     } else if (collection == QLatin1String("cmdButton")) {
         if (auto* b = qobject_cast<QPushButton*>(w)) connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdButton_Click", [this, i] { cmdButton_Click(i); }));
     } else if (collection == QLatin1String("Kalender")) {
         if (auto* k = qobject_cast<tlCalendar*>(w)) {
-            connect(k, &tlCalendar::DateClick, this, QtEdge::Slot("frmTLAssistentEvents", "DateClick", [this, k, i] {
+            connect(k, &tlCalendar::DateClick, this, [this, k, i] {
                 if (i == 0 || Live(*this, i, k)) Kalender_DateClick(i);
-            }));
-            connect(k, &tlCalendar::Verlassen, this, QtEdge::Slot("frmTLAssistentEvents", "Verlassen", [this, i] { Kalender_Verlassen(i); }));
-            connect(k, &tlCalendar::LostFocus, this, QtEdge::Slot("frmTLAssistentEvents", "LostFocus", [this] { Kalender_LostFocus(); }));
+            });
+            connect(k, &tlCalendar::Verlassen, this, [this, i] { Kalender_Verlassen(i); });
+            connect(k, &tlCalendar::LostFocus, this, [this] { Kalender_LostFocus(); });
         }
     } else if (collection == QLatin1String("picBild")) {
         if (clsBild* b = Bild(i)) {
-            connect(b, &clsBild::Change, this, QtEdge::Slot("frmTLAssistentEvents", "Change", [this, index] { PictureChange(index); }));
-            connect(b, &clsBild::Click, this, QtEdge::Slot("frmTLAssistentEvents", "Click", [this, index] { PictureClick(index); }));
+            connect(b, &clsBild::Change, this, [this, index] { PictureChange(index); });
+            connect(b, &clsBild::Click, this, [this, index] { PictureClick(index); });
         }
     }
 }

@@ -70,16 +70,16 @@ void frmTLAssistent::InstallCtrlTabGate() {
 void frmTLAssistent::ConnectFieldEvents(QWidget* w, const QString& collection, long index) {
     if (collection == QLatin1String("TLText")) {
         if (auto* t = qobject_cast<TLText*>(w)) {
-            connect(t, &TLText::KeyDown, this, QtEdge::Slot("frmTLAssistentFieldEvents", "KeyDown", [this, index](int& keyCode, int& shift) { TLText_KeyDown(index, keyCode, shift); }));
-            connect(t, &TLText::FKey, this, QtEdge::Slot("frmTLAssistentFieldEvents", "FKey", [this, index](int fKeyNumber) { TLText_FKey(index, fKeyNumber); }));
-            connect(t, &TLText::Change, this, QtEdge::Slot("frmTLAssistentFieldEvents", "Change", [this, index] { TLText_Change(index); }));
-            connect(t, &TLText::Validate, this, QtEdge::Slot("frmTLAssistentFieldEvents", "Validate", [this, index](bool& cancel) { TLText_Validate(index, cancel); }));
+            connect(t, &TLText::KeyDown, this, [this, index](int& keyCode, int& shift) { TLText_KeyDown(index, keyCode, shift); });
+            connect(t, &TLText::FKey, this, [this, index](int fKeyNumber) { TLText_FKey(index, fKeyNumber); });
+            connect(t, &TLText::Change, this, [this, index] { TLText_Change(index); });
+            connect(t, &TLText::Validate, this, [this, index](bool& cancel) { TLText_Validate(index, cancel); });
         }
     } else if (collection == QLatin1String("UpDown")) {
         if (auto* spin = qobject_cast<QScrollBar*>(w)) connect(spin, &QScrollBar::valueChanged, this, QtEdge::Slot("frmTLAssistent", "UpDown_Change", [this, index] { UpDown_Change(index); }));
     } else if (collection == QLatin1String("txtRTF")) {
         // The editor's tool commands are the owner's business of other windows: ignored here.
-        if (auto* r = qobject_cast<tlRTF*>(w)) connect(r, &tlRTF::BigEdit, this, QtEdge::Slot("frmTLAssistentFieldEvents", "BigEdit", [this, r] { OpenLargerEditor(r); }));
+        if (auto* r = qobject_cast<tlRTF*>(w)) connect(r, &tlRTF::BigEdit, this, [this, r] { OpenLargerEditor(r); });
     } else if (collection == QLatin1String("txtField")) {
         InstallCtrlTabGate();
     } else if (collection == QLatin1String("lstBox") || collection == QLatin1String("lstChecked")) {

@@ -35,23 +35,23 @@ tlAdresse::tlAdresse(QWidget* parent) : QWidget(parent), m_search(new QPushButto
         } else {
             layout->addWidget(m_lines[i]);
         }
-        connect(m_lines[i], &TLText::Change, this, QtEdge::Slot("tlAdresse", "Change", [this] {
+        connect(m_lines[i], &TLText::Change, this, [this] {
             if (!m_filling) Q_EMIT Changed();
-        }));
+        });
     }
     m_search->setObjectName(QStringLiteral("cmdAdresseSuchen"));
     m_search->setToolTip(QStringLiteral("Adresse aus der Datenbank wählen (F3)"));
     m_search->setFocusPolicy(Qt::NoFocus);
     connect(m_search, &QPushButton::clicked, this, QtEdge::Slot("tlAdresse", "Suchen", [this] { Suchen(); }));
-    connect(Line(Name1Line), &TLText::FKey, this, QtEdge::Slot("tlAdresse", "FKey", [this](int n) {
+    connect(Line(Name1Line), &TLText::FKey, this, [this](int n) {
         if (n == 3 && DatenbankAktiv()) Suchen();
-    }));
-    connect(Line(OrtLine), &TLText::FKey, this, QtEdge::Slot("tlAdresse", "FKey", [this](int n) {
+    });
+    connect(Line(OrtLine), &TLText::FKey, this, [this](int n) {
         if (n != 3) return;
         QString code, ort, extra;
         if (PLZ().FindPLZ(Line(OrtLine)->Text().section(QLatin1Char(' '), 0, 0), Line(StrasseLine)->Text(), code, ort, extra))
             Line(OrtLine)->SetText(code + QLatin1Char(' ') + ort);
-    }));
+    });
     setFocusProxy(Line(Name1Line));
     Relayout();
 }

@@ -88,7 +88,7 @@ TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo
     QList<Adresse> erwartet = kAdressen;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const QByteArray aktionen = kSelektion + "click:Inhalt ändern\ntype:frmTLAssistent=V015\nclick:Weiter >\n" + f.eingabe + "shot:" +
+        const QByteArray aktionen = kSelektion + "click:Inhalt ändern\ntype:lstBox(1)=V015\nclick:Weiter >\n" + f.eingabe + "shot:" +
                                     shots.toUtf8() + "/vermerke-" + QByteArray(f.name).replace(' ', '-') + ".png\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QString::fromLatin1(f.name)), f.antwort, aktionen);
         ASSERT_TRUE(program.Start());
@@ -111,7 +111,7 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     Adressen();
     const QString ziel = TestEnv::Folder(QStringLiteral("uebergabe")) + QStringLiteral("/Adressen.txt");
     const QByteArray aktionen = kSelektion +
-                                "click:Inhalt ändern\ntype:frmTLAssistent=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
+                                "click:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
                                 "click:MS ACCESS\nclick:Auswahl nach allen Feldern\nclick:Weiter >\nclick:Name 1\nclick:Name 2\n"
                                 "click:Fertigstellen\n";
     // The transfer file's name, asked for when the transfer wizard finishes.
@@ -155,7 +155,7 @@ TEST(SelektierteBinary, ACriterionTypedAsTheDateIsShownSelectsWhatTheShellCounts
         const QByteArray marke = "gefunden " + QByteArray::number(++n);
         // From Name 1 ten fields on to the birth date.
         QByteArray aktionen = "menu:Adressen\nclick:Selektieren\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
-                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:frmTLAssistent=V002\nclick:Weiter >\ntype:=" + marke +
+                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=" + marke +
                               "\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(n)), "", aktionen);
         ASSERT_TRUE(program.Start());
