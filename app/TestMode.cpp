@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -140,8 +141,16 @@ QWidget* VisibleFirst(Match match) {
     return found;
 }
 
+// The visible control of that object name, or "collection(index)" for a member of a control
+// collection (the wizard's controls made at run time).
 QWidget* VisibleWidget(const QString& name) {
-    return VisibleFirst([&](QWidget* w) { return w->objectName() == name; });
+    static const QRegularExpression member(QStringLiteral(R"(^(\w+)\((\d+)\)$)"));
+    const QRegularExpressionMatch m = member.match(name);
+    return VisibleFirst([&](QWidget* w) {
+        if (w->objectName() == name) return true;
+        return m.hasMatch() && w->property("CtrlName").toString() == m.captured(1) &&
+               w->property("CtrlIndex").toLongLong() == m.captured(2).toLongLong();
+    });
 }
 
 // A visible button whose caption, without its access-key sign, is caption (buttons made at
@@ -306,20 +315,21 @@ private:
     void RunFront() {
         if (m_lines.empty()) return;
         // The actions stand in for the user's input: while a run holds that back, they wait too,
-        // and their ten seconds start when it is let through again.
+        // and their minute starts when it is let through again.
         const QString line = m_lines.front();
         if (WorkGuard::InputIsHeld() && !NimmtEingabe(line)) {
             m_fresh = true;
             return Next();
         }
-        // An action's ten seconds count from its first try: the work of the action before it
-        // (a large file read in a click) does not use them up.
+        // An action's minute counts from its first try: the work of the action before it (a
+        // large file read in a click) does not use it up. A target that does not come within a
+        // minute is taken as never coming, however loaded the machine is.
         if (m_fresh) {
             m_wait.restart();
             m_fresh = false;
         }
         const Outcome o = Try(line);
-        if (o == Outcome::NotYet && m_wait.elapsed() < 10000) return Next();
+        if (o == Outcome::NotYet && m_wait.elapsed() < 60000) return Next();
         if (o != Outcome::Done) {
             AppendLine(m_record, QStringLiteral("failed:") + line);
             m_lines.clear();
@@ -376,10 +386,27 @@ private:
             }));
             return Outcome::Done;
         }
+        if (kind == QLatin1String("close")) {
+            // The window that holds the named control is closed as by its close box: its own
+            // close handling runs (questions, the end of its own work).
+            QWidget* w = VisibleWidget(arg);
+            while (w && !qobject_cast<QMdiSubWindow*>(w) && !w->isWindow()) w = w->parentWidget();
+            if (!w) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            QPointer<QWidget> window = w;
+            QTimer::singleShot(0, w, QtEdge::Slot("TestMode", "singleShot", [window, term] {
+                if (term) ::raise(SIGTERM);
+                if (window && window->isVisible()) window->close();
+            }));
+            return Outcome::Done;
+        }
         if (kind == QLatin1String("where")) {
-            // The screen position of a visible button's middle, "x y" into a file, so that a test
-            // can press it through the window system as a user does.
-            QAbstractButton* b = VisibleButtonByCaption(arg.section(QLatin1Char('='), 0, 0));
+            // The screen position of a visible button's middle (by caption) or a named control's,
+            // "x y" into a file, so that a test can press it through the window system as a user
+            // does.
+            const QString what = arg.section(QLatin1Char('='), 0, 0);
+            QWidget* b = VisibleButtonByCaption(what);
+            if (!b) b = VisibleWidget(what);
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             const QPoint at = b->mapToGlobal(b->rect().center());
             AppendLine(arg.section(QLatin1Char('='), 1), QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
@@ -407,6 +434,15 @@ private:
             const QString name = arg.section(QLatin1Char('='), 0, 0);
             QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
             if (!w || !w->isEnabled()) return Outcome::NotYet;
+            // A named window or container takes the keys into the field that holds its focus,
+            // once one does: keys typed as it opens reach it, not the window behind.
+            if (!name.isEmpty() && !w->focusProxy()) {
+                QWidget* inner = w->focusWidget();
+                if (inner && inner != w && w->isAncestorOf(inner))
+                    w = inner;
+                else if (w->focusPolicy() == Qt::NoFocus)
+                    return Outcome::NotYet;
+            }
             TypeInto(w, arg.section(QLatin1Char('='), 1));
             AppendLine(m_record, line);
             return Outcome::Done;

@@ -23,8 +23,12 @@
 //                                visible button of that object name, "tab:<name>=<caption>"
 //                                chooses the tab of that caption on the visible tab bar of that
 //                                object name, "type:<name>=<text>" types the text into the
-//                                visible control of that object name (no name: the control
-//                                that has the focus), "shot:<png>" saves a picture of the main
+//                                visible control of that object name ("<collection>(<index>)":
+//                                the member of a control collection; a named window or
+//                                container without a focus proxy: into its control that holds
+//                                its focus, waited for; no name: the control that has the
+//                                focus), "close:<name>" closes the window that holds the visible
+//                                control of that object name as its close box does, "shot:<png>" saves a picture of the main
 //                                window, "frames:<file>" appends the MDI area's size and each
 //                                shown child window's frame ("area|0|0|w|h", then
 //                                "name|x|y|w|h|buttons that cannot be seen, even scrolled to"),
@@ -37,13 +41,13 @@
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
 //                                that has the focus, "where:<caption>=<file>" appends the screen
 //                                position "x y" of the middle of the visible button of that
-//                                caption, "term:<menu or click action>" raises
+//                                caption (or else of the visible control of that object name), "term:<menu or click action>" raises
 //                                SIGTERM just before the menu command or click, so that the
 //                                session's end arrives inside what it does. Where several
 //                                visible controls match a name or caption, one in the window
 //                                in front (the modal dialog, else the active child window) is
 //                                taken. An action whose target is not there yet is tried
-//                                again for 10 seconds.
+//                                again for a minute.
 //                                Each action is appended to <file>.done when it has been done
 //                                (or as "failed:" and the line when its target never came; the
 //                                remaining actions are dropped then).

@@ -41,6 +41,7 @@ frmList::frmList(QWidget* parent) : QWidget(parent) {
     m_tabs = new QTabBar(this);
     m_tabs->hide();
     m_list = new QTreeView(this);
+    m_list->setObjectName(QStringLiteral("lstListe"));
     m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);

@@ -20,15 +20,18 @@ namespace ChosenFile {
 
 namespace {
 
-// Shared with the reader thread, which may outlive the wait (a read that never returns).
+// Shared with the reader thread, which may outlive the wait (a read that never returns): each
+// side holds it, so neither touches memory the other freed. A wait that gave up sets abandoned,
+// and the reader stops at its next piece and lets go of what it read.
 struct Job {
     QByteArray path;
     QByteArray bytes;
     Result result = Result::Unreadable;
     std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
 };
 
-void ReadJob(const std::shared_ptr<Job>& job) {
+void ReadJob(std::shared_ptr<Job> job) {
     // Opened without waiting for a writer (a named pipe), then checked on what was opened.
     const int fd = ::open(job->path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -48,7 +51,7 @@ void ReadJob(const std::shared_ptr<Job>& job) {
     QByteArray out;
     char buf[65536];
     Result r = Result::Ok;
-    for (;;) {
+    while (!job->abandoned) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -59,6 +62,7 @@ void ReadJob(const std::shared_ptr<Job>& job) {
         out.append(buf, n);
     }
     ::close(fd);
+    if (job->abandoned) r = Result::TooSlow;
     if (r == Result::Ok) job->bytes = std::move(out);
     job->result = r;
     job->done = true;
@@ -107,7 +111,10 @@ Result Read(const QString& path, QByteArray& out, int limitMs) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    if (!job->done) return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
+    if (!job->done) {
+        job->abandoned = true;
+        return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
+    }
     if (job->result == Result::Ok) out = std::move(job->bytes);
     return job->result;
 }

@@ -81,17 +81,9 @@ HelperResult RunHelper(const QString& program, const QStringList& args) {
     process->setArguments(args);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::errorOccurred, process, QtEdge::Slot("UrlOpener", "errorOccurred", [process](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) process->deleteLater();
-    }));
-    process->start();
-    if (!process->waitForStarted(HelperWaitMs)) {
-        r.startError = process->errorString();
-        return r;
-    }
-    r.started = true;
-    // The verdict is waited for with the windows painting and the user's input held, as a scope:
-    // the program's end does not wait for it.
+    bool launched = false;
+    // Its start and its verdict are waited for with the windows painting and the user's input
+    // held, as a scope: the program's end does not wait for it.
     {
         QEventLoop loop;
         WorkGuard::Scope scope([&loop] { loop.quit(); });
@@ -99,12 +91,34 @@ HelperResult RunHelper(const QString& program, const QStringList& args) {
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-        if (!scope.Cancelled() && process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::errorOccurred, &loop, QtEdge::Slot("UrlOpener", "errorOccurred", [&loop](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) loop.quit();
+        }));
+        if (!scope.Cancelled()) {
+            process->start();
+            launched = true;
+        }
+        if (process->state() != QProcess::NotRunning) {
             const WorkGuard::InputHeld held;
             limit.start(HelperWaitMs);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
+        // The loop's connections go with it; the process object outlives this call.
+        QObject::disconnect(process, nullptr, &loop, nullptr);
     }
+    if (!launched || (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)) {
+        r.startError = launched ? process->errorString() : QStringLiteral("Das Programm wird beendet.");
+        process->deleteLater();
+        return r;
+    }
+    if (process->state() == QProcess::Starting) {
+        // Cancelled before its start was known: not counted as started.
+        r.startError = QStringLiteral("Das Programm wird beendet.");
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+        return r;
+    }
+    r.started = true;
     if (process->state() != QProcess::NotRunning) {
         // Still running for the program it started: the process object goes when it ends.
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);

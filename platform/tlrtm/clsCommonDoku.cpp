@@ -46,14 +46,21 @@ bool clsCommon::SignFile(const QString& fileName, long, long, QString* why) {
         done = true;
         loop.quit();
     }));
+    // Its start is waited for in the same loop: a start that fails ends it.
+    bool notStarted = false;
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, QtEdge::Slot("clsCommon", "errorOccurred", [&](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        notStarted = true;
+        loop.quit();
+    }));
     QTimer::singleShot(SignTimeoutMs, &loop, &QEventLoop::quit);
     p.start();
-    if (!p.waitForStarted(5000)) return fail(QStringLiteral("gpg konnte nicht gestartet werden: ") + p.errorString());
     // Windows keep painting while gpg runs; the user's input waits.
-    if (!done && !scope.Cancelled()) {
+    if (!done && !notStarted && !scope.Cancelled()) {
         const WorkGuard::InputHeld held;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (notStarted) return fail(QStringLiteral("gpg konnte nicht gestartet werden: ") + p.errorString());
     if (!done) {
         p.kill();
         p.waitForFinished(1000);

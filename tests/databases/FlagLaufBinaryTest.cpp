@@ -1,6 +1,8 @@
 // The real program sets the deletion mark of the selected addresses and the user stops the run
 // part-way: the message counts exactly the records the database file holds flagged afterwards,
 // read back with the database shell, and the file holds no more.
+#include "KleinerDatentraeger.h"
+#include "support/AdressenMitSaetzen.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 #include "TestEnv.h"
@@ -48,4 +50,41 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
     EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0")).toLong(), gemeldeteZahl) << program.Record();
     EXPECT_GT(gemeldeteZahl, 0);
     EXPECT_LT(gemeldeteZahl, kSaetze);
+}
+
+// The letter window closed while the deletion mark is set on many records, then the disk fills:
+// the close ends only the letter window's own work; the run goes on, and its failure is still
+// reported and told with what the file holds.
+TEST(FlagLaufBinary, ADiskFillingUpAfterAnotherWindowClosedIsStillReported) {
+    constexpr int kSaetze = 50000;
+    KleinerDatentraeger platte(QStringLiteral("flag-dokumente"), 96 * 1024);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const QString ordner = platte.Ordner() + QStringLiteral("/Talvenor Velinor");
+    TestDaten::AdressenMitSaetzen(ordner, kSaetze);
+    const QByteArray aktionen = "menu:Brief erstellen\nwait:frmBrief\nmenu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\n"
+                                "wait:Inhalt ändern\nclick:cmdButtons7\nclose:frmBrief\n";
+    // "leave" for the error reporter, then the message is taken.
+    RealProgram program(TestEnv::Folder(QStringLiteral("lauf-voll")), "2\n1\n", aktionen);
+    program.SetEnv(QStringLiteral("XDG_DOCUMENTS_DIR"), platte.Ordner());
+    ASSERT_TRUE(program.Start());
+    const bool geschlossen = program.WaitDone(int(aktionen.count('\n')), 180000);
+    // The disk fills while the run works on.
+    platte.Fuellen();
+    const bool gemeldet = program.WaitShown(QStringLiteral("wurde nicht gespeichert."), 180000);
+    const QString gezeigt = program.Shown();
+    program.End();
+    ASSERT_TRUE(geschlossen) << program.Record();
+    EXPECT_TRUE(gezeigt.contains(QLatin1String("Fehlerwacht|"))) << program.Record();
+    ASSERT_TRUE(gemeldet) << program.Record();
+    // The message counts what the file holds: the records flagged by the run, besides every
+    // tenth flagged before it.
+    platte.Freimachen();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Gespeichert wurde die Änderung bei (\\d+) Datens")).match(gezeigt);
+    const long gespeichert = m.hasMatch() ? m.captured(1).toLong() : 0;
+    const long vorher = kSaetze / 10;
+    const QString imFile = SqliteShell(ordner + QStringLiteral("/Adressen.DBD/Daten.sqlite"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0"));
+    EXPECT_LT(imFile.toLong(), kSaetze) << program.Record();
+    EXPECT_GE(imFile.toLong(), vorher);
+    EXPECT_LE(imFile.toLong(), vorher + gespeichert) << program.Record();
 }

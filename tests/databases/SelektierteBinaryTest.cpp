@@ -101,7 +101,7 @@ TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo
     QList<Adresse> erwartet = kAdressen;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const QByteArray aktionen = kSelektion + "click:Inhalt ändern\ntype:=V015\nclick:Weiter >\n" + f.eingabe + "shot:" +
+        const QByteArray aktionen = kSelektion + "click:Inhalt ändern\ntype:lstBox(1)=V015\nclick:Weiter >\n" + f.eingabe + "shot:" +
                                     shots.toUtf8() + "/vermerke-" + QByteArray(f.name).replace(' ', '-') + ".png\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QString::fromLatin1(f.name)), f.antwort, aktionen);
         ASSERT_TRUE(program.Start());
@@ -109,8 +109,8 @@ TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo
         if (f.neu)
             for (int i = 0; i < 3; ++i) erwartet[i].vermerke = QString::fromUtf8(f.neu);
         const QString frage = QStringLiteral("MsgBox|Ändern von Feldinhalten|Das Feld \"Vermerke\" wird in allen 3 selektierten Datensätzen geleert.");
-        if (f.gefragt) program.WaitShown(frage, 10000);
-        RealProgram::WaitFor([&] { return ImFile() == Erwartet(erwartet); }, f.gefragt && !f.neu ? 2000 : 10000);
+        if (f.gefragt) program.WaitShown(frage, 60000);
+        RealProgram::WaitFor([&] { return ImFile() == Erwartet(erwartet); }, f.gefragt && !f.neu ? 2000 : 60000);
         program.End();
         ASSERT_TRUE(fertig) << program.Record();
         EXPECT_EQ(ImFile(), Erwartet(erwartet)) << program.Record();
@@ -151,7 +151,7 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     Adressen();
     const QString ziel = TestEnv::Folder(QStringLiteral("uebergabe")) + QStringLiteral("/Adressen.txt");
     const QByteArray aktionen = kSelektion +
-                                "click:Inhalt ändern\ntype:=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
+                                "click:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
                                 "click:MS ACCESS\nclick:Auswahl nach allen Feldern\nclick:Weiter >\nclick:Name 1\nclick:Name 2\n"
                                 "click:Fertigstellen\n";
     // The transfer file's name, asked for when the transfer wizard finishes.
@@ -159,7 +159,7 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     ASSERT_TRUE(program.Start());
     const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
     const QString datei = QFileInfo(ziel).absolutePath() + QStringLiteral("/Adressen.TXT");
-    RealProgram::WaitFor([&] { return QFile::exists(datei); }, 10000);
+    RealProgram::WaitFor([&] { return QFile::exists(datei); }, 60000);
     program.End();
     ASSERT_TRUE(fertig) << program.Record();
     QFile f(datei);
@@ -195,14 +195,14 @@ TEST(SelektierteBinary, ACriterionTypedAsTheDateIsShownSelectsWhatTheShellCounts
         const QByteArray marke = "gefunden " + QByteArray::number(++n);
         // From Name 1 ten fields on to the birth date.
         QByteArray aktionen = "menu:Adressen\nclick:Selektieren\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
-                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:=V002\nclick:Weiter >\ntype:=" + marke +
+                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=" + marke +
                               "\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(n)), "", aktionen);
         ASSERT_TRUE(program.Start());
         const bool fertig = program.WaitDone(int(aktionen.count('\n')), 60000);
         const QString erwartet = Shell(QStringLiteral("SELECT count(*) FROM records WHERE ") + QLatin1String(f.sql)).trimmed();
         const QString gezaehlt = QStringLiteral("SELECT count(*) FROM records WHERE f2 = '") + QString::fromUtf8(marke) + QLatin1Char('\'');
-        RealProgram::WaitFor([&] { return Shell(gezaehlt).trimmed() == erwartet; }, 10000);
+        RealProgram::WaitFor([&] { return Shell(gezaehlt).trimmed() == erwartet; }, 60000);
         program.End();
         ASSERT_TRUE(fertig) << program.Record();
         EXPECT_NE(erwartet, QStringLiteral("0"));

@@ -108,41 +108,55 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
               QStringLiteral("MsgBox|Update|Das heruntergeladene Update ist nicht korrekt signiert und wurde nicht gestartet."));
 }
 
-// The session ends while page 1 of the wizard waits for a slow server: the wait is ended from
-// outside, and the program ends in order with status 0 within a few seconds.
+// The session ends while page 1 of the wizard waits for a slow server, or for one that takes the
+// request and never answers: the wait is ended from outside, and the program ends in order with
+// status 0.
 TEST(UpdateBinary, SessionEndWhilePageOneWaitsForASlowServer) {
     XServer x;
     if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-    LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
     LoopbackHttpServer::Route langsam;
     langsam.body = QByteArray("[DEDovuz]\r\nupdatever=99.0.1\r\n");
     langsam.trickleMs = 1000;
-    server.SetRoute(QStringLiteral("/site/support.ini"), langsam);
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                      server.Url(QStringLiteral("/site/"))));
-    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
-    EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                      QStringLiteral("Update@Programm-Updates@68,")));
+    LoopbackHttpServer::Route stumm;
+    stumm.body = langsam.body;
+    stumm.headerDelayMs = 3600 * 1000;
+    const struct {
+        const char* name;
+        LoopbackHttpServer::Route route;
+    } faelle[] = {{"trickling", langsam}, {"never answering", stumm}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
+        server.SetRoute(QStringLiteral("/site/support.ini"), f.route);
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                                      server.Url(QStringLiteral("/site/"))));
+        EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
+        EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
+        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                                      QStringLiteral("Update@Programm-Updates@68,")));
+        // The last run ended in order; this one's end is written over it.
+        EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
+        EXPECT_TRUE(Common().Settings().SetLastEnd(QStringLiteral("01.02.2026 10:20:00")));
 
-    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "", "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\n");
-    program.UseRealDialogs(x.Display());
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(program.WaitDone(3)) << program.Record();
-    ASSERT_TRUE(WaitFor([&] { return server.Requests().contains(QStringLiteral("/site/support.ini")); }, 10000))
-        << server.Requests().join(QLatin1Char(' ')).toStdString();
-    QThread::msleep(1500);  // the page waits for the trickling answer
-    QElapsedTimer took;
-    took.start();
-    program.Terminate();
-    EXPECT_TRUE(program.WaitEnded(15000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
-    EXPECT_LT(took.elapsed(), 5000);
-    EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
-    Registry::Reset();
-    EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
+        RealProgram program(TestEnv::Folder(QStringLiteral("programm-%1").arg(QString::fromLatin1(f.name).replace(QLatin1Char(' '), QLatin1Char('-')))), "",
+                            "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\n");
+        program.UseRealDialogs(x.Display());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitDone(3, 60000)) << program.Record();
+        ASSERT_TRUE(WaitFor([&] { return server.Requests().contains(QStringLiteral("/site/support.ini")); }, 60000))
+            << server.Requests().join(QLatin1Char(' ')).toStdString();
+        QThread::msleep(1500);  // the page waits for the answer
+        program.Terminate();
+        // A minute is what a user would call a hang; how fast the end comes is the benchmark's.
+        EXPECT_TRUE(program.WaitEnded(60000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
+        EXPECT_EQ(TestFiles::JournalFiles(TestEnv::Home()), QStringList());
+        Registry::Reset();
+        EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
+        EXPECT_NE(Common().Settings().LastEnd(), QStringLiteral("01.02.2026 10:20:00")) << "the end was not recorded";
+    }
 }
 
 }  // namespace

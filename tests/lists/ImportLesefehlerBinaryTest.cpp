@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysWhy) {
     constexpr int kZeilen = 20000;
     const QString dokumente = TestEnv::Folder(QStringLiteral("Dokumente"));
@@ -47,6 +49,36 @@ TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysW
     EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
     const QString daten = dbd + QStringLiteral("/Daten.sqlite");
     // No table of records yet, or an empty one.
+    const QString anzahl = QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
+}
+
+// A CSV named by a named pipe that no one writes to: page 1 refuses it with the cause at once
+// instead of waiting on it, nothing is imported, and the session's end still ends the program
+// in order.
+TEST(ImportLesefehlerBinary, ACsvNamedByAPipeIsRefusedAndTheProgramStillEnds) {
+    const QString dokumente = TestEnv::Folder(QStringLiteral("Dokumente-pipe"));
+    const QString dbd = dokumente + QStringLiteral("/Talvenor Velinor/Adressen.DBD");
+    ASSERT_TRUE(QDir().mkpath(dbd));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
+    const QString pipe = TestEnv::Folder(QStringLiteral("import-pipe")) + QStringLiteral("/Kunden.csv");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const QString labels = TestEnv::Folder(QStringLiteral("import-pipe-seite1")) + QStringLiteral("/labels");
+    RealProgram program(TestEnv::Folder(QStringLiteral("pipe-lauf")), ("1\ntext:" + pipe + "\n1\n1\n").toUtf8(),
+                        ("menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nlabels:" + labels + "\n").toUtf8());
+    program.SetEnv(QStringLiteral("XDG_DOCUMENTS_DIR"), dokumente);
+    ASSERT_TRUE(program.Start());
+    const bool fertig = program.WaitDone(5, 120000);
+    ASSERT_TRUE(fertig) << program.Record();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(60000)) << "not ended with status 0 after SIGTERM\n" << program.Record();
+    QFile l(labels);
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(l.readAll());
+    EXPECT_TRUE(texte.contains(QStringLiteral("„%1“ ist keine gewöhnliche Datei").arg(pipe))) << texte.toStdString();
+    const QString daten = dbd + QStringLiteral("/Daten.sqlite");
     const QString anzahl = QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
     EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
 }

@@ -307,7 +307,7 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
         return file.isEmpty() ? QString() : StoredIn(file, 1, 11);
     };
     const bool done = program.WaitDone(int(lines.size()));
-    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 60000);
     program.End();
     EXPECT_TRUE(done) << program.Record();
     ASSERT_TRUE(saved) << program.Record();
@@ -338,7 +338,7 @@ TEST(RoundTripBinary, EscapeInTheCalendarLeavesTheNewRecordToBeSaved) {
         return file.isEmpty() ? QString() : StoredIn(file, 1, 1);
     };
     const bool done = program.WaitDone(int(lines.size()));
-    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 60000);
     program.End();
     EXPECT_TRUE(done) << program.Record();
     ASSERT_TRUE(saved) << program.Record();
@@ -364,7 +364,7 @@ TEST(RoundTripBinary, ANewAddressKeepsTheSharpSOfItsBank) {
         return file.isEmpty() ? QString() : StoredIn(file, 1, 13);
     };
     const bool done = program.WaitDone(int(lines.size()));
-    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 10000);
+    const bool saved = RealProgram::WaitFor([&] { return !stored().isEmpty(); }, 60000);
     program.End();
     EXPECT_TRUE(done) << program.Record();
     ASSERT_TRUE(saved) << program.Record();

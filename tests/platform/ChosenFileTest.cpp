@@ -5,7 +5,9 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +49,41 @@ TEST(ChosenFile, ReadsARegularFileWholeAndRefusesTheRest) {
         EXPECT_FALSE(ChosenFile::Message(f.erwartet, f.path).isEmpty());
         EXPECT_TRUE(ChosenFile::Message(f.erwartet, f.path).contains(QDir::toNativeSeparators(f.path)));
     }
+}
+
+namespace {
+int Threads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// The most memory the process has held so far, in kilobytes.
+qint64 PeakKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+}  // namespace
+
+TEST(ChosenFile, AReadPastItsLimitStopsAndLetsGoOfWhatItRead) {
+    // A file of 3 GiB (sparse, so it takes no disk) given far less time than its read takes:
+    // read on past the limit, the reader would hold every byte of it.
+    const QString datei = TestEnv::Folder(QStringLiteral("gewaehlt-gross")) + QStringLiteral("/Riesig.csv");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    const int vorher = Threads();
+    const qint64 spitzeVorher = PeakKiB();
+    ASSERT_GT(spitzeVorher, 0);
+    QByteArray gelesen = "alt";
+    EXPECT_EQ(ChosenFile::Read(datei, gelesen, 1), ChosenFile::Result::TooSlow);
+    EXPECT_TRUE(gelesen.isEmpty());
+    // The reader ends: its thread goes (a limit only a hang would reach) ...
+    QDeadlineTimer hang(60000);
+    while (Threads() > vorher && !hang.hasExpired()) QThread::msleep(20);
+    EXPECT_LE(Threads(), vorher);
+    // ... having stopped at the limit, not after the whole file.
+    EXPECT_LT(PeakKiB() - spitzeVorher, qint64(1) << 20) << "KiB held at the most";
+    QFile::remove(datei);
 }

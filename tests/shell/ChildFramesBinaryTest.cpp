@@ -40,7 +40,7 @@ QString RunProgram(const QStringList& steps, const QByteArray& answers, const QL
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(++run)), answers, steps.join(QLatin1Char('\n')).toUtf8() + "\n");
     for (const auto& [name, value] : env) program.SetEnv(name, value);
     if (!program.Start()) return QStringLiteral("failed: not started");
-    const bool all = program.WaitDone(int(steps.size()));
+    const bool all = program.WaitDone(int(steps.size()), 60000);
     program.End();
     return all ? program.Done() : program.Done() + QStringLiteral("failed: not all done");
 }

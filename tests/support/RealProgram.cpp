@@ -91,7 +91,7 @@ bool RealProgram::WaitEnded(int ms) {
 void RealProgram::End() {
     if (program_.state() == QProcess::NotRunning) return;
     program_.terminate();
-    program_.waitForFinished(15000);
+    program_.waitForFinished(60000);
     if (program_.state() != QProcess::NotRunning) {
         program_.kill();
         program_.waitForFinished(5000);

@@ -49,7 +49,7 @@ public:
     // Waits for the program to end by itself; kills it after ms milliseconds. True when it ended
     // in time with status 0.
     bool WaitEnded(int ms = 10000);
-    // Ends the program (SIGTERM, then killed after 15 s).
+    // Ends the program (SIGTERM, then killed after a minute).
     void End();
 
     QProcess& Process() { return program_; }

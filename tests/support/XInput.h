@@ -10,4 +10,27 @@ namespace XInput {
 // succession (a double click). False when the X libraries or the extension are not there.
 bool DoubleClick(const QString& display, int x, int y);
 
+// The left button held down from Press on, the pointer moved with it (a drag), until the object
+// ends: then the button is let go.
+class HeldButton {
+public:
+    explicit HeldButton(const QString& display);
+    ~HeldButton();
+    HeldButton(const HeldButton&) = delete;
+    HeldButton& operator=(const HeldButton&) = delete;
+
+    // False when the X libraries or the extension are not there.
+    bool Press(int x, int y);
+    // Moves the pointer in small steps to (x, y), as a hand does.
+    void MoveTo(int x, int y);
+    // True when some window owns the drag-and-drop selection (a drag is under way).
+    bool DragUnderWay() const;
+
+private:
+    void* m_dpy = nullptr;
+    bool m_pressed = false;
+    int m_x = 0;
+    int m_y = 0;
+};
+
 }  // namespace XInput
