@@ -1,0 +1,313 @@
+// What every storage engine promises when several programs share a database, as rows of steps
+// of two programs: this test and another process of the program's own classes (this test binary
+// again). The outcome is read back with the engine's own client.
+#include "DbTestSupport.h"
+#include "support/PgServer.h"
+#include "support/TestStorage.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
+#include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/clsRecordSet.h"
+
+#include <QProcess>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Say(const QString& line) {
+    std::puts(line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void WaitForInput() {
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+}
+
+// Tells the test when a write of the other program waits for this one.
+class SagtWarten : public IDbWartehinweis {
+public:
+    void Anfang(const QString&) override { Say(QStringLiteral("WARTET")); }
+    bool Weiter() override { return true; }
+    void Ende() override {}
+};
+
+// Looks the name up in the name index inside the write transaction and adds it when it is
+// missing; with halt, waits for a line between the look-up and the write.
+long FindenOderAnlegen(const clsTLDBPtr& db, const QString& name, bool halt) {
+    db->BeginTrans();
+    clsTLRecordPtr r;
+    for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
+        if (c->Feld(1) == name) r = c;
+    if (halt) {
+        Say(r ? QStringLiteral("GEFUNDEN") : QStringLiteral("FEHLT"));
+        WaitForInput();
+    }
+    if (!r) {
+        r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->Speichern();
+    }
+    db->CommitTrans();
+    return r->SatzNr();
+}
+
+// The other program; the engine is the one the test set in the registry file both share.
+//   halten <db> [nr]          opens the database (and holds record nr for editing) until a line comes
+//   feld <db> <nr> <f> <t>    stores text t in field f of record nr; prints DONE or REFUSED <number>
+//   ordnung <db>              prints the names in the order of the name index
+//   finden <db> <name> [halt] finds or adds the name; prints SATZ <nr>
+//   scheiben <db> <n>         adds n records in slices of 10 and waits for a line (or its end)
+int Anderer(const QStringList& args) {
+    const QString mode = args.value(0);
+    clsTLDBPtr db = Common().OpenDatabase(args.value(1));
+    if (!db) return 2;
+    try {
+        if (mode == QLatin1String("halten")) {
+            clsTLRecordPtr r;
+            if (!args.value(2).isEmpty()) {
+                r = db->Record(args.value(2).toLong());
+                if (!r || !r->Sperren(1)) return 3;
+            }
+            Say(QStringLiteral("READY"));
+            WaitForInput();
+            return 0;
+        }
+        if (mode == QLatin1String("feld")) {
+            clsTLRecordPtr r = db->Record(args.value(2).toLong());
+            if (!r) return 4;
+            r->SetFeld(args.value(3).toLong(), args.value(4));
+            try {
+                r->Speichern();
+            } catch (const TLError& e) {
+                r->Zuruecksetzen();
+                Say(QStringLiteral("REFUSED %1").arg(e.Number));
+                return 0;
+            }
+            Say(QStringLiteral("DONE"));
+            return 0;
+        }
+        if (mode == QLatin1String("ordnung")) {
+            QStringList namen;
+            for (long nr : db->Storage().Order(1)) namen << db->Record(nr)->Feld(1);
+            Say(QStringLiteral("ORDNUNG ") + namen.join(QLatin1Char(',')));
+            return 0;
+        }
+        if (mode == QLatin1String("finden")) {
+            SagtWarten warten;
+            DbStorage::SetWartehinweis(&warten);
+            Say(QStringLiteral("BEGINNT"));
+            const long nr = FindenOderAnlegen(db, args.value(2), args.value(3) == QLatin1String("halt"));
+            DbStorage::SetWartehinweis(nullptr);
+            Say(QStringLiteral("SATZ %1").arg(nr));
+            return 0;
+        }
+        if (mode == QLatin1String("scheiben")) {
+            Scheibenlauf lauf(db, 10, 3600000);
+            const long n = args.value(2).toLong();
+            for (long i = 1; i <= n; ++i) {
+                lauf.Beginnen();
+                clsTLRecordPtr r = db->NeuerRecord();
+                r->SetFeld(1, QStringLiteral("Lauf %1").arg(i));
+                r->Speichern();
+                lauf.Erledigt();
+            }
+            Say(QStringLiteral("GESPEICHERT %1").arg(lauf.Gespeichert()));
+            WaitForInput();
+            return 0;
+        }
+    } catch (const TLError& e) {
+        Say(QStringLiteral("FEHLER %1 %2").arg(e.Number).arg(e.Description));
+        return 5;
+    }
+    return 99;
+}
+TestEnv::Child anderer("vertrag-anderer", Anderer);
+
+class AndererProzess {
+public:
+    explicit AndererProzess(const QStringList& args) {
+        m_p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("vertrag-anderer"), args));
+        m_p.waitForStarted(-1);
+    }
+    ~AndererProzess() { Ende(); }
+    bool Zeile(const QString& prefix, QString* line = nullptr) { return DbTest::WaitForLine(m_p, prefix, line, 60000); }
+    // The next line of one of the prefixes (bounded only by the process's end).
+    QString ErsteVon(const QStringList& prefixes) {
+        for (;;) {
+            while (m_p.canReadLine()) {
+                const QString l = QString::fromUtf8(m_p.readLine()).trimmed();
+                for (const QString& p : prefixes)
+                    if (l.startsWith(p)) return l;
+            }
+            if (m_p.state() == QProcess::NotRunning) return QStringLiteral("(beendet)");
+            m_p.waitForReadyRead(1000);
+        }
+    }
+    void Weiter() { m_p.write("\n"); }
+    void Ende() {
+        if (m_p.state() == QProcess::NotRunning) return;
+        m_p.write("\n");
+        m_p.closeWriteChannel();
+        if (!m_p.waitForFinished(60000)) m_p.kill();
+    }
+    // kill -9: the process ends without a word, as a workstation that loses its power.
+    void Toeten() {
+        ::kill(static_cast<pid_t>(m_p.processId()), SIGKILL);
+        m_p.waitForFinished(-1);
+    }
+
+private:
+    QProcess m_p;
+};
+
+long Fehler(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const TLError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+class StorageContract : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Engine::Pg) {
+            m_server = std::make_unique<PgServer>();
+            ASSERT_TRUE(m_server->Ready());
+        }
+    }
+    void TearDown() override { DbStorage::CloseAll(); }
+
+    clsTLDBPtr Oeffnen(const QString& pfad) { return OpenTestStorage(GetParam(), pfad, m_server.get()); }
+    QString Lesen(const QString& pfad, const QString& sql) { return ReadBackStorage(GetParam(), pfad, sql, m_server.get()); }
+    // Kunden with the names given, stored in this order, and closed again.
+    QString Kunden(const QStringList& namen) {
+        const QString pfad = DbTest::MakeKunden();
+        clsTLDBPtr db = Oeffnen(pfad);
+        EXPECT_TRUE(db);
+        if (!db) return pfad;
+        for (const QString& n : namen) DbTest::Add(db, {n, QStringLiteral("Alt")});
+        return pfad;
+    }
+    QString Satz(const QString& pfad, long nr) {
+        return Lesen(pfad, QStringLiteral("SELECT f1, f2, geloescht FROM records WHERE nr = %1").arg(nr));
+    }
+
+    std::unique_ptr<PgServer> m_server;
+};
+
+}  // namespace
+
+TEST_P(StorageContract, PurgeAndReorganisationAreRefusedWhileAnotherProgramHasTheDatabaseOpen) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->Loeschen(2));
+    const QString vorher = Lesen(pfad, QStringLiteral("SELECT nr, f1, geloescht FROM records ORDER BY nr"));
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|0\n2|Adler|1\n3|Cramer|0"));
+    {
+        AndererProzess offen({QStringLiteral("halten"), pfad});
+        ASSERT_TRUE(offen.Zeile(QStringLiteral("READY")));
+        EXPECT_FALSE(db->Entfernen());
+        EXPECT_FALSE(db->Reorganisieren());
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1, geloescht FROM records ORDER BY nr")), vorher);
+    }
+    // Closed there: the database is this program's alone again.
+    EXPECT_TRUE(db->Reorganisieren());
+    EXPECT_TRUE(db->Entfernen());
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")), QStringLiteral("1|Berg\n2|Cramer"));
+}
+
+TEST_P(StorageContract, AnEditLockRefusesAnotherProgramsWriteUntilItsHolderIsKilled) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    AndererProzess halter({QStringLiteral("halten"), pfad, QStringLiteral("1")});
+    ASSERT_TRUE(halter.Zeile(QStringLiteral("READY")));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->Record(1)->Sperren(1));
+    EXPECT_EQ(Fehler([&] { db->Loeschen(1); }), TLErr::RecordLocked);
+    {
+        AndererProzess dritter({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
+        QString zeile;
+        ASSERT_TRUE(dritter.Zeile(QStringLiteral("REFUSED"), &zeile));
+        EXPECT_EQ(zeile, QStringLiteral("REFUSED %1").arg(TLErr::RecordLocked));
+    }
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Alt|0"));
+    halter.Toeten();
+    AndererProzess dritter({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
+    EXPECT_TRUE(dritter.Zeile(QStringLiteral("DONE")));
+    EXPECT_TRUE(db->Loeschen(1));
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|1"));
+}
+
+TEST_P(StorageContract, AStaleSaveIsRefusedAndWritesNothing) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    clsTLRecordPtr gelesen = db->Record(1);
+    {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("DONE")));
+    }
+    gelesen->SetFeld(1, QStringLiteral("Bergmann"));
+    EXPECT_EQ(Fehler([&] { gelesen->Speichern(); }), TLErr::RecordChanged);
+    gelesen->Zuruecksetzen();
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
+}
+
+TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
+    // Stored in an order unrelated to the German one.
+    const QString pfad = Kunden({QStringLiteral("Zander"), QStringLiteral("müller"), QStringLiteral("Äbi"), QStringLiteral("Strauß"),
+                                 QStringLiteral("Abel"), QStringLiteral("Müller"), QStringLiteral("Mueller"), QStringLiteral("Strauss"),
+                                 QStringLiteral("Öser"), QStringLiteral("Oeser"), QStringLiteral("abel"), QStringLiteral("Mahler")});
+    const QString erwartet = QStringLiteral(
+        "ORDNUNG Abel,abel,Äbi,Mahler,Mueller,müller,Müller,Oeser,Öser,Strauß,Strauss,Zander");
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    QStringList hier;
+    for (long nr : db->Storage().Order(1)) hier << db->Record(nr)->Feld(1);
+    EXPECT_EQ(QStringLiteral("ORDNUNG ") + hier.join(QLatin1Char(',')), erwartet);
+    AndererProzess anderer({QStringLiteral("ordnung"), pfad});
+    QString zeile;
+    ASSERT_TRUE(anderer.Zeile(QStringLiteral("ORDNUNG"), &zeile));
+    EXPECT_EQ(zeile, erwartet);
+}
+
+TEST_P(StorageContract, OneNameFoundOrAddedByTwoProgramsAtOnceIsOneRecord) {
+    const QString pfad = Kunden({QStringLiteral("Berg")});
+    AndererProzess erster({QStringLiteral("finden"), pfad, QStringLiteral("Adler"), QStringLiteral("halt")});
+    ASSERT_TRUE(erster.Zeile(QStringLiteral("FEHLT")));
+    // The second program looks the name up while the first is between its look-up and its write:
+    // it must wait for the first's write, not find the name missing as well.
+    AndererProzess zweiter({QStringLiteral("finden"), pfad, QStringLiteral("Adler")});
+    ASSERT_TRUE(zweiter.Zeile(QStringLiteral("BEGINNT")));
+    EXPECT_EQ(zweiter.ErsteVon({QStringLiteral("WARTET"), QStringLiteral("SATZ")}), QStringLiteral("WARTET"));
+    erster.Weiter();
+    QString eins, zwei;
+    ASSERT_TRUE(erster.Zeile(QStringLiteral("SATZ"), &eins));
+    ASSERT_TRUE(zweiter.Zeile(QStringLiteral("SATZ"), &zwei));
+    EXPECT_EQ(eins, QStringLiteral("SATZ 2"));
+    EXPECT_EQ(zwei, eins);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")), QStringLiteral("1|Berg\n2|Adler"));
+}
+
+TEST_P(StorageContract, ARunInSlicesKeepsWhatItCommittedWhenItsProgramIsKilled) {
+    const QString pfad = Kunden({QStringLiteral("Berg")});
+    AndererProzess lauf({QStringLiteral("scheiben"), pfad, QStringLiteral("25")});
+    QString zeile;
+    ASSERT_TRUE(lauf.Zeile(QStringLiteral("GESPEICHERT"), &zeile));
+    EXPECT_EQ(zeile, QStringLiteral("GESPEICHERT 20"));
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(f1) FROM records")), QStringLiteral("21"));
+    lauf.Toeten();
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Lauf %'")), QStringLiteral("20"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->Anzahl(), 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite),
+                         [](const testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });

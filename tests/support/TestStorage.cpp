@@ -1,0 +1,41 @@
+#include "TestStorage.h"
+
+#include "PgServer.h"
+#include "platform/tlrtm.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+std::string EngineName(Engine engine) { return engine == Engine::Pg ? "Pg" : "Sqlite"; }
+
+void SetTestEngine(Engine engine, const PgServer* server) {
+    QString verbindung;
+    if (engine == Engine::Pg) {
+        if (!server || !server->Ready()) {
+            ADD_FAILURE() << "the server engine needs the test's database on the test server";
+            return;
+        }
+        verbindung = server->Connection();
+    }
+    if (!Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), verbindung))
+        ADD_FAILURE() << "the engine setting could not be written to " << Registry::User().File().toStdString();
+}
+
+clsTLDBPtr OpenTestStorage(Engine engine, const QString& pfad, const PgServer* server) {
+    SetTestEngine(engine, server);
+    return Common().OpenDatabase(pfad);
+}
+
+QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, const PgServer* server) {
+    if (engine == Engine::Pg) return server ? server->Psql(sql) : QStringLiteral("(kein Server)");
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {pfad + QStringLiteral(".DBD/Daten.sqlite"), sql});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("(sqlite3 hängt)");
+    }
+    if (p.exitCode() != 0) return QStringLiteral("(sqlite3: ") + QString::fromUtf8(p.readAllStandardError()).trimmed() + QLatin1Char(')');
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
