@@ -309,5 +309,5 @@ TEST_P(StorageContract, ARunInSlicesKeepsWhatItCommittedWhenItsProgramIsKilled) 
     EXPECT_EQ(db->Anzahl(), 21);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite),
+INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite, Engine::Pg),
                          [](const testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });

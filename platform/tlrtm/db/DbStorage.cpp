@@ -5,6 +5,7 @@
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/IndexKey.h"
+#include "platform/tlrtm/db/PgStorage.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
 
 #include <QFileInfo>
@@ -88,7 +89,9 @@ std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QStri
                 return s;
             }
     }
-    std::shared_ptr<DbStorage> s = std::make_shared<SqliteStorage>();
+    std::shared_ptr<DbStorage> s;
+    if (server.isEmpty()) s = std::make_shared<SqliteStorage>();
+    else s = std::make_shared<PgStorage>();
     if (!s->Init(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
     OffeneSpeicher()[SpeicherSchluessel(server, dbdFolder)] = s;
     return s;
