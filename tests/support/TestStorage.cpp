@@ -38,7 +38,8 @@ QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, 
         return server->Psql(QStringLiteral("SET search_path TO db%1; %2").arg(id, sql));
     }
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {pfad + QStringLiteral(".DBD/Daten.sqlite"), sql});
+    // The tool waits for a write of the program that is still ending, as the program does.
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 30000"), pfad + QStringLiteral(".DBD/Daten.sqlite"), sql});
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
