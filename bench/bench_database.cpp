@@ -3,6 +3,7 @@
 // through plain prepared statements; then bulk append, seek by key, a full index scan and the
 // record count are timed on both. VELINOR_BENCH_RECORDS sets another record count.
 #include "bench/BenchAdressen.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/IndexKey.h"
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     clsTLDBPtr db = Common().OpenDatabase(layerPath);
     // The plain baseline uses the same schema (made by the layer), then only raw statements.
     std::shared_ptr<DbStorage> plainStore = Common().OpenDatabase(plainPath)->StoragePtr();
-    sqlite3* plain = plainStore->Handle();
+    sqlite3* plain = SqliteStorage::Handle(*plainStore);
     const clsControlPtr m = db->Maske();
     std::vector<std::vector<int>> ixFields;
     std::vector<std::vector<long>> ixTypes;

@@ -7,6 +7,7 @@
 // over the whole index) is reported.
 // VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "bench/BenchAdressen.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm.h"
@@ -59,7 +60,7 @@ void Show(DatenGrid& g) {
 double CountingBaseline(const clsTLDBPtr& db, int ix, long nr) {
     QString key;
     if (nr <= 0 || !db->Storage().KeyOf(ix, nr, key)) return 0;
-    sqlite3* h = db->Storage().Handle();
+    sqlite3* h = SqliteStorage::Handle(db->Storage());
     std::string k(1, 'k');
     k += std::to_string(ix);
     const std::string count = "SELECT count(*) FROM records WHERE (" + k + ", nr) < (?1, ?2)";

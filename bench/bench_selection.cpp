@@ -5,6 +5,7 @@
 // process with the same tests, ordered by the same index key, reading the same columns.
 // VELINOR_BENCH_RECORDS sets another record count.
 #include "databases/TLDatenbanken.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     if (frmList* l = TLDatenbankenPruefung(*c).frmSelektierte()) hits = l->GridRows();
 
     // ---- one query with the same tests, in the same index order, reading the same columns
-    sqlite3* db = gebaut->Storage().Handle();
+    sqlite3* db = SqliteStorage::Handle(gebaut->Storage());
     const clsControlPtr m = gebaut->Maske();
     std::string cols = "nr";
     for (long i = 1; i <= m->Count(); ++i) cols += ", f" + std::to_string(i);

@@ -5,6 +5,7 @@
 // file and as a workbook, against a plain loop writing them with QFile and with libxlsxwriter.
 // VELINOR_BENCH_RECORDS sets another record count.
 #include "databases/UebergabeDatei.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsTLImport.h"
 #include "platform/ScriptedDialogDriver.h"
@@ -81,7 +82,7 @@ double ImportThroughTheWizard(const clsTLDBPtr& db, const QString& csv, Scripted
 // The same file read with a plain split and stored through one prepared statement.
 double ImportPlain(const QString& dbPath, const QString& csv, const clsControlPtr& m) {
     std::shared_ptr<DbStorage> store = Common().OpenDatabase(dbPath)->StoragePtr();
-    sqlite3* plain = store->Handle();
+    sqlite3* plain = SqliteStorage::Handle(*store);
     std::vector<std::vector<int>> ixFields;
     std::vector<std::vector<long>> ixTypes;
     for (long i = 1; i <= m->IndexAnzahl(); ++i) {

@@ -1,6 +1,7 @@
 // The deletion flag of the listed records and the reactivation as runs in the progress window:
 // percentages, a stop, a new start and the window's end.
 #include "DatenbankenTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
 
@@ -352,7 +353,7 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
             // A small page cache: the run's pages go into the journal long before its commit,
             // as they do with the normal cache on a large database.
             clsTLDBPtr db = DatenbankenTest::Open(l.path);
-            ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "PRAGMA cache_size=8", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()), "PRAGMA cache_size=8", nullptr, nullptr, nullptr), SQLITE_OK);
         }
         platte.FuellenBisAuf(64 * 1024);
         QString gemeldet;

@@ -3,6 +3,7 @@
 // still running, and the program killed in the middle of the import leaves every slice it had
 // committed and nothing of the one under way, read back with the database shell.
 #include "support/AdressenShell.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "TestEnv.h"
 #include "support/FremdesSpeichern.h"
 #include "support/RealProgram.h"
@@ -63,7 +64,7 @@ TEST(ImportScheibenBinary, AnotherProgramsSaveReturnsDuringALargeImportAndAKillK
         clsTLDBPtr db = clsTLDB::Create();
         ASSERT_EQ(db->Oeffnen(QFileInfo(ordner).absolutePath() + QStringLiteral("/Adressen"), true), 0);
         sqlite3_stmt* s = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(SqliteStorage::Handle(db->Storage()), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
         sqlite3_finalize(s);

@@ -2,6 +2,7 @@
 // stores): page 3 counts only the records the database holds afterwards, says how many were not
 // stored, and the wizard goes on working.
 #include "TestEnv.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "KleinerDatentraeger.h"
 #include "core/Fehlerwacht.h"
 #include "databases/DatenbankenTestSupport.h"
@@ -79,7 +80,7 @@ struct Import {
     // A small page cache makes SQLite write the transaction into the journal long before its
     // commit, as the normal cache does on a large import.
     void KleinerCache() {
-        ASSERT_EQ(sqlite3_exec(ziel->Storage().Handle(), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(ziel->Storage()), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~Import() {
         if (w) w->Schliessen();

@@ -1,6 +1,7 @@
 // The rows of a chain by position: read from the file once, not once per row, and read again as
 // soon as the database changed, through this process or by another program.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "platform/controls/DatenGridModel.h"
 
 #include <QProcess>
@@ -59,7 +60,7 @@ TEST(ChainRecordSet, RowsByPositionAreReadOnceAndFollowEveryChange) {
 
     std::vector<long> ids;
     {
-        const ChainReads reads(db->Storage().Handle());
+        const ChainReads reads(SqliteStorage::Handle(db->Storage()));
         ASSERT_EQ(rs->Count(), n);
         for (long i = 1; i <= rs->Count(); ++i) {
             const clsTLRecordPtr row = rs->Item(i);
@@ -91,7 +92,7 @@ TEST(ChainRecordSet, RowsByPositionAreReadOnceAndFollowEveryChange) {
     EXPECT_EQ(rs->Item(1)->Feld(1), a[1]);
     EXPECT_EQ(rs->SatzNrAt(1), ids[1]);
     // The walk through the chain's order visits every row once, in order, with one read.
-    const ChainReads reads(db->Storage().Handle());
+    const ChainReads reads(SqliteStorage::Handle(db->Storage()));
     QVariant zusatz;
     QStringList seen;
     clsIndexPtr ix = rs->IndexObj(0);
@@ -124,12 +125,12 @@ TEST(ChainRecordSet, APassAsksForOtherProgramsChangesOnce) {
 
     Fremd(path, QStringLiteral("UPDATE kette7 SET f1 = 'fremd' WHERE id = %1").arg(letzte));
     {
-        const ChainReads fragen(db->Storage().Handle(), QStringLiteral("data_version"));
+        const ChainReads fragen(SqliteStorage::Handle(db->Storage()), QStringLiteral("data_version"));
         EXPECT_EQ(model.RowOf(letzte), n - 1);
         EXPECT_LE(fragen.Count(), 2);
     }
     Fremd(path, QStringLiteral("UPDATE kette7 SET f1 = 'wieder fremd' WHERE id = %1").arg(letzte));
-    const ChainReads fragen(db->Storage().Handle(), QStringLiteral("data_version"));
+    const ChainReads fragen(SqliteStorage::Handle(db->Storage()), QStringLiteral("data_version"));
     QVariant zusatz;
     QStringList seen;
     clsIndexPtr ix = rs->IndexObj(0);

@@ -1,6 +1,7 @@
 // A process killed while it appends keeps the database whole: every record whose save had
 // returned is there afterwards.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 
 #include <sqlite3.h>
 
@@ -30,7 +31,7 @@ TEST(DbCrash, KilledWriterLeavesEverySavedRecord) {
     ASSERT_TRUE(db);
     {
         sqlite3_stmt* s = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(SqliteStorage::Handle(db->Storage()), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
         sqlite3_finalize(s);

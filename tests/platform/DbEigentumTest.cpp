@@ -5,6 +5,7 @@
 // and the lock file is shared by everyone who may write the database. The other programs are
 // this test binary again; what is stored is read back with the sqlite3 tool.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 
 #include <QTemporaryDir>
@@ -282,7 +283,7 @@ TEST(DbEigentum, KeysOfAnOlderFormAreMadeAnewOnlyWhileNoOtherProgramHasTheFileOp
         // Keys as an older version made them: a signature and key texts this version does not
         // make (written through a connection that knows the keys' collation).
         clsTLDBPtr db = Common().OpenDatabase(pfad);
-        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "UPDATE meta SET wert = 'alt' WHERE name = 'k1'; UPDATE records SET k1 = 'zzz' || nr",
+        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()), "UPDATE meta SET wert = 'alt' WHERE name = 'k1'; UPDATE records SET k1 = 'zzz' || nr",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }

@@ -2,6 +2,7 @@
 // itself. The owner's commit raises, the file holds nothing of the transaction, and no write
 // made after the loss reaches the file on its own.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "KleinerDatentraeger.h"
 
 #include <sqlite3.h>
@@ -31,7 +32,7 @@ QStringList Definition() {
 // A small page cache makes SQLite write the transaction's pages into the journal long before
 // its commit, as it does with the normal cache on a large import.
 void KleinerCache(const clsTLDBPtr& db) {
-    ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 TEST(DbVerloren, ADiskFullInTheMiddleOfATransactionMakesItsCommitRaiseAndKeepsNothingOfIt) {
@@ -97,7 +98,7 @@ TEST(DbVerloren, ACommitAskedAgainAfterItFailedRaisesAndStoresNothing) {
         clsTLDBPtr db = Common().OpenDatabase(path);
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Vorher"), QStringLiteral("Ort")});
-        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), f.cache, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()), f.cache, nullptr, nullptr, nullptr), SQLITE_OK);
 
         db->BeginTrans();
         const QString lang(50, u'x');

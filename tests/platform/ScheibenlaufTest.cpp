@@ -2,6 +2,7 @@
 // and never one under way; a process killed inside a slice loses that slice and keeps every one
 // committed before it; another program's save gets in while the run goes on.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 #include "support/FremdesSpeichern.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 
@@ -92,7 +93,7 @@ TEST(Scheibenlauf, AProcessKilledInsideASliceLosesThatSliceAndKeepsEveryOneCommi
         clsTLDBPtr db = Common().OpenDatabase(path);
         ASSERT_TRUE(db);
         sqlite3_stmt* s = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db->Storage().Handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(SqliteStorage::Handle(db->Storage()), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
         sqlite3_finalize(s);

@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
+#include "support/WaitFor.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -309,5 +310,21 @@ TEST_P(StorageContract, ARunInSlicesKeepsWhatItCommittedWhenItsProgramIsKilled) 
     EXPECT_EQ(db->Anzahl(), 21);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite),
+TEST_P(StorageContract, AnotherProgramsCommitMovesTheDataVersionAndOnlyThat) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    const long long vorher = db->Storage().DataVersion();
+    // This program's own write is told through its listeners, not as another program's.
+    DbTest::Add(db, {QStringLiteral("Cramer"), QStringLiteral("Neu")});
+    EXPECT_EQ(db->Storage().DataVersion(), vorher);
+    {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("DONE")));
+    }
+    EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != vorher; }, 60000));
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite, Engine::Pg),
                          [](const testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });

@@ -1,5 +1,6 @@
 // The runtime database objects over their real SQLite files.
 #include "DbTestSupport.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 
 #include <QFileInfo>
 
@@ -272,7 +273,7 @@ TEST(TLDB, AFailedRecordInsideATransactionUndoesOnlyItsOwnWrites) {
         clsTLDBPtr db = Common().OpenDatabase(MakeKunden(1000, QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'))));
         ASSERT_TRUE(db);
         const QByteArray sql = QByteArray("CREATE TRIGGER nein ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'nein'); END";
-        ASSERT_EQ(sqlite3_exec(db->Storage().Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         db->BeginTrans();
         Add(db, {QStringLiteral("Vorher")});
         clsTLRecordPtr r = db->NeuerRecord();
@@ -299,7 +300,7 @@ TEST(TLDB, AFailedRecordInsideATransactionUndoesOnlyItsOwnWrites) {
 // caller's later rollback still finds the storage out of its transaction.
 TEST(TLDB, AWriteThatEndsTheTransactionReportsTheUndoneRecords) {
     clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
-    ASSERT_EQ(sqlite3_exec(db->Storage().Handle(),
+    ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(db->Storage()),
                            "CREATE TRIGGER weg BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler' "
                            "BEGIN SELECT RAISE(ROLLBACK, 'weg'); END",
                            nullptr, nullptr, nullptr),

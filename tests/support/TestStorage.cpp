@@ -3,6 +3,7 @@
 #include "PgServer.h"
 #include "platform/tlrtm.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -28,9 +29,17 @@ clsTLDBPtr OpenTestStorage(Engine engine, const QString& pfad, const PgServer* s
 }
 
 QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, const PgServer* server) {
-    if (engine == Engine::Pg) return server ? server->Psql(sql) : QStringLiteral("(kein Server)");
+    if (engine == Engine::Pg) {
+        if (!server) return QStringLiteral("(kein Server)");
+        // The tables of a database lie in the schema its number in the server's catalogue names.
+        const QString name = QFileInfo(pfad).completeBaseName().replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QString id = server->Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = '%1'").arg(name));
+        if (id.isEmpty() || !id.front().isDigit()) return QStringLiteral("(keine Datenbank %1 auf dem Server: %2)").arg(name, id);
+        return server->Psql(QStringLiteral("SET search_path TO db%1; %2").arg(id, sql));
+    }
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {pfad + QStringLiteral(".DBD/Daten.sqlite"), sql});
+    // The tool waits for a write of the program that is still ending, as the program does.
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 30000"), pfad + QStringLiteral(".DBD/Daten.sqlite"), sql});
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

@@ -1,90 +1,35 @@
 #include "platform/tlrtm/db/DbStorage.h"
 
-#include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/IndexKey.h"
+#include "platform/tlrtm/db/PgStorage.h"
+#include "platform/tlrtm/db/SqliteStorage.h"
 
-#include <QDir>
-#include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
-constexpr long StorageError = 3043;  // a file error of the database engine
 const QString Source = QStringLiteral("TLRTM");
 
-// The open storages of this process by canonical folder. Never destroyed: a storage may be
+// The open storages of this process by engine and canonical folder. Never destroyed: a storage may be
 // released during static destruction, after any static of this file would be gone.
 std::map<QString, std::weak_ptr<DbStorage>>& OffeneSpeicher() {
     static auto* r = new std::map<QString, std::weak_ptr<DbStorage>>;
     return *r;
 }
 
-// Resets a statement when it goes out of use.
-struct Use {
-    sqlite3_stmt* s;
-    ~Use() {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-};
-
-void BindText(sqlite3_stmt* s, int i, const QString& v) {
-    const QByteArray u = v.toUtf8();
-    sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+QString SpeicherSchluessel(const QString& server, const QString& folder) {
+    QString f = QFileInfo(folder).canonicalFilePath();
+    if (f.isEmpty()) f = QFileInfo(folder).absoluteFilePath();
+    return server + QLatin1Char('\n') + f;
 }
-
-QString ColText(sqlite3_stmt* s, int i) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, i)) : QString();
-}
-
-// What went wrong, in words for the user, followed by SQLite's own text.
-QString Ursache(sqlite3* db) {
-    const QString original = QString::fromUtf8(sqlite3_errmsg(db));
-    QString text;
-    switch (sqlite3_extended_errcode(db) & 0xff) {
-    case SQLITE_FULL: text = QStringLiteral("Der Datenträger ist voll"); break;
-    case SQLITE_READONLY: text = QStringLiteral("Die Datei ist schreibgeschützt"); break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: text = QStringLiteral("Die Datei ist beschädigt oder keine Datenbank"); break;
-    case SQLITE_IOERR: text = QStringLiteral("Der Datenträger meldet einen Lese- oder Schreibfehler"); break;
-    case SQLITE_CANTOPEN: text = QStringLiteral("Die Datei kann nicht geöffnet werden"); break;
-    case SQLITE_PERM:
-    case SQLITE_AUTH: text = QStringLiteral("Der Zugriff ist nicht erlaubt"); break;
-    default: return original;
-    }
-    return QStringLiteral("%1 (%2)").arg(text, original);
-}
-
-// Rows are read as nr, geloescht, version and the fields from this column on.
-constexpr int FirstField = 3;
 
 bool IsChainType(long typ) { return (typ & 0x77) == 0x26; }
-
-std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
-
-// The name of field column i ("f1", "f2", ...). Appended rather than joined with operator+, whose
-// inlined copy GCC's Release build takes for an overflow.
-std::string FieldColumn(std::size_t i) {
-    std::string c(1, 'f');
-    c += std::to_string(i);
-    return c;
-}
 
 TldDefinition DefaultChainDef() {
     TldDefinition d;
@@ -98,9 +43,21 @@ TldDefinition DefaultChainDef() {
     return d;
 }
 
-}  // namespace
+IDbWartehinweis*& Hinweis() {
+    static IDbWartehinweis* h = nullptr;
+    return h;
+}
 
-// ---------------------------------------------------------------- DbRow
+int& BusyMs() {
+    static int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("VELINOR_DB_BUSY_MS", &ok);
+        return ok && v >= 0 ? v : 5000;
+    }();
+    return ms;
+}
+
+}  // namespace
 
 QString DbRow::Feld(int i) const {
     if (i < 1 || i > Count()) return QString();
@@ -117,12 +74,13 @@ void DbRow::SetFields(const QStringList& felder) {
     }
 }
 
-// ---------------------------------------------------------------- opening
-
 std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly) {
-    const QString key = QFileInfo(dbdFolder).canonicalFilePath();
-    if (!key.isEmpty()) {
+    // The engine: a database server when one is set, else the local files. The same folder on
+    // another engine is another storage.
+    const QString server = DbServer::Verbindung();
+    const QString key = SpeicherSchluessel(server, dbdFolder);
+    {
         auto it = OffeneSpeicher().find(key);
         if (it != OffeneSpeicher().end())
             if (auto s = it->second.lock()) {
@@ -131,55 +89,24 @@ std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QStri
                 return s;
             }
     }
-    std::shared_ptr<DbStorage> s(new DbStorage);
+    std::shared_ptr<DbStorage> s;
+    if (server.isEmpty()) s = std::make_shared<SqliteStorage>();
+    else s = std::make_shared<PgStorage>();
     if (!s->Init(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
-    OffeneSpeicher()[QFileInfo(dbdFolder).canonicalFilePath()] = s;
+    OffeneSpeicher()[SpeicherSchluessel(server, dbdFolder)] = s;
     return s;
 }
-
-namespace {
-int& BusyMs() {
-    static int ms = [] {
-        bool ok = false;
-        const int v = qEnvironmentVariableIntValue("VELINOR_DB_BUSY_MS", &ok);
-        return ok && v >= 0 ? v : 5000;
-    }();
-    return ms;
-}
-}  // namespace
 
 void DbStorage::SetBusyTimeout(int ms) {
     BusyMs() = qMax(0, ms);
     for (const auto& [folder, weak] : OffeneSpeicher())
-        if (auto s = weak.lock(); s && s->m_db) sqlite3_busy_timeout(s->m_db, BusyMs());
+        if (auto s = weak.lock(); s && s->IsOpen()) s->BusyTimeoutChanged();
 }
-int DbStorage::BusyTimeout() { return BusyMs(); }
 
 DbStorage::~DbStorage() {
-    Close();
     for (auto it = OffeneSpeicher().begin(); it != OffeneSpeicher().end();) {
         if (it->second.expired()) it = OffeneSpeicher().erase(it);
         else ++it;
-    }
-}
-
-void DbStorage::Close() {
-    for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
-    m_stmts.clear();
-    if (m_db) {
-        if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        // With every statement finalised this is the real close: the last connection to the
-        // file checkpoints the journal and deletes it.
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
-    m_depth = 0;
-    m_verloren = false;
-    m_recordLocks.clear();
-    m_tempLocks.clear();
-    if (m_lockFd >= 0) {
-        ::close(m_lockFd);
-        m_lockFd = -1;
     }
 }
 
@@ -192,681 +119,10 @@ void DbStorage::CloseAll() {
     for (const auto& s : open) s->Close();
 }
 
-bool DbStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
-    m_folder = folder;
-    // Read whole or not at all: a definition cut by a failed read may still parse, with its
-    // last fields or its indexes missing.
-    QByteArray bytes;
-    if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {
-        err = r.Missing() ? 53 : r.number;
-        errText = r.description;
-        return false;
-    }
-    QString parseError;
-    auto def = ControlTld::Parse(bytes, &parseError);
-    if (!def) {
-        err = 5;
-        errText = parseError;
-        return false;
-    }
-    m_def = std::move(*def);
-    for (const TldIndex& ix : m_def.Indexe) {
-        std::vector<int> fields;
-        std::vector<long> typs;
-        for (long k : ix.Felder)
-            if (k > 0) {
-                fields.push_back(static_cast<int>(k));
-                typs.push_back(IndexKey::Art(m_def.Felder[k - 1].Typ, m_def.Felder[k - 1].Flags));
-            }
-        m_indexFields.push_back(fields);
-        m_indexTypes.push_back(typs);
-    }
-
-    const QString dataFile = TLPath::FindCaseInsensitive(folder, QStringLiteral("Daten.sqlite"));
-    m_writable = QFileInfo(folder).isWritable() &&
-                 (!QFileInfo::exists(dataFile) || QFileInfo(dataFile).isWritable());
-    const int flags = (m_writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOMUTEX;
-    if (!m_writable && !QFileInfo::exists(dataFile)) {
-        err = 75;
-        errText = QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt.").arg(folder);
-        return false;
-    }
-    if (sqlite3_open_v2(QFile::encodeName(dataFile).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        err = 75;
-        errText = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(dataFile, Ursache(m_db));
-        return false;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, BusyMs());
-    GermanCollation::Register(m_db);
-
-    OpenLockFile(dataFile);
-    // Never open without the "in use" lock: a purge or reorganisation of another program holds
-    // the whole file while it renumbers or rekeys the records.
-    if (m_lockFd >= 0 && !LockByteWait(0, F_RDLCK, BusyMs())) {
-        err = TLErr::DatabaseBusy;
-        errText = QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
-                                 "Bitte versuchen Sie es in einem Augenblick noch einmal.")
-                      .arg(QFileInfo(folder).completeBaseName());
-        return false;
-    }
-    try {
-        if (m_writable) {
-            // Switching the journal needs the database alone; a file in WAL mode already stays so.
-            if (!JournalIsWal()) Exec("PRAGMA journal_mode=WAL");
-            Exec("PRAGMA synchronous=NORMAL");
-            // Large databases: a bigger page cache keeps the index pages of bulk runs in memory.
-            Exec("PRAGMA cache_size=-65536");
-            Exec("PRAGMA mmap_size=268435456");
-        }
-        m_schemaPending = SchemaPending();
-        BuildStatements();
-    } catch (const TLError& e) {
-        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
-        // SQLite reads a database with its journal only beside a file it can write.
-        errText = m_writable ? e.Description
-                             : QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt; so kann die Datenbank nicht gelesen werden. %2")
-                                   .arg(folder, e.Description);
-        return false;
-    }
-    if (!readOnly) return FitSchema(err, errText);
-    // Read-only: tables that do not fit yet (a new file above all, which has none to read) are
-    // made only when no other program writes; a read-only open never waits for the write lock.
-    if (m_schemaPending && m_writable) {
-        sqlite3_busy_timeout(m_db, 0);
-        long e = 0;
-        QString t;
-        if (!FitSchema(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
-        sqlite3_busy_timeout(m_db, BusyMs());
-    }
-    return true;
-}
-
-void DbStorage::OpenLockFile(const QString& dataFile) {
-    const QString lockFile = TLPath::Join(m_folder, QStringLiteral("Daten.lck"));
-    const QByteArray path = QFile::encodeName(lockFile);
-    struct stat daten {};
-    const bool hatDaten = ::stat(QFile::encodeName(dataFile).constData(), &daten) == 0;
-    const mode_t mode = hatDaten ? (daten.st_mode & 0666) : 0644;
-    m_lockFdWritable = false;
-    if (m_writable) {
-        m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-        m_lockFdWritable = m_lockFd >= 0;
-    }
-    // A lock file this user may only read still carries the "in use" lock.
-    if (m_lockFd < 0) m_lockFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFd < 0 || !hatDaten) return;
-    // Made under the umask, or by an older version: everyone who may write the data file is to
-    // share the locks, so the lock file takes its mode and group (where this user owns it).
-    struct stat st {};
-    if (::fstat(m_lockFd, &st) != 0 || st.st_uid != ::geteuid()) return;
-    if (st.st_gid != daten.st_gid && ::fchown(m_lockFd, static_cast<uid_t>(-1), daten.st_gid) != 0) return;
-    if ((st.st_mode & 0666) != mode) (void)::fchmod(m_lockFd, mode);
-}
-
-bool DbStorage::FitSchema(long& err, QString& errText) {
-    if (!m_schemaPending || !m_writable) return true;
-    // Keys of an older form are made anew only with no other program open, which might write
-    // that form meanwhile; until then the indexes concerned are busy (KeysCurrent).
-    const bool alone = TakeAlone();
-    if (!alone && m_nurSchluessel) return true;
-    try {
-        CreateSchema(alone);
-        m_schemaPending = SchemaPending();
-        m_nurSchluessel = m_schemaPending;
-    } catch (const TLError& e) {
-        if (alone) EndAlone();
-        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
-        errText = e.Description;
-        return false;
-    }
-    if (alone) EndAlone();
-    return true;
-}
-
-void DbStorage::KeysCurrent(int ix) {
-    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || !m_schemaPending || !m_writable || m_keysAsStored) return;
-    if (m_depth == 0) {
-        sqlite3_busy_timeout(m_db, 0);
-        long e = 0;
-        QString t;
-        const bool ok = FitSchema(e, t);
-        sqlite3_busy_timeout(m_db, BusyMs());
-        // Another failure than a writer's lock (a full disk) passes not with the writer: the
-        // index answers from the keys the file holds, as it does where the file cannot be
-        // written, rather than failing, and making the keys over again, on every read.
-        if (!ok && e != TLErr::DatabaseBusy) {
-            m_keysAsStored = true;
-            return;
-        }
-    }
-    if (m_schemaPending) Busy();
-}
-
-bool DbStorage::JournalIsWal() {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("journal_mode"));
-    const int rc = sqlite3_step(s);
-    const bool wal = rc == SQLITE_ROW && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower() == "wal";
-    sqlite3_finalize(s);
-    if (rc != SQLITE_ROW) Fail(QStringLiteral("journal_mode"));
-    return wal;
-}
-
-std::vector<std::string> DbStorage::Columns(const std::string& table) {
-    std::vector<std::string> cols;
-    sqlite3_stmt* s = nullptr;
-    const std::string q = "PRAGMA table_info(" + table + ")";
-    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
-    return cols;
-}
-
-std::string DbStorage::KeySignature(std::size_t ix) const {
-    std::string sig;
-    for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
-        sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_def.Felder[m_indexFields[ix][j] - 1].Typ) +
-               IndexKey::SignatureTag(m_indexTypes[ix][j]).toStdString() + ";";
-    return sig;
-}
-
-bool DbStorage::SchemaPending() {
-    // One read transaction: what is read fits together, and no other process waits for it.
-    Exec("BEGIN");
-    struct Ende {
-        sqlite3* db;
-        ~Ende() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-    } ende{m_db};
-    auto has = [](const std::vector<std::string>& cols, const std::string& c) {
-        return std::find(cols.begin(), cols.end(), c) != cols.end();
-    };
-    auto hasFields = [&](const std::vector<std::string>& cols, std::size_t n) {
-        for (std::size_t i = 1; i <= n; ++i)
-            if (!has(cols, FieldColumn(i))) return false;
-        return true;
-    };
-    const std::vector<std::string> meta = Columns("meta");
-    if (meta.empty() || Columns("zusatz").empty()) return true;
-    const std::vector<std::string> records = Columns("records");
-    if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size())) || !has(records, "version"))
-        return true;
-    for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainType(m_def.Felder[f - 1].Typ)) {
-            const std::vector<std::string> chain = Columns(ChainTable(f));
-            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(ChainDef(f).Felder.size()))) return true;
-        }
-    std::vector<std::string> indexes;
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &s, nullptr) != SQLITE_OK)
-            Fail(QStringLiteral("sqlite_master"));
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("sqlite_master"));
-    }
-    for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
-        const std::string k = "k" + std::to_string(i + 1);
-        if (!has(records, k) || !has(indexes, "ix" + std::to_string(i + 1))) return true;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT wert FROM meta WHERE name = ?1", -1, &s, nullptr) != SQLITE_OK)
-            Fail(QStringLiteral("meta"));
-        BindText(s, 1, QString::fromStdString(k));
-        const int rc = sqlite3_step(s);
-        const bool same = rc == SQLITE_ROW && ColText(s, 0) == QString::fromStdString(KeySignature(i));
-        sqlite3_finalize(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
-        if (!same) return true;
-    }
-    return false;
-}
-
-void DbStorage::Exec(const char* sql) {
-    if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
-    char* msg = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        sqlite3_free(msg);
-        if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
-    }
-}
-
-bool DbStorage::IsBusy() const {
-    const int rc = sqlite3_extended_errcode(m_db) & 0xff;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-}
-
 QString DbStorage::BusyMessage(const QString& name) {
     return QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
                           "Bitte versuchen Sie es in einem Augenblick noch einmal.")
         .arg(name);
-}
-
-void DbStorage::Busy() const {
-    throw TLError(TLErr::DatabaseBusy, BusyMessage(QFileInfo(m_folder).completeBaseName()), Source);
-}
-
-void DbStorage::Fail(const QString& what) {
-    if (IsBusy()) Busy();
-    if (sqlite3_extended_errcode(m_db) == SQLITE_CORRUPT_INDEX) {
-        // A damaged index: error 6 names the key field of the index (three characters before the
-        // quote), so that the caller can rebuild it with Reorganisieren.
-        long feld = m_indexFields.empty() ? 0 : m_indexFields[0][0];
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(20)", -1, &s, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const QString msg = ColText(s, 0);
-                const qsizetype at = msg.indexOf(QLatin1String("index ix"));
-                if (at >= 0) {
-                    const long ix = msg.mid(at + 8).section(u' ', 0, 0).toLong();
-                    if (ix >= 1 && ix <= static_cast<long>(m_indexFields.size())) feld = m_indexFields[ix - 1][0];
-                    break;
-                }
-            }
-            sqlite3_finalize(s);
-        }
-        throw TLError(TLErr::Overflow,
-                      QStringLiteral("Fehler im Index der Datenbank: Feld%1\" hat die Sortierfolge verloren.")
-                          .arg(feld, 3, 10, QLatin1Char(' ')),
-                      Source);
-    }
-    throw TLError(StorageError,
-                  QStringLiteral("Datenbankfehler bei %1: %2").arg(what, Ursache(m_db)),
-                  Source);
-}
-
-sqlite3_stmt* DbStorage::Stmt(const std::string& sql) {
-    if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
-    auto it = m_stmts.find(sql);
-    if (it != m_stmts.end()) return it->second;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-        Fail(QStringLiteral("der Vorbereitung einer Abfrage"));
-    m_stmts.emplace(sql, s);
-    return s;
-}
-
-void DbStorage::EnsureTable(const std::string& table, int fieldCount, bool chain) {
-    // Existing columns.
-    std::vector<std::string> cols;
-    {
-        sqlite3_stmt* s = nullptr;
-        const std::string q = "PRAGMA table_info(" + table + ")";
-        if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
-    }
-    if (cols.empty()) {
-        std::string sql = chain ? "CREATE TABLE " + table +
-                                      "(id INTEGER PRIMARY KEY, satz INTEGER NOT NULL, pos INTEGER NOT NULL"
-                                : "CREATE TABLE " + table +
-                                      "(nr INTEGER PRIMARY KEY, geloescht INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0";
-        for (int i = 1; i <= fieldCount; ++i) sql += ", f" + std::to_string(i) + " TEXT NOT NULL DEFAULT ''";
-        sql += ")";
-        Exec(sql.c_str());
-        if (chain) Exec(("CREATE INDEX " + table + "_satz ON " + table + "(satz, pos)").c_str());
-        return;
-    }
-    for (int i = 1; i <= fieldCount; ++i) {
-        const std::string c = FieldColumn(static_cast<std::size_t>(i));
-        if (std::find(cols.begin(), cols.end(), c) == cols.end())
-            Exec(("ALTER TABLE " + table + " ADD COLUMN " + c + " TEXT NOT NULL DEFAULT ''").c_str());
-    }
-    if (!chain && std::find(cols.begin(), cols.end(), "version") == cols.end())
-        Exec(("ALTER TABLE " + table + " ADD COLUMN version INTEGER NOT NULL DEFAULT 0").c_str());
-}
-
-void DbStorage::CreateSchema(bool alone) {
-    Begin();
-    try {
-        Exec("CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, wert TEXT)");
-        EnsureTable("records", static_cast<int>(m_def.Felder.size()), false);
-        Exec("CREATE TABLE IF NOT EXISTS zusatz(satz INTEGER NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
-             "wert TEXT NOT NULL, PRIMARY KEY(satz, pos))");
-        for (int f = 1; f <= m_def.Felder.size(); ++f)
-            if (IsChainType(m_def.Felder[f - 1].Typ))
-                EnsureTable(ChainTable(f), static_cast<int>(ChainDef(f).Felder.size()), true);
-        // Key columns: their definition (fields and types) is kept in meta; a changed definition
-        // gets its keys computed anew.
-        std::vector<std::string> have;
-        {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(m_db, "PRAGMA table_info(records)", -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
-            int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-            sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
-        }
-        for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
-            // Appended, not "k" + number: GCC 12 warns wrongly about that form when optimising.
-            std::string k = "k";
-            k += std::to_string(i + 1);
-            const std::string sig = KeySignature(i);
-            const bool exists = std::find(have.begin(), have.end(), k) != have.end();
-            if (!exists) Exec(("ALTER TABLE records ADD COLUMN " + k + " TEXT COLLATE DEUTSCH").c_str());
-            sqlite3_stmt* s = Stmt("SELECT wert FROM meta WHERE name = ?1");
-            QString old;
-            {
-                Use u{s};
-                BindText(s, 1, QString::fromStdString(k));
-                const int rc = sqlite3_step(s);
-                if (rc == SQLITE_ROW) old = ColText(s, 0);
-                else if (rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
-            }
-            if ((!exists || old != QString::fromStdString(sig)) && alone) {
-                RebuildKeys(static_cast<int>(i + 1));
-                sqlite3_stmt* w = Stmt("INSERT OR REPLACE INTO meta(name, wert) VALUES(?1, ?2)");
-                Use u{w};
-                BindText(w, 1, QString::fromStdString(k));
-                BindText(w, 2, QString::fromStdString(sig));
-                if (sqlite3_step(w) != SQLITE_DONE) Fail(QStringLiteral("meta"));
-            }
-            Exec(("CREATE INDEX IF NOT EXISTS ix" + std::to_string(i + 1) + " ON records(" + k + ", nr)").c_str());
-        }
-        Commit();
-    } catch (...) {
-        Rollback();
-        throw;
-    }
-}
-
-void DbStorage::BuildStatements() {
-    const int n = static_cast<int>(m_def.Felder.size());
-    const int m = static_cast<int>(m_indexFields.size());
-    m_fieldList.clear();
-    for (int i = 1; i <= n; ++i) m_fieldList += ", f" + std::to_string(i);
-    m_rowCols = "nr, geloescht, version" + m_fieldList;
-    m_sqlLoad = "SELECT " + m_rowCols + " FROM records WHERE nr = ?1";
-    m_sqlInsert = "INSERT INTO records(geloescht" + m_fieldList;
-    std::string values = "VALUES(0";
-    int p = 1;
-    for (int i = 1; i <= n; ++i) values += ", ?" + std::to_string(p++);
-    for (int i = 1; i <= m; ++i) {
-        m_sqlInsert += ", k" + std::to_string(i);
-        values += ", ?" + std::to_string(p++);
-    }
-    m_sqlInsert += ") " + values + ")";
-    m_sqlUpdate = "UPDATE records SET ";
-    p = 1;
-    for (int i = 1; i <= n; ++i) m_sqlUpdate += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(p++);
-    for (int i = 1; i <= m; ++i) m_sqlUpdate += ", k" + std::to_string(i) + " = ?" + std::to_string(p++);
-    m_sqlUpdate += ", version = version + 1 WHERE nr = ?" + std::to_string(p);
-    m_sqlSeek.clear();
-    m_sqlOrder.clear();
-    m_sqlSeek.push_back("SELECT " + m_rowCols + " FROM records WHERE nr >= ?1 ORDER BY nr LIMIT 1");
-    m_sqlOrder.push_back("SELECT nr FROM records ORDER BY nr");
-    for (int i = 1; i <= m; ++i) {
-        const std::string k = "k" + std::to_string(i);
-        m_sqlSeek.push_back("SELECT " + m_rowCols + ", " + k + " FROM records WHERE " + k +
-                            " >= ?1 ORDER BY " + k + ", nr LIMIT 1");
-        m_sqlOrder.push_back("SELECT nr FROM records ORDER BY " + k + ", nr");
-    }
-}
-
-// ---------------------------------------------------------------- transactions
-
-void DbStorage::Run(const std::string& sql) {
-    sqlite3_stmt* s = Stmt(sql);
-    Use u{s};
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
-    }
-}
-
-namespace {
-IDbWartehinweis*& Wartehinweis() {
-    static IDbWartehinweis* h = nullptr;
-    return h;
-}
-}  // namespace
-
-void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Wartehinweis() = hinweis; }
-bool DbStorage::HasWartehinweis() { return Wartehinweis() != nullptr; }
-
-void DbStorage::Begin() {
-    if (m_depth == 0) {
-        m_changesAtBegin = m_changes;
-        m_verloren = false;
-        m_gescheitert.clear();
-        // Counted only once the write lock is had: whatever runs while the notice waits finds
-        // no transaction open.
-        BeginImmediate();
-    }
-    ++m_depth;
-}
-
-void DbStorage::BeginImmediate() {
-    IDbWartehinweis* hinweis = Wartehinweis();
-    if (!hinweis) {
-        Run("BEGIN IMMEDIATE");
-        return;
-    }
-    // Another program's write mostly ends within a moment (long runs commit in slices); a
-    // longer wait is shown, and lasts until the write lock is free or the user gives up.
-    struct Zeit {
-        sqlite3* db;
-        ~Zeit() { sqlite3_busy_timeout(db, BusyMs()); }
-    } zeit{m_db};
-    sqlite3_busy_timeout(m_db, qMin(BusyMs(), 300));
-    auto versuch = [&] {
-        try {
-            Run("BEGIN IMMEDIATE");
-            return true;
-        } catch (const TLError& e) {
-            if (e.Number != TLErr::DatabaseBusy) throw;
-            return false;
-        }
-    };
-    if (versuch()) return;
-    hinweis->Anfang(QFileInfo(m_folder).completeBaseName());
-    struct Ende {
-        IDbWartehinweis* h;
-        ~Ende() { h->Ende(); }
-    } ende{hinweis};
-    sqlite3_busy_timeout(m_db, 50);
-    while (!versuch())
-        if (!hinweis->Weiter()) Busy();
-}
-
-void DbStorage::Commit() {
-    if (m_depth == 0) {
-        // Nothing is open: a commit asked again after it failed (an error answered with
-        // "retry") keeps nothing, and says so with the failure's own cause.
-        throw TLError(StorageError,
-                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
-                                              : m_gescheitert,
-                      Source);
-    }
-    if (--m_depth != 0) return;
-    struct Ende {
-        DbStorage* s;
-        ~Ende() { s->EndTransactionLocks(); }
-    } ende{this};
-    if (m_verloren) {
-        // SQLite ended the transaction itself: its owner learns that nothing of it was kept.
-        m_verloren = false;
-        m_gescheitert = VerlorenText();
-        throw TLError(StorageError, m_gescheitert, Source);
-    }
-    try {
-        Run("COMMIT");
-    } catch (...) {
-        // A commit that fails (a full disk) stores nothing: what SQLite left open is undone, so
-        // the file holds the state before the transaction and the next one can begin.
-        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(Ursache(m_db));
-        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-        throw;
-    }
-}
-
-void DbStorage::Rollback() {
-    if (m_depth == 0) return;
-    m_depth = 0;
-    m_verloren = false;
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    EndTransactionLocks();
-    // Changes already reported are undone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-}
-
-void DbStorage::BeginSavepoint() {
-    Begin();
-    if (m_verloren) {
-        // A savepoint would begin a transaction of its own, committed apart from the lost one.
-        --m_depth;
-        throw TLError(StorageError, VerlorenText(), Source);
-    }
-    if (m_depth > 1) {
-        try {
-            Run("SAVEPOINT tl_satz");
-        } catch (...) {
-            --m_depth;
-            throw;
-        }
-    }
-}
-
-void DbStorage::CommitSavepoint() {
-    if (m_depth > 1) Run("RELEASE tl_satz");
-    Commit();
-}
-
-void DbStorage::RollbackSavepoint() {
-    if (m_depth <= 1) {
-        // Outside a caller's transaction.
-        Rollback();
-        return;
-    }
-    if (sqlite3_get_autocommit(m_db)) {
-        // SQLite has ended the caller's transaction itself.
-        --m_depth;
-        Verlieren();
-        return;
-    }
-    sqlite3_exec(m_db, "ROLLBACK TO tl_satz", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "RELEASE tl_satz", nullptr, nullptr, nullptr);
-    --m_depth;
-}
-
-template <typename F>
-void DbStorage::Write(F&& f) {
-    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    BeginSavepoint();
-    try {
-        f();
-        CommitSavepoint();
-    } catch (...) {
-        RollbackSavepoint();
-        throw;
-    }
-}
-
-template <typename F>
-void DbStorage::WriteOne(F&& f) {
-    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    if (m_depth == 0) {
-        Begin();
-        try {
-            f();
-            Commit();
-        } catch (...) {
-            Rollback();
-            throw;
-        }
-        return;
-    }
-    if (m_verloren) throw TLError(StorageError, VerlorenText(), Source);
-    // SQLite undoes a failed statement by itself and the transaction goes on, unless it ended
-    // the transaction altogether.
-    try {
-        f();
-    } catch (...) {
-        if (sqlite3_get_autocommit(m_db)) Verlieren();
-        throw;
-    }
-}
-
-void DbStorage::Verlieren() {
-    if (m_verloren) return;
-    // The owner's transaction stays open in name until its commit, which raises; no write in
-    // between may run on its own outside it.
-    m_verloren = true;
-    m_verlorenGrund = Ursache(m_db);
-    // The records already reported as saved are gone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-}
-
-QString DbStorage::VerlorenText() const {
-    return QStringLiteral("Die Datenbank \"%1\" hat die Transaktion nach einem Fehler selbst abgebrochen, ihre Änderungen "
-                          "wurden nicht gespeichert: %2")
-        .arg(QFileInfo(m_folder).completeBaseName(), m_verlorenGrund);
-}
-
-// ---------------------------------------------------------------- records
-
-void DbStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const {
-    row.Nr = static_cast<long>(sqlite3_column_int64(s, 0));
-    row.Geloescht = sqlite3_column_int(s, 1) != 0;
-    row.Version = sqlite3_column_int64(s, 2);
-    const int n = static_cast<int>(m_def.Felder.size());
-    // The ends first, then the texts into a block sized once: one allocation per row.
-    row.Ends.resize(static_cast<std::size_t>(n));
-    int total = 0;
-    for (int i = 0; i < n; ++i) {
-        sqlite3_column_text(s, firstField + i);
-        total += sqlite3_column_bytes(s, firstField + i);
-        row.Ends[static_cast<std::size_t>(i)] = total;
-    }
-    row.Blob.resize(total);
-    char* out = row.Blob.data();
-    for (int i = 0, start = 0; i < n; ++i) {
-        const int end = row.Ends[static_cast<std::size_t>(i)];
-        if (end > start) std::memcpy(out + start, sqlite3_column_text(s, firstField + i), static_cast<std::size_t>(end - start));
-        start = end;
-    }
-}
-
-long DbStorage::Anzahl() {
-    sqlite3_stmt* s = Stmt("SELECT ifnull(max(nr), 0) FROM records");
-    Use u{s};
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("Anzahl"));
-    return static_cast<long>(sqlite3_column_int64(s, 0));
-}
-
-bool DbStorage::Load(long nr, DbRow& row) {
-    sqlite3_stmt* s = Stmt(m_sqlLoad);
-    Use u{s};
-    sqlite3_bind_int64(s, 1, nr);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        ReadRow(s, FirstField, row);
-        return true;
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Datensatzes"));
-    return false;
-}
-
-void DbStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
-    rows.resize(count);
-    const bool own = m_depth == 0;
-    if (own) Exec("BEGIN");
-    try {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Load(nrs[i], rows[i])) rows[i] = DbRow();
-    } catch (...) {
-        if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    if (own) Exec("COMMIT");
 }
 
 QStringList DbStorage::KeysFor(const QStringList& felder) const {
@@ -879,409 +135,6 @@ QStringList DbStorage::KeysFor(const QStringList& felder) const {
     return keys;
 }
 
-long DbStorage::Insert(const QStringList& felder) {
-    long nr = 0;
-    WriteOne([&] {
-        if (Anzahl() >= m_def.MaxSaetze)
-            throw TLError(StorageError,
-                          QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.")
-                              .arg(m_def.MaxSaetze),
-                          Source);
-        sqlite3_stmt* s = Stmt(m_sqlInsert);
-        Use u{s};
-        const int n = static_cast<int>(m_def.Felder.size());
-        for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
-        const QStringList keys = KeysFor(felder);
-        for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen eines Datensatzes"));
-        nr = static_cast<long>(sqlite3_last_insert_rowid(m_db));
-    });
-    return nr;
-}
-
-long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
-    long long neu = 0;
-    // Read, compared and written in one write transaction: no other program writes in between,
-    // and the fields this writer did not change are written back as they are stored now.
-    Write([&] {
-        WriteLock(nr, owner);
-        DbRow row;
-        if (!Load(nr, row))
-            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
-        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
-        const int n = static_cast<int>(m_def.Felder.size());
-        QStringList felder;
-        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
-        for (const auto& [feld, text] : geaendert)
-            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
-        sqlite3_stmt* s = Stmt(m_sqlUpdate);
-        Use u{s};
-        for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
-        const QStringList keys = KeysFor(felder);
-        for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
-        sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
-        neu = row.Version + 1;
-    });
-    return neu;
-}
-
-void DbStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
-    WriteOne([&] {
-        WriteLock(nr, owner);
-        sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
-        Use u{s};
-        sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
-        sqlite3_bind_int64(s, 2, nr);
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Löschkennzeichen"));
-    });
-}
-
-long DbStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
-    KeysCurrent(ix);
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
-    DbRow local;
-    DbRow& r = row ? *row : local;
-    if (ix == 0) {
-        bool ok = false;
-        const long n = key.trimmed().toLong(&ok);
-        if (exact) return ok && Load(n, r) ? n : 0;
-        sqlite3_stmt* s = Stmt(m_sqlSeek[0]);
-        Use u{s};
-        sqlite3_bind_int64(s, 1, ok ? n : 0);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            ReadRow(s, FirstField, r);
-            return r.Nr;
-        }
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
-        const long last = Anzahl();
-        return last > 0 && Load(last, r) ? last : 0;
-    }
-    const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
-    sqlite3_stmt* s = Stmt(m_sqlSeek[ix]);
-    {
-        Use u{s};
-        BindText(s, 1, k);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            if (exact) {
-                const QString found = ColText(s, FirstField + static_cast<int>(m_def.Felder.size()));
-                const bool equal = GermanCollation::Compare(found, k) == 0 ||
-                                   (found.size() > k.size() && found[k.size()] == u' ' &&
-                                    GermanCollation::Compare(found.left(k.size()), k) == 0);
-                if (!equal) return 0;
-            }
-            ReadRow(s, FirstField, r);
-            return r.Nr;
-        }
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
-    }
-    if (exact) return 0;
-    // Behind the last key: the last record of the index.
-    sqlite3_stmt* l = Stmt("SELECT nr FROM records ORDER BY k" + std::to_string(ix) + " DESC, nr DESC LIMIT 1");
-    long nr = 0;
-    {
-        Use u{l};
-        const int rc = sqlite3_step(l);
-        if (rc == SQLITE_ROW) nr = static_cast<long>(sqlite3_column_int64(l, 0));
-        else if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
-    }
-    return nr > 0 && Load(nr, r) ? nr : 0;
-}
-
-std::vector<long> DbStorage::Order(int ix) {
-    KeysCurrent(ix);
-    std::vector<long> out;
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    sqlite3_stmt* s = Stmt(m_sqlOrder[ix]);
-    Use u{s};
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-    return out;
-}
-
-void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
-    QStringList keys;
-    ReadPage(ix, true, first, key, nr, limit, rows, keys);
-    if (rows.empty()) return;
-    nr = rows.back().Nr;
-    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
-}
-
-void DbStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
-                         std::vector<DbRow>& rows, QStringList& keys) {
-    KeysCurrent(ix);
-    rows.clear();
-    keys.clear();
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
-    const std::string dir = forward ? "" : " DESC";
-    const std::string order = ix == 0 ? " ORDER BY nr" + dir + " LIMIT ?3"
-                                      : " ORDER BY " + k + dir + ", nr" + dir + " LIMIT ?3";
-    const std::string cmp = forward ? " > " : " < ";
-    std::string where;
-    if (edge) where = "WHERE ?1 IS NULL OR ?2 IS NULL OR 1";
-    else if (ix == 0) where = "WHERE ?1 IS NOT NULL AND nr" + cmp + "?2";
-    else where = "WHERE (" + k + ", nr)" + cmp + "(?1, ?2)";
-    sqlite3_stmt* s = Stmt("SELECT " + m_rowCols + ", " + k + " FROM records " + where + order);
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int(s, 3, limit);
-    const int keyCol = FirstField + static_cast<int>(m_def.Felder.size());
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        rows.emplace_back();
-        ReadRow(s, FirstField, rows.back());
-        keys << (ix > 0 ? ColText(s, keyCol) : QString());
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-}
-
-long DbStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
-    KeysCurrent(ix);
-    if (count <= 0) return 0;
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        // Record order: the records are numbered without gaps.
-        const long n = Anzahl();
-        const long from = edge ? (forward ? 0 : n + 1) : nr;
-        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
-        const long moved = forward ? to - from : from - to;
-        if (moved <= 0) return 0;
-        key.clear();
-        nr = to;
-        return moved;
-    }
-    const std::string k = "k" + std::to_string(ix);
-    const std::string dir = forward ? "" : " DESC";
-    const std::string cmp = forward ? " > " : " < ";
-    // Only the index is read, and the rows passed over stay inside SQLite (an offset). From a
-    // position, the rows that share its key come first and then those of the following keys:
-    // each part is a range the index seeks to, so that no key is compared row by row.
-    auto land = [&](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            key = ColText(s, 0);
-            nr = static_cast<long>(sqlite3_column_int64(s, 1));
-            return true;
-        }
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-        return false;
-    };
-    auto landOn = [&](long steps) {
-        if (edge) {
-            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET ?1");
-            Use u{s};
-            sqlite3_bind_int64(s, 1, steps - 1);
-            return land(s);
-        }
-        {
-            sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 ORDER BY nr" + dir +
-                                   " LIMIT 1 OFFSET ?3");
-            Use u{s};
-            BindText(s, 1, key);
-            sqlite3_bind_int64(s, 2, nr);
-            sqlite3_bind_int64(s, 3, steps - 1);
-            if (land(s)) return true;
-        }
-        long same = 0;
-        {
-            sqlite3_stmt* s = Stmt("SELECT count(*) FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2");
-            Use u{s};
-            BindText(s, 1, key);
-            sqlite3_bind_int64(s, 2, nr);
-            if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-            same = static_cast<long>(sqlite3_column_int64(s, 0));
-        }
-        sqlite3_stmt* s = Stmt("SELECT " + k + ", nr FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
-                               " LIMIT 1 OFFSET ?2");
-        Use u{s};
-        BindText(s, 1, key);
-        sqlite3_bind_int64(s, 2, steps - same - 1);
-        return land(s);
-    };
-    if (landOn(count)) return count;
-    // Fewer rows lie on that side: the last of them.
-    const long left = edge ? qMin(count, Anzahl()) : CountUpTo(ix, !forward, key, nr, count);
-    const long moved = qMin(left, count);
-    if (moved <= 0 || !landOn(moved)) return 0;
-    return moved;
-}
-
-bool DbStorage::KeyOf(int ix, long nr, QString& key) {
-    KeysCurrent(ix);
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    key.clear();
-    sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : "k" + std::to_string(ix)) + " FROM records WHERE nr = ?1");
-    Use u{q};
-    sqlite3_bind_int64(q, 1, nr);
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_ROW) {
-        key = ColText(q, 0);
-        return true;
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Schlüssels"));
-    return false;
-}
-
-long DbStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
-    KeysCurrent(ix);
-    if (limit < 0) return 0;
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        // Record order: the records are numbered without gaps.
-        const long n = before ? nr - 1 : Anzahl() - nr;
-        return qBound(0L, n, limit + 1);
-    }
-    const std::string k = "k" + std::to_string(ix);
-    const std::string dir = before ? " DESC" : "";
-    const std::string cmp = before ? " < " : " > ";
-    // Only the index is walked, and no further than limit + 1 rows: the rows sharing the key
-    // first, then those of the other keys, each a range the index seeks to, so that no key is
-    // compared row by row.
-    long same = 0;
-    {
-        sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + " = ?1 AND nr" + cmp + "?2 LIMIT ?3)");
-        Use u{s};
-        BindText(s, 1, key);
-        sqlite3_bind_int64(s, 2, nr);
-        sqlite3_bind_int64(s, 3, limit + 1);
-        if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-        same = static_cast<long>(sqlite3_column_int64(s, 0));
-    }
-    if (same > limit) return same;
-    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", nr" + dir +
-                           " LIMIT ?2)");
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, limit + 1 - same);
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-    return same + static_cast<long>(sqlite3_column_int64(s, 0));
-}
-
-long DbStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
-    KeysCurrent(ix);
-    if (limit < 0) return 0;
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) return qBound(0L, hiNr - loNr - 1, limit + 1);
-    const std::string k = "k" + std::to_string(ix);
-    sqlite3_stmt* s = Stmt("SELECT count(*) FROM (SELECT 1 FROM records WHERE (" + k + ", nr) > (?1, ?2) AND (" + k +
-                           ", nr) < (?3, ?4) ORDER BY " + k + ", nr LIMIT ?5)");
-    Use u{s};
-    BindText(s, 1, loKey);
-    sqlite3_bind_int64(s, 2, loNr);
-    BindText(s, 3, hiKey);
-    sqlite3_bind_int64(s, 4, hiNr);
-    sqlite3_bind_int64(s, 5, limit + 1);
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-    return static_cast<long>(sqlite3_column_int64(s, 0));
-}
-
-long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                           std::vector<long>& nrs) {
-    KeysCurrent(ix);
-    if (step <= 0) step = count;
-    long moved = 0;
-    while (moved < count) {
-        const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
-        moved += got;
-        if (got < want) break;
-        if (moved % step == 0) {
-            keys << key;
-            nrs.push_back(nr);
-        }
-    }
-    return moved;
-}
-
-long long DbStorage::DataVersion() {
-    sqlite3_stmt* s = Stmt("PRAGMA data_version");
-    Use u{s};
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("data_version"));
-    return static_cast<long long>(sqlite3_column_int64(s, 0));
-}
-
-long DbStorage::CountBefore(int ix, long nr, QString& key) {
-    KeysCurrent(ix);
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    const std::string k = "k" + std::to_string(ix);
-    key.clear();
-    {
-        sqlite3_stmt* q = Stmt("SELECT " + (ix == 0 ? std::string("''") : k) + " FROM records WHERE nr = ?1");
-        Use u{q};
-        sqlite3_bind_int64(q, 1, nr);
-        const int rc = sqlite3_step(q);
-        if (rc == SQLITE_DONE) return -1;
-        if (rc != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-        key = ColText(q, 0);
-    }
-    sqlite3_stmt* s = ix == 0 ? Stmt("SELECT count(*) FROM records WHERE ?1 IS NOT NULL AND nr < ?2")
-                              : Stmt("SELECT count(*) FROM records WHERE (" + k + ", nr) < (?1, ?2)");
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen"));
-    return static_cast<long>(sqlite3_column_int64(s, 0));
-}
-
-std::vector<long> DbStorage::Page(int ix, const QString& key, int limit) {
-    KeysCurrent(ix);
-    std::vector<long> out;
-    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    sqlite3_stmt* s = nullptr;
-    if (ix == 0) {
-        s = Stmt("SELECT nr FROM records WHERE nr >= ?1 ORDER BY nr LIMIT ?2");
-        sqlite3_bind_int64(s, 1, key.trimmed().toLong());
-    } else {
-        const std::string k = "k" + std::to_string(ix);
-        s = Stmt("SELECT nr FROM records WHERE " + k + " >= ?1 ORDER BY " + k + ", nr LIMIT ?2");
-        BindText(s, 1, IndexKey::Search(key, m_indexTypes[ix - 1]));
-    }
-    Use u{s};
-    sqlite3_bind_int(s, 2, limit);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
-    return out;
-}
-
-void DbStorage::RebuildKeys(int ix) {
-    const std::string k = "k" + std::to_string(ix);
-    struct Fertig {
-        sqlite3_stmt* s = nullptr;
-        ~Fertig() { sqlite3_finalize(s); }
-    } r, w;
-    const std::string q = "SELECT nr" + [&] {
-        std::string l;
-        for (int f : m_indexFields[ix - 1]) l += ", f" + std::to_string(f);
-        return l;
-    }() + " FROM records";
-    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
-    const std::string u = "UPDATE records SET " + k + " = ?1 WHERE nr = ?2";
-    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
-    std::vector<std::pair<long, QString>> keys;
-    const int parts = static_cast<int>(m_indexFields[ix - 1].size());
-    int rc;
-    while ((rc = sqlite3_step(r.s)) == SQLITE_ROW) {
-        QStringList values;
-        for (int j = 0; j < parts; ++j) values << ColText(r.s, j + 1);
-        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r.s, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
-    for (const auto& [nr, key] : keys) {
-        BindText(w.s, 1, key);
-        sqlite3_bind_int64(w.s, 2, nr);
-        if (sqlite3_step(w.s) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
-        sqlite3_reset(w.s);
-    }
-}
-
-// ---------------------------------------------------------------- chains
-
 bool DbStorage::IsChainField(int feld) const {
     return feld >= 1 && feld <= m_def.Felder.size() && IsChainType(m_def.Felder[feld - 1].Typ);
 }
@@ -1291,359 +144,19 @@ const TldDefinition& DbStorage::ChainDef(int feld) {
     if (it != m_chainDefs.end()) return it->second;
     TldDefinition d = DefaultChainDef();
     const QString file = TLPath::FindCaseInsensitive(m_folder, QStringLiteral("Kette%1.tld").arg(feld));
-    // No definition of its own: the built-in one. One that cannot be read whole is an error, not
-    // a chain of fewer columns, which a save would write back short.
-    QByteArray bytes;
-    if (const FileReplace::Result r = FileReplace::Read(file, bytes); !r) {
-        if (!r.Missing()) throw TLError(r.number, r.description, Source);
-    } else if (auto parsed = ControlTld::Parse(bytes); parsed && !parsed->Felder.isEmpty()) {
-        d = std::move(*parsed);
+    if (QFileInfo::exists(file)) {
+        QByteArray bytes;
+        if (const FileReplace::Result r = FileReplace::Read(file, bytes); !r)
+            throw TLError(r.number, r.description, Source);
+        if (auto parsed = ControlTld::Parse(bytes); parsed && !parsed->Felder.isEmpty()) d = std::move(*parsed);
     }
     return m_chainDefs.emplace(feld, std::move(d)).first->second;
-}
-
-QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
-    QList<QPair<long, QStringList>> rows;
-    if (!IsChainField(feld)) return rows;
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
-    std::string cols;
-    for (int i = 1; i <= n; ++i) cols += ", f" + std::to_string(i);
-    sqlite3_stmt* s = Stmt("SELECT id" + cols + " FROM " + ChainTable(feld) + " WHERE satz = ?1 ORDER BY pos, id");
-    Use u{s};
-    sqlite3_bind_int64(s, 1, satz);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        QStringList values;
-        for (int i = 1; i <= n; ++i) values << ColText(s, i);
-        rows.append({static_cast<long>(sqlite3_column_int64(s, 0)), values});
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen einer Kette"));
-    return rows;
-}
-
-long DbStorage::ChainCount(int feld, long satz) {
-    if (!IsChainField(feld)) return 0;
-    sqlite3_stmt* s = Stmt("SELECT count(*) FROM " + ChainTable(feld) + " WHERE satz = ?1");
-    Use u{s};
-    sqlite3_bind_int64(s, 1, satz);
-    if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("dem Zählen einer Kette"));
-    return static_cast<long>(sqlite3_column_int64(s, 0));
-}
-
-long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    long id = 0;
-    WriteOne([&] {
-        WriteLock(satz, nullptr);
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string cols, vals;
-        for (int i = 1; i <= n; ++i) {
-            cols += ", f" + std::to_string(i);
-            vals += ", ?" + std::to_string(i + 1);
-        }
-        sqlite3_stmt* s = Stmt("INSERT INTO " + ChainTable(feld) + "(satz, pos" + cols + ") VALUES(?1, (SELECT ifnull(max(pos), 0) + 1 FROM " +
-                               ChainTable(feld) + " WHERE satz = ?1)" + vals + ")");
-        Use u{s};
-        sqlite3_bind_int64(s, 1, satz);
-        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen einer Kettenzeile"));
-        id = static_cast<long>(sqlite3_last_insert_rowid(m_db));
-    });
-    return id;
-}
-
-void DbStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    WriteOne([&] {
-        {
-            sqlite3_stmt* q = Stmt("SELECT satz FROM " + ChainTable(feld) + " WHERE id = ?1");
-            Use u{q};
-            sqlite3_bind_int64(q, 1, rowId);
-            const int rc = sqlite3_step(q);
-            if (rc == SQLITE_ROW) WriteLock(static_cast<long>(sqlite3_column_int64(q, 0)), nullptr);
-            else if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
-        }
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string set;
-        for (int i = 1; i <= n; ++i) set += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(i + 1);
-        sqlite3_stmt* s = Stmt("UPDATE " + ChainTable(feld) + " SET " + set + " WHERE id = ?1");
-        Use u{s};
-        sqlite3_bind_int64(s, 1, rowId);
-        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
-    });
-}
-
-void DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    Write([&] {
-        WriteLock(satz, nullptr);
-        sqlite3_stmt* d = Stmt("DELETE FROM " + ChainTable(feld) + " WHERE satz = ?1");
-        {
-            Use u{d};
-            sqlite3_bind_int64(d, 1, satz);
-            if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("dem Ersetzen einer Kette"));
-        }
-        for (const QStringList& r : rows) ChainInsert(feld, satz, r);
-    });
-}
-
-// ---------------------------------------------------------------- extra fields
-
-QList<QPair<QString, QString>> DbStorage::Extras(long satz) {
-    QList<QPair<QString, QString>> out;
-    sqlite3_stmt* s = Stmt("SELECT name, wert FROM zusatz WHERE satz = ?1 ORDER BY pos");
-    Use u{s};
-    sqlite3_bind_int64(s, 1, satz);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.append({ColText(s, 0), ColText(s, 1)});
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen der Zusatzfelder"));
-    return out;
-}
-
-void DbStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
-    Write([&] {
-        WriteLock(satz, nullptr);
-        sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
-        {
-            Use u{d};
-            sqlite3_bind_int64(d, 1, satz);
-            if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("den Zusatzfeldern"));
-        }
-        sqlite3_stmt* s = Stmt("INSERT INTO zusatz(satz, pos, name, wert) VALUES(?1, ?2, ?3, ?4)");
-        int pos = 0;
-        for (const auto& [name, wert] : extras) {
-            Use u{s};
-            sqlite3_bind_int64(s, 1, satz);
-            sqlite3_bind_int(s, 2, ++pos);
-            BindText(s, 3, name);
-            BindText(s, 4, wert);
-            if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("den Zusatzfeldern"));
-        }
-    });
-}
-
-QStringList DbStorage::ExtraNames() {
-    QStringList out;
-    sqlite3_stmt* s = Stmt("SELECT name FROM zusatz GROUP BY name ORDER BY min(rowid)");
-    Use u{s};
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out << ColText(s, 0);
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen der Zusatzfelder"));
-    return out;
-}
-
-// ---------------------------------------------------------------- maintenance
-
-bool DbStorage::LockRange(long long offset, long long length, short type) {
-    if (m_lockFd < 0) return false;
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = length;
-    return ::fcntl(m_lockFd, F_OFD_SETLK, &fl) == 0;
-}
-
-bool DbStorage::LockByteWait(long long offset, short type, int ms) {
-    QElapsedTimer t;
-    t.start();
-    for (int pause = 2;; pause = qMin(pause * 2, 50)) {
-        if (LockByte(offset, type)) return true;
-        if (errno != EAGAIN && errno != EACCES) return false;
-        if (t.elapsed() >= ms) return false;
-        ::usleep(static_cast<useconds_t>(pause) * 1000);
-    }
-}
-
-bool DbStorage::TakeAlone() {
-    if (m_lockFd < 0 || !m_writable) return false;
-    // One write lock over the whole file: it is granted only while no other open file
-    // description holds a lock anywhere in it (this process's own locks are converted).
-    return LockRange(0, 0, F_WRLCK);
-}
-
-void DbStorage::EndAlone() {
-    // Back to the shared "in use" lock on byte 0, converted in place; then the bytes between
-    // this process's record locks are given up, so that its own stay held throughout.
-    LockByte(0, F_RDLCK);
-    std::set<long long> held;
-    for (const auto& [nr, owner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
-    for (long nr : m_tempLocks) held.insert(1 + static_cast<long long>(nr));
-    long long from = 1;
-    for (long long b : held) {
-        if (b > from) LockRange(from, b - from, F_UNLCK);
-        from = b + 1;
-    }
-    LockRange(from, 0, F_UNLCK);
-}
-
-bool DbStorage::Alone() {
-    if (!TakeAlone()) return false;
-    EndAlone();
-    return true;
-}
-
-bool DbStorage::Entfernen(QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
-    // Closing the gaps renumbers records: not while this process holds an edit lock, whose
-    // record would afterwards be saved into another one.
-    if (m_depth > 0 || !m_recordLocks.empty() || !TakeAlone()) return false;
-    bool ok = true;
-    std::vector<long> entfernt;
-    try {
-        Write([&] {
-            {
-                sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
-                Use u{q};
-                int rc;
-                while ((rc = sqlite3_step(q)) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
-                if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Entfernen"));
-            }
-            Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
-                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
-            Exec("DELETE FROM records WHERE geloescht <> 0");
-            Exec("DROP TABLE IF EXISTS temp.nummern");
-            Exec("CREATE TEMP TABLE nummern(alt INTEGER PRIMARY KEY, neu INTEGER NOT NULL)");
-            Exec("INSERT INTO temp.nummern SELECT nr, row_number() OVER (ORDER BY nr) FROM records");
-            Exec("DELETE FROM temp.nummern WHERE alt = neu");
-            auto renumber = [&](const std::string& table, const std::string& col) {
-                Exec(("UPDATE " + table + " SET " + col + " = -(SELECT neu FROM temp.nummern WHERE alt = " + table + "." + col +
-                      ") WHERE " + col + " IN (SELECT alt FROM temp.nummern)").c_str());
-                Exec(("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0").c_str());
-            };
-            renumber("records", "nr");
-            renumber("zusatz", "satz");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) renumber(ChainTable(f), "satz");
-            Exec("DROP TABLE temp.nummern");
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
-    EndAlone();
-    if (ok) {
-        m_entfernt = std::move(entfernt);
-        const auto copy = m_listeners;
-        for (IRecordChangeListener* l : copy)
-            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
-        NotifyChange(IRecordChangeListener::AlleSaetze);
-    }
-    return ok;
 }
 
 long DbStorage::NummerNachEntfernen(long alt) const {
     const auto at = std::lower_bound(m_entfernt.begin(), m_entfernt.end(), alt);
     if (at != m_entfernt.end() && *at == alt) return 0;
     return alt - static_cast<long>(at - m_entfernt.begin());
-}
-
-bool DbStorage::Reorganisieren(int ix, QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
-    if (m_depth > 0 || !TakeAlone()) return false;
-    bool ok = true;
-    try {
-        Write([&] {
-            for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
-                if (ix < 0 || ix == i) {
-                    // The index goes first: a damaged one would refuse the keys' updates.
-                    const std::string n = std::to_string(i);
-                    Exec(("DROP INDEX IF EXISTS ix" + n).c_str());
-                    RebuildKeys(i);
-                    Exec(("CREATE INDEX ix" + n + " ON records(k" + n + ", nr)").c_str());
-                }
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
-    EndAlone();
-    // Keys built anew may order the records differently.
-    if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
-    return ok;
-}
-
-bool DbStorage::MemoKettenPacken() {
-    if (!m_writable) return false;
-    try {
-        Write([&] {
-            Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
-                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
-        });
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } catch (const TLError&) {
-        return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- record locks
-
-bool DbStorage::Lock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) return it->second == owner;
-    if (m_lockFd < 0 || !m_writable) return false;
-    if (!LockByte(1 + static_cast<long long>(nr), F_WRLCK)) return false;
-    m_recordLocks[nr] = owner;
-    // Taken for a write of the open transaction before: now it stays with its owner.
-    m_tempLocks.erase(nr);
-    return true;
-}
-
-void DbStorage::Unlock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it == m_recordLocks.end() || it->second != owner) return;
-    m_recordLocks.erase(it);
-    // A write of the open transaction keeps the record locked until the transaction ends.
-    if (m_depth > 0) m_tempLocks.insert(nr);
-    else LockByte(1 + static_cast<long long>(nr), F_UNLCK);
-}
-
-void DbStorage::WriteLock(long nr, const void* owner) {
-    if (nr <= 0) return;
-    const auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) {
-        // Held by another window of this program.
-        if (owner && it->second != owner) Gesperrt(nr);
-        return;
-    }
-    if (m_tempLocks.count(nr)) return;
-    if (m_lockFd < 0 || !m_lockFdWritable || !LockByte(1 + static_cast<long long>(nr), F_WRLCK)) Gesperrt(nr);
-    m_tempLocks.insert(nr);
-}
-
-void DbStorage::Gesperrt(long nr) const {
-    if (m_lockFd < 0 || !m_lockFdWritable)
-        throw TLError(TLErr::RecordLocked,
-                      QStringLiteral("Die Sperrdatei der Datenbank \"%1\" kann nicht beschrieben werden, so dass Datensätze nicht "
-                                     "gesperrt und nicht gespeichert werden können. Bitte lassen Sie die Zugriffsrechte des "
-                                     "Ordners \"%2\" prüfen.")
-                          .arg(QFileInfo(m_folder).completeBaseName(), m_folder),
-                      Source);
-    throw TLError(TLErr::RecordLocked,
-                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
-                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
-                      .arg(nr),
-                  Source);
-}
-
-void DbStorage::EndTransactionLocks() {
-    for (long nr : m_tempLocks)
-        if (!m_recordLocks.count(nr)) LockByte(1 + static_cast<long long>(nr), F_UNLCK);
-    m_tempLocks.clear();
 }
 
 QString DbStorage::GeaendertMeldung(long nr, const QString& feld1) {
@@ -1654,10 +167,6 @@ QString DbStorage::GeaendertMeldung(long nr, const QString& feld1) {
         .arg(name);
 }
 
-// ---------------------------------------------------------------- notification
-
-void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
-
 void DbStorage::RemoveListener(IRecordChangeListener* l) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
 }
@@ -1667,5 +176,50 @@ void DbStorage::NotifyChange(long nr) {
     const auto copy = m_listeners;
     for (IRecordChangeListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
+}
+
+int DbStorage::BusyTimeout() { return BusyMs(); }
+
+void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
+
+void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Hinweis() = hinweis; }
+
+bool DbStorage::HasWartehinweis() { return Hinweis() != nullptr; }
+
+IDbWartehinweis* DbStorage::Wartehinweis() { return Hinweis(); }
+
+bool DbStorage::ReadDefinition(const QString& controlTld, long& err, QString& errText) {
+    QByteArray bytes;
+    if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {
+        err = r.Missing() ? 53 : 75;
+        errText = r.description;
+        return false;
+    }
+    return ReadDefinitionBytes(bytes, err, errText);
+}
+
+bool DbStorage::ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText) {
+    QString parseError;
+    auto def = ControlTld::Parse(bytes, &parseError);
+    if (!def) {
+        err = 5;
+        errText = parseError;
+        return false;
+    }
+    m_def = std::move(*def);
+    m_indexFields.clear();
+    m_indexTypes.clear();
+    for (const TldIndex& ix : m_def.Indexe) {
+        std::vector<int> fields;
+        std::vector<long> typs;
+        for (long k : ix.Felder)
+            if (k > 0) {
+                fields.push_back(static_cast<int>(k));
+                typs.push_back(IndexKey::Art(m_def.Felder[k - 1].Typ, m_def.Felder[k - 1].Flags));
+            }
+        m_indexFields.push_back(fields);
+        m_indexTypes.push_back(typs);
+    }
+    return true;
 }
 

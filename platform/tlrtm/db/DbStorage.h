@@ -1,8 +1,10 @@
 #pragma once
-// The storage of one runtime database: a SQLite file "Daten.sqlite" in the database's ".DBD"
-// folder beside Control.tld, shared by every clsTLDB object of this process that is open on it.
+// The storage of one runtime database, shared by every clsTLDB object of this process that is
+// open on it. Two engines keep it: SqliteStorage (a file "Daten.sqlite" in the database's ".DBD"
+// folder beside Control.tld, the default) and PgStorage (a database server, chosen by
+// DbServer::Verbindung). Callers hold a DbStorage and never learn which engine they have.
 //
-// Contract:
+// Contract (the details name the SQLite engine; the server engine keeps the same promises):
 // - Records are numbered 1..Anzahl without gaps (the table's integer key); flagged records
 //   ("(X)", deletion mark) keep their number until Entfernen removes them and closes the gaps.
 // - Every field is one text column f1..fN; memo fields keep their text there. Each index of the
@@ -39,11 +41,7 @@
 #include <set>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 // One stored row, its field texts kept as UTF-8 in one block and decoded on demand.
 struct DbRow {
@@ -85,7 +83,7 @@ public:
 
 class DbStorage {
 public:
-    ~DbStorage();
+    virtual ~DbStorage();
     DbStorage(const DbStorage&) = delete;
     DbStorage& operator=(const DbStorage&) = delete;
 
@@ -95,7 +93,7 @@ public:
     // read transaction; the write lock is taken only when they must change to fit the
     // definition. readOnly never waits for it: the change is made only when no other program
     // writes at that moment, else the open reads the tables as they are and the next open for
-    // writing makes it.
+    // writing makes it. The engine is the one DbServer::Verbindung names.
     static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly = false);
     // How long a write waits for another process's write to end before it fails with error
@@ -112,7 +110,7 @@ public:
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
     static void CloseAll();
-    bool IsOpen() const { return m_db != nullptr; }
+    virtual bool IsOpen() const = 0;
 
     const TldDefinition& Def() const { return m_def; }
     QString Folder() const { return m_folder; }
@@ -121,112 +119,116 @@ public:
     const std::vector<long>& IndexTypes(int ix) const { return m_indexTypes.at(ix - 1); }
 
     // ---- records
-    long Anzahl();
-    bool Load(long nr, DbRow& row);
+    virtual long Anzahl() = 0;
+    virtual bool Load(long nr, DbRow& row) = 0;
     // Loads several records in one read transaction; a missing record leaves its row at Nr 0.
-    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows);
+    virtual void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
     // Appends a record; answers its number. Throws TLError when full or on a storage error.
-    long Insert(const QStringList& felder);
+    virtual long Insert(const QStringList& felder) = 0;
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
     // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
     // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
-    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
+    virtual long long Update(long nr, const std::map<int, QString>& felder, long long version,
+                             const void* owner = nullptr) = 0;
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
-    void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr);
+    virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
     // row; the last record when key lies behind all; 0 when the database is empty. With exact,
     // only a record whose key equals key, or whose leading key parts equal it, counts.
-    long Seek(int ix, const QString& key, bool exact, DbRow* row);
+    virtual long Seek(int ix, const QString& key, bool exact, DbRow* row) = 0;
     // Record numbers in the order of index ix (0 = record order).
-    std::vector<long> Order(int ix);
+    virtual std::vector<long> Order(int ix) = 0;
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
     // when first); key and nr are moved to the last row read.
-    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
+    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) = 0;
     // A page for a pager: up to limit rows in the order of index ix strictly behind (forward) or
     // before (backward, nearest first) the position (key, nr), or from the start (forward) or
     // the end (backward) when edge; keys receives each row's index key (empty in record order).
-    void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
-                  std::vector<DbRow>& rows, QStringList& keys);
+    virtual void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
+                          std::vector<DbRow>& rows, QStringList& keys) = 0;
     // Moves along index ix by up to count rows without reading them (the index alone):
     // forward or backward from strictly behind / before (key, nr), or from the start / the end
     // when edge (the first row from an edge counts as one). key and nr become the row reached;
     // answers the number of rows moved.
-    long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count);
+    virtual long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) = 0;
     // The number of rows before record nr in the order of index ix, and its index key; -1 when
     // there is no such record.
-    long CountBefore(int ix, long nr, QString& key);
+    virtual long CountBefore(int ix, long nr, QString& key) = 0;
     // The index key of record nr in index ix (empty in record order); false when there is none.
-    bool KeyOf(int ix, long nr, QString& key);
+    virtual bool KeyOf(int ix, long nr, QString& key) = 0;
     // The rows of index ix strictly before (or after) the position (key, nr), counted up to
     // limit + 1 at most, so that the cost stays bounded on any size.
-    long CountUpTo(int ix, bool before, const QString& key, long nr, long limit);
+    virtual long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) = 0;
     // The rows of index ix strictly between the positions (loKey, loNr) and (hiKey, hiNr),
     // counted up to limit + 1 at most.
-    long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit);
+    virtual long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) = 0;
     // Moves along index ix as SkipKeys does and takes a sample of its keys on the way: every
     // step-th row passed (the step-th, the 2·step-th, ...) appends its key and number to keys and
     // nrs, so that each sampled row's distance from the start of the walk is known exactly.
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                    std::vector<long>& nrs);
-    // Changes when another connection has committed a change to the file since (SQLite's
-    // data_version); this process's own changes are reported through the listeners.
-    long long DataVersion();
+    virtual long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step,
+                            QStringList& keys, std::vector<long>& nrs) = 0;
+    // Changes when another program has committed a change to the database since; this
+    // process's own changes are reported through the listeners.
+    virtual long long DataVersion() = 0;
     // Up to limit record numbers in the order of index ix from the nearest to key on.
-    std::vector<long> Page(int ix, const QString& key, int limit);
+    virtual std::vector<long> Page(int ix, const QString& key, int limit) = 0;
 
     // ---- transactions (nesting counts; a rollback ends the outermost one)
-    void Begin();
-    // A commit that fails throws and leaves the outermost transaction rolled back. When SQLite
-    // ended the transaction itself after a failed write (a full disk, an I/O error), the
-    // transaction is lost: every write until the outermost Commit or Rollback throws, and that
-    // Commit throws as well, since nothing of the transaction was kept. A Commit with no
-    // transaction open (asked again after it failed) throws too: it stores nothing.
-    void Commit();
-    void Rollback();
+    virtual void Begin() = 0;
+    // A commit that fails throws and leaves the outermost transaction rolled back. When the
+    // engine ended the transaction itself after a failed write (a full disk, an I/O error, a
+    // lost connection), the transaction is lost: every write until the outermost Commit or
+    // Rollback throws, and that Commit throws as well, since nothing of the transaction was
+    // kept. A Commit with no transaction open (asked again after it failed) throws too: it
+    // stores nothing.
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
     // The message of error RecordChanged for record nr as it is stored now.
     static QString GeaendertMeldung(long nr, const QString& feld1);
     bool InTransaction() const { return m_depth > 0; }
-    // The open transaction was ended by SQLite and keeps nothing.
+    // The open transaction was ended by the engine and keeps nothing.
     bool TransactionLost() const { return m_verloren; }
     // A unit of writes (a record, a chain): Begin, and inside an open transaction a savepoint, so that
     // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
     // ends like Rollback.
-    void BeginSavepoint();
-    void CommitSavepoint();
-    void RollbackSavepoint();
+    virtual void BeginSavepoint() = 0;
+    virtual void CommitSavepoint() = 0;
+    virtual void RollbackSavepoint() = 0;
 
     // ---- chains
     bool IsChainField(int feld) const;
+    // The definition of the chain of field feld ("Kette<n>.tld" beside Control.tld; without it
+    // two text columns). Throws TLError when the definition exists but cannot be read.
     const TldDefinition& ChainDef(int feld);
     // Rows of the chain of record satz: (row id, fields).
-    QList<QPair<long, QStringList>> ChainRows(int feld, long satz);
-    long ChainCount(int feld, long satz);
-    void ReplaceChain(int feld, long satz, const QList<QStringList>& rows);
-    long ChainInsert(int feld, long satz, const QStringList& felder);
-    void ChainUpdate(int feld, long rowId, const QStringList& felder);
+    virtual QList<QPair<long, QStringList>> ChainRows(int feld, long satz) = 0;
+    virtual long ChainCount(int feld, long satz) = 0;
+    virtual void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) = 0;
+    virtual long ChainInsert(int feld, long satz, const QStringList& felder) = 0;
+    virtual void ChainUpdate(int feld, long rowId, const QStringList& felder) = 0;
 
     // ---- extra fields, in the record's own order
-    QList<QPair<QString, QString>> Extras(long satz);
-    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras);
+    virtual QList<QPair<QString, QString>> Extras(long satz) = 0;
+    virtual void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) = 0;
     // Names used in the database, in order of first use.
-    QStringList ExtraNames();
+    virtual QStringList ExtraNames() = 0;
 
     // ---- maintenance (false while another process has the database open; Entfernen also
     // while this process holds a record lock). When another cause made it fail (a full disk,
     // a read-only file), grund receives it; it stays empty when the database was in use.
-    bool Entfernen(QString* grund = nullptr);
+    virtual bool Entfernen(QString* grund = nullptr) = 0;
     // The number that record alt carries after the last Entfernen of this process; 0 when that
     // purge removed it.
     long NummerNachEntfernen(long alt) const;
-    bool Reorganisieren(int ix, QString* grund = nullptr);  // -1 = all
-    bool MemoKettenPacken();
+    virtual bool Reorganisieren(int ix, QString* grund = nullptr) = 0;  // -1 = all
+    virtual bool MemoKettenPacken() = 0;
     // True when no other process has the database open or a record locked.
-    bool Alone();
+    virtual bool Alone() = 0;
 
     // ---- record locks, per process and across processes
-    bool Lock(long nr, const void* owner);
-    void Unlock(long nr, const void* owner);
+    virtual bool Lock(long nr, const void* owner) = 0;
+    virtual void Unlock(long nr, const void* owner) = 0;
 
     // ---- change notification to the objects of this process
     void AddListener(IRecordChangeListener* l);
@@ -235,92 +237,35 @@ public:
     // Grows with every change made through this process's objects.
     unsigned long ChangeCount() const { return m_changes; }
 
-    sqlite3* Handle() const { return m_db; }
-
-private:
+protected:
     DbStorage() = default;
-    void Close();
-    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly);
-    // Brings the tables up to the definition when that is pending and allowed.
-    bool FitSchema(long& err, QString& errText);
-    // Before an index answers: tables and keys a read-only open could not fit while another
-    // program wrote are fitted now, if no one writes; else the database is busy (TLError), so
-    // that no index answers from keys of an older form while they may be made anew. A failure
-    // that lasts is not tried again on each read.
-    void KeysCurrent(int ix);
-    // Keys of an older form are made anew only when alone; else they stay pending.
-    void CreateSchema(bool alone);
-    // True when the tables, columns, key definitions or indexes do not fit the definition yet.
-    bool SchemaPending();
-    void EnsureTable(const std::string& table, int fieldCount, bool chain);
-    void RebuildKeys(int ix);
+    // Opens the engine's database for the folder (see Open).
+    virtual bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText,
+                      bool readOnly) = 0;
+    // Gives up the connection, the transaction and the locks (CloseAll).
+    virtual void Close() = 0;
+    // Brings the tables up to the definition when that is pending and allowed (an open for
+    // writing of a storage first opened read-only).
+    virtual bool FitSchema(long& err, QString& errText) = 0;
+    // The busy time-out has changed.
+    virtual void BusyTimeoutChanged() {}
+    // Reads the definition controlTld into m_def and the index fields; false with err and
+    // errText set as Open describes.
+    bool ReadDefinition(const QString& controlTld, long& err, QString& errText);
+    // The same for the definition's text.
+    bool ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText);
+    // The index keys of a record with these fields, one per index.
     QStringList KeysFor(const QStringList& felder) const;
-    void BuildStatements();
-    sqlite3_stmt* Stmt(const std::string& sql);
-    void Exec(const char* sql);
-    // BEGIN IMMEDIATE, waiting for another program's write with the waiting notice.
-    void BeginImmediate();
-    [[noreturn]] void Fail(const QString& what);
-    // Another connection holds the write lock (or the table) longer than the busy time-out.
-    bool IsBusy() const;
-    [[noreturn]] void Busy() const;
-    // SQLite ended the open transaction itself: marks it lost (see Commit).
-    void Verlieren();
-    QString VerlorenText() const;
-    bool JournalIsWal();
-    std::vector<std::string> Columns(const std::string& table);
-    std::string KeySignature(std::size_t ix) const;
-    // A lock of the given type on length bytes of the lock file from offset (0: to its end).
-    bool LockRange(long long offset, long long length, short type);
-    bool LockByte(long long offset, short type) { return LockRange(offset, 1, type); }
-    // LockByte, tried again until it succeeds or ms have passed.
-    bool LockByteWait(long long offset, short type, int ms);
-    // The whole lock file for this process alone (no other program open, no record locked),
-    // kept until EndAlone, which goes back to the "in use" lock and this process's record locks.
-    bool TakeAlone();
-    void EndAlone();
-    // Opens the lock file beside dataFile with the data file's mode and group.
-    void OpenLockFile(const QString& dataFile);
-    // The edit lock a write to record nr needs (see Update); throws when it is refused.
-    void WriteLock(long nr, const void* owner);
-    [[noreturn]] void Gesperrt(long nr) const;
-    // The locks taken for the open transaction are given up at its end.
-    void EndTransactionLocks();
-    void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
+    static IDbWartehinweis* Wartehinweis();
 
-    // Runs a cached statement that yields no rows; a failure throws.
-    void Run(const std::string& sql);
-    // Writes of several statements: a unit of their own (BeginSavepoint).
-    template <typename F>
-    void Write(F&& f);
-    // A write of one statement, which SQLite keeps whole by itself: inside an open transaction
-    // it needs no savepoint; outside one it gets its own transaction.
-    template <typename F>
-    void WriteOne(F&& f);
-
-    sqlite3* m_db = nullptr;
     QString m_folder;
     TldDefinition m_def;
     std::vector<std::vector<int>> m_indexFields;   // per index: key field numbers
     std::vector<std::vector<long>> m_indexTypes;   // per index: their types
     std::map<int, TldDefinition> m_chainDefs;
-    std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
-    std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
-    std::vector<std::string> m_sqlSeek, m_sqlOrder;
-    int m_depth = 0;
-    // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
-    QString m_gescheitert;
-    bool m_verloren = false;
-    QString m_verlorenGrund;
     bool m_writable = true;
-    bool m_schemaPending = false;
-    // Keys of an older form could not be made anew for a reason that lasts (a full disk): the
-    // indexes answer from the keys the file holds, as for a file this program may not write.
-    bool m_keysAsStored = false;
-    int m_lockFd = -1;
-    bool m_lockFdWritable = false;
-    // Only keys still wait to be made anew, for a moment with no other program open.
-    bool m_nurSchluessel = false;
+    int m_depth = 0;
+    bool m_verloren = false;
     std::map<long, const void*> m_recordLocks;
     // Edit locks taken for the writes of the open transaction.
     std::set<long> m_tempLocks;

@@ -1,0 +1,1039 @@
+#include "platform/tlrtm/db/PgStorage.h"
+
+#include "platform/tlrtm/FileReplace.h"
+#include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/db/DbServer.h"
+#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/IndexKey.h"
+
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QThread>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr long StorageError = 3043;
+const QString Source = QStringLiteral("TLRTM");
+// The advisory lock objects of a database besides its record numbers.
+constexpr long long InUse = 0;
+constexpr long long Writer = -1;
+
+std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
+std::string Col(const char* p, long long i) { return p + std::to_string(i); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- answers
+
+PgStorage::Antwort::~Antwort() {
+    if (m_r) PQclear(m_r);
+}
+PgStorage::Antwort& PgStorage::Antwort::operator=(Antwort&& o) noexcept {
+    if (this != &o) {
+        if (m_r) PQclear(m_r);
+        m_r = o.m_r;
+        o.m_r = nullptr;
+    }
+    return *this;
+}
+int PgStorage::Antwort::Rows() const { return m_r ? PQntuples(m_r) : 0; }
+QString PgStorage::Antwort::Text(int row, int col) const {
+    return QString::fromUtf8(PQgetvalue(m_r, row, col), PQgetlength(m_r, row, col));
+}
+long long PgStorage::Antwort::Zahl(int row, int col) const { return std::strtoll(PQgetvalue(m_r, row, col), nullptr, 10); }
+bool PgStorage::Antwort::Null(int row, int col) const { return PQgetisnull(m_r, row, col) != 0; }
+
+QString PgStorage::VerbindungUnterbrochen() {
+    return QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen.");
+}
+
+QByteArray PgStorage::Bytes(const QString& key) { return "\\x" + GermanCollation::SortKey(key).toHex(); }
+
+std::string PgStorage::Tab(const std::string& table) const { return m_schema + "." + table; }
+
+bool PgStorage::Verbunden() {
+    if (!m_conn) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
+    if (PQstatus(m_conn) == CONNECTION_OK) return true;
+    // Outside a transaction a new connection takes over; the locks of the old one are gone
+    // with it and are taken again.
+    if (m_depth > 0) return false;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) return false;
+    PQclear(PQexec(m_conn, "SET client_encoding = 'UTF8'"));
+    const QByteArray id = Zahl(m_dbid);
+    const char* w[] = {id.constData()};
+    PQclear(PQexecParams(m_conn, "SELECT pg_advisory_lock_shared($1::int, 0)", 1, nullptr, w, nullptr, nullptr, 0));
+    PQclear(PQexec(m_conn, ("LISTEN velinor_" + std::to_string(m_dbid)).c_str()));
+    std::map<long, const void*> held;
+    held.swap(m_recordLocks);
+    for (const auto& [nr, owner] : held)
+        if (TryLock(nr)) m_recordLocks[nr] = owner;
+    Beobachten();
+    return true;
+}
+
+void PgStorage::Fehler(pg_result* r, const QString& was) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString text = QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed();
+    const QByteArray s = state ? QByteArray(state) : QByteArray();
+    if (r) PQclear(r);
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.startsWith("08")) {
+        if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
+        throw TLError(StorageError, VerbindungUnterbrochen(), Source);
+    }
+    // lock_not_available, query_canceled (the statement time-out)
+    if (s == "55P03" || s == "57014") throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+    if (m_depth > 0 && (s == "40001" || s == "40P01")) Verlieren(text);
+    throw TLError(StorageError, QStringLiteral("Datenbankfehler bei %1: %2").arg(was, text), Source);
+}
+
+PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
+    if (!Verbunden()) Fehler(nullptr, QString());
+    std::vector<const char*> p;
+    p.reserve(werte.size());
+    for (const QByteArray& w : werte) p.push_back(w.isNull() ? nullptr : w.constData());
+    pg_result* r = PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
+    Antwort a(r);
+    // A notification that came with the answer no longer makes the socket readable.
+    Zustellen();
+    return a;
+}
+
+PgStorage::Antwort PgStorage::Q(const std::string& sql, std::initializer_list<QByteArray> werte) {
+    return Q(sql, std::vector<QByteArray>(werte));
+}
+
+QByteArray PgStorage::Versuch(const std::string& sql, std::initializer_list<QByteArray> werte) {
+    try {
+        Q(sql, werte);
+        return QByteArray();
+    } catch (const TLError& e) {
+        return e.Number == TLErr::DatabaseBusy ? QByteArray("busy") : QByteArray("error");
+    }
+}
+
+// ---------------------------------------------------------------- opening
+
+PgStorage::PgStorage() = default;
+PgStorage::~PgStorage() { Close(); }
+
+void PgStorage::Close() {
+    m_beobachter.reset();
+    if (m_conn) PQfinish(m_conn);
+    m_conn = nullptr;
+    m_depth = 0;
+    m_verloren = false;
+    m_recordLocks.clear();
+    m_tempLocks.clear();
+}
+
+bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
+    m_folder = folder;
+    m_name = QFileInfo(folder).completeBaseName();
+    m_verbindung = DbServer::Verbindung();
+    m_conn = PQconnectdb(m_verbindung.toUtf8().constData());
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        err = 75;
+        errText = QStringLiteral("%1 Die Datenbank \"%2\" kann nicht geöffnet werden: %3")
+                      .arg(VerbindungUnterbrochen(), m_name, QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed());
+        Close();
+        return false;
+    }
+    try {
+        Q("SET client_encoding = 'UTF8'");
+        BusyTimeoutChanged();
+        // The catalogue: numbers and definitions of the databases by name.
+        Q("CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)");
+        Antwort a = Q("SELECT id, definition IS NULL FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+        if (a.Rows() == 0) {
+            // The local definition goes to the server once; from then on the server's counts.
+            QByteArray def;
+            if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
+                err = r.number == 53 ? 53 : 75;
+                errText = r.description;
+                Close();
+                return false;
+            }
+            Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING",
+              {m_name.toUtf8(), "\\x" + def.toHex()});
+            a = Q("SELECT id, false FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+        }
+        m_dbid = a.Zahl(0, 0);
+        m_schema = "db" + std::to_string(m_dbid);
+        Antwort d = Q("SELECT definition FROM velinor_datenbanken WHERE id = $1", {Zahl(m_dbid)});
+        const QByteArray hex = PQgetvalue(d.get(), 0, 0);
+        const QByteArray defBytes = QByteArray::fromHex(hex.mid(2));
+        if (!ReadDefinitionBytes(defBytes, err, errText)) {
+            Close();
+            return false;
+        }
+        // "In use" until closed; a purge or reorganisation elsewhere holds it alone.
+        if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size()) {
+            err = TLErr::DatabaseBusy;
+            errText = QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
+                                     "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                          .arg(m_name);
+            Close();
+            return false;
+        }
+        Q("LISTEN velinor_" + std::to_string(m_dbid));
+        Beobachten();
+        (void)readOnly;
+        CreateSchema();
+    } catch (const TLError& e) {
+        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
+        errText = e.Description;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool PgStorage::FitSchema(long&, QString&) { return true; }
+
+void PgStorage::BusyTimeoutChanged() {
+    // Zero would be no limit at all on the server.
+    Q("SELECT set_config('lock_timeout', $1, false)", {QByteArray::number(qMax(1, BusyTimeout())) + "ms"});
+}
+
+std::string PgStorage::KeySignature(std::size_t i) const {
+    std::string sig;
+    for (std::size_t j = 0; j < m_indexFields[i].size(); ++j)
+        sig += std::to_string(m_indexFields[i][j]) + ":" + IndexKey::SignatureTag(m_indexTypes[i][j]).toStdString() + ";";
+    return sig;
+}
+
+bool PgStorage::SchemaFits() {
+    // Read without the write lock, so that an open never waits for another workstation's write.
+    Antwort a = Q("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = $1",
+                  {QByteArray::fromStdString(m_schema)});
+    std::set<std::string> have;
+    for (int r = 0; r < a.Rows(); ++r) have.insert(a.Text(r, 0).toStdString() + "." + a.Text(r, 1).toStdString());
+    if (!have.count("meta.wert") || !have.count("zusatz.wert") || !have.count("records.version")) return false;
+    for (int i = 1; i <= m_def.Felder.size(); ++i)
+        if (!have.count("records." + Col("f", i))) return false;
+    for (int f = 1; f <= m_def.Felder.size(); ++f)
+        if (IsChainField(f))
+            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+                if (!have.count(ChainTable(f) + "." + Col("f", i))) return false;
+    Antwort m = Q("SELECT name, wert FROM " + Tab("meta"));
+    std::map<std::string, std::string> sigs;
+    for (int r = 0; r < m.Rows(); ++r) sigs[m.Text(r, 0).toStdString()] = m.Text(r, 1).toStdString();
+    for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
+        const std::string k = Col("k", static_cast<long long>(i + 1));
+        if (!have.count("records." + k) || sigs[k] != KeySignature(i)) return false;
+    }
+    return true;
+}
+
+void PgStorage::CreateSchema() {
+    if (SchemaFits()) return;
+    Begin();
+    try {
+        Q("CREATE SCHEMA IF NOT EXISTS " + m_schema);
+        Q("CREATE TABLE IF NOT EXISTS " + Tab("meta") + "(name text PRIMARY KEY, wert text)");
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + Tab("records") +
+                          "(nr bigint PRIMARY KEY, geloescht integer NOT NULL DEFAULT 0, version bigint NOT NULL DEFAULT 0)";
+        Q(sql);
+        for (int i = 1; i <= m_def.Felder.size(); ++i)
+            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
+        for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
+            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("k", static_cast<long long>(i)) + " bytea");
+            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("t", static_cast<long long>(i)) + " text");
+            Q("CREATE INDEX IF NOT EXISTS " + Col("ix", static_cast<long long>(i)) + " ON " + Tab("records") + "(" +
+              Col("k", static_cast<long long>(i)) + ", nr)");
+        }
+        Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
+          "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IsChainField(f)) {
+                Q("CREATE TABLE IF NOT EXISTS " + Tab(ChainTable(f)) +
+                  "(id bigserial PRIMARY KEY, satz bigint NOT NULL, pos integer NOT NULL)");
+                for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+                    Q("ALTER TABLE " + Tab(ChainTable(f)) + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
+                Q("CREATE INDEX IF NOT EXISTS " + ChainTable(f) + "_satz ON " + Tab(ChainTable(f)) + "(satz, pos)");
+            }
+        // Keys of another definition are made anew.
+        for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
+            const std::string sig = KeySignature(i - 1);
+            const QByteArray name = QByteArray::fromStdString(Col("k", static_cast<long long>(i)));
+            Antwort a = Q("SELECT wert FROM " + Tab("meta") + " WHERE name = $1", {name});
+            if (a.Rows() == 0 || a.Text(0, 0).toStdString() != sig) {
+                RebuildKeys(static_cast<int>(i));
+                Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES($1, $2) ON CONFLICT (name) DO UPDATE SET wert = $2",
+                  {name, QByteArray::fromStdString(sig)});
+            }
+        }
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+std::string PgStorage::Spalten() const {
+    std::string s = "nr, geloescht, version";
+    for (int i = 1; i <= m_def.Felder.size(); ++i) s += ", " + Col("f", i);
+    return s;
+}
+
+void PgStorage::ReadRow(const Antwort& a, int row, DbRow& out) const {
+    out.Nr = static_cast<long>(a.Zahl(row, 0));
+    out.Geloescht = a.Zahl(row, 1) != 0;
+    out.Version = a.Zahl(row, 2);
+    const int n = static_cast<int>(m_def.Felder.size());
+    out.Ends.resize(static_cast<std::size_t>(n));
+    out.Blob.clear();
+    for (int i = 0; i < n; ++i) {
+        out.Blob.append(PQgetvalue(a.get(), row, 3 + i), PQgetlength(a.get(), row, 3 + i));
+        out.Ends[static_cast<std::size_t>(i)] = static_cast<int>(out.Blob.size());
+    }
+}
+
+void PgStorage::RebuildKeys(int ix) {
+    std::string cols;
+    for (int f : m_indexFields[ix - 1]) cols += ", " + Col("f", f);
+    Antwort a = Q("SELECT nr" + cols + " FROM " + Tab("records"));
+    const std::string u = "UPDATE " + Tab("records") + " SET " + Col("k", ix) + " = $1::bytea, " + Col("t", ix) + " = $2 WHERE nr = $3";
+    for (int r = 0; r < a.Rows(); ++r) {
+        QStringList values;
+        for (std::size_t j = 0; j < m_indexFields[ix - 1].size(); ++j) values << a.Text(r, static_cast<int>(j) + 1);
+        const QString key = IndexKey::Build(values, m_indexTypes[ix - 1]);
+        Q(u, {Bytes(key), key.toUtf8(), Zahl(a.Zahl(r, 0))});
+    }
+}
+
+// ---------------------------------------------------------------- transactions
+
+void PgStorage::Schreibsperre() {
+    const QByteArray id = Zahl(m_dbid);
+    IDbWartehinweis* hinweis = Wartehinweis();
+    if (!hinweis) {
+        Q("SELECT pg_advisory_xact_lock($1::int, -1)", {id});
+        return;
+    }
+    auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < qMin(BusyTimeout(), 300)) {
+        if (frei()) return;
+        QThread::msleep(10);
+    }
+    if (frei()) return;
+    hinweis->Anfang(m_name);
+    struct Ende {
+        IDbWartehinweis* h;
+        ~Ende() { h->Ende(); }
+    } ende{hinweis};
+    while (!frei()) {
+        if (!hinweis->Weiter()) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+        QThread::msleep(20);
+    }
+}
+
+void PgStorage::Begin() {
+    if (m_depth == 0) {
+        m_changesAtBegin = m_changes;
+        m_verloren = false;
+        m_geschrieben = false;
+        m_gescheitert.clear();
+        Q("BEGIN");
+        try {
+            Schreibsperre();
+        } catch (...) {
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+            throw;
+        }
+    }
+    ++m_depth;
+}
+
+void PgStorage::Commit() {
+    if (m_depth == 0)
+        throw TLError(StorageError,
+                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
+                                              : m_gescheitert,
+                      Source);
+    if (--m_depth != 0) return;
+    struct Ende {
+        PgStorage* s;
+        ~Ende() { s->EndTransactionLocks(); }
+    } ende{this};
+    if (m_verloren) {
+        m_verloren = false;
+        m_gescheitert = VerlorenText();
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw TLError(StorageError, m_gescheitert, Source);
+    }
+    try {
+        // Told to the other workstations when, and only when, the commit holds.
+        if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
+        Q("COMMIT");
+    } catch (const TLError& e) {
+        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(e.Description);
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
+        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+        throw;
+    }
+}
+
+void PgStorage::Rollback() {
+    if (m_depth == 0) return;
+    m_depth = 0;
+    m_verloren = false;
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
+    EndTransactionLocks();
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+void PgStorage::BeginSavepoint() {
+    Begin();
+    if (m_verloren) {
+        --m_depth;
+        throw TLError(StorageError, VerlorenText(), Source);
+    }
+    if (m_depth > 1) {
+        try {
+            Q("SAVEPOINT tl_satz");
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+    }
+}
+
+void PgStorage::CommitSavepoint() {
+    if (m_depth > 1) Q("RELEASE SAVEPOINT tl_satz");
+    Commit();
+}
+
+void PgStorage::RollbackSavepoint() {
+    if (m_depth <= 1) {
+        Rollback();
+        return;
+    }
+    --m_depth;
+    if (m_verloren || !m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        Verlieren(VerbindungUnterbrochen());
+        return;
+    }
+    PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
+    PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
+}
+
+template <typename F>
+void PgStorage::Write(F&& f) {
+    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    if (m_verloren) throw TLError(StorageError, VerlorenText(), Source);
+    BeginSavepoint();
+    try {
+        f();
+        m_geschrieben = true;
+        CommitSavepoint();
+    } catch (...) {
+        RollbackSavepoint();
+        throw;
+    }
+}
+
+void PgStorage::Verlieren(const QString& grund) {
+    if (m_verloren) return;
+    m_verloren = true;
+    m_verlorenGrund = grund;
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+QString PgStorage::VerlorenText() const {
+    return QStringLiteral("Die Transaktion der Datenbank \"%1\" wurde abgebrochen, ihre Änderungen wurden nicht gespeichert: %2")
+        .arg(m_name, m_verlorenGrund);
+}
+
+// ---------------------------------------------------------------- records
+
+long PgStorage::Anzahl() { return static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0)); }
+
+bool PgStorage::Load(long nr, DbRow& row) {
+    Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
+    if (a.Rows() == 0) return false;
+    ReadRow(a, 0, row);
+    return true;
+}
+
+void PgStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
+    rows.assign(count, DbRow());
+    if (count == 0) return;
+    QByteArray list = "{";
+    for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + Zahl(nrs[i]);
+    list += "}";
+    Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr = ANY($1::bigint[])", {list});
+    std::map<long, int> at;
+    for (int r = 0; r < a.Rows(); ++r) at[static_cast<long>(a.Zahl(r, 0))] = r;
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto it = at.find(nrs[i]); it != at.end()) ReadRow(a, it->second, rows[i]);
+}
+
+long PgStorage::Insert(const QStringList& felder) {
+    long nr = 0;
+    Write([&] {
+        const long n = Anzahl();
+        if (n >= m_def.MaxSaetze)
+            throw TLError(StorageError,
+                          QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.").arg(m_def.MaxSaetze),
+                          Source);
+        // The write lock of the transaction: no other workstation appends in between.
+        nr = n + 1;
+        std::string cols = "nr", vals = "$1";
+        std::vector<QByteArray> w{Zahl(nr)};
+        for (int i = 1; i <= m_def.Felder.size(); ++i) {
+            cols += ", " + Col("f", i);
+            w.push_back(felder.value(i - 1).toUtf8());
+            vals += ", $" + std::to_string(w.size());
+        }
+        const QStringList keys = KeysFor(felder);
+        for (int i = 1; i <= keys.size(); ++i) {
+            cols += ", " + Col("k", i) + ", " + Col("t", i);
+            w.push_back(Bytes(keys[i - 1]));
+            vals += ", $" + std::to_string(w.size()) + "::bytea";
+            w.push_back(keys[i - 1].toUtf8());
+            vals += ", $" + std::to_string(w.size());
+        }
+        Q("INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")", w);
+    });
+    return nr;
+}
+
+long long PgStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
+    long long neu = 0;
+    Write([&] {
+        WriteLock(nr, owner);
+        DbRow row;
+        if (!Load(nr, row))
+            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        const int n = static_cast<int>(m_def.Felder.size());
+        QStringList felder;
+        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
+        for (const auto& [feld, text] : geaendert)
+            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
+        std::string set = "version = version + 1";
+        std::vector<QByteArray> w{Zahl(nr)};
+        for (int i = 1; i <= n; ++i) {
+            w.push_back(felder[i - 1].toUtf8());
+            set += ", " + Col("f", i) + " = $" + std::to_string(w.size());
+        }
+        const QStringList keys = KeysFor(felder);
+        for (int i = 1; i <= keys.size(); ++i) {
+            w.push_back(Bytes(keys[i - 1]));
+            set += ", " + Col("k", i) + " = $" + std::to_string(w.size()) + "::bytea";
+            w.push_back(keys[i - 1].toUtf8());
+            set += ", " + Col("t", i) + " = $" + std::to_string(w.size());
+        }
+        Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
+        neu = row.Version + 1;
+    });
+    return neu;
+}
+
+void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+    Write([&] {
+        WriteLock(nr, owner);
+        Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {geloescht ? "1" : "0", Zahl(nr)});
+    });
+}
+
+long PgStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
+    DbRow local;
+    DbRow& r = row ? *row : local;
+    if (ix == 0) {
+        bool ok = false;
+        const long n = key.trimmed().toLong(&ok);
+        if (exact) return ok && Load(n, r) ? n : 0;
+        Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT 1", {Zahl(ok ? n : 0)});
+        if (a.Rows()) {
+            ReadRow(a, 0, r);
+            return r.Nr;
+        }
+        const long last = Anzahl();
+        return last > 0 && Load(last, r) ? last : 0;
+    }
+    const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
+    const std::string kc = Col("k", ix);
+    Antwort a = Q("SELECT " + Spalten() + ", " + Col("t", ix) + " FROM " + Tab("records") + " WHERE " + kc +
+                      " >= $1::bytea ORDER BY " + kc + ", nr LIMIT 1",
+                  {Bytes(k)});
+    if (a.Rows()) {
+        if (exact) {
+            const QString found = a.Text(0, 3 + static_cast<int>(m_def.Felder.size()));
+            const bool equal = GermanCollation::Compare(found, k) == 0 ||
+                               (found.size() > k.size() && found[k.size()] == u' ' &&
+                                GermanCollation::Compare(found.left(k.size()), k) == 0);
+            if (!equal) return 0;
+        }
+        ReadRow(a, 0, r);
+        return r.Nr;
+    }
+    if (exact) return 0;
+    Antwort l = Q("SELECT nr FROM " + Tab("records") + " ORDER BY " + kc + " DESC, nr DESC LIMIT 1");
+    const long nr = l.Rows() ? static_cast<long>(l.Zahl(0, 0)) : 0;
+    return nr > 0 && Load(nr, r) ? nr : 0;
+}
+
+std::vector<long> PgStorage::Order(int ix) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    Antwort a = Q("SELECT nr FROM " + Tab("records") + " ORDER BY " + (ix == 0 ? std::string() : Col("k", ix) + ", ") + "nr");
+    std::vector<long> out;
+    out.reserve(static_cast<std::size_t>(a.Rows()));
+    for (int r = 0; r < a.Rows(); ++r) out.push_back(static_cast<long>(a.Zahl(r, 0)));
+    return out;
+}
+
+void PgStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+    QStringList keys;
+    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    if (rows.empty()) return;
+    nr = rows.back().Nr;
+    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
+}
+
+void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+                         QStringList& keys) {
+    rows.clear();
+    keys.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const std::string dir = forward ? "" : " DESC";
+    const std::string cmp = forward ? " > " : " < ";
+    const std::string t = ix == 0 ? std::string("''") : Col("t", ix);
+    std::string where;
+    if (edge) where = "WHERE $1::bytea IS NULL OR $2::bigint IS NULL OR true";
+    else if (ix == 0) where = "WHERE $1::bytea IS NOT NULL AND nr" + cmp + "$2";
+    else where = "WHERE (" + Col("k", ix) + ", nr)" + cmp + "($1::bytea, $2)";
+    const std::string order = ix == 0 ? " ORDER BY nr" + dir : " ORDER BY " + Col("k", ix) + dir + ", nr" + dir;
+    Antwort a = Q("SELECT " + Spalten() + ", " + t + " FROM " + Tab("records") + " " + where + order + " LIMIT $3",
+                  {Bytes(key), Zahl(nr), Zahl(limit)});
+    for (int r = 0; r < a.Rows(); ++r) {
+        rows.emplace_back();
+        ReadRow(a, r, rows.back());
+        keys << (ix > 0 ? a.Text(r, 3 + static_cast<int>(m_def.Felder.size())) : QString());
+    }
+}
+
+long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
+    if (count <= 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) {
+        const long n = Anzahl();
+        const long from = edge ? (forward ? 0 : n + 1) : nr;
+        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
+        const long moved = forward ? to - from : from - to;
+        if (moved <= 0) return 0;
+        key.clear();
+        nr = to;
+        return moved;
+    }
+    const std::string k = Col("k", ix), dir = forward ? "" : " DESC", cmp = forward ? " > " : " < ";
+    auto landOn = [&](long steps) {
+        Antwort a = edge ? Q("SELECT " + Col("t", ix) + ", nr FROM " + Tab("records") + " ORDER BY " + k + dir + ", nr" + dir +
+                                 " LIMIT 1 OFFSET $1",
+                             {Zahl(steps - 1)})
+                         : Q("SELECT " + Col("t", ix) + ", nr FROM " + Tab("records") + " WHERE (" + k + ", nr)" + cmp +
+                                 "($1::bytea, $2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET $3",
+                             {Bytes(key), Zahl(nr), Zahl(steps - 1)});
+        if (a.Rows() == 0) return false;
+        key = a.Text(0, 0);
+        nr = static_cast<long>(a.Zahl(0, 1));
+        return true;
+    };
+    if (landOn(count)) return count;
+    const long left = edge ? qMin(count, Anzahl()) : CountUpTo(ix, !forward, key, nr, count);
+    const long moved = qMin(left, count);
+    if (moved <= 0 || !landOn(moved)) return 0;
+    return moved;
+}
+
+bool PgStorage::KeyOf(int ix, long nr, QString& key) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    key.clear();
+    Antwort a = Q("SELECT " + (ix == 0 ? std::string("''") : Col("t", ix)) + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
+    if (a.Rows() == 0) return false;
+    key = a.Text(0, 0);
+    return true;
+}
+
+long PgStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
+    if (limit < 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) return qBound(0L, before ? nr - 1 : Anzahl() - nr, limit + 1);
+    const std::string k = Col("k", ix), dir = before ? " DESC" : "", cmp = before ? " < " : " > ";
+    return static_cast<long>(Q("SELECT count(*) FROM (SELECT 1 FROM " + Tab("records") + " WHERE (" + k + ", nr)" + cmp +
+                                   "($1::bytea, $2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT $3) AS s",
+                               {Bytes(key), Zahl(nr), Zahl(limit + 1)})
+                                 .Zahl(0, 0));
+}
+
+long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
+    if (limit < 0) return 0;
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (ix == 0) return qBound(0L, hiNr - loNr - 1, limit + 1);
+    const std::string k = Col("k", ix);
+    return static_cast<long>(Q("SELECT count(*) FROM (SELECT 1 FROM " + Tab("records") + " WHERE (" + k + ", nr) > ($1::bytea, $2) AND (" +
+                                   k + ", nr) < ($3::bytea, $4) ORDER BY " + k + ", nr LIMIT $5) AS s",
+                               {Bytes(loKey), Zahl(loNr), Bytes(hiKey), Zahl(hiNr), Zahl(limit + 1)})
+                                 .Zahl(0, 0));
+}
+
+long PgStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                           std::vector<long>& nrs) {
+    if (step <= 0) step = count;
+    long moved = 0;
+    while (moved < count) {
+        const long want = qMin(step, count - moved);
+        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
+        moved += got;
+        if (got < want) break;
+        if (moved % step == 0) {
+            keys << key;
+            nrs.push_back(nr);
+        }
+    }
+    return moved;
+}
+
+long long PgStorage::DataVersion() {
+    if (m_conn) {
+        PQconsumeInput(m_conn);
+        Zustellen();
+    }
+    return m_version;
+}
+
+void PgStorage::Zustellen() {
+    if (!m_conn) return;
+    const int self = PQbackendPID(m_conn);
+    bool fremd = false;
+    while (PGnotify* n = PQnotifies(m_conn)) {
+        if (n->be_pid != self) fremd = true;
+        PQfreemem(n);
+    }
+    if (!fremd) return;
+    ++m_version;
+    if (!m_beobachter || m_meldungAussteht) return;
+    // Told from the event loop, never from inside the statement that received it.
+    m_meldungAussteht = true;
+    QTimer::singleShot(0, m_beobachter.get(), [this] {
+        m_meldungAussteht = false;
+        const auto copy = m_listeners;
+        for (IRecordChangeListener* l : copy)
+            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+                l->OnRecordChange(IRecordChangeListener::AlleSaetze);
+    });
+}
+
+void PgStorage::Beobachten() {
+    m_beobachter.reset();
+    if (!m_conn || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread() ||
+        PQsocket(m_conn) < 0)
+        return;
+    m_beobachter = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
+    QObject::connect(m_beobachter.get(), &QSocketNotifier::activated, m_beobachter.get(), [this] {
+        if (!m_conn) return;
+        // A lost connection makes the socket readable for good: it is watched again after the
+        // next statement has reconnected.
+        if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK) {
+            m_beobachter->setEnabled(false);
+            return;
+        }
+        Zustellen();
+    });
+}
+
+long PgStorage::CountBefore(int ix, long nr, QString& key) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    if (!KeyOf(ix, nr, key)) return -1;
+    if (ix == 0) return static_cast<long>(Q("SELECT count(*) FROM " + Tab("records") + " WHERE nr < $1", {Zahl(nr)}).Zahl(0, 0));
+    return static_cast<long>(Q("SELECT count(*) FROM " + Tab("records") + " WHERE (" + Col("k", ix) + ", nr) < ($1::bytea, $2)",
+                               {Bytes(key), Zahl(nr)})
+                                 .Zahl(0, 0));
+}
+
+std::vector<long> PgStorage::Page(int ix, const QString& key, int limit) {
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    Antwort a = ix == 0 ? Q("SELECT nr FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT $2",
+                            {Zahl(key.trimmed().toLong()), Zahl(limit)})
+                        : Q("SELECT nr FROM " + Tab("records") + " WHERE " + Col("k", ix) + " >= $1::bytea ORDER BY " + Col("k", ix) +
+                                ", nr LIMIT $2",
+                            {Bytes(IndexKey::Search(key, m_indexTypes[ix - 1])), Zahl(limit)});
+    std::vector<long> out;
+    for (int r = 0; r < a.Rows(); ++r) out.push_back(static_cast<long>(a.Zahl(r, 0)));
+    return out;
+}
+
+// ---------------------------------------------------------------- chains
+
+QList<QPair<long, QStringList>> PgStorage::ChainRows(int feld, long satz) {
+    QList<QPair<long, QStringList>> rows;
+    if (!IsChainField(feld)) return rows;
+    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    std::string cols;
+    for (int i = 1; i <= n; ++i) cols += ", " + Col("f", i);
+    Antwort a = Q("SELECT id" + cols + " FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1 ORDER BY pos, id", {Zahl(satz)});
+    for (int r = 0; r < a.Rows(); ++r) {
+        QStringList values;
+        for (int i = 1; i <= n; ++i) values << a.Text(r, i);
+        rows.append({static_cast<long>(a.Zahl(r, 0)), values});
+    }
+    return rows;
+}
+
+long PgStorage::ChainCount(int feld, long satz) {
+    if (!IsChainField(feld)) return 0;
+    return static_cast<long>(Q("SELECT count(*) FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)}).Zahl(0, 0));
+}
+
+long PgStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    long id = 0;
+    Write([&] {
+        WriteLock(satz, nullptr);
+        const int n = static_cast<int>(ChainDef(feld).Felder.size());
+        std::string cols, vals;
+        std::vector<QByteArray> w{Zahl(satz)};
+        for (int i = 1; i <= n; ++i) {
+            cols += ", " + Col("f", i);
+            w.push_back(felder.value(i - 1).toUtf8());
+            vals += ", $" + std::to_string(w.size());
+        }
+        const std::string t = Tab(ChainTable(feld));
+        id = static_cast<long>(Q("INSERT INTO " + t + "(satz, pos" + cols + ") VALUES($1, (SELECT coalesce(max(pos), 0) + 1 FROM " + t +
+                                     " WHERE satz = $1)" + vals + ") RETURNING id",
+                                 w)
+                                   .Zahl(0, 0));
+    });
+    return id;
+}
+
+void PgStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    Write([&] {
+        const std::string t = Tab(ChainTable(feld));
+        Antwort q = Q("SELECT satz FROM " + t + " WHERE id = $1", {Zahl(rowId)});
+        if (q.Rows()) WriteLock(static_cast<long>(q.Zahl(0, 0)), nullptr);
+        const int n = static_cast<int>(ChainDef(feld).Felder.size());
+        std::string set;
+        std::vector<QByteArray> w{Zahl(rowId)};
+        for (int i = 1; i <= n; ++i) {
+            w.push_back(felder.value(i - 1).toUtf8());
+            set += (i > 1 ? ", " : "") + Col("f", i) + " = $" + std::to_string(w.size());
+        }
+        Q("UPDATE " + t + " SET " + set + " WHERE id = $1", w);
+    });
+}
+
+void PgStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    Write([&] {
+        WriteLock(satz, nullptr);
+        Q("DELETE FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)});
+        for (const QStringList& r : rows) ChainInsert(feld, satz, r);
+    });
+}
+
+// ---------------------------------------------------------------- extra fields
+
+QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
+    QList<QPair<QString, QString>> out;
+    Antwort a = Q("SELECT name, wert FROM " + Tab("zusatz") + " WHERE satz = $1 ORDER BY pos", {Zahl(satz)});
+    for (int r = 0; r < a.Rows(); ++r) out.append({a.Text(r, 0), a.Text(r, 1)});
+    return out;
+}
+
+void PgStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+    Write([&] {
+        WriteLock(satz, nullptr);
+        Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
+        int pos = 0;
+        for (const auto& [name, wert] : extras)
+            Q("INSERT INTO " + Tab("zusatz") + "(satz, pos, name, wert) VALUES($1, $2, $3, $4)",
+              {Zahl(satz), Zahl(++pos), name.toUtf8(), wert.toUtf8()});
+    });
+}
+
+QStringList PgStorage::ExtraNames() {
+    QStringList out;
+    Antwort a = Q("SELECT name FROM " + Tab("zusatz") + " GROUP BY name ORDER BY min(id)");
+    for (int r = 0; r < a.Rows(); ++r) out << a.Text(r, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------- locks and maintenance
+
+bool PgStorage::TryLock(long objekt) {
+    return Q("SELECT pg_try_advisory_lock($1::int, $2::int)", {Zahl(m_dbid), Zahl(objekt)}).Text(0, 0) == QLatin1String("t");
+}
+
+void PgStorage::Freigeben(long objekt) {
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        Versuch("SELECT pg_advisory_unlock($1::int, $2::int)", {Zahl(m_dbid), Zahl(objekt)});
+}
+
+bool PgStorage::Lock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) return it->second == owner;
+    if (!m_writable || nr <= 0) return false;
+    if (m_tempLocks.count(nr)) {
+        m_tempLocks.erase(nr);
+        m_recordLocks[nr] = owner;
+        return true;
+    }
+    if (!TryLock(nr)) return false;
+    m_recordLocks[nr] = owner;
+    return true;
+}
+
+void PgStorage::Unlock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it == m_recordLocks.end() || it->second != owner) return;
+    m_recordLocks.erase(it);
+    if (m_depth > 0) m_tempLocks.insert(nr);
+    else Freigeben(static_cast<long>(nr));
+}
+
+void PgStorage::WriteLock(long nr, const void* owner) {
+    if (nr <= 0) return;
+    const auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) {
+        if (owner && it->second != owner) Gesperrt(nr);
+        return;
+    }
+    if (m_tempLocks.count(nr)) return;
+    if (!TryLock(nr)) Gesperrt(nr);
+    m_tempLocks.insert(nr);
+}
+
+void PgStorage::Gesperrt(long nr) const {
+    throw TLError(TLErr::RecordLocked,
+                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
+                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
+                      .arg(nr),
+                  Source);
+}
+
+void PgStorage::EndTransactionLocks() {
+    for (long nr : m_tempLocks)
+        if (!m_recordLocks.count(nr)) Freigeben(static_cast<long>(nr));
+    m_tempLocks.clear();
+}
+
+bool PgStorage::Alone() {
+    if (!TryLock(InUse)) return false;
+    Freigeben(static_cast<long>(InUse));
+    return true;
+}
+
+bool PgStorage::Entfernen(QString* grund) {
+    if (grund) grund->clear();
+    if (!m_writable) {
+        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+        return false;
+    }
+    if (m_depth > 0 || !m_recordLocks.empty()) return false;
+    try {
+        if (!TryLock(InUse)) return false;
+    } catch (const TLError& e) {
+        if (grund) *grund = e.Description;
+        return false;
+    }
+    bool ok = true;
+    std::vector<long> entfernt;
+    try {
+        Write([&] {
+            Antwort a = Q("SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0 ORDER BY nr");
+            for (int r = 0; r < a.Rows(); ++r) entfernt.push_back(static_cast<long>(a.Zahl(r, 0)));
+            const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
+            Q("DELETE FROM " + Tab("zusatz") + weg);
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+            Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
+            Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
+              Tab("records"));
+            Q("DELETE FROM nummern WHERE alt = neu");
+            auto renumber = [&](const std::string& table, const std::string& col) {
+                Q("UPDATE " + table + " SET " + col + " = -n.neu FROM nummern n WHERE " + table + "." + col + " = n.alt");
+                Q("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0");
+            };
+            renumber(Tab("records"), "nr");
+            renumber(Tab("zusatz"), "satz");
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f)) renumber(Tab(ChainTable(f)), "satz");
+        });
+    } catch (const TLError& e) {
+        ok = false;
+        if (grund) *grund = e.Description;
+    }
+    Freigeben(static_cast<long>(InUse));
+    if (ok) {
+        m_entfernt = std::move(entfernt);
+        const auto copy = m_listeners;
+        for (IRecordChangeListener* l : copy)
+            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
+        NotifyChange(IRecordChangeListener::AlleSaetze);
+    }
+    return ok;
+}
+
+bool PgStorage::Reorganisieren(int ix, QString* grund) {
+    if (grund) grund->clear();
+    if (!m_writable) {
+        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+        return false;
+    }
+    if (m_depth > 0) return false;
+    try {
+        if (!TryLock(InUse)) return false;
+    } catch (const TLError& e) {
+        if (grund) *grund = e.Description;
+        return false;
+    }
+    bool ok = true;
+    try {
+        Write([&] {
+            for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
+                if (ix < 0 || ix == i) {
+                    RebuildKeys(i);
+                    Q("REINDEX INDEX " + m_schema + "." + Col("ix", i));
+                }
+        });
+    } catch (const TLError& e) {
+        ok = false;
+        if (grund) *grund = e.Description;
+    }
+    Freigeben(static_cast<long>(InUse));
+    if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
+    return ok;
+}
+
+bool PgStorage::MemoKettenPacken() {
+    if (!m_writable) return false;
+    try {
+        Write([&] {
+            const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
+            Q("DELETE FROM " + Tab("zusatz") + weg);
+            for (int f = 1; f <= m_def.Felder.size(); ++f)
+                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+        });
+    } catch (const TLError&) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The storage engine of a local data folder: a SQLite file "Daten.sqlite" in the database's
+// ".DBD" folder beside Control.tld and a lock file "Daten.lck" beside it (see DbStorage).
+#include "platform/tlrtm/db/DbStorage.h"
+
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStorage final : public DbStorage {
+public:
+    SqliteStorage() = default;
+    ~SqliteStorage() override;
+
+    // The SQLite connection of a storage of this engine (benchmarks and tests that look at the
+    // file itself); nullptr for another engine.
+    static sqlite3* Handle(const DbStorage& storage);
+    sqlite3* Handle() const { return m_db; }
+
+    bool IsOpen() const override { return m_db != nullptr; }
+
+    long Anzahl() override;
+    bool Load(long nr, DbRow& row) override;
+    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
+    long Insert(const QStringList& felder) override;
+    long long Update(long nr, const std::map<int, QString>& felder, long long version,
+                     const void* owner = nullptr) override;
+    void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
+    long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
+    std::vector<long> Order(int ix) override;
+    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
+    void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+                  QStringList& keys) override;
+    long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
+    long CountBefore(int ix, long nr, QString& key) override;
+    bool KeyOf(int ix, long nr, QString& key) override;
+    long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
+    long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
+    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                    std::vector<long>& nrs) override;
+    // SQLite's data_version.
+    long long DataVersion() override;
+    std::vector<long> Page(int ix, const QString& key, int limit) override;
+
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+    void BeginSavepoint() override;
+    void CommitSavepoint() override;
+    void RollbackSavepoint() override;
+
+    QList<QPair<long, QStringList>> ChainRows(int feld, long satz) override;
+    long ChainCount(int feld, long satz) override;
+    void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) override;
+    long ChainInsert(int feld, long satz, const QStringList& felder) override;
+    void ChainUpdate(int feld, long rowId, const QStringList& felder) override;
+
+    QList<QPair<QString, QString>> Extras(long satz) override;
+    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) override;
+    QStringList ExtraNames() override;
+
+    bool Entfernen(QString* grund = nullptr) override;
+    bool Reorganisieren(int ix, QString* grund = nullptr) override;
+    bool MemoKettenPacken() override;
+    bool Alone() override;
+
+    bool Lock(long nr, const void* owner) override;
+    void Unlock(long nr, const void* owner) override;
+
+protected:
+    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
+    void Close() override;
+    bool FitSchema(long& err, QString& errText) override;
+    void BusyTimeoutChanged() override;
+
+private:
+    // Before an index answers: tables and keys a read-only open could not fit while another
+    // program wrote are fitted now, if no one writes; else the database is busy (TLError), so
+    // that no index answers from keys of an older form while they may be made anew. A failure
+    // that lasts is not tried again on each read.
+    void KeysCurrent(int ix);
+    // Keys of an older form are made anew only when alone; else they stay pending.
+    void CreateSchema(bool alone);
+    // True when the tables, columns, key definitions or indexes do not fit the definition yet.
+    bool SchemaPending();
+    void EnsureTable(const std::string& table, int fieldCount, bool chain);
+    void RebuildKeys(int ix);
+    void BuildStatements();
+    sqlite3_stmt* Stmt(const std::string& sql);
+    void Exec(const char* sql);
+    // BEGIN IMMEDIATE, waiting for another program's write with the waiting notice.
+    void BeginImmediate();
+    [[noreturn]] void Fail(const QString& what);
+    // Another connection holds the write lock (or the table) longer than the busy time-out.
+    bool IsBusy() const;
+    [[noreturn]] void Busy() const;
+    // SQLite ended the open transaction itself: marks it lost (see Commit).
+    void Verlieren();
+    QString VerlorenText() const;
+    bool JournalIsWal();
+    std::vector<std::string> Columns(const std::string& table);
+    std::string KeySignature(std::size_t ix) const;
+    // A lock of the given type on length bytes of the lock file from offset (0: to its end).
+    bool LockRange(long long offset, long long length, short type);
+    bool LockByte(long long offset, short type) { return LockRange(offset, 1, type); }
+    // LockByte, tried again until it succeeds or ms have passed.
+    bool LockByteWait(long long offset, short type, int ms);
+    // The whole lock file for this process alone (no other program open, no record locked),
+    // kept until EndAlone, which goes back to the "in use" lock and this process's record locks.
+    bool TakeAlone();
+    void EndAlone();
+    // Opens the lock file beside dataFile with the data file's mode and group.
+    void OpenLockFile(const QString& dataFile);
+    // The edit lock a write to record nr needs (see Update); throws when it is refused.
+    void WriteLock(long nr, const void* owner);
+    [[noreturn]] void Gesperrt(long nr) const;
+    // The locks taken for the open transaction are given up at its end.
+    void EndTransactionLocks();
+    void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
+
+    // Runs a cached statement that yields no rows; a failure throws.
+    void Run(const std::string& sql);
+    // Writes of several statements: a unit of their own (BeginSavepoint).
+    template <typename F>
+    void Write(F&& f);
+    // A write of one statement, which SQLite keeps whole by itself: inside an open transaction
+    // it needs no savepoint; outside one it gets its own transaction.
+    template <typename F>
+    void WriteOne(F&& f);
+
+
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
+    std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
+    std::vector<std::string> m_sqlSeek, m_sqlOrder;
+    // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
+    QString m_gescheitert;
+    QString m_verlorenGrund;
+    bool m_schemaPending = false;
+    // Keys of an older form could not be made anew for a reason that lasts (a full disk): the
+    // indexes answer from the keys the file holds, as for a file this program may not write.
+    bool m_keysAsStored = false;
+    int m_lockFd = -1;
+    bool m_lockFdWritable = false;
+    // Only keys still wait to be made anew, for a moment with no other program open.
+    bool m_nurSchluessel = false;
+};
