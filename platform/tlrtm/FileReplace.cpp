@@ -86,7 +86,8 @@ Result Read(const QString& path, QByteArray& bytes) {
     bytes.clear();
     const QString p = TLPath::Native(path);
     int fd;
-    do fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe put in the file's place has no writer to wait for.
+    do fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return Failure(p, errno, true);
     struct stat st {};
@@ -94,6 +95,12 @@ Result Read(const QString& path, QByteArray& bytes) {
         const int err = errno;
         ::close(fd);
         return Failure(p, err, true);
+    }
+    // A whole file is an ordinary one: a pipe or a device (a link to an endless one) has no end
+    // to read to.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Result{false, 75, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Sie ist keine gewöhnliche Datei.").arg(p)};
     }
     QByteArray data;
     data.reserve(static_cast<qsizetype>(st.st_size));
@@ -113,7 +120,7 @@ Result Read(const QString& path, QByteArray& bytes) {
     if (err) return Failure(p, err, true);
     // A regular file gave all it holds; one that came short was cut by the system (a network
     // share that went away), and what came is not the file.
-    if (S_ISREG(st.st_mode) && data.size() < st.st_size) return Failure(p, 0, true);
+    if (data.size() < st.st_size) return Failure(p, 0, true);
     bytes = std::move(data);
     return Result{true, 0, QString()};
 }

@@ -27,8 +27,9 @@ enum Mode { AsUmask, OwnerOnly };
 
 [[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask);
 
-// Reads the whole file into bytes. Fails with the cause when the file cannot be opened, a read
-// errs, or fewer bytes came than the file holds; bytes is then empty.
+// Reads the whole file into bytes. Fails with the cause when the file cannot be opened, is no
+// ordinary file (a pipe, a device), a read errs, or fewer bytes came than the file holds; bytes
+// is then empty.
 [[nodiscard]] Result Read(const QString& path, QByteArray& bytes);
 
 // Writes all of bytes into a file written piece by piece: a short write is continued, a failure

@@ -3,6 +3,7 @@
 #include "platform/Units.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsDates.h"
+#include "platform/tlrtm/clsToolTips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -211,7 +212,7 @@ bool clsValidator::Run(clsValidatorRule& rule) {
     if (rule.m_mark) {
         QString tip = rule.m_message;
         if (!rule.m_description.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n\n")) + rule.m_description;
-        rule.m_mark->setToolTip(tip);
+        rule.m_mark->setToolTip(clsToolTips::PlainTip(tip));  // the rule's texts come from a definition
         Place(rule);
         rule.m_mark->setVisible(!ok && !rule.m_control->isHidden());
     }

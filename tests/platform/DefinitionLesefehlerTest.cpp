@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Child: opens the database args[1] and reads its masks ("masken") or its layout "standard"
@@ -144,4 +146,24 @@ TEST(DefinitionLesefehler, AChainWhoseDefinitionCannotBeReadWholeIsNotReadShort)
             << zeilen.join(u'/').toStdString();
         EXPECT_EQ(zeilen.size(), 1) << zeilen.join(u'/').toStdString();
     }
+}
+
+// Another user of a shared database folder put a link to an endless device where a mask belongs,
+// or a pipe where the layout belongs: it is told, the program neither reads without end nor
+// waits for a writer.
+TEST(DefinitionLesefehler, ADefinitionThatIsNoOrdinaryFileIsTold) {
+    const QString db = DbTest::MakeKunden(1000, QStringLiteral("Fremd"));
+    const QString ordner = db + QStringLiteral(".DBD");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ordner + QStringLiteral("/Null.tld")));
+    const QStringList zeilen = Lauf(QStringLiteral("masken"), db, QString(), nullptr);
+    ASSERT_EQ(zeilen.size(), 2) << zeilen.join(u'|').toStdString();  // no mask, one message
+    EXPECT_EQ(zeilen[0], QLatin1String("0"));
+    EXPECT_TRUE(zeilen[1].contains(QLatin1String("Die Maske \"Null\" kann nicht geladen werden."))) << zeilen[1].toStdString();
+
+    const QString viw = ordner + QStringLiteral("/Standard.VIW");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(viw).constData(), 0644), 0);
+    const QStringList anzeige = Lauf(QStringLiteral("viw"), db, QString(), nullptr);
+    ASSERT_EQ(anzeige.size(), 2) << anzeige.join(u'|').toStdString();  // the widths as they were, one message
+    EXPECT_EQ(anzeige[0], QLatin1String("0 30"));
+    EXPECT_TRUE(anzeige[1].contains(QLatin1String("Die Anzeige kann nicht geladen werden."))) << anzeige[1].toStdString();
 }

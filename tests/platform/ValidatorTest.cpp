@@ -1,9 +1,13 @@
 #include "TestEnv.h"
+#include "support/MarkupBait.h"
 
 #include "platform/controls.h"
 #include "platform/tlrtm.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,30 @@ TEST(Validator, MarksAnInvalidControlAndFollowsItsChanges) {
     EXPECT_FALSE(v.PruefenAlle());
     EXPECT_EQ(v.Rule(field)->Meldung(), QStringLiteral("Dieser Wert ist nicht erlaubt."));
     EXPECT_TRUE(v.Pruefen(nullptr));  // a control without a rule is valid
+}
+
+// A rule's message and description come from a definition: the mark's tooltip shows them as
+// written and loads nothing named in them.
+TEST(Validator, TheMarksTooltipShowsTheRulesTextsAsWritten) {
+    TestMarkup::MarkupBait bait(TestEnv::Folder(QStringLiteral("markup-regel")));
+    QWidget page;
+    page.resize(600, 200);
+    auto* field = new TLText(&page);
+    field->Move(300, 300, 3000, 300);
+    page.show();
+    clsValidator v;
+    clsValidatorRule* rule = v.Hinzufuegen(&page, field, 10, 0, bait.Image() + QStringLiteral("Meldung"), QStringLiteral("<b>Beschreibung</b>"));
+    ASSERT_NE(rule, nullptr);
+    field->SetText(QStringLiteral("kein@"));
+    EXPECT_FALSE(v.Pruefen(field));
+    QToolTip::showText(rule->Mark()->mapToGlobal(QPoint(1, 1)), rule->Mark()->toolTip(), rule->Mark());
+    QString shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel"))
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(top)) shown = a->text(QAccessible::Name).trimmed();
+    QToolTip::hideText();
+    EXPECT_EQ(shown, bait.Image() + QStringLiteral("Meldung\n\n<b>Beschreibung</b>"));
+    EXPECT_FALSE(bait.Touched());
 }
 
 }  // namespace
