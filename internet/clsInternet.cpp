@@ -114,6 +114,16 @@ QObject* clsInternet::WorkOwner() {
 }
 
 bool clsInternet::Wait(QNetworkReply* reply, int limitMs, const std::function<bool()>& done) {
+    return Wait(
+        [reply](QEventLoop& loop) {
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
+            QObject::connect(reply, &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        },
+        limitMs, done);
+}
+
+bool clsInternet::Wait(const std::function<void(QEventLoop&)>& wakeOn, int limitMs, const std::function<bool()>& done) {
     if (done()) return true;
     // Every wait is a scope of its own, whichever call waits (a header query as well as a
     // transfer): the program's end, or the close of the update wizard it works for, ends it as
@@ -129,9 +139,7 @@ bool clsInternet::Wait(QNetworkReply* reply, int limitMs, const std::function<bo
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    wakeOn(loop);
     connect(this, &clsInternet::cancelRequested, &loop, &QEventLoop::quit);
     QElapsedTimer waited;
     waited.start();

@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QEventLoop;
 #include <memory>
 #include <vector>
 
@@ -176,6 +178,8 @@ private:
     QNetworkReply* Open(const QUrl& url, bool& slow);
     // Runs the local event loop until reply has news, the limit passes or a cancel arrives.
     bool Wait(QNetworkReply* reply, int limitMs, const std::function<bool()>& done);
+    // The same wait, woken by what wakeOn connects to the loop's quit.
+    bool Wait(const std::function<void(QEventLoop&)>& wakeOn, int limitMs, const std::function<bool()>& done);
     // Whose close stops the transfers: the update wizard while it is open, else this object.
     QObject* WorkOwner();
     void ResetTimeOut();

@@ -8,6 +8,7 @@
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/FileReplace.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpSocket>
 #include <QUrl>
@@ -106,9 +107,21 @@ long clsInternet::CheckInternetState() {
     bool reached = false;
     if (InternetText::IsWebScheme(url)) {
         const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        // The connection is waited for as every internet wait is: the windows keep painting, and
+        // the program's end or the user's cancel ends it.
+        m_cancelled = false;
         QTcpSocket socket;
+        const auto settled = [&socket] {
+            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+        };
         socket.connectToHost(url.host(), quint16(url.port(https ? 443 : 80)));
-        reached = socket.waitForConnected(m_connectMs);
+        Wait(
+            [&socket](QEventLoop& loop) {
+                QObject::connect(&socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+                QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+            },
+            m_connectMs, settled);
+        reached = socket.state() == QAbstractSocket::ConnectedState;
         socket.abort();
     }
     if (reached) {

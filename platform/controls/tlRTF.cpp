@@ -33,13 +33,13 @@ tlRTF::tlRTF(QWidget* parent)
     setFocusProxy(m_edit);
 
     for (int n = 1; n <= 3; ++n) {
-        QAction* a = m_bar->addAction(QString::fromUtf8(kToolTexts[n]), this, [this, n] { Q_EMIT ToolCommand(n); });
+        QAction* a = m_bar->addAction(QString::fromUtf8(kToolTexts[n]), this, QtEdge::Slot("tlRTF", "triggered", [this, n] { Q_EMIT ToolCommand(n); }));
         a->setToolTip(QString::fromUtf8(kToolTexts[n]));
         a->setVisible(false);
         m_tools.insert(n, a);
     }
     auto format = [this](const QString& text, const QString& tip, auto apply) {
-        QAction* a = m_bar->addAction(text, this, apply);
+        QAction* a = m_bar->addAction(text, this, QtEdge::Slot("tlRTF", "triggered", apply));
         a->setToolTip(tip);
         return a;
     };

@@ -52,7 +52,7 @@ frmBigEdit::frmBigEdit(const QString& caption, bool isRtf, int mode, QWidget* pa
     m_edit->setObjectName(QStringLiteral("txtText"));
     m_edit->setTabChangesFocus(false);
 
-    m_print = m_bar->addAction(QStringLiteral("Drucken"), this, [this] { Drucken(); });
+    m_print = m_bar->addAction(QStringLiteral("Drucken"), this, QtEdge::Slot("frmBigEdit", "Drucken", [this] { Drucken(); }));
     m_print->setObjectName(QStringLiteral("cmdDrucken"));
     m_print->setToolTip(QStringLiteral("Text drucken"));
     m_print->setVisible(false);

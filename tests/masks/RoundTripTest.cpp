@@ -289,7 +289,7 @@ QString StoredIn(const QString& file, long nr, int field) {
 // 15031945, Tab, F10; the database file holds the date with its full year.
 TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
     const QString home = TestEnv::Home();
-    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:frmIOM=Adler")};
     for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
     QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
     if (shots.isEmpty()) shots = TestEnv::Folder(QStringLiteral("shots"));
@@ -320,7 +320,7 @@ TEST(RoundTripBinary, ANewAddressKeepsTheCenturyOfItsBirthday) {
 // birthday's button and closed with Escape; the typed fields stay, and F10 stores them.
 TEST(RoundTripBinary, EscapeInTheCalendarLeavesTheNewRecordToBeSaved) {
     const QString home = TestEnv::Home();
-    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:frmIOM=Adler")};
     for (int i = 0; i < 10; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... e-Mail to Geb.-Datum
     QString shots = qEnvironmentVariable("VELINOR_MASK_SHOTS");
     if (shots.isEmpty()) shots = TestEnv::Folder(QStringLiteral("shots"));
@@ -351,7 +351,7 @@ TEST(RoundTripBinary, EscapeInTheCalendarLeavesTheNewRecordToBeSaved) {
 // bank field's case rule capitalises letter by letter and "ß" keeps its place.
 TEST(RoundTripBinary, ANewAddressKeepsTheSharpSOfItsBank) {
     const QString home = TestEnv::Home();
-    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:=Adler")};
+    QStringList lines{QStringLiteral("menu:Adressen"), QStringLiteral("click:Neu"), QStringLiteral("type:frmIOM=Adler")};
     for (int i = 0; i < 12; ++i) lines << QStringLiteral("key:Tab");  // Name 2 ... Konto to Bank
     lines << QStringLiteral("type:=Großbank") << QStringLiteral("key:F10");
     RealProgram program(home, "", lines.join(QLatin1Char('\n')).toUtf8() + '\n');

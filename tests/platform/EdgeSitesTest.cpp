@@ -135,13 +135,13 @@ bool Caught(const QString& slot) {
     return slot.startsWith(QLatin1Char('[')) && slot.contains(QLatin1Char('{')) && StartsCaught(slot.mid(slot.indexOf(QLatin1Char('{'))));
 }
 
-// "connect QTimer::timeout", "singleShot", "invokeMethod" for each functor handed to Qt that
-// does not catch.
+// "connect QTimer::timeout", "singleShot", "invokeMethod", "addAction" for each functor handed
+// to Qt that does not catch.
 QStringList BareConnections(const QString& code) {
-    static const QRegularExpression call(QStringLiteral(R"(\b(connect|singleShot|invokeMethod)\s*\()"));
+    static const QRegularExpression call(QStringLiteral(R"(\b(connect|singleShot|invokeMethod|addAction)\s*\()"));
     static const QRegularExpression qtSignal(QStringLiteral(R"(&\s*(Q[A-Z]\w*::\w+))"));
     // One of our own signals: a lambda connected to it is called from Qt's frames as well.
-    static const QRegularExpression ownSignal(QStringLiteral(R"(^&\s*(\w+::\w+)$)"));
+    static const QRegularExpression ownSignal(QStringLiteral(R"(^&\s*(?:::)?(\w+::\w+)$)"));
     static const QRegularExpression type(QStringLiteral(R"(^(Qt::)?\w*Connection\b)"));
     QStringList out;
     for (auto it = call.globalMatch(code); it.hasNext();) {
@@ -165,6 +165,10 @@ QStringList BareConnections(const QString& code) {
         } else if (kind == QLatin1String("invokeMethod")) {
             if (!args.value(1).startsWith(QLatin1Char('['))) continue;
             slot = 1;
+        } else if (kind == QLatin1String("addAction")) {
+            // A menu's or tool bar's action given a receiver and a functor: Qt calls the functor
+            // when the action is triggered.
+            if (args.size() < 3 || args[slot].startsWith(QLatin1String("SLOT"))) continue;
         } else if (args.size() < 2) {
             continue;
         }
@@ -276,6 +280,11 @@ TEST(EdgeSites, TheScanFindsWhatIsBareAndPassesWhatCatches) {
         {"connect(k, &frmKette::Click, this, [this] { Save(); });", {QStringLiteral("connect frmKette::Click")}},
         {"connect(k, &frmKette::Click, this, QtEdge::Slot(\"frmX\", \"Click\", [this] { Save(); }));", {}},
         {"connect(k, &frmKette::Click, this, &frmX::Save);", {}},
+        {"connect(k, &::frmKette::Click, this, [this] { Save(); });", {QStringLiteral("connect frmKette::Click")}},
+        // An action's functor is called by Qt when the action is triggered.
+        {"bar->addAction(text, this, [this] { Save(); });", {QStringLiteral("addAction")}},
+        {"bar->addAction(text, this, QtEdge::Slot(\"frmX\", \"Save\", [this] { Save(); }));", {}},
+        {"menu->addAction(text);", {}},
         {"QTimer::singleShot(0, this, [this] { Save(); }); // connect(", {QStringLiteral("singleShot")}},
         {"QMetaObject::invokeMethod(this, [this] { QtEdge::Call(\"a\", \"b\", [] {}); }, Qt::QueuedConnection);", {}},
         {"disconnect(b, &QPushButton::clicked, this, nullptr);", {}},

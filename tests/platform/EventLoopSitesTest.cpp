@@ -16,7 +16,7 @@ QString Source(const QString& relative) { return QStringLiteral(VELINOR_SOURCE_D
 // The calls per file, comment lines left out.
 QMap<QString, int> CallsInSources() {
     static const QRegularExpression call(
-        QStringLiteral(R"(processEvents\s*\(|sendPostedEvents\s*\(|waitForFinished\s*\(|waitForReadyRead\s*\(|waitForStarted\s*\(|[.>]exec\s*\()"));
+        QStringLiteral(R"(processEvents\s*\(|sendPostedEvents\s*\(|waitForFinished\s*\(|waitForReadyRead\s*\(|waitForStarted\s*\(|waitForConnected\s*\(|waitForBytesWritten\s*\(|waitForDisconnected\s*\(|[.>]exec\s*\()"));
     QMap<QString, int> out;
     for (const char* folder : {"app", "core", "wizard", "shell", "letter", "lists", "masks", "databases", "internet", "documents", "platform"}) {
         QDirIterator it(Source(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,

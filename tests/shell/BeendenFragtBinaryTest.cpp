@@ -48,7 +48,7 @@ TEST(BeendenFragtBinary, TheEndAsksEachWindowWithTypedWorkBeforeTheQuitQuestion)
         const QString home = TestEnv::Folder(QString::fromLatin1(f.name).replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char(','), QLatin1Char('_')));
         const QString fenster = home + QStringLiteral("/fenster");
         QFile::remove(fenster);
-        const QByteArray aktionen = "menu:Adressen\nclick:Neu\ntype:=Neumann\nmenu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\n"
+        const QByteArray aktionen = "menu:Adressen\nclick:Neu\ntype:frmIOM=Neumann\nmenu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\n"
                                     "menu:Beenden\nframes:" +
                                     fenster.toUtf8() + "\n";
         RealProgram program(home, f.antworten, aktionen);
