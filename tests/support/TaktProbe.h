@@ -1,7 +1,8 @@
 #pragma once
 // A timer of the program firing every 100 ms while work runs on the GUI thread: the largest gap
-// between two of its ticks, from two ticks before the work to two after it. A window that stays
-// alive shows about 100 ms; one that goes deaf shows the length of its deafness.
+// between two of its ticks, from two ticks before the work to two after it, and how long the
+// work took. A window that stays alive shows about 100 ms; one that goes deaf shows the length
+// of its deafness.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -12,7 +13,12 @@
 
 namespace TaktProbe {
 
-inline qint64 GroessteLuecke(const std::function<void()>& arbeit) {
+struct Messung {
+    qint64 luecke = 0;  // ms
+    qint64 dauer = 0;   // ms
+};
+
+inline Messung Messen(const std::function<void()>& arbeit) {
     std::vector<qint64> ticks;
     QElapsedTimer clock;
     clock.start();
@@ -24,12 +30,17 @@ inline qint64 GroessteLuecke(const std::function<void()>& arbeit) {
         while (ticks.size() < n) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     warten(2);
+    QElapsedTimer lauf;
+    lauf.start();
     arbeit();
+    const qint64 dauer = lauf.elapsed();
     warten(ticks.size() + 2);
     probe.stop();
     qint64 luecke = 0;
     for (std::size_t i = 1; i < ticks.size(); ++i) luecke = std::max(luecke, ticks[i] - ticks[i - 1]);
-    return luecke;
+    return {luecke, dauer};
 }
+
+inline qint64 GroessteLuecke(const std::function<void()>& arbeit) { return Messen(arbeit).luecke; }
 
 }  // namespace TaktProbe
