@@ -206,6 +206,7 @@ void clsTLImport::UeberschriftenAuslesen() {
     if (m_pfad.isEmpty() || (!m_geaendert && m_pfad == m_gelesen)) return;
     QuelleSchliessen();
     m_spalten.clear();
+    m_kopf.clear();
     m_quellNr.clear();
     m_quellNamen.clear();
     m_zuweisung.clear();
@@ -235,14 +236,15 @@ void clsTLImport::UeberschriftenAuslesen() {
         if (!csv.Next(kopf) || csv.Leer()) return;
         // A quoted field may run over the cut: the head's last lines are looked at with the
         // whole file.
-        m_gepruefteZeilen = ganz ? std::numeric_limits<qsizetype>::max()
-                                 : std::max<qsizetype>(0, bytes.count('\n') + (bytes.contains('\n') ? 0 : bytes.count('\r')) -
-                                                              CsvDatei::kMaxZeilen);
-        if (!FormGeprueft(csv, befunde, 0, m_gepruefteZeilen)) {
+        m_gepruefteZeilen = std::max<qsizetype>(
+            0, bytes.count('\n') + (bytes.contains('\n') ? 0 : bytes.count('\r')) - CsvDatei::kMaxZeilen);
+        if (!FormGeprueft(csv, befunde, 0, ganz ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen)) {
             m_gelesen.clear();  // read again when chosen again
             return;
         }
         m_spalten = kopf;
+        m_kopf = bytes;
+        m_kopfGanz = ganz;
     } else {
         clsTLDBPtr db = Common().OpenDatabase(m_pfad, true, 0);
         if (!db || !db->Maske()) return;
@@ -518,6 +520,8 @@ bool clsTLImport::CsvOeffnen() {
                         QStringLiteral("Import"));
         return false;
     }
+    const bool geprueft = bytes.startsWith(m_kopf);
+    const qsizetype laenge = bytes.size();
     QList<CsvDatei::Befund> befunde;
     auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
     bytes = QByteArray();
@@ -529,8 +533,11 @@ bool clsTLImport::CsvOeffnen() {
                         48, QStringLiteral("Import"));
         return false;
     }
-    // The lines behind those looked through on page 1.
-    if (!FormGeprueft(*csv, befunde, m_gepruefteZeilen, std::numeric_limits<qsizetype>::max())) return false;
+    // The lines behind those looked through on page 1; all of them when the file was changed
+    // since (what page 1 read is no longer its beginning).
+    qsizetype nach = 0;
+    if (geprueft) nach = m_kopfGanz && laenge == m_kopf.size() ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen;
+    if (!FormGeprueft(*csv, befunde, nach, std::numeric_limits<qsizetype>::max())) return false;
     m_csv = std::move(csv);
     return true;
 }

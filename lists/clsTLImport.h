@@ -86,6 +86,8 @@ private:
     bool m_geaendert = false;
     std::unique_ptr<CsvDatei> m_csv;
     qsizetype m_gepruefteZeilen = 0;  // the lines of the CSV file looked through on page 1
+    QByteArray m_kopf;                // the CSV file's beginning page 1 read
+    bool m_kopfGanz = false;          // m_kopf was the whole file
     clsTLDBPtr m_quellDb;
     QStringList m_spalten;
     QList<long> m_quellNr;

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace {
 
 QString Datei(const QString& folder, const QString& name, const QByteArray& bytes) {
@@ -480,6 +484,72 @@ TEST(clsTLImport, PageTwoOfALargeFileFollowsWithoutAPause) {
     EXPECT_EQ(w->Data(7)->Caption, "Ort");
     Beenden(w);
     ziel.reset();
+    QFile::remove(csv);
+}
+
+// The file is changed by another program between page 1 and the run: the run imports the file as
+// it is then, so what page 1 did not see of it is looked through, and a file whose columns
+// changed or that is no file any more is refused with nothing stored.
+TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
+    const QString folder = TestEnv::Folder("import-geaendert");
+    const QString csv = folder + "/Adressen.csv";
+    const QByteArray anfang = "Name;Vorname;Ort\r\nMeier;Eva;K\xC3\xB6ln\r\n";
+    const QString pruefen =
+        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r%1\r\r"
+        "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
+        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
+    const QString nichts = "\r\rEs wurde nichts importiert.";
+    struct Fall {
+        const char* name;
+        std::function<void()> aendern;
+        QString meldung;  // empty: none
+    };
+    const auto schreiben = [&](const QByteArray& bytes) {
+        QFile::remove(csv);
+        Datei(folder, "Adressen.csv", bytes);
+    };
+    const QList<Fall> faelle = {
+        {"a CP1252 line added",
+         [&] { schreiben(anfang + "M\xFCller;Jan;K\xF6ln\r\n"); },
+         pruefen.arg("Zeile 3: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.")},
+        {"a line looked at on page 1 changed",
+         [&] { schreiben("Name;Vorname;Ort\r\n\"Meier;Eva;K\xC3\xB6ln\r\n"); },
+         pruefen.arg("Zeile 2: Das Anführungszeichen am Feldanfang bleibt bis zum Dateiende offen.")},
+        {"other columns",
+         [&] { schreiben("Name;Ort\r\nMeier;Bonn\r\n"); },
+         "Import: Die Spalten der CSV-Datei „" + csv + "“ sind nicht mehr die zugewiesenen; die Datei wurde "
+                                                      "inzwischen geändert." + nichts},
+        {"a named pipe",
+         [&] {
+             QFile::remove(csv);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+         },
+         "Import: „" + csv + "“ ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann "
+                             "nicht eingelesen werden." + nichts},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + QString::number(&f - faelle.data())), "Ziel", {"Name", "Vorname", "Ort"});
+        schreiben(anfang);
+        clsTLDBPtr ziel = DatenbankenTest::Open(db);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << 1;
+        frmTLAssistent* w = clsTLImport::Starten(ziel);
+        ASSERT_TRUE(w);
+        w->SetResultOf(3, csv);
+        w->SetText(3, csv);
+        TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+        w->MainButton(1)->click();
+        ASSERT_EQ(w->PageNr(), 2);
+        f.aendern();
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdNo;
+        w->MainButton(1)->click();
+        EXPECT_EQ(MsgBoxes(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+        Beenden(w);
+        ziel.reset();
+        EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{"0"});
+    }
     QFile::remove(csv);
 }
 
