@@ -449,6 +449,37 @@ TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || ',' || f3 FROM records ORDER BY nr DESC LIMIT 1"), QStringList{"Müller,Köln"});
 }
 
+// Quoted values with line breaks run over the end of what page 2 reads first: page 2 asks
+// nothing, and every value lands whole.
+TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
+    const QString folder = TestEnv::Folder("import-quer");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Notiz"});
+    // About 0.35 MB; the line break after 256 KB lies inside a quoted value.
+    QByteArray bytes = "Name;Notiz\nErster;kurz\n";
+    constexpr int kZeilen = 10000;
+    for (int i = 1; i <= kZeilen; ++i)
+        bytes += "N" + QByteArray::number(i) + ";\"" + QByteArray(10, 'a') + "\n" + QByteArray(8, 'b') + "\n" +
+                 QByteArray(6, 'c') + "\"\n";
+    const QString csv = Datei(folder, "Quer.csv", bytes);
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
+    EXPECT_EQ(w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen + 1));
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED WHERE length(f2) = 26"),
+              QStringList{QString::number(kZeilen)});
+}
+
 // Going from page 1 to page 2 on a large file keeps the window alive: a timer of the program
 // fires every 100 ms before, during and after, with no gap over 0.2 s, and page 2 names the
 // header's columns.
