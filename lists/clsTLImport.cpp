@@ -219,7 +219,12 @@ void clsTLImport::UeberschriftenAuslesen() {
         // waited for), cut after its last whole line, and its lines are looked through.
         QByteArray bytes;
         bool ganz = false;
-        const ChosenFile::Result gelesen = ChosenFile::ReadHead(m_pfad, bytes, kKopfBytes, ganz);
+        ChosenFile::Result gelesen = ChosenFile::ReadHead(m_pfad, bytes, kKopfBytes, ganz);
+        if (gelesen == ChosenFile::Result::Ok && !ganz && !bytes.contains('\n') && !bytes.contains('\r')) {
+            // A header line longer than the head: the whole file is read for it.
+            gelesen = ChosenFile::Read(m_pfad, bytes);
+            ganz = true;
+        }
         if (gelesen != ChosenFile::Result::Ok) {
             m_gelesen.clear();  // read again when chosen again
             m_lesefehler = ChosenFile::Message(gelesen, m_pfad);
@@ -228,7 +233,7 @@ void clsTLImport::UeberschriftenAuslesen() {
         if (!ganz) {
             qsizetype ende = bytes.lastIndexOf('\n');
             if (ende < 0) ende = bytes.lastIndexOf('\r');
-            bytes.truncate(ende + 1);  // no line break: a header line longer than the head
+            bytes.truncate(ende + 1);
         }
         QList<CsvDatei::Befund> befunde;
         CsvDatei csv(CsvDatei::Decode(bytes, &befunde));

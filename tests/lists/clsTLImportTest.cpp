@@ -480,6 +480,32 @@ TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
               QStringList{QString::number(kZeilen)});
 }
 
+// A header line of 300 KB (long column names) and no other line: page 2 names its columns, and
+// the row behind it lands.
+TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
+    const QString folder = TestEnv::Folder("import-breit");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
+    QByteArray kopf = "Name";
+    for (int i = 1; i <= 60; ++i) kopf += ";Spalte " + QByteArray::number(i) + " " + QByteArray(5000, 'x');
+    const QString csv = Datei(folder, "Breit.csv", kopf + "\r\nMeier;1\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2) << w->lblInfo(1)->text().toStdString();
+    EXPECT_EQ(w->Data(3)->Caption, "Name");
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records NOT INDEXED"), QStringList{"Meier"});
+}
+
 // Going from page 1 to page 2 on a large file keeps the window alive: a timer of the program
 // fires every 100 ms before, during and after, with no gap over 0.2 s, and page 2 names the
 // header's columns.
