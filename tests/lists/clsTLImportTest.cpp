@@ -480,8 +480,8 @@ TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
               QStringList{QString::number(kZeilen)});
 }
 
-// A header line of 300 KB (long column names) and no other line: page 2 names its columns, and
-// the row behind it lands.
+// A header line of 300 KB (long column names): page 2 names its columns, and the row behind it
+// lands.
 TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
     const QString folder = TestEnv::Folder("import-breit");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
