@@ -6,13 +6,17 @@
 // - chain grid refresh: the chain's grid bound anew and standing on its last row, as after a
 //   stored change, with one screen of rows shown;
 // - memo flow: a plain memo text flowed page by page through a print rectangle;
-// - letter variables: the variables of a letter text replaced.
+// - letter variables: the variables of a letter text replaced;
+// - mark all deleted: every record of a database marked deleted while its index is walked, in
+//   slices, as the grid's "Alle Datensätze löschen" does.
 #include "bench/BenchAdressen.h"
 #include "letter/frmBriefVars.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/clsIndex.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/print/Druck.h"
 
 #include <QApplication>
@@ -133,6 +137,26 @@ double Variablen(const QString& text) {
     });
 }
 
+double AlleLoeschen(const QString& folder, long saetze) {
+    const clsTLDBPtr db = BenchAdressen::Build(folder, QStringLiteral("Loeschen%1").arg(saetze), saetze);
+    return Mal([&] {
+        clsRecordSetPtr rs = db->RecordSet();
+        clsIndexPtr ix = rs->IndexObj(1);
+        Scheibenlauf lauf(db);
+        long n = 0;
+        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {
+            lauf.Beginnen();
+            rec->SetGeloescht(true);
+            lauf.Erledigt();
+            ++n;
+        });
+        QVariant z;
+        ix->Durchlaufen(0, 0, -1, z, 0);
+        lauf.Speichern();
+        if (n != saetze) Fehler("mark all deleted: records missed");
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,5 +174,6 @@ int main(int argc, char** argv) {
     Wachstum("memo flow", 800, MemoFluss(Memo(800)), MemoFluss(Memo(16 * 800)));
     // 1,300 and 21,000 variables.
     Wachstum("letter variables", 1300, Variablen(Brief(325)), Variablen(Brief(16 * 325)));
+    Wachstum("mark all deleted", 2000, AlleLoeschen(dir.path(), 2000), AlleLoeschen(dir.path(), 16 * 2000));
     return 0;
 }

@@ -14,10 +14,10 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/print/Druck.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -183,20 +183,13 @@ void TLDatenbanken::Assi_Ready() {
              mListeSelektierte = true;
          }},
         {50040, [&] {
-             QElapsedTimer seit;
-             seit.start();
+             RunPulse puls(druck);
              for (; r <= zeilen; ++r) {
                  // The pending events now and then, the user's input held back: the session's
                  // end or a close is seen while the rows are laid out, not only after the job
-                 // has gone to the printer.
-                 if (seit.elapsed() >= 100) {
-                     const WorkGuard::InputHeld held;
-                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                     seit.restart();
-                 }
-                 // The session's end or a close stops the print between rows: the job is
+                 // has gone to the printer. It stops the print between rows: the job is
                  // dropped below, not printed half.
-                 if (druck.Cancelled()) Procedure::Leave();
+                 if (!puls.Weiter()) Procedure::Leave();
                  // Printed as the record is now; a record gone meanwhile as it was listed.
                  QStringList texte = liste[r - 1].texte;
                  QStringList jetzt;

@@ -5,6 +5,7 @@
 #include "lists/CsvDatei.h"
 #include "platform/DialogDriver.h"
 #include "platform/ChosenFile.h"
+#include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -20,11 +21,12 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -39,8 +41,8 @@ QString Anzeigename(const QString& caption) {
 }
 
 constexpr const char* kModul = "clsTLImport";
-// How long the import stores rows before it lets the pending events through once.
-constexpr qint64 kEreignisseMs = 100;
+// The head of a CSV file read for page 2: its header line and a first look at the data.
+constexpr qint64 kKopfBytes = 256 << 10;
 }  // namespace
 
 clsTLImport::clsTLImport(QObject* parent) : QObject(parent) {}
@@ -204,6 +206,7 @@ void clsTLImport::UeberschriftenAuslesen() {
     if (m_pfad.isEmpty() || (!m_geaendert && m_pfad == m_gelesen)) return;
     QuelleSchliessen();
     m_spalten.clear();
+    m_kopf.clear();
     m_quellNr.clear();
     m_quellNamen.clear();
     m_zuweisung.clear();
@@ -211,25 +214,42 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_geaendert = false;
     m_lesefehler.clear();
     if (m_quelle == 1) {
-        // Only the whole file is imported, and it is read off the GUI thread: a named pipe or a
-        // hung mount is refused, never waited for; a read that failed part-way is no shorter file.
+        // Page 2 needs the header line only: the file's head is read (off the GUI thread, like
+        // the whole file when the import runs: a named pipe or a hung mount is refused, never
+        // waited for), cut after its last whole line, and its lines are looked through.
         QByteArray bytes;
-        const ChosenFile::Result gelesen = ChosenFile::Read(m_pfad, bytes);
+        bool ganz = false;
+        ChosenFile::Result gelesen = ChosenFile::ReadHead(m_pfad, bytes, kKopfBytes, ganz);
+        if (gelesen == ChosenFile::Result::Ok && !ganz && !bytes.contains('\n') && !bytes.contains('\r')) {
+            // A header line longer than the head: the whole file is read for it.
+            gelesen = ChosenFile::Read(m_pfad, bytes);
+            ganz = true;
+        }
         if (gelesen != ChosenFile::Result::Ok) {
             m_gelesen.clear();  // read again when chosen again
             m_lesefehler = ChosenFile::Message(gelesen, m_pfad);
             return;
         }
+        if (!ganz) {
+            qsizetype ende = bytes.lastIndexOf('\n');
+            if (ende < 0) ende = bytes.lastIndexOf('\r');
+            bytes.truncate(ende + 1);
+        }
         QList<CsvDatei::Befund> befunde;
-        auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
+        CsvDatei csv(CsvDatei::Decode(bytes, &befunde));
         QStringList kopf;
-        if (!csv->Next(kopf) || csv->Leer()) return;
-        if (!FormGeprueft(*csv, befunde)) {
+        if (!csv.Next(kopf) || csv.Leer()) return;
+        // A quoted field may run over the cut: the head's last lines are looked at with the
+        // whole file.
+        m_gepruefteZeilen = std::max<qsizetype>(
+            0, bytes.count('\n') + (bytes.contains('\n') ? 0 : bytes.count('\r')) - CsvDatei::kMaxZeilen);
+        if (!FormGeprueft(csv, befunde, 0, ganz ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen)) {
             m_gelesen.clear();  // read again when chosen again
             return;
         }
         m_spalten = kopf;
-        m_csv = std::move(csv);
+        m_kopf = bytes;
+        m_kopfGanz = ganz;
     } else {
         clsTLDBPtr db = Common().OpenDatabase(m_pfad, true, 0);
         if (!db || !db->Maske()) return;
@@ -255,13 +275,15 @@ long clsTLImport::SpaltenGrenze() const {
     return std::max(kMaxSpalten, felder);
 }
 
-bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde) {
-    // The whole file is looked through before anything is imported.
+bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis) {
+    // The text is looked through before anything is imported.
+    if (nach >= bis) return true;
     CsvDatei probe(csv);
     QStringList werte;
     while (probe.Next(werte)) {
     }
     befunde += probe.Befunde();
+    befunde.removeIf([&](const CsvDatei::Befund& b) { return b.zeile <= nach || b.zeile > bis; });
     if (befunde.isEmpty()) return true;
     std::stable_sort(befunde.begin(), befunde.end(),
                      [](const CsvDatei::Befund& a, const CsvDatei::Befund& b) { return a.zeile < b.zeile; });
@@ -492,6 +514,39 @@ bool clsTLImport::ScheibeOeffnen() {
     return weiter;
 }
 
+bool clsTLImport::CsvOeffnen() {
+    m_csv.reset();
+    // Only the whole file is imported: a read that failed part-way is no shorter file.
+    QByteArray bytes;
+    const ChosenFile::Result gelesen = ChosenFile::Read(m_pfad, bytes);
+    if (gelesen == ChosenFile::Result::Cancelled) return false;
+    if (gelesen != ChosenFile::Result::Ok) {
+        Common().MsgBox(ChosenFile::Message(gelesen, m_pfad) + QStringLiteral("\r\rEs wurde nichts importiert."), 48,
+                        QStringLiteral("Import"));
+        return false;
+    }
+    const bool geprueft = bytes.startsWith(m_kopf);
+    const qsizetype laenge = bytes.size();
+    QList<CsvDatei::Befund> befunde;
+    auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
+    bytes = QByteArray();
+    QStringList kopf;
+    if (!csv->Next(kopf) || kopf != m_spalten) {
+        Common().MsgBox(QStringLiteral("Die Spalten der CSV-Datei „%1“ sind nicht mehr die zugewiesenen; die Datei wurde "
+                                       "inzwischen geändert.\r\rEs wurde nichts importiert.")
+                            .arg(QDir::toNativeSeparators(m_pfad)),
+                        48, QStringLiteral("Import"));
+        return false;
+    }
+    // The lines behind those looked through on page 1; all of them when the file was changed
+    // since (what page 1 read is no longer its beginning).
+    qsizetype nach = 0;
+    if (geprueft) nach = m_kopfGanz && laenge == m_kopf.size() ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen;
+    if (!FormGeprueft(*csv, befunde, nach, std::numeric_limits<qsizetype>::max())) return false;
+    m_csv = std::move(csv);
+    return true;
+}
+
 void clsTLImport::DateninDBImportieren() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[clsTLImport] Private Sub DateninDBImportieren()"));
     if (!m_ziel) return;
@@ -509,21 +564,22 @@ void clsTLImport::DateninDBImportieren() {
     // run begins.
     WorkGuard::Scope scope(m_assi.data(), {});
     if (scope.Cancelled()) return;
-    QElapsedTimer seit;
-    seit.start();
-    const auto weiter = [&] {
-        if (seit.elapsed() >= kEreignisseMs) {
-            const WorkGuard::InputHeld held;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            seit.restart();
+    RunPulse puls(scope);
+    const auto weiter = [&] { return puls.Weiter(); };
+    // The gaps between the slices pass the events too; the slices' run forgets the pulse when
+    // this run ends, however it ends.
+    m_lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
+    struct Vergessen {
+        std::unique_ptr<Scheibenlauf>& lauf;
+        ~Vergessen() {
+            if (lauf) lauf->SetLuecke({});
         }
-        return !scope.Cancelled();
-    };
+    } vergessen{m_lauf};
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;
     try {
-        if (m_quelle == 1 && m_csv) {
+        if (m_quelle == 1 && CsvOeffnen()) {
             QStringList werte;
             while (weiter() && m_csv->Next(werte)) {
                 if (m_csv->Leer()) continue;

@@ -56,7 +56,11 @@ private:
     void UeberschriftenAuslesen();
     // Tells the places where the file breaks the form (befunde and those the reader finds) and
     // asks whether to import it all the same; true without findings or on yes.
-    bool FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde);
+    // Only the places on the lines after nach up to bis count.
+    bool FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis);
+    // Reads and decodes the whole CSV file for the import and looks through the lines page 1 did
+    // not; false (told) when it cannot be read, its header line changed or the user declines.
+    bool CsvOeffnen();
     // The most columns of a CSV file page 2 is built for: kMaxSpalten, or the target's importable
     // fields where it has more. A wider file is refused on page 1.
     static constexpr long kMaxSpalten = 1000;
@@ -81,6 +85,9 @@ private:
     QString m_lesefehler;  // why the CSV file could not be read whole, or empty
     bool m_geaendert = false;
     std::unique_ptr<CsvDatei> m_csv;
+    qsizetype m_gepruefteZeilen = 0;  // the lines of the CSV file looked through on page 1
+    QByteArray m_kopf;                // the CSV file's beginning page 1 read
+    bool m_kopfGanz = false;          // m_kopf was the whole file
     clsTLDBPtr m_quellDb;
     QStringList m_spalten;
     QList<long> m_quellNr;

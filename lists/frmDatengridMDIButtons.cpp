@@ -279,6 +279,7 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    // whole run again (a flag set twice stays set).
                    std::optional<Scheibenlauf> lauf;
                    if (db && m_grid->RecordSet()->KettenFeld() == 0) lauf.emplace(db);
+                   if (lauf) lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
                    QVariant zusatz(reaktivieren);
                    auto c = connect(ix.get(), &clsIndex::Action, this, [&](clsTLRecordPtr rec, QVariant& z) {
                        if (rec->Geloescht() != !z.toBool()) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -25,13 +26,17 @@ namespace {
 // and the reader stops at its next piece and lets go of what it read.
 struct Job {
     QByteArray path;
+    qint64 maxBytes = -1;  // read no more than this; -1: all
     QByteArray bytes;
+    bool whole = false;
     Result result = Result::Unreadable;
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
 };
 
-void ReadJob(std::shared_ptr<Job> job) {
+Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs);
+
+void ReadJob(const std::shared_ptr<Job>& job) {
     // Opened without waiting for a writer (a named pipe), then checked on what was opened.
     const int fd = ::open(job->path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -51,19 +56,30 @@ void ReadJob(std::shared_ptr<Job> job) {
     QByteArray out;
     char buf[65536];
     Result r = Result::Ok;
+    bool whole = false;
     while (!job->abandoned) {
+        if (job->maxBytes >= 0 && out.size() > job->maxBytes) {
+            out.truncate(job->maxBytes);
+            break;
+        }
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             r = Result::Unreadable;
             break;
         }
-        if (n == 0) break;
+        if (n == 0) {
+            whole = true;
+            break;
+        }
         out.append(buf, n);
     }
     ::close(fd);
     if (job->abandoned) r = Result::TooSlow;
-    if (r == Result::Ok) job->bytes = std::move(out);
+    if (r == Result::Ok) {
+        job->bytes = std::move(out);
+        job->whole = whole;
+    }
     job->result = r;
     job->done = true;
 }
@@ -86,10 +102,23 @@ QString Message(Result r, const QString& path) {
 }
 
 Result Read(const QString& path, QByteArray& out, int limitMs) {
+    bool whole = false;
+    return ReadUpTo(path, out, -1, whole, limitMs);
+}
+
+Result ReadHead(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs) {
+    return ReadUpTo(path, out, std::max<qint64>(maxBytes, 0), whole, limitMs);
+}
+
+namespace {
+
+Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs) {
     out.clear();
+    whole = false;
     if (path.isEmpty()) return Result::Missing;
     auto job = std::make_shared<Job>();
     job->path = QFile::encodeName(path);
+    job->maxBytes = maxBytes;
     WorkGuard::Scope scope;
     if (scope.Cancelled()) return Result::Cancelled;
     std::thread(ReadJob, job).detach();
@@ -115,8 +144,13 @@ Result Read(const QString& path, QByteArray& out, int limitMs) {
         job->abandoned = true;
         return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
     }
-    if (job->result == Result::Ok) out = std::move(job->bytes);
+    if (job->result == Result::Ok) {
+        out = std::move(job->bytes);
+        whole = job->whole;
+    }
     return job->result;
 }
+
+}  // namespace
 
 }  // namespace ChosenFile

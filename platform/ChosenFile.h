@@ -23,4 +23,8 @@ QString Message(Result r, const QString& path);
 // Reads path whole into out (left empty unless Ok).
 Result Read(const QString& path, QByteArray& out, int limitMs = 15000);
 
+// Reads the first maxBytes of path into out (all of it when it is shorter); whole tells whether
+// out holds the whole file.
+Result ReadHead(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs = 15000);
+
 }  // namespace ChosenFile

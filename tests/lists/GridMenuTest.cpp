@@ -7,6 +7,8 @@
 #include "platform/controls/DatenGrid.h"
 #include "shell/ShellFixture.h"
 #include "support/AdressenMitSaetzen.h"
+#include "support/AdressenShell.h"
+#include "support/TaktProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,7 +77,7 @@ TEST_F(GridMenuTest, ReadOnlyRecordSetAddsNothing) {
 TEST_F(GridMenuTest, DeleteAllLetsTheEventsThrough) {
     code().Init(nullptr);
     const QString folder = TestEnv::Folder(QStringLiteral("viele"));
-    TestDaten::AdressenMitSaetzen(folder, 8000);
+    TestDaten::AdressenMitSaetzen(folder, 120000);
     auto* grid = new frmDatengridMDI();
     grid->Load();
     ASSERT_EQ(grid->OeffneGrid(folder + QStringLiteral("/Adressen")), 0);
@@ -95,13 +97,39 @@ TEST_F(GridMenuTest, DeleteAllLetsTheEventsThrough) {
     clsTLDBPtr db = grid->RecordSet()->DatenBank();
     long marked = 0;
     for (long i = 1; i <= db->Anzahl(); ++i) marked += db->Record(i)->Geloescht() ? 1 : 0;
-    EXPECT_EQ(marked, 8000);
+    EXPECT_EQ(marked, 120000);
     // The timer fired throughout the run, not only once it was over (a gap of three intervals
     // allowed for a loaded machine).
     ASSERT_GT(took, 1000) << "too short a run to tell";
     EXPECT_GE(qint64(ticks.size()), took / 300 - 1) << took << " ms";
     grid->MainUnload();
     delete grid;
+}
+
+// Marking 80,000 records deleted: a timer of the program fires every 100 ms throughout, with no
+// gap longer than a tenth of the run, and every record ends up marked (the database shell counts
+// them).
+TEST_F(GridMenuTest, DeleteAllOnManyRecordsLeavesNoGap) {
+    code().Init(nullptr);
+    const QString folder = TestEnv::Folder(QStringLiteral("sehrviele"));
+    constexpr int kSaetze = 80000;
+    TestDaten::AdressenMitSaetzen(folder, kSaetze);
+    auto* grid = new frmDatengridMDI();
+    grid->Load();
+    ASSERT_EQ(grid->OeffneGrid(folder + QStringLiteral("/Adressen")), 0);
+    grid->Show();
+    QApplication::processEvents();
+    const TaktProbe::Messung m = TaktProbe::Messen([&] {
+        TestEnv::Dialogs() << MB::IdYes;
+        code().HauptVerteiler(102);
+    });
+    // On a quiet machine the gap stays near the timer's 100 ms (the benchmark's business); a
+    // loaded one stretches every gap, so the bound is a small part of the run, not a number.
+    EXPECT_LT(m.luecke * 10, m.dauer) << m.luecke << " ms of " << m.dauer << " ms";
+    grid->MainUnload();
+    delete grid;
+    EXPECT_EQ(SqliteShell(folder + QStringLiteral("/Adressen.DBD/Daten.sqlite"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")),
+              QString::number(kSaetze));
 }
 
 // The rows of a chain carry no deletion mark and are no database of their own: a chain's grid

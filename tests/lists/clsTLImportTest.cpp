@@ -1,5 +1,6 @@
 // The import wizard driven through its pages with the scripted dialog driver, against real
 // databases and files.
+#include "TaktProbe.h"
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +20,10 @@
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -402,6 +408,206 @@ TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
                                  {"Huber", "Anna", "Ulm"},
                                  {"Müller", "Jan", "Bonn"},
                              }));
+}
+
+// A file larger than its first look: page 2 asks nothing about lines it has not read; the whole
+// file is read and looked through when the import runs, where a CP1252 line far down is told
+// before anything is stored, and every row lands.
+TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
+    const QString folder = TestEnv::Folder("import");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    QByteArray bytes = "Name;Vorname;Ort;Rest\r\n";
+    const QByteArray rest(120, 'r');
+    constexpr int kZeilen = 4000;  // about 0.5 MB
+    for (int i = 1; i < kZeilen; ++i) bytes += "N" + QByteArray::number(i) + ";Eva;K\xC3\xB6ln;" + rest + "\r\n";
+    bytes += "M\xFCller;Jan;K\xF6ln;" + rest + "\r\n";  // a CP1252 line in UTF-8, line kZeilen + 1
+    const QString csv = Datei(folder, "Lang.csv", bytes);
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
+    const QString warnung =
+        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r"
+        "Zeile 4001: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.\r\r"
+        "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
+        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdYes;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(MsgBoxes(), QStringList{warnung});
+    EXPECT_EQ(w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen));
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{QString::number(kZeilen)});
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || ',' || f3 FROM records ORDER BY nr DESC LIMIT 1"), QStringList{"Müller,Köln"});
+}
+
+// Quoted values with line breaks run over the end of what page 2 reads first: page 2 asks
+// nothing, and every value lands whole.
+TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
+    const QString folder = TestEnv::Folder("import-quer");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Notiz"});
+    // About 0.35 MB; the line break after 256 KB lies inside a quoted value.
+    QByteArray bytes = "Name;Notiz\nErster;kurz\n";
+    constexpr int kZeilen = 10000;
+    for (int i = 1; i <= kZeilen; ++i)
+        bytes += "N" + QByteArray::number(i) + ";\"" + QByteArray(10, 'a') + "\n" + QByteArray(8, 'b') + "\n" +
+                 QByteArray(6, 'c') + "\"\n";
+    const QString csv = Datei(folder, "Quer.csv", bytes);
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
+    EXPECT_EQ(w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen + 1));
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED WHERE length(f2) = 26"),
+              QStringList{QString::number(kZeilen)});
+}
+
+// A header line of 300 KB (long column names): page 2 names its columns, and the row behind it
+// lands.
+TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
+    const QString folder = TestEnv::Folder("import-breit");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
+    QByteArray kopf = "Name";
+    for (int i = 1; i <= 60; ++i) kopf += ";Spalte " + QByteArray::number(i) + " " + QByteArray(5000, 'x');
+    const QString csv = Datei(folder, "Breit.csv", kopf + "\r\nMeier;1\r\n");
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+    TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2) << w->lblInfo(1)->text().toStdString();
+    EXPECT_EQ(w->Data(3)->Caption, "Name");
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records NOT INDEXED"), QStringList{"Meier"});
+}
+
+// Going from page 1 to page 2 on a large file keeps the window alive: a timer of the program
+// fires every 100 ms before, during and after, with no gap over 0.2 s, and page 2 names the
+// header's columns.
+TEST(clsTLImport, PageTwoOfALargeFileFollowsWithoutAPause) {
+    const QString folder = TestEnv::Folder("import-gross");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    // In the build folder, which lies on a disk, not in memory.
+    const QString csv = QFileInfo(TestEnv::BinaryPath()).absolutePath() + "/import-probe-gross.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name;Vorname;Ort\r\n");
+        QByteArray block;
+        for (int i = 0; i < 20000; ++i) block += "Meier;Eva;\"Bonn; Rhein\"\r\n";
+        const qint64 kGroesse = 80ll << 20;
+        while (f.size() < kGroesse) ASSERT_EQ(f.write(block), block.size());
+    }
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    w->SetResultOf(3, csv);
+    w->SetText(3, csv);
+
+    const qint64 luecke = TaktProbe::GroessteLuecke([&] {
+        TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+        w->MainButton(1)->click();
+    });
+    EXPECT_LE(luecke, 200);
+    EXPECT_EQ(w->PageNr(), 2);
+    EXPECT_EQ(w->Data(3)->Caption, "Name");
+    EXPECT_EQ(w->Data(5)->Caption, "Vorname");
+    EXPECT_EQ(w->Data(7)->Caption, "Ort");
+    Beenden(w);
+    ziel.reset();
+    QFile::remove(csv);
+}
+
+// The file is changed by another program between page 1 and the run: the run imports the file as
+// it is then, so what page 1 did not see of it is looked through, and a file whose columns
+// changed or that is no file any more is refused with nothing stored.
+TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
+    const QString folder = TestEnv::Folder("import-geaendert");
+    const QString csv = folder + "/Adressen.csv";
+    const QByteArray anfang = "Name;Vorname;Ort\r\nMeier;Eva;K\xC3\xB6ln\r\n";
+    const QString pruefen =
+        "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r%1\r\r"
+        "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
+        "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
+    const QString nichts = "\r\rEs wurde nichts importiert.";
+    struct Fall {
+        const char* name;
+        std::function<void()> aendern;
+        QString meldung;  // empty: none
+    };
+    const auto schreiben = [&](const QByteArray& bytes) {
+        QFile::remove(csv);
+        Datei(folder, "Adressen.csv", bytes);
+    };
+    const QList<Fall> faelle = {
+        {"a CP1252 line added",
+         [&] { schreiben(anfang + "M\xFCller;Jan;K\xF6ln\r\n"); },
+         pruefen.arg("Zeile 3: Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.")},
+        {"a line looked at on page 1 changed",
+         [&] { schreiben("Name;Vorname;Ort\r\n\"Meier;Eva;K\xC3\xB6ln\r\n"); },
+         pruefen.arg("Zeile 2: Das Anführungszeichen am Feldanfang bleibt bis zum Dateiende offen.")},
+        {"other columns",
+         [&] { schreiben("Name;Ort\r\nMeier;Bonn\r\n"); },
+         "Import: Die Spalten der CSV-Datei „" + csv + "“ sind nicht mehr die zugewiesenen; die Datei wurde "
+                                                      "inzwischen geändert." + nichts},
+        {"a named pipe",
+         [&] {
+             QFile::remove(csv);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+         },
+         "Import: „" + csv + "“ ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann "
+                             "nicht eingelesen werden." + nichts},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + QString::number(&f - faelle.data())), "Ziel", {"Name", "Vorname", "Ort"});
+        schreiben(anfang);
+        clsTLDBPtr ziel = DatenbankenTest::Open(db);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << 1;
+        frmTLAssistent* w = clsTLImport::Starten(ziel);
+        ASSERT_TRUE(w);
+        w->SetResultOf(3, csv);
+        w->SetText(3, csv);
+        TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+        w->MainButton(1)->click();
+        ASSERT_EQ(w->PageNr(), 2);
+        f.aendern();
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdNo;
+        w->MainButton(1)->click();
+        EXPECT_EQ(MsgBoxes(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+        Beenden(w);
+        ziel.reset();
+        EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{"0"});
+    }
+    QFile::remove(csv);
 }
 
 TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {

@@ -178,7 +178,15 @@ TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3Count
     ASSERT_EQ(im.w->PageNr(), 2);
     // The session's end arrives while the rows are stored; it is carried out once the run is over.
     bool beendet = false;
-    QTimer::singleShot(300, [&] { WorkGuard::Request(nullptr, [&] { beendet = true; }); });
+    // It is asked for once the file's first rows are in the database file.
+    QTimer warten;
+    warten.setInterval(20);
+    QObject::connect(&warten, &QTimer::timeout, [&] {
+        if (SaetzeImFile(db + ".DBD") <= 0) return;
+        warten.stop();
+        WorkGuard::Request(nullptr, [&] { beendet = true; });
+    });
+    warten.start();
     im.w->MainButton(1)->click();
     ASSERT_TRUE(im.w);
     ASSERT_EQ(im.w->PageNr(), 3);

@@ -212,6 +212,33 @@ TEST(DbIndex, ScanRaisesItsEventsAndHandlersMayChangeRecords) {
     EXPECT_EQ(events.mid(1, 3), (QStringList{QStringLiteral("A"), QStringLiteral("ZB"), QStringLiteral("ZC")}));
 }
 
+// A handler that changes records still ahead of the scan, near and far: the scan meets them as
+// they are now (a record marked deleted is left out, a changed field shows its new value).
+TEST(DbIndex, ScanMeetsRecordsAHandlerChangedAheadOfIt) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    std::vector<long> nr;
+    for (int i = 0; i < 300; ++i) nr.push_back(Add(db, {QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), "alt"})->SatzNr());
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    QStringList besucht;
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) {
+        besucht << r->Feld(1) + QLatin1Char('/') + r->Feld(2);
+        if (r->Feld(1) != u"K000") return;
+        db->Record(nr[2])->SetGeloescht(true);
+        db->Record(nr[290])->SetGeloescht(true);
+        for (const long n : {nr[1], nr[280]}) {
+            clsTLRecordPtr anderer = db->Record(n);
+            anderer->SetFeld(2, QStringLiteral("neu"));
+            anderer->Speichern();
+        }
+    });
+    QVariant zusatz;
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), 298);
+    QStringList erwartet;
+    for (int i = 0; i < 300; ++i)
+        if (i != 2 && i != 290) erwartet << QStringLiteral("K%1/%2").arg(i, 3, 10, QLatin1Char('0')).arg(i == 1 || i == 280 ? "neu" : "alt");
+    EXPECT_EQ(besucht, erwartet);
+}
+
 TEST(DbIndex, ChangedIndexDefinitionGetsItsKeysRebuilt) {
     const QString path = MakeKunden();
     {

@@ -60,12 +60,11 @@ void Scheibenlauf::Speichern() {
     }
     m_gespeichert += anzahl;
     if (!m_lauf.isValid()) m_lauf.start();
-    if (m_lauf.elapsed() >= kLangeLueckeAlleMs) {
-        QThread::msleep(kLangeLueckeMs);
-        m_lauf.restart();
-    } else {
-        QThread::msleep(kLueckeMs);
-    }
+    const bool lang = m_lauf.elapsed() >= kLangeLueckeAlleMs;
+    if (lang) m_lauf.restart();
+    const unsigned long ms = lang ? kLangeLueckeMs : kLueckeMs;
+    if (m_warten) m_warten(int(ms));
+    else QThread::msleep(ms);
 }
 
 void Scheibenlauf::Verwerfen() {

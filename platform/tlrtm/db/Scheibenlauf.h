@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 class Scheibenlauf {
 public:
     static constexpr long kSaetze = 500;
@@ -35,6 +37,10 @@ public:
     // Rolls the open slice back: its records are not stored and not counted.
     void Verwerfen();
 
+    // How the gap after a commit is waited: by default the thread sleeps; a run on the GUI
+    // thread hands its pulse, so that the windows stay alive through the gap.
+    void SetLuecke(std::function<void(int ms)> warten) { m_warten = std::move(warten); }
+
     bool Offen() const { return m_offen; }
     // Records in committed slices.
     long Gespeichert() const { return m_gespeichert; }
@@ -53,4 +59,5 @@ private:
     long m_verloren = 0;
     QElapsedTimer m_seit;  // since the open slice began
     QElapsedTimer m_lauf;  // since the last long gap
+    std::function<void(int ms)> m_warten;
 };

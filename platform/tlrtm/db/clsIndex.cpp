@@ -7,6 +7,32 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Notes which records this process changes while it is listening (all of them after a change
+// that may touch any record).
+struct DurchlaufAenderungen final : IRecordChangeListener {
+    explicit DurchlaufAenderungen(DbStorage& s) : storage(s) { storage.AddListener(this); }
+    ~DurchlaufAenderungen() override { storage.RemoveListener(this); }
+    DurchlaufAenderungen(const DurchlaufAenderungen&) = delete;
+    DurchlaufAenderungen& operator=(const DurchlaufAenderungen&) = delete;
+    void OnRecordChange(long satzNr) override {
+        if (satzNr == AlleSaetze) alle = true;
+        else nrs.insert(satzNr);
+    }
+    void OnRenumber() override { alle = true; }
+    void Vergessen() {
+        alle = false;
+        nrs.clear();
+    }
+    DbStorage& storage;
+    std::unordered_set<long> nrs;
+    bool alle = false;
+};
+
+}  // namespace
 
 clsIndex::clsIndex(clsRecordSetPtr rs, long indexNr) : m_rs(std::move(rs)), m_index(indexNr) {}
 
@@ -96,6 +122,8 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
         // The order is taken once, so that handlers may change keys without a record being
         // visited twice or skipped.
         const std::vector<long> order = s.Order(static_cast<int>(m_index));
+        // The records the handlers change while a batch is visited.
+        DurchlaufAenderungen geaendert(s);
         // Rows are read in batches (one read transaction each); handlers run outside them.
         constexpr std::size_t Batch = 256;
         std::vector<DbRow> rows;
@@ -112,14 +140,20 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
                 for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
             }
             if (!straight) s.LoadMany(order.data() + start, count, rows);
-            unsigned long changes = s.ChangeCount();
+            geaendert.Vergessen();
             for (std::size_t i = 0; i < count; ++i) {
-                if (s.ChangeCount() != changes) {
-                    // A handler changed records: read the rest of the batch again.
+                if (geaendert.alle) {
+                    // A change that may touch any record: the rest of the batch is read again.
                     std::vector<DbRow> fresh;
                     s.LoadMany(order.data() + start + i, count - i, fresh);
                     for (std::size_t j = 0; j < fresh.size(); ++j) rows[i + j] = std::move(fresh[j]);
-                    changes = s.ChangeCount();
+                    geaendert.Vergessen();
+                } else if (!geaendert.nrs.empty() && geaendert.nrs.erase(order[start + i]) > 0) {
+                    // A handler changed this record (a record it changed earlier is not read
+                    // again): only this row is read anew.
+                    std::vector<DbRow> fresh;
+                    s.LoadMany(order.data() + start + i, 1, fresh);
+                    if (!fresh.empty()) rows[i] = std::move(fresh.front());
                 }
                 DbRow& row = rows[i];
                 if (row.Nr == 0 || (modus == 0 && row.Geloescht)) continue;

@@ -175,10 +175,17 @@ void Druck::EndDoc() {
     PrintJob job;
     job.settings = m_settings;
     job.settings.duplex = m_settings.duplex || m_duplex;
-    job.pages = m_pages;
+    // The pages move into the job and come back when the output fails.
+    job.pages = std::move(m_pages);
+    m_pages.clear();
     if (!job.pages.empty() || job.settings.preview) {
-        if (!job.settings.preview) SystemPrintOutput::CheckPrinter(job.settings);
-        m_lastOutput = OutputSlot()->Output(job);
+        try {
+            if (!job.settings.preview) SystemPrintOutput::CheckPrinter(job.settings);
+            m_lastOutput = OutputSlot()->Output(job);
+        } catch (...) {
+            m_pages = std::move(job.pages);
+            throw;
+        }
         // A preview counts as printed only when it was printed from the preview.
         m_printed = !job.settings.preview || !m_lastOutput.isEmpty();
     }
