@@ -191,7 +191,7 @@ IDbWartehinweis* DbStorage::Wartehinweis() { return Hinweis(); }
 bool DbStorage::ReadDefinition(const QString& controlTld, long& err, QString& errText) {
     QByteArray bytes;
     if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {
-        err = r.Missing() ? 53 : 75;
+        err = r.Missing() ? 53 : r.number;
         errText = r.description;
         return false;
     }
