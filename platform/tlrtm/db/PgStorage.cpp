@@ -62,22 +62,45 @@ std::string PgStorage::Tab(const std::string& table) const { return m_schema + "
 
 bool PgStorage::Verbunden() {
     if (!m_conn) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
-    if (PQstatus(m_conn) == CONNECTION_OK) return true;
-    // Outside a transaction a new connection takes over; the locks of the old one are gone
-    // with it and are taken again.
+    if (PQstatus(m_conn) == CONNECTION_OK && !m_getrennt && !m_nachholen) return true;
+    if (m_nachholen && m_holtNach) return true;
+    // Inside a transaction the lost one stays lost until it ends; outside one a new connection
+    // takes over.
     if (m_depth > 0) return false;
-    PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK) return false;
-    PQclear(PQexec(m_conn, "SET client_encoding = 'UTF8'"));
-    const QByteArray id = Zahl(m_dbid);
-    const char* w[] = {id.constData()};
-    PQclear(PQexecParams(m_conn, "SELECT pg_advisory_lock_shared($1::int, 0)", 1, nullptr, w, nullptr, nullptr, 0));
-    PQclear(PQexec(m_conn, ("LISTEN velinor_" + std::to_string(m_dbid)).c_str()));
+    if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
+        m_beobachter.reset();
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK) return false;
+        m_getrennt = false;
+        m_nachholen = true;
+    }
+    // The session's settings, the "in use" lock, the notifications and this process's edit
+    // locks died with the old connection and are taken again before anything else is done.
+    m_holtNach = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{m_holtNach};
+    Q("SET client_encoding = 'UTF8'");
+    BusyTimeoutChanged();
+    if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size())
+        throw TLError(TLErr::DatabaseBusy,
+                      QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
+                                     "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                          .arg(m_name),
+                      Source);
+    Q("LISTEN velinor_" + std::to_string(m_dbid));
+    // A lock another workstation took meanwhile stays its own: a write of that record is
+    // refused as any write under another's lock.
     std::map<long, const void*> held;
     held.swap(m_recordLocks);
     for (const auto& [nr, owner] : held)
         if (TryLock(nr)) m_recordLocks[nr] = owner;
+    m_nachholen = false;
     Beobachten();
+    // What other workstations committed while the connection was gone was not announced here.
+    m_meldungAussteht = false;
+    Fremd();
     return true;
 }
 
@@ -86,7 +109,11 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
     const QString text = QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed();
     const QByteArray s = state ? QByteArray(state) : QByteArray();
     if (r) PQclear(r);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.startsWith("08")) {
+    // No state: the client library's own failure to reach the server. 57P01..57P03: the server
+    // ends or has not started yet.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.isEmpty() || s.startsWith("08") || s == "57P01" || s == "57P02" ||
+        s == "57P03") {
+        m_getrennt = true;
         if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
         throw TLError(StorageError, VerbindungUnterbrochen(), Source);
     }
@@ -726,7 +753,10 @@ void PgStorage::Zustellen() {
         if (n->be_pid != self) fremd = true;
         PQfreemem(n);
     }
-    if (!fremd) return;
+    if (fremd) Fremd();
+}
+
+void PgStorage::Fremd() {
     ++m_version;
     if (!m_beobachter || m_meldungAussteht) return;
     // Told from the event loop, never from inside the statement that received it.

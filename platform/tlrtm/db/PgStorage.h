@@ -140,6 +140,9 @@ private:
     // Takes the notifications the connection has received: another workstation's commit moves
     // the data version, and the objects of this process hear of it from the event loop.
     void Zustellen();
+    // Another workstation has committed: the data version moves and the listeners hear of it
+    // from the event loop.
+    void Fremd();
     // Watches the connection's socket, so that a notification is taken as soon as it comes.
     void Beobachten();
 
@@ -155,4 +158,10 @@ private:
     bool m_geschrieben = false;
     std::unique_ptr<QSocketNotifier> m_beobachter;
     bool m_meldungAussteht = false;
+    // The connection failed; the next statement outside a transaction makes a new one.
+    bool m_getrennt = false;
+    // A new connection still lacks the session's locks and settings; m_holtNach while they are
+    // being taken.
+    bool m_nachholen = false;
+    bool m_holtNach = false;
 };
