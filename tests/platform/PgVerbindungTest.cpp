@@ -142,6 +142,9 @@ TEST(PgVerbindung, AServerThatGoesAndComesBackLosesNothingAndGivesNoLockAway) {
     ASSERT_FALSE(server.Admin().isEmpty());
     std::unique_ptr<PgServer> datenbank = std::make_unique<PgServer>(server.Admin());
     ASSERT_TRUE(datenbank->Ready());
+    // A commit that returned must outlive the stop (the run's server trades that for speed).
+    ASSERT_EQ(datenbank->Psql(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on")), QString());
+    ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT pg_reload_conf()")), QStringLiteral("t"));
     const QString pfad = DbTest::MakeKunden();
     clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, datenbank.get());
     ASSERT_TRUE(db);
@@ -202,6 +205,9 @@ TEST(PgVerbindung, AWriteWhileTheServerIsDownIsToldAndTheNextOneAfterItsReturnWo
     ASSERT_FALSE(server.Admin().isEmpty());
     std::unique_ptr<PgServer> datenbank = std::make_unique<PgServer>(server.Admin());
     ASSERT_TRUE(datenbank->Ready());
+    // A commit that returned must outlive the stop (the run's server trades that for speed).
+    ASSERT_EQ(datenbank->Psql(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on")), QString());
+    ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT pg_reload_conf()")), QStringLiteral("t"));
     const QString pfad = DbTest::MakeKunden();
     clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, datenbank.get());
     ASSERT_TRUE(db);
@@ -214,7 +220,8 @@ TEST(PgVerbindung, AWriteWhileTheServerIsDownIsToldAndTheNextOneAfterItsReturnWo
     EXPECT_TRUE(m.contains(PgStorage::VerbindungUnterbrochen())) << m.toStdString();
     EXPECT_EQ(r->Feld(2), QStringLiteral("Neu"));
     ASSERT_TRUE(server.Start());
-    EXPECT_EQ(Meldung([&] { r->Speichern(); }), QStringLiteral("gelungen"));
+    const QString danach = Meldung([&] { r->Speichern(); });
+    EXPECT_EQ(danach, QStringLiteral("gelungen")) << danach.toStdString();
     EXPECT_EQ(ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT f1, f2 FROM records"), datenbank.get()), QStringLiteral("Berg|Neu"));
     db.reset();
     DbStorage::CloseAll();
