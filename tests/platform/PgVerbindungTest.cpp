@@ -135,19 +135,35 @@ QString Meldung(const std::function<void()>& f) {
     return QStringLiteral("gelungen");
 }
 
+// Each case: the test's own server and on it the database Kunden, opened by this program.
+class PgVerbindung : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.Admin().isEmpty());
+        datenbank = std::make_unique<PgServer>(server.Admin());
+        ASSERT_TRUE(datenbank->Ready());
+        // A commit that returned must outlive the stop (the run's server trades that for speed).
+        ASSERT_EQ(datenbank->Psql(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on")), QString());
+        ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT pg_reload_conf()")), QStringLiteral("t"));
+        pfad = DbTest::MakeKunden();
+        db = OpenTestStorage(Engine::Pg, pfad, datenbank.get());
+        ASSERT_TRUE(db);
+    }
+    void TearDown() override {
+        db.reset();
+        DbStorage::CloseAll();
+        datenbank.reset();
+    }
+
+    EigenerServer server;
+    std::unique_ptr<PgServer> datenbank;
+    QString pfad;
+    clsTLDBPtr db;
+};
+
 }  // namespace
 
-TEST(PgVerbindung, AServerThatGoesAndComesBackLosesNothingAndGivesNoLockAway) {
-    EigenerServer server;
-    ASSERT_FALSE(server.Admin().isEmpty());
-    std::unique_ptr<PgServer> datenbank = std::make_unique<PgServer>(server.Admin());
-    ASSERT_TRUE(datenbank->Ready());
-    // A commit that returned must outlive the stop (the run's server trades that for speed).
-    ASSERT_EQ(datenbank->Psql(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on")), QString());
-    ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT pg_reload_conf()")), QStringLiteral("t"));
-    const QString pfad = DbTest::MakeKunden();
-    clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, datenbank.get());
-    ASSERT_TRUE(db);
+TEST_F(PgVerbindung, AServerThatGoesAndComesBackLosesNothingAndGivesNoLockAway) {
     for (const QString& n : {QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")})
         DbTest::Add(db, {n, QStringLiteral("Alt")});
     auto lesen = [&] { return ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT nr, f2 FROM records ORDER BY nr"), datenbank.get()); };
@@ -195,22 +211,9 @@ TEST(PgVerbindung, AServerThatGoesAndComesBackLosesNothingAndGivesNoLockAway) {
     }
     EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != version; }, 60000));
     EXPECT_EQ(lesen(), QStringLiteral("1|Alt\n2|Zwei\n3|Fremd"));
-    db.reset();
-    DbStorage::CloseAll();
-    datenbank.reset();
 }
 
-TEST(PgVerbindung, AWriteWhileTheServerIsDownIsToldAndTheNextOneAfterItsReturnWorks) {
-    EigenerServer server;
-    ASSERT_FALSE(server.Admin().isEmpty());
-    std::unique_ptr<PgServer> datenbank = std::make_unique<PgServer>(server.Admin());
-    ASSERT_TRUE(datenbank->Ready());
-    // A commit that returned must outlive the stop (the run's server trades that for speed).
-    ASSERT_EQ(datenbank->Psql(QStringLiteral("ALTER SYSTEM SET synchronous_commit = on")), QString());
-    ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT pg_reload_conf()")), QStringLiteral("t"));
-    const QString pfad = DbTest::MakeKunden();
-    clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, datenbank.get());
-    ASSERT_TRUE(db);
+TEST_F(PgVerbindung, AWriteWhileTheServerIsDownIsToldAndTheNextOneAfterItsReturnWorks) {
     DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
     clsTLRecordPtr r = db->Record(1);
     ASSERT_TRUE(r->Sperren(1));
@@ -223,7 +226,4 @@ TEST(PgVerbindung, AWriteWhileTheServerIsDownIsToldAndTheNextOneAfterItsReturnWo
     const QString danach = Meldung([&] { r->Speichern(); });
     EXPECT_EQ(danach, QStringLiteral("gelungen")) << danach.toStdString();
     EXPECT_EQ(ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT f1, f2 FROM records"), datenbank.get()), QStringLiteral("Berg|Neu"));
-    db.reset();
-    DbStorage::CloseAll();
-    datenbank.reset();
 }
