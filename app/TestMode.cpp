@@ -7,6 +7,7 @@
 #include "platform/WorkGuard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -329,7 +330,9 @@ private:
             m_fresh = false;
         }
         const Outcome o = Try(line);
-        if (o == Outcome::NotYet && m_wait.elapsed() < 60000) return Next();
+        // A gate waits for the test's own step (another program's work) up to two minutes.
+        const int limit = line.startsWith(QLatin1String("gate:")) ? 120000 : 60000;
+        if (o == Outcome::NotYet && m_wait.elapsed() < limit) return Next();
         if (o != Outcome::Done) {
             AppendLine(m_record, QStringLiteral("failed:") + line);
             m_lines.clear();
@@ -417,6 +420,27 @@ private:
             if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
             AppendLine(m_record, line);
             return Outcome::Done;
+        }
+        if (kind == QLatin1String("gate")) {
+            // Goes on once the test has made the file arg.
+            if (!QFile::exists(arg)) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("cell")) {
+            // Waits until a visible list or grid shows a cell with the text arg.
+            for (QWidget* w : QApplication::allWidgets()) {
+                auto* v = qobject_cast<QAbstractItemView*>(w);
+                if (!v || !v->isVisible() || !v->model()) continue;
+                const QAbstractItemModel* m = v->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (m->data(m->index(r, c)).toString() == arg) {
+                            AppendLine(m_record, line);
+                            return Outcome::Done;
+                        }
+            }
+            return Outcome::NotYet;
         }
         if (kind == QLatin1String("tab")) {
             auto* bar = qobject_cast<QTabBar*>(VisibleWidget(arg.section(QLatin1Char('='), 0, 0)));

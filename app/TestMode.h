@@ -37,7 +37,10 @@
 //                                shown innermost controls ("name|x|y|w|h|1 when it shows whole
 //                                once scrolled to, else 0", in the content's pixels), "resize:<w>x<h>"
 //                                gives the main window that size, "wait:<name>" waits for the
-//                                visible control of that object name or button caption, "key:<key>"
+//                                visible control of that object name or button caption, "cell:<text>" waits
+//                                until a visible list or grid shows a cell of that text,
+//                                "gate:<file>" waits (up to two minutes) for the test to make
+//                                that file, "key:<key>"
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
 //                                that has the focus, "where:<caption>=<file>" appends the screen
 //                                position "x y" of the middle of the visible button of that

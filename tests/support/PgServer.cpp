@@ -57,8 +57,9 @@ QString PgServer::WithDatabase(const QString& admin, const QString& dbname) {
     return parts.join(QLatin1Char(' '));
 }
 
-PgServer::PgServer() {
-    const QString admin = AdminConnection();
+PgServer::PgServer() : PgServer(AdminConnection()) {}
+
+PgServer::PgServer(const QString& admin) : m_admin(admin) {
     if (admin.isEmpty()) return;
     static QAtomicInt counter;
     // Unique across the processes of a run and across runs on a server that is reused.
@@ -79,7 +80,7 @@ PgServer::PgServer() {
 PgServer::~PgServer() {
     if (m_name.isEmpty()) return;
     // Sessions a test left (a killed child's) are ended with the database.
-    const QString fehler = RunAdmin(AdminConnection(), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
+    const QString fehler = RunAdmin(m_admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
     if (!fehler.isEmpty()) ADD_FAILURE() << "dropping the test database " << m_name.toStdString() << ": " << fehler.toStdString();
 }
 

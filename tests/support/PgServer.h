@@ -9,6 +9,8 @@ class PgServer {
 public:
     // Makes the database; without VELINOR_TEST_PG or a reachable server the test fails.
     PgServer();
+    // The same on the server of another admin connection (a test's own server).
+    explicit PgServer(const QString& admin);
     ~PgServer();
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
@@ -29,6 +31,7 @@ public:
     static QString WithDatabase(const QString& admin, const QString& dbname);
 
 private:
+    QString m_admin;
     QString m_name;
     QString m_connection;
 };

@@ -15,6 +15,7 @@
 namespace {
 
 const QString Source = QStringLiteral("TLRTM");
+constexpr long StorageErrorNumber = 3043;
 
 // The open storages of this process by engine and canonical folder. Never destroyed: a storage may be
 // released during static destruction, after any static of this file would be gone.
@@ -223,3 +224,165 @@ bool DbStorage::ReadDefinitionBytes(const QByteArray& bytes, long& err, QString&
     return true;
 }
 
+
+// ---------------------------------------------------------------- transactions
+
+void DbStorage::Begin() {
+    if (m_depth == 0) {
+        m_changesAtBegin = m_changes;
+        m_verloren = false;
+        m_geschrieben = false;
+        m_gescheitert.clear();
+        // Counted only once the write lock is had: whatever runs while the notice waits finds
+        // no transaction open.
+        TxBeginnen();
+    }
+    ++m_depth;
+}
+
+void DbStorage::Commit() {
+    if (m_depth == 0) {
+        // Nothing is open: a commit asked again after it failed (an error answered with
+        // "retry") keeps nothing, and says so with the failure's own cause.
+        throw TLError(StorageErrorNumber,
+                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
+                                              : m_gescheitert,
+                      Source);
+    }
+    if (--m_depth != 0) return;
+    struct Ende {
+        DbStorage* s;
+        ~Ende() { s->EndTransactionLocks(); }
+    } ende{this};
+    if (m_verloren) {
+        // The engine ended the transaction itself: its owner learns that nothing of it was kept.
+        m_verloren = false;
+        m_gescheitert = VerlorenText();
+        TxVerwerfen();
+        throw TLError(StorageErrorNumber, m_gescheitert, Source);
+    }
+    try {
+        TxFestschreiben();
+    } catch (const TLError& e) {
+        // A commit that fails stores nothing: what the engine left open is undone, so the
+        // database holds the state before the transaction and the next one can begin.
+        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(FehlerGrund(e.Description));
+        TxVerwerfen();
+        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+        throw;
+    }
+}
+
+void DbStorage::Rollback() {
+    if (m_depth == 0) return;
+    m_depth = 0;
+    m_verloren = false;
+    TxVerwerfen();
+    EndTransactionLocks();
+    // Changes already reported are undone: whoever shows them reads again.
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+void DbStorage::BeginSavepoint() {
+    Begin();
+    if (m_verloren) {
+        // A savepoint would begin a transaction of its own, committed apart from the lost one.
+        --m_depth;
+        throw TLError(StorageErrorNumber, VerlorenText(), Source);
+    }
+    if (m_depth > 1) {
+        try {
+            SpBeginnen();
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+    }
+}
+
+void DbStorage::CommitSavepoint() {
+    if (m_depth > 1) SpFreigeben();
+    Commit();
+}
+
+void DbStorage::RollbackSavepoint() {
+    if (m_depth <= 1) {
+        // Outside a caller's transaction.
+        Rollback();
+        return;
+    }
+    --m_depth;
+    if (!m_verloren && !SpZurueck()) Verlieren(VerlustGrund());
+}
+
+void DbStorage::SchreibenBeginnen() {
+    if (!m_writable) throw TLError(StorageErrorNumber, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
+    BeginSavepoint();
+}
+
+void DbStorage::Verlieren(const QString& grund) {
+    if (m_verloren) return;
+    // The owner's transaction stays open in name until its commit, which raises; no write in
+    // between may run on its own outside it.
+    m_verloren = true;
+    m_verlorenGrund = grund;
+    // The records already reported as saved are gone: whoever shows them reads again.
+    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+// ---------------------------------------------------------------- record locks
+
+bool DbStorage::Lock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) return it->second == owner;
+    if (!m_writable || nr <= 0) return false;
+    // Taken for a write of the open transaction before: now it stays with its owner.
+    if (!m_tempLocks.count(nr) && !SperreNehmen(nr)) return false;
+    m_tempLocks.erase(nr);
+    m_recordLocks[nr] = owner;
+    return true;
+}
+
+void DbStorage::Unlock(long nr, const void* owner) {
+    auto it = m_recordLocks.find(nr);
+    if (it == m_recordLocks.end() || it->second != owner) return;
+    m_recordLocks.erase(it);
+    // A write of the open transaction keeps the record locked until the transaction ends.
+    if (m_depth > 0) m_tempLocks.insert(nr);
+    else SperreGeben(nr);
+}
+
+void DbStorage::WriteLock(long nr, const void* owner) {
+    if (nr <= 0) return;
+    const auto it = m_recordLocks.find(nr);
+    if (it != m_recordLocks.end()) {
+        // Held by another window of this program.
+        if (owner && it->second != owner) Gesperrt(nr);
+        return;
+    }
+    if (m_tempLocks.count(nr)) return;
+    if (!SperreNehmen(nr)) Gesperrt(nr);
+    m_tempLocks.insert(nr);
+}
+
+void DbStorage::Gesperrt(long nr) const {
+    throw TLError(TLErr::RecordLocked,
+                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
+                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
+                      .arg(nr),
+                  Source);
+}
+
+void DbStorage::EndTransactionLocks() {
+    for (long nr : m_tempLocks)
+        if (!m_recordLocks.count(nr)) SperreGeben(nr);
+    m_tempLocks.clear();
+}
+
+void DbStorage::Entfernt(std::vector<long> entfernt) {
+    m_entfernt = std::move(entfernt);
+    const auto copy = m_listeners;
+    for (IRecordChangeListener* l : copy)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
+    NotifyChange(IRecordChangeListener::AlleSaetze);
+}

@@ -175,15 +175,15 @@ public:
     virtual std::vector<long> Page(int ix, const QString& key, int limit) = 0;
 
     // ---- transactions (nesting counts; a rollback ends the outermost one)
-    virtual void Begin() = 0;
+    void Begin();
     // A commit that fails throws and leaves the outermost transaction rolled back. When the
     // engine ended the transaction itself after a failed write (a full disk, an I/O error, a
     // lost connection), the transaction is lost: every write until the outermost Commit or
     // Rollback throws, and that Commit throws as well, since nothing of the transaction was
     // kept. A Commit with no transaction open (asked again after it failed) throws too: it
     // stores nothing.
-    virtual void Commit() = 0;
-    virtual void Rollback() = 0;
+    void Commit();
+    void Rollback();
     // The message of error RecordChanged for record nr as it is stored now.
     static QString GeaendertMeldung(long nr, const QString& feld1);
     bool InTransaction() const { return m_depth > 0; }
@@ -192,9 +192,9 @@ public:
     // A unit of writes (a record, a chain): Begin, and inside an open transaction a savepoint, so that
     // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
     // ends like Rollback.
-    virtual void BeginSavepoint() = 0;
-    virtual void CommitSavepoint() = 0;
-    virtual void RollbackSavepoint() = 0;
+    void BeginSavepoint();
+    void CommitSavepoint();
+    void RollbackSavepoint();
 
     // ---- chains
     bool IsChainField(int feld) const;
@@ -227,8 +227,8 @@ public:
     virtual bool Alone() = 0;
 
     // ---- record locks, per process and across processes
-    virtual bool Lock(long nr, const void* owner) = 0;
-    virtual void Unlock(long nr, const void* owner) = 0;
+    bool Lock(long nr, const void* owner);
+    void Unlock(long nr, const void* owner);
 
     // ---- change notification to the objects of this process
     void AddListener(IRecordChangeListener* l);
@@ -239,6 +239,8 @@ public:
 
 protected:
     DbStorage() = default;
+    // Refuses a write to a database this program may not write; else BeginSavepoint.
+    void SchreibenBeginnen();
     // Opens the engine's database for the folder (see Open).
     virtual bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText,
                       bool readOnly) = 0;
@@ -249,6 +251,52 @@ protected:
     virtual bool FitSchema(long& err, QString& errText) = 0;
     // The busy time-out has changed.
     virtual void BusyTimeoutChanged() {}
+
+    // What an engine does for the transactions and locks this class keeps count of.
+    // Begins the outermost transaction with the database's write lock (waiting with the notice);
+    // throws and leaves nothing open when it cannot.
+    virtual void TxBeginnen() = 0;
+    // Commits the outermost transaction; throws when that fails.
+    virtual void TxFestschreiben() = 0;
+    // Rolls back whatever the engine still has open; never throws.
+    virtual void TxVerwerfen() = 0;
+    // A savepoint inside the open transaction, given up or rolled back to; SpZurueck answers
+    // false when the engine has ended the whole transaction itself.
+    virtual void SpBeginnen() = 0;
+    virtual void SpFreigeben() = 0;
+    virtual bool SpZurueck() = 0;
+    // Why the engine ended the transaction itself (SpZurueck false), and why a commit failed.
+    virtual QString VerlustGrund() = 0;
+    virtual QString FehlerGrund(const QString& beschreibung) { return beschreibung; }
+    // The message of every use of a lost transaction.
+    virtual QString VerlorenText() const = 0;
+    // The edit lock of record nr across processes: taken (false when another program holds it
+    // or the engine cannot lock), or given up.
+    virtual bool SperreNehmen(long nr) = 0;
+    virtual void SperreGeben(long nr) = 0;
+    // A write refused for another's edit lock on record nr.
+    [[noreturn]] virtual void Gesperrt(long nr) const;
+    // The edit lock a write to record nr needs (see Update); throws when it is refused.
+    void WriteLock(long nr, const void* owner);
+    // The locks taken for the open transaction are given up at its end.
+    void EndTransactionLocks();
+    // Marks the open transaction lost (see Commit), for the reason given.
+    void Verlieren(const QString& grund);
+    // Writes of several statements as a unit of their own (BeginSavepoint).
+    template <typename F>
+    void Write(F&& f) {
+        SchreibenBeginnen();
+        try {
+            f();
+            m_geschrieben = true;
+            CommitSavepoint();
+        } catch (...) {
+            RollbackSavepoint();
+            throw;
+        }
+    }
+    // A purge removed these numbers (ascending) and closed the gaps: the listeners hear of it.
+    void Entfernt(std::vector<long> entfernt);
     // Reads the definition controlTld into m_def and the index fields; false with err and
     // errText set as Open describes.
     bool ReadDefinition(const QString& controlTld, long& err, QString& errText);
@@ -266,6 +314,11 @@ protected:
     bool m_writable = true;
     int m_depth = 0;
     bool m_verloren = false;
+    QString m_verlorenGrund;
+    // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
+    QString m_gescheitert;
+    // The open transaction wrote through Write.
+    bool m_geschrieben = false;
     std::map<long, const void*> m_recordLocks;
     // Edit locks taken for the writes of the open transaction.
     std::set<long> m_tempLocks;

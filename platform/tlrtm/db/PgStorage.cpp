@@ -62,22 +62,45 @@ std::string PgStorage::Tab(const std::string& table) const { return m_schema + "
 
 bool PgStorage::Verbunden() {
     if (!m_conn) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
-    if (PQstatus(m_conn) == CONNECTION_OK) return true;
-    // Outside a transaction a new connection takes over; the locks of the old one are gone
-    // with it and are taken again.
+    if (PQstatus(m_conn) == CONNECTION_OK && !m_getrennt && !m_nachholen) return true;
+    if (m_nachholen && m_holtNach) return true;
+    // Inside a transaction the lost one stays lost until it ends; outside one a new connection
+    // takes over.
     if (m_depth > 0) return false;
-    PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK) return false;
-    PQclear(PQexec(m_conn, "SET client_encoding = 'UTF8'"));
-    const QByteArray id = Zahl(m_dbid);
-    const char* w[] = {id.constData()};
-    PQclear(PQexecParams(m_conn, "SELECT pg_advisory_lock_shared($1::int, 0)", 1, nullptr, w, nullptr, nullptr, 0));
-    PQclear(PQexec(m_conn, ("LISTEN velinor_" + std::to_string(m_dbid)).c_str()));
+    if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
+        m_beobachter.reset();
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK) return false;
+        m_getrennt = false;
+        m_nachholen = true;
+    }
+    // The session's settings, the "in use" lock, the notifications and this process's edit
+    // locks died with the old connection and are taken again before anything else is done.
+    m_holtNach = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{m_holtNach};
+    Q("SET client_encoding = 'UTF8'");
+    BusyTimeoutChanged();
+    if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size())
+        throw TLError(TLErr::DatabaseBusy,
+                      QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
+                                     "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                          .arg(m_name),
+                      Source);
+    Q("LISTEN velinor_" + std::to_string(m_dbid));
+    // A lock another workstation took meanwhile stays its own: a write of that record is
+    // refused as any write under another's lock.
     std::map<long, const void*> held;
     held.swap(m_recordLocks);
     for (const auto& [nr, owner] : held)
         if (TryLock(nr)) m_recordLocks[nr] = owner;
+    m_nachholen = false;
     Beobachten();
+    // What other workstations committed while the connection was gone was not announced here.
+    m_meldungAussteht = false;
+    Fremd();
     return true;
 }
 
@@ -86,7 +109,11 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
     const QString text = QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed();
     const QByteArray s = state ? QByteArray(state) : QByteArray();
     if (r) PQclear(r);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.startsWith("08")) {
+    // No state: the client library's own failure to reach the server. 57P01..57P03: the server
+    // ends or has not started yet.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.isEmpty() || s.startsWith("08") || s == "57P01" || s == "57P02" ||
+        s == "57P03") {
+        m_getrennt = true;
         if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
         throw TLError(StorageError, VerbindungUnterbrochen(), Source);
     }
@@ -342,117 +369,38 @@ void PgStorage::Schreibsperre() {
     }
 }
 
-void PgStorage::Begin() {
-    if (m_depth == 0) {
-        m_changesAtBegin = m_changes;
-        m_verloren = false;
-        m_geschrieben = false;
-        m_gescheitert.clear();
-        Q("BEGIN");
-        try {
-            Schreibsperre();
-        } catch (...) {
-            PQclear(PQexec(m_conn, "ROLLBACK"));
-            throw;
-        }
-    }
-    ++m_depth;
-}
-
-void PgStorage::Commit() {
-    if (m_depth == 0)
-        throw TLError(StorageError,
-                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
-                                              : m_gescheitert,
-                      Source);
-    if (--m_depth != 0) return;
-    struct Ende {
-        PgStorage* s;
-        ~Ende() { s->EndTransactionLocks(); }
-    } ende{this};
-    if (m_verloren) {
-        m_verloren = false;
-        m_gescheitert = VerlorenText();
-        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
-        throw TLError(StorageError, m_gescheitert, Source);
-    }
+void PgStorage::TxBeginnen() {
+    Q("BEGIN");
     try {
-        // Told to the other workstations when, and only when, the commit holds.
-        if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
-        Q("COMMIT");
-    } catch (const TLError& e) {
-        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(e.Description);
-        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
-        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+        Schreibsperre();
+    } catch (...) {
+        TxVerwerfen();
         throw;
     }
 }
 
-void PgStorage::Rollback() {
-    if (m_depth == 0) return;
-    m_depth = 0;
-    m_verloren = false;
+void PgStorage::TxFestschreiben() {
+    // Told to the other workstations when, and only when, the commit holds.
+    if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
+    Q("COMMIT");
+}
+
+void PgStorage::TxVerwerfen() {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
-    EndTransactionLocks();
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
 }
 
-void PgStorage::BeginSavepoint() {
-    Begin();
-    if (m_verloren) {
-        --m_depth;
-        throw TLError(StorageError, VerlorenText(), Source);
-    }
-    if (m_depth > 1) {
-        try {
-            Q("SAVEPOINT tl_satz");
-        } catch (...) {
-            --m_depth;
-            throw;
-        }
-    }
-}
+void PgStorage::SpBeginnen() { Q("SAVEPOINT tl_satz"); }
 
-void PgStorage::CommitSavepoint() {
-    if (m_depth > 1) Q("RELEASE SAVEPOINT tl_satz");
-    Commit();
-}
+void PgStorage::SpFreigeben() { Q("RELEASE SAVEPOINT tl_satz"); }
 
-void PgStorage::RollbackSavepoint() {
-    if (m_depth <= 1) {
-        Rollback();
-        return;
-    }
-    --m_depth;
-    if (m_verloren || !m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        Verlieren(VerbindungUnterbrochen());
-        return;
-    }
+bool PgStorage::SpZurueck() {
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return false;
     PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
+    return true;
 }
 
-template <typename F>
-void PgStorage::Write(F&& f) {
-    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    if (m_verloren) throw TLError(StorageError, VerlorenText(), Source);
-    BeginSavepoint();
-    try {
-        f();
-        m_geschrieben = true;
-        CommitSavepoint();
-    } catch (...) {
-        RollbackSavepoint();
-        throw;
-    }
-}
-
-void PgStorage::Verlieren(const QString& grund) {
-    if (m_verloren) return;
-    m_verloren = true;
-    m_verlorenGrund = grund;
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-}
+QString PgStorage::VerlustGrund() { return VerbindungUnterbrochen(); }
 
 QString PgStorage::VerlorenText() const {
     return QStringLiteral("Die Transaktion der Datenbank \"%1\" wurde abgebrochen, ihre Änderungen wurden nicht gespeichert: %2")
@@ -726,7 +674,10 @@ void PgStorage::Zustellen() {
         if (n->be_pid != self) fremd = true;
         PQfreemem(n);
     }
-    if (!fremd) return;
+    if (fremd) Fremd();
+}
+
+void PgStorage::Fremd() {
     ++m_version;
     if (!m_beobachter || m_meldungAussteht) return;
     // Told from the event loop, never from inside the statement that received it.
@@ -887,53 +838,9 @@ void PgStorage::Freigeben(long objekt) {
         Versuch("SELECT pg_advisory_unlock($1::int, $2::int)", {Zahl(m_dbid), Zahl(objekt)});
 }
 
-bool PgStorage::Lock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) return it->second == owner;
-    if (!m_writable || nr <= 0) return false;
-    if (m_tempLocks.count(nr)) {
-        m_tempLocks.erase(nr);
-        m_recordLocks[nr] = owner;
-        return true;
-    }
-    if (!TryLock(nr)) return false;
-    m_recordLocks[nr] = owner;
-    return true;
-}
+bool PgStorage::SperreNehmen(long nr) { return TryLock(nr); }
 
-void PgStorage::Unlock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it == m_recordLocks.end() || it->second != owner) return;
-    m_recordLocks.erase(it);
-    if (m_depth > 0) m_tempLocks.insert(nr);
-    else Freigeben(static_cast<long>(nr));
-}
-
-void PgStorage::WriteLock(long nr, const void* owner) {
-    if (nr <= 0) return;
-    const auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) {
-        if (owner && it->second != owner) Gesperrt(nr);
-        return;
-    }
-    if (m_tempLocks.count(nr)) return;
-    if (!TryLock(nr)) Gesperrt(nr);
-    m_tempLocks.insert(nr);
-}
-
-void PgStorage::Gesperrt(long nr) const {
-    throw TLError(TLErr::RecordLocked,
-                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
-                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
-                      .arg(nr),
-                  Source);
-}
-
-void PgStorage::EndTransactionLocks() {
-    for (long nr : m_tempLocks)
-        if (!m_recordLocks.count(nr)) Freigeben(static_cast<long>(nr));
-    m_tempLocks.clear();
-}
+void PgStorage::SperreGeben(long nr) { Freigeben(nr); }
 
 bool PgStorage::Alone() {
     if (!TryLock(InUse)) return false;
@@ -982,13 +889,7 @@ bool PgStorage::Entfernen(QString* grund) {
         if (grund) *grund = e.Description;
     }
     Freigeben(static_cast<long>(InUse));
-    if (ok) {
-        m_entfernt = std::move(entfernt);
-        const auto copy = m_listeners;
-        for (IRecordChangeListener* l : copy)
-            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
-        NotifyChange(IRecordChangeListener::AlleSaetze);
-    }
+    if (ok) Entfernt(std::move(entfernt));
     return ok;
 }
 

@@ -56,12 +56,6 @@ public:
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;
 
-    void Begin() override;
-    void Commit() override;
-    void Rollback() override;
-    void BeginSavepoint() override;
-    void CommitSavepoint() override;
-    void RollbackSavepoint() override;
 
     QList<QPair<long, QStringList>> ChainRows(int feld, long satz) override;
     long ChainCount(int feld, long satz) override;
@@ -78,14 +72,22 @@ public:
     bool MemoKettenPacken() override;
     bool Alone() override;
 
-    bool Lock(long nr, const void* owner) override;
-    void Unlock(long nr, const void* owner) override;
 
 protected:
     bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
     void Close() override;
     bool FitSchema(long& err, QString& errText) override;
     void BusyTimeoutChanged() override;
+    void TxBeginnen() override;
+    void TxFestschreiben() override;
+    void TxVerwerfen() override;
+    void SpBeginnen() override;
+    void SpFreigeben() override;
+    bool SpZurueck() override;
+    QString VerlustGrund() override;
+    QString VerlorenText() const override;
+    bool SperreNehmen(long nr) override;
+    void SperreGeben(long nr) override;
 
 private:
     // A statement's answer, cleared when it goes.
@@ -126,20 +128,16 @@ private:
     std::string KeySignature(std::size_t ix) const;
     void CreateSchema();
     void RebuildKeys(int ix);
-    void WriteLock(long nr, const void* owner);
-    [[noreturn]] void Gesperrt(long nr) const;
-    void EndTransactionLocks();
     bool TryLock(long objekt);
     void Freigeben(long objekt);
     // The write lock of the database for the open transaction, waiting with the notice.
     void Schreibsperre();
-    QString VerlorenText() const;
-    void Verlieren(const QString& grund);
-    template <typename F>
-    void Write(F&& f);
     // Takes the notifications the connection has received: another workstation's commit moves
     // the data version, and the objects of this process hear of it from the event loop.
     void Zustellen();
+    // Another workstation has committed: the data version moves and the listeners hear of it
+    // from the event loop.
+    void Fremd();
     // Watches the connection's socket, so that a notification is taken as soon as it comes.
     void Beobachten();
 
@@ -148,11 +146,13 @@ private:
     long long m_dbid = 0;
     std::string m_schema;
     QString m_name;
-    QString m_gescheitert;
-    QString m_verlorenGrund;
     long long m_version = 0;
-    // The transaction's writes changed something others should be told of.
-    bool m_geschrieben = false;
     std::unique_ptr<QSocketNotifier> m_beobachter;
     bool m_meldungAussteht = false;
+    // The connection failed; the next statement outside a transaction makes a new one.
+    bool m_getrennt = false;
+    // A new connection still lacks the session's locks and settings; m_holtNach while they are
+    // being taken.
+    bool m_nachholen = false;
+    bool m_holtNach = false;
 };

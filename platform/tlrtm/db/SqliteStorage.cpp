@@ -510,18 +510,6 @@ void SqliteStorage::Run(const std::string& sql) {
     }
 }
 
-void SqliteStorage::Begin() {
-    if (m_depth == 0) {
-        m_changesAtBegin = m_changes;
-        m_verloren = false;
-        m_gescheitert.clear();
-        // Counted only once the write lock is had: whatever runs while the notice waits finds
-        // no transaction open.
-        BeginImmediate();
-    }
-    ++m_depth;
-}
-
 void SqliteStorage::BeginImmediate() {
     IDbWartehinweis* hinweis = Wartehinweis();
     if (!hinweis) {
@@ -555,99 +543,29 @@ void SqliteStorage::BeginImmediate() {
         if (!hinweis->Weiter()) Busy();
 }
 
-void SqliteStorage::Commit() {
-    if (m_depth == 0) {
-        // Nothing is open: a commit asked again after it failed (an error answered with
-        // "retry") keeps nothing, and says so with the failure's own cause.
-        throw TLError(StorageError,
-                      m_gescheitert.isEmpty() ? QStringLiteral("Es ist keine Transaktion offen: es wurde nichts gespeichert.")
-                                              : m_gescheitert,
-                      Source);
-    }
-    if (--m_depth != 0) return;
-    struct Ende {
-        SqliteStorage* s;
-        ~Ende() { s->EndTransactionLocks(); }
-    } ende{this};
-    if (m_verloren) {
-        // SQLite ended the transaction itself: its owner learns that nothing of it was kept.
-        m_verloren = false;
-        m_gescheitert = VerlorenText();
-        throw TLError(StorageError, m_gescheitert, Source);
-    }
-    try {
-        Run("COMMIT");
-    } catch (...) {
-        // A commit that fails (a full disk) stores nothing: what SQLite left open is undone, so
-        // the file holds the state before the transaction and the next one can begin.
-        m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(Ursache(m_db));
-        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-        throw;
-    }
+void SqliteStorage::TxBeginnen() { BeginImmediate(); }
+
+void SqliteStorage::TxFestschreiben() { Run("COMMIT"); }
+
+void SqliteStorage::TxVerwerfen() {
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void SqliteStorage::Rollback() {
-    if (m_depth == 0) return;
-    m_depth = 0;
-    m_verloren = false;
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    EndTransactionLocks();
-    // Changes already reported are undone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
-}
+void SqliteStorage::SpBeginnen() { Run("SAVEPOINT tl_satz"); }
 
-void SqliteStorage::BeginSavepoint() {
-    Begin();
-    if (m_verloren) {
-        // A savepoint would begin a transaction of its own, committed apart from the lost one.
-        --m_depth;
-        throw TLError(StorageError, VerlorenText(), Source);
-    }
-    if (m_depth > 1) {
-        try {
-            Run("SAVEPOINT tl_satz");
-        } catch (...) {
-            --m_depth;
-            throw;
-        }
-    }
-}
+void SqliteStorage::SpFreigeben() { Run("RELEASE tl_satz"); }
 
-void SqliteStorage::CommitSavepoint() {
-    if (m_depth > 1) Run("RELEASE tl_satz");
-    Commit();
-}
-
-void SqliteStorage::RollbackSavepoint() {
-    if (m_depth <= 1) {
-        // Outside a caller's transaction.
-        Rollback();
-        return;
-    }
-    if (sqlite3_get_autocommit(m_db)) {
-        // SQLite has ended the caller's transaction itself.
-        --m_depth;
-        Verlieren();
-        return;
-    }
+bool SqliteStorage::SpZurueck() {
+    // SQLite may have ended the caller's transaction itself.
+    if (sqlite3_get_autocommit(m_db)) return false;
     sqlite3_exec(m_db, "ROLLBACK TO tl_satz", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "RELEASE tl_satz", nullptr, nullptr, nullptr);
-    --m_depth;
+    return true;
 }
 
-template <typename F>
-void SqliteStorage::Write(F&& f) {
-    if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    BeginSavepoint();
-    try {
-        f();
-        CommitSavepoint();
-    } catch (...) {
-        RollbackSavepoint();
-        throw;
-    }
-}
+QString SqliteStorage::VerlustGrund() { return Ursache(m_db); }
+
+QString SqliteStorage::FehlerGrund(const QString&) { return Ursache(m_db); }
 
 template <typename F>
 void SqliteStorage::WriteOne(F&& f) {
@@ -669,19 +587,9 @@ void SqliteStorage::WriteOne(F&& f) {
     try {
         f();
     } catch (...) {
-        if (sqlite3_get_autocommit(m_db)) Verlieren();
+        if (sqlite3_get_autocommit(m_db)) Verlieren(Ursache(m_db));
         throw;
     }
-}
-
-void SqliteStorage::Verlieren() {
-    if (m_verloren) return;
-    // The owner's transaction stays open in name until its commit, which raises; no write in
-    // between may run on its own outside it.
-    m_verloren = true;
-    m_verlorenGrund = Ursache(m_db);
-    // The records already reported as saved are gone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
 }
 
 QString SqliteStorage::VerlorenText() const {
@@ -1378,13 +1286,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
         if (grund) *grund = e.Description;
     }
     EndAlone();
-    if (ok) {
-        m_entfernt = std::move(entfernt);
-        const auto copy = m_listeners;
-        for (IRecordChangeListener* l : copy)
-            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
-        NotifyChange(IRecordChangeListener::AlleSaetze);
-    }
+    if (ok) Entfernt(std::move(entfernt));
     return ok;
 }
 
@@ -1435,38 +1337,11 @@ bool SqliteStorage::MemoKettenPacken() {
 
 // ---------------------------------------------------------------- record locks
 
-bool SqliteStorage::Lock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) return it->second == owner;
-    if (m_lockFd < 0 || !m_writable) return false;
-    if (!LockByte(1 + static_cast<long long>(nr), F_WRLCK)) return false;
-    m_recordLocks[nr] = owner;
-    // Taken for a write of the open transaction before: now it stays with its owner.
-    m_tempLocks.erase(nr);
-    return true;
+bool SqliteStorage::SperreNehmen(long nr) {
+    return m_lockFd >= 0 && m_lockFdWritable && LockByte(1 + static_cast<long long>(nr), F_WRLCK);
 }
 
-void SqliteStorage::Unlock(long nr, const void* owner) {
-    auto it = m_recordLocks.find(nr);
-    if (it == m_recordLocks.end() || it->second != owner) return;
-    m_recordLocks.erase(it);
-    // A write of the open transaction keeps the record locked until the transaction ends.
-    if (m_depth > 0) m_tempLocks.insert(nr);
-    else LockByte(1 + static_cast<long long>(nr), F_UNLCK);
-}
-
-void SqliteStorage::WriteLock(long nr, const void* owner) {
-    if (nr <= 0) return;
-    const auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) {
-        // Held by another window of this program.
-        if (owner && it->second != owner) Gesperrt(nr);
-        return;
-    }
-    if (m_tempLocks.count(nr)) return;
-    if (m_lockFd < 0 || !m_lockFdWritable || !LockByte(1 + static_cast<long long>(nr), F_WRLCK)) Gesperrt(nr);
-    m_tempLocks.insert(nr);
-}
+void SqliteStorage::SperreGeben(long nr) { LockByte(1 + static_cast<long long>(nr), F_UNLCK); }
 
 void SqliteStorage::Gesperrt(long nr) const {
     if (m_lockFd < 0 || !m_lockFdWritable)
@@ -1476,17 +1351,7 @@ void SqliteStorage::Gesperrt(long nr) const {
                                      "Ordners \"%2\" prüfen.")
                           .arg(QFileInfo(m_folder).completeBaseName(), m_folder),
                       Source);
-    throw TLError(TLErr::RecordLocked,
-                  QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
-                                 "nicht geändert. Bitte versuchen Sie es später noch einmal.")
-                      .arg(nr),
-                  Source);
-}
-
-void SqliteStorage::EndTransactionLocks() {
-    for (long nr : m_tempLocks)
-        if (!m_recordLocks.count(nr)) LockByte(1 + static_cast<long long>(nr), F_UNLCK);
-    m_tempLocks.clear();
+    DbStorage::Gesperrt(nr);
 }
 
 // ---------------------------------------------------------------- notification

@@ -44,12 +44,6 @@ public:
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;
 
-    void Begin() override;
-    void Commit() override;
-    void Rollback() override;
-    void BeginSavepoint() override;
-    void CommitSavepoint() override;
-    void RollbackSavepoint() override;
 
     QList<QPair<long, QStringList>> ChainRows(int feld, long satz) override;
     long ChainCount(int feld, long satz) override;
@@ -66,14 +60,24 @@ public:
     bool MemoKettenPacken() override;
     bool Alone() override;
 
-    bool Lock(long nr, const void* owner) override;
-    void Unlock(long nr, const void* owner) override;
 
 protected:
     bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
     void Close() override;
     bool FitSchema(long& err, QString& errText) override;
     void BusyTimeoutChanged() override;
+    void TxBeginnen() override;
+    void TxFestschreiben() override;
+    void TxVerwerfen() override;
+    void SpBeginnen() override;
+    void SpFreigeben() override;
+    bool SpZurueck() override;
+    QString VerlustGrund() override;
+    QString FehlerGrund(const QString& beschreibung) override;
+    QString VerlorenText() const override;
+    bool SperreNehmen(long nr) override;
+    void SperreGeben(long nr) override;
+    [[noreturn]] void Gesperrt(long nr) const override;
 
 private:
     // Before an index answers: tables and keys a read-only open could not fit while another
@@ -96,9 +100,6 @@ private:
     // Another connection holds the write lock (or the table) longer than the busy time-out.
     bool IsBusy() const;
     [[noreturn]] void Busy() const;
-    // SQLite ended the open transaction itself: marks it lost (see Commit).
-    void Verlieren();
-    QString VerlorenText() const;
     bool JournalIsWal();
     std::vector<std::string> Columns(const std::string& table);
     std::string KeySignature(std::size_t ix) const;
@@ -113,18 +114,10 @@ private:
     void EndAlone();
     // Opens the lock file beside dataFile with the data file's mode and group.
     void OpenLockFile(const QString& dataFile);
-    // The edit lock a write to record nr needs (see Update); throws when it is refused.
-    void WriteLock(long nr, const void* owner);
-    [[noreturn]] void Gesperrt(long nr) const;
-    // The locks taken for the open transaction are given up at its end.
-    void EndTransactionLocks();
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
 
     // Runs a cached statement that yields no rows; a failure throws.
     void Run(const std::string& sql);
-    // Writes of several statements: a unit of their own (BeginSavepoint).
-    template <typename F>
-    void Write(F&& f);
     // A write of one statement, which SQLite keeps whole by itself: inside an open transaction
     // it needs no savepoint; outside one it gets its own transaction.
     template <typename F>
@@ -135,9 +128,6 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
     std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
-    // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
-    QString m_gescheitert;
-    QString m_verlorenGrund;
     bool m_schemaPending = false;
     // Keys of an older form could not be made anew for a reason that lasts (a full disk): the
     // indexes answer from the keys the file holds, as for a file this program may not write.
