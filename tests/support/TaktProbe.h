@@ -2,16 +2,30 @@
 // A timer of the program firing every 100 ms while work runs on the GUI thread: the largest gap
 // between two of its ticks, from two ticks before the work to two after it, and how long the
 // work took. A window that stays alive shows about 100 ms; one that goes deaf shows the length
-// of its deafness.
+// of its deafness. Time the GUI thread spent ready but waiting for a processor (a loaded
+// machine, other tests) is not the program's deafness and is left out of each gap; time it
+// spent working or blocked (a read, a sync) counts.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace TaktProbe {
+
+// Nanoseconds this thread has waited on a run queue (the second field of its schedstat); 0
+// where the system does not keep it, so that gaps are then measured whole.
+inline qint64 Wartezeit() {
+    long long lauf = 0, warte = 0;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(f, "%lld %lld", &lauf, &warte) != 2) warte = 0;
+        std::fclose(f);
+    }
+    return warte;
+}
 
 struct Messung {
     qint64 luecke = 0;  // ms
@@ -21,10 +35,13 @@ struct Messung {
 inline Messung Messen(const std::function<void()>& arbeit) {
     std::vector<qint64> ticks;
     QElapsedTimer clock;
+    const qint64 warteAnfang = Wartezeit();
     clock.start();
     QTimer probe;
     probe.setInterval(100);
-    QObject::connect(&probe, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    // Each tick's time with the run-queue waits before it taken out.
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { ticks.push_back(clock.elapsed() - (Wartezeit() - warteAnfang) / 1000000); });
     probe.start();
     const auto warten = [&](std::size_t n) {
         while (ticks.size() < n) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
