@@ -126,7 +126,10 @@ QString Dezimal::Text(int decimals, bool thousands) const {
     if (decimals < m_stellen) {
         const std::size_t weg = std::size_t(m_stellen - decimals);
         const bool aufrunden = v.size() >= weg && v[v.size() - weg] >= '5';
-        v.resize(v.size() > weg ? v.size() - weg : 0);
+        if (v.size() > weg)
+            v.erase(v.size() - weg);
+        else
+            v.clear();
         if (aufrunden) v = Summe(v, "1");
     } else if (!v.empty()) {
         v.append(std::size_t(decimals - m_stellen), '0');
