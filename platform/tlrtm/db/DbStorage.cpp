@@ -352,6 +352,27 @@ void DbStorage::Unlock(long nr, const void* owner) {
     else SperreGeben(nr);
 }
 
+long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
+    long long neu = 0;
+    // Read, compared and written in one write transaction: no other program writes in between,
+    // and the fields this writer did not change are written back as they are stored now.
+    Write([&] {
+        WriteLock(nr, owner);
+        DbRow row;
+        if (!Load(nr, row))
+            throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        const int n = static_cast<int>(m_def.Felder.size());
+        QStringList felder;
+        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
+        for (const auto& [feld, text] : geaendert)
+            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
+        SatzSchreiben(nr, felder);
+        neu = row.Version + 1;
+    });
+    return neu;
+}
+
 void DbStorage::WriteLock(long nr, const void* owner) {
     if (nr <= 0) return;
     const auto it = m_recordLocks.find(nr);

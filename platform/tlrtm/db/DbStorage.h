@@ -129,8 +129,7 @@ public:
     // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
     // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
-    virtual long long Update(long nr, const std::map<int, QString>& felder, long long version,
-                             const void* owner = nullptr) = 0;
+    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
     virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
@@ -276,6 +275,9 @@ protected:
     virtual void SperreGeben(long nr) = 0;
     // A write refused for another's edit lock on record nr.
     [[noreturn]] virtual void Gesperrt(long nr) const;
+    // Writes all fields of stored record nr (its keys made from them) and counts its version
+    // up; Update has taken the edit lock and compared the version inside the open write.
+    virtual void SatzSchreiben(long nr, const QStringList& felder) = 0;
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
     void WriteLock(long nr, const void* owner);
     // The locks taken for the open transaction are given up at its end.

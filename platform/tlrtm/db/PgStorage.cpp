@@ -461,36 +461,22 @@ long PgStorage::Insert(const QStringList& felder) {
     return nr;
 }
 
-long long PgStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
-    long long neu = 0;
-    Write([&] {
-        WriteLock(nr, owner);
-        DbRow row;
-        if (!Load(nr, row))
-            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
-        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
-        const int n = static_cast<int>(m_def.Felder.size());
-        QStringList felder;
-        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
-        for (const auto& [feld, text] : geaendert)
-            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
-        std::string set = "version = version + 1";
-        std::vector<QByteArray> w{Zahl(nr)};
-        for (int i = 1; i <= n; ++i) {
-            w.push_back(felder[i - 1].toUtf8());
-            set += ", " + Col("f", i) + " = $" + std::to_string(w.size());
-        }
-        const QStringList keys = KeysFor(felder);
-        for (int i = 1; i <= keys.size(); ++i) {
-            w.push_back(Bytes(keys[i - 1]));
-            set += ", " + Col("k", i) + " = $" + std::to_string(w.size()) + "::bytea";
-            w.push_back(keys[i - 1].toUtf8());
-            set += ", " + Col("t", i) + " = $" + std::to_string(w.size());
-        }
-        Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
-        neu = row.Version + 1;
-    });
-    return neu;
+void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
+    const int n = static_cast<int>(m_def.Felder.size());
+    std::string set = "version = version + 1";
+    std::vector<QByteArray> w{Zahl(nr)};
+    for (int i = 1; i <= n; ++i) {
+        w.push_back(felder[i - 1].toUtf8());
+        set += ", " + Col("f", i) + " = $" + std::to_string(w.size());
+    }
+    const QStringList keys = KeysFor(felder);
+    for (int i = 1; i <= keys.size(); ++i) {
+        w.push_back(Bytes(keys[i - 1]));
+        set += ", " + Col("k", i) + " = $" + std::to_string(w.size()) + "::bytea";
+        w.push_back(keys[i - 1].toUtf8());
+        set += ", " + Col("t", i) + " = $" + std::to_string(w.size());
+    }
+    Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
 }
 
 void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {

@@ -37,8 +37,6 @@ public:
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     long Insert(const QStringList& felder) override;
-    long long Update(long nr, const std::map<int, QString>& felder, long long version,
-                     const void* owner = nullptr) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
@@ -86,6 +84,7 @@ protected:
     bool SpZurueck() override;
     QString VerlustGrund() override;
     QString VerlorenText() const override;
+    void SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
 

@@ -676,31 +676,15 @@ long SqliteStorage::Insert(const QStringList& felder) {
     return nr;
 }
 
-long long SqliteStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
-    long long neu = 0;
-    // Read, compared and written in one write transaction: no other program writes in between,
-    // and the fields this writer did not change are written back as they are stored now.
-    Write([&] {
-        WriteLock(nr, owner);
-        DbRow row;
-        if (!Load(nr, row))
-            throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
-        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
-        const int n = static_cast<int>(m_def.Felder.size());
-        QStringList felder;
-        for (int i = 1; i <= n; ++i) felder << row.Feld(i);
-        for (const auto& [feld, text] : geaendert)
-            if (feld >= 1 && feld <= n) felder[feld - 1] = text;
-        sqlite3_stmt* s = Stmt(m_sqlUpdate);
-        Use u{s};
-        for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
-        const QStringList keys = KeysFor(felder);
-        for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
-        sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
-        neu = row.Version + 1;
-    });
-    return neu;
+void SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
+    const int n = static_cast<int>(m_def.Felder.size());
+    sqlite3_stmt* s = Stmt(m_sqlUpdate);
+    Use u{s};
+    for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
+    const QStringList keys = KeysFor(felder);
+    for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
+    sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
+    if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
 }
 
 void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {

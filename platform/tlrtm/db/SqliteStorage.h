@@ -25,8 +25,6 @@ public:
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     long Insert(const QStringList& felder) override;
-    long long Update(long nr, const std::map<int, QString>& felder, long long version,
-                     const void* owner = nullptr) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
@@ -75,6 +73,7 @@ protected:
     QString VerlustGrund() override;
     QString FehlerGrund(const QString& beschreibung) override;
     QString VerlorenText() const override;
+    void SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
     [[noreturn]] void Gesperrt(long nr) const override;
