@@ -116,6 +116,28 @@ TEST(TLDB, ReleasedRecordStoresPendingChangesOnceAndChangesReachEveryObject) {
     EXPECT_EQ(a->Record(1)->Feld(1), QStringLiteral("Neu"));
 }
 
+TEST(TLDB, TheLogBookNamesTheDatabaseOfAFailedStoreAsItIsNamed) {
+    // A database whose name carries placeholders of a message text.
+    const QString path = MakeKunden(1000, QStringLiteral("Kunden %2 %1"));
+    {
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Erster"));
+        r->Speichern();
+    }
+    QStringList logged;
+    DbLog::SetSink([&](const QString& e, const QString& d) { logged << e + QStringLiteral(": ") + d; });
+    {
+        clsTLDBPtr ro = Common().OpenDatabase(path, true);
+        clsTLRecordPtr r = ro->Record(1);
+        r->SetFeld(1, QStringLiteral("Verboten"));
+    }
+    DbLog::SetSink(nullptr);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Datensatz nicht gespeichert: ") + path + QStringLiteral(", Satz 1: ")))
+        << logged[0].toStdString();
+}
+
 TEST(TLDB, MaxSaetzeLimitsNewRecords) {
     clsTLDBPtr db = Common().OpenDatabase(MakeKunden(2));
     Add(db, {QStringLiteral("1")});

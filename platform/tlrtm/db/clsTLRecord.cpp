@@ -24,7 +24,7 @@ clsTLRecord::~clsTLRecord() {
             Speichern();
         } catch (const TLError& e) {
             DbLog::Write(QStringLiteral("Datensatz nicht gespeichert"),
-                         QStringLiteral("%1, Satz %2: %3").arg(m_db ? m_db->Pfad() : QString()).arg(SatzNr()).arg(e.Description));
+                         QStringLiteral("%1, Satz %2: %3").arg(m_db ? m_db->Pfad() : QString(), QString::number(SatzNr()), e.Description));
         }
     }
     if (m_locked && m_db && m_db->IsOpen()) m_db->Storage().Unlock(m_row.Nr, this);
