@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/print/CupsJobWatch.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "platform/tlrtm/print/SystemPrintOutput.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -168,6 +169,7 @@ void frmPrintAdresse::cmdDatei_Click() {
              int gedruckt = 0;
              // A copy: the list stays as loaded whatever a print does meanwhile.
              const std::vector<::Adresse> list = m_adressen;
+             const SystemPrintOutput::BatchTellsStoppedQueue batch;
              for (const ::Adresse& a : list) {
                  if (!PrintAdr(&a)) break;
                  ++gedruckt;

@@ -381,13 +381,14 @@ TEST_F(LabelWindow, AddressListOnAStoppedQueueIsNotToldAsPrinted) {
     f.close();
     frmPrintAdresse* w = Open(-1, nullptr);
     const QSet<QString> before = DruckTest::CupsPdfsNow();
-    // The file, the question, each job's notice of the stopped queue, the end of the batch.
-    TestEnv::Dialogs() << file << MB::IdYes << MB::IdOK << MB::IdOK << MB::IdOK;
+    // The file, the question, the end of the batch: the stopped queue is told once, not per label.
+    TestEnv::Dialogs() << file << MB::IdYes << MB::IdOK;
     w->cmdDatei->click();
     const QStringList shown = Shown();
     DruckTest::Run(QStringLiteral("cupsenable"), {queue.name});
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_FALSE(shown.contains(QStringLiteral("Alle Adressenaufkleber wurden gedruckt."))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("angehalten")).size(), 1) << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.back(), QStringLiteral("Es wurden 2 von 2 Adressaufklebern an den Drucker \"%1\" übergeben. Der Drucker ist "
                                            "angehalten: Sie werden erst gedruckt, wenn er wieder freigegeben ist.")
                                 .arg(queue.name));

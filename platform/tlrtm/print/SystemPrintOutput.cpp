@@ -137,8 +137,9 @@ QString SystemPrintOutput::SubmitToCups(const PrintJob& job) {
                       QStringLiteral("Der Druckauftrag für den Drucker \"%1\" wurde nicht angenommen: %2")
                           .arg(printer, QString::fromUtf8(cupsLastErrorString())),
                       kSource);
-    // A stopped queue takes the job and keeps it: the user hears now that nothing prints yet.
-    if (CupsJobWatch::DruckerGestopptJetzt(printer)) {
+    // A stopped queue takes the job and keeps it: the user hears now that nothing prints yet
+    // (or at the end of the batch the job belongs to).
+    if (s_batches == 0 && CupsJobWatch::DruckerGestopptJetzt(printer)) {
         MessageBoxRequest r;
         r.prompt = QStringLiteral("Der Drucker \"%1\" ist angehalten. Der Auftrag \"%2\" wartet in seiner Warteschlange und wird "
                                   "erst gedruckt, wenn der Drucker wieder freigegeben ist.")

@@ -20,7 +20,18 @@ public:
     // CUPS media name of a page size in twips; empty for sizes without a name.
     static QString MediaName(const QSizeF& sizeTwips);
 
+    // While one lives, a job a stopped queue took is not told on its own: the caller prints a
+    // batch of jobs and tells the stopped queue once, at the batch's end.
+    class BatchTellsStoppedQueue {
+    public:
+        BatchTellsStoppedQueue() { ++s_batches; }
+        ~BatchTellsStoppedQueue() { --s_batches; }
+        BatchTellsStoppedQueue(const BatchTellsStoppedQueue&) = delete;
+        BatchTellsStoppedQueue& operator=(const BatchTellsStoppedQueue&) = delete;
+    };
+
 private:
+    static inline int s_batches = 0;
     QString WritePdfFile(const PrintJob& job);
     QString SubmitToCups(const PrintJob& job);
     QString ShowPreview(const PrintJob& job);
