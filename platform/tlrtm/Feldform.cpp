@@ -110,6 +110,13 @@ QString Feldform::Suchform(const QString& getippt) const {
     if (IstDatum()) {
         // Only a date with its year is whole; "2004" or "14.03." would read as a day of this year.
         static const QRegularExpression ganz(QStringLiteral("^(\\d{6}|\\d{8}|\\d{1,2}\\.\\d{1,2}\\.(\\d{2}|\\d{4}))$"));
+        // A day and month typed without their leading zeros ("4.3.") are looked for as shown.
+        static const QRegularExpression tagMonat(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.$"));
+        if (const QRegularExpressionMatch m = tagMonat.match(t); m.hasMatch()) {
+            const int tag = m.captured(1).toInt(), monat = m.captured(2).toInt();
+            if (tag < 1 || tag > 31 || monat < 1 || monat > 12) return getippt;
+            return QStringLiteral("%1.%2.").arg(tag, 2, 10, QLatin1Char('0')).arg(monat, 2, 10, QLatin1Char('0'));
+        }
         if (!ganz.match(t).hasMatch()) return getippt;
         const QDate d = clsDates::Parse(t);
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : getippt;
