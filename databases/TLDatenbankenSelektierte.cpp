@@ -100,11 +100,7 @@ void TLDatenbanken::SelektierteFuellen() {
             zeichen << 0;
             continue;
         }
-        const long anzeige = feld->AnzeigeBreite();
-        long breite = anzeige > 0 ? anzeige : qBound(4L, feld->Laenge, 40L);
-        if (const Feldform form = Feldform::VonFeld(*feld); !feld->IstMemo() && !form.IstText())
-            breite = std::max(breite, long(form.Anzeigebreite()));
-        zeichen << int(feld->IstMemo() ? 40 : breite);
+        zeichen << int(Feldform::Spaltenzeichen(*feld));
     }
     zeichen << 0;
     l->SetShownChars(zeichen);

@@ -231,13 +231,8 @@ void DatenGrid::DefaultWidths() {
     const int charWidth = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto& cols = m_model->Columns();
     for (int c = 0; c < cols.size(); ++c) {
-        const TLIO& io = *cols.at(c);
-        // As wide as the shown value (a date's ten characters, though eight are stored) and
-        // its header, whatever narrower width the definition gives.
-        const long display = io.AnzeigeBreite();
-        long chars = display > 0 ? display : qBound(4L, io.Laenge, 40L);
-        if (const Feldform form = Feldform::VonFeld(io); !io.IstMemo() && !form.IstText())
-            chars = qMax(chars, long(form.Anzeigebreite()));
+        // As wide as the shown value and its header.
+        const long chars = Feldform::Spaltenzeichen(*cols.at(c));
         m_view->setColumnWidth(c, qMax(int(chars) * charWidth + 12, m_view->horizontalHeader()->sectionSizeHint(c)));
     }
 }

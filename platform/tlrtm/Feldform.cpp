@@ -79,6 +79,13 @@ bool IstTausenderform(const QString& text) {
 
 Feldform Feldform::VonFeld(const TLIO& io) { return VonDefinition(io.Typ, io.Flags, io.Laenge); }
 
+long Feldform::Spaltenzeichen(const TLIO& io) {
+    const long anzeige = io.AnzeigeBreite();
+    long zeichen = anzeige > 0 ? anzeige : qBound(4L, io.Laenge, 40L);
+    if (const Feldform form = VonFeld(io); !io.IstMemo() && !form.IstText()) zeichen = qMax(zeichen, long(form.Anzeigebreite()));
+    return zeichen;
+}
+
 Feldform Feldform::VonDefinition(long typ, long flags, long laenge) {
     Feldform f;
     const bool sonder = typ >= 254;

@@ -54,6 +54,10 @@ struct Feldform {
     // eight are stored), at least five for a time, the field's length otherwise (0 for none).
     // Columns and entry fields are sized from it.
     int Anzeigebreite() const;
+    // How many characters a column of the field shows: the display width the definition gives,
+    // else the field's length within 4 … 40, and never less than the shown form of a value (a
+    // date's ten). Grids and lists size their columns from it.
+    static long Spaltenzeichen(const TLIO& io);
 
     // A value typed for a "contains" test -> the text looked for in the shown form (Anzeige):
     // a whole date in any form the field reads ("14031975", "14.3.75") becomes dd.mm.yyyy, a

@@ -177,6 +177,26 @@ TEST(Feldform, TheDisplayWidthIsThatOfTheShownForm) {
     for (const auto& f : faelle) EXPECT_EQ(f.form.Anzeigebreite(), f.breite) << f.form.typ << '/' << f.form.laenge;
 }
 
+// A column shows the display width the definition gives, else the field's length within 4 … 40,
+// and never less than a value's shown form; grids and lists take the same width.
+TEST(Feldform, AColumnShowsTheDisplayWidthOrTheLengthWithinBoundsAndTheShownFormWhole) {
+    const struct {
+        long typ, laenge;
+        const char* anzeige;
+        long zeichen;
+    } faelle[] = {
+        {1, 30, "", 30}, {1, 2, "", 4},    {1, 77, "", 40},  {1, 30, "12", 12}, {7, 8, "", 10}, {7, 8, "6", 10},
+        {39, 2, "", 5},  {22, 77, "", 40}, {22, 10, "", 10}, {22, 77, "25", 25},
+    };
+    for (const auto& f : faelle) {
+        TLIO io;
+        io.Typ = f.typ;
+        io.Laenge = f.laenge;
+        io.SetParam(6, QString::fromUtf8(f.anzeige));
+        EXPECT_EQ(Feldform::Spaltenzeichen(io), f.zeichen) << f.typ << '/' << f.laenge << '/' << f.anzeige;
+    }
+}
+
 // What a "contains" criterion looks for in the shown form: a whole date typed in any form the
 // field reads is its shown form, a part of one stays as typed; a number loses its thousands
 // points, since the shown form has none.
@@ -191,7 +211,8 @@ TEST(Feldform, ACriterionTypedAsShownIsSearchedInTheShownForm) {
         {kDatum, "1975", "1975"},             {kDatum, "2004", "2004"},             {kDatum, "31.02.2020", "31.02.2020"},
         {kZeit, "16.22", "16:22"},            {kBetrag, "1.500,00", "1500,00"},     {kBetrag, "1234,56", "1234,56"},
         {kBetrag, "1.234", "1234"},           {kBetrag, "34,5", "34,5"},            {kGanz, "1.000", "1000"},
-        {kText, "1.500", "1.500"},            {kText, "14031975", "14031975"},
+        {kText, "1.500", "1.500"},            {kText, "14031975", "14031975"},     {kDatum, "4.3.", "04.03."},
+        {kDatum, "14.3.", "14.03."},          {kDatum, "32.3.", "32.3."},           {kDatum, "4.13.", "4.13."},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(f.form.Suchform(QString::fromUtf8(f.getippt)), QString::fromUtf8(f.gesucht)) << f.getippt;
