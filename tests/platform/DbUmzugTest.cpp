@@ -130,3 +130,20 @@ TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
     EXPECT_TRUE(wieder.Uebernommen) << wieder.Grund.toStdString();
     EXPECT_EQ(Server(pfad, Saetze), Quelle(pfad, Saetze));
 }
+
+TEST_F(DbUmzugTest, ADatabaseAnotherProgramHasOpenIsNotMovedUntilItIsClosed) {
+    ASSERT_TRUE(m_server.Ready());
+    const QString pfad = Lokal();
+    DbStorage::CloseAll();
+    auto anderer = DbTest::StartChild(QStringLiteral("hold"), pfad);
+    ASSERT_TRUE(DbTest::WaitForLine(*anderer, QStringLiteral("READY")));
+    const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
+    EXPECT_FALSE(e.Uebernommen);
+    EXPECT_TRUE(e.Grund.startsWith(QStringLiteral("Die Datenbank ist noch in einem anderen Programm geöffnet."))) << e.Grund.toStdString();
+    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema')")),
+              QStringLiteral("0"));
+    QFile(pfad + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(anderer->waitForFinished(60000));
+    DbStorage::CloseAll();
+    EXPECT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
+}
