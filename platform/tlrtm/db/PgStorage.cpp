@@ -28,6 +28,20 @@ constexpr long long InUse = 0;
 constexpr long long Writer = -1;
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
+
+// The catalogue: numbers and definitions of the databases by name.
+const std::string KatalogTabelle =
+    "CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)";
+
+// The local definition text controlTld; false with err and errText set as Open describes.
+bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QString& errText) {
+    if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
+        err = r.number == 53 ? 53 : 75;
+        errText = r.description;
+        return false;
+    }
+    return true;
+}
 std::string Col(const char* p, long long i) { return p + std::to_string(i); }
 
 }  // namespace
@@ -189,10 +203,9 @@ bool PgStorage::DarfSchreiben() {
 }
 
 bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) {
-    // The catalogue: numbers and definitions of the databases by name.
     const bool katalog = Q("SELECT to_regclass('velinor_datenbanken') IS NOT NULL").Text(0, 0) == QLatin1String("t");
     if (!katalog && m_writable)
-        Q("CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)");
+        Q(KatalogTabelle);
     Antwort a;
     if (katalog || m_writable) a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
     if (a.Rows() == 0) {
@@ -206,11 +219,7 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
         }
         // The local definition goes to the server once; from then on the server's counts.
         QByteArray def;
-        if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
-            err = r.number == 53 ? 53 : 75;
-            errText = r.description;
-            return false;
-        }
+        if (!DefinitionLesen(controlTld, def, err, errText)) return false;
         Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING",
           {m_name.toUtf8(), "\\x" + def.toHex()});
         a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
@@ -222,13 +231,9 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
 
 bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) {
     QByteArray def;
-    if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
-        err = r.number == 53 ? 53 : 75;
-        errText = r.description;
-        return false;
-    }
+    if (!DefinitionLesen(controlTld, def, err, errText)) return false;
     if (!ReadDefinitionBytes(def, err, errText)) return false;
-    Q("CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)");
+    Q(KatalogTabelle);
     const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
                                           "noch ergänzt.")
                                .arg(m_name);
