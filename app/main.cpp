@@ -1,4 +1,5 @@
 // The executable DEDovuz: sets up the platform, wires the layers together and runs the entry.
+#include "app/ServerUmzug.h"
 #include "app/StartupWiring.h"
 #include "core/TLApplication.h"
 #include "core/TLStart.h"
@@ -6,9 +7,13 @@
 #include "platform/tlrtm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +29,21 @@ StartupHooks BareStartup() { return StartupWiring(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        if (ServerUmzug::Verlangt(args)) {
+            // The move runs without a window, also where no display is.
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("DEDovuz"));
+            QTextStream out(stdout);
+            QTextStream fehler(stderr);
+            const int rc = ServerUmzug::Ausfuehren(out, fehler);
+            out.flush();
+            fehler.flush();
+            return rc;
+        }
+    }
     TLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DEDovuz"));
     QApplication::setApplicationDisplayName(QStringLiteral("Talvenor Velinor"));

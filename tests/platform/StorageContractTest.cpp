@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 void Say(const QString& line) {
@@ -324,6 +326,123 @@ TEST_P(StorageContract, AnotherProgramsCommitMovesTheDataVersionAndOnlyThat) {
     }
     EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != vorher; }, 60000));
     EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
+}
+
+// ---- read-only opens: the rows below belong together
+
+TEST_P(StorageContract, AReadOnlyOpenRefusesEveryWriteAndTheDatabaseStaysAsItWas) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    const QString alle = QStringLiteral("SELECT nr, f1, f2, f6, geloescht, version FROM records ORDER BY nr");
+    const QString vorher = Lesen(pfad, alle);
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt||0|0\n2|Adler|Alt||0|0"));
+    SetTestEngine(GetParam(), m_server.get());
+    clsTLDBPtr db = Common().OpenDatabase(pfad, true);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->ReadOnly());
+    EXPECT_EQ(db->NeuerRecord(), nullptr);
+    EXPECT_FALSE(db->Loeschen(1));
+    clsTLRecordPtr r = db->Record(1);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->Sperren(1));
+    r->SetFeld(2, QStringLiteral("Köln"));
+    EXPECT_EQ(Fehler([&] { r->Speichern(); }), TLErr::InvalidCall);
+    ASSERT_TRUE(db->SatzLesen(1));
+    EXPECT_EQ(Fehler([&] { db->SetMemo(1, QStringLiteral("Notiz")); }), TLErr::InvalidCall);
+    EXPECT_EQ(Fehler([&] { db->BeginTrans(); }), TLErr::InvalidCall);
+    QString grund;
+    EXPECT_FALSE(db->Entfernen(&grund));
+    EXPECT_EQ(grund, QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet."));
+    EXPECT_EQ(Lesen(pfad, alle), vorher);
+}
+
+namespace {
+
+// A role of the test server for the test's database, dropped again when it goes: one that may
+// only read its tables, or one with every right on a server session that takes no writes.
+class Arbeitsplatzrolle {
+public:
+    Arbeitsplatzrolle(const PgServer& server, const QString& schema, bool nurLesenderServer)
+        : m_server(server), m_name(server.Name() + QStringLiteral("_leser")) {
+        QString sql = QStringLiteral("CREATE ROLE \"%1\" LOGIN; GRANT CONNECT ON DATABASE \"%2\" TO \"%1\"; "
+                                     "GRANT USAGE ON SCHEMA public, %3 TO \"%1\";")
+                          .arg(m_name, server.Name(), schema);
+        if (nurLesenderServer)
+            sql += QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public, %2 TO \"%1\"; GRANT ALL ON ALL SEQUENCES IN SCHEMA "
+                                  "public, %2 TO \"%1\"; ALTER ROLE \"%1\" SET default_transaction_read_only = on;")
+                       .arg(m_name, schema);
+        else
+            sql += QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public, %2 TO \"%1\";").arg(m_name, schema);
+        m_fehler = server.Psql(sql);
+    }
+    ~Arbeitsplatzrolle() {
+        DbStorage::CloseAll();
+        const QString r = m_server.Psql(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\";").arg(m_name));
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+    }
+    const QString& Fehler() const { return m_fehler; }
+    QString Verbindung() const {
+        return PgServer::WithDatabase(PgServer::AdminConnection(), m_server.Name()) + QStringLiteral(" user='%1'").arg(m_name);
+    }
+
+private:
+    const PgServer& m_server;
+    QString m_name;
+    QString m_fehler;
+};
+
+}  // namespace
+
+TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyErrorAndNothingIsWritten) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    const QString alle = QStringLiteral("SELECT nr, f1, f2, geloescht, version FROM records ORDER BY nr");
+    const QString vorher = Lesen(pfad, alle);
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt|0|0\n2|Adler|Alt|0|0"));
+    // Local files: a data file without write right (root writes every file, so there is none).
+    // Server: a role that may only read, and a server session that takes no writes.
+    const std::vector<bool> faelle = GetParam() == Engine::Pg ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    if (GetParam() == Engine::Sqlite && ::geteuid() == 0) GTEST_SKIP() << "as root every file may be written";
+    for (const bool nurLesenderServer : faelle) {
+        SCOPED_TRACE(nurLesenderServer ? "server that takes no writes" : "no write right");
+        DbStorage::CloseAll();
+        std::unique_ptr<Arbeitsplatzrolle> rolle;
+        const QString daten = pfad + QStringLiteral(".DBD/Daten.sqlite");
+        if (GetParam() == Engine::Pg) {
+            const QString id = m_server->Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+            rolle = std::make_unique<Arbeitsplatzrolle>(*m_server, QStringLiteral("db") + id, nurLesenderServer);
+            ASSERT_TRUE(rolle->Fehler().isEmpty()) << rolle->Fehler().toStdString();
+            ASSERT_TRUE(Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), rolle->Verbindung()));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        ASSERT_TRUE(db) << Env().LastError();
+        EXPECT_TRUE(db->ReadOnly());
+        EXPECT_EQ(db->Record(2)->Feld(1), QStringLiteral("Adler"));
+        EXPECT_FALSE(db->Record(1)->Sperren(1));
+        // The storage itself refuses, whoever asks it.
+        for (const auto& schreiben : std::vector<std::function<void()>>{
+                 [&] { db->Storage().Update(1, {{2, QStringLiteral("Köln")}}, -1); },
+                 [&] { db->Storage().Insert({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
+                 [&] { db->Storage().SetGeloescht(2, true); },
+                 [&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
+            try {
+                schreiben();
+                ADD_FAILURE() << "the write was not refused";
+            } catch (const TLError& e) {
+                EXPECT_EQ(e.Number, 3043);
+                EXPECT_EQ(e.Description, QStringLiteral("Die Datenbank ist schreibgeschützt."));
+            }
+        }
+        QString grund;
+        EXPECT_FALSE(db->Storage().Entfernen(&grund));
+        EXPECT_EQ(grund, QStringLiteral("Die Datenbank ist schreibgeschützt."));
+        db.reset();
+        DbStorage::CloseAll();
+        if (GetParam() == Engine::Sqlite) QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        rolle.reset();
+        EXPECT_EQ(Lesen(pfad, alle), vorher);
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorageContract, testing::Values(Engine::Sqlite, Engine::Pg),

@@ -77,9 +77,13 @@ void DbRow::SetFields(const QStringList& felder) {
 
 std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly) {
-    // The engine: a database server when one is set, else the local files. The same folder on
-    // another engine is another storage.
-    const QString server = DbServer::Verbindung();
+    // The engine: a database server when one is set, else the local files.
+    return OpenOn(DbServer::Verbindung(), dbdFolder, controlTld, err, errText, readOnly);
+}
+
+std::shared_ptr<DbStorage> DbStorage::OpenOn(const QString& server, const QString& dbdFolder, const QString& controlTld,
+                                             long& err, QString& errText, bool readOnly) {
+    // The same folder on another engine is another storage.
     const QString key = SpeicherSchluessel(server, dbdFolder);
     {
         auto it = OffeneSpeicher().find(key);
@@ -92,7 +96,7 @@ std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QStri
     }
     std::shared_ptr<DbStorage> s;
     if (server.isEmpty()) s = std::make_shared<SqliteStorage>();
-    else s = std::make_shared<PgStorage>();
+    else s = std::make_shared<PgStorage>(server);
     if (!s->Init(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
     OffeneSpeicher()[SpeicherSchluessel(server, dbdFolder)] = s;
     return s;

@@ -96,6 +96,10 @@ public:
     // writing makes it. The engine is the one DbServer::Verbindung names.
     static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly = false);
+    // The same on the engine server names (a libpq connection string; empty: the local files),
+    // whatever the machine setting says (moving a workstation's data to a server).
+    static std::shared_ptr<DbStorage> OpenOn(const QString& server, const QString& dbdFolder, const QString& controlTld,
+                                             long& err, QString& errText, bool readOnly = false);
     // How long a write waits for another process's write to end before it fails with error
     // 3260 (TLErr::DatabaseBusy), in milliseconds, for every storage of this process. The
     // environment variable VELINOR_DB_BUSY_MS gives the start value (default 5000).

@@ -28,6 +28,20 @@ constexpr long long InUse = 0;
 constexpr long long Writer = -1;
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
+
+// The catalogue: numbers and definitions of the databases by name.
+const std::string KatalogTabelle =
+    "CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)";
+
+// The local definition text controlTld; false with err and errText set as Open describes.
+bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QString& errText) {
+    if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
+        err = r.number == 53 ? 53 : 75;
+        errText = r.description;
+        return false;
+    }
+    return true;
+}
 std::string Col(const char* p, long long i) { return p + std::to_string(i); }
 
 }  // namespace
@@ -117,6 +131,9 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
         if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
         throw TLError(StorageError, VerbindungUnterbrochen(), Source);
     }
+    // read_only_sql_transaction, insufficient_privilege: the server refuses this workstation's
+    // write as a file without write right does.
+    if (s == "25006" || s == "42501") throw TLError(StorageError, Schreibgeschuetzt(), Source);
     // lock_not_available, query_canceled (the statement time-out)
     if (s == "55P03" || s == "57014") throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
     if (m_depth > 0 && (s == "40001" || s == "40P01")) Verlieren(text);
@@ -152,8 +169,16 @@ QByteArray PgStorage::Versuch(const std::string& sql, std::initializer_list<QByt
 
 // ---------------------------------------------------------------- opening
 
-PgStorage::PgStorage() = default;
+PgStorage::PgStorage(const QString& verbindung) : m_verbindung(verbindung) {}
 PgStorage::~PgStorage() { Close(); }
+
+std::shared_ptr<PgStorage> PgStorage::Neu(const QString& verbindung, const QString& dbdFolder, const QString& controlTld,
+                                          long& err, QString& errText) {
+    auto s = std::make_shared<PgStorage>(verbindung);
+    s->m_neu = true;
+    if (!s->Init(dbdFolder, controlTld, err, errText, false)) return nullptr;
+    return s;
+}
 
 void PgStorage::Close() {
     m_beobachter.reset();
@@ -165,11 +190,93 @@ void PgStorage::Close() {
     m_tempLocks.clear();
 }
 
+QString PgStorage::Schreibgeschuetzt() { return QStringLiteral("Die Datenbank ist schreibgeschützt."); }
+
+bool PgStorage::DarfSchreiben() {
+    if (Q("SELECT current_setting('transaction_read_only')").Text(0, 0) == QLatin1String("on")) return false;
+    if (m_schema.empty()) return true;
+    // Tables not made yet are made by whoever may write them.
+    return Q("SELECT coalesce(has_table_privilege(to_regclass($1), 'INSERT') AND has_table_privilege(to_regclass($1), 'UPDATE') "
+             "AND has_table_privilege(to_regclass($1), 'DELETE'), true)",
+             {QByteArray::fromStdString(Tab("records"))})
+               .Text(0, 0) == QLatin1String("t");
+}
+
+bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) {
+    const bool katalog = Q("SELECT to_regclass('velinor_datenbanken') IS NOT NULL").Text(0, 0) == QLatin1String("t");
+    if (!katalog && m_writable)
+        Q(KatalogTabelle);
+    Antwort a;
+    if (katalog || m_writable) a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+    if (a.Rows() == 0) {
+        if (!m_writable) {
+            // As a folder without write right that lacks the data file.
+            err = 75;
+            errText = QStringLiteral("Die Datenbank \"%1\" ist auf dem Datenbankserver nicht vorhanden, und dieser Arbeitsplatz "
+                                     "darf dort nichts anlegen.")
+                          .arg(m_name);
+            return false;
+        }
+        // The local definition goes to the server once; from then on the server's counts.
+        QByteArray def;
+        if (!DefinitionLesen(controlTld, def, err, errText)) return false;
+        Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING",
+          {m_name.toUtf8(), "\\x" + def.toHex()});
+        a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+    }
+    m_dbid = a.Zahl(0, 0);
+    m_schema = "db" + std::to_string(m_dbid);
+    return true;
+}
+
+bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) {
+    QByteArray def;
+    if (!DefinitionLesen(controlTld, def, err, errText)) return false;
+    if (!ReadDefinitionBytes(def, err, errText)) return false;
+    Q(KatalogTabelle);
+    const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
+                                          "noch ergänzt.")
+                               .arg(m_name);
+    // The catalogue entry, the tables and every record are one transaction: another
+    // workstation sees the database whole or not at all, and a failure leaves nothing.
+    Begin();
+    try {
+        Antwort a = Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING "
+                      "RETURNING id",
+                      {m_name.toUtf8(), "\\x" + def.toHex()});
+        if (a.Rows() == 0) {
+            Rollback();
+            err = 58;
+            errText = gibtEs;
+            return false;
+        }
+        m_dbid = a.Zahl(0, 0);
+        m_schema = "db" + std::to_string(m_dbid);
+        // Tables left behind by a database taken out of the catalogue are never written into.
+        if (Q("SELECT to_regnamespace($1) IS NOT NULL", {QByteArray::fromStdString(m_schema)}).Text(0, 0) == QLatin1String("t")) {
+            Rollback();
+            err = 58;
+            errText = gibtEs;
+            return false;
+        }
+        Q("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)});
+        Q("LISTEN velinor_" + std::to_string(m_dbid));
+        CreateSchema();
+        m_writable = DarfSchreiben();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    return true;
+}
+
 bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
     m_folder = folder;
     m_name = QFileInfo(folder).completeBaseName();
-    m_verbindung = DbServer::Verbindung();
+    if (m_verbindung.isEmpty()) m_verbindung = DbServer::Verbindung();
     m_conn = PQconnectdb(m_verbindung.toUtf8().constData());
+    // The server's notices ("already exists, skipping") are no concern of the user's.
+    if (m_conn) PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         err = 75;
         errText = QStringLiteral("%1 Die Datenbank \"%2\" kann nicht geöffnet werden: %3")
@@ -180,24 +287,19 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
     try {
         Q("SET client_encoding = 'UTF8'");
         BusyTimeoutChanged();
-        // The catalogue: numbers and definitions of the databases by name.
-        Q("CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)");
-        Antwort a = Q("SELECT id, definition IS NULL FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
-        if (a.Rows() == 0) {
-            // The local definition goes to the server once; from then on the server's counts.
-            QByteArray def;
-            if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
-                err = r.number == 53 ? 53 : 75;
-                errText = r.description;
+        m_writable = DarfSchreiben();
+        if (m_neu) {
+            if (!Anlegen(controlTld, err, errText)) {
                 Close();
                 return false;
             }
-            Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING",
-              {m_name.toUtf8(), "\\x" + def.toHex()});
-            a = Q("SELECT id, false FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+            Beobachten();
+            return true;
         }
-        m_dbid = a.Zahl(0, 0);
-        m_schema = "db" + std::to_string(m_dbid);
+        if (!Katalog(controlTld, err, errText)) {
+            Close();
+            return false;
+        }
         Antwort d = Q("SELECT definition FROM velinor_datenbanken WHERE id = $1", {Zahl(m_dbid)});
         const QByteArray hex = PQgetvalue(d.get(), 0, 0);
         const QByteArray defBytes = QByteArray::fromHex(hex.mid(2));
@@ -214,10 +316,23 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             Close();
             return false;
         }
-        Q("LISTEN velinor_" + std::to_string(m_dbid));
+        // A server that takes no writes may refuse to listen as well (a standby): this
+        // workstation then sees other changes on its return to the front.
+        if (m_writable) Q("LISTEN velinor_" + std::to_string(m_dbid));
+        else Versuch("LISTEN velinor_" + std::to_string(m_dbid));
         Beobachten();
         (void)readOnly;
-        CreateSchema();
+        m_writable = m_writable && DarfSchreiben();
+        if (m_writable) {
+            CreateSchema();
+        } else if (!SchemaFits()) {
+            err = 75;
+            errText = QStringLiteral("Die Datenbank \"%1\" ist auf dem Datenbankserver nicht fertig eingerichtet, und dieser "
+                                     "Arbeitsplatz darf sie nicht ändern.")
+                          .arg(m_name);
+            Close();
+            return false;
+        }
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
@@ -824,9 +939,13 @@ void PgStorage::Freigeben(long objekt) {
         Versuch("SELECT pg_advisory_unlock($1::int, $2::int)", {Zahl(m_dbid), Zahl(objekt)});
 }
 
-bool PgStorage::SperreNehmen(long nr) { return TryLock(nr); }
+// A database made anew is seen by no one else before its commit: its writes need no edit locks,
+// which would fill the server's lock table on a large database.
+bool PgStorage::SperreNehmen(long nr) { return m_neu || TryLock(nr); }
 
-void PgStorage::SperreGeben(long nr) { Freigeben(nr); }
+void PgStorage::SperreGeben(long nr) {
+    if (!m_neu) Freigeben(nr);
+}
 
 bool PgStorage::Alone() {
     if (!TryLock(InUse)) return false;

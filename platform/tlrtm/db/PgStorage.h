@@ -25,11 +25,22 @@ struct pg_result;
 
 class PgStorage final : public DbStorage {
 public:
-    PgStorage();
+    // The engine on the server verbindung (empty: the one DbServer::Verbindung names).
+    explicit PgStorage(const QString& verbindung = QString());
     ~PgStorage() override;
+
+    // A database of the folder's name made anew on the server verbindung, from the definition
+    // controlTld, inside a transaction that stays open: the caller fills it and commits, or rolls
+    // back, and then the server holds nothing of it. Refused (nullptr, err and errText) when the
+    // server already holds a database of that name: it is never written into. Meant for filling
+    // only: its writes take no edit locks, since no one else sees the database before the commit.
+    static std::shared_ptr<PgStorage> Neu(const QString& verbindung, const QString& dbdFolder, const QString& controlTld,
+                                          long& err, QString& errText);
 
     // The message of a lost connection.
     static QString VerbindungUnterbrochen();
+    // The message of a write this workstation may not make (as on a file without write right).
+    static QString Schreibgeschuetzt();
 
     bool IsOpen() const override { return m_conn != nullptr; }
 
@@ -139,6 +150,14 @@ private:
     void Fremd();
     // Watches the connection's socket, so that a notification is taken as soon as it comes.
     void Beobachten();
+    // The catalogue's number of the database (made from controlTld when the server lacks it and
+    // this workstation may write); false with err and errText set as Open describes.
+    bool Katalog(const QString& controlTld, long& err, QString& errText);
+    // The database made anew inside the transaction this opens (Neu).
+    bool Anlegen(const QString& controlTld, long& err, QString& errText);
+    // Whether this session may change the database's records: a server that takes no writes
+    // (read only, a standby) or a role without the rights is as a file without write right.
+    bool DarfSchreiben();
 
     pg_conn* m_conn = nullptr;
     QString m_verbindung;
@@ -154,4 +173,7 @@ private:
     // being taken.
     bool m_nachholen = false;
     bool m_holtNach = false;
+    // Neu: the database is made anew, never taken from the server, and filled before anyone
+    // else sees it.
+    bool m_neu = false;
 };

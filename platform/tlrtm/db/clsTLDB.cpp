@@ -143,6 +143,10 @@ void clsTLDB::SetMemo(long n, const QString& text) {
     const long f = MemoFeld(n);
     if (!f) throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Memo %1 ist nicht vorhanden.").arg(n),
                           QStringLiteral("TLRTM"));
+    // The memo of a stored record is written at once: refused, as every write, where the
+    // database was opened only for reading.
+    if (m_row.Nr > 0 && ReadOnly())
+        throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), QStringLiteral("TLRTM"));
     SetFeld(f, text);
     if (m_row.Nr > 0) {
         m_store->Update(m_row.Nr, {{static_cast<int>(f), text}}, m_row.Version);

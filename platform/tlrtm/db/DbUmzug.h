@@ -1,0 +1,36 @@
+#pragma once
+// Moves a database of this workstation's local files to a database server: read through the
+// local engine, written through the server engine, so that the server holds the program's own
+// sort keys. The database is made anew on the server in one transaction with all its records
+// (numbers and deletion marks kept), memos, chains and extra fields; the counts are read back on
+// the server inside that transaction and compared with the local ones, and only when they agree
+// is it committed. A database the server already holds is refused, never merged.
+#include <QString>
+
+namespace DbUmzug {
+
+struct Zaehlung {
+    long Saetze = 0;
+    long Geloescht = 0;
+    long Kettenzeilen = 0;
+    long Zusatzfelder = 0;
+    bool operator==(const Zaehlung&) const = default;
+};
+
+struct Ergebnis {
+    QString Name;
+    bool Uebernommen = false;
+    Zaehlung Lokal;
+    Zaehlung Server;
+    // Why the database was not moved (empty when it was).
+    QString Grund;
+};
+
+// Moves the database of the ".DBD" folder dbdFolder to the server verbindung (a libpq
+// connection string).
+Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung);
+
+// The German line that tells the result.
+QString Zeile(const Ergebnis& e);
+
+}  // namespace DbUmzug
