@@ -21,6 +21,8 @@ namespace BenchServer {
 // Runs one statement on conn; a failure ends the benchmark.
 inline void Admin(const QString& conn, const QString& sql) {
     std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdb(conn.toUtf8().constData()), &PQfinish);
+    // The server's notices ("does not exist, skipping") are no news here.
+    PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
     std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c.get(), sql.toUtf8().constData()), &PQclear);
     if (PQstatus(c.get()) != CONNECTION_OK || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql), PQerrorMessage(c.get()));
