@@ -26,6 +26,28 @@ inline void Report(const char* name, double ours, double baseline, const char* u
     std::fflush(stdout);
 }
 
+// The names, streets and places the records of Satz draw from (searches pick from them too).
+inline const char* const Vornamen[] = {"Anna", "Jürgen", "Özlem", "Max", "Ute", "Ärne", "Bernd", "Sören", "Maria", "Klaus", "Lena", "Paul"};
+inline const char* const Namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker", "Schulz",
+                                    "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann"};
+inline const char* const Strassen[] = {"Hauptstraße", "Gartenweg", "Am Bach", "Lindenallee", "Schulstraße", "Bahnhofstraße"};
+inline const char* const Orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
+
+// A record of an address book: random names, streets, places, phone numbers and birthdays; i
+// makes the e-mail address unique.
+inline QStringList Satz(std::mt19937& rng, long i) {
+    auto pick = [&](const auto& arr) { return QString::fromUtf8(arr[rng() % std::size(arr)]); };
+    QStringList f;
+    f << pick(Namen) + QStringLiteral(" %1").arg(rng() % 1000) << pick(Vornamen) << QString()
+      << pick(Strassen) + QStringLiteral(" %1").arg(rng() % 200 + 1)
+      << QStringLiteral("%1 ").arg(rng() % 90000 + 10000, 5, 10, QLatin1Char('0')) + pick(Orte)
+      << QStringLiteral("0%1").arg(rng() % 100000000) << QString() << QString() << QStringLiteral("0171%1").arg(rng() % 10000000)
+      << QStringLiteral("kunde%1@example.org").arg(i)
+      << QStringLiteral("%1%2%3").arg(rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1940 + rng() % 60)
+      << QString() << QString() << QString() << QString() << QString() << QString();
+    return f;
+}
+
 // The folder "<folder>/<name>.DBD" with the program's Adressen definition; the database's path.
 inline QString MakeDatabase(const QString& folder, const QString& name) {
     QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));

@@ -83,6 +83,8 @@ bool PgStorage::Verbunden() {
     if (m_depth > 0) return false;
     if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
         m_beobachter.reset();
+        // Prepared statements die with the old connection.
+        m_vorbereitet.clear();
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK) return false;
         m_getrennt = false;
@@ -144,14 +146,31 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     if (!Verbunden()) Fehler(nullptr, QString());
     std::vector<const char*> p;
     p.reserve(werte.size());
-    for (const QByteArray& w : werte) p.push_back(w.isNull() ? nullptr : w.constData());
-    pg_result* r = PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    // Every value is text: an empty field (a null QString) is the empty text, never SQL NULL,
+    // as the local engine stores it.
+    for (const QByteArray& w : werte) p.push_back(w.constData());
+    const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
+    pg_result* r = name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
+                        : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
     Antwort a(r);
     // A notification that came with the answer no longer makes the socket readable.
     Zustellen();
     return a;
+}
+
+const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
+    // Only queries and changes of rows: the server analyses them again by itself when a table
+    // they name has changed. Commands (transactions, savepoints, tables) are sent as they are.
+    static const char* const Arten[] = {"SELECT ", "INSERT ", "UPDATE ", "DELETE "};
+    if (std::none_of(std::begin(Arten), std::end(Arten), [&](const char* a) { return sql.rfind(a, 0) == 0; })) return nullptr;
+    if (const auto it = m_vorbereitet.find(sql); it != m_vorbereitet.end()) return &it->second;
+    std::string name = "tl" + std::to_string(m_vorbereitet.size() + 1);
+    pg_result* r = PQprepare(m_conn, name.c_str(), sql.c_str(), werte, nullptr);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
+    PQclear(r);
+    return &m_vorbereitet.emplace(sql, std::move(name)).first->second;
 }
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, std::initializer_list<QByteArray> werte) {
@@ -184,6 +203,8 @@ void PgStorage::Close() {
     m_beobachter.reset();
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
+    m_vorbereitet.clear();
+    m_anzahl = -1;
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
@@ -485,6 +506,7 @@ void PgStorage::Schreibsperre() {
 }
 
 void PgStorage::TxBeginnen() {
+    m_anzahl = -1;
     Q("BEGIN");
     try {
         Schreibsperre();
@@ -496,11 +518,13 @@ void PgStorage::TxBeginnen() {
 
 void PgStorage::TxFestschreiben() {
     // Told to the other workstations when, and only when, the commit holds.
+    m_anzahl = -1;
     if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
     Q("COMMIT");
 }
 
 void PgStorage::TxVerwerfen() {
+    m_anzahl = -1;
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
@@ -509,6 +533,8 @@ void PgStorage::SpBeginnen() { Q("SAVEPOINT tl_satz"); }
 void PgStorage::SpFreigeben() { Q("RELEASE SAVEPOINT tl_satz"); }
 
 bool PgStorage::SpZurueck() {
+    // An append rolled back gives its number back.
+    m_anzahl = -1;
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return false;
     PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
@@ -549,7 +575,8 @@ void PgStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>&
 long PgStorage::Insert(const QStringList& felder) {
     long nr = 0;
     Write([&] {
-        const long n = Anzahl();
+        // The write lock of the transaction keeps other workstations' appends out until its end.
+        const long n = m_anzahl >= 0 ? m_anzahl : Anzahl();
         if (n >= m_def.MaxSaetze)
             throw TLError(StorageError,
                           QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.").arg(m_def.MaxSaetze),
@@ -572,6 +599,7 @@ long PgStorage::Insert(const QStringList& felder) {
             vals += ", $" + std::to_string(w.size());
         }
         Q("INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")", w);
+        m_anzahl = nr;
     });
     return nr;
 }

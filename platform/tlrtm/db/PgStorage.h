@@ -17,6 +17,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class QSocketNotifier;
 
@@ -120,13 +122,17 @@ private:
     };
 
     // Runs sql with the values bound as text ($1, $2, ...); a failure throws (busy as 3260,
-    // a lost connection with its own message).
+    // a lost connection with its own message). A query or change of rows is prepared on the
+    // connection once and then only executed.
     Antwort Q(const std::string& sql, std::initializer_list<QByteArray> werte = {});
     Antwort Q(const std::string& sql, const std::vector<QByteArray>& werte);
     // Runs sql and answers the state of a failure instead of throwing ("" when it worked).
     QByteArray Versuch(const std::string& sql, std::initializer_list<QByteArray> werte = {});
     [[noreturn]] void Fehler(pg_result* r, const QString& was);
     bool Verbunden();
+    // The name sql is prepared under on this connection (prepared now when it is new); nullptr
+    // for a statement that is sent as it is.
+    const std::string* Vorbereitet(const std::string& sql, int werte);
     // The sort key of a key text as the server's byte-string literal.
     static QByteArray Bytes(const QString& key);
     static QByteArray Zahl(long long n) { return QByteArray::number(n); }
@@ -160,6 +166,11 @@ private:
     bool DarfSchreiben();
 
     pg_conn* m_conn = nullptr;
+    // The statements prepared on this connection, by their text.
+    std::unordered_map<std::string, std::string> m_vorbereitet;
+    // The number of records while the open write transaction knows it (it holds the write
+    // lock, so only its own appends change it); -1 when it must be read.
+    long m_anzahl = -1;
     QString m_verbindung;
     long long m_dbid = 0;
     std::string m_schema;
