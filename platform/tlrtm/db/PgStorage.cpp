@@ -115,7 +115,7 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
         s == "57P03") {
         m_getrennt = true;
         if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
-        throw TLError(StorageError, VerbindungUnterbrochen(), Source);
+        throw TLError(DbServer::VerbindungUnterbrochen, VerbindungUnterbrochen(), Source);
     }
     // lock_not_available, query_canceled (the statement time-out)
     if (s == "55P03" || s == "57014") throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
