@@ -4,13 +4,15 @@
 // grid; a workstation killed with SIGKILL gives its record lock up at once; the server stopped
 // and started while a record mask is being edited is told in a plain message, the entries stay
 // in the mask and its save works once the server is back. What was stored is read back with
-// the server's own client.
+// the server's own client. The workstations sharing the server show their windows on an X
+// server of the test's own.
 #include "TestEnv.h"
 #include "support/AdressenShell.h"
 #include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/RealProgram.h"
 #include "support/TestStorage.h"
+#include "support/XServer.h"
 #include "platform/tlrtm/Registry.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -29,16 +31,21 @@
 
 namespace {
 
-// One workstation: the real program with its own home, whose settings name the server.
+// One workstation: the real program with its own home, whose settings name the server, on the
+// X display given (none: offscreen); its dialogs are answered from the script.
 class Arbeitsplatz {
 public:
-    Arbeitsplatz(const QString& name, const QString& verbindung, const QByteArray& antworten, const QByteArray& aktionen)
+    Arbeitsplatz(const QString& name, const QString& verbindung, const QString& anzeige, const QByteArray& antworten,
+                 const QByteArray& aktionen)
         : m_home(TestEnv::Folder(QStringLiteral("platz-") + name)),
           m_program(TestEnv::Folder(QStringLiteral("skript-") + name), antworten, aktionen) {
         QDir().mkpath(m_home + QStringLiteral("/config/Talvenor"));
         m_bereit = RegistryHive(m_home + QStringLiteral("/config/Talvenor/registry.ini"), false)
                        .Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), verbindung);
         m_program.UseHome(m_home);
+        if (anzeige.isEmpty()) return;
+        m_program.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_program.SetEnv(QStringLiteral("DISPLAY"), anzeige);
     }
     bool Start() { return m_bereit && m_program.Start(); }
     RealProgram& P() { return m_program; }
@@ -97,9 +104,11 @@ TEST(ArbeitsplaetzeServerBinary, ThreeWorkstationsShareLocksUseAndChangesAndAKil
     PgServer server;
     ASSERT_TRUE(server.Ready());
     ASSERT_TRUE(AdressenAufServer(server, {QStringLiteral("Adler")}));
+    XServer x;
+    ASSERT_FALSE(x.Display().isEmpty());
 
     // The first workstation opens the only record for editing and keeps its mask open.
-    Arbeitsplatz halter(QStringLiteral("halter"), server.Connection(), "",
+    Arbeitsplatz halter(QStringLiteral("halter"), server.Connection(), x.Display(), "",
                         ("menu:Adressen\nclick:Bearbeiten\nwait:frmIOM\ngate:" + Tor(QStringLiteral("nie")) + "\n").toUtf8());
     ASSERT_TRUE(halter.Start());
     ASSERT_TRUE(halter.P().WaitDone(3, 120000)) << halter.P().Record();
@@ -107,7 +116,7 @@ TEST(ArbeitsplaetzeServerBinary, ThreeWorkstationsShareLocksUseAndChangesAndAKil
 
     // The second is refused the record, the purge and the reorganisation, then watches its grid
     // for a record the third saves, and once the first is gone opens the record.
-    Arbeitsplatz zweiter(QStringLiteral("zweiter"), server.Connection(), "1\n6\n1\n1\n",
+    Arbeitsplatz zweiter(QStringLiteral("zweiter"), server.Connection(), x.Display(), "1\n6\n1\n1\n",
                          ("menu:Adressen\nclick:Bearbeiten\nwait:Neu\nclick:Löschen\nwait:Neu\nclick:Reorganisation\nwait:Neu\ngate:" +
                           Tor(QStringLiteral("gespeichert")) + "\ncell:Vom Nachbarplatz\ngate:" + Tor(QStringLiteral("getoetet")) +
                           "\nclick:Bearbeiten\nwait:frmIOM\n")
@@ -116,7 +125,7 @@ TEST(ArbeitsplaetzeServerBinary, ThreeWorkstationsShareLocksUseAndChangesAndAKil
     ASSERT_TRUE(zweiter.P().WaitDone(7, 120000)) << zweiter.P().Record();
 
     // The third is refused the record too and saves a new one.
-    Arbeitsplatz dritter(QStringLiteral("dritter"), server.Connection(), "1\n",
+    Arbeitsplatz dritter(QStringLiteral("dritter"), server.Connection(), x.Display(), "1\n",
                          "menu:Adressen\nclick:Bearbeiten\nwait:Neu\nclick:Neu\ntype:frmIOM=Vom Nachbarplatz\nclick:OK\n");
     ASSERT_TRUE(dritter.Start());
     ASSERT_TRUE(dritter.P().WaitDone(6, 120000)) << dritter.P().Record();
@@ -172,8 +181,9 @@ TEST(ArbeitsplaetzeServerBinary, TheServerGoneDuringAMaskEditIsToldTheEntriesSta
     ASSERT_TRUE(AdressenAufServer(server, {QStringLiteral("Adler")}));
 
     // The save while the server is down: "retry" while it is still down, then "cancel"; the
-    // mask stays open with the entry, and its save goes through once the server is back.
-    Arbeitsplatz platz(QStringLiteral("platz"), server.Connection(), "4\n2\n",
+    // mask stays open with the entry, and its save goes through once the server is back. Offscreen:
+    // the keys reach the mask's fields without a window manager giving the focus.
+    Arbeitsplatz platz(QStringLiteral("platz"), server.Connection(), QString(), "4\n2\n",
                        ("menu:Adressen\nclick:Bearbeiten\nwait:frmIOM\nkey:Tab\ntype:frmIOM=Nordweg 5\ngate:" + Tor(QStringLiteral("weg")) +
                         "\nclick:OK\ngate:" + Tor(QStringLiteral("zurueck")) + "\nclick:OK\n")
                            .toUtf8());
