@@ -3,6 +3,7 @@
 #include "platform/DialogDriver.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <cstdio>
@@ -14,7 +15,8 @@ namespace {
 struct LeaveSignal {};
 
 // Refusals the user can act on (another window or program holds the record, or changed it
-// meanwhile, or writes the database for longer than the user would wait): told in plain words,
+// meanwhile, or writes the database for longer than the user would wait, or the connection to
+// the database server is lost until it is back): told in plain words,
 // with a retry of the step where waiting may help, else the procedure is left with nothing
 // written. They are no fault of the program, so the error reporter is not asked. A busy
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
@@ -23,6 +25,7 @@ QString Verweigerung(long number) {
     case TLErr::DatabaseBusy: return DbStorage::HasWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
+    case DbServer::VerbindungUnterbrochen: return QStringLiteral("Datenbankserver");
     default: return QString();
     }
 }

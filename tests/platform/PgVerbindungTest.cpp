@@ -5,14 +5,13 @@
 // refuses the write. The server is the test's own (it is stopped at once, as by a power loss),
 // so that the run's shared server stays up for the other tests.
 #include "DbTestSupport.h"
+#include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include "support/WaitFor.h"
 #include "platform/tlrtm/db/PgStorage.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -95,37 +94,6 @@ private:
     QProcess m_p;
 };
 
-// A database server of this test alone, made in its own folder by scripts/test-pg.
-class EigenerServer {
-public:
-    EigenerServer() { m_admin = Skript(QStringLiteral("start")); }
-    ~EigenerServer() {
-        Skript(QStringLiteral("stop"));
-        // The server's folder when it could not lie in the test's (see scripts/test-pg).
-        const QString host = m_admin.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1);
-        if (host.startsWith(QStringLiteral("/tmp/velinor-pg-"))) QDir(host).removeRecursively();
-    }
-    const QString& Admin() const { return m_admin; }
-    // Stops the server at once, as a power loss does, and starts it again.
-    bool Absturz() {
-        Stopp();
-        return Start();
-    }
-    void Stopp() { Skript(QStringLiteral("crash")); }
-    bool Start() { return !Skript(QStringLiteral("start")).isEmpty(); }
-
-private:
-    QString Skript(const QString& action) {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(VELINOR_SOURCE_DIR "/scripts/test-pg"), action, m_dir.path()});
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0) ADD_FAILURE() << "scripts/test-pg " << action.toStdString() << ": " << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    QTemporaryDir m_dir;
-    QString m_admin;
-};
-
 QString Meldung(const std::function<void()>& f) {
     try {
         f();
@@ -155,7 +123,7 @@ protected:
         datenbank.reset();
     }
 
-    EigenerServer server;
+    EigenerPgServer server;
     std::unique_ptr<PgServer> datenbank;
     QString pfad;
     clsTLDBPtr db;

@@ -36,6 +36,21 @@ RealProgram::~RealProgram() { End(); }
 
 void RealProgram::SetEnv(const QString& name, const QString& value) { env_.insert(name, value); }
 
+void RealProgram::UseHome(const QString& home) {
+    env_.insert(QStringLiteral("HOME"), home);
+    for (const char* xdg : {"CONFIG", "DATA", "CACHE", "STATE"}) {
+        const QString folder = home + QLatin1Char('/') + QString::fromLatin1(xdg).toLower();
+        QDir().mkpath(folder);
+        env_.insert(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(xdg)), folder);
+    }
+    const QString dokumente = home + QStringLiteral("/Dokumente"), laufzeit = home + QStringLiteral("/run");
+    QDir().mkpath(dokumente);
+    QDir().mkpath(laufzeit);
+    QFile::setPermissions(laufzeit, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env_.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), dokumente);
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit);
+}
+
 void RealProgram::UseRealDialogs(const QString& display) {
     env_.remove(QStringLiteral("VELINOR_TEST_DIALOGS"));
     env_.insert(QStringLiteral("VELINOR_TEST_SHOWN"), answers_ + QStringLiteral(".shown"));

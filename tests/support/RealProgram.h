@@ -19,6 +19,9 @@ public:
 
     // An environment variable for the program, set before Start.
     void SetEnv(const QString& name, const QString& value);
+    // The program runs as another workstation's: its home, XDG folders, documents and runtime
+    // folder below home (made), so that its settings, data folders and log book are its own.
+    void UseHome(const QString& home);
     // The program shows its real dialogs on the X server display (no scripted answers); Shown
     // still lists them as they open.
     void UseRealDialogs(const QString& display);

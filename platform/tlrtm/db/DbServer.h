@@ -8,4 +8,7 @@
 
 namespace DbServer {
 QString Verbindung();
+// The error of a use of the server while the connection to it is lost: the user may try again
+// once it is back; nothing of the failed write was kept.
+constexpr long VerbindungUnterbrochen = 3151;
 }

@@ -131,7 +131,7 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
         s == "57P03") {
         m_getrennt = true;
         if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
-        throw TLError(StorageError, VerbindungUnterbrochen(), Source);
+        throw TLError(DbServer::VerbindungUnterbrochen, VerbindungUnterbrochen(), Source);
     }
     // read_only_sql_transaction, insufficient_privilege: the server refuses this workstation's
     // write as a file without write right does.

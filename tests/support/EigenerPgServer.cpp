@@ -1,0 +1,32 @@
+#include "EigenerPgServer.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+EigenerPgServer::EigenerPgServer() { m_admin = Skript(QStringLiteral("start")); }
+
+EigenerPgServer::~EigenerPgServer() {
+    Skript(QStringLiteral("stop"));
+    // The server's folder when it could not lie in the test's (see scripts/test-pg).
+    const QString host = m_admin.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1);
+    if (host.startsWith(QStringLiteral("/tmp/velinor-pg-"))) QDir(host).removeRecursively();
+}
+
+bool EigenerPgServer::Absturz() {
+    Stopp();
+    return Start();
+}
+
+void EigenerPgServer::Stopp() { Skript(QStringLiteral("crash")); }
+
+bool EigenerPgServer::Start() { return !Skript(QStringLiteral("start")).isEmpty(); }
+
+QString EigenerPgServer::Skript(const QString& action) {
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(VELINOR_SOURCE_DIR "/scripts/test-pg"), action, m_dir.path()});
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0) ADD_FAILURE() << "scripts/test-pg " << action.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
