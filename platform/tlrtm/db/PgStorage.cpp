@@ -127,7 +127,9 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     if (!Verbunden()) Fehler(nullptr, QString());
     std::vector<const char*> p;
     p.reserve(werte.size());
-    for (const QByteArray& w : werte) p.push_back(w.isNull() ? nullptr : w.constData());
+    // The program's values are never SQL's NULL: a field not given is the empty text, as on the
+    // local files (a null QString gives a null QByteArray).
+    for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
     pg_result* r = PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
