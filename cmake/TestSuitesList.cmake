@@ -1,6 +1,8 @@
 # Writes the ctest tests of one test program: a test per suite ("Suite.*"), a test per test for
-# the suites in PER_TEST (comma-separated). Run after the program is built.
-#   EXE, OUT, PER_TEST, WORKDIR
+# the suites in PER_TEST, and for the suites in PG a second one on the database server
+# ("Suite@Pg", without the tests in PG_LEAVE_OUT: "Suite.Test", or "Suite" for all of them).
+# Lists are comma-separated. Run after the program is built.
+#   EXE, OUT, PER_TEST, PG, PG_LEAVE_OUT, WORKDIR
 cmake_minimum_required(VERSION 3.24)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
@@ -8,33 +10,59 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${EXE} --gtest_list_tests failed: ${rc}")
 endif()
 string(REPLACE "," ";" per_test "${PER_TEST}")
+string(REPLACE "," ";" pg "${PG}")
+string(REPLACE "," ";" pg_leave_out "${PG_LEAVE_OUT}")
 string(REPLACE "\n" ";" lines "${listing}")
 
-set(env "QT_QPA_PLATFORM=offscreen")
 set(script "")
 set(suite "")
 set(seen "")
-macro(add_one name filter timeout)
+set(seen_tests "")
+macro(add_one name filter timeout env)
   string(APPEND script
     "add_test([==[${name}]==] \"${EXE}\" \"--gtest_filter=${filter}\")\n"
     "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT \"${env}\" TIMEOUT ${timeout}"
     " WORKING_DIRECTORY \"${WORKDIR}\")\n")
 endmacro()
+set(env "QT_QPA_PLATFORM=offscreen")
+set(env_pg "QT_QPA_PLATFORM=offscreen;VELINOR_TEST_ENGINE=Pg")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
     if(NOT suite IN_LIST per_test)
-      add_one("${suite}" "${suite}.*" 1200)
+      add_one("${suite}" "${suite}.*" 1200 "${env}")
+      if(suite IN_LIST pg AND NOT suite IN_LIST pg_leave_out)
+        set(filter "${suite}.*")
+        set(sep ":-")
+        foreach(t IN LISTS pg_leave_out)
+          if(t MATCHES "^${suite}\\.")
+            string(APPEND filter "${sep}${t}")
+            set(sep ":")
+          endif()
+        endforeach()
+        add_one("${suite}@Pg" "${filter}" 1200 "${env_pg}")
+      endif()
     endif()
     list(APPEND seen "${suite}")
-  elseif(line MATCHES "^  ([^ #]+)" AND suite IN_LIST per_test)
-    add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" 300)
+  elseif(line MATCHES "^  ([^ #]+)")
+    list(APPEND seen_tests "${suite}.${CMAKE_MATCH_1}")
+    if(suite IN_LIST per_test)
+      add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" 300 "${env}")
+      if(suite IN_LIST pg AND NOT suite IN_LIST pg_leave_out AND NOT "${suite}.${CMAKE_MATCH_1}" IN_LIST pg_leave_out)
+        add_one("${suite}.${CMAKE_MATCH_1}@Pg" "${suite}.${CMAKE_MATCH_1}" 300 "${env_pg}")
+      endif()
+    endif()
   endif()
 endforeach()
-# A suite named to run per test that no longer exists is a stale entry.
-foreach(s IN LISTS per_test)
+# A suite or test named in a list that no longer exists is a stale entry.
+foreach(s IN LISTS per_test pg)
   if(NOT s IN_LIST seen)
     message(FATAL_ERROR "${EXE}: no test suite ${s}")
+  endif()
+endforeach()
+foreach(t IN LISTS pg_leave_out)
+  if(NOT t IN_LIST seen_tests AND NOT t IN_LIST seen)
+    message(FATAL_ERROR "${EXE}: no test ${t}")
   endif()
 endforeach()
 file(WRITE "${OUT}.new" "${script}")

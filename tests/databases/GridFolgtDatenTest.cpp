@@ -7,6 +7,7 @@
 
 #include "lists/GridTestSupport.h"
 #include "platform/controls/DatenGridModel.h"
+#include "support/TestStorage.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-
-#include <sqlite3.h>
 
 using namespace MaskeTest;
 
@@ -32,18 +31,13 @@ int Anfuegen(const QStringList& args) {
 }
 TestEnv::Child anfuegen("grid-anfuegen", Anfuegen);
 
-// The deletion marks of the stored records in record order ("-" or "X"), read with plain SQLite.
+// The deletion marks of the stored records in record order ("-" or "X"), read with the engine's
+// own client.
 QString Marken(const QString& dbd) {
-    sqlite3* db = nullptr;
+    const QString pfad = dbd.left(dbd.size() - 4);
     QString out;
-    if (sqlite3_open_v2((dbd + QStringLiteral("/Daten.sqlite")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT geloescht FROM records ORDER BY nr", -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW) out += sqlite3_column_int(s, 0) ? QLatin1Char('X') : QLatin1Char('-');
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
+    for (const QString& z : ReadBackStorage(pfad, QStringLiteral("SELECT geloescht FROM records ORDER BY nr")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out += z == QLatin1String("0") ? QLatin1Char('-') : z == QLatin1String("1") ? QLatin1Char('X') : QLatin1Char('?');
     return out;
 }
 
@@ -191,8 +185,12 @@ TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheWindowIsActivated) {
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0);
     Settle();
-    // No message from the process: the grid shows the change when it comes to the front.
-    EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+    // No message from the process on the local files: the grid shows the change when it comes
+    // to the front. The database server tells every workstation at once: there the grid may
+    // show it already.
+    if (RunEngine() == Engine::Sqlite) {
+        EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+    }
     main->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(grid->OuterWindow()));
     Settle();
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));
@@ -215,8 +213,33 @@ TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheProgramIsActiveAgain) {
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0);
     Settle();
-    EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+    if (RunEngine() == Engine::Sqlite) {
+        EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+    }
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     Settle();
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));
+}
+
+// Three records saved one after another by another program (one of them sorting first): the
+// grid shows each and stays on the record the user had chosen, on either engine.
+TEST_F(GridFolgtDaten, AfterThreeSavesElsewhereTheGridStaysOnItsRecord) {
+    const QString path = GridTest::MakeAdressen({QStringLiteral("Berg"), QStringLiteral("Cramer")});
+    frmDatengridMDI* grid = Oeffne(path, QStringLiteral("Adressen"));
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->Grid()->Suchen(QStringLiteral("Cramer")));
+    int n = 2;
+    for (const QString& name : {QStringLiteral("Adler"), QStringLiteral("Dorn"), QStringLiteral("Bauer")}) {
+        SCOPED_TRACE(name.toStdString());
+        QProcess p;
+        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("grid-anfuegen"), {path, name}));
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitCode(), 0);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        Settle();
+        EXPECT_EQ(Zeilen(grid).size(), ++n);
+        EXPECT_TRUE(Zeilen(grid).contains(name));
+        EXPECT_EQ(Aktuell(grid), QStringLiteral("Cramer"));
+    }
 }

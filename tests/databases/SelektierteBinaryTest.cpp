@@ -4,6 +4,7 @@
 #include "support/MarkupBait.h"
 #include "support/RealProgram.h"
 #include "TestEnv.h"
+#include "support/TestStorage.h"
 #include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
@@ -56,23 +57,20 @@ void Adressen(const QByteArray& vermerke = QByteArray()) {
     }
 }
 
-// The database shell's answer to sql on the address database's file, with "|" between columns.
-QString Shell(const QString& sql) {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql});
-    if (!p.waitForFinished(30000)) p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+// The database shell's answer to sql on the address database (the engine's own client), with
+// "|" between columns and rows joined with line ends.
+QString Shell(const QString& sql) { return ReadBackStorage(QFileInfo(AdressenOrdner()).absolutePath() + QStringLiteral("/Adressen"), sql); }
 
-// Name 2 and the memo of each address in record order, as the file holds them.
-QString ImFile() { return Shell(QStringLiteral("SELECT f1, f2, replace(f15, char(13)||char(10), '/') FROM records ORDER BY nr")); }
+// Name 2 and the memo of each address in record order, as the database holds them (the line end
+// inside the literal is the one byte pair CR LF, the same for both engines' SQL).
+QString ImFile() { return Shell(QStringLiteral("SELECT f1, f2, replace(f15, '\r\n', '/') FROM records ORDER BY nr")); }
 
 QString Erwartet(const QList<Adresse>& adressen) {
     QString out;
     for (const Adresse& a : adressen)
         out += a.name1 + QLatin1Char('|') + a.name2 + QLatin1Char('|') + QString(a.vermerke).replace(QStringLiteral("\r\n"), QStringLiteral("/")) +
                QLatin1Char('\n');
-    return out;
+    return out.trimmed();
 }
 
 // The actions up to the selected-records list of every address with a name.

@@ -1,7 +1,8 @@
-// Letter storage: the stored dates in the letters database (read back with the sqlite3 tool and
-// in the order of the date index) and the record a name belongs to.
+// Letter storage: the stored dates in the letters database (read back with the engine's own
+// client and in the order of the date index) and the record a name belongs to.
 #include "BriefTestSupport.h"
 #include "FremderSchreiber.h"
+#include "TestStorage.h"
 
 #include "core/Fehlerwacht.h"
 
@@ -13,6 +14,10 @@
 using namespace BriefTest;
 
 namespace {
+
+// What the letters database holds for query, read with the engine's own client (the sqlite3
+// tool on the data file, psql on the server).
+QString Sqlite(const clsTLDBPtr& db, const QString& query) { return ReadBackStorage(db->Pfad(), query); }
 
 class BriefSpeichern : public Fixture {
 protected:
@@ -67,15 +72,10 @@ TEST_F(BriefSpeichern, StoredDatesAreDayMonthYearAndSortByDate) {
         EXPECT_EQ(order.join(u' ').toStdString(), "Altjahr Januar Heute") << keyField;
     }
 
-    // The file itself, read with the sqlite3 tool: day, month, year.
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"),
-                                             QStringLiteral("SELECT f2, f4 FROM records WHERE f1 = 'Heute'")});
-    ASSERT_TRUE(sqlite.waitForFinished(20000));
+    // As stored, read with the engine's own client: day, month, year.
     const QString stamp = heute.toString(QStringLiteral("ddMMyyyy"));
-    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toStdString(),
-              (stamp + QLatin1Char('|') + stamp).toStdString())
-        << sqlite.readAllStandardError().toStdString();
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT f2, f4 FROM records WHERE f1 = 'Heute'")).toStdString(),
+              (stamp + QLatin1Char('|') + stamp).toStdString());
 }
 
 TEST_F(BriefSpeichern, ANameIsOneLetterWhateverNeighboursTheGermanOrderHoldsEqual) {
@@ -128,18 +128,7 @@ TEST_F(BriefSpeichern, WhileAnotherProgramWritesTheLetterIsReportedAndARetryStor
     // The name was asked for once.
     ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 2u);
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("InputBox"));
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"), QStringLiteral("SELECT f1 FROM records")});
-    ASSERT_TRUE(sqlite.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().toStdString(), "Trotzdem");
-}
-
-// What a row of the letters database holds, read with the sqlite3 tool.
-QString Sqlite(const clsTLDBPtr& db, const QString& query) {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {db->Pfad() + QStringLiteral(".DBD/Daten.sqlite"), query});
-    if (!sqlite.waitForFinished(20000)) return QStringLiteral("(sqlite3 hängt)");
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(Sqlite(db, QStringLiteral("SELECT f1 FROM records")).toStdString(), "Trotzdem");
 }
 
 TEST_F(BriefSpeichern, TimesAreStoredAsHoursAndMinutesAndATooLongNameIsRefusedWithAMessage) {

@@ -7,7 +7,7 @@
 #include "platform/controls/DatenGrid.h"
 #include "shell/ShellFixture.h"
 #include "support/AdressenMitSaetzen.h"
-#include "support/AdressenShell.h"
+#include "support/TestStorage.h"
 #include "support/TaktProbe.h"
 
 #include <QDir>
@@ -128,7 +128,7 @@ TEST_F(GridMenuTest, DeleteAllOnManyRecordsLeavesNoGap) {
     EXPECT_LT(m.luecke * 10, m.dauer) << m.luecke << " ms of " << m.dauer << " ms";
     grid->MainUnload();
     delete grid;
-    EXPECT_EQ(SqliteShell(folder + QStringLiteral("/Adressen.DBD/Daten.sqlite"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")),
+    EXPECT_EQ(ReadBackStorage(folder + QStringLiteral("/Adressen"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")),
               QString::number(kSaetze));
 }
 

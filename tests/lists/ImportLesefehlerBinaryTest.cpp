@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
+#include "support/TestStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+namespace {
+// The records of the address database in the folder dbd, read back with the engine's own client;
+// empty when the program never made it (no data file, no database on the server).
+QString Anzahl(const QString& dbd) {
+    if (RunEngine() == Engine::Pg) {
+        const QString n = ReadBackStorage(dbd.chopped(4), QStringLiteral("SELECT count(*) FROM records"));
+        return n.startsWith(QLatin1String("(keine Datenbank")) ? QString() : n;
+    }
+    const QString daten = dbd + QStringLiteral("/Daten.sqlite");
+    return QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+}
+}  // namespace
 
 TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysWhy) {
     constexpr int kZeilen = 20000;
@@ -47,9 +61,8 @@ TEST(ImportLesefehlerBinary, ACsvFileWhoseReadFailsPartWayImportsNothingAndSaysW
     const QString texte = QString::fromUtf8(l.readAll());
     EXPECT_TRUE(texte.contains(QStringLiteral("Die Datei „%1“ konnte nicht vollständig gelesen werden").arg(csv))) << texte.toStdString();
     EXPECT_FALSE(program.Shown().contains(QLatin1String("Datensätze angelegt"))) << program.Record();
-    const QString daten = dbd + QStringLiteral("/Daten.sqlite");
     // No table of records yet, or an empty one.
-    const QString anzahl = QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    const QString anzahl = Anzahl(dbd);
     EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
 }
 
@@ -78,7 +91,7 @@ TEST(ImportLesefehlerBinary, ACsvNamedByAPipeIsRefusedAndTheProgramStillEnds) {
     ASSERT_TRUE(l.open(QIODevice::ReadOnly));
     const QString texte = QString::fromUtf8(l.readAll());
     EXPECT_TRUE(texte.contains(QStringLiteral("„%1“ ist keine gewöhnliche Datei").arg(pipe))) << texte.toStdString();
-    const QString daten = dbd + QStringLiteral("/Daten.sqlite");
-    const QString anzahl = QFile::exists(daten) ? SqliteShell(daten, QStringLiteral("SELECT count(*) FROM records")) : QString();
+    // No table of records yet, or an empty one.
+    const QString anzahl = Anzahl(dbd);
     EXPECT_TRUE(anzahl.isEmpty() || anzahl == QStringLiteral("0")) << anzahl.toStdString();
 }

@@ -59,8 +59,8 @@ TEST(ImportScheibenBinary, AnotherProgramsSaveReturnsDuringALargeImportAndAKillK
     const long nachher = Importiert();
     EXPECT_GE(nachher, vorher);
     EXPECT_LT(nachher, kZeilen);
-    {
-        // SQLite's own check, through a connection that knows the program's collation.
+    if (RunEngine() == Engine::Sqlite) {
+        // SQLite's own check of its file, through a connection that knows the program's collation.
         clsTLDBPtr db = clsTLDB::Create();
         ASSERT_EQ(db->Oeffnen(QFileInfo(ordner).absolutePath() + QStringLiteral("/Adressen"), true), 0);
         sqlite3_stmt* s = nullptr;
@@ -71,7 +71,7 @@ TEST(ImportScheibenBinary, AnotherProgramsSaveReturnsDuringALargeImportAndAKillK
     }
     // The imported records are the file's first lines, in order, each whole.
     EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM (SELECT f1, row_number() OVER (ORDER BY nr) AS i FROM records "
-                                   "WHERE f1 <> 'Fremder Satz') WHERE f1 = 'Adressat ' || i"))
+                                   "WHERE f1 <> 'Fremder Satz') AS z WHERE f1 = 'Adressat ' || i"))
                   .toLong(),
               nachher);
     EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Fremder Satz'")), gespeichert ? QStringLiteral("1") : QStringLiteral("0"));

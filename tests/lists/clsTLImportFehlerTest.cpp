@@ -7,6 +7,7 @@
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
 #include "platform/ScriptedDialogDriver.h"
+#include "support/TestStorage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,12 @@ QStringList Sql(const QString& dbPath, const char* sql) {
 }
 
 const char* const kNamen = "SELECT f1 FROM records WHERE geloescht = 0 ORDER BY nr";
+
+// The names of the database's records not flagged, read with the engine's own client.
+QStringList Namen(const QString& db) {
+    const QString rows = ReadBackStorage(db, QString::fromLatin1(kNamen));
+    return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
+}
 
 }  // namespace
 
@@ -128,6 +135,6 @@ TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImpor
     if (w) w->Schliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ziel.reset();
-    EXPECT_EQ(Sql(dbd, kNamen), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(Namen(db), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
 #include "platform/DialogDriver.h"
+#include "support/TestStorage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -54,26 +55,14 @@ void Beenden(frmTLAssistent* w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The first column of the rows sql gives on the database's SQLite file, through a connection
-// of its own.
+// The rows sql gives on the database in the folder dbd, read with the engine's own client; each
+// query here gives one column. "NOT INDEXED" reads SQLite's table past its indexes; the server's
+// client reads its table as it is asked.
 QStringList Sqlite(const QString& dbd, const char* sql) {
-    QStringList out;
-    sqlite3* h = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(dbd + "/Daten.sqlite").constData(), &h, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(
-                  h, sql,
-                  [](void* p, int, char** v, char**) {
-                      static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0] ? v[0] : ""));
-                      return 0;
-                  },
-                  &out, &err),
-              SQLITE_OK)
-        << sql << ": " << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(h);
-    return out;
+    QString text = QString::fromUtf8(sql);
+    if (RunEngine() == Engine::Pg) text.remove(QStringLiteral(" NOT INDEXED"));
+    const QString rows = ReadBackStorage(dbd.left(dbd.size() - 4), text);
+    return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
 }
 
 QStringList MsgBoxes() {
@@ -825,10 +814,14 @@ TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
 TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
     const QString folder = TestEnv::Folder("import-luecke");
     const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Erster"}, {"Letzter"}, {"Mitte"}});
-    {
+    // Renumbered by another tool: the server's own client, or plain SQLite (which knows the sort
+    // order of the keys).
+    if (RunEngine() == Engine::Pg) {
+        ASSERT_EQ(ReadBackStorage(quelle, "UPDATE records SET nr = 2147483647 WHERE nr = 2; UPDATE records SET nr = 70000 WHERE nr = 3"),
+                  QString());
+    } else {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(quelle + ".DBD/Daten.sqlite").constData(), &h), SQLITE_OK);
-        // Renumbered by another tool (which knows the sort order of the keys).
         ASSERT_TRUE(GermanCollation::Register(h));
         ASSERT_EQ(sqlite3_exec(h, "UPDATE records SET nr = 2147483647 WHERE nr = 2; UPDATE records SET nr = 70000 WHERE nr = 3",
                                nullptr, nullptr, nullptr),

@@ -9,6 +9,7 @@
 #include "lists/clsTLImport.h"
 #include "platform/ScriptedDialogDriver.h"
 #include "platform/WorkGuard.h"
+#include "support/TestStorage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +23,14 @@
 
 namespace {
 
+// The records the database holds, read from outside: SQLite's table, or the server's with its
+// own client; -1 when it cannot be read.
 long SaetzeImFile(const QString& dbd) {
+    if (RunEngine() == Engine::Pg) {
+        bool ok = false;
+        const long n = ReadBackStorage(dbd.chopped(4), QStringLiteral("SELECT count(*) FROM records")).toLong(&ok);
+        return ok ? n : -1;
+    }
     sqlite3* h = nullptr;
     long n = -1;
     if (sqlite3_open(QFile::encodeName(dbd + "/Daten.sqlite").constData(), &h) == SQLITE_OK) {

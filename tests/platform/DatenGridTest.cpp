@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "TypeLetters.h"
+#include "support/TestStorage.h"
 
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
@@ -9,7 +10,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <sqlite3.h>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -503,17 +503,10 @@ TEST_F(DatenGridTest, ActivationDuringAnEditKeepsTheTypedText) {
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::qWait(300);
     EXPECT_EQ(m->rowCount(), 1001);
-    // Stored, as plain SQLite reads it.
-    QString file = db->Pfad();
-    if (!file.endsWith(QLatin1String(".DBD"), Qt::CaseInsensitive)) file += QStringLiteral(".DBD");
-    sqlite3* s = nullptr;
-    QString ort;
-    ASSERT_EQ(sqlite3_open_v2((file + QStringLiteral("/Daten.sqlite")).toUtf8().constData(), &s, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(s, "SELECT f2 FROM records WHERE nr=1000", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-        ort = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-    sqlite3_finalize(q);
-    sqlite3_close(s);
+    // Stored, as the engine's own client reads it.
+    QString pfad = db->Pfad();
+    if (pfad.endsWith(QLatin1String(".DBD"), Qt::CaseInsensitive)) pfad.chop(4);
+    const QString ort = ReadBackStorage(pfad, QStringLiteral("SELECT f2 FROM records WHERE nr = 1000"));
     EXPECT_EQ(ort, QStringLiteral("Getippt"));
 }
 

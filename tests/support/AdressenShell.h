@@ -2,6 +2,7 @@
 // The real program's address database in the documents folder, and the database shell (sqlite3)
 // reading a database file from outside, as another program reads it.
 #include "platform/tlrtm/XdgPaths.h"
+#include "support/TestStorage.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,4 +17,11 @@ inline QString SqliteShell(const QString& file, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-inline QString AdressenShell(const QString& sql) { return SqliteShell(AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql); }
+// The same on the address database of the test's engine (on the server through its own client).
+inline QString AdressenShell(const QString& sql) {
+    if (RunEngine() == Engine::Pg) {
+        const QString rows = ReadBackStorage(AdressenOrdner().chopped(4), sql);
+        return rows.startsWith(QLatin1Char('(')) ? QString() : rows;
+    }
+    return SqliteShell(AdressenOrdner() + QStringLiteral("/Daten.sqlite"), sql);
+}

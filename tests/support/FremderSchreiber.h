@@ -3,6 +3,8 @@
 // (BEGIN IMMEDIATE, through plain SQLite) from its start until Freigeben, as a colleague's long
 // import does. Its writes are rolled back; what the program stores meanwhile is its own.
 // Asked to read only, it holds a reader's snapshot instead, as a colleague's long list does.
+// When the test's engine is the database server, it holds the server's write lock of the
+// database (or a snapshot) through plain libpq instead; the database must exist there.
 #include <QProcess>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestStorage.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/TLApplication.h"
@@ -42,8 +43,11 @@ public:
         auto driver = std::make_unique<ScriptedDialogDriver>();
         g_driver = driver.get();
         SetDialogDriver(std::move(driver));
+        // The engine of the run (the database server for the "@Pg" variants), before the body.
+        TestStorageRun::TestStart();
     }
     void OnTestEnd(const testing::TestInfo&) override {
+        TestStorageRun::TestEnd();
         if (g_driver && !g_driver->Unanswered().isEmpty())
             ADD_FAILURE() << "dialogs without a scripted answer: "
                           << g_driver->Unanswered().join(QStringLiteral(", ")).toStdString();

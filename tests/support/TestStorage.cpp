@@ -1,12 +1,24 @@
 #include "TestStorage.h"
 
 #include "PgServer.h"
+#include "TestEnv.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/db/DbStorage.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<PgServer>& TestServer() {
+    static std::unique_ptr<PgServer> server;
+    return server;
+}
+}  // namespace
 
 std::string EngineName(Engine engine) { return engine == Engine::Pg ? "Pg" : "Sqlite"; }
 
@@ -28,7 +40,10 @@ clsTLDBPtr OpenTestStorage(Engine engine, const QString& pfad, const PgServer* s
     return Common().OpenDatabase(pfad);
 }
 
-QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, const PgServer* server) {
+QString ReadBackStorage(Engine engine, const QString& pfadMitEndung, const QString& sql, const PgServer* server) {
+    // The database's path, with or without its folder's ".DBD".
+    QString pfad = pfadMitEndung;
+    if (pfad.endsWith(QLatin1String(".DBD"), Qt::CaseInsensitive)) pfad.chop(4);
     if (engine == Engine::Pg) {
         if (!server) return QStringLiteral("(kein Server)");
         // The tables of a database lie in the schema its number in the server's catalogue names.
@@ -48,3 +63,40 @@ QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, 
     if (p.exitCode() != 0) return QStringLiteral("(sqlite3: ") + QString::fromUtf8(p.readAllStandardError()).trimmed() + QLatin1Char(')');
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+Engine RunEngine() {
+    static const Engine engine = qEnvironmentVariable("VELINOR_TEST_ENGINE").compare(QLatin1String("Pg"), Qt::CaseInsensitive) == 0
+                                     ? Engine::Pg
+                                     : Engine::Sqlite;
+    return engine;
+}
+
+const PgServer* RunServer() { return TestServer().get(); }
+
+QString ReadBackStorage(const QString& pfad, const QString& sql) { return ReadBackStorage(RunEngine(), pfad, sql, RunServer()); }
+
+namespace TestStorageRun {
+
+void TestStart() {
+    if (RunEngine() != Engine::Pg) return;
+    TestServer() = std::make_unique<PgServer>();
+    // PgServer has said why when it could not make the database.
+    if (TestServer()->Ready()) SetTestEngine(Engine::Pg, TestServer().get());
+}
+
+void TestEnd() {
+    if (!TestServer()) return;
+    // The storages of the test end before their database does.
+    DbStorage::CloseAll();
+    TestServer().reset();
+    // A data file in the test's home means a database of the test was opened on the local
+    // files after all: the test did not run on the server it was meant for.
+    QStringList lokal;
+    QDirIterator it(TestEnv::Home(), {QStringLiteral("Daten.sqlite")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) lokal << it.next();
+    if (!lokal.isEmpty())
+        ADD_FAILURE() << "the test ran on the database server, yet made local database files: "
+                      << lokal.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace TestStorageRun

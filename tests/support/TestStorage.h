@@ -4,6 +4,11 @@
 // Server: a libpq connection string, empty for the local files), so that the program's
 // processes started by the test afterwards open the same engine. What a test stored is read
 // back with the engine's own client: sqlite3 on the data file, psql on the server's database.
+//
+// A whole test run may ask for the server: with VELINOR_TEST_ENGINE=Pg (ctest's "<Suite>@Pg"
+// variants) every test gets a fresh database of its own on the run's private server, and the
+// engine setting is written into its registry.ini before its body runs, so that each database
+// it opens, and each program it starts, is on the server.
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QString>
@@ -27,3 +32,17 @@ clsTLDBPtr OpenTestStorage(Engine engine, const QString& pfad, const PgServer* s
 
 // The rows the engine's own client answers for sql (fields joined with '|', rows with '\n').
 QString ReadBackStorage(Engine engine, const QString& pfad, const QString& sql, const PgServer* server = nullptr);
+
+// The engine the run asks for: Pg when VELINOR_TEST_ENGINE is "Pg", else Sqlite.
+Engine RunEngine();
+// The running test's database on the run's server (nullptr when the run is on the local files).
+const PgServer* RunServer();
+// ReadBackStorage on the engine and server of the run.
+QString ReadBackStorage(const QString& pfad, const QString& sql);
+
+// The test main's hooks around each test: the run's engine set up before the test's body, the
+// test's database dropped after it.
+namespace TestStorageRun {
+void TestStart();
+void TestEnd();
+}  // namespace TestStorageRun

@@ -146,9 +146,9 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     if (!Verbunden()) Fehler(nullptr, QString());
     std::vector<const char*> p;
     p.reserve(werte.size());
-    // Every value is text: an empty field (a null QString) is the empty text, never SQL NULL,
-    // as the local engine stores it.
-    for (const QByteArray& w : werte) p.push_back(w.constData());
+    // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
+    // text, never SQL NULL, as the local engine stores it.
+    for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
     const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
     pg_result* r = name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
                         : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
