@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
+#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -30,6 +31,31 @@ int DbChild(const QStringList& args) {
         r->Speichern();
         Say(QStringLiteral("DONE"));
         if (args.value(3) == QLatin1String("close")) DbStorage::CloseAll();
+        return 0;
+    }
+    if (mode == QLatin1String("late")) {
+        // Waits until the server named by extra shows a move under way (its advisory lock on the
+        // new database), then adds a record to the local database.
+        bool unterwegs = false;
+        for (int i = 0; i < 600 && !unterwegs; ++i) {
+            QProcess psql;
+            psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-d"), extra,
+                                                QStringLiteral("-c"),
+                                                QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND database = "
+                                                               "(SELECT oid FROM pg_database WHERE datname = current_database())")});
+            psql.waitForFinished(10000);
+            unterwegs = QString::fromUtf8(psql.readAllStandardOutput()).trimmed().toInt() > 0;
+            if (!unterwegs) QThread::msleep(20);
+        }
+        if (!unterwegs) return 5;
+        clsTLDBPtr db = Common().OpenDatabase(path);
+        if (!db) return 2;
+        try {
+            DbTest::Add(db, {QStringLiteral("Nachzügler"), QStringLiteral("Kiel")});
+            Say(QStringLiteral("DONE"));
+        } catch (const TLError& e) {
+            Say(QStringLiteral("REFUSED %1").arg(e.Number));
+        }
         return 0;
     }
     clsTLDBPtr db = Common().OpenDatabase(path);

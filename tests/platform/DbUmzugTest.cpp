@@ -147,3 +147,32 @@ TEST_F(DbUmzugTest, ADatabaseAnotherProgramHasOpenIsNotMovedUntilItIsClosed) {
     DbStorage::CloseAll();
     EXPECT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
 }
+
+TEST_F(DbUmzugTest, AProgramThatOpensTheDatabaseDuringTheMoveCannotSlipAChangePastIt) {
+    ASSERT_TRUE(m_server.Ready());
+    const QString pfad = DbTest::MakeKunden(10000);
+    {
+        clsTLDBPtr db = OpenTestStorage(Engine::Sqlite, pfad);
+        ASSERT_TRUE(db);
+        db->BeginTrans();
+        for (int i = 1; i <= 4000; ++i) DbTest::Add(db, {QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+        db->CommitTrans();
+    }
+    DbStorage::CloseAll();
+    // The other program gives up its write soon instead of waiting for the whole move.
+    const QByteArray busy = qgetenv("VELINOR_DB_BUSY_MS");
+    qputenv("VELINOR_DB_BUSY_MS", "200");
+    auto anderer = DbTest::StartChild(QStringLiteral("late"), pfad, m_server.Connection());
+    if (busy.isNull()) qunsetenv("VELINOR_DB_BUSY_MS");
+    else qputenv("VELINOR_DB_BUSY_MS", busy);
+    const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
+    ASSERT_TRUE(anderer->waitForFinished(120000));
+    const QString ausgabe = QString::fromUtf8(anderer->readAllStandardOutput()).trimmed();
+    ASSERT_EQ(anderer->exitCode(), 0) << ausgabe.toStdString();
+    DbStorage::CloseAll();
+    // Whatever the other program was told, a move reported as done holds every record the
+    // local database holds now.
+    ASSERT_TRUE(e.Uebernommen) << e.Grund.toStdString();
+    EXPECT_EQ(Server(pfad, Saetze).toStdString(), Quelle(pfad, Saetze).toStdString()) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.startsWith(QStringLiteral("REFUSED 3260"))) << ausgabe.toStdString();
+}

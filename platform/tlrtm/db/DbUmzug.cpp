@@ -81,7 +81,24 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
         e.Grund = QStringLiteral("Die Datenbank kann nicht gelesen werden: %1").arg(text);
         return e;
     }
-    // Another program's change during the copy would be missing on the server.
+    // Another program's change during the copy would be missing on the server: the local write
+    // lock is held until the move ends, so that a program opening the database meanwhile is
+    // refused its writes (told as busy) instead; nothing is written through it.
+    struct Halten {
+        DbStorage* s = nullptr;
+        ~Halten() {
+            if (s) s->Rollback();
+        }
+    } halten;
+    if (quelle->Writable()) {
+        try {
+            quelle->Begin();
+        } catch (const TLError& ex) {
+            e.Grund = ex.Description;
+            return e;
+        }
+        halten.s = quelle.get();
+    }
     if (!quelle->Alone()) {
         e.Grund = QStringLiteral("Die Datenbank ist noch in einem anderen Programm geöffnet. Bitte beenden Sie es und "
                                  "versuchen Sie es noch einmal.");
