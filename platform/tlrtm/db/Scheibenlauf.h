@@ -18,7 +18,7 @@
 
 class Scheibenlauf {
 public:
-    static constexpr long kSaetze = 500;
+    static constexpr long kSaetze = 10000;
     static constexpr int kMs = 200;
 
     explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
