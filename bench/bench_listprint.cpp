@@ -160,7 +160,13 @@ int main(int argc, char** argv) {
     Druck::SetOutput(std::make_unique<PdfAusgabe>(tmp.path() + QStringLiteral("/vorlauf.pdf")));
     auto drucken = [&] {
         dialoge->Push(ScriptedDialogDriver::WindowAction(
-            [](QWidget& d) { static_cast<frmDruckDialog&>(d).cmdButton[0]->click(); }));
+            [](QWidget& d) {
+                // The PDF file chosen in the dialog: the machine's default printer would send
+                // the job to a print queue.
+                auto& dlg = static_cast<frmDruckDialog&>(d);
+                dlg.SetDruckerName(QStringLiteral("PDF"));
+                dlg.cmdButton[0]->click();
+            }));
         c->frmGrid_Command(3);
     };
     // One untimed run first: the first PDF of a process loads and embeds its fonts, which the
@@ -182,6 +188,10 @@ int main(int argc, char** argv) {
         drucken();
         ganz = std::min(ganz, BenchAdressen::Seconds(t) - ausgabe->kopieren);
         ganzJob = ausgabe->letzter;
+        if (ganzJob.pages.empty()) {
+            std::fprintf(stderr, "listprint: the print reached no output\n");
+            return 1;
+        }
         ganzSchreiben = ausgabe->schreiben;
         t.restart();
         Grundlinie(ganzJob, tmp.path() + QStringLiteral("/liste-grundlinie.pdf"));
@@ -195,6 +205,10 @@ int main(int argc, char** argv) {
         pruefung.Finish(zeilen);
         sel = std::min(sel, BenchAdressen::Seconds(t) - ausgabeSel->kopieren);
         selJob = ausgabeSel->letzter;
+        if (selJob.pages.empty()) {
+            std::fprintf(stderr, "listprint: the print reached no output\n");
+            return 1;
+        }
         selSchreiben = ausgabeSel->schreiben;
         t.restart();
         Grundlinie(selJob, tmp.path() + QStringLiteral("/selektiert-grundlinie.pdf"));

@@ -10,13 +10,30 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTime>
+#include <QDateTime>
 
 #include <memory>
 
 
 namespace {
 QString Hex(long number) { return QString::number(static_cast<quint32>(number), 16).toUpper(); }
+
+// The local time of day "HH:mm:ss" of a call-stack entry. The local offset is looked up once a
+// minute: the time zone lookup behind the local clock costs a file check each time, and every
+// procedure of a long run notes its entry here.
+QString Uhrzeit() {
+    thread_local qint64 offsetSeit = -1;
+    thread_local qint64 offsetS = 0;
+    const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
+    if (offsetSeit < 0 || jetzt < offsetSeit || jetzt - offsetSeit >= 60000) {
+        offsetS = QDateTime::fromMSecsSinceEpoch(jetzt).offsetFromUtc();
+        offsetSeit = jetzt;
+    }
+    constexpr qint64 kTag = 86400;
+    const qint64 s = ((jetzt / 1000 + offsetS) % kTag + kTag) % kTag;
+    const auto zwei = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    return zwei(s / 3600) + QLatin1Char(':') + zwei(s / 60 % 60) + QLatin1Char(':') + zwei(s % 60);
+}
 }  // namespace
 
 Fehlerwacht& Fehlerwacht::Instance() {
@@ -37,7 +54,7 @@ void Fehlerwacht::Insert(qsizetype pos, const QString& text) {
 }
 
 void Fehlerwacht::CallStack(const QString& a) {
-    Insert(0, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + a);
+    Insert(0, Uhrzeit() + QLatin1Char(' ') + a);
 }
 
 void Fehlerwacht::CallStackParam(const QString& paramName, const ParamValue& v) {

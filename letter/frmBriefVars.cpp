@@ -336,6 +336,12 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
         // One pass building the result: the text up to each replaced variable is copied once.
         QString out;
         out.reserve(text.size());
+        // Values longer than their variables outgrow the reservation: the result then grows by
+        // doubling, so that the copies of a long letter stay linear.
+        const auto anhaengen = [&out](QStringView teil) {
+            if (out.size() + teil.size() > out.capacity()) out.reserve(qMax(2 * out.capacity(), out.size() + teil.size()));
+            out += teil;
+        };
         qsizetype copied = 0;
         qsizetype pos = 0;
         QString date;
@@ -362,12 +368,12 @@ QString ReplaceVars(const QString& textIn, const QVariant& daten, bool rtf) {
             pos = b + 1;
             if (!found) continue;
             if (rtf) value = Rtf::Escape(value);
-            out += QStringView(text).mid(copied, a - copied);
-            out += value;
+            anhaengen(QStringView(text).mid(copied, a - copied));
+            anhaengen(value);
             copied = b + 1;
         }
         if (copied > 0) {
-            out += QStringView(text).mid(copied);
+            anhaengen(QStringView(text).mid(copied));
             text = std::move(out);
         }
     }}});

@@ -437,7 +437,7 @@ bool clsTLImport::Zielform(long feld, long quellFeld, const QString& wert, QStri
     return false;
 }
 
-bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile, bool& weiter) {
+bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter) {
     weiter = true;
     for (;;) {
         clsTLRecordPtr rec;
@@ -454,7 +454,7 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const QString& zeile,
             QString stored, fehler;
             if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
                 // The row is left out whole: the record is not added when it is released.
-                m_abgelehnt << zeile + QStringLiteral(", ") + fehler;
+                m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
                 rec->Zuruecksetzen(true);
                 return true;
             }
@@ -584,7 +584,7 @@ void clsTLImport::DateninDBImportieren() {
             while (weiter() && m_csv->Next(werte)) {
                 if (m_csv->Leer()) continue;
                 bool fortfahren = true;
-                if (!ZeileSpeichern(werte, QStringLiteral("Zeile %1").arg(m_csv->Zeile()), fortfahren)) voll = true;
+                if (!ZeileSpeichern(werte, u"Zeile", long(m_csv->Zeile()), fortfahren)) voll = true;
                 if (!fortfahren) break;
             }
             m_csv.reset();
@@ -617,7 +617,7 @@ void clsTLImport::DateninDBImportieren() {
                     QStringList werte;
                     for (qsizetype k = 0; k < m_spalten.size(); ++k) werte << satz->Feld(m_quellNr.value(k));
                     bool fortfahren = true;
-                    if (!ZeileSpeichern(werte, QStringLiteral("Datensatz %1").arg(n), fortfahren)) {
+                    if (!ZeileSpeichern(werte, u"Datensatz", n, fortfahren)) {
                         voll = true;
                         ende = true;
                         break;

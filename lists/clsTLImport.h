@@ -66,8 +66,9 @@ private:
     static constexpr long kMaxSpalten = 1000;
     long SpaltenGrenze() const;
     void DateninDBImportieren();
-    // Stores one source row; false when the import has to end.
-    bool ZeileSpeichern(const QStringList& werte, const QString& zeile, bool& weiter);
+    // Stores one source row, named "<art> <nr>" when it is refused; false when the import has
+    // to end.
+    bool ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter);
     // The value as target field feld stores it; false when a number cannot be read, with the
     // reason in fehler.
     bool Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const;

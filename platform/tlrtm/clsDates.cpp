@@ -37,6 +37,10 @@ QString clsDates::ToStorage(const QString& text) const {
     return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString();
 }
 
+namespace {
+QDate Heute(const QDate& today) { return today.isValid() ? today : QDate::currentDate(); }
+}  // namespace
+
 QDate clsDates::Parse(const QString& input, const QDate& today) {
     // The storage form "ddMMyyyy", by far the most frequent, without the patterns below.
     if (input.size() == 8) {
@@ -57,14 +61,14 @@ QDate clsDates::Parse(const QString& input, const QDate& today) {
     static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})?$"));
     if (auto m = dotted.match(t); m.hasMatch()) {
         const QString y = m.captured(3);
-        const int year = y.isEmpty() ? today.year() : FullYear(y.toInt(), int(y.size()));
+        const int year = y.isEmpty() ? Heute(today).year() : FullYear(y.toInt(), int(y.size()));
         return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!digits.match(t).hasMatch()) return {};
     if (t.size() == 8) return QDate(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
     if (t.size() == 6) return QDate(FullYear(t.mid(4).toInt(), 2), t.mid(2, 2).toInt(), t.left(2).toInt());
-    if (t.size() == 4) return QDate(today.year(), t.mid(2, 2).toInt(), t.left(2).toInt());
+    if (t.size() == 4) return QDate(Heute(today).year(), t.mid(2, 2).toInt(), t.left(2).toInt());
     return {};
 }
 

@@ -19,8 +19,10 @@ public:
 
     // Reads a date: dd.mm.yyyy, d.m.yy, d.m. (this year), ddmmyyyy (also the storage form),
     // ddmmyy, ddmm (this year) and yyyy-mm-dd. Eight digits are always day, month, year.
-    // Two-digit years below 50 are 20xx, others 19xx. An invalid date gives a null QDate.
-    static QDate Parse(const QString& text, const QDate& today = QDate::currentDate());
+    // Two-digit years below 50 are 20xx, others 19xx. An invalid date gives a null QDate. A null
+    // today stands for the current date, looked up only for the forms without a year (the
+    // clock's time zone lookup costs more than the rest of a read).
+    static QDate Parse(const QString& text, const QDate& today = QDate());
     // Reads a time: hh:mm[:ss], h:m, hhmm, hh. Invalid gives a null QTime.
     static QTime ParseTime(const QString& text);
 

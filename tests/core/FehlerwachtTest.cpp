@@ -64,6 +64,20 @@ TEST(FehlerwachtCallStack, KeepsTheFortyNewestEntriesNewestFirstWithTheirTime) {
     EXPECT_EQ(FW().CallStackEntries().at(1), QStringLiteral("\tX:\t(Long) 1"));
 }
 
+TEST(FehlerwachtCallStack, AnEntrysTimeIsTheLocalClockTime) {
+    // Many entries in a row (as a long run notes them): each carries the local time of day.
+    for (int i = 0; i < 200; ++i) {
+        const QTime vor = QTime::currentTime();
+        FW().CallStack(QStringLiteral("[m] Sub Z()"));
+        const QTime nach = QTime::currentTime();
+        const QTime t = QTime::fromString(FW().CallStackEntries().front().left(8), QStringLiteral("HH:mm:ss"));
+        ASSERT_TRUE(t.isValid()) << FW().CallStackEntries().front().toStdString();
+        if (nach < vor) continue;  // midnight passed during the call
+        EXPECT_GE(t, QTime(vor.hour(), vor.minute(), vor.second()));
+        EXPECT_LE(t, nach);
+    }
+}
+
 TEST(FehlerwachtCallStack, ParametersReadInDeclarationOrderUnderTheirEntry) {
     FW().Enter(QStringLiteral("[mod] Public Sub F(A As String, B As Long, C As Variant)"),
                {{QStringLiteral("A"), QStringLiteral("abc")}, {QStringLiteral("B"), 7}, {QStringLiteral("C"), ParamValue::Missing()}});

@@ -41,4 +41,18 @@ TEST(Dates, StorageDisplayAndParseOfDateTexts) {
     }
 }
 
+// A date without its year takes the current year, whether read with a given day or the clock's.
+TEST(Dates, ADateWithoutItsYearTakesTheCurrentYear) {
+    const QDate today(2026, 6, 1);
+    EXPECT_EQ(clsDates::Parse(QStringLiteral("3.4."), today), QDate(2026, 4, 3));
+    EXPECT_EQ(clsDates::Parse(QStringLiteral("0304"), today), QDate(2026, 4, 3));
+    const int jahr = QDate::currentDate().year();
+    for (const char* t : {"3.4.", "0304", "03.04."}) {
+        const QDate d = clsDates::Parse(QString::fromUtf8(t));
+        if (QDate::currentDate().year() != jahr) GTEST_SKIP() << "the year changed during the test";
+        EXPECT_EQ(d, QDate(jahr, 4, 3)) << t;
+        EXPECT_EQ(Dates().ToStorage(QString::fromUtf8(t)), QStringLiteral("0304%1").arg(jahr)) << t;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // The transaction of a long run of writes (an import, a bulk change, a flag run), stored in
 // slices: a slice is committed once it holds kSaetze records or has lasted kMs milliseconds,
 // whichever comes first, so that another program's write waits at most a moment for it.
+// A slice lasts up to the long gap that lets other writers in once a second (see the source):
+// each commit writes every index page its slice changed, and shorter slices would write the
+// same pages again and again, a cost that grows with the size of the indexes.
 //
 // A run opens the slice before each record (Beginnen does nothing while one is open) and counts
 // each record stored in it (Erledigt). A record that fails is undone by its own savepoint; the
@@ -18,8 +21,8 @@
 
 class Scheibenlauf {
 public:
-    static constexpr long kSaetze = 500;
-    static constexpr int kMs = 200;
+    static constexpr long kSaetze = 10000;
+    static constexpr int kMs = 1000;
 
     explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
     // A slice still open is committed; when that fails, its records count as Verloren.
