@@ -107,7 +107,7 @@ TEST_F(GridMenuTest, DeleteAllLetsTheEventsThrough) {
 }
 
 // Marking 80,000 records deleted: a timer of the program fires every 100 ms throughout, with no
-// gap longer than a tenth of the run, and every record ends up marked (the database shell counts
+// gap longer than 0.2 s, and every record ends up marked (the database shell counts
 // them).
 TEST_F(GridMenuTest, DeleteAllOnManyRecordsLeavesNoGap) {
     code().Init(nullptr);
@@ -123,9 +123,9 @@ TEST_F(GridMenuTest, DeleteAllOnManyRecordsLeavesNoGap) {
         TestEnv::Dialogs() << MB::IdYes;
         code().HauptVerteiler(102);
     });
-    // On a quiet machine the gap stays near the timer's 100 ms (the benchmark's business); a
-    // loaded one stretches every gap, so the bound is a small part of the run, not a number.
-    EXPECT_LT(m.luecke * 10, m.dauer) << m.luecke << " ms of " << m.dauer << " ms";
+    // The probe leaves out the time the GUI thread waited for a processor, so a loaded machine
+    // does not stretch the gaps: the window answers within 0.2 s throughout.
+    EXPECT_LE(m.luecke, 200) << m.luecke << " ms of " << m.dauer << " ms";
     grid->MainUnload();
     delete grid;
     EXPECT_EQ(ReadBackStorage(folder + QStringLiteral("/Adressen"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")),
