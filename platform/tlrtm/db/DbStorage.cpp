@@ -144,17 +144,35 @@ bool DbStorage::IsChainField(int feld) const {
     return feld >= 1 && feld <= m_def.Felder.size() && IsChainType(m_def.Felder[feld - 1].Typ);
 }
 
+bool DbStorage::KettenText(int feld, QByteArray& text) {
+    const QString file = TLPath::FindCaseInsensitive(m_folder, QStringLiteral("Kette%1.tld").arg(feld));
+    if (!QFileInfo::exists(file)) return false;
+    if (const FileReplace::Result r = FileReplace::Read(file, text); !r) throw TLError(r.number, r.description, Source);
+    return true;
+}
+
+TldDefinition DbStorage::KettenDefinition(const QByteArray& text, int feld, const QString& name) {
+    // A definition read short is never taken as a chain of fewer (or the built-in) columns: a
+    // save of the chain would write its rows back short.
+    QString fehler;
+    auto parsed = ControlTld::Parse(text, &fehler);
+    if (parsed && !parsed->Felder.isEmpty()) return std::move(*parsed);
+    const QString datei = QStringLiteral("Kette%1.tld").arg(feld);
+    if (fehler.startsWith(QLatin1String("Control.tld"))) fehler.replace(0, 11, datei);
+    if (fehler.isEmpty()) fehler = QStringLiteral("%1: Die Kette hat keine Felder.").arg(datei);
+    throw TLError(5,
+                  QStringLiteral("Die Definition der Kette von Feld %1 der Datenbank \"%2\" kann nicht gelesen werden: %3")
+                      .arg(feld)
+                      .arg(name, fehler),
+                  Source);
+}
+
 const TldDefinition& DbStorage::ChainDef(int feld) {
     auto it = m_chainDefs.find(feld);
     if (it != m_chainDefs.end()) return it->second;
     TldDefinition d = DefaultChainDef();
-    const QString file = TLPath::FindCaseInsensitive(m_folder, QStringLiteral("Kette%1.tld").arg(feld));
-    if (QFileInfo::exists(file)) {
-        QByteArray bytes;
-        if (const FileReplace::Result r = FileReplace::Read(file, bytes); !r)
-            throw TLError(r.number, r.description, Source);
-        if (auto parsed = ControlTld::Parse(bytes); parsed && !parsed->Felder.isEmpty()) d = std::move(*parsed);
-    }
+    QByteArray text;
+    if (KettenText(feld, text)) d = KettenDefinition(text, feld, QFileInfo(m_folder).completeBaseName());
     return m_chainDefs.emplace(feld, std::move(d)).first->second;
 }
 

@@ -201,9 +201,12 @@ public:
 
     // ---- chains
     bool IsChainField(int feld) const;
-    // The definition of the chain of field feld ("Kette<n>.tld" beside Control.tld; without it
-    // two text columns). Throws TLError when the definition exists but cannot be read.
+    // The definition of the chain of field feld (KettenText; without one two text columns).
+    // Throws TLError when the definition exists but cannot be read whole.
     const TldDefinition& ChainDef(int feld);
+    // The chain definition text of field feld of the database name, parsed; throws TLError when
+    // it cannot be read whole or has no fields.
+    static TldDefinition KettenDefinition(const QByteArray& text, int feld, const QString& name);
     // Rows of the chain of record satz: (row id, fields).
     virtual QList<QPair<long, QStringList>> ChainRows(int feld, long satz) = 0;
     virtual long ChainCount(int feld, long satz) = 0;
@@ -254,6 +257,9 @@ protected:
     virtual bool FitSchema(long& err, QString& errText) = 0;
     // The busy time-out has changed.
     virtual void BusyTimeoutChanged() {}
+    // The definition text of the chain of field feld: "Kette<n>.tld" beside Control.tld; false
+    // when the database has none. Throws TLError when it exists but cannot be read.
+    virtual bool KettenText(int feld, QByteArray& text);
 
     // What an engine does for the transactions and locks this class keeps count of.
     // Begins the outermost transaction with the database's write lock (waiting with the notice);

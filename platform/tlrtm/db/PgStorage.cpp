@@ -2,6 +2,7 @@
 
 #include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -33,15 +36,43 @@ std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 const std::string KatalogTabelle =
     "CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)";
 
+// The chain definitions of the databases in the catalogue, by database and chain field.
+const std::string KettenTabelle =
+    "CREATE TABLE IF NOT EXISTS velinor_ketten(datenbank integer NOT NULL REFERENCES velinor_datenbanken(id) ON DELETE "
+    "CASCADE, feld integer NOT NULL, definition bytea NOT NULL, PRIMARY KEY(datenbank, feld))";
+
 // The local definition text controlTld; false with err and errText set as Open describes.
 bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QString& errText) {
     if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
         err = r.number == 53 ? 53 : 75;
         errText = r.description;
+        // Neither the server nor this workstation has the database.
+        if (r.Missing())
+            errText = QStringLiteral("Die Datenbank \"%1\" ist nicht vorhanden.")
+                          .arg(QFileInfo(QFileInfo(controlTld).path()).absoluteFilePath().chopped(4));
         return false;
     }
     return true;
 }
+
+// The chain definitions "Kette<n>.tld" of the chain fields of s in its local folder, by chain
+// field; throws TLError when one cannot be read whole, so that the server never keeps a broken one.
+std::map<int, QByteArray> KettenDesOrdners(const QString& folder, const DbStorage& s) {
+    std::map<int, QByteArray> texte;
+    for (int feld = 1; feld <= s.Def().Felder.size(); ++feld) {
+        if (!s.IsChainField(feld)) continue;
+        const QString datei = TLPath::FindCaseInsensitive(folder, QStringLiteral("Kette%1.tld").arg(feld));
+        if (!QFileInfo::exists(datei)) continue;
+        QByteArray text;
+        if (const FileReplace::Result r = FileReplace::Read(datei, text); !r) throw TLError(r.number, r.description, Source);
+        (void)DbStorage::KettenDefinition(text, feld, QFileInfo(folder).completeBaseName());
+        texte[feld] = text;
+    }
+    return texte;
+}
+
+// A bytea value of the server's text form ("\x..") as its bytes.
+QByteArray ByteaText(const char* wert) { return QByteArray::fromHex(QByteArray(wert).mid(2)); }
 std::string Col(const char* p, long long i) { return p + std::to_string(i); }
 
 }  // namespace
@@ -238,11 +269,23 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
                           .arg(m_name);
             return false;
         }
-        // The local definition goes to the server once; from then on the server's counts.
+        // The local definitions go to the server once; from then on the server's count. The
+        // database and its chains are one transaction: no one sees the one without the others.
         QByteArray def;
-        if (!DefinitionLesen(controlTld, def, err, errText)) return false;
-        Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING",
-          {m_name.toUtf8(), "\\x" + def.toHex()});
+        if (!DefinitionLesen(controlTld, def, err, errText) || !ReadDefinitionBytes(def, err, errText)) return false;
+        const std::map<int, QByteArray> ketten = KettenDesOrdners(m_folder, *this);
+        Q(KettenTabelle);
+        Q("BEGIN");
+        try {
+            Antwort neu = Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO "
+                            "NOTHING RETURNING id",
+                            {m_name.toUtf8(), "\\x" + def.toHex()});
+            if (neu.Rows() == 1) KettenAblegen(neu.Zahl(0, 0), ketten);
+            Q("COMMIT");
+        } catch (...) {
+            TxVerwerfen();
+            throw;
+        }
         a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
     }
     m_dbid = a.Zahl(0, 0);
@@ -250,11 +293,35 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
     return true;
 }
 
+void PgStorage::KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte) {
+    for (const auto& [feld, text] : texte)
+        Q("INSERT INTO velinor_ketten(datenbank, feld, definition) VALUES($1, $2, $3::bytea)",
+          {Zahl(dbid), Zahl(feld), "\\x" + text.toHex()});
+}
+
+void PgStorage::KettenLaden() {
+    m_kettenTexte.clear();
+    m_chainDefs.clear();
+    // A catalogue of a server that kept no chain definitions yet: every chain has two columns.
+    if (Q("SELECT to_regclass('velinor_ketten') IS NOT NULL").Text(0, 0) != QLatin1String("t")) return;
+    Antwort a = Q("SELECT feld, definition FROM velinor_ketten WHERE datenbank = $1", {Zahl(m_dbid)});
+    for (int r = 0; r < a.Rows(); ++r) m_kettenTexte[static_cast<int>(a.Zahl(r, 0))] = ByteaText(PQgetvalue(a.get(), r, 1));
+}
+
+bool PgStorage::KettenText(int feld, QByteArray& text) {
+    const auto it = m_kettenTexte.find(feld);
+    if (it == m_kettenTexte.end()) return false;
+    text = it->second;
+    return true;
+}
+
 bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) {
     QByteArray def;
     if (!DefinitionLesen(controlTld, def, err, errText)) return false;
     if (!ReadDefinitionBytes(def, err, errText)) return false;
+    m_kettenTexte = KettenDesOrdners(m_folder, *this);
     Q(KatalogTabelle);
+    Q(KettenTabelle);
     const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
                                           "noch ergänzt.")
                                .arg(m_name);
@@ -273,6 +340,7 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
         }
         m_dbid = a.Zahl(0, 0);
         m_schema = "db" + std::to_string(m_dbid);
+        KettenAblegen(m_dbid, m_kettenTexte);
         // Tables left behind by a database taken out of the catalogue are never written into.
         if (Q("SELECT to_regnamespace($1) IS NOT NULL", {QByteArray::fromStdString(m_schema)}).Text(0, 0) == QLatin1String("t")) {
             Rollback();
@@ -322,12 +390,12 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             return false;
         }
         Antwort d = Q("SELECT definition FROM velinor_datenbanken WHERE id = $1", {Zahl(m_dbid)});
-        const QByteArray hex = PQgetvalue(d.get(), 0, 0);
-        const QByteArray defBytes = QByteArray::fromHex(hex.mid(2));
+        const QByteArray defBytes = ByteaText(PQgetvalue(d.get(), 0, 0));
         if (!ReadDefinitionBytes(defBytes, err, errText)) {
             Close();
             return false;
         }
+        KettenLaden();
         // "In use" until closed; a purge or reorganisation elsewhere holds it alone.
         if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size()) {
             err = TLErr::DatabaseBusy;

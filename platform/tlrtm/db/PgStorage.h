@@ -1,7 +1,8 @@
 #pragma once
 // The storage engine of a database server (PostgreSQL through libpq), chosen by
 // DbServer::Verbindung. The server's catalogue table "velinor_datenbanken" numbers the
-// program's databases by name (the name of the ".DBD" folder) and keeps their definitions; the
+// program's databases by name (the name of the ".DBD" folder) and keeps their definitions, and
+// "velinor_ketten" their chain definitions (stored with the catalogue entry); the
 // tables of database n live in the schema "db<n>": records (nr, geloescht, version, f1..fN, the
 // sort keys k1..kM as bytes with their key texts t1..tM), zusatz, the chains kette<f> and meta.
 // Every value is bound; table names come from numbers only.
@@ -16,6 +17,7 @@
 #include <QByteArray>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,6 +91,8 @@ protected:
     void Close() override;
     bool FitSchema(long& err, QString& errText) override;
     void BusyTimeoutChanged() override;
+    // The chain definitions are the server's, read at the open.
+    bool KettenText(int feld, QByteArray& text) override;
     void TxBeginnen() override;
     void TxFestschreiben() override;
     void TxVerwerfen() override;
@@ -159,6 +163,10 @@ private:
     // The catalogue's number of the database (made from controlTld when the server lacks it and
     // this workstation may write); false with err and errText set as Open describes.
     bool Katalog(const QString& controlTld, long& err, QString& errText);
+    // Stores the chain definitions texte of the database dbid (inside the transaction that makes it).
+    void KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte);
+    // Reads the database's chain definitions from the server.
+    void KettenLaden();
     // The database made anew inside the transaction this opens (Neu).
     bool Anlegen(const QString& controlTld, long& err, QString& errText);
     // Whether this session may change the database's records: a server that takes no writes
@@ -176,6 +184,8 @@ private:
     std::string m_schema;
     QString m_name;
     long long m_version = 0;
+    // The chain definitions by chain field, as the server keeps them.
+    std::map<int, QByteArray> m_kettenTexte;
     std::unique_ptr<QSocketNotifier> m_beobachter;
     bool m_meldungAussteht = false;
     // The connection failed; the next statement outside a transaction makes a new one.

@@ -6,6 +6,7 @@
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
@@ -37,12 +38,14 @@ long clsTLDB::Oeffnen(const QString& pfad, bool readOnly, long) {
     }
     m_openError.clear();
     const QString folder = DbdFolder(pfad);
-    if (!QFileInfo(folder).isDir()) {
+    // On a database server the definitions lie there: a workstation needs no folder of its own.
+    const bool server = !DbServer::Verbindung().isEmpty();
+    if (!server && !QFileInfo(folder).isDir()) {
         m_openError = QStringLiteral("Die Datenbank \"%1\" ist nicht vorhanden.").arg(pfad);
         return 53;
     }
     const QString tld = TLPath::FindCaseInsensitive(folder, QStringLiteral("Control.tld"));
-    if (!QFileInfo(tld).isFile()) {
+    if (!server && !QFileInfo(tld).isFile()) {
         m_openError = QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(tld);
         return 53;
     }
