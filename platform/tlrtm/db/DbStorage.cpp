@@ -140,6 +140,15 @@ bool DbStorage::IsChainField(int feld) const {
     return feld >= 1 && feld <= m_def.Felder.size() && IsChainType(m_def.Felder[feld - 1].Typ);
 }
 
+QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
+    KettenBlock block;
+    ChainRowsInto(feld, satz, block);
+    QList<QPair<long, QStringList>> rows;
+    rows.reserve(block.Size());
+    for (long r = 0; r < block.Size(); ++r) rows.append({block.Id(r), block.Werte(r)});
+    return rows;
+}
+
 const TldDefinition& DbStorage::ChainDef(int feld) {
     auto it = m_chainDefs.find(feld);
     if (it != m_chainDefs.end()) return it->second;
