@@ -1,18 +1,29 @@
 // How the cost of work grows with its size: each operation timed at a size n and at 16n, and
 // "<name> growth" the ratio of the two times (16 for work that grows linearly, 256 for work
-// that grows with its square).
+// that grows with its square). Each time is the best of several runs, and a run repeats a short
+// operation until it has taken a measurable time, so that timer noise and a busy machine's
+// pauses do not make the ratio.
 // - chain walk: the rows of a record's chain by position (Count, then Item(1) ... Item(Count));
 // - chain scan: the chain walked through its index (clsIndex::Durchlaufen);
 // - chain grid refresh: the chain's grid bound anew and standing on its last row, as after a
 //   stored change, with one screen of rows shown;
+// - chain search: the chain's grid searched for a text its first column does not hold (every
+//   row compared);
+// - chain row saved: on a chain grid window standing on the chain's last row, the row changed and
+//   saved, until the grid has read the chain anew and painted ("chain row saved, grid follows"
+//   prints the time on 10,000 rows, which is to stay within 0.2 s);
+// - reactivate sparse: "Alle Datensätze reaktivieren" over a database of two records numbered 1
+//   and 250,000, and 1 and 4,000,000: the work is the records', not the highest number's;
 // - memo flow: a plain memo text flowed page by page through a print rectangle;
 // - letter variables: the variables of a letter text replaced;
 // - mark all deleted: every record of a database marked deleted while its index is walked, in
 //   slices, as the grid's "Alle Datensätze löschen" does.
 #include "bench/BenchAdressen.h"
 #include "letter/frmBriefVars.h"
+#include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -22,18 +33,31 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
+// The time of one run of f: the best of five runs, each repeating f until 20 ms have passed.
 double Mal(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return BenchAdressen::Seconds(t);
+    double best = 1e12;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        QElapsedTimer t;
+        t.start();
+        long mal = 0;
+        do {
+            f();
+            ++mal;
+        } while (t.nsecsElapsed() < 20'000'000);
+        best = std::min(best, BenchAdressen::Seconds(t) / double(mal));
+    }
+    return best;
 }
 
 void Wachstum(const char* name, long n, double klein, double gross) {
@@ -93,14 +117,80 @@ double KettenGrid(const clsRecordSetPtr& rs) {
     DatenGridModel model;
     model.Bind(rs, 0, nullptr);
     const long letzte = rs->SatzNrAt(rs->Count());
-    // A stored change moves the database's change count: the rows are read again.
-    rs->DatenBank()->Storage().NotifyChange(0);
     return Mal([&] {
+        // A stored change moves the database's change count: the rows are read again.
+        rs->DatenBank()->Storage().NotifyChange(0);
         model.Reload();
         const int row = model.RowOf(letzte);
         if (row != model.rowCount() - 1) Fehler("chain grid: last row not found");
         for (int r = std::max(0, row - 20); r <= row; ++r)
             for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c), Qt::DisplayRole);
+    });
+}
+
+double KettenSuche(const clsRecordSetPtr& rs) {
+    DatenGridModel model;
+    model.Bind(rs, 0, nullptr);
+    return Mal([&] {
+        if (model.Suchen(QStringLiteral("Nicht vorhanden")) != -1) Fehler("chain search: found what is not there");
+    });
+}
+
+// A chain row saved while a chain grid window stands on the chain's last row: the time until the
+// grid has read the chain anew, found its row again and painted.
+double KettenZeileGespeichert(const clsRecordSetPtr& rs) {
+    DatenGrid grid;
+    grid.resize(900, 700);
+    grid.show();
+    grid.SetRecordSet(rs);
+    const long count = rs->Count();
+    if (!grid.GeheZuZeile(int(count - 1))) Fehler("chain row saved: no last row");
+    QApplication::processEvents();
+    bool gefolgt = false;
+    // The grid reads anew by resetting its model; it finds its row in the same turn.
+    QObject::connect(grid.Model(), &QAbstractItemModel::modelReset, [&] { gefolgt = true; });
+    long mal = 0;
+    return Mal([&] {
+        const clsTLRecordPtr row = rs->Item(count);
+        row->SetFeld(2, QStringLiteral("Besuch geändert %1").arg(++mal));
+        gefolgt = false;
+        row->Speichern();
+        // The grid follows once the event loop turns; the run waits for it.
+        while (!gefolgt) QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (grid.Result() != rs->SatzNrAt(count)) Fehler("chain row saved: the grid left the row");
+        grid.View()->viewport()->repaint();
+    });
+}
+
+// "Alle Datensätze reaktivieren" over a database of two records, numbered 1 and hoechste.
+double Reaktivieren(const QString& folder, long hoechste) {
+    const QString name = QStringLiteral("Luecke%1").arg(hoechste);
+    BenchAdressen::Build(folder, name, 2).reset();
+    sqlite3* h = nullptr;
+    const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Daten.sqlite"));
+    if (sqlite3_open(file.constData(), &h) != SQLITE_OK || !GermanCollation::Register(h)) Fehler("reactivate: no file");
+    BenchAdressen::Exec(h, QStringLiteral("UPDATE records SET nr = %1 WHERE nr = 2").arg(hoechste).toUtf8().constData());
+    sqlite3_close(h);
+    clsTLDBPtr db = Common().OpenDatabase(folder + QLatin1Char('/') + name);
+    if (!db || db->Anzahl() != hoechste) Fehler("reactivate: numbering not taken");
+    for (long nr : {1L, hoechste}) db->Record(nr)->SetGeloescht(true);
+    return Mal([&] {
+        clsRecordSetPtr rs = db->RecordSet();
+        clsIndexPtr ix = rs->IndexObj(1);
+        Scheibenlauf lauf(db);
+        long n = 0;
+        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {
+            lauf.Beginnen();
+            rec->SetGeloescht(false);
+            lauf.Erledigt();
+            ++n;
+        });
+        QVariant z(true);
+        ix->Durchlaufen(0, 0, -1, z, 0);
+        lauf.Speichern();
+        if (n != 2) Fehler("reactivate: records missed");
+        // Marked again for the next run, outside the grid's walk.
+        for (long nr : {1L, hoechste}) db->Record(nr)->SetGeloescht(true);
     });
 }
 
@@ -169,6 +259,14 @@ int main(int argc, char** argv) {
     Wachstum("chain walk", n, KettenLauf(klein), KettenLauf(gross));
     Wachstum("chain scan", n, KettenScan(klein), KettenScan(gross));
     Wachstum("chain grid refresh", n, KettenGrid(klein), KettenGrid(gross));
+    Wachstum("chain search", n, KettenSuche(klein), KettenSuche(gross));
+    Wachstum("chain row saved", n, KettenZeileGespeichert(klein), KettenZeileGespeichert(gross));
+    {
+        const clsRecordSetPtr zehntausend = Kette(dir.path(), 10000);
+        std::printf("chain row saved, grid follows 10000: %.4f s\n", KettenZeileGespeichert(zehntausend));
+        std::fflush(stdout);
+    }
+    Wachstum("reactivate sparse", 250000, Reaktivieren(dir.path(), 250000), Reaktivieren(dir.path(), 16 * 250000));
     // 64 KB and 1 MB of memo text.
     MemoFluss(Memo(100));  // warms up the fonts
     Wachstum("memo flow", 800, MemoFluss(Memo(800)), MemoFluss(Memo(16 * 800)));

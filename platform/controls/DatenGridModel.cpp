@@ -398,11 +398,10 @@ int DatenGridModel::Suchen(const QString& key) {
     if (m_count == 0) return -1;
     if (!IsDatabase()) {
         const clsRecordSet::Durchgang durchgang(*m_rs);
-        for (int r = 0; r < m_count; ++r) {
-            clsTLRecordPtr rec = m_rs->Item(r + 1);
-            if (rec && !m_cols.isEmpty() && rec->Feld(m_cols.first()->FeldNr).startsWith(key, Qt::CaseInsensitive))
-                return r;
-        }
+        if (m_cols.isEmpty()) return -1;
+        const long feld = m_cols.first()->FeldNr;
+        for (int r = 0; r < m_count; ++r)
+            if (m_rs->FeldAt(r + 1, feld).startsWith(key, Qt::CaseInsensitive)) return r;
         return -1;
     }
     DbRow row;
@@ -438,9 +437,8 @@ QVariant DatenGridModel::Daten(const QModelIndex& index, int role) const {
         if (!row) return {};
         text = row->Feld(int(f->FeldNr));
     } else {
-        clsTLRecordPtr rec = m_rs->Item(index.row() + 1);
-        if (!rec) return {};
-        text = rec->Feld(f->FeldNr);
+        if (index.row() >= m_count) return {};
+        text = m_rs->FeldAt(index.row() + 1, f->FeldNr);
     }
     if (role == Qt::DisplayRole && f->IstMemo()) {
         // A rich-text memo shows the text it holds, not its markup.

@@ -276,6 +276,35 @@ TEST(TLDB, ChainRecordOfANewRecordIsKeptByItAndStoredWithIt) {
     EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
 }
 
+// The rows of a chain come back as stored whatever their texts (umlauts, characters outside
+// the basic plane, empty fields, a long text), by position, as a table and cell by cell; after a
+// change to fewer and shorter rows nothing of the longer read before shows through.
+TEST(TLDB, ChainRowsReadBackWholeAndAfterAChangeToShorterRows) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("Kette"));
+    r->Speichern();
+    const QString lang(5000, QChar(u'ß'));
+    const TextTable erst{{QStringLiteral("Grüße"), QString(), QStringLiteral("\U0001F600 Gesicht"), lang},
+                         {QStringLiteral("Köln"), QStringLiteral("x"), QString(), QStringLiteral("Ende")}};
+    const clsRecordSetPtr rs = db->Record(r->SatzNr())->Kette(7);
+    rs->Schreiben(erst);
+    ASSERT_EQ(rs->Count(), 4);
+    EXPECT_EQ(rs->Lesen(), erst);
+    for (long n = 1; n <= 4; ++n) {
+        EXPECT_EQ(rs->Item(n)->Feld(1), erst[0][n - 1]) << n;
+        EXPECT_EQ(rs->FeldAt(n, 2), erst[1][n - 1]) << n;
+    }
+    EXPECT_EQ(rs->FeldAt(5, 1), QString());
+    const TextTable dann{{QStringLiteral("ä")}, {QString()}};
+    rs->Schreiben(dann);
+    ASSERT_EQ(rs->Count(), 1);
+    EXPECT_EQ(rs->Lesen(), dann);
+    EXPECT_EQ(rs->Item(1)->Feld(1), QStringLiteral("ä"));
+    EXPECT_EQ(rs->FeldAt(1, 2), QString());
+    EXPECT_EQ(db->Storage().ChainRows(7, r->SatzNr()).at(0).second, (QStringList{QStringLiteral("ä"), QString()}));
+}
+
 // Inside a caller's transaction a record that cannot be stored takes back only its own writes,
 // whether it is one statement (the row) or several (the row and its extra fields or chain); the
 // records before and after it are committed with the transaction.

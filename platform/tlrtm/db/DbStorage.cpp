@@ -167,6 +167,15 @@ TldDefinition DbStorage::KettenDefinition(const QByteArray& text, int feld, cons
                   Source);
 }
 
+QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
+    KettenBlock block;
+    ChainRowsInto(feld, satz, block);
+    QList<QPair<long, QStringList>> rows;
+    rows.reserve(block.Size());
+    for (long r = 0; r < block.Size(); ++r) rows.append({block.Id(r), block.Werte(r)});
+    return rows;
+}
+
 const TldDefinition& DbStorage::ChainDef(int feld) {
     auto it = m_chainDefs.find(feld);
     if (it != m_chainDefs.end()) return it->second;

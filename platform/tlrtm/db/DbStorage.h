@@ -30,6 +30,7 @@
 //   that Daten.sqlite alone holds every record. A process that dies without closing leaves the
 //   journal behind; the next open takes it in.
 #include "platform/tlrtm/db/ControlTld.h"
+#include "platform/tlrtm/db/KettenBlock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -208,7 +209,9 @@ public:
     // it cannot be read whole or has no fields.
     static TldDefinition KettenDefinition(const QByteArray& text, int feld, const QString& name);
     // Rows of the chain of record satz: (row id, fields).
-    virtual QList<QPair<long, QStringList>> ChainRows(int feld, long satz) = 0;
+    QList<QPair<long, QStringList>> ChainRows(int feld, long satz);
+    // The same rows into block, which keeps its memory from read to read.
+    virtual void ChainRowsInto(int feld, long satz, KettenBlock& block) = 0;
     virtual long ChainCount(int feld, long satz) = 0;
     virtual void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) = 0;
     virtual long ChainInsert(int feld, long satz, const QStringList& felder) = 0;

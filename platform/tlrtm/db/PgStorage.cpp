@@ -929,19 +929,17 @@ std::vector<long> PgStorage::Page(int ix, const QString& key, int limit) {
 
 // ---------------------------------------------------------------- chains
 
-QList<QPair<long, QStringList>> PgStorage::ChainRows(int feld, long satz) {
-    QList<QPair<long, QStringList>> rows;
-    if (!IsChainField(feld)) return rows;
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+void PgStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
+    if (!IsChainField(feld)) return;
+    const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", " + Col("f", i);
     Antwort a = Q("SELECT id" + cols + " FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1 ORDER BY pos, id", {Zahl(satz)});
     for (int r = 0; r < a.Rows(); ++r) {
-        QStringList values;
-        for (int i = 1; i <= n; ++i) values << a.Text(r, i);
-        rows.append({static_cast<long>(a.Zahl(r, 0)), values});
+        block.Zeile(static_cast<long>(a.Zahl(r, 0)));
+        for (int i = 1; i <= n; ++i) block.Feld(a.Text(r, i));
     }
-    return rows;
 }
 
 long PgStorage::ChainCount(int feld, long satz) {

@@ -70,7 +70,7 @@ public:
     std::vector<long> Page(int ix, const QString& key, int limit) override;
 
 
-    QList<QPair<long, QStringList>> ChainRows(int feld, long satz) override;
+    void ChainRowsInto(int feld, long satz, KettenBlock& block) override;
     long ChainCount(int feld, long satz) override;
     void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) override;
     long ChainInsert(int feld, long satz, const QStringList& felder) override;

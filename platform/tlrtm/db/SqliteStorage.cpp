@@ -1043,10 +1043,10 @@ void SqliteStorage::RebuildKeys(int ix) {
 
 // ---------------------------------------------------------------- chains
 
-QList<QPair<long, QStringList>> SqliteStorage::ChainRows(int feld, long satz) {
-    QList<QPair<long, QStringList>> rows;
-    if (!IsChainField(feld)) return rows;
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+void SqliteStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
+    if (!IsChainField(feld)) return;
+    const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", f" + std::to_string(i);
     sqlite3_stmt* s = Stmt("SELECT id" + cols + " FROM " + ChainTable(feld) + " WHERE satz = ?1 ORDER BY pos, id");
@@ -1054,12 +1054,14 @@ QList<QPair<long, QStringList>> SqliteStorage::ChainRows(int feld, long satz) {
     sqlite3_bind_int64(s, 1, satz);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        QStringList values;
-        for (int i = 1; i <= n; ++i) values << ColText(s, i);
-        rows.append({static_cast<long>(sqlite3_column_int64(s, 0)), values});
+        block.Zeile(static_cast<long>(sqlite3_column_int64(s, 0)));
+        for (int i = 1; i <= n; ++i) {
+            // The text first: the byte count is that of the text as converted.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            block.FeldUtf8(text, sqlite3_column_bytes(s, i));
+        }
     }
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen einer Kette"));
-    return rows;
 }
 
 long SqliteStorage::ChainCount(int feld, long satz) {

@@ -12,7 +12,7 @@ clsRecordSet::clsRecordSet(clsTLDBPtr db) : m_db(std::move(db)) {}
 clsRecordSet::clsRecordSet(clsTLDBPtr db, clsTLRecordPtr parent, long kettenFeld)
     : m_db(std::move(db)), m_parent(std::move(parent)), m_kettenFeld(kettenFeld) {}
 
-const clsRecordSet::Zeilen* clsRecordSet::GespeicherteZeilen() {
+const KettenBlock* clsRecordSet::GespeicherteZeilen() {
     if (!m_parent || m_parent->SatzNr() <= 0) return nullptr;
     DbStorage& s = m_db->Storage();
     const long satz = m_parent->SatzNr();
@@ -25,7 +25,7 @@ const clsRecordSet::Zeilen* clsRecordSet::GespeicherteZeilen() {
     }
     if (!m_zeilen.gueltig || m_zeilen.satz != satz || m_zeilen.changes != changes || m_zeilen.version != version) {
         m_zeilen.gueltig = false;
-        m_zeilen.rows = s.ChainRows(static_cast<int>(m_kettenFeld), satz);
+        s.ChainRowsInto(static_cast<int>(m_kettenFeld), satz, m_zeilen.rows);
         m_zeilen.satz = satz;
         m_zeilen.changes = changes;
         m_zeilen.version = version;
@@ -38,8 +38,8 @@ long clsRecordSet::Count() {
     if (!m_kettenFeld) return m_db->Anzahl();
     if (m_parent)
         if (const auto* rows = m_parent->VorgemerkteKette(m_kettenFeld)) return rows->size();
-    const Zeilen* rows = GespeicherteZeilen();
-    return rows ? rows->size() : 0;
+    const KettenBlock* rows = GespeicherteZeilen();
+    return rows ? rows->Size() : 0;
 }
 
 clsTLRecordPtr clsRecordSet::Item(long n) {
@@ -52,17 +52,28 @@ clsTLRecordPtr clsRecordSet::Item(long n) {
         row->m_vorgemerkt = n;
         return row;
     }
-    const Zeilen* rows = GespeicherteZeilen();
-    if (!rows || n > rows->size()) return nullptr;
-    const auto& r = (*rows)[n - 1];
-    return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, r.first, r.second);
+    const KettenBlock* rows = GespeicherteZeilen();
+    if (!rows || n > rows->Size()) return nullptr;
+    return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, rows->Id(n - 1), rows->Werte(n - 1));
 }
 
 long clsRecordSet::SatzNrAt(long n) {
     if (!m_kettenFeld) return n >= 1 && n <= m_db->Anzahl() ? n : 0;
     if (!m_parent || n < 1 || m_parent->VorgemerkteKette(m_kettenFeld)) return 0;
-    const Zeilen* rows = GespeicherteZeilen();
-    return rows && n <= rows->size() ? (*rows)[n - 1].first : 0;
+    const KettenBlock* rows = GespeicherteZeilen();
+    return rows && n <= rows->Size() ? rows->Id(n - 1) : 0;
+}
+
+QString clsRecordSet::FeldAt(long n, long feld) {
+    if (!m_kettenFeld) {
+        const clsTLRecordPtr r = Item(n);
+        return r ? r->Feld(feld) : QString();
+    }
+    if (!m_parent || n < 1 || feld < 1) return {};
+    if (const auto* kept = m_parent->VorgemerkteKette(m_kettenFeld))
+        return n <= kept->size() ? kept->at(n - 1).value(feld - 1) : QString();
+    const KettenBlock* rows = GespeicherteZeilen();
+    return rows && n <= rows->Size() ? rows->Feld(n - 1, int(feld - 1)).toString() : QString();
 }
 
 clsControlPtr clsRecordSet::Maske() const {
@@ -103,15 +114,21 @@ TextTable clsRecordSet::Lesen() {
     TextTable t;
     if (!m_kettenFeld) return t;
     const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
-    QList<QPair<long, QStringList>> rows;
-    if (const auto* pending = m_parent ? m_parent->VorgemerkteKette(m_kettenFeld) : nullptr)
-        for (const QStringList& r : *pending) rows.append({0, r});
-    else if (const Zeilen* stored = GespeicherteZeilen())
-        rows = *stored;
-    for (int c = 0; c < cols; ++c) {
-        QStringList col;
-        for (const auto& r : rows) col << r.second.value(c);
-        t << col;
+    if (const auto* pending = m_parent ? m_parent->VorgemerkteKette(m_kettenFeld) : nullptr) {
+        for (int c = 0; c < cols; ++c) {
+            QStringList col;
+            for (const QStringList& r : *pending) col << r.value(c);
+            t << col;
+        }
+    } else if (const KettenBlock* stored = GespeicherteZeilen()) {
+        for (int c = 0; c < cols; ++c) {
+            QStringList col;
+            col.reserve(stored->Size());
+            for (long r = 0; r < stored->Size(); ++r) col << stored->Feld(r, c).toString();
+            t << col;
+        }
+    } else {
+        for (int c = 0; c < cols; ++c) t << QStringList();
     }
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The records of a database, or the rows of one record's chain.
 #include "platform/tlrtm/db/DbTypes.h"
+#include "platform/tlrtm/db/KettenBlock.h"
 #include "platform/tlrtm/db/clsControl.h"
 
 #include <QList>
@@ -21,6 +22,9 @@ public:
     // The number of record (row) n, 1-based, without reading the record: a chain row's id; 0
     // outside, and for a row its parent keeps until its own save.
     long SatzNrAt(long n);
+    // Field feld of record (row) n, 1-based, without making a record of it (a grid's cell);
+    // empty outside.
+    QString FeldAt(long n, long feld);
     // A read pass over a chain's rows (a walk, a search, finding a row): while one is open, whether
     // another program changed the file is asked once, at the pass's first read, not at every row;
     // this process's own changes are seen at once as always.
@@ -57,11 +61,10 @@ public:
     void Schreiben(const TextTable& table);
 
 private:
-    using Zeilen = QList<QPair<long, QStringList>>;
     // The stored rows of the chain, read once and kept while the database is unchanged (no
     // change through this process, none committed by another); nullptr when the parent is not
     // stored. Rows the parent keeps until its own save are not among them.
-    const Zeilen* GespeicherteZeilen();
+    const KettenBlock* GespeicherteZeilen();
 
     clsTLDBPtr m_db;
     clsTLRecordPtr m_parent;
@@ -74,6 +77,6 @@ private:
         long satz = 0;
         unsigned long changes = 0;
         long long version = 0;
-        Zeilen rows;
+        KettenBlock rows;
     } m_zeilen;
 };
