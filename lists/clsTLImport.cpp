@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 // Chains and the reserve cannot be imported.
@@ -38,6 +40,30 @@ QString Anzeigename(const QString& caption) {
     const qsizetype i = s.indexOf(u'&');
     if (i >= 0) s.remove(i, 1);
     return s;
+}
+
+// A CSV file's text as the import reads it: decoded, its header line read, and looked through
+// once for the places that break the form. Pure work on the bytes, so that a
+// whole file is done off the GUI thread.
+struct CsvText {
+    std::unique_ptr<CsvDatei> csv;  // placed behind the header line
+    QStringList kopf;
+    bool kopfDa = false;             // the text has a first line
+    QList<CsvDatei::Befund> befunde;  // the decoder's and the reader's, of the whole text
+    qsizetype zeilenEnden = 0;       // LF, or CR in a file without LF
+};
+
+CsvText Entschluesseln(const QByteArray& bytes) {
+    CsvText t;
+    t.zeilenEnden = bytes.contains('\n') ? bytes.count('\n') : bytes.count('\r');
+    t.csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &t.befunde));
+    t.kopfDa = t.csv->Next(t.kopf);
+    CsvDatei probe(*t.csv);
+    QStringList werte;
+    while (probe.Next(werte)) {
+    }
+    t.befunde += probe.Befunde();
+    return t;
 }
 
 constexpr const char* kModul = "clsTLImport";
@@ -220,34 +246,40 @@ void clsTLImport::UeberschriftenAuslesen() {
         QByteArray bytes;
         bool ganz = false;
         ChosenFile::Result gelesen = ChosenFile::ReadHead(m_pfad, bytes, kKopfBytes, ganz);
+        CsvText text;
         if (gelesen == ChosenFile::Result::Ok && !ganz && !bytes.contains('\n') && !bytes.contains('\r')) {
-            // A header line longer than the head: the whole file is read for it.
-            gelesen = ChosenFile::Read(m_pfad, bytes);
+            // A header line longer than the head: the whole file is read for it, decoded and
+            // looked through by the reader.
+            auto ganzGelesen = std::make_shared<std::pair<QByteArray, CsvText>>();
+            gelesen = ChosenFile::Read(m_pfad, [ganzGelesen](QByteArray b) {
+                ganzGelesen->second = Entschluesseln(b);
+                ganzGelesen->first = std::move(b);
+            });
+            bytes = std::move(ganzGelesen->first);
+            text = std::move(ganzGelesen->second);
             ganz = true;
+        } else if (gelesen == ChosenFile::Result::Ok) {
+            if (!ganz) {
+                qsizetype ende = bytes.lastIndexOf('\n');
+                if (ende < 0) ende = bytes.lastIndexOf('\r');
+                bytes.truncate(ende + 1);
+            }
+            text = Entschluesseln(bytes);
         }
         if (gelesen != ChosenFile::Result::Ok) {
             m_gelesen.clear();  // read again when chosen again
             m_lesefehler = ChosenFile::Message(gelesen, m_pfad);
             return;
         }
-        if (!ganz) {
-            qsizetype ende = bytes.lastIndexOf('\n');
-            if (ende < 0) ende = bytes.lastIndexOf('\r');
-            bytes.truncate(ende + 1);
-        }
-        QList<CsvDatei::Befund> befunde;
-        CsvDatei csv(CsvDatei::Decode(bytes, &befunde));
-        QStringList kopf;
-        if (!csv.Next(kopf) || csv.Leer()) return;
+        if (!text.kopfDa || text.csv->Leer()) return;
         // A quoted field may run over the cut: the head's last lines are looked at with the
         // whole file.
-        m_gepruefteZeilen = std::max<qsizetype>(
-            0, bytes.count('\n') + (bytes.contains('\n') ? 0 : bytes.count('\r')) - CsvDatei::kMaxZeilen);
-        if (!FormGeprueft(csv, befunde, 0, ganz ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen)) {
+        m_gepruefteZeilen = std::max<qsizetype>(0, text.zeilenEnden - CsvDatei::kMaxZeilen);
+        if (!FormGeprueft(text.befunde, 0, ganz ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen)) {
             m_gelesen.clear();  // read again when chosen again
             return;
         }
-        m_spalten = kopf;
+        m_spalten = std::move(text.kopf);
         m_kopf = bytes;
         m_kopfGanz = ganz;
     } else {
@@ -275,14 +307,9 @@ long clsTLImport::SpaltenGrenze() const {
     return std::max(kMaxSpalten, felder);
 }
 
-bool clsTLImport::FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis) {
+bool clsTLImport::FormGeprueft(QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis) {
     // The text is looked through before anything is imported.
     if (nach >= bis) return true;
-    CsvDatei probe(csv);
-    QStringList werte;
-    while (probe.Next(werte)) {
-    }
-    befunde += probe.Befunde();
     befunde.removeIf([&](const CsvDatei::Befund& b) { return b.zeile <= nach || b.zeile > bis; });
     if (befunde.isEmpty()) return true;
     std::stable_sort(befunde.begin(), befunde.end(),
@@ -516,22 +543,27 @@ bool clsTLImport::ScheibeOeffnen() {
 
 bool clsTLImport::CsvOeffnen() {
     m_csv.reset();
-    // Only the whole file is imported: a read that failed part-way is no shorter file.
-    QByteArray bytes;
-    const ChosenFile::Result gelesen = ChosenFile::Read(m_pfad, bytes);
-    if (gelesen == ChosenFile::Result::Cancelled) return false;
-    if (gelesen != ChosenFile::Result::Ok) {
-        Common().MsgBox(ChosenFile::Message(gelesen, m_pfad) + QStringLiteral("\r\rEs wurde nichts importiert."), 48,
+    // Only the whole file is imported: a read that failed part-way is no shorter file. The
+    // reader decodes it and looks it through, so that a large file leaves the window alive.
+    struct Gelesen {
+        CsvText text;
+        bool geprueft = false;  // it begins with what page 1 looked through
+        qsizetype laenge = 0;
+    };
+    auto gelesen = std::make_shared<Gelesen>();
+    const ChosenFile::Result ergebnis = ChosenFile::Read(m_pfad, [gelesen, kopf = m_kopf](QByteArray bytes) {
+        gelesen->geprueft = bytes.startsWith(kopf);
+        gelesen->laenge = bytes.size();
+        gelesen->text = Entschluesseln(bytes);
+    });
+    if (ergebnis == ChosenFile::Result::Cancelled) return false;
+    if (ergebnis != ChosenFile::Result::Ok) {
+        Common().MsgBox(ChosenFile::Message(ergebnis, m_pfad) + QStringLiteral("\r\rEs wurde nichts importiert."), 48,
                         QStringLiteral("Import"));
         return false;
     }
-    const bool geprueft = bytes.startsWith(m_kopf);
-    const qsizetype laenge = bytes.size();
-    QList<CsvDatei::Befund> befunde;
-    auto csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &befunde));
-    bytes = QByteArray();
-    QStringList kopf;
-    if (!csv->Next(kopf) || kopf != m_spalten) {
+    CsvText& text = gelesen->text;
+    if (!text.kopfDa || text.kopf != m_spalten) {
         Common().MsgBox(QStringLiteral("Die Spalten der CSV-Datei „%1“ sind nicht mehr die zugewiesenen; die Datei wurde "
                                        "inzwischen geändert.\r\rEs wurde nichts importiert.")
                             .arg(QDir::toNativeSeparators(m_pfad)),
@@ -541,8 +573,10 @@ bool clsTLImport::CsvOeffnen() {
     // The lines behind those looked through on page 1; all of them when the file was changed
     // since (what page 1 read is no longer its beginning).
     qsizetype nach = 0;
-    if (geprueft) nach = m_kopfGanz && laenge == m_kopf.size() ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen;
-    if (!FormGeprueft(*csv, befunde, nach, std::numeric_limits<qsizetype>::max())) return false;
+    if (gelesen->geprueft)
+        nach = m_kopfGanz && gelesen->laenge == m_kopf.size() ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen;
+    if (!FormGeprueft(std::move(text.befunde), nach, std::numeric_limits<qsizetype>::max())) return false;
+    std::unique_ptr<CsvDatei> csv = std::move(text.csv);
     m_csv = std::move(csv);
     return true;
 }

@@ -54,10 +54,10 @@ private:
 
     long FeldinComboSuchen(const QString& suchtext, long feldNummer);
     void UeberschriftenAuslesen();
-    // Tells the places where the file breaks the form (befunde and those the reader finds) and
-    // asks whether to import it all the same; true without findings or on yes.
-    // Only the places on the lines after nach up to bis count.
-    bool FormGeprueft(const CsvDatei& csv, QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis);
+    // Tells the places where the file breaks the form (befunde, found in its text) and asks
+    // whether to import it all the same; true without findings or on yes. Only the places on
+    // the lines after nach up to bis count.
+    bool FormGeprueft(QList<CsvDatei::Befund> befunde, qsizetype nach, qsizetype bis);
     // Reads and decodes the whole CSV file for the import and looks through the lines page 1 did
     // not; false (told) when it cannot be read, its header line changed or the user declines.
     bool CsvOeffnen();

@@ -29,12 +29,14 @@ struct Job {
     qint64 maxBytes = -1;  // read no more than this; -1: all
     QByteArray bytes;
     bool whole = false;
+    std::function<void(QByteArray)> work;  // on the bytes read, when set
     Result result = Result::Unreadable;
+    std::atomic<bool> read{false};  // the read is over; the work may still run
     std::atomic<bool> done{false};
     std::atomic<bool> abandoned{false};
 };
 
-Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs);
+Result ReadUpTo(const std::shared_ptr<Job>& job, const QString& path, int limitMs);
 
 void ReadJob(const std::shared_ptr<Job>& job) {
     // Opened without waiting for a writer (a named pipe), then checked on what was opened.
@@ -76,7 +78,11 @@ void ReadJob(const std::shared_ptr<Job>& job) {
     }
     ::close(fd);
     if (job->abandoned) r = Result::TooSlow;
-    if (r == Result::Ok) {
+    job->read = true;
+    if (r == Result::Ok && job->work) {
+        job->work(std::move(out));
+        job->work = nullptr;  // what it captured goes with this thread's last look
+    } else if (r == Result::Ok) {
         job->bytes = std::move(out);
         job->whole = whole;
     }
@@ -102,23 +108,37 @@ QString Message(Result r, const QString& path) {
 }
 
 Result Read(const QString& path, QByteArray& out, int limitMs) {
-    bool whole = false;
-    return ReadUpTo(path, out, -1, whole, limitMs);
+    out.clear();
+    auto job = std::make_shared<Job>();
+    const Result r = ReadUpTo(job, path, limitMs);
+    if (r == Result::Ok) out = std::move(job->bytes);
+    return r;
 }
 
 Result ReadHead(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs) {
-    return ReadUpTo(path, out, std::max<qint64>(maxBytes, 0), whole, limitMs);
+    out.clear();
+    whole = false;
+    auto job = std::make_shared<Job>();
+    job->maxBytes = std::max<qint64>(maxBytes, 0);
+    const Result r = ReadUpTo(job, path, limitMs);
+    if (r == Result::Ok) {
+        out = std::move(job->bytes);
+        whole = job->whole;
+    }
+    return r;
+}
+
+Result Read(const QString& path, std::function<void(QByteArray)> work, int limitMs) {
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    return ReadUpTo(job, path, limitMs);
 }
 
 namespace {
 
-Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& whole, int limitMs) {
-    out.clear();
-    whole = false;
+Result ReadUpTo(const std::shared_ptr<Job>& job, const QString& path, int limitMs) {
     if (path.isEmpty()) return Result::Missing;
-    auto job = std::make_shared<Job>();
     job->path = QFile::encodeName(path);
-    job->maxBytes = maxBytes;
     WorkGuard::Scope scope;
     if (scope.Cancelled()) return Result::Cancelled;
     std::thread(ReadJob, job).detach();
@@ -130,9 +150,13 @@ Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& who
         QObject::connect(&poll, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "poll", [&loop, job] {
             if (job->done) loop.quit();
         }));
+        // A read that gives no answer within the limit is given up; work on bytes read whole is
+        // CPU work on memory and ends.
         QTimer limit;
         limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "limit", [&loop, job] {
+            if (!job->read) loop.quit();
+        }));
         if (!job->done) {
             const WorkGuard::InputHeld held;
             poll.start();
@@ -143,10 +167,6 @@ Result ReadUpTo(const QString& path, QByteArray& out, qint64 maxBytes, bool& who
     if (!job->done) {
         job->abandoned = true;
         return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
-    }
-    if (job->result == Result::Ok) {
-        out = std::move(job->bytes);
-        whole = job->whole;
     }
     return job->result;
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace ChosenFile {
 
 enum class Result {
@@ -22,6 +24,12 @@ QString Message(Result r, const QString& path);
 
 // Reads path whole into out (left empty unless Ok).
 Result Read(const QString& path, QByteArray& out, int limitMs = 15000);
+
+// Reads path whole and hands its bytes to work, still off the GUI thread (decoding, a first
+// pass over a large file). work may run on after a wait that gave up, so it touches only what
+// it owns (shared state it captured). The limit holds for the read; the work is waited for
+// until it ends or the program's end comes.
+Result Read(const QString& path, std::function<void(QByteArray)> work, int limitMs = 15000);
 
 // Reads the first maxBytes of path into out (all of it when it is shorter); whole tells whether
 // out holds the whole file.

@@ -5,6 +5,8 @@
 #include "platform/DruckTestSupport.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/print/PrintRenderer.h"
+#include "support/AdressenMitSaetzen.h"
+#include "support/TaktProbe.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -86,6 +88,34 @@ TEST(TLDatenbankenListendruck, ARefusedListIsRetriedAndArrivesOnce) {
     const QString pdf = DruckTest::CupsPdfWith(before, marker + QStringLiteral("3"));
     const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_EQ(text.count(marker + QStringLiteral("1")), 1);
+    Schliesse(c);
+}
+
+// The whole database of 50,000 addresses printed as a list on a CUPS queue keeps the window
+// alive: a timer of the program fires every 100 ms before, during and after, also while the
+// job is written and handed over, with no gap over 0.2 s; the queue prints the list to its last
+// record.
+TEST(TLDatenbankenListendruck, AWholeLargeDatabaseLeavesNoGap) {
+    if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "no CUPS test queues (VELINOR_CUPS_PDF_DIR unset)";
+    DruckTest::OwnQueue queue(QStringLiteral("Gross"));
+    ASSERT_TRUE(queue.Ready());
+    const QString ordner = TestEnv::Folder(QStringLiteral("gross"));
+    TestDaten::AdressenMitSaetzen(ordner, 50000);
+    const QString db = ordner + QStringLiteral("/Adressen");
+    Viw(db, QStringLiteral("Standard.VIW"), QStringLiteral("20,0,0,20,20"));
+    QPointer<TLDatenbanken> c = Oeffne(Args(db));
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz"), QStringLiteral("Drucker"), queue.name));
+    const QSet<QString> before = DruckTest::CupsPdfsNow();
+    TestEnv::Dialogs() << Druckdialog(0);
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { c->frmGrid_Command(3); });
+    EXPECT_LE(m.luecke, 200) << "of " << m.dauer << " ms";
+    // Every tenth address is marked deleted: the last one listed is the 49,999th.
+    const QString pdf = DruckTest::CupsPdfWith(before, QStringLiteral("Adler049999"));
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Adler000001")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Adler000010")));
     Schliesse(c);
 }
 

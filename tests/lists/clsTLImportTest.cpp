@@ -506,23 +506,34 @@ TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records NOT INDEXED"), QStringList{"Meier"});
 }
 
-// Going from page 1 to page 2 on a large file keeps the window alive: a timer of the program
-// fires every 100 ms before, during and after, with no gap over 0.2 s, and page 2 names the
-// header's columns.
-TEST(clsTLImport, PageTwoOfALargeFileFollowsWithoutAPause) {
+// Going from page 1 to page 2 on a large file, and the start of the run that reads, decodes and
+// looks through the whole file, keep the window alive: a timer of the program fires every 100 ms
+// before, during and after, with no gap over 0.2 s. Page 2 names the header's columns; the
+// file's last line, in another character set, is told when the run starts, and answering "No"
+// stores nothing.
+TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
     const QString folder = TestEnv::Folder("import-gross");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
     // In the build folder, which lies on a disk, not in memory.
     const QString csv = QFileInfo(TestEnv::BinaryPath()).absolutePath() + "/import-probe-gross.csv";
+    qsizetype zeilen = 1;
     {
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Name;Vorname;Ort\r\n");
         QByteArray block;
-        for (int i = 0; i < 20000; ++i) block += "Meier;Eva;\"Bonn; Rhein\"\r\n";
+        for (int i = 0; i < 20000; ++i) block += "Meier;Eva;\"K\xC3\xB6ln; Rhein\"\r\n";
         const qint64 kGroesse = 80ll << 20;
-        while (f.size() < kGroesse) ASSERT_EQ(f.write(block), block.size());
+        while (f.size() < kGroesse) {
+            ASSERT_EQ(f.write(block), block.size());
+            zeilen += 20000;
+        }
+        f.write("M\xFCller;Jan;K\xF6ln\r\n");
     }
+    struct Entfernen {
+        QString pfad;
+        ~Entfernen() { QFile::remove(pfad); }
+    } entfernen{csv};
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     TestEnv::Dialogs() << 1;
     frmTLAssistent* w = clsTLImport::Starten(ziel);
@@ -530,18 +541,30 @@ TEST(clsTLImport, PageTwoOfALargeFileFollowsWithoutAPause) {
     w->SetResultOf(3, csv);
     w->SetText(3, csv);
 
-    const qint64 luecke = TaktProbe::GroessteLuecke([&] {
+    const TaktProbe::Messung seite2 = TaktProbe::Messen([&] {
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
         w->MainButton(1)->click();
     });
-    EXPECT_LE(luecke, 200);
-    EXPECT_EQ(w->PageNr(), 2);
+    EXPECT_LE(seite2.luecke, 200) << "page 2, of " << seite2.dauer << " ms";
+    ASSERT_EQ(w->PageNr(), 2);
     EXPECT_EQ(w->Data(3)->Caption, "Name");
     EXPECT_EQ(w->Data(5)->Caption, "Vorname");
     EXPECT_EQ(w->Data(7)->Caption, "Ort");
+
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdNo;
+    const TaktProbe::Messung lauf = TaktProbe::Messen([&] { w->MainButton(1)->click(); });
+    EXPECT_LE(lauf.luecke, 200) << "the run's start, of " << lauf.dauer << " ms";
+    EXPECT_EQ(MsgBoxes(), QStringList{
+                              "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\rZeile " +
+                              QString::number(zeilen + 1) +
+                              ": Zeichen im Windows-Zeichensatz (CP1252) in einer sonst UTF-8-kodierten Datei.\r\r"
+                              "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich "
+                              "gelesen; jede Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem "
+                              "importiert werden?"});
     Beenden(w);
     ziel.reset();
-    QFile::remove(csv);
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{"0"});
 }
 
 // The file is changed by another program between page 1 and the run: the run imports the file as

@@ -186,7 +186,6 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [](RealProgram& p) {
              p.SetEnv(QStringLiteral("CUPS_SERVER"), TestEnv::Folder(QStringLiteral("keincups")) + QStringLiteral("/cups.sock"));
          }},
-        {"databases/TLDatenbankenListenAssi.cpp", "", "the list print of the selected records: the list print row and the long print below reach it"},
         {"databases/TLDatenbankenListenMemo.cpp", "", "reached by the list print of a memo column: the list print row is the same pass"},
         {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nterm:click:Start\n", ""},
@@ -211,7 +210,6 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [&lauf] { return lauf.server && lauf.server->Requests().contains(QStringLiteral("/site/support.ini")); }},
         {"internet/clsInternetCheck.cpp", "", "the update check's note at the start: the same transfer as the update wizard's row"},
         {"letter/clsKalenderButton.cpp", "menu:Brief erstellen\nwait:tlDatum\nterm:click:BtntlDatum\n", ""},
-        {"lists/clsTLImport.cpp", "", "the import's rows between two passes: the test DuringACsvImport"},
         {"lists/frmKettenTab.cpp", "", "the chained tables' window: no menu command of the letter program opens it"},
         {"lists/frmListButtons.cpp", "menu:Adressen\nclick:Selektieren\ntype:=Adler0000\nterm:click:Start\n", ""},
         {"masks/IOMBinding.cpp", "menu:Adressen\nterm:click:Neu\n", ""},

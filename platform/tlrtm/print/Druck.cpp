@@ -1,6 +1,8 @@
 #include "platform/tlrtm/print/Druck.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/RunPulse.h"
+#include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/print/PrintDevice.h"
@@ -188,6 +190,14 @@ void Druck::EndDoc() {
         }
         // A preview counts as printed only when it was printed from the preview.
         m_printed = !job.settings.preview || !m_lastOutput.isEmpty();
+        // The pages of a long job are let go one at a time, the events passing between them,
+        // so that a list of thousands of pages does not leave the windows dead at its end.
+        const WorkGuard::Scope scope;
+        RunPulse puls(scope);
+        while (!job.pages.empty()) {
+            job.pages.pop_back();
+            puls.Weiter();
+        }
     }
     m_started = false;
     m_breakPending = false;

@@ -69,7 +69,7 @@ void RenderPage(QPainter& p, const PrintPage& page) {
     }
 }
 
-bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
+bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages, const std::function<void()>& nachSeite) {
     if (pages.empty()) return true;
     device.setPageLayout(LayoutFor(pages.front().size));
     QPainter painter;
@@ -81,15 +81,16 @@ bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
         }
         painter.setTransform(TwipsTo(device));
         RenderPage(painter, pages[i]);
+        if (nachSeite) nachSeite();
     }
     return painter.end();
 }
 
-bool WritePdf(QIODevice& out, const PrintJob& job) {
+bool WritePdf(QIODevice& out, const PrintJob& job, const std::function<void()>& nachSeite) {
     QPdfWriter writer(&out);
     writer.setResolution(PrintDevice::Resolution);
     writer.setTitle(job.settings.docName);
     writer.setCreator(job.settings.appName.isEmpty() ? QStringLiteral("DEDovuz") : job.settings.appName);
-    return RenderAll(writer, job.pages);
+    return RenderAll(writer, job.pages, nachSeite);
 }
 }  // namespace PrintRenderer

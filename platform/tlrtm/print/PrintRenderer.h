@@ -5,6 +5,8 @@
 
 #include <QPageLayout>
 
+#include <functional>
+
 class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
@@ -15,7 +17,9 @@ QPageLayout LayoutFor(const QSizeF& sizeTwips);
 // Draws one page; the painter's units are twips.
 void RenderPage(QPainter& painter, const PrintPage& page);
 // Draws all pages on device, scaled from twips to its resolution; each page gets its own size.
-bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
+// nachSeite, when set, is called after each page (a long job's pulse on the GUI thread).
+bool RenderAll(QPagedPaintDevice& device, const std::vector<PrintPage>& pages,
+               const std::function<void()>& nachSeite = {});
 // Writes the job as a PDF; false when it could not be written.
-bool WritePdf(QIODevice& out, const PrintJob& job);
+bool WritePdf(QIODevice& out, const PrintJob& job, const std::function<void()>& nachSeite = {});
 }  // namespace PrintRenderer

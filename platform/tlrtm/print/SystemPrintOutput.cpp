@@ -3,6 +3,8 @@
 #include "platform/DialogDriver.h"
 #include "platform/FreePath.h"
 #include "platform/QtEdge.h"
+#include "platform/RunPulse.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/print/CupsJobWatch.h"
@@ -14,7 +16,10 @@
 
 #include <cups/cups.h>
 
+#include <atomic>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include <QDir>
 #include <QPrintPreviewDialog>
@@ -28,6 +33,23 @@
 namespace {
 using PrintError::kPrinterError;
 using PrintError::kSource;
+
+// The pulse of a job written into its PDF on the GUI thread: after each page, every 50 ms, the
+// pending events pass with the user's input held, so that a long list keeps the windows alive.
+// The job is written whole even when the program's end comes meanwhile: the end waits for the
+// writing of its pages, no more, and the job is not lost half handed over.
+class Puls {
+public:
+    std::function<void()> NachSeite() const {
+        return [this] { m_puls.Weiter(); };
+    }
+    // Waits ms milliseconds with the events passing as after a page.
+    void Warten(int ms) const { m_puls.Warten(ms); }
+
+private:
+    WorkGuard::Scope m_scope;
+    mutable RunPulse m_puls{m_scope};
+};
 
 QString Clean(const QString& v) {
     QString out;
@@ -100,7 +122,8 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
                        QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(QDir(folder).filePath(name)),
                        kSource);
     };
-    if (!file.open() || !PrintRenderer::WritePdf(file, job) || !file.flush() || ::fsync(file.handle()) != 0) throw failed();
+    const Puls puls;
+    if (!file.open() || !PrintRenderer::WritePdf(file, job, puls.NachSeite()) || !file.flush() || ::fsync(file.handle()) != 0) throw failed();
     // The temporary file is private; the copy gets the mode of any new file of the user.
     file.setPermissions(FreePath::NewFileMode());
     const QString path = FreePath::MoveToFree(file.fileName(), native, name);
@@ -112,7 +135,8 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
 QString SystemPrintOutput::SubmitToCups(const PrintJob& job) {
     const QString printer = job.settings.printer;
     QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/velinor-druck-XXXXXX.pdf"));
-    if (!tmp.open() || !PrintRenderer::WritePdf(tmp, job) || !tmp.flush())
+    const Puls puls;
+    if (!tmp.open() || !PrintRenderer::WritePdf(tmp, job, puls.NachSeite()) || !tmp.flush())
         throw TLError(kPrinterError, QStringLiteral("Der Druckauftrag konnte nicht vorbereitet werden."), kSource);
     tmp.close();
 
@@ -129,13 +153,27 @@ QString SystemPrintOutput::SubmitToCups(const PrintJob& job) {
     QString title = Clean(job.settings.docName);
     if (title.isEmpty()) title = QStringLiteral("Dokument");
     const QByteArray file = QFile::encodeName(tmp.fileName());
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), file.constData(),
-                                  title.toUtf8().constData(), count, options);
+    // The job is handed over by a thread of its own (a long list is a large file), while the
+    // windows stay alive; the file stays until the thread is back. CUPS keeps its connection
+    // and its last error per thread.
+    const QByteArray queue = printer.toUtf8(), name = title.toUtf8();
+    int id = 0;
+    QString fehler;
+    std::atomic<bool> fertig{false};
+    std::thread abgabe([&] {
+        id = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), file.constData(), name.constData(), count, options);
+        if (id <= 0) fehler = QString::fromUtf8(cupsLastErrorString());
+        fertig = true;
+    });
+    {
+        const Puls puls;
+        while (!fertig) puls.Warten(10);
+    }
+    abgabe.join();
     cupsFreeOptions(count, options);
     if (id <= 0)
         throw TLError(kPrinterError,
-                      QStringLiteral("Der Druckauftrag für den Drucker \"%1\" wurde nicht angenommen: %2")
-                          .arg(printer, QString::fromUtf8(cupsLastErrorString())),
+                      QStringLiteral("Der Druckauftrag für den Drucker \"%1\" wurde nicht angenommen: %2").arg(printer, fehler),
                       kSource);
     // A stopped queue takes the job and keeps it: the user hears now that nothing prints yet.
     if (CupsJobWatch::DruckerGestopptJetzt(printer)) {
