@@ -18,16 +18,17 @@
 namespace {
 QString Hex(long number) { return QString::number(static_cast<quint32>(number), 16).toUpper(); }
 
-// The local time of day "HH:mm:ss" of a call-stack entry. The local offset is looked up once a
-// minute: the time zone lookup behind the local clock costs a file check each time, and every
-// procedure of a long run notes its entry here.
+// The local time of day "HH:mm:ss" of a call-stack entry. The local offset is looked up once
+// in each minute of the clock: the time zone lookup behind the local clock costs a file check
+// each time, and every procedure of a long run notes its entry here. The clocks change (summer
+// time) at the start of a minute, so the first entry after the change has the new time.
 QString Uhrzeit() {
-    thread_local qint64 offsetSeit = -1;
+    thread_local qint64 offsetMinute = -1;
     thread_local qint64 offsetS = 0;
     const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
-    if (offsetSeit < 0 || jetzt < offsetSeit || jetzt - offsetSeit >= 60000) {
+    if (jetzt / 60000 != offsetMinute) {
         offsetS = QDateTime::fromMSecsSinceEpoch(jetzt).offsetFromUtc();
-        offsetSeit = jetzt;
+        offsetMinute = jetzt / 60000;
     }
     constexpr qint64 kTag = 86400;
     const qint64 s = ((jetzt / 1000 + offsetS) % kTag + kTag) % kTag;

@@ -255,8 +255,12 @@ void clsTLImport::UeberschriftenAuslesen() {
                 ganzGelesen->second = Entschluesseln(b);
                 ganzGelesen->first = std::move(b);
             });
-            bytes = std::move(ganzGelesen->first);
-            text = std::move(ganzGelesen->second);
+            // Taken only from a read that ended: after a cancelled wait the reader may still
+            // be working on them.
+            if (gelesen == ChosenFile::Result::Ok) {
+                bytes = std::move(ganzGelesen->first);
+                text = std::move(ganzGelesen->second);
+            }
             ganz = true;
         } else if (gelesen == ChosenFile::Result::Ok) {
             if (!ganz) {

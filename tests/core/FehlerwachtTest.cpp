@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,9 +28,12 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 Fehlerwacht& FW() { return Fehlerwacht::Instance(); }
@@ -76,6 +80,46 @@ TEST(FehlerwachtCallStack, AnEntrysTimeIsTheLocalClockTime) {
         EXPECT_GE(t, QTime(vor.hour(), vor.minute(), vor.second()));
         EXPECT_LE(t, nach);
     }
+}
+
+// The clocks are put forward an hour (a time zone whose summer time begins at the next whole
+// minute): the first entry after the change carries the summer time.
+TEST(FehlerwachtCallStack, AnEntryAfterTheClocksChangeCarriesTheNewTime) {
+    const QByteArray tzVorher = qgetenv("TZ");
+    const bool hatteTz = qEnvironmentVariableIsSet("TZ");
+    const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    // The change at the next whole minute at least three seconds away, in standard time.
+    const qint64 wechsel = (jetzt / 60000 + (jetzt % 60000 > 57000 ? 2 : 1)) * 60000;
+    const QDateTime standard = QDateTime::fromMSecsSinceEpoch(wechsel).toUTC().addSecs(offset);
+    const auto posix = [](int ostSekunden) {
+        const int w = -ostSekunden;  // POSIX counts west of UTC
+        const int a = std::abs(w);
+        return QStringLiteral("%1%2:%3:%4").arg(w < 0 ? QStringLiteral("-") : QString()).arg(a / 3600)
+            .arg(a / 60 % 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10, QLatin1Char('0'));
+    };
+    const int tag = standard.date().dayOfYear() - 1;
+    const QString tz = QStringLiteral("VOR%1NCH%2,%3/%4,%5/00:00:00")
+                           .arg(posix(offset), posix(offset + 3600)).arg(tag)
+                           .arg(standard.time().toString(QStringLiteral("HH:mm:ss")))
+                           .arg((tag + 180) % 365);
+    qputenv("TZ", tz.toLatin1());
+    const auto eintrag = [] {
+        const QTime vor = QTime::currentTime();
+        FW().CallStack(QStringLiteral("[m] Sub Z()"));
+        const QTime nach = QTime::currentTime();
+        const QTime t = QTime::fromString(FW().CallStackEntries().front().left(8), QStringLiteral("HH:mm:ss"));
+        EXPECT_TRUE(t.isValid() && (nach < vor || (t >= QTime(vor.hour(), vor.minute(), vor.second()) && t <= nach)))
+            << FW().CallStackEntries().front().toStdString() << " between " << vor.toString().toStdString() << " and "
+            << nach.toString().toStdString();
+    };
+    eintrag();
+    while (QDateTime::currentMSecsSinceEpoch() < wechsel + 500) QThread::msleep(50);
+    const bool gewechselt = QDateTime::currentDateTime().offsetFromUtc() == offset + 3600;
+    if (gewechselt) eintrag();
+    if (hatteTz) qputenv("TZ", tzVorher);
+    else qunsetenv("TZ");
+    ASSERT_TRUE(gewechselt) << "the clock did not follow the time zone " << tz.toStdString();
 }
 
 TEST(FehlerwachtCallStack, ParametersReadInDeclarationOrderUnderTheirEntry) {

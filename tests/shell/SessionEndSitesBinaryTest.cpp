@@ -327,6 +327,28 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     }
 }
 
+// The session's end a second after the import of a large file began, while the whole file is
+// still read and decoded off the window's thread: the program ends in order with status 0 and
+// leaves the database whole; what it had stored by then are the file's first rows in its order.
+TEST(SessionEndSitesBinary, WhileTheImportReadsALargeFile) {
+    XServer x;
+    const QString csv = Csv(3000000);
+    Adressen(100);
+    Stelle import{"CSV import's read", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n",
+                  "", Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
+    Durchlauf(import, x);
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {Ordner() + QStringLiteral("/Adressen.DBD/Daten.sqlite"),
+                                        QStringLiteral("SELECT count(*), coalesce(sum(f1 = 'Adressat ' || (nr - 100)), 0) FROM records "
+                                                       "WHERE f1 LIKE 'Adressat %'")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList zahlen = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+    ASSERT_EQ(zahlen.size(), 2);
+    EXPECT_EQ(zahlen[0], zahlen[1]) << "rows stored out of the file's order";
+    EXPECT_LT(zahlen[0].toLong(), 3000000);
+    DbStorage::CloseAll();
+}
+
 // Started with the hangup ignored (nohup): the terminal's hangup leaves the program running, and
 // the session's end still ends it in order.
 TEST(SessionEndSitesBinary, AHangupIgnoredAtTheStartStaysIgnored) {
