@@ -618,7 +618,14 @@ QString PgStorage::VerlorenText() const {
 
 // ---------------------------------------------------------------- records
 
-long PgStorage::Anzahl() { return static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0)); }
+long PgStorage::Anzahl() {
+    // A transaction holds the database's write lock from its begin: no other workstation appends
+    // until its end, so the number read once stays true; this workstation's own appends keep it.
+    if (m_depth > 0 && m_anzahl >= 0) return m_anzahl;
+    const long n = static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0));
+    if (m_depth > 0) m_anzahl = n;
+    return n;
+}
 
 bool PgStorage::Load(long nr, DbRow& row) {
     Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
@@ -1073,6 +1080,7 @@ bool PgStorage::Entfernen(QString* grund) {
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
             Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
+            m_anzahl = -1;
             Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
               Tab("records"));
             Q("DELETE FROM nummern WHERE alt = neu");
