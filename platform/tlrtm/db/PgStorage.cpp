@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,7 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
     if (!Verbunden()) Fehler(nullptr, QString());
+    FreigabeSenden();
     std::vector<const char*> p;
     p.reserve(werte.size());
     // Every value is text: an empty field (a null QString) is the empty text, never SQL NULL,
@@ -236,6 +238,7 @@ void PgStorage::Close() {
     m_conn = nullptr;
     m_vorbereitet.clear();
     m_anzahl = -1;
+    m_freigabe = false;
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
@@ -575,6 +578,7 @@ void PgStorage::Schreibsperre() {
 
 void PgStorage::TxBeginnen() {
     m_anzahl = -1;
+    m_freigabe = false;
     Q("BEGIN");
     try {
         Schreibsperre();
@@ -587,23 +591,51 @@ void PgStorage::TxBeginnen() {
 void PgStorage::TxFestschreiben() {
     // Told to the other workstations when, and only when, the commit holds.
     m_anzahl = -1;
+    // The commit releases every savepoint itself.
+    m_freigabe = false;
     if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
     Q("COMMIT");
 }
 
 void PgStorage::TxVerwerfen() {
     m_anzahl = -1;
+    m_freigabe = false;
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
-void PgStorage::SpBeginnen() { Q("SAVEPOINT tl_satz"); }
+void PgStorage::SpBeginnen() {
+    if (!m_freigabe) {
+        Q("SAVEPOINT tl_satz");
+        return;
+    }
+    // The release of the record before goes with this begin in one exchange with the server:
+    // the commands keep their order, a record costs one round trip less.
+    if (!Verbunden()) Fehler(nullptr, QString());
+    m_freigabe = false;
+    pg_result* r = PQexec(m_conn, "RELEASE SAVEPOINT tl_satz; SAVEPOINT tl_satz");
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QStringLiteral("SAVEPOINT"));
+    PQclear(r);
+    Zustellen();
+}
 
-void PgStorage::SpFreigeben() { Q("RELEASE SAVEPOINT tl_satz"); }
+void PgStorage::SpFreigeben() {
+    // Sent before whatever this connection sends next (see SpBeginnen).
+    FreigabeSenden();
+    m_freigabe = true;
+}
+
+void PgStorage::FreigabeSenden() {
+    if (!m_freigabe) return;
+    m_freigabe = false;
+    Q("RELEASE SAVEPOINT tl_satz");
+}
 
 bool PgStorage::SpZurueck() {
     // An append rolled back gives its number back.
     m_anzahl = -1;
+    const bool freigabe = std::exchange(m_freigabe, false);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return false;
+    if (freigabe) PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
     return true;
