@@ -262,6 +262,36 @@ TEST_P(StorageContract, AStaleSaveIsRefusedAndWritesNothing) {
     EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
 }
 
+TEST_P(StorageContract, ARefusedSaveInsideATransactionUndoesItselfOnlyAndTheAppendsAroundItStay) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    clsTLRecordPtr gelesen = db->Record(1);
+    {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("DONE")));
+    }
+    auto anlegen = [&](const QString& name) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        ASSERT_TRUE(r);
+        r->SetFeld(1, name);
+        r->Speichern();
+    };
+    db->BeginTrans();
+    anlegen(QStringLiteral("Cramer"));
+    anlegen(QStringLiteral("Dorn"));
+    gelesen->SetFeld(1, QStringLiteral("Bergmann"));
+    EXPECT_EQ(Fehler([&] { gelesen->Speichern(); }), TLErr::RecordChanged);
+    gelesen->Zuruecksetzen();
+    anlegen(QStringLiteral("Ernst"));
+    db->CommitTrans();
+    EXPECT_EQ(db->Anzahl(), 5);
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
+    EXPECT_EQ(Satz(pfad, 3), QStringLiteral("Cramer||0"));
+    EXPECT_EQ(Satz(pfad, 4), QStringLiteral("Dorn||0"));
+    EXPECT_EQ(Satz(pfad, 5), QStringLiteral("Ernst||0"));
+}
+
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
     // Stored in an order unrelated to the German one.
     const QString pfad = Kunden({QStringLiteral("Zander"), QStringLiteral("müller"), QStringLiteral("Äbi"), QStringLiteral("Strauß"),

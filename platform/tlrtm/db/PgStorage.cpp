@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,7 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
     if (!Verbunden()) Fehler(nullptr, QString());
+    FreigabeSenden();
     std::vector<const char*> p;
     p.reserve(werte.size());
     // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
@@ -236,6 +238,7 @@ void PgStorage::Close() {
     m_conn = nullptr;
     m_vorbereitet.clear();
     m_anzahl = -1;
+    m_freigabe = false;
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
@@ -575,6 +578,7 @@ void PgStorage::Schreibsperre() {
 
 void PgStorage::TxBeginnen() {
     m_anzahl = -1;
+    m_freigabe = false;
     Q("BEGIN");
     try {
         Schreibsperre();
@@ -587,23 +591,51 @@ void PgStorage::TxBeginnen() {
 void PgStorage::TxFestschreiben() {
     // Told to the other workstations when, and only when, the commit holds.
     m_anzahl = -1;
+    // The commit releases every savepoint itself.
+    m_freigabe = false;
     if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
     Q("COMMIT");
 }
 
 void PgStorage::TxVerwerfen() {
     m_anzahl = -1;
+    m_freigabe = false;
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
-void PgStorage::SpBeginnen() { Q("SAVEPOINT tl_satz"); }
+void PgStorage::SpBeginnen() {
+    if (!m_freigabe) {
+        Q("SAVEPOINT tl_satz");
+        return;
+    }
+    // The release of the record before goes with this begin in one exchange with the server:
+    // the commands keep their order, a record costs one round trip less.
+    if (!Verbunden()) Fehler(nullptr, QString());
+    m_freigabe = false;
+    pg_result* r = PQexec(m_conn, "RELEASE SAVEPOINT tl_satz; SAVEPOINT tl_satz");
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QStringLiteral("SAVEPOINT"));
+    PQclear(r);
+    Zustellen();
+}
 
-void PgStorage::SpFreigeben() { Q("RELEASE SAVEPOINT tl_satz"); }
+void PgStorage::SpFreigeben() {
+    // Sent before whatever this connection sends next (see SpBeginnen).
+    FreigabeSenden();
+    m_freigabe = true;
+}
+
+void PgStorage::FreigabeSenden() {
+    if (!m_freigabe) return;
+    m_freigabe = false;
+    Q("RELEASE SAVEPOINT tl_satz");
+}
 
 bool PgStorage::SpZurueck() {
     // An append rolled back gives its number back.
     m_anzahl = -1;
+    const bool freigabe = std::exchange(m_freigabe, false);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return false;
+    if (freigabe) PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
     PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
     return true;
@@ -618,7 +650,14 @@ QString PgStorage::VerlorenText() const {
 
 // ---------------------------------------------------------------- records
 
-long PgStorage::Anzahl() { return static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0)); }
+long PgStorage::Anzahl() {
+    // A transaction holds the database's write lock from its begin: no other workstation appends
+    // until its end, so the number read once stays true; this workstation's own appends keep it.
+    if (m_depth > 0 && m_anzahl >= 0) return m_anzahl;
+    const long n = static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0));
+    if (m_depth > 0) m_anzahl = n;
+    return n;
+}
 
 bool PgStorage::Load(long nr, DbRow& row) {
     Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
@@ -1071,6 +1110,7 @@ bool PgStorage::Entfernen(QString* grund) {
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
             Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
+            m_anzahl = -1;
             Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
               Tab("records"));
             Q("DELETE FROM nummern WHERE alt = neu");

@@ -179,6 +179,10 @@ private:
     // The number of records while the open write transaction knows it (it holds the write
     // lock, so only its own appends change it); -1 when it must be read.
     long m_anzahl = -1;
+    // A record's savepoint whose release is still to be sent: with the next record's savepoint,
+    // else before the next statement.
+    bool m_freigabe = false;
+    void FreigabeSenden();
     QString m_verbindung;
     long long m_dbid = 0;
     std::string m_schema;
