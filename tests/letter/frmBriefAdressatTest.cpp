@@ -17,7 +17,11 @@ protected:
     // Focuses line `line` of the address control as Tab or a click does and types text.
     static void TypeLine(frmBrief* w, int line, const QString& text) {
         TLText* t = w->tlAdresse->findChildren<TLText*>().at(line);
+        // The chooser's dialog had the focus: the letter's window is the active one again
+        // before the field takes the focus, as after the user's click into it.
+        QApplication::setActiveWindow(w->window());
         t->Entry()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t->Entry()->hasFocus(); }, 60000)) << "line " << line << " got no focus";
         QApplication::processEvents();  // the selection follows the focus
         TestKeys::TypeLetters(t->Entry(), text);
     }
