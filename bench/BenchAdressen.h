@@ -48,6 +48,24 @@ inline QStringList Satz(std::mt19937& rng, long i) {
     return f;
 }
 
+// Appends n records of Satz (seeded 42) through the program's record objects in one transaction,
+// as a program adding addresses does; the seconds it took.
+inline double AppendThroughLayer(const clsTLDBPtr& db, long n) {
+    std::mt19937 rng(42);
+    QElapsedTimer t;
+    t.start();
+    db->BeginTrans();
+    for (long i = 1; i <= n; ++i) {
+        const QStringList f = Satz(rng, i);
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int k = 0; k < f.size(); ++k)
+            if (!f[k].isEmpty()) r->SetFeld(k + 1, f[k]);
+        r->Speichern();
+    }
+    db->CommitTrans();
+    return Seconds(t);
+}
+
 // The folder "<folder>/<name>.DBD" with the program's Adressen definition; the database's path.
 inline QString MakeDatabase(const QString& folder, const QString& name) {
     QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));

@@ -22,27 +22,10 @@ namespace {
 
 using BenchAdressen::Exec;
 using BenchAdressen::MakeDatabase;
+using BenchAdressen::Namen;
 using BenchAdressen::Report;
+using BenchAdressen::Satz;
 using BenchAdressen::Seconds;
-
-const char* const Vornamen[] = {"Anna", "Jürgen", "Özlem", "Max", "Ute", "Ärne", "Bernd", "Sören", "Maria", "Klaus", "Lena", "Paul"};
-const char* const Namen[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weiß", "Meyer", "Wagner", "Becker", "Schulz",
-                             "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann"};
-const char* const Strassen[] = {"Hauptstraße", "Gartenweg", "Am Bach", "Lindenallee", "Schulstraße", "Bahnhofstraße"};
-const char* const Orte[] = {"Berlin", "München", "Köln", "Düsseldorf", "Göttingen", "Lübeck", "Würzburg", "Essen"};
-
-QStringList MakeRecord(std::mt19937& rng, long i) {
-    auto pick = [&](const auto& arr) { return QString::fromUtf8(arr[rng() % std::size(arr)]); };
-    QStringList f;
-    f << pick(Namen) + QStringLiteral(" %1").arg(rng() % 1000) << pick(Vornamen) << QString()
-      << pick(Strassen) + QStringLiteral(" %1").arg(rng() % 200 + 1)
-      << QStringLiteral("%1 ").arg(rng() % 90000 + 10000, 5, 10, QLatin1Char('0')) + pick(Orte)
-      << QStringLiteral("0%1").arg(rng() % 100000000) << QString() << QString() << QStringLiteral("0171%1").arg(rng() % 10000000)
-      << QStringLiteral("kunde%1@example.org").arg(i)
-      << QStringLiteral("%1%2%3").arg(rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1940 + rng() % 60)
-      << QString() << QString() << QString() << QString() << QString() << QString();
-    return f;
-}
 
 }  // namespace
 
@@ -74,21 +57,7 @@ int main(int argc, char** argv) {
         ixTypes.push_back(t);
     }
     double layerAppend = 0, plainAppend = 0;
-    {
-        std::mt19937 rng(42);
-        QElapsedTimer t;
-        t.start();
-        db->BeginTrans();
-        for (long i = 1; i <= n; ++i) {
-            const QStringList f = MakeRecord(rng, i);
-            clsTLRecordPtr r = db->NeuerRecord();
-            for (int k = 0; k < f.size(); ++k)
-                if (!f[k].isEmpty()) r->SetFeld(k + 1, f[k]);
-            r->Speichern();
-        }
-        db->CommitTrans();
-        layerAppend = Seconds(t);
-    }
+    layerAppend = BenchAdressen::AppendThroughLayer(db, n);
     {
         std::mt19937 rng(42);
         std::string sql = "INSERT INTO records(geloescht";
@@ -109,7 +78,7 @@ int main(int argc, char** argv) {
         t.start();
         Exec(plain, "BEGIN IMMEDIATE");
         for (long i = 1; i <= n; ++i) {
-            const QStringList f = MakeRecord(rng, i);
+            const QStringList f = Satz(rng, i);
             for (int k = 0; k < m->Count(); ++k) {
                 const QByteArray u = f.value(k).toUtf8();
                 sqlite3_bind_text(ins, k + 1, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);

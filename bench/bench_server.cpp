@@ -146,21 +146,7 @@ int main(int argc, char** argv) {
 
     // ---- append
     double layerAppend = 0, plainAppend = 0;
-    {
-        std::mt19937 rng(42);
-        QElapsedTimer t;
-        t.start();
-        db->BeginTrans();
-        for (long i = 1; i <= n; ++i) {
-            const QStringList f = Satz(rng, i);
-            clsTLRecordPtr r = db->NeuerRecord();
-            for (int k = 0; k < f.size(); ++k)
-                if (!f[k].isEmpty()) r->SetFeld(k + 1, f[k]);
-            r->Speichern();
-        }
-        db->CommitTrans();
-        layerAppend = Seconds(t);
-    }
+    layerAppend = BenchAdressen::AppendThroughLayer(db, n);
     {
         std::string sql = "INSERT INTO " + records + "(nr", vals = "VALUES($1";
         int p = 1;
