@@ -162,6 +162,24 @@ double KettenZeileGespeichert(const clsRecordSetPtr& rs) {
     });
 }
 
+// The grid's flag run: walks index 1 with the walk's selection z and sets each record's deleted
+// mark, in the slices of a long write run; how many records it marked.
+long Flaggen(const clsTLDBPtr& db, bool geloescht, QVariant z) {
+    clsRecordSetPtr rs = db->RecordSet();
+    clsIndexPtr ix = rs->IndexObj(1);
+    Scheibenlauf lauf(db);
+    long n = 0;
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {
+        lauf.Beginnen();
+        rec->SetGeloescht(geloescht);
+        lauf.Erledigt();
+        ++n;
+    });
+    ix->Durchlaufen(0, 0, -1, z, 0);
+    lauf.Speichern();
+    return n;
+}
+
 // "Alle Datensätze reaktivieren" over a database of two records, numbered 1 and hoechste.
 double Reaktivieren(const QString& folder, long hoechste) {
     const QString name = QStringLiteral("Luecke%1").arg(hoechste);
@@ -175,20 +193,7 @@ double Reaktivieren(const QString& folder, long hoechste) {
     if (!db || db->Anzahl() != hoechste) Fehler("reactivate: numbering not taken");
     for (long nr : {1L, hoechste}) db->Record(nr)->SetGeloescht(true);
     return Mal([&] {
-        clsRecordSetPtr rs = db->RecordSet();
-        clsIndexPtr ix = rs->IndexObj(1);
-        Scheibenlauf lauf(db);
-        long n = 0;
-        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {
-            lauf.Beginnen();
-            rec->SetGeloescht(false);
-            lauf.Erledigt();
-            ++n;
-        });
-        QVariant z(true);
-        ix->Durchlaufen(0, 0, -1, z, 0);
-        lauf.Speichern();
-        if (n != 2) Fehler("reactivate: records missed");
+        if (Flaggen(db, false, QVariant(true)) != 2) Fehler("reactivate: records missed");
         // Marked again for the next run, outside the grid's walk.
         for (long nr : {1L, hoechste}) db->Record(nr)->SetGeloescht(true);
     });
@@ -230,20 +235,7 @@ double Variablen(const QString& text) {
 double AlleLoeschen(const QString& folder, long saetze) {
     const clsTLDBPtr db = BenchAdressen::Build(folder, QStringLiteral("Loeschen%1").arg(saetze), saetze);
     return Mal([&] {
-        clsRecordSetPtr rs = db->RecordSet();
-        clsIndexPtr ix = rs->IndexObj(1);
-        Scheibenlauf lauf(db);
-        long n = 0;
-        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {
-            lauf.Beginnen();
-            rec->SetGeloescht(true);
-            lauf.Erledigt();
-            ++n;
-        });
-        QVariant z;
-        ix->Durchlaufen(0, 0, -1, z, 0);
-        lauf.Speichern();
-        if (n != saetze) Fehler("mark all deleted: records missed");
+        if (Flaggen(db, true, QVariant()) != saetze) Fehler("mark all deleted: records missed");
     });
 }
 
