@@ -35,27 +35,37 @@ int DbChild(const QStringList& args) {
     }
     if (mode == QLatin1String("late")) {
         // Waits until the server named by extra shows a move under way (its advisory lock on the
-        // new database), then adds a record to the local database.
-        bool unterwegs = false;
-        for (int i = 0; i < 600 && !unterwegs; ++i) {
+        // new database), then adds a record to the local database, and says whether the move was
+        // still under way after the attempt (WAEHREND) or may have ended before it (DANACH).
+        (void)Common();
+        auto unterwegs = [&] {
             QProcess psql;
             psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-d"), extra,
                                                 QStringLiteral("-c"),
                                                 QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND database = "
                                                                "(SELECT oid FROM pg_database WHERE datname = current_database())")});
             psql.waitForFinished(10000);
-            unterwegs = QString::fromUtf8(psql.readAllStandardOutput()).trimmed().toInt() > 0;
-            if (!unterwegs) QThread::msleep(20);
+            return QString::fromUtf8(psql.readAllStandardOutput()).trimmed().toInt() > 0;
+        };
+        bool begonnen = false;
+        for (int i = 0; i < 600 && !begonnen; ++i) {
+            begonnen = unterwegs();
+            if (!begonnen) QThread::msleep(20);
         }
-        if (!unterwegs) return 5;
-        clsTLDBPtr db = Common().OpenDatabase(path);
-        if (!db) return 2;
-        try {
-            DbTest::Add(db, {QStringLiteral("Nachzügler"), QStringLiteral("Kiel")});
-            Say(QStringLiteral("DONE"));
-        } catch (const TLError& e) {
-            Say(QStringLiteral("REFUSED %1").arg(e.Number));
+        if (!begonnen) return 5;
+        QString ergebnis;
+        {
+            clsTLDBPtr db = Common().OpenDatabase(path);
+            if (!db) return 2;
+            try {
+                DbTest::Add(db, {QStringLiteral("Nachzügler"), QStringLiteral("Kiel")});
+                ergebnis = QStringLiteral("DONE");
+            } catch (const TLError& e) {
+                ergebnis = QStringLiteral("REFUSED %1").arg(e.Number);
+            }
         }
+        DbStorage::CloseAll();
+        Say(ergebnis + (unterwegs() ? QStringLiteral(" WAEHREND") : QStringLiteral(" DANACH")));
         return 0;
     }
     clsTLDBPtr db = Common().OpenDatabase(path);

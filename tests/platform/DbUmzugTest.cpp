@@ -131,6 +131,21 @@ TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
     EXPECT_EQ(Server(pfad, Saetze), Quelle(pfad, Saetze));
 }
 
+TEST_F(DbUmzugTest, ADatabaseInAFolderThisUserMayOnlyReadIsMovedWhole) {
+    ASSERT_TRUE(m_server.Ready());
+    const QString pfad = Lokal();
+    DbStorage::CloseAll();
+    const QString ordner = pfad + QStringLiteral(".DBD");
+    const QFileDevice::Permissions vorher = QFile::permissions(ordner);
+    ASSERT_TRUE(QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const DbUmzug::Ergebnis e = DbUmzug::Verschieben(ordner, m_server.Connection());
+    QFile::setPermissions(ordner, vorher);
+    EXPECT_TRUE(e.Uebernommen) << e.Grund.toStdString();
+    EXPECT_EQ(e.Server, (DbUmzug::Zaehlung{4, 1, 2, 2}));
+    EXPECT_EQ(Server(pfad, Saetze), Quelle(pfad, Saetze));
+}
+
 TEST_F(DbUmzugTest, ADatabaseAnotherProgramHasOpenIsNotMovedUntilItIsClosed) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
@@ -166,13 +181,25 @@ TEST_F(DbUmzugTest, AProgramThatOpensTheDatabaseDuringTheMoveCannotSlipAChangePa
     if (busy.isNull()) qunsetenv("VELINOR_DB_BUSY_MS");
     else qputenv("VELINOR_DB_BUSY_MS", busy);
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
-    ASSERT_TRUE(anderer->waitForFinished(120000));
+    // The child may have ended while the move ran.
+    ASSERT_TRUE(anderer->state() == QProcess::NotRunning || anderer->waitForFinished(120000));
     const QString ausgabe = QString::fromUtf8(anderer->readAllStandardOutput()).trimmed();
     ASSERT_EQ(anderer->exitCode(), 0) << ausgabe.toStdString();
     DbStorage::CloseAll();
-    // Whatever the other program was told, a move reported as done holds every record the
-    // local database holds now.
     ASSERT_TRUE(e.Uebernommen) << e.Grund.toStdString();
-    EXPECT_EQ(Server(pfad, Saetze).toStdString(), Quelle(pfad, Saetze).toStdString()) << ausgabe.toStdString();
-    EXPECT_TRUE(ausgabe.startsWith(QStringLiteral("REFUSED 3260"))) << ausgabe.toStdString();
+    const QString quelle = Quelle(pfad, Saetze);
+    const QString server = Server(pfad, Saetze);
+    SCOPED_TRACE(ausgabe.toStdString());
+    if (ausgabe.startsWith(QLatin1String("DONE"))) {
+        // Taken only once the move had ended and let the database go: the server holds every
+        // record but that one.
+        EXPECT_TRUE(ausgabe.endsWith(QLatin1String("DANACH")));
+        EXPECT_EQ(server.toStdString(), Quelle(pfad, QStringLiteral("SELECT nr, f1, f2, f6, geloescht FROM records WHERE f1 <> 'Nachzügler' ORDER BY nr")).toStdString());
+        EXPECT_TRUE(quelle.contains(QStringLiteral("Nachzügler")));
+    } else {
+        // Refused as busy: a move reported as done holds every record the local database holds.
+        EXPECT_TRUE(ausgabe.startsWith(QLatin1String("REFUSED 3260")));
+        EXPECT_EQ(server.toStdString(), quelle.toStdString());
+        EXPECT_FALSE(server.contains(QStringLiteral("Nachzügler")));
+    }
 }
