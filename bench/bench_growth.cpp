@@ -17,9 +17,25 @@
 // - memo flow: a plain memo text flowed page by page through a print rectangle;
 // - letter variables: the variables of a letter text replaced;
 // - mark all deleted: every record of a database marked deleted while its index is walked, in
-//   slices, as the grid's "Alle Datensätze löschen" does.
+//   slices, as the grid's "Alle Datensätze löschen" does;
+// - mask print: a record with its chain printed through its mask's list print into a PDF file;
+// - check-box dialog: the catalogue check-box dialog opened over a chain whose rows tick its
+//   options, and closed with OK (the chain written back);
+// - field change with failures: "Inhalt ändern" over a selection of 500 and 8,000 records of a
+//   database of 8,000, in which every hundredth record is refused and the error reporter is
+//   answered with "go on";
+// - import sparse: the import from another database whose two records are numbered 1 and
+//   250,000, and 1 and 4,000,000, through the import wizard.
 #include "bench/BenchAdressen.h"
+#include "databases/TLDatenbanken.h"
 #include "letter/frmBriefVars.h"
+#include "lists/clsTLImport.h"
+#include "lists/frmCheckBox.h"
+#include "lists/frmList.h"
+#include "lists/frmDatengridMDI.h"
+#include "masks/IOM.h"
+#include "masks/frmIOM.h"
+#include "platform/ScriptedDialogDriver.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm.h"
@@ -28,11 +44,18 @@
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/tlrtm/XdgPaths.h"
 #include "platform/tlrtm/print/Druck.h"
+#include "wizard/frmTLAssistent.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -42,12 +65,26 @@
 #include <cstdio>
 #include <functional>
 
+// The benchmark's view of the database window's selected-records list and its wizard.
+class TLDatenbankenPruefung {
+public:
+    explicit TLDatenbankenPruefung(TLDatenbanken& c) : c(c) {}
+    TLDatenbanken& c;
+    std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
+    frmList* frmSelektierte() const { return c.frmSelektierte; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+};
+
 namespace {
 
-// The time of one run of f: the best of five runs, each repeating f until 20 ms have passed.
-double Mal(const std::function<void()>& f) {
+// The dialogs of the program's roads, answered from the benchmark's queue.
+ScriptedDialogDriver* dialoge = nullptr;
+
+// The time of one run of f: the best of laeufe runs (five unless a long operation asks for
+// fewer), each repeating f until 20 ms have passed.
+double Mal(const std::function<void()>& f, int laeufe = 5) {
     double best = 1e12;
-    for (int lauf = 0; lauf < 5; ++lauf) {
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
         QElapsedTimer t;
         t.start();
         long mal = 0;
@@ -73,7 +110,7 @@ void Fehler(const char* was) {
 }
 
 // A record of a database with a chain field whose chain holds rows rows.
-clsRecordSetPtr Kette(const QString& folder, long rows) {
+clsTLRecordPtr KettenSatz(const QString& folder, long rows) {
     const QString dbd = folder + QStringLiteral("/Kette%1.DBD").arg(rows);
     QDir().mkpath(dbd);
     QFile f(dbd + QStringLiteral("/Control.tld"));
@@ -91,8 +128,10 @@ clsRecordSetPtr Kette(const QString& folder, long rows) {
         b << QStringLiteral("Besuch Nummer %1").arg(i);
     }
     r->Kette(2)->Schreiben({a, b});
-    return db->Record(r->SatzNr())->Kette(2);
+    return db->Record(r->SatzNr());
 }
+
+clsRecordSetPtr Kette(const QString& folder, long rows) { return KettenSatz(folder, rows)->Kette(2); }
 
 double KettenLauf(const clsRecordSetPtr& rs) {
     return Mal([&] {
@@ -180,16 +219,20 @@ long Flaggen(const clsTLDBPtr& db, bool geloescht, QVariant z) {
     return n;
 }
 
-// "Alle Datensätze reaktivieren" over a database of two records, numbered 1 and hoechste.
-double Reaktivieren(const QString& folder, long hoechste) {
-    const QString name = QStringLiteral("Luecke%1").arg(hoechste);
+// A database of two address records, numbered 1 and hoechste; its path.
+QString Luecke(const QString& folder, const QString& name, long hoechste) {
     BenchAdressen::Build(folder, name, 2).reset();
     sqlite3* h = nullptr;
     const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Daten.sqlite"));
-    if (sqlite3_open(file.constData(), &h) != SQLITE_OK || !GermanCollation::Register(h)) Fehler("reactivate: no file");
+    if (sqlite3_open(file.constData(), &h) != SQLITE_OK || !GermanCollation::Register(h)) Fehler("sparse: no file");
     BenchAdressen::Exec(h, QStringLiteral("UPDATE records SET nr = %1 WHERE nr = 2").arg(hoechste).toUtf8().constData());
     sqlite3_close(h);
-    clsTLDBPtr db = Common().OpenDatabase(folder + QLatin1Char('/') + name);
+    return folder + QLatin1Char('/') + name;
+}
+
+// "Alle Datensätze reaktivieren" over a database of two records, numbered 1 and hoechste.
+double Reaktivieren(const QString& folder, long hoechste) {
+    clsTLDBPtr db = Common().OpenDatabase(Luecke(folder, QStringLiteral("Luecke%1").arg(hoechste), hoechste));
     if (!db || db->Anzahl() != hoechste) Fehler("reactivate: numbering not taken");
     for (long nr : {1L, hoechste}) db->Record(nr)->SetGeloescht(true);
     return Mal([&] {
@@ -239,13 +282,203 @@ double AlleLoeschen(const QString& folder, long saetze) {
     });
 }
 
+
+// The list print of a record's mask with its chain, on the printer "PDF": from the print
+// button's call to the written file.
+double MaskenDruck(const clsTLRecordPtr& satz) {
+    IOM iom;
+    const QString caption = QStringLiteral("Besuche %1").arg(satz->Kette(2)->Count());
+    iom.InitIOM(nullptr, caption, QStringLiteral("iomBesuche"), 0, true, false);
+    iom.SetRecord(satz);
+    iom.Show();
+    QApplication::processEvents();
+    const QString pdf = XdgPaths::DocumentsDir() + QLatin1Char('/') + caption + QStringLiteral(".pdf");
+    const double t = Mal([&] {
+        QFile::remove(pdf);
+        dialoge->Push(QStringLiteral("PDF"));
+        iom.DruckenNeu(false);
+        if (QFileInfo(pdf).size() == 0) Fehler("mask print: no PDF written");
+    }, 3);
+    iom.Schliessen();
+    return t;
+}
+
+// The catalogue "Katalog<n>" in folder whose record "FIRMA" holds the options "Option 1" to
+// "Option n" in its chain; its path.
+QString Katalog(const QString& folder, long n) {
+    const QString dbd = folder + QStringLiteral("/Katalog%1.DBD").arg(n);
+    QDir().mkpath(dbd);
+    QFile f(dbd + QStringLiteral("/Control.tld"));
+    if (!f.open(QIODevice::WriteOnly)) Fehler("check-box dialog: no catalogue definition");
+    f.write("TL1,2\r\n0,1,1,20,1,\"&Schl\xfcssel\"\r\n0,2,1,20,38,\"&Optionen\"\r\n1, 1000, 1\r\n1, 0, 0\r\n");
+    f.close();
+    const QString path = dbd.chopped(4);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    if (!db) Fehler("check-box dialog: no catalogue");
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, QStringLiteral("FIRMA"));
+    r->Speichern();
+    QStringList optionen, werte;
+    for (long i = 1; i <= n; ++i) {
+        optionen << QStringLiteral("Option %1").arg(i);
+        werte << QString();
+    }
+    r->Kette(2)->Schreiben({optionen, werte});
+    return path;
+}
+
+// The check-box dialog over a record's chain of n rows, each ticking one of the catalogue's n
+// options: opened and closed with OK, which writes the chain back.
+double CheckBoxDialog(const QString& folder, long n) {
+    const QString katalog = Katalog(folder, n);
+    const QString dbd = folder + QStringLiteral("/Kunden%1.DBD").arg(n);
+    QDir().mkpath(dbd);
+    QFile f(dbd + QStringLiteral("/Control.tld"));
+    if (!f.open(QIODevice::WriteOnly)) Fehler("check-box dialog: no definition");
+    f.write(QStringLiteral("TL1,2\r\n0,1,1,20,1,\"&Name\"\r\n0,2,1,20,38,\"&Branchen@@51:%1:1:FIRMA:2:1:0\"\r\n1, 1000, 0\r\n")
+                .arg(katalog)
+                .toLatin1());
+    f.close();
+    clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
+    if (!db) Fehler("check-box dialog: no database");
+    clsTLRecordPtr satz = db->NeuerRecord();
+    satz->SetFeld(1, QStringLiteral("Kunde"));
+    satz->Speichern();
+    QStringList texte, werte;
+    for (long i = 1; i <= n; ++i) {
+        texte << QStringLiteral("option %1").arg(i);
+        werte << QString();
+    }
+    satz->Kette(2)->Schreiben({texte, werte});
+    auto args = std::make_shared<ArgDict>();
+    args->Set(QStringLiteral("Record"), QVariant::fromValue(db->Record(satz->SatzNr())));
+    args->Set(QStringLiteral("Feld"), QStringLiteral("2"));
+    return Mal([&] {
+        frmCheckBox d;
+        bool fertig = false;
+        QObject::connect(&d, &frmCheckBox::Fertig, [&] { fertig = true; });
+        d.Go(1, args);
+        if (!d.isVisible()) Fehler("check-box dialog: not shown");
+        long angekreuzt = 0;
+        for (const QCheckBox* c : d.chkBox()) angekreuzt += c->isVisible() && c->isChecked();
+        if (angekreuzt != n) Fehler("check-box dialog: options not ticked");
+        d.cmdButtons(0)->click();
+        if (!fertig || db->Record(satz->SatzNr())->Kette(2)->Count() != n) Fehler("check-box dialog: chain not written");
+    }, 3);
+}
+
+// "Inhalt ändern" over a selection of the first n of a database's gesamt address records, every
+// hundredth of which the file refuses to store: the error reporter is answered with "go on" each
+// time, and the run ends with the other records changed and the list showing them. The database
+// is as large for every n, so that the time is the run's and not that of a larger file.
+double InhaltAendern(const QString& folder, long n, long gesamt) {
+    const QString name = QStringLiteral("Aendern%1").arg(n);
+    long satz = 0;
+    BenchAdressen::Build(folder, name, gesamt, [&satz, n](QStringList& f, std::mt19937&) {
+        if (++satz > n) f[1] = QStringLiteral("Andere");
+    }).reset();
+    const QString path = folder + QLatin1Char('/') + name;
+    {
+        sqlite3* h = nullptr;
+        const QByteArray file = QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite"));
+        if (sqlite3_open(file.constData(), &h) != SQLITE_OK || !GermanCollation::Register(h)) Fehler("field change: no file");
+        BenchAdressen::Exec(h, "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr % 100 = 0 "
+                               "BEGIN SELECT RAISE(FAIL, 'verweigert'); END");
+        sqlite3_close(h);
+    }
+    const long fehler = n / 100;
+    auto args = std::make_shared<ArgDict>();
+    args->Set(QStringLiteral("DB"), path);
+    args->Set(QStringLiteral("Caption"), name);
+    QPointer<TLDatenbanken> c = new TLDatenbanken();
+    if (c->GoNew(30010, args) != -1) Fehler("field change: no database window");
+    // The first n records: they have the first name "Vorname".
+    c->frmGrid_Command(9);
+    const std::shared_ptr<IOM> sel = TLDatenbankenPruefung(*c).frmSel();
+    if (!sel) Fehler("field change: no criteria mask");
+    sel->SetText(2, QStringLiteral("=Vorname"));
+    QPushButton* start = sel->Window()->cmdButton(0);
+    start->setFocus();
+    QApplication::processEvents();
+    start->click();
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    if (!l || l->GridRows() != n) Fehler("field change: not the first n records selected");
+    long lauf = 0;
+    long gemeldet = 0;
+    const double t = Mal([&] {
+        const QString inhalt = QStringLiteral("Zusatz %1").arg(++lauf);
+        for (long k = 0; k < fehler; ++k)
+            dialoge->Push(ScriptedDialogDriver::WindowAction([&gemeldet](QWidget& w) {
+                ++gemeldet;
+                w.findChild<QPushButton*>(QStringLiteral("cmdContinue1"))->click();
+            }));
+        gemeldet = 0;
+        l->cmdButtons(6)->click();
+        frmTLAssistent* a = TLDatenbankenPruefung(*c).AssiFeldinhaltAendern();
+        if (!a) Fehler("field change: no wizard");
+        auto* felder = qobject_cast<QListWidget*>(a->Ctrl(QStringLiteral("lstBox"), 1));
+        if (!felder) Fehler("field change: no field list");
+        felder->setCurrentRow(2);  // V003 Zusatz
+        a->MainButton(1)->click();
+        if (a->PageNr() != 2) Fehler("field change: page 2 not reached");
+        a->SetText(2, inhalt);
+        a->MainButton(1)->click();
+        // The list follows the change once the event loop turns.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (gemeldet != fehler || dialoge->Pending() != 0) Fehler("field change: refusals not reported one by one");
+        // A record that was not refused shows its new content in the list.
+        const long zeile = l->RowKey(1).mid(1).toLong() % 100 != 0 ? 1 : 2;
+        if (l->CellText(zeile, 3) != inhalt) Fehler("field change: the list does not show the change");
+    }, 3);
+    dialoge->Clear();
+    if (c && c->frmGridWindow()) c->frmGridWindow()->cmdButton(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete c.data();
+    return t;
+}
+
+// The import of a database of two records, numbered 1 and hoechste, into another through the
+// import wizard: the choice, page 1 with the source folder, page 2 with the fields assigned by
+// their names, the import and its report.
+double ImportLuecke(const QString& folder, long hoechste) {
+    const QString quelle = Luecke(folder, QStringLiteral("Quelle%1").arg(hoechste), hoechste);
+    const clsTLDBPtr ziel = Common().OpenDatabase(BenchAdressen::MakeDatabase(folder, QStringLiteral("Ziel%1").arg(hoechste)));
+    if (!ziel) Fehler("import sparse: no target");
+    return Mal([&] {
+        const long vorher = ziel->Anzahl();
+        *dialoge << 2 << quelle + QStringLiteral(".DBD") << 1;  // a database; its folder; the note on automatic assignments
+        frmTLAssistent* w = clsTLImport::Starten(ziel);
+        if (!w) Fehler("import sparse: no wizard");
+        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+        w->MainButton(1)->click();
+        if (w->PageNr() != 2) Fehler("import sparse: page 2 not reached");
+        w->MainButton(1)->click();
+        if (w->PageNr() != 3 || w->Data(1)->Caption != QStringLiteral("Es wurden 2 Datensätze angelegt."))
+            Fehler("import sparse: not two records imported");
+        w->Schliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (ziel->Anzahl() != vorher + 2 || dialoge->Pending() != 0) Fehler("import sparse: records or answers left");
+        dialoge->Clear();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) Fehler("no folder");
+    // The windows' places, the error reporter's log and the PDF files stay in the run's folder.
+    const QString home = dir.path() + QStringLiteral("/home");
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"}) {
+        const QString sub = home + QLatin1Char('/') + QString::fromLatin1(var);
+        QDir().mkpath(sub);
+        qputenv(var, QFile::encodeName(sub));
+    }
+    QApplication app(argc, argv);
+    dialoge = new ScriptedDialogDriver();
+    SetDialogDriver(std::unique_ptr<DialogDriver>(dialoge));
     constexpr long n = 1000;
     const clsRecordSetPtr klein = Kette(dir.path(), n), gross = Kette(dir.path(), 16 * n);
     Wachstum("chain walk", n, KettenLauf(klein), KettenLauf(gross));
@@ -265,5 +498,13 @@ int main(int argc, char** argv) {
     // 1,300 and 21,000 variables.
     Wachstum("letter variables", 1300, Variablen(Brief(325)), Variablen(Brief(16 * 325)));
     Wachstum("mark all deleted", 2000, AlleLoeschen(dir.path(), 2000), AlleLoeschen(dir.path(), 16 * 2000));
+    {
+        const long zeilen = 500;
+        const clsTLRecordPtr kleinerSatz = KettenSatz(dir.path(), zeilen), grosserSatz = KettenSatz(dir.path(), 16 * zeilen);
+        Wachstum("mask print", zeilen, MaskenDruck(kleinerSatz), MaskenDruck(grosserSatz));
+    }
+    Wachstum("check-box dialog", 250, CheckBoxDialog(dir.path(), 250), CheckBoxDialog(dir.path(), 16 * 250));
+    Wachstum("field change with failures", 500, InhaltAendern(dir.path(), 500, 16 * 500), InhaltAendern(dir.path(), 16 * 500, 16 * 500));
+    Wachstum("import sparse", 250000, ImportLuecke(dir.path(), 250000), ImportLuecke(dir.path(), 16 * 250000));
     return 0;
 }

@@ -166,15 +166,18 @@ void TLDatenbanken::SelektierteAuffrischen() {
     std::vector<long> geaendert;
     geaendert.swap(mSelGeaendert);
     if (!frmSelektierte || !mDatenbank) return;
-    const bool alle = std::find(geaendert.begin(), geaendert.end(), IRecordChangeListener::AlleSaetze) != geaendert.end();
-    std::sort(geaendert.begin(), geaendert.end());
     QStringList texte;
-    for (long r = 1; frmSelektierte && r <= frmSelektierte->GridRows(); ++r) {
-        long satz = 0;
-        if (!alle && (!SatzAusSchluessel(frmSelektierte->RowKey(r), satz) ||
-                      !std::binary_search(geaendert.begin(), geaendert.end(), satz)))
-            continue;
-        SelektierteZeileLesen(r, texte);
+    if (std::find(geaendert.begin(), geaendert.end(), IRecordChangeListener::AlleSaetze) != geaendert.end()) {
+        for (long r = 1; frmSelektierte && r <= frmSelektierte->GridRows(); ++r) SelektierteZeileLesen(r, texte);
+        return;
+    }
+    // The rows of the changed records, found by their keys: a run whose error messages let this
+    // refresh through again and again reads what changed each time, not the whole list.
+    std::sort(geaendert.begin(), geaendert.end());
+    geaendert.erase(std::unique(geaendert.begin(), geaendert.end()), geaendert.end());
+    for (long satz : geaendert) {
+        if (!frmSelektierte) return;
+        if (const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(satz)); r > 0) SelektierteZeileLesen(r, texte);
     }
 }
 

@@ -29,6 +29,7 @@ bool ListModel::Less(const Row& a, const Row& b) const {
 bool ListModel::Insert(int pos, Row row) {
     if (!row.key.isEmpty() && m_keys.contains(row.key)) return false;
     if (!row.key.isEmpty()) m_keys.insert(row.key);
+    m_rowOfKeyValid = false;
     if (m_sorting) {
         // Behind the rows, to be merged into its place with the others appended meanwhile.
         row.sortKey = KeyOf(row);
@@ -75,6 +76,7 @@ void ListModel::Merge() {
 
 void ListModel::Reorder(const std::vector<int>& order) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_rowOfKeyValid = false;
     std::vector<int> newPos(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) newPos[std::size_t(order[i])] = int(i);
     std::vector<Row> rows;
@@ -98,6 +100,7 @@ void ListModel::Remove(int r) {
     beginRemoveRows(QModelIndex(), r, r);
     m_keys.remove(m_rows[std::size_t(r)].key);
     m_rows.erase(m_rows.begin() + r);
+    m_rowOfKeyValid = false;
     endRemoveRows();
     m_sortedEnd = Count();
 }
@@ -106,8 +109,22 @@ void ListModel::Clear() {
     beginResetModel();
     m_rows.clear();
     m_keys.clear();
+    m_rowOfKeyValid = false;
     m_sortedEnd = 0;
     endResetModel();
+}
+
+int ListModel::RowOfKey(const QString& key) const {
+    Flush();
+    if (key.isEmpty() || !m_keys.contains(key)) return -1;
+    if (!m_rowOfKeyValid) {
+        m_rowOfKey.clear();
+        m_rowOfKey.reserve(qsizetype(m_keys.size()));
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            if (!m_rows[r].key.isEmpty()) m_rowOfKey.insert(m_rows[r].key, int(r));
+        m_rowOfKeyValid = true;
+    }
+    return m_rowOfKey.value(key, -1);
 }
 
 const ListModel::Row& ListModel::At(int r) const {

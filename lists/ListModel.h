@@ -10,6 +10,7 @@
 // rows. Each row keeps the sort key of its sort column's text (GermanCollation::SortKey).
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHash>
 #include <QIcon>
 #include <QSet>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
     void SetCell(int r, int c, const QString& text);
     void SetChecked(int r, bool on);
     bool ContainsKey(const QString& key) const { return m_keys.contains(key); }
+    // The position of the row with that key, -1 for none. The positions are read once after the
+    // rows moved, so that finding many rows costs their number, not that of the list.
+    int RowOfKey(const QString& key) const;
     // Puts the rows appended while sorting into their places now.
     void Flush() const;
 
@@ -84,6 +88,9 @@ private:
     QList<Column> m_columns;
     std::vector<Row> m_rows;
     QSet<QString> m_keys;
+    // Key to position, valid until rows are inserted, removed or reordered.
+    mutable QHash<QString, int> m_rowOfKey;
+    mutable bool m_rowOfKeyValid = false;
     QList<QIcon> m_icons;
     bool m_checkBoxes = false;
     bool m_sorting = false;

@@ -398,6 +398,8 @@ long frmList::Row() const {
 
 QString frmList::RowKey(long row) const { return row >= 1 && row <= GridRows() ? m_model->At(int(row - 1)).key : QString(); }
 
+long frmList::RowOfKey(const QString& key) const { return long(m_model->RowOfKey(key)) + 1; }
+
 void frmList::SetCursorToRow(long row) {
     if (row < 1 || row > GridRows()) return;
     const QModelIndex i = m_model->index(int(row - 1), 0);

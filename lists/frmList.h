@@ -125,6 +125,8 @@ public:
     long GridCols() const;
     long Row() const;
     QString RowKey(long row) const;
+    // The row (from 1) whose key is key; 0 when no row has it.
+    long RowOfKey(const QString& key) const;
     void SetCursorToRow(long row);
     void SetFocusToListView();
     bool IsSelected(long row) const;

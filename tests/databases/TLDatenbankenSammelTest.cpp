@@ -259,6 +259,44 @@ TEST(TLDatenbankenFeldinhalt, AFailedSaveGoesToTheErrorReporterAndTheRunGoesOnAf
     }
 }
 
+// In a list turned round by a header click, every row shows its own record: while the error
+// reporter asks about the refused record, the row changed before it already shows the change; at
+// the end every row but the refused one does.
+TEST(TLDatenbankenFeldinhalt, EachRowOfASortedListShowsItsOwnRecordWhileAndAfterTheRunAsks) {
+    const QString path = Zwoelf(QStringLiteral("Sortiert"));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 3);
+    Q_EMIT l->lstView()->header()->sectionClicked(0);  // reversed: Name 5 (record 2), Name 3 (4), Name 1 (6)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((path + QStringLiteral(".DBD/Daten.sqlite")).toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "CREATE TRIGGER verweigert BEFORE UPDATE ON records WHEN old.nr = 4 "
+                                    "BEGIN SELECT RAISE(FAIL, 'verweigert'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const auto gezeigt = [l] {
+        QStringList out;
+        for (long r = 1; r <= l->GridRows(); ++r) out << l->CellText(r, 1) + QLatin1Char('|') + l->CellText(r, 3);
+        return out;
+    };
+    QStringList waehrend;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        QCoreApplication::processEvents();
+        waehrend = gezeigt();
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue1"))->click();
+    });
+    Aendere(*c, l, 3, QStringLiteral("neu"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(waehrend, (QStringList{"Name 5|neu", "Name 3|alt 4", "Name 1|alt 6"}));
+    EXPECT_EQ(gezeigt(), (QStringList{"Name 5|neu", "Name 3|alt 4", "Name 1|neu"}));
+    Schliesse(c);
+}
+
 // The run's last step, its commit, refused by a full disk: the error reporter tells the cause
 // and nothing is changed; leaving keeps every record as it was, retrying after room was freed
 // runs the change again and stores it once.

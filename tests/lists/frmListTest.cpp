@@ -573,6 +573,33 @@ TEST(frmList, SortedFillPlacesEveryRowWhateverTheArrivalOrder) {
     }
 }
 
+// A row is found by its key wherever appending, sorting or removing put it.
+TEST(frmList, RowOfKeyFollowsTheRowsWhereverTheyMove) {
+    auto w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetFORMATSTRING(QStringLiteral("Name|Ort"));
+    w->Load();
+    w->show();
+    const char* const rows[][3] = {{"Dorn", "Berlin", "R4"}, {"Berg", "Aachen", "R2"}, {"Adler", "Zell", "R1"}, {"Cramer", "Mainz", "R3"}};
+    for (const auto& r : rows) w->EintragHinzufuegen({QString::fromUtf8(r[0]), QString::fromUtf8(r[1])}, QString::fromUtf8(r[2]));
+    const auto zeilen = [&] {
+        QList<long> out;
+        for (const char* k : {"R1", "R2", "R3", "R4", "R9", ""}) out << w->RowOfKey(QString::fromUtf8(k));
+        return out;
+    };
+    // By name, the rows appended out of order not yet merged: Adler, Berg, Cramer, Dorn.
+    EXPECT_EQ(zeilen(), (QList<long>{1, 2, 3, 4, 0, 0}));
+    w->lstView()->header()->sectionClicked(1);  // by place: Aachen, Berlin, Mainz, Zell
+    EXPECT_EQ(zeilen(), (QList<long>{4, 1, 3, 2, 0, 0}));
+    w->RemoveItem(1);  // Berg
+    EXPECT_EQ(zeilen(), (QList<long>{3, 0, 2, 1, 0, 0}));
+    w->EintragHinzufuegen({QStringLiteral("Eck"), QStringLiteral("Bonn")}, QStringLiteral("R9"));
+    EXPECT_EQ(zeilen(), (QList<long>{4, 0, 3, 1, 2, 0}));
+    for (long r = 1; r <= w->GridRows(); ++r) EXPECT_EQ(w->RowOfKey(w->RowKey(r)), r);
+    w->RemoveItem(0, true);
+    EXPECT_EQ(zeilen(), (QList<long>{0, 0, 0, 0, 0, 0}));
+}
+
 // A header click sorts; the selected record stays selected and the counter follows it.
 TEST(frmList, HeaderClickKeepsTheSelectedRecord) {
     auto w = std::make_unique<frmList>();
