@@ -195,23 +195,38 @@ int main(int argc, char** argv) {
     }
     double layerSeek = 0, plainSeek = 0;
     long hits = 0, plainHits = 0;
-    {
-        db->SetIndex(1);
-        QElapsedTimer t;
-        t.start();
-        for (const QString& k : keys) hits += db->Suchen(k) ? 1 : 0;
-        layerSeek = Seconds(t);
-    }
-    {
-        plain.Prepare("seek", "SELECT nr, geloescht, version" + cols + ", t1 FROM " + records + " WHERE k1 >= $1::bytea ORDER BY k1, nr LIMIT 1");
-        QElapsedTimer t;
-        t.start();
+    // Each road seeks the keys once before it is timed: the database appended last would
+    // otherwise be read from the server's memory and the other one from the disk, so that the
+    // order in which the two were written, not the road, decided the times.
+    db->SetIndex(1);
+    auto layerSeeks = [&] {
+        long found = 0;
+        for (const QString& k : keys) found += db->Suchen(k) ? 1 : 0;
+        return found;
+    };
+    plain.Prepare("seek", "SELECT nr, geloescht, version" + cols + ", t1 FROM " + records + " WHERE k1 >= $1::bytea ORDER BY k1, nr LIMIT 1");
+    auto plainSeeks = [&] {
+        long found = 0;
         for (const QString& k : keys) {
             PGresult* r = plain.Run("seek", {Bytes(IndexKey::Search(k, ixTypes[0]))});
-            plainHits += PQntuples(r) > 0 ? 1 : 0;
+            found += PQntuples(r) > 0 ? 1 : 0;
             Plain::Touch(r);
             PQclear(r);
         }
+        return found;
+    };
+    layerSeeks();
+    plainSeeks();
+    {
+        QElapsedTimer t;
+        t.start();
+        hits = layerSeeks();
+        layerSeek = Seconds(t);
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        plainHits = plainSeeks();
         plainSeek = Seconds(t);
     }
     if (plainHits != hits) std::printf("server seek: hits differ (%ld / %ld)\n", hits, plainHits);

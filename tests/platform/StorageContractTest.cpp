@@ -292,6 +292,36 @@ TEST_P(StorageContract, ARefusedSaveInsideATransactionUndoesItselfOnlyAndTheAppe
     EXPECT_EQ(Satz(pfad, 5), QStringLiteral("Ernst||0"));
 }
 
+TEST_P(StorageContract, AnAppendTheDatabaseRefusesInsideATransactionUndoesItselfOnlyAndTheAppendsAroundItStay) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    // The database itself refuses the name, as a rule of its administrator would.
+    Lesen(pfad, GetParam() == Engine::Pg
+                    ? QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Verboten' THEN "
+                                     "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; CREATE TRIGGER nein BEFORE INSERT ON records "
+                                     "FOR EACH ROW EXECUTE FUNCTION nein()")
+                    : QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON records WHEN NEW.f1 = 'Verboten' BEGIN SELECT RAISE(ABORT, "
+                                     "'nein'); END"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    auto anlegen = [&](const QString& name) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        if (!r) return -1L;
+        r->SetFeld(1, name);
+        return Fehler([&] { r->Speichern(); });
+    };
+    db->BeginTrans();
+    EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
+    EXPECT_NE(anlegen(QStringLiteral("Verboten")), 0);
+    EXPECT_EQ(anlegen(QStringLiteral("Dorn")), 0);
+    EXPECT_NE(anlegen(QStringLiteral("Verboten")), 0);
+    db->CommitTrans();
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
+              QStringLiteral("1|Berg\n2|Adler\n3|Cramer\n4|Dorn"));
+    // The next append after the commit takes the next number.
+    EXPECT_EQ(anlegen(QStringLiteral("Ernst")), 0);
+    EXPECT_EQ(Satz(pfad, 5), QStringLiteral("Ernst||0"));
+}
+
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
     // Stored in an order unrelated to the German one.
     const QString pfad = Kunden({QStringLiteral("Zander"), QStringLiteral("müller"), QStringLiteral("Äbi"), QStringLiteral("Strauß"),

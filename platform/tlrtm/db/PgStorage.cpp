@@ -176,21 +176,67 @@ void PgStorage::Fehler(pg_result* r, const QString& was) {
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
     if (!Verbunden()) Fehler(nullptr, QString());
-    FreigabeSenden();
     std::vector<const char*> p;
     p.reserve(werte.size());
     // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
     // text, never SQL NULL, as the local engine stores it.
     for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
     const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
-    pg_result* r = name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
-                        : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    pg_result* r = !m_ausstehend.empty() ? MitAusstehenden(name, sql, p)
+                   : name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
+                          : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
     Antwort a(r);
     // A notification that came with the answer no longer makes the socket readable.
     Zustellen();
     return a;
+}
+
+pg_result* PgStorage::MitAusstehenden(const std::string* name, const std::string& sql, const std::vector<const char*>& werte) {
+    std::vector<const char*> vorher;
+    vorher.swap(m_ausstehend);
+    const int n = static_cast<int>(werte.size());
+    bool gesendet = PQenterPipelineMode(m_conn) == 1;
+    for (const char* c : vorher) gesendet = gesendet && PQsendQueryParams(m_conn, c, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    gesendet = gesendet && (name ? PQsendQueryPrepared(m_conn, name->c_str(), n, werte.data(), nullptr, nullptr, 0)
+                                 : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte.data(), nullptr, nullptr, 0)) == 1;
+    gesendet = gesendet && PQpipelineSync(m_conn) == 1;
+    // Each command's answer ends with an empty one; the exchange ends with the sync's answer.
+    pg_result* antwort = nullptr;
+    pg_result* fehler = nullptr;
+    bool vorherGescheitert = false;
+    for (std::size_t i = 0; gesendet && i <= vorher.size(); ++i)
+        while (pg_result* r = PQgetResult(m_conn)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (!fehler && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+                fehler = r;
+                vorherGescheitert = i < vorher.size();
+            } else if (i == vorher.size() && !fehler) {
+                if (antwort) PQclear(antwort);
+                antwort = r;
+            } else {
+                PQclear(r);
+            }
+        }
+    if (gesendet)
+        if (pg_result* sync = PQgetResult(m_conn)) {
+            gesendet = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+        }
+    // A connection left inside the exchange cannot take the next statement: it counts as lost.
+    if (!gesendet || PQexitPipelineMode(m_conn) != 1) {
+        m_getrennt = true;
+        if (antwort) PQclear(antwort);
+        if (fehler) PQclear(fehler);
+        return nullptr;
+    }
+    if (!fehler) return antwort;
+    if (antwort) PQclear(antwort);
+    // The savepoints the failed command should have set or released are unknown: the
+    // transaction cannot undo a single record any more and is lost as a whole.
+    if (vorherGescheitert && m_depth > 0) Verlieren(QString::fromUtf8(PQresultErrorMessage(fehler)).trimmed());
+    return fehler;
 }
 
 const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
@@ -238,7 +284,7 @@ void PgStorage::Close() {
     m_conn = nullptr;
     m_vorbereitet.clear();
     m_anzahl = -1;
-    m_freigabe = false;
+    m_ausstehend.clear();
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
@@ -578,7 +624,7 @@ void PgStorage::Schreibsperre() {
 
 void PgStorage::TxBeginnen() {
     m_anzahl = -1;
-    m_freigabe = false;
+    m_ausstehend.clear();
     Q("BEGIN");
     try {
         Schreibsperre();
@@ -592,52 +638,50 @@ void PgStorage::TxFestschreiben() {
     // Told to the other workstations when, and only when, the commit holds.
     m_anzahl = -1;
     // The commit releases every savepoint itself.
-    m_freigabe = false;
+    m_ausstehend.clear();
     if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
     Q("COMMIT");
 }
 
 void PgStorage::TxVerwerfen() {
     m_anzahl = -1;
-    m_freigabe = false;
+    m_ausstehend.clear();
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
+namespace {
+const char* const Sicherungspunkt = "SAVEPOINT tl_satz";
+const char* const Freigabe = "RELEASE SAVEPOINT tl_satz";
+}  // namespace
+
 void PgStorage::SpBeginnen() {
-    if (!m_freigabe) {
-        Q("SAVEPOINT tl_satz");
-        return;
-    }
-    // The release of the record before goes with this begin in one exchange with the server:
-    // the commands keep their order, a record costs one round trip less.
-    if (!Verbunden()) Fehler(nullptr, QString());
-    m_freigabe = false;
-    pg_result* r = PQexec(m_conn, "RELEASE SAVEPOINT tl_satz; SAVEPOINT tl_satz");
-    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QStringLiteral("SAVEPOINT"));
-    PQclear(r);
-    Zustellen();
+    // Sent with the record's first statement (see MitAusstehenden).
+    m_ausstehend.push_back(Sicherungspunkt);
 }
 
 void PgStorage::SpFreigeben() {
-    // Sent before whatever this connection sends next (see SpBeginnen).
-    FreigabeSenden();
-    m_freigabe = true;
-}
-
-void PgStorage::FreigabeSenden() {
-    if (!m_freigabe) return;
-    m_freigabe = false;
-    Q("RELEASE SAVEPOINT tl_satz");
+    // A savepoint under which nothing was sent needs neither setting nor releasing.
+    if (!m_ausstehend.empty() && m_ausstehend.back() == Sicherungspunkt) m_ausstehend.pop_back();
+    else m_ausstehend.push_back(Freigabe);
 }
 
 bool PgStorage::SpZurueck() {
     // An append rolled back gives its number back.
     m_anzahl = -1;
-    const bool freigabe = std::exchange(m_freigabe, false);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return false;
-    if (freigabe) PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
+        m_ausstehend.clear();
+        return false;
+    }
+    // Nothing was sent under a savepoint not set yet: there is nothing to undo.
+    if (!m_ausstehend.empty() && m_ausstehend.back() == Sicherungspunkt) {
+        m_ausstehend.pop_back();
+        return true;
+    }
+    std::vector<const char*> vorher;
+    vorher.swap(m_ausstehend);
+    for (const char* c : vorher) PQclear(PQexec(m_conn, c));
     PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
-    PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_satz"));
+    PQclear(PQexec(m_conn, Freigabe));
     return true;
 }
 
@@ -1068,7 +1112,8 @@ bool PgStorage::TryLock(long objekt) {
 }
 
 void PgStorage::Freigeben(long objekt) {
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+    // A lost connection took its session's locks with it: a new one is not made to release them.
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && !m_getrennt)
         Versuch("SELECT pg_advisory_unlock($1::int, $2::int)", {Zahl(m_dbid), Zahl(objekt)});
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -179,10 +180,12 @@ private:
     // The number of records while the open write transaction knows it (it holds the write
     // lock, so only its own appends change it); -1 when it must be read.
     long m_anzahl = -1;
-    // A record's savepoint whose release is still to be sent: with the next record's savepoint,
-    // else before the next statement.
-    bool m_freigabe = false;
-    void FreigabeSenden();
+    // Savepoint commands still to be sent: they go to the server in one exchange with the next
+    // statement, in their order, so that a record's write costs one round trip.
+    std::vector<const char*> m_ausstehend;
+    // Runs the statement (prepared as name, or sql as it is) after the commands still to be sent,
+    // all in one exchange; the statement's answer, or the first failure's.
+    pg_result* MitAusstehenden(const std::string* name, const std::string& sql, const std::vector<const char*>& werte);
     QString m_verbindung;
     long long m_dbid = 0;
     std::string m_schema;
