@@ -163,6 +163,9 @@ private:
     // The catalogue's number of the database (made from controlTld when the server lacks it and
     // this workstation may write); false with err and errText set as Open describes.
     bool Katalog(const QString& controlTld, long& err, QString& errText);
+    // Makes the catalogue table name by sql (made only when missing), also while another
+    // workstation makes it; outside a transaction only.
+    void KatalogTabelle(const std::string& sql, const char* name);
     // Stores the chain definitions texte of the database dbid (inside the transaction that makes it).
     void KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte);
     // Reads the database's chain definitions from the server.
