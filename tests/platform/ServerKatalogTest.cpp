@@ -1,6 +1,6 @@
-// The server's catalogue of databases is made by the first workstation that opens a database on
-// a new server. Two workstations that open at the same moment both make it: the one whose
-// statement comes second waits for the first one's and then finds the catalogue there.
+// The first workstations that open a database on a server make the server's catalogue and the
+// database's tables. Two that open at the same moment both make them: the one whose statements
+// come second finds what the first one's commit made and opens the database too.
 #include "DbTestSupport.h"
 #include "support/PgServer.h"
 #include "support/WaitFor.h"
@@ -77,5 +77,25 @@ TEST(ServerKatalog, AWorkstationOpeningWhileAnotherMakesTheCatalogueOpensToo) {
         EXPECT_EQ(zeile.toStdString(), "OFFEN 0");
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT name FROM velinor_datenbanken")), QStringLiteral("Kunden"));
+    }
+}
+
+// Two workstations open a new database on the server at the same moment, round after round on
+// a fresh server database: both open it, every time.
+TEST(ServerKatalog, TwoWorkstationsOpeningANewDatabaseAtTheSameMomentBothOpenIt) {
+    const QString pfad = DbTest::MakeKunden();
+    for (int runde = 1; runde <= 20; ++runde) {
+        SCOPED_TRACE(runde);
+        PgServer server;
+        ASSERT_TRUE(server.Ready());
+        QProcess a, b;
+        for (QProcess* p : {&a, &b})
+            p->start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("server-katalog-arbeitsplatz"), {server.Connection(), pfad}));
+        for (QProcess* p : {&a, &b}) {
+            QString zeile;
+            EXPECT_TRUE(DbTest::WaitForLine(*p, QString(), &zeile, 60000));
+            EXPECT_EQ(zeile.toStdString(), "OFFEN 0");
+            EXPECT_TRUE(p->waitForFinished(30000));
+        }
     }
 }

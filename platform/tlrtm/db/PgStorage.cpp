@@ -491,6 +491,18 @@ bool PgStorage::SchemaFits() {
 
 void PgStorage::CreateSchema() {
     if (SchemaFits()) return;
+    try {
+        SchemaAnlegen();
+    } catch (const TLError&) {
+        // Another workstation made the same tables at the same moment, and the server refused
+        // this one's statements for the names its commit took: they are there now, or a second
+        // try in a transaction of its own makes what is missing or tells the real failure.
+        if (SchemaFits()) return;
+        SchemaAnlegen();
+    }
+}
+
+void PgStorage::SchemaAnlegen() {
     Begin();
     try {
         Q("CREATE SCHEMA IF NOT EXISTS " + m_schema);

@@ -147,6 +147,8 @@ private:
     bool SchemaFits();
     std::string KeySignature(std::size_t ix) const;
     void CreateSchema();
+    // The tables and keys the definition asks for, made in one transaction.
+    void SchemaAnlegen();
     void RebuildKeys(int ix);
     bool TryLock(long objekt);
     void Freigeben(long objekt);
