@@ -1,8 +1,10 @@
 // The tests' private database server: each test gets a database of its own, read back with psql,
 // dropped at its end even while another program still has it open; the server takes no TCP
 // connections; a test that needs it and finds none fails and says why.
+#include "DbTestSupport.h"
 #include "support/PgServer.h"
 #include "support/TestEnv.h"
+#include "support/TestStorage.h"
 
 #include <QProcess>
 
@@ -48,4 +50,21 @@ TEST(PgServer, WithoutTheServerATestFailsAndSaysHow) {
         },
         "scripts/test-env");
     qputenv("VELINOR_TEST_PG", gemerkt);
+}
+
+// A database's name on the server is its folder's without ".DBD", dots of its own included: the
+// read-back names that database, not one of a shorter name.
+TEST(PgServer, TheReadBackFindsADatabaseWhoseNameHoldsADot) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    for (const char* name : {"Liste", "Liste.2024"}) {
+        const QString pfad = DbTest::MakeKunden(1000, QString::fromLatin1(name));
+        clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
+        ASSERT_TRUE(db);
+        DbTest::Add(db, {QString::fromLatin1(name)});
+    }
+    DbStorage::CloseAll();
+    EXPECT_EQ(ReadBackStorage(Engine::Pg, TestEnv::Folder(QStringLiteral("db")) + QStringLiteral("/Liste.2024"),
+                              QStringLiteral("SELECT f1 FROM records"), &server),
+              QStringLiteral("Liste.2024"));
 }

@@ -80,11 +80,11 @@ const QStringList DreiSpalten = {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,
                                  QStringLiteral("0,2,1,20,1,\"Telefon@@7TELEFON\""), QStringLiteral("0,3,1,20,1,\"Notiz@@7NOTIZ\""),
                                  QStringLiteral("1, 2147483647, 0")};
 
-// Kunden with a chain of three columns on field 7 and record 1 holding two chain rows, made
-// on engine.
-QString KundenMitKette(Engine engine, const PgServer* server) {
+// Kunden with a chain of three columns on field 7 (its definition kette) and record 1 holding
+// two chain rows, made on engine.
+QString KundenMitKette(Engine engine, const PgServer* server, const QStringList& kette = DreiSpalten) {
     const QString pfad = DbTest::MakeKunden();
-    DbTest::WriteFile(pfad + QStringLiteral(".DBD/Kette7.tld"), DreiSpalten);
+    DbTest::WriteFile(pfad + QStringLiteral(".DBD/Kette7.tld"), kette);
     clsTLDBPtr db = OpenTestStorage(engine, pfad, server);
     EXPECT_TRUE(db) << Env().LastError();
     if (!db) return pfad;
@@ -152,4 +152,24 @@ TEST(ServerKetten, AChainDefinitionThatCannotBeReadIsAnErrorNeverTwoColumns) {
                                            .arg(kurz.join(QStringLiteral("\r\n"))));
     ASSERT_FALSE(kaputt.startsWith(QLatin1String("(psql"))) << kaputt.toStdString();
     EXPECT_EQ(AndererArbeitsplatz(server, pfad), QStringList{QStringLiteral("NICHT OFFEN 75 ") + grund});
+}
+
+// How the server hands byte strings out is a setting of the server (its database or the
+// role): the hex form, or the older escape form that a server shared with older programs may
+// keep. The definitions come back whole in either, captions with umlauts included.
+TEST(ServerKetten, DefinitionsWithUmlautsComeBackWholeInEitherByteFormOfTheServer) {
+    const QStringList umlaute = {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,20,1,\"Straße@@7STRASSE\""),
+                                 QStringLiteral("0,2,1,20,1,\"Größe@@7GROESSE\""),
+                                 QStringLiteral("0,3,1,20,1,\"Öffnungszeit@@7OEFFNUNG\""), QStringLiteral("1, 2147483647, 0")};
+    for (const QString& form : {QStringLiteral("hex"), QStringLiteral("escape")}) {
+        SCOPED_TRACE(form.toStdString());
+        PgServer server;
+        ASSERT_TRUE(server.Ready());
+        ASSERT_EQ(server.Psql(QStringLiteral("ALTER DATABASE \"%1\" SET bytea_output = '%2'").arg(server.Name(), form)), QString());
+        const QString pfad = KundenMitKette(Engine::Pg, &server, umlaute);
+        EXPECT_EQ(AndererArbeitsplatz(server, pfad),
+                  (QStringList{QStringLiteral("SPALTEN Straße|Größe|Öffnungszeit"), QStringLiteral("ZEILE Bert|0301|privat"),
+                               QStringLiteral("ZEILE Cora|0302|Büro")}));
+        QDir(pfad + QStringLiteral(".DBD")).removeRecursively();
+    }
 }

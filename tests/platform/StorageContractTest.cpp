@@ -322,6 +322,28 @@ TEST_P(StorageContract, AnAppendTheDatabaseRefusesInsideATransactionUndoesItself
     EXPECT_EQ(Satz(pfad, 5), QStringLiteral("Ernst||0"));
 }
 
+// Two programs append at the same moment, each in transactions of ten records: every record
+// gets a number of its own, and the numbering has no gaps.
+TEST_P(StorageContract, TwoProgramsAppendingAtOnceGiveEveryRecordANumberOfItsOwn) {
+    const QString pfad = Kunden({});
+    DbStorage::CloseAll();
+    AndererProzess erster({QStringLiteral("scheiben"), pfad, QStringLiteral("300")});
+    AndererProzess zweiter({QStringLiteral("scheiben"), pfad, QStringLiteral("300")});
+    QString a, b;
+    ASSERT_TRUE(erster.Zeile(QStringLiteral("GESPEICHERT"), &a));
+    ASSERT_TRUE(zweiter.Zeile(QStringLiteral("GESPEICHERT"), &b));
+    EXPECT_EQ(a, QStringLiteral("GESPEICHERT 300"));
+    EXPECT_EQ(b, QStringLiteral("GESPEICHERT 300"));
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), count(DISTINCT nr), min(nr), max(nr) FROM records")),
+              QStringLiteral("600|600|1|600"));
+    // Each name once from each program.
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM (SELECT f1 FROM records GROUP BY f1 HAVING count(*) = 2) AS s")),
+              QStringLiteral("300"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->Anzahl(), 600);
+}
+
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
     // Stored in an order unrelated to the German one.
     const QString pfad = Kunden({QStringLiteral("Zander"), QStringLiteral("müller"), QStringLiteral("Äbi"), QStringLiteral("Strauß"),

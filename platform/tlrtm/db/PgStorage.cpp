@@ -34,11 +34,11 @@ constexpr long long Writer = -1;
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 
 // The catalogue: numbers and definitions of the databases by name.
-const std::string KatalogTabelle =
+const std::string KatalogSql =
     "CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)";
 
 // The chain definitions of the databases in the catalogue, by database and chain field.
-const std::string KettenTabelle =
+const std::string KettenSql =
     "CREATE TABLE IF NOT EXISTS velinor_ketten(datenbank integer NOT NULL REFERENCES velinor_datenbanken(id) ON DELETE "
     "CASCADE, feld integer NOT NULL, definition bytea NOT NULL, PRIMARY KEY(datenbank, feld))";
 
@@ -72,8 +72,16 @@ std::map<int, QByteArray> KettenDesOrdners(const QString& folder, const DbStorag
     return texte;
 }
 
-// A bytea value of the server's text form ("\x..") as its bytes.
-QByteArray ByteaText(const char* wert) { return QByteArray::fromHex(QByteArray(wert).mid(2)); }
+// A bytea value of the server's text form as its bytes: the hex form ("\x..") or the escape
+// form, whichever the server's setting bytea_output gives.
+QByteArray ByteaText(const char* wert) {
+    std::size_t n = 0;
+    unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(wert), &n);
+    if (!b) throw TLError(StorageError, QStringLiteral("Der Arbeitsspeicher reicht nicht aus."), Source);
+    QByteArray out(reinterpret_cast<const char*>(b), static_cast<qsizetype>(n));
+    PQfreemem(b);
+    return out;
+}
 std::string Col(const char* p, long long i) { return p + std::to_string(i); }
 
 }  // namespace
@@ -306,7 +314,7 @@ bool PgStorage::DarfSchreiben() {
 bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) {
     const bool katalog = Q("SELECT to_regclass('velinor_datenbanken') IS NOT NULL").Text(0, 0) == QLatin1String("t");
     if (!katalog && m_writable)
-        Q(KatalogTabelle);
+        KatalogTabelle(KatalogSql, "velinor_datenbanken");
     Antwort a;
     if (katalog || m_writable) a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
     if (a.Rows() == 0) {
@@ -323,7 +331,7 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
         QByteArray def;
         if (!DefinitionLesen(controlTld, def, err, errText) || !ReadDefinitionBytes(def, err, errText)) return false;
         const std::map<int, QByteArray> ketten = KettenDesOrdners(m_folder, *this);
-        Q(KettenTabelle);
+        KatalogTabelle(KettenSql, "velinor_ketten");
         Q("BEGIN");
         try {
             Antwort neu = Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO "
@@ -340,6 +348,16 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
     m_dbid = a.Zahl(0, 0);
     m_schema = "db" + std::to_string(m_dbid);
     return true;
+}
+
+void PgStorage::KatalogTabelle(const std::string& sql, const char* name) {
+    try {
+        Q(sql);
+    } catch (const TLError&) {
+        // Another workstation made it at the same moment: the server refuses the second of two
+        // such statements once the first one's commit has made the table, which is there as asked.
+        if (Q("SELECT to_regclass($1) IS NOT NULL", {QByteArray(name)}).Text(0, 0) != QLatin1String("t")) throw;
+    }
 }
 
 void PgStorage::KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte) {
@@ -369,8 +387,8 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
     if (!DefinitionLesen(controlTld, def, err, errText)) return false;
     if (!ReadDefinitionBytes(def, err, errText)) return false;
     m_kettenTexte = KettenDesOrdners(m_folder, *this);
-    Q(KatalogTabelle);
-    Q(KettenTabelle);
+    KatalogTabelle(KatalogSql, "velinor_datenbanken");
+    KatalogTabelle(KettenSql, "velinor_ketten");
     const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
                                           "noch ergänzt.")
                                .arg(m_name);
@@ -519,6 +537,18 @@ bool PgStorage::SchemaFits() {
 
 void PgStorage::CreateSchema() {
     if (SchemaFits()) return;
+    try {
+        SchemaAnlegen();
+    } catch (const TLError&) {
+        // Another workstation made the same tables at the same moment, and the server refused
+        // this one's statements for the names its commit took: they are there now, or a second
+        // try in a transaction of its own makes what is missing or tells the real failure.
+        if (SchemaFits()) return;
+        SchemaAnlegen();
+    }
+}
+
+void PgStorage::SchemaAnlegen() {
     Begin();
     try {
         Q("CREATE SCHEMA IF NOT EXISTS " + m_schema);
@@ -697,7 +727,9 @@ QString PgStorage::VerlorenText() const {
 long PgStorage::Anzahl() {
     // A transaction holds the database's write lock from its begin: no other workstation appends
     // until its end, so the number read once stays true; this workstation's own appends keep it.
-    if (m_depth > 0 && m_anzahl >= 0) return m_anzahl;
+    // A transaction the server has ended took those appends with it: the count is asked again,
+    // and answered as every read is then.
+    if (m_depth > 0 && m_anzahl >= 0 && !m_verloren) return m_anzahl;
     const long n = static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0));
     if (m_depth > 0) m_anzahl = n;
     return n;

@@ -148,6 +148,8 @@ private:
     bool SchemaFits();
     std::string KeySignature(std::size_t ix) const;
     void CreateSchema();
+    // The tables and keys the definition asks for, made in one transaction.
+    void SchemaAnlegen();
     void RebuildKeys(int ix);
     bool TryLock(long objekt);
     void Freigeben(long objekt);
@@ -164,6 +166,9 @@ private:
     // The catalogue's number of the database (made from controlTld when the server lacks it and
     // this workstation may write); false with err and errText set as Open describes.
     bool Katalog(const QString& controlTld, long& err, QString& errText);
+    // Makes the catalogue table name by sql (made only when missing), also while another
+    // workstation makes it; outside a transaction only.
+    void KatalogTabelle(const std::string& sql, const char* name);
     // Stores the chain definitions texte of the database dbid (inside the transaction that makes it).
     void KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte);
     // Reads the database's chain definitions from the server.
