@@ -16,8 +16,8 @@
 //   and 250,000, and 1 and 4,000,000: the work is the records', not the highest number's;
 // - memo flow: a plain memo text flowed page by page through a print rectangle;
 // - letter variables: the variables of a letter text replaced;
-// - mark all deleted: every record of a database marked deleted while its index is walked, in
-//   slices, as the grid's "Alle Datensätze löschen" does;
+// - mark all deleted: every record of a database marked deleted in the order of the record
+//   numbers, in slices, as the grid's "Alle Datensätze löschen" does;
 // - mask print: a record with its chain printed through its mask's list print into a PDF file;
 // - check-box dialog: the catalogue check-box dialog opened over a chain whose rows tick its
 //   options, and closed with OK (the chain written back);
@@ -201,11 +201,12 @@ double KettenZeileGespeichert(const clsRecordSetPtr& rs) {
     });
 }
 
-// The grid's flag run: walks index 1 with the walk's selection z and sets each record's deleted
-// mark, in the slices of a long write run; how many records it marked.
+// The grid's flag run: walks the records in the order of their numbers with the walk's selection z
+// and sets each record's deleted mark, in the slices of a long write run; how many records it
+// marked.
 long Flaggen(const clsTLDBPtr& db, bool geloescht, QVariant z) {
     clsRecordSetPtr rs = db->RecordSet();
-    clsIndexPtr ix = rs->IndexObj(1);
+    clsIndexPtr ix = rs->IndexObj(0);
     Scheibenlauf lauf(db);
     long n = 0;
     QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr rec, QVariant&) {

@@ -271,7 +271,11 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    if (scope.Cancelled()) Procedure::Leave();
                    struct Gestoppt {};
                    RunPulse puls(scope);
-                   ix = m_grid->IndexObj();
+                   // Every record gets the same mark, whatever the order: the run walks them by
+                   // number, the order they are stored in, so that each slice writes its own
+                   // stretch of the table and its edit locks lie side by side, where the grid's
+                   // order would rewrite pages all over the table in every slice.
+                   ix = m_grid->RecordSet()->IndexObj(0);
                    db = m_grid->RecordSet()->DatenBank();
                    // Every record changes: stored in slices, so that another program's save waits
                    // only a moment. A failure leaves what the slices before it stored; the slice
