@@ -7,6 +7,8 @@
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
 #include "platform/DialogDriver.h"
+#include "platform/RunPulse.h"
+#include "platform/WorkGuard.h"
 #include "platform/tlrtm/Speicherform.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -191,6 +193,13 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // The keys are taken first: the list may change while errors are answered.
     QStringList schluessel;
     for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
+    // The run lets the pending events through now and then, the user's input held back, so that
+    // the windows repaint and the session's end or the window's close is seen: it then stops
+    // after a whole record, and what it stored is committed. While such a request waits, no run
+    // begins.
+    WorkGuard::Scope scope(this, {});
+    if (scope.Cancelled()) return;
+    RunPulse puls(scope);
     // The records are stored in slices (Scheibenlauf), so that another program's save waits only
     // a moment, and no slice is held while the error reporter asks: a failing record is undone by
     // its own savepoint, the slice before it is committed, and then the reporter asks. Retrying
@@ -198,6 +207,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // When a commit fails, the records of that slice are taken again from its first one (setting
     // a field twice gives the same content).
     Scheibenlauf lauf(mDatenbank);
+    lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
     long bearbeitet = 0;
     qsizetype i = 0;
     qsizetype scheibeAb = 0;
@@ -207,6 +217,8 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // The last step commits the slice still open; a commit that fails is reported like a record
     // that fails, and retrying takes that slice's records again.
     while (i < schluessel.size() || lauf.Offen()) {
+        // Stopped: the last step commits the slice under way.
+        if (i < schluessel.size() && !puls.Weiter()) i = schluessel.size();
         bool vonVorn = false;
         const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
             {50040, [&] {

@@ -3,6 +3,9 @@
 #include "DatenbankenTestSupport.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
+#include "TaktProbe.h"
+#include "support/TestStorage.h"
+#include "platform/tlrtm/db/GermanCollation.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
@@ -153,6 +156,46 @@ TEST(TLDatenbankenFeldinhalt, SetsTheChosenFieldInEveryListedRecord) {
         EXPECT_EQ(leser.Zeile(QStringLiteral("FELD")), QStringLiteral("Name 4"));
     }
     Schliesse(c);
+}
+
+// A field set in many listed records: the window stays alive through the whole run.
+TEST(TLDatenbankenFeldinhalt, ALongRunLeavesTheWindowAlive) {
+    constexpr int kSaetze = 20000;
+    const QString path = Datenbank(QStringLiteral("Viele"), {{QStringLiteral("&Name"), 1, 0}, {QStringLiteral("Gruppe"), 1, 0}, {QStringLiteral("Wert"), 1, 0}},
+                                   {{QStringLiteral("Satz"), QStringLiteral("x"), QStringLiteral("alt")}});
+    {
+        // Copies of the first record under the numbers after it, as another tool writes them.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(h));
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TEMP TABLE t AS SELECT * FROM records WHERE nr = 1; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_stmt* nr = nullptr;
+        sqlite3_stmt* neu = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE t SET nr = ?1", -1, &nr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO records SELECT * FROM t", -1, &neu, nullptr), SQLITE_OK);
+        for (int i = 2; i <= kSaetze; ++i) {
+            sqlite3_bind_int(nr, 1, i);
+            ASSERT_EQ(sqlite3_step(nr), SQLITE_DONE);
+            sqlite3_reset(nr);
+            ASSERT_EQ(sqlite3_step(neu), SQLITE_DONE);
+            sqlite3_reset(neu);
+        }
+        sqlite3_finalize(nr);
+        sqlite3_finalize(neu);
+        ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    frmList* l = Selektiere(*c, 2, QStringLiteral("=x"));
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), kSaetze);
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { Aendere(*c, l, 3, QStringLiteral("neu")); });
+    EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
+    Schliesse(c);
+    EXPECT_EQ(ReadBackStorage(Engine::Sqlite, path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED WHERE f3 = 'neu'")),
+              QString::number(kSaetze));
 }
 
 TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {

@@ -63,6 +63,7 @@ long FindenOderAnlegen(const clsTLDBPtr& db, const QString& name, bool halt) {
 //   ordnung <db>              prints the names in the order of the name index
 //   finden <db> <name> [halt] finds or adds the name; prints SATZ <nr>
 //   scheiben <db> <n>         adds n records in slices of 10 and waits for a line (or its end)
+//   kette <db> <nr> <t>       stores t in the second row of record nr's chain and appends "<t> neu"
 int Anderer(const QStringList& args) {
     const QString mode = args.value(0);
     clsTLDBPtr db = Common().OpenDatabase(args.value(1));
@@ -105,6 +106,20 @@ int Anderer(const QStringList& args) {
             const long nr = FindenOderAnlegen(db, args.value(2), args.value(3) == QLatin1String("halt"));
             DbStorage::SetWartehinweis(nullptr);
             Say(QStringLiteral("SATZ %1").arg(nr));
+            return 0;
+        }
+        if (mode == QLatin1String("kette")) {
+            clsTLRecordPtr r = db->Record(args.value(2).toLong());
+            if (!r || !r->Sperren(1)) return 3;
+            const clsRecordSetPtr kette = r->Kette(7);
+            clsTLRecordPtr zeile = kette->Item(2);
+            if (!zeile) return 4;
+            zeile->SetFeld(1, args.value(3));
+            zeile->Speichern();
+            clsTLRecordPtr neu = kette->NeuerRecord();
+            neu->SetFeld(1, args.value(3) + QStringLiteral(" neu"));
+            neu->Speichern();
+            Say(QStringLiteral("DONE"));
             return 0;
         }
         if (mode == QLatin1String("scheiben")) {
@@ -408,6 +423,27 @@ TEST_P(StorageContract, AnotherProgramsCommitMovesTheDataVersionAndOnlyThat) {
     }
     EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != vorher; }, 60000));
     EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
+}
+
+// The rows of a chain read here by position follow what another program stored in them.
+TEST_P(StorageContract, AChainReadHereFollowsTheRowsAnotherProgramStored) {
+    const QString pfad = Kunden({QStringLiteral("Berg")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    db->Record(1)->Kette(7)->Schreiben({{QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")}});
+    const clsRecordSetPtr rs = db->Record(1)->Kette(7);
+    ASSERT_EQ(rs->Count(), 3);
+    EXPECT_EQ(rs->FeldAt(2, 1), QStringLiteral("zwei"));
+    {
+        AndererProzess anderer({QStringLiteral("kette"), pfad, QStringLiteral("1"), QStringLiteral("Köln")});
+        ASSERT_TRUE(anderer.Zeile(QStringLiteral("DONE")));
+    }
+    const QString gespeichert = Lesen(pfad, QStringLiteral("SELECT f1 FROM kette7 WHERE satz = 1 ORDER BY pos, id"));
+    EXPECT_EQ(gespeichert, QStringLiteral("eins\nKöln\ndrei\nKöln neu"));
+    EXPECT_TRUE(TestWait::WaitFor([&] { return rs->Count() == 4; }, 60000));
+    EXPECT_EQ(rs->Lesen().value(0).join(QLatin1Char('\n')), gespeichert);
+    EXPECT_EQ(rs->FeldAt(2, 1), QStringLiteral("Köln"));
+    EXPECT_EQ(rs->Item(4)->Feld(1), QStringLiteral("Köln neu"));
 }
 
 // ---- read-only opens: the rows below belong together
