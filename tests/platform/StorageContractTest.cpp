@@ -359,6 +359,35 @@ TEST_P(StorageContract, TwoProgramsAppendingAtOnceGiveEveryRecordANumberOfItsOwn
     EXPECT_EQ(db->Anzahl(), 600);
 }
 
+// Marks written in one transaction: the record another program holds is refused and keeps its
+// mark, the others are marked. The transaction's end frees every record it wrote, committed or
+// rolled back, for the other program's save.
+TEST_P(StorageContract, MarksOfOneTransactionSkipTheHeldRecordAndFreeTheOthersAtItsEnd) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer"), QStringLiteral("Dorn")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    {
+        AndererProzess halter({QStringLiteral("halten"), pfad, QStringLiteral("2")});
+        ASSERT_TRUE(halter.Zeile(QStringLiteral("READY")));
+        db->BeginTrans();
+        std::vector<long> fehler;
+        for (long nr = 1; nr <= 4; ++nr) fehler.push_back(Fehler([&] { db->Loeschen(nr); }));
+        db->CommitTrans();
+        EXPECT_EQ(fehler, (std::vector<long>{0, TLErr::RecordLocked, 0, 0}));
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, geloescht FROM records ORDER BY nr")), QStringLiteral("1|1\n2|0\n3|1\n4|1"));
+    }
+    db->BeginTrans();
+    EXPECT_TRUE(db->Reaktivieren(1));
+    EXPECT_TRUE(db->Reaktivieren(2));
+    db->Rollback();
+    for (const char* nr : {"1", "2", "3", "4"}) {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QString::fromLatin1(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+        EXPECT_TRUE(anderer.Zeile(QStringLiteral("DONE"))) << nr;
+    }
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT f2, geloescht FROM records ORDER BY nr")),
+              QStringLiteral("Köln|1\nKöln|0\nKöln|1\nKöln|1"));
+}
+
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
     // Stored in an order unrelated to the German one.
     const QString pfad = Kunden({QStringLiteral("Zander"), QStringLiteral("müller"), QStringLiteral("Äbi"), QStringLiteral("Strauß"),

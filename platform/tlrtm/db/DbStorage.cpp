@@ -405,16 +405,20 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
 }
 
 void DbStorage::WriteLock(long nr, const void* owner) {
-    if (nr <= 0) return;
+    if (!SperreFehlt(nr, owner)) return;
+    if (!SperreNehmen(nr)) Gesperrt(nr);
+    SperreGenommen(nr);
+}
+
+bool DbStorage::SperreFehlt(long nr, const void* owner) {
+    if (nr <= 0) return false;
     const auto it = m_recordLocks.find(nr);
     if (it != m_recordLocks.end()) {
         // Held by another window of this program.
         if (owner && it->second != owner) Gesperrt(nr);
-        return;
+        return false;
     }
-    if (m_tempLocks.count(nr)) return;
-    if (!SperreNehmen(nr)) Gesperrt(nr);
-    m_tempLocks.insert(nr);
+    return !m_tempLocks.count(nr);
 }
 
 void DbStorage::Gesperrt(long nr) const {
@@ -426,9 +430,15 @@ void DbStorage::Gesperrt(long nr) const {
 }
 
 void DbStorage::EndTransactionLocks() {
+    std::vector<long> frei;
     for (long nr : m_tempLocks)
-        if (!m_recordLocks.count(nr)) SperreGeben(nr);
+        if (!m_recordLocks.count(nr)) frei.push_back(nr);
     m_tempLocks.clear();
+    if (!frei.empty()) SperrenGeben(frei);
+}
+
+void DbStorage::SperrenGeben(const std::vector<long>& nrs) {
+    for (long nr : nrs) SperreGeben(nr);
 }
 
 void DbStorage::Entfernt(std::vector<long> entfernt) {

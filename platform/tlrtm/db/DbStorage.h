@@ -286,6 +286,8 @@ protected:
     // or the engine cannot lock), or given up.
     virtual bool SperreNehmen(long nr) = 0;
     virtual void SperreGeben(long nr) = 0;
+    // The edit locks of these records given up at once (the end of a transaction that wrote many).
+    virtual void SperrenGeben(const std::vector<long>& nrs);
     // A write refused for another's edit lock on record nr.
     [[noreturn]] virtual void Gesperrt(long nr) const;
     // Writes all fields of stored record nr (its keys made from them) and counts its version
@@ -293,6 +295,12 @@ protected:
     virtual void SatzSchreiben(long nr, const QStringList& felder) = 0;
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
     void WriteLock(long nr, const void* owner);
+    // WriteLock in two steps, for an engine that takes the lock with the write itself: whether
+    // the write must take the edit lock now (false when this process holds it for owner or the
+    // open transaction; throws when another window of this program holds it), and the lock
+    // taken for the open transaction.
+    bool SperreFehlt(long nr, const void* owner);
+    void SperreGenommen(long nr) { m_tempLocks.insert(nr); }
     // The locks taken for the open transaction are given up at its end.
     void EndTransactionLocks();
     // Marks the open transaction lost (see Commit), for the reason given.

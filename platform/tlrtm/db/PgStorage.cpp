@@ -30,6 +30,9 @@ const QString Source = QStringLiteral("TLRTM");
 // The advisory lock objects of a database besides its record numbers.
 constexpr long long InUse = 0;
 constexpr long long Writer = -1;
+// A record's unit of writes inside a transaction.
+const std::string Sicherung = "SAVEPOINT tl_satz";
+const std::string SicherungFrei = "RELEASE SAVEPOINT tl_satz";
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 
@@ -121,6 +124,14 @@ bool PgStorage::Verbunden() {
     // Inside a transaction the lost one stays lost until it ends; outside one a new connection
     // takes over.
     if (m_depth > 0) return false;
+    // Commands waiting for the transaction being begun wait until the session is taken again.
+    std::vector<std::string> vorab;
+    vorab.swap(m_vorab);
+    struct Zurueck {
+        std::vector<std::string>& von;
+        std::vector<std::string>& nach;
+        ~Zurueck() { nach.swap(von); }
+    } zurueck{vorab, m_vorab};
     if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
         m_beobachter.reset();
         // Prepared statements die with the old connection.
@@ -190,7 +201,7 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     // text, never SQL NULL, as the local engine stores it.
     for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
     const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
-    pg_result* r = !m_ausstehend.empty() ? MitAusstehenden(name, sql, p)
+    pg_result* r = !m_vorab.empty() ? MitVorab(name, sql, static_cast<int>(p.size()), p.data())
                    : name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
                           : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -201,50 +212,50 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     return a;
 }
 
-pg_result* PgStorage::MitAusstehenden(const std::string* name, const std::string& sql, const std::vector<const char*>& werte) {
-    std::vector<const char*> vorher;
-    vorher.swap(m_ausstehend);
-    const int n = static_cast<int>(werte.size());
-    bool gesendet = PQenterPipelineMode(m_conn) == 1;
-    for (const char* c : vorher) gesendet = gesendet && PQsendQueryParams(m_conn, c, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    gesendet = gesendet && (name ? PQsendQueryPrepared(m_conn, name->c_str(), n, werte.data(), nullptr, nullptr, 0)
-                                 : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte.data(), nullptr, nullptr, 0)) == 1;
+pg_result* PgStorage::MitVorab(const std::string* name, const std::string& sql, int n, const char* const* werte) {
+    std::vector<std::string> vorab;
+    vorab.swap(m_vorab);
+    if (PQenterPipelineMode(m_conn) != 1) Fehler(nullptr, QString());
+    bool gesendet = true;
+    for (const std::string& c : vorab)
+        gesendet = gesendet && PQsendQueryParams(m_conn, c.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    gesendet = gesendet && (name ? PQsendQueryPrepared(m_conn, name->c_str(), n, werte, nullptr, nullptr, 0)
+                                 : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte, nullptr, nullptr, 0)) == 1;
     gesendet = gesendet && PQpipelineSync(m_conn) == 1;
-    // Each command's answer ends with an empty one; the exchange ends with the sync's answer.
-    pg_result* antwort = nullptr;
-    pg_result* fehler = nullptr;
-    bool vorherGescheitert = false;
-    for (std::size_t i = 0; gesendet && i <= vorher.size(); ++i)
-        while (pg_result* r = PQgetResult(m_conn)) {
-            const ExecStatusType st = PQresultStatus(r);
-            if (!fehler && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-                fehler = r;
-                vorherGescheitert = i < vorher.size();
-            } else if (i == vorher.size() && !fehler) {
-                if (antwort) PQclear(antwort);
-                antwort = r;
-            } else {
-                PQclear(r);
-            }
-        }
-    if (gesendet)
-        if (pg_result* sync = PQgetResult(m_conn)) {
-            gesendet = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-            PQclear(sync);
-        }
-    // A connection left inside the exchange cannot take the next statement: it counts as lost.
-    if (!gesendet || PQexitPipelineMode(m_conn) != 1) {
-        m_getrennt = true;
-        if (antwort) PQclear(antwort);
-        if (fehler) PQclear(fehler);
-        return nullptr;
+    // One result per command, each followed by the end of its results; then the sync.
+    std::vector<pg_result*> ergebnisse;
+    while (gesendet && ergebnisse.size() <= vorab.size()) {
+        pg_result* r = PQgetResult(m_conn);
+        if (!r) break;
+        while (pg_result* mehr = PQgetResult(m_conn)) PQclear(mehr);
+        ergebnisse.push_back(r);
     }
-    if (!fehler) return antwort;
-    if (antwort) PQclear(antwort);
-    // The savepoints the failed command should have set or released are unknown: the
-    // transaction cannot undo a single record any more and is lost as a whole.
-    if (vorherGescheitert && m_depth > 0) Verlieren(QString::fromUtf8(PQresultErrorMessage(fehler)).trimmed());
-    return fehler;
+    if (ergebnisse.size() == vorab.size() + 1)
+        if (pg_result* sync = PQgetResult(m_conn)) PQclear(sync);
+    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != vorab.size() + 1) {
+        for (pg_result* r : ergebnisse) PQclear(r);
+        // The exchange broke off: the connection is no longer of use.
+        Fehler(nullptr, QString());
+    }
+    for (std::size_t i = 0; i < vorab.size(); ++i) {
+        const ExecStatusType st = PQresultStatus(ergebnisse[i]);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) continue;
+        for (std::size_t j = 0; j < ergebnisse.size(); ++j)
+            if (j != i) PQclear(ergebnisse[j]);
+        if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
+            Verlieren(QString::fromUtf8(PQresultErrorMessage(ergebnisse[i])).trimmed());
+        Fehler(ergebnisse[i], QString::fromStdString(vorab[i]));
+    }
+    for (std::size_t i = 0; i < vorab.size(); ++i) PQclear(ergebnisse[i]);
+    return ergebnisse.back();
+}
+
+void PgStorage::VorabSenden() {
+    if (m_vorab.empty()) return;
+    std::string alle;
+    for (const std::string& c : m_vorab) alle += c + ";";
+    m_vorab.clear();
+    PQclear(PQexec(m_conn, alle.c_str()));
 }
 
 const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
@@ -292,7 +303,7 @@ void PgStorage::Close() {
     m_conn = nullptr;
     m_vorbereitet.clear();
     m_anzahl = -1;
-    m_ausstehend.clear();
+    m_vorab.clear();
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
@@ -347,6 +358,7 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
     }
     m_dbid = a.Zahl(0, 0);
     m_schema = "db" + std::to_string(m_dbid);
+    m_melden = "NOTIFY velinor_" + std::to_string(m_dbid);
     return true;
 }
 
@@ -407,6 +419,7 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
         }
         m_dbid = a.Zahl(0, 0);
         m_schema = "db" + std::to_string(m_dbid);
+        m_melden = "NOTIFY velinor_" + std::to_string(m_dbid);
         KettenAblegen(m_dbid, m_kettenTexte);
         // Tables left behind by a database taken out of the catalogue are never written into.
         if (Q("SELECT to_regnamespace($1) IS NOT NULL", {QByteArray::fromStdString(m_schema)}).Text(0, 0) == QLatin1String("t")) {
@@ -654,8 +667,8 @@ void PgStorage::Schreibsperre() {
 
 void PgStorage::TxBeginnen() {
     m_anzahl = -1;
-    m_ausstehend.clear();
-    Q("BEGIN");
+    // Sent with the write lock's statement.
+    m_vorab.assign(1, "BEGIN");
     try {
         Schreibsperre();
     } catch (...) {
@@ -665,53 +678,45 @@ void PgStorage::TxBeginnen() {
 }
 
 void PgStorage::TxFestschreiben() {
-    // Told to the other workstations when, and only when, the commit holds.
     m_anzahl = -1;
-    // The commit releases every savepoint itself.
-    m_ausstehend.clear();
-    if (m_changes != m_changesAtBegin || m_geschrieben) Q("SELECT pg_notify($1, '')", {"velinor_" + Zahl(m_dbid)});
+    // The commit releases every savepoint itself. The other workstations are told when, and
+    // only when, the commit holds: the notice goes with it.
+    m_vorab.clear();
+    if (m_changes != m_changesAtBegin || m_geschrieben) m_vorab.push_back(m_melden);
     Q("COMMIT");
 }
 
 void PgStorage::TxVerwerfen() {
     m_anzahl = -1;
-    m_ausstehend.clear();
+    m_vorab.clear();
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
-namespace {
-const char* const Sicherungspunkt = "SAVEPOINT tl_satz";
-const char* const Freigabe = "RELEASE SAVEPOINT tl_satz";
-}  // namespace
-
 void PgStorage::SpBeginnen() {
-    // Sent with the record's first statement (see MitAusstehenden).
-    m_ausstehend.push_back(Sicherungspunkt);
+    // Sent with the unit's first statement (see m_vorab).
+    m_vorab.push_back(Sicherung);
 }
 
 void PgStorage::SpFreigeben() {
     // A savepoint under which nothing was sent needs neither setting nor releasing.
-    if (!m_ausstehend.empty() && m_ausstehend.back() == Sicherungspunkt) m_ausstehend.pop_back();
-    else m_ausstehend.push_back(Freigabe);
+    if (!m_vorab.empty() && m_vorab.back() == Sicherung) m_vorab.pop_back();
+    else m_vorab.push_back(SicherungFrei);
 }
 
 bool PgStorage::SpZurueck() {
     // An append rolled back gives its number back.
     m_anzahl = -1;
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
-        m_ausstehend.clear();
-        return false;
-    }
-    // Nothing was sent under a savepoint not set yet: there is nothing to undo.
-    if (!m_ausstehend.empty() && m_ausstehend.back() == Sicherungspunkt) {
-        m_ausstehend.pop_back();
+    if (!m_vorab.empty() && m_vorab.back() == Sicherung) {
+        // The unit has sent nothing: its savepoint is never made.
+        m_vorab.pop_back();
         return true;
     }
-    std::vector<const char*> vorher;
-    vorher.swap(m_ausstehend);
-    for (const char* c : vorher) PQclear(PQexec(m_conn, c));
-    PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz"));
-    PQclear(PQexec(m_conn, Freigabe));
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
+        m_vorab.clear();
+        return false;
+    }
+    VorabSenden();
+    PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz; RELEASE SAVEPOINT tl_satz"));
     return true;
 }
 
@@ -807,8 +812,18 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
 
 void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
     Write([&] {
-        WriteLock(nr, owner);
-        Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {geloescht ? "1" : "0", Zahl(nr)});
+        const QByteArray wert = geloescht ? "1" : "0";
+        if (m_neu || !SperreFehlt(nr, owner)) {
+            Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
+            return;
+        }
+        // The edit lock and the write in one statement: the mark is written only when the lock
+        // was had (a run that marks many records costs one exchange per record).
+        Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
+                          " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
+                      {wert, Zahl(nr), Zahl(m_dbid)});
+        if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
+        SperreGenommen(nr);
     });
 }
 
@@ -1155,6 +1170,18 @@ bool PgStorage::SperreNehmen(long nr) { return m_neu || TryLock(nr); }
 
 void PgStorage::SperreGeben(long nr) {
     if (!m_neu) Freigeben(nr);
+}
+
+void PgStorage::SperrenGeben(const std::vector<long>& nrs) {
+    if (m_neu || !m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+    if (nrs.size() == 1) {
+        Freigeben(nrs.front());
+        return;
+    }
+    QByteArray liste = "{";
+    for (std::size_t i = 0; i < nrs.size(); ++i) liste += (i ? "," : "") + Zahl(nrs[i]);
+    liste += "}";
+    Versuch("SELECT count(*) FILTER (WHERE pg_advisory_unlock($1::int, n::int)) FROM unnest($2::bigint[]) AS n", {Zahl(m_dbid), liste});
 }
 
 bool PgStorage::Alone() {

@@ -105,6 +105,7 @@ protected:
     void SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
+    void SperrenGeben(const std::vector<long>& nrs) override;
 
 private:
     // A statement's answer, cleared when it goes.
@@ -185,14 +186,20 @@ private:
     // The number of records while the open write transaction knows it (it holds the write
     // lock, so only its own appends change it); -1 when it must be read.
     long m_anzahl = -1;
-    // Savepoint commands still to be sent: they go to the server in one exchange with the next
-    // statement, in their order, so that a record's write costs one round trip.
-    std::vector<const char*> m_ausstehend;
-    // Runs the statement (prepared as name, or sql as it is) after the commands still to be sent,
-    // all in one exchange; the statement's answer, or the first failure's.
-    pg_result* MitAusstehenden(const std::string* name, const std::string& sql, const std::vector<const char*>& werte);
+    // Commands without values (a savepoint, its release) still to be sent: they go to the server
+    // with the next statement in one exchange, in their order, so that a record written in a
+    // transaction costs one round trip.
+    std::vector<std::string> m_vorab;
+    // Sends the commands waiting in m_vorab and the statement (prepared as name, or sql as it
+    // is) in one pipeline; answers the statement's result. A failure of a waiting command
+    // leaves the transaction's savepoints unknown: the transaction is lost.
+    pg_result* MitVorab(const std::string* name, const std::string& sql, int n, const char* const* werte);
+    // Sends the commands waiting in m_vorab by themselves.
+    void VorabSenden();
     QString m_verbindung;
     long long m_dbid = 0;
+    // The command that tells the other workstations of a commit.
+    std::string m_melden;
     std::string m_schema;
     QString m_name;
     long long m_version = 0;
