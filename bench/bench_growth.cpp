@@ -13,7 +13,8 @@
 //   saved, until the grid has read the chain anew and painted ("chain row saved, grid follows"
 //   prints the time on 10,000 rows, which is to stay within 0.2 s);
 // - reactivate sparse: "Alle Datensätze reaktivieren" over a database of two records numbered 1
-//   and 250,000, and 1 and 4,000,000: the work is the records', not the highest number's;
+//   and 2, and 1 and 4,000,000: the work is the records', not the highest number's, so its
+//   "ratio" is to stay near 1;
 // - memo flow: a plain memo text flowed page by page through a print rectangle;
 // - letter variables: the variables of a letter text replaced;
 // - mark all deleted: every record of a database marked deleted in the order of the record
@@ -24,8 +25,8 @@
 // - field change with failures: "Inhalt ändern" over a selection of 500 and 8,000 records of a
 //   database of 8,000, in which every hundredth record is refused and the error reporter is
 //   answered with "go on";
-// - import sparse: the import from another database whose two records are numbered 1 and
-//   250,000, and 1 and 4,000,000, through the import wizard.
+// - import sparse: the import from another database whose two records are numbered 1 and 2,
+//   and 1 and 4,000,000, through the import wizard; its "ratio" is to stay near 1.
 #include "bench/BenchAdressen.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmBriefVars.h"
@@ -101,6 +102,17 @@ void Wachstum(const char* name, long n, double klein, double gross) {
     std::printf("%s %ld: %.4f s\n", name, n, klein);
     std::printf("%s %ld: %.4f s\n", name, 16 * n, gross);
     std::printf("%s growth: %.2f\n", name, klein > 0 ? gross / klein : 0.0);
+    std::fflush(stdout);
+}
+
+// Work that stays two records while their numbering spreads: the time with the records numbered
+// 1 and 2 and with them numbered 1 and hoechste. A loop over the numbers shows as a ratio near
+// hoechste / 2 (at n and 16n it would grow only 16 times and pass for linear), one over the
+// records near 1.
+void Luecken(const char* name, long hoechste, double dicht, double luecke) {
+    std::printf("%s 2: %.4f s\n", name, dicht);
+    std::printf("%s %ld: %.4f s\n", name, hoechste, luecke);
+    std::printf("%s ratio: %.2f\n", name, dicht > 0 ? luecke / dicht : 0.0);
     std::fflush(stdout);
 }
 
@@ -492,7 +504,7 @@ int main(int argc, char** argv) {
         std::printf("chain row saved, grid follows 10000: %.4f s\n", KettenZeileGespeichert(zehntausend));
         std::fflush(stdout);
     }
-    Wachstum("reactivate sparse", 250000, Reaktivieren(dir.path(), 250000), Reaktivieren(dir.path(), 16 * 250000));
+    Luecken("reactivate sparse", 16 * 250000, Reaktivieren(dir.path(), 2), Reaktivieren(dir.path(), 16 * 250000));
     // 64 KB and 1 MB of memo text.
     MemoFluss(Memo(100));  // warms up the fonts
     Wachstum("memo flow", 800, MemoFluss(Memo(800)), MemoFluss(Memo(16 * 800)));
@@ -506,6 +518,6 @@ int main(int argc, char** argv) {
     }
     Wachstum("check-box dialog", 250, CheckBoxDialog(dir.path(), 250), CheckBoxDialog(dir.path(), 16 * 250));
     Wachstum("field change with failures", 500, InhaltAendern(dir.path(), 500, 16 * 500), InhaltAendern(dir.path(), 16 * 500, 16 * 500));
-    Wachstum("import sparse", 250000, ImportLuecke(dir.path(), 250000), ImportLuecke(dir.path(), 16 * 250000));
+    Luecken("import sparse", 16 * 250000, ImportLuecke(dir.path(), 2), ImportLuecke(dir.path(), 16 * 250000));
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "wizard/frmTLAssistent.h"
 #include "platform/WorkGuard.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -35,6 +36,13 @@ namespace {
 
 bool RechtsBuendig(long typ) {
     return typ == 3 || typ == 4 || typ == 5 || typ == 35 || typ == 36 || typ == 37;
+}
+
+// A row of the list: the record's fields 1 to felder as stored, then its number.
+void ZeilenTexte(const DbRow& row, long felder, QStringList& texte) {
+    texte.clear();
+    for (long f = 1; f <= felder; ++f) texte << row.Feld(int(f));
+    texte << QString::number(row.Nr);
 }
 
 }  // namespace
@@ -136,10 +144,9 @@ bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte
     const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
     long satz = 0;
     if (!maske || !SatzAusSchluessel(key, satz)) return false;
-    const clsTLRecordPtr rec = mDatenbank->Record(satz);
-    if (!rec) return false;
-    for (long f = 1; f <= maske->Count(); ++f) texte << rec->Feld(f);
-    texte << QString::number(rec->SatzNr());
+    DbRow row;
+    if (satz < 1 || !mDatenbank->Storage().Load(satz, row)) return false;
+    ZeilenTexte(row, maske->Count(), texte);
     return true;
 }
 
@@ -163,22 +170,50 @@ void TLDatenbanken::SelektierteGeaendert(long satzNr) {
 }
 
 void TLDatenbanken::SelektierteAuffrischen() {
-    std::vector<long> geaendert;
-    geaendert.swap(mSelGeaendert);
-    if (!frmSelektierte || !mDatenbank) return;
+    std::vector<long> offen;
+    offen.swap(mSelGeaendert);
+    if (!frmSelektierte || !mDatenbank || !mDatenbank->Maske()) return;
+    if (std::find(offen.begin(), offen.end(), IRecordChangeListener::AlleSaetze) != offen.end()) {
+        // Every row, by the keys it has now, the first row last: read from the back, the rows
+        // come in the list's order.
+        offen.clear();
+        offen.reserve(std::size_t(frmSelektierte->GridRows()));
+        for (long r = frmSelektierte->GridRows(); r >= 1; --r)
+            if (long satz = 0; SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
+    }
+    // The changed records are read a portion at a time, each in one read, and their rows found
+    // by their keys. After 50 ms the rest waits for the next turn of the event loop, so that a
+    // long list read again whole leaves the windows alive.
+    constexpr std::size_t kPortion = 64;
+    const long felder = mDatenbank->Maske()->Count();
+    DbStorage& s = mDatenbank->Storage();
+    std::vector<long> nummern;
+    std::vector<DbRow> rows;
     QStringList texte;
-    if (std::find(geaendert.begin(), geaendert.end(), IRecordChangeListener::AlleSaetze) != geaendert.end()) {
-        for (long r = 1; frmSelektierte && r <= frmSelektierte->GridRows(); ++r) SelektierteZeileLesen(r, texte);
-        return;
+    QElapsedTimer zeit;
+    zeit.start();
+    while (!offen.empty() && frmSelektierte && zeit.elapsed() < 50) {
+        const std::size_t k = std::min(kPortion, offen.size());
+        nummern.assign(offen.end() - std::ptrdiff_t(k), offen.end());
+        offen.resize(offen.size() - k);
+        std::sort(nummern.begin(), nummern.end());
+        nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
+        s.LoadMany(nummern.data(), nummern.size(), rows);
+        for (const DbRow& row : rows) {
+            // A record no longer there: its row keeps what it showed.
+            if (row.Nr == 0) continue;
+            const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(row.Nr));
+            if (r < 1) continue;
+            ZeilenTexte(row, felder, texte);
+            frmSelektierte->UpdateRow(r, texte);
+        }
     }
-    // The rows of the changed records, found by their keys: a run whose error messages let this
-    // refresh through again and again reads what changed each time, not the whole list.
-    std::sort(geaendert.begin(), geaendert.end());
-    geaendert.erase(std::unique(geaendert.begin(), geaendert.end()), geaendert.end());
-    for (long satz : geaendert) {
-        if (!frmSelektierte) return;
-        if (const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(satz)); r > 0) SelektierteZeileLesen(r, texte);
-    }
+    if (offen.empty() || !frmSelektierte) return;
+    // The rest goes before the changes reported meanwhile, which are read first.
+    const long letzter = offen.back();
+    offen.pop_back();
+    SelektierteGeaendert(letzter);
+    mSelGeaendert.insert(mSelGeaendert.begin(), offen.begin(), offen.end());
 }
 
 QList<TLDatenbanken::SelektierteZeile> TLDatenbanken::SelektierteZeilen(bool mitTexten) const {

@@ -4,6 +4,8 @@
 #include "DatenbankenTestSupport.h"
 #include "wizard/frmTLAssistent.h"
 
+#include "AdressenMitSaetzen.h"
+#include "TaktProbe.h"
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
 
@@ -495,5 +497,36 @@ TEST(TLDatenbankenSelektion, TheProgressHintTellsTheSteps) {
     EXPECT_TRUE(hinweise.contains(QStringLiteral("Selektion wird durchgeführt"))) << hinweise.join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(hinweise.contains(QStringLiteral("Daten werden zur Anzeige fertiggestellt.")))
         << hinweise.join(QLatin1Char('/')).toStdString();
+    Schliesse(c);
+}
+
+// A change that may touch every record (another window's rolled-back transaction) reaches a
+// list of 18,000 rows: the list reads them all again while a timer of the program keeps firing
+// every 100 ms with no gap over 0.2 s, and at the end each row shows its record as stored.
+TEST(TLDatenbankenSelektion, AChangeToAllRecordsReachesALongListWithoutAGap) {
+    const QString ordner = TestEnv::Folder(QStringLiteral("alle"));
+    TestDaten::AdressenMitSaetzen(ordner, 20000);
+    const QString path = ordner + QStringLiteral("/Adressen");
+    QPointer<TLDatenbanken> c = Oeffne(DatenbankenTest::Args(path));
+    ASSERT_TRUE(c);
+    Selektiere(*c, {{5, "=24100 Kiel"}});
+    frmList* l = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->GridRows(), 18000);
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    const TaktProbe::Messung m = TaktProbe::Messen([&] {
+        // Stored by another window, then a transaction of that window undone.
+        const clsTLRecordPtr letzter = db->Record(19999);
+        letzter->SetFeld(4, QStringLiteral("Neuer Weg"));
+        letzter->Speichern();
+        db->BeginTrans();
+        const clsTLRecordPtr erster = db->Record(1);
+        erster->SetFeld(4, QStringLiteral("Verworfen"));
+        erster->Speichern();
+        db->Rollback();
+    });
+    EXPECT_LE(m.luecke, 200) << "of " << m.dauer << " ms";
+    QTRY_COMPARE_WITH_TIMEOUT(l->CellText(l->RowOfKey(QStringLiteral("R19999")), 4), QStringLiteral("Neuer Weg"), 20000);
+    EXPECT_EQ(l->CellText(l->RowOfKey(QStringLiteral("R1")), 4), QStringLiteral("Weg 1"));
     Schliesse(c);
 }
