@@ -5,6 +5,7 @@
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include "support/WaitFor.h"
+#include "platform/tlrtm/db/PgStorage.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -386,6 +387,92 @@ TEST_P(StorageContract, MarksOfOneTransactionSkipTheHeldRecordAndFreeTheOthersAt
     }
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT f2, geloescht FROM records ORDER BY nr")),
               QStringLiteral("Köln|1\nKöln|0\nKöln|1\nKöln|1"));
+}
+
+TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItselfOnlyAndTheAppendsAroundItStay) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a lock on one table exists on the server only";
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    const int vorher = DbStorage::BusyTimeout();
+    DbStorage::SetBusyTimeout(300);
+    struct Zurueck {
+        int ms;
+        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
+    } zurueck{vorher};
+    const int halter = 0;
+    ASSERT_TRUE(db->Storage().Lock(1, &halter));
+    auto anlegen = [&](const QString& name) {
+        return Fehler([&] {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, name);
+            r->Speichern();
+        });
+    };
+    db->BeginTrans();
+    EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
+    {
+        // The administrator's session holds the extras' table, as a maintenance run would.
+        QProcess psql;
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                                            QStringLiteral("-d"), m_server->Connection()});
+        ASSERT_TRUE(psql.waitForStarted());
+        psql.write(QStringLiteral("SET search_path TO %1; BEGIN; LOCK TABLE zusatz IN ACCESS EXCLUSIVE MODE; SELECT 'READY';\n")
+                       .arg(Lesen(pfad, QStringLiteral("SELECT current_schema()")))
+                       .toUtf8());
+        QByteArray aus;
+        ASSERT_TRUE(TestWait::WaitFor([&] {
+            psql.waitForReadyRead(50);
+            aus += psql.readAllStandardOutput();
+            return aus.contains("READY");
+        }, 30000)) << aus.constData() << psql.readAllStandardError().constData();
+        EXPECT_EQ(Fehler([&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }), TLErr::DatabaseBusy);
+        psql.write("COMMIT;\n");
+        psql.closeWriteChannel();
+        ASSERT_TRUE(psql.waitForFinished(30000));
+    }
+    EXPECT_EQ(anlegen(QStringLiteral("Dorn")), 0);
+    EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
+              QStringLiteral("1|Berg\n2|Adler\n3|Cramer\n4|Dorn"));
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
+}
+
+TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostConnectionAndKeepsNothingOfIt) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a session the server ends exists on the server only";
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    auto anlegen = [&](const QString& name) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        if (!r) return QStringLiteral("kein Satz");
+        r->SetFeld(1, name);
+        try {
+            r->Speichern();
+        } catch (const TLError& e) {
+            return e.Description;
+        }
+        return QString();
+    };
+    db->BeginTrans();
+    EXPECT_EQ(anlegen(QStringLiteral("Cramer")), QString());
+    // The administrator ends the workstation's session.
+    const QString andere = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    EXPECT_EQ(m_server->Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) ") + andere), QStringLiteral("t"));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return m_server->Psql(QStringLiteral("SELECT count(*) ") + andere) == QLatin1String("0"); }));
+    const QString gescheitert = anlegen(QStringLiteral("Dorn"));
+    EXPECT_TRUE(gescheitert.contains(PgStorage::VerbindungUnterbrochen())) << gescheitert.toStdString();
+    QString festschreiben;
+    try {
+        db->CommitTrans();
+    } catch (const TLError& e) {
+        festschreiben = e.Description;
+    }
+    EXPECT_TRUE(festschreiben.contains(PgStorage::VerbindungUnterbrochen())) << festschreiben.toStdString();
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")), QStringLiteral("1|Berg\n2|Adler"));
+    // The next write reconnects.
+    EXPECT_EQ(anlegen(QStringLiteral("Ernst")), QString());
+    EXPECT_EQ(Satz(pfad, 3), QStringLiteral("Ernst||0"));
 }
 
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {

@@ -200,10 +200,14 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
     // text, never SQL NULL, as the local engine stores it.
     for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
-    const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
-    pg_result* r = !m_vorab.empty() ? MitVorab(name, sql, static_cast<int>(p.size()), p.data())
-                   : name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
-                          : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    pg_result* r = nullptr;
+    if (!m_vorab.empty()) {
+        r = MitVorab(sql, static_cast<int>(p.size()), p.data());
+    } else {
+        const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
+        r = name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
+                 : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    }
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
     Antwort a(r);
@@ -212,41 +216,64 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     return a;
 }
 
-pg_result* PgStorage::MitVorab(const std::string* name, const std::string& sql, int n, const char* const* werte) {
+pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const* werte) {
     std::vector<std::string> vorab;
     vorab.swap(m_vorab);
+    // A statement not prepared yet is prepared in the same exchange, after the waiting commands:
+    // a preparation the server refuses (a table another session holds) is undone with its record.
+    const bool vorbereitbar = Vorbereitbar(sql);
+    const auto bekannt = m_vorbereitet.find(sql);
+    const bool vorbereiten = vorbereitbar && bekannt == m_vorbereitet.end();
+    const std::string name = !vorbereitbar ? std::string() : vorbereiten ? NeuerName() : bekannt->second;
     if (PQenterPipelineMode(m_conn) != 1) Fehler(nullptr, QString());
     bool gesendet = true;
     for (const std::string& c : vorab)
         gesendet = gesendet && PQsendQueryParams(m_conn, c.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    gesendet = gesendet && (name ? PQsendQueryPrepared(m_conn, name->c_str(), n, werte, nullptr, nullptr, 0)
-                                 : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte, nullptr, nullptr, 0)) == 1;
+    if (vorbereiten) gesendet = gesendet && PQsendPrepare(m_conn, name.c_str(), sql.c_str(), n, nullptr) == 1;
+    gesendet = gesendet && (vorbereitbar ? PQsendQueryPrepared(m_conn, name.c_str(), n, werte, nullptr, nullptr, 0)
+                                         : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte, nullptr, nullptr, 0)) == 1;
     gesendet = gesendet && PQpipelineSync(m_conn) == 1;
     // One result per command, each followed by the end of its results; then the sync.
+    const std::size_t befehle = vorab.size() + (vorbereiten ? 1 : 0);
     std::vector<pg_result*> ergebnisse;
-    while (gesendet && ergebnisse.size() <= vorab.size()) {
+    while (gesendet && ergebnisse.size() <= befehle) {
         pg_result* r = PQgetResult(m_conn);
         if (!r) break;
         while (pg_result* mehr = PQgetResult(m_conn)) PQclear(mehr);
         ergebnisse.push_back(r);
     }
-    if (ergebnisse.size() == vorab.size() + 1)
+    if (ergebnisse.size() == befehle + 1)
         if (pg_result* sync = PQgetResult(m_conn)) PQclear(sync);
-    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != vorab.size() + 1) {
+    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != befehle + 1) {
         for (pg_result* r : ergebnisse) PQclear(r);
         // The exchange broke off: the connection is no longer of use.
         Fehler(nullptr, QString());
     }
+    auto ok = [](pg_result* r) {
+        const ExecStatusType st = PQresultStatus(r);
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    };
     for (std::size_t i = 0; i < vorab.size(); ++i) {
-        const ExecStatusType st = PQresultStatus(ergebnisse[i]);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) continue;
+        if (ok(ergebnisse[i])) continue;
         for (std::size_t j = 0; j < ergebnisse.size(); ++j)
             if (j != i) PQclear(ergebnisse[j]);
         if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
             Verlieren(QString::fromUtf8(PQresultErrorMessage(ergebnisse[i])).trimmed());
         Fehler(ergebnisse[i], QString::fromStdString(vorab[i]));
     }
-    for (std::size_t i = 0; i < vorab.size(); ++i) PQclear(ergebnisse[i]);
+    if (vorbereiten) {
+        pg_result* vorbereitung = ergebnisse[vorab.size()];
+        if (!ok(vorbereitung)) {
+            // The statement did not run: the preparation's failure is the answer.
+            PQclear(ergebnisse.back());
+            ergebnisse.back() = vorbereitung;
+            ergebnisse[vorab.size()] = nullptr;
+        } else {
+            m_vorbereitet.emplace(sql, name);
+        }
+    }
+    for (std::size_t i = 0; i < befehle; ++i)
+        if (ergebnisse[i]) PQclear(ergebnisse[i]);
     return ergebnisse.back();
 }
 
@@ -258,13 +285,19 @@ void PgStorage::VorabSenden() {
     PQclear(PQexec(m_conn, alle.c_str()));
 }
 
-const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
+bool PgStorage::Vorbereitbar(const std::string& sql) {
     // Only queries and changes of rows: the server analyses them again by itself when a table
     // they name has changed. Commands (transactions, savepoints, tables) are sent as they are.
     static const char* const Arten[] = {"SELECT ", "INSERT ", "UPDATE ", "DELETE "};
-    if (std::none_of(std::begin(Arten), std::end(Arten), [&](const char* a) { return sql.rfind(a, 0) == 0; })) return nullptr;
+    return std::any_of(std::begin(Arten), std::end(Arten), [&](const char* a) { return sql.rfind(a, 0) == 0; });
+}
+
+std::string PgStorage::NeuerName() const { return "tl" + std::to_string(m_vorbereitet.size() + 1); }
+
+const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
+    if (!Vorbereitbar(sql)) return nullptr;
     if (const auto it = m_vorbereitet.find(sql); it != m_vorbereitet.end()) return &it->second;
-    std::string name = "tl" + std::to_string(m_vorbereitet.size() + 1);
+    std::string name = NeuerName();
     pg_result* r = PQprepare(m_conn, name.c_str(), sql.c_str(), werte, nullptr);
     if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
     PQclear(r);

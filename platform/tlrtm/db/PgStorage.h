@@ -139,6 +139,9 @@ private:
     // The name sql is prepared under on this connection (prepared now when it is new); nullptr
     // for a statement that is sent as it is.
     const std::string* Vorbereitet(const std::string& sql, int werte);
+    // Whether sql is sent prepared, and the name the next statement is prepared under.
+    static bool Vorbereitbar(const std::string& sql);
+    std::string NeuerName() const;
     // The sort key of a key text as the server's byte-string literal.
     static QByteArray Bytes(const QString& key);
     static QByteArray Zahl(long long n) { return QByteArray::number(n); }
@@ -190,10 +193,10 @@ private:
     // with the next statement in one exchange, in their order, so that a record written in a
     // transaction costs one round trip.
     std::vector<std::string> m_vorab;
-    // Sends the commands waiting in m_vorab and the statement (prepared as name, or sql as it
-    // is) in one pipeline; answers the statement's result. A failure of a waiting command
+    // Sends the commands waiting in m_vorab and the statement (prepared there when it is new) in
+    // one pipeline; answers the statement's result, or its preparation's failure. A failure of a waiting command
     // leaves the transaction's savepoints unknown: the transaction is lost.
-    pg_result* MitVorab(const std::string* name, const std::string& sql, int n, const char* const* werte);
+    pg_result* MitVorab(const std::string& sql, int n, const char* const* werte);
     // Sends the commands waiting in m_vorab by themselves.
     void VorabSenden();
     QString m_verbindung;
