@@ -239,6 +239,33 @@ TEST(DbIndex, ScanMeetsRecordsAHandlerChangedAheadOfIt) {
     EXPECT_EQ(besucht, erwartet);
 }
 
+// The number order, across several batches: records a handler appends are not visited, records it
+// changed ahead are met as they are now.
+TEST(DbIndex, NumberScanLeavesOutRecordsAppendedDuringIt) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    std::vector<long> nr;
+    for (int i = 0; i < 600; ++i) nr.push_back(Add(db, {QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), "alt"})->SatzNr());
+    clsIndexPtr ix = db->RecordSet()->IndexObj(0);
+    QStringList besucht;
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) {
+        besucht << r->Feld(1) + QLatin1Char('/') + r->Feld(2);
+        if (r->SatzNr() != nr[0]) return;
+        Add(db, {QStringLiteral("N1"), "neu"});
+        Add(db, {QStringLiteral("N2"), "neu"});
+        db->Record(nr[590])->SetGeloescht(true);
+        clsTLRecordPtr anderer = db->Record(nr[580]);
+        anderer->SetFeld(2, QStringLiteral("neu"));
+        anderer->Speichern();
+    });
+    QVariant zusatz;
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), 599);
+    QStringList erwartet;
+    for (int i = 0; i < 600; ++i)
+        if (i != 590) erwartet << QStringLiteral("K%1/%2").arg(i, 3, 10, QLatin1Char('0')).arg(i == 580 ? "neu" : "alt");
+    EXPECT_EQ(besucht, erwartet);
+    EXPECT_EQ(db->Anzahl(), 602);
+}
+
 TEST(DbIndex, ChangedIndexDefinitionGetsItsKeysRebuilt) {
     const QString path = MakeKunden();
     {

@@ -119,40 +119,26 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
     } else {
         const clsTLDBPtr db = m_rs->DatenBank();
         DbStorage& s = db->Storage();
-        // The order is taken once, so that handlers may change keys without a record being
-        // visited twice or skipped.
-        const std::vector<long> order = s.Order(static_cast<int>(m_index));
         // The records the handlers change while a batch is visited.
         DurchlaufAenderungen geaendert(s);
         // Rows are read in batches (one read transaction each); handlers run outside them.
         constexpr std::size_t Batch = 256;
         std::vector<DbRow> rows;
-        // While nothing moves, the rows are read straight along the index; once a batch does not
-        // match the order taken at the start, every later batch is read by record number.
-        bool straight = true;
-        QString lastKey;
-        long lastNr = 0;
-        for (std::size_t start = 0; start < order.size(); start += Batch) {
-            const std::size_t count = std::min(Batch, order.size() - start);
-            if (straight) {
-                s.ReadOrdered(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
-                straight = rows.size() == count;
-                for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
-            }
-            if (!straight) s.LoadMany(order.data() + start, count, rows);
+        // Hands the rows of one batch (records nrs[0..count)) to the handlers.
+        const auto besuchen = [&](const long* nrs, std::size_t count) {
             geaendert.Vergessen();
             for (std::size_t i = 0; i < count; ++i) {
                 if (geaendert.alle) {
                     // A change that may touch any record: the rest of the batch is read again.
                     std::vector<DbRow> fresh;
-                    s.LoadMany(order.data() + start + i, count - i, fresh);
+                    s.LoadMany(nrs + i, count - i, fresh);
                     for (std::size_t j = 0; j < fresh.size(); ++j) rows[i + j] = std::move(fresh[j]);
                     geaendert.Vergessen();
-                } else if (!geaendert.nrs.empty() && geaendert.nrs.erase(order[start + i]) > 0) {
+                } else if (!geaendert.nrs.empty() && geaendert.nrs.erase(nrs[i]) > 0) {
                     // A handler changed this record (a record it changed earlier is not read
                     // again): only this row is read anew.
                     std::vector<DbRow> fresh;
-                    s.LoadMany(order.data() + start + i, 1, fresh);
+                    s.LoadMany(nrs + i, 1, fresh);
                     if (!fresh.empty()) rows[i] = std::move(fresh.front());
                 }
                 DbRow& row = rows[i];
@@ -160,6 +146,41 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
                 ++visited;
                 m_satz = row.Nr;
                 Q_EMIT Action(std::make_shared<clsTLRecord>(db, std::move(row)), zusatz);
+            }
+        };
+        QString lastKey;
+        long lastNr = 0;
+        if (m_index == 0) {
+            // The number order never moves: it is read batch by batch up to the highest number
+            // at the start, so that no list of every record is read before the first handler
+            // runs (on a server a long wait), and records appended meanwhile are not visited.
+            const long letzte = s.Anzahl();
+            std::vector<long> nrs;
+            for (bool first = true;; first = false) {
+                s.ReadOrdered(0, first, lastKey, lastNr, static_cast<int>(Batch), rows);
+                while (!rows.empty() && rows.back().Nr > letzte) rows.pop_back();
+                if (rows.empty()) break;
+                nrs.clear();
+                for (const DbRow& r : rows) nrs.push_back(r.Nr);
+                besuchen(nrs.data(), nrs.size());
+                if (lastNr >= letzte) break;
+            }
+        } else {
+            // The order is taken once, so that handlers may change keys without a record being
+            // visited twice or skipped.
+            const std::vector<long> order = s.Order(static_cast<int>(m_index));
+            // While nothing moves, the rows are read straight along the index; once a batch does
+            // not match the order taken at the start, every later batch is read by record number.
+            bool straight = true;
+            for (std::size_t start = 0; start < order.size(); start += Batch) {
+                const std::size_t count = std::min(Batch, order.size() - start);
+                if (straight) {
+                    s.ReadOrdered(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
+                    straight = rows.size() == count;
+                    for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
+                }
+                if (!straight) s.LoadMany(order.data() + start, count, rows);
+                besuchen(order.data() + start, count);
             }
         }
     }
