@@ -28,6 +28,7 @@
 // - import sparse: the import from another database whose two records are numbered 1 and 2,
 //   and 1 and 4,000,000, through the import wizard; its "ratio" is to stay near 1.
 #include "bench/BenchAdressen.h"
+#include "bench/TLDatenbankenPruefung.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmBriefVars.h"
 #include "lists/clsTLImport.h"
@@ -66,15 +67,6 @@
 #include <cstdio>
 #include <functional>
 
-// The benchmark's view of the database window's selected-records list and its wizard.
-class TLDatenbankenPruefung {
-public:
-    explicit TLDatenbankenPruefung(TLDatenbanken& c) : c(c) {}
-    TLDatenbanken& c;
-    std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
-    frmList* frmSelektierte() const { return c.frmSelektierte; }
-    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
-};
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "masks/frmIOM.h"
 #include "platform/ScriptedDialogDriver.h"
 #include "bench/BenchAdressen.h"
+#include "bench/TLDatenbankenPruefung.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -25,14 +26,6 @@
 #include <cstdio>
 #include <random>
 
-// The benchmark's view of the controller's windows.
-class TLDatenbankenPruefung {
-public:
-    explicit TLDatenbankenPruefung(TLDatenbanken& c) : c(c) {}
-    TLDatenbanken& c;
-    std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
-    frmList* frmSelektierte() const { return c.frmSelektierte; }
-};
 
 namespace {
 

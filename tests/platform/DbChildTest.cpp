@@ -10,10 +10,7 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using DbTest::Say;
 
 int DbChild(const QStringList& args) {
     const QString mode = args.value(0);

@@ -11,7 +11,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 namespace DbTest {
+
+// A child process's line to its parent test, at once.
+inline void Say(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The error number a call throws, 0 when it throws none.
+inline long Fehler(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const TLError& e) {
+        return e.Number;
+    }
+    return 0;
+}
 
 // Writes <home>/<folder>/<name>.DBD/Control.tld (lines joined with CR LF) and answers the database
 // path without ".DBD".

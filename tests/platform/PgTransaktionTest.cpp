@@ -11,14 +11,7 @@
 
 namespace {
 
-long Fehler(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const TLError& e) {
-        return e.Number;
-    }
-    return 0;
-}
+using DbTest::Fehler;
 
 enum class Ende { Zurueckgerollt, CommitAbgelehnt, VerbindungWeg };
 

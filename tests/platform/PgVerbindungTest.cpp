@@ -18,10 +18,7 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using DbTest::Say;
 
 // The other workstation; the engine is the one the test set in the registry file both share.
 //   halten <db> <nr>   holds record nr for editing until a line comes; prints READY or GESPERRT

@@ -12,10 +12,7 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using DbTest::Say;
 
 // The workstation: args are the server's connection and the database's path. Prints
 // "OFFEN <records>" or "NICHT OFFEN <number> <text>".

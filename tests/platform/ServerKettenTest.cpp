@@ -16,10 +16,7 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using DbTest::Say;
 
 // The other workstation: args are the server's connection and the database's path.
 // Prints "SPALTEN <captions>" and one "ZEILE <fields>" per chain row of record 1 (fields

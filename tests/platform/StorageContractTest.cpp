@@ -20,10 +20,7 @@
 
 namespace {
 
-void Say(const QString& line) {
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using DbTest::Say;
 
 void WaitForInput() {
     char line[16];
@@ -182,14 +179,7 @@ private:
     QProcess m_p;
 };
 
-long Fehler(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const TLError& e) {
-        return e.Number;
-    }
-    return 0;
-}
+using DbTest::Fehler;
 
 class StorageContract : public testing::TestWithParam<Engine> {
 protected:
