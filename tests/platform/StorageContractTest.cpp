@@ -181,6 +181,26 @@ private:
 
 using DbTest::Fehler;
 
+// The administrator's psql session, holding what the statement took until the object goes.
+class Verwalter {
+public:
+    Verwalter(const QString& verbindung, const QString& schema, const QString& sql) {
+        m_p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                                           QStringLiteral("-d"), verbindung});
+        m_p.waitForStarted(-1);
+        m_p.write(QStringLiteral("SET search_path TO %1; BEGIN; %2; SELECT 'READY';\n").arg(schema, sql).toUtf8());
+    }
+    ~Verwalter() {
+        m_p.write("COMMIT;\n");
+        m_p.closeWriteChannel();
+        if (!m_p.waitForFinished(30000)) m_p.kill();
+    }
+    bool Bereit() { return DbTest::WaitForLine(m_p, QStringLiteral("READY"), nullptr, 30000); }
+
+private:
+    QProcess m_p;
+};
+
 class StorageContract : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
@@ -426,6 +446,33 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
               QStringLiteral("1|Berg\n2|Adler\n3|Cramer\n4|Dorn"));
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
+}
+
+TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a row another session holds exists on the server only";
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    const int vorher = DbStorage::BusyTimeout();
+    DbStorage::SetBusyTimeout(300);
+    struct Zurueck {
+        int ms;
+        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
+    } zurueck{vorher};
+    const QString schema = Lesen(pfad, QStringLiteral("SELECT current_schema()"));
+    for (const bool inTransaktion : {false, true}) {
+        {
+            Verwalter verwalter(m_server->Connection(), schema, QStringLiteral("SELECT 1 FROM records WHERE nr = 1 FOR UPDATE"));
+            ASSERT_TRUE(verwalter.Bereit());
+            if (inTransaktion) db->BeginTrans();
+            EXPECT_EQ(Fehler([&] { db->Loeschen(1); }), TLErr::DatabaseBusy) << inTransaktion;
+            if (inTransaktion) db->CommitTrans();
+        }
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"),
+                                inTransaktion ? QStringLiteral("Bonn") : QStringLiteral("Köln")});
+        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << inTransaktion;
+    }
+    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Bonn|0"));
 }
 
 TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostConnectionAndKeepsNothingOfIt) {

@@ -844,20 +844,31 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
 }
 
 void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
-    Write([&] {
-        const QByteArray wert = geloescht ? "1" : "0";
-        if (m_neu || !SperreFehlt(nr, owner)) {
-            Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
-            return;
-        }
-        // The edit lock and the write in one statement: the mark is written only when the lock
-        // was had (a run that marks many records costs one exchange per record).
-        Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
-                          " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
-                      {wert, Zahl(nr), Zahl(m_dbid)});
-        if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
-        SperreGenommen(nr);
-    });
+    // The statement that takes the edit lock with the write may fail after it took it (a row
+    // another session holds, refused as busy): the session keeps such a lock whatever is undone,
+    // so it is given back once the failed write is undone.
+    bool gewagt = false;
+    try {
+        Write([&] {
+            const QByteArray wert = geloescht ? "1" : "0";
+            if (m_neu || !SperreFehlt(nr, owner)) {
+                Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
+                return;
+            }
+            // The edit lock and the write in one statement: the mark is written only when the lock
+            // was had (a run that marks many records costs one exchange per record).
+            gewagt = true;
+            Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
+                              " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
+                          {wert, Zahl(nr), Zahl(m_dbid)});
+            gewagt = false;
+            if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
+            SperreGenommen(nr);
+        });
+    } catch (...) {
+        if (gewagt) Freigeben(nr);
+        throw;
+    }
 }
 
 long PgStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
