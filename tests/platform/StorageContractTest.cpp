@@ -475,6 +475,39 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
     EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Bonn|0"));
 }
 
+TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheAppendsAroundItStay) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a lock on one table exists on the server only";
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    const int vorher = DbStorage::BusyTimeout();
+    DbStorage::SetBusyTimeout(300);
+    struct Zurueck {
+        int ms;
+        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
+    } zurueck{vorher};
+    auto anlegen = [&](const QString& name) {
+        return Fehler([&] {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, name);
+            r->Speichern();
+        });
+    };
+    db->BeginTrans();
+    EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
+    {
+        Verwalter verwalter(m_server->Connection(), Lesen(pfad, QStringLiteral("SELECT current_schema()")),
+                            QStringLiteral("LOCK TABLE zusatz IN ACCESS EXCLUSIVE MODE"));
+        ASSERT_TRUE(verwalter.Bereit());
+        EXPECT_EQ(Fehler([&] { db->Storage().Extras(1); }), TLErr::DatabaseBusy);
+    }
+    EXPECT_EQ(Fehler([&] { db->Storage().Extras(1); }), 0);
+    EXPECT_EQ(anlegen(QStringLiteral("Dorn")), 0);
+    EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
+              QStringLiteral("1|Berg\n2|Adler\n3|Cramer\n4|Dorn"));
+}
+
 TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostConnectionAndKeepsNothingOfIt) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a session the server ends exists on the server only";
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});

@@ -310,7 +310,14 @@ protected:
     void Write(F&& f) {
         SchreibenBeginnen();
         try {
-            f();
+            {
+                struct Innen {
+                    int& n;
+                    explicit Innen(int& z) : n(z) { ++n; }
+                    ~Innen() { --n; }
+                } innen{m_schreibt};
+                f();
+            }
             m_geschrieben = true;
             CommitSavepoint();
         } catch (...) {
@@ -342,6 +349,8 @@ protected:
     QString m_gescheitert;
     // The open transaction wrote through Write.
     bool m_geschrieben = false;
+    // Writes under way (Write): a failing statement inside one undoes that write alone.
+    int m_schreibt = 0;
     std::map<long, const void*> m_recordLocks;
     // Edit locks taken for the writes of the open transaction.
     std::set<long> m_tempLocks;

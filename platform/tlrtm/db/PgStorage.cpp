@@ -200,6 +200,11 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
     // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
     // text, never SQL NULL, as the local engine stores it.
     for (const QByteArray& w : werte) p.push_back(w.isNull() ? "" : w.constData());
+    // A statement of a transaction outside any write (a read between writes) has a savepoint
+    // of its own, sent with it: refused (a table another session holds), it leaves the
+    // transaction open as it was.
+    const bool sichern = m_depth > 0 && m_schreibt == 0 && !m_verloren;
+    if (sichern) m_vorab.push_back(Sicherung);
     pg_result* r = nullptr;
     if (!m_vorab.empty()) {
         r = MitVorab(sql, static_cast<int>(p.size()), p.data());
@@ -209,7 +214,16 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
                  : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
     }
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        try {
+            Fehler(r, QString::fromStdString(sql.substr(0, 40)));
+        } catch (...) {
+            if (sichern && m_conn && PQstatus(m_conn) == CONNECTION_OK && !m_getrennt)
+                PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_satz; RELEASE SAVEPOINT tl_satz"));
+            throw;
+        }
+    }
+    if (sichern) m_vorab.push_back(SicherungFrei);
     Antwort a(r);
     // A notification that came with the answer no longer makes the socket readable.
     Zustellen();
