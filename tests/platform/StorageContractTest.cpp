@@ -158,7 +158,7 @@ public:
                 for (const QString& p : prefixes)
                     if (l.startsWith(p)) return l;
             }
-            if (m_p.state() == QProcess::NotRunning) return QStringLiteral("(beendet)");
+            if (m_p.state() == QProcess::NotRunning) return QStringLiteral("(beendet %1)").arg(m_p.exitCode());
             m_p.waitForReadyRead(1000);
         }
     }
@@ -506,6 +506,33 @@ TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheA
     EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
               QStringLiteral("1|Berg\n2|Adler\n3|Cramer\n4|Dorn"));
+}
+
+TEST_P(StorageContract, AScanInNumberOrderVisitsTheRecordsOfItsStartOnly) {
+    // One more record than a batch; the other program appends while the scan is at its first
+    // record. An empty database is scanned as well.
+    QStringList namen;
+    for (int i = 1; i <= 257; ++i) namen << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QStringList& vorhanden : {QStringList(), namen}) {
+        const QString pfad = Kunden(vorhanden);
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        clsIndexPtr ix = db->RecordSet()->IndexObj(0);
+        QStringList besucht;
+        QString angefuegt;
+        QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) {
+            besucht << r->Feld(1);
+            if (besucht.size() != 1) return;
+            AndererProzess anderer({QStringLiteral("finden"), pfad, QStringLiteral("Zander")});
+            angefuegt = anderer.ErsteVon({QStringLiteral("SATZ"), QStringLiteral("FEHLER")});
+        });
+        QVariant zusatz;
+        EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), vorhanden.size());
+        EXPECT_EQ(besucht, vorhanden);
+        EXPECT_EQ(angefuegt.toStdString(), vorhanden.isEmpty() ? "" : "SATZ 258");
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records WHERE nr > 256 ORDER BY nr")),
+                  vorhanden.isEmpty() ? QString() : QStringLiteral("257|K257\n258|Zander"));
+    }
 }
 
 TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostConnectionAndKeepsNothingOfIt) {
