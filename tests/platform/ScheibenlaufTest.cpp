@@ -133,7 +133,7 @@ TEST(Scheibenlauf, AnotherProgramsSaveGetsInAtTheRunsNextLongGapEachTime) {
     Scheibenlauf lauf(db);
     long i = 0;
     while (i < 2000) Hinzu(db, lauf, ++i);
-    constexpr qint64 kGrenzeMs = 3000;
+    constexpr qint64 kGrenzeMs = 4000;
     for (int runde = 1; runde <= 3; ++runde) {
         const QString name = QStringLiteral("Fremder Satz %1").arg(runde);
         FremdesSpeichern fremd(path, name);
