@@ -1,8 +1,9 @@
 // The import and the transfer files against plain code doing the same work: 100,000 addresses
 // (the built-in Adressen definition) are imported from a CSV file through the import wizard and,
 // as the baseline, read with a plain split and stored with one prepared INSERT per row with its
-// index keys, in one transaction; then the same rows are written as a database-program text
-// file and as a workbook, against a plain loop writing them with QFile and with libxlsxwriter.
+// index keys, committed in the slices of the program's long runs; then the same rows are written
+// as a database-program text file and as a workbook, against a plain loop writing them with QFile
+// and with libxlsxwriter.
 // VELINOR_BENCH_RECORDS sets another record count.
 #include "databases/UebergabeDatei.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
@@ -12,6 +13,7 @@
 #include "bench/BenchAdressen.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/IndexKey.h"
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -115,7 +118,12 @@ double ImportPlain(const QString& dbPath, const QString& csv, const clsControlPt
     QFile f(csv);
     if (!f.open(QIODevice::ReadOnly)) Fail("plain import: no file");
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The same transactions as the program's long runs: a slice is committed once it holds
+    // Scheibenlauf::kSaetze rows or has lasted Scheibenlauf::kMs.
+    QElapsedTimer scheibe;
+    long imOffenen = 0;
     Exec(plain, "BEGIN IMMEDIATE");
+    scheibe.start();
     for (qsizetype l = 1; l < lines.size(); ++l) {
         const QStringList row = lines[l].split(u';');
         for (int k = 0; k < m->Count(); ++k) {
@@ -130,6 +138,12 @@ double ImportPlain(const QString& dbPath, const QString& csv, const clsControlPt
         }
         sqlite3_step(ins);
         sqlite3_reset(ins);
+        if (++imOffenen >= Scheibenlauf::kSaetze || scheibe.elapsed() >= Scheibenlauf::kMs) {
+            Exec(plain, "COMMIT");
+            Exec(plain, "BEGIN IMMEDIATE");
+            imOffenen = 0;
+            scheibe.restart();
+        }
     }
     Exec(plain, "COMMIT");
     const double s = Seconds(t);
@@ -229,12 +243,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The baseline runs before and after the import, each into a database of its own, and the
+    // faster run counts: whichever runs first pays for the memory the process takes from the
+    // system (the page cache of its database above all).
+    const double vorher = ImportPlain(MakeDatabase(tmp.path(), QStringLiteral("Vorher")), csv, m);
     const double ours = ImportThroughTheWizard(db, csv, dialogs);
     if (db->Anzahl() != n) std::printf("import: %ld records instead of %ld\n", db->Anzahl(), n);
     else if (const clsTLRecordPtr r = db->Record(n); !r || r->Feld(1) != zeilen.last()[0] || r->Feld(14) != zeilen.last()[13])
         std::printf("import: the last record differs from its row\n");
     db.reset();
-    Report("import", ours, ImportPlain(plainPath, csv, m), "s");
+    const double nachher = ImportPlain(plainPath, csv, m);
+    Report("import", ours, std::min(vorher, nachher), "s");
 
     QString fehler;
     QElapsedTimer t;

@@ -1,11 +1,12 @@
 // A long run of writes stored in slices: another process reads each slice once it is committed
 // and never one under way; a process killed inside a slice loses that slice and keeps every one
-// committed before it; another program's save gets in while the run goes on.
+// committed before it; another program's save gets in while the run goes on, at its next long gap.
 #include "DbTestSupport.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "support/FremdesSpeichern.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -119,4 +120,32 @@ TEST(Scheibenlauf, AnotherProgramsSaveGetsInWhileTheRunGoesOn) {
     EXPECT_TRUE(gespeichert) << fremd.Meldung().toStdString() << " after " << i << " records";
     EXPECT_LT(i, kGrenze);
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 = 'Fremder Satz'")), QStringLiteral("1"));
+}
+
+TEST(Scheibenlauf, AnotherProgramsSaveGetsInAtTheRunsNextLongGapEachTime) {
+    // The run's slices last a second each and leave a gap of a few milliseconds behind them; a
+    // save of another program that waits for the write lock gets in at the first such gap, not
+    // by chance after many. Three saves one after the other, each within a few seconds of the
+    // run (its process started included).
+    const QString path = DbTest::MakeKunden(2000000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    Scheibenlauf lauf(db);
+    long i = 0;
+    while (i < 2000) Hinzu(db, lauf, ++i);
+    constexpr qint64 kGrenzeMs = 4000;
+    for (int runde = 1; runde <= 3; ++runde) {
+        const QString name = QStringLiteral("Fremder Satz %1").arg(runde);
+        FremdesSpeichern fremd(path, name);
+        QElapsedTimer seit;
+        seit.start();
+        bool gespeichert = false;
+        while (!(gespeichert = fremd.Gespeichert(0)) && fremd.Meldung().isEmpty() && seit.elapsed() < kGrenzeMs)
+            Hinzu(db, lauf, ++i);
+        EXPECT_TRUE(gespeichert) << "save " << runde << ": " << fremd.Meldung().toStdString() << " after " << seit.elapsed()
+                                 << " ms of the run";
+        EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 = '%1'").arg(name)),
+                  QStringLiteral("1"));
+    }
+    lauf.Speichern();
 }

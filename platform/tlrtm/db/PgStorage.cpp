@@ -694,11 +694,14 @@ void PgStorage::Schreibsperre() {
         return;
     }
     auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
+    // Tried again every few milliseconds: a long run of another program leaves the lock free
+    // only for a short gap between its slices (Scheibenlauf).
+    constexpr unsigned long kSchrittMs = 5;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < qMin(BusyTimeout(), 300)) {
         if (frei()) return;
-        QThread::msleep(10);
+        QThread::msleep(kSchrittMs);
     }
     if (frei()) return;
     hinweis->Anfang(m_name);
@@ -708,7 +711,7 @@ void PgStorage::Schreibsperre() {
     } ende{hinweis};
     while (!frei()) {
         if (!hinweis->Weiter()) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
-        QThread::msleep(20);
+        QThread::msleep(kSchrittMs);
     }
 }
 

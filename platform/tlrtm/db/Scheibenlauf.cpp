@@ -10,10 +10,11 @@ namespace {
 // After a commit the run waits a little before it takes the write lock again, so that a program
 // whose write waits for the slice gets it in between: a short gap after each slice for one that
 // asks again at once, and once a second of the run a gap longer than the pause between the
-// tries of a waiting SQLite connection (at most 100 ms), so that any waiting write gets in
+// tries of a waiting connection (5 ms, see SqliteStorage and PgStorage; a server session that
+// waits without the waiting notice gets the lock at once), so that any waiting write gets in
 // within about a second.
 constexpr unsigned long kLueckeMs = 2;
-constexpr unsigned long kLangeLueckeMs = 110;
+constexpr unsigned long kLangeLueckeMs = 30;
 constexpr qint64 kLangeLueckeAlleMs = 1000;
 }  // namespace
 

@@ -90,7 +90,7 @@ sqlite3* SqliteStorage::Handle(const DbStorage& storage) {
 }
 
 void SqliteStorage::BusyTimeoutChanged() {
-    if (m_db) sqlite3_busy_timeout(m_db, BusyTimeout());
+    if (m_db) Wartezeit(BusyTimeout());
 }
 
 void SqliteStorage::Close() {
@@ -133,7 +133,7 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, BusyTimeout());
+    Wartezeit(BusyTimeout());
     GermanCollation::Register(m_db);
 
     OpenLockFile(dataFile);
@@ -169,11 +169,11 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
     // Read-only: tables that do not fit yet (a new file above all, which has none to read) are
     // made only when no other program writes; a read-only open never waits for the write lock.
     if (m_schemaPending && m_writable) {
-        sqlite3_busy_timeout(m_db, 0);
+        Wartezeit(0);
         long e = 0;
         QString t;
         if (!FitSchema(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
-        sqlite3_busy_timeout(m_db, BusyTimeout());
+        Wartezeit(BusyTimeout());
     }
     return true;
 }
@@ -223,11 +223,11 @@ bool SqliteStorage::FitSchema(long& err, QString& errText) {
 void SqliteStorage::KeysCurrent(int ix) {
     if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || !m_schemaPending || !m_writable || m_keysAsStored) return;
     if (m_depth == 0) {
-        sqlite3_busy_timeout(m_db, 0);
+        Wartezeit(0);
         long e = 0;
         QString t;
         const bool ok = FitSchema(e, t);
-        sqlite3_busy_timeout(m_db, BusyTimeout());
+        Wartezeit(BusyTimeout());
         // Another failure than a writer's lock (a full disk) passes not with the writer: the
         // index answers from the keys the file holds, as it does where the file cannot be
         // written, rather than failing, and making the keys over again, on every read.
@@ -519,10 +519,10 @@ void SqliteStorage::BeginImmediate() {
     // Another program's write mostly ends within a moment (long runs commit in slices); a
     // longer wait is shown, and lasts until the write lock is free or the user gives up.
     struct Zeit {
-        sqlite3* db;
-        ~Zeit() { sqlite3_busy_timeout(db, BusyTimeout()); }
-    } zeit{m_db};
-    sqlite3_busy_timeout(m_db, qMin(BusyTimeout(), 300));
+        SqliteStorage* self;
+        ~Zeit() { self->Wartezeit(BusyTimeout()); }
+    } zeit{this};
+    Wartezeit(qMin(BusyTimeout(), 300));
     auto versuch = [&] {
         try {
             Run("BEGIN IMMEDIATE");
@@ -538,9 +538,25 @@ void SqliteStorage::BeginImmediate() {
         IDbWartehinweis* h;
         ~Ende() { h->Ende(); }
     } ende{hinweis};
-    sqlite3_busy_timeout(m_db, 50);
+    Wartezeit(50);
     while (!versuch())
         if (!hinweis->Weiter()) Busy();
+}
+
+void SqliteStorage::Wartezeit(int ms) {
+    m_warten.ms = ms;
+    sqlite3_busy_handler(m_db, ms > 0 ? &SqliteStorage::WarteRunde : nullptr, &m_warten);
+}
+
+int SqliteStorage::WarteRunde(void* warten, int versuche) {
+    // SQLite's own waiting sleeps up to 100 ms between its tries, so that a long run would have
+    // to leave that much between its slices.
+    constexpr int kSchrittMs = 5;
+    auto* w = static_cast<Warten*>(warten);
+    if (versuche == 0) w->seit.start();
+    if (w->seit.elapsed() >= w->ms) return 0;
+    sqlite3_sleep(kSchrittMs);
+    return 1;
 }
 
 void SqliteStorage::TxBeginnen() { BeginImmediate(); }

@@ -3,6 +3,8 @@
 // ".DBD" folder beside Control.tld and a lock file "Daten.lck" beside it (see DbStorage).
 #include "platform/tlrtm/db/DbStorage.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 #include <unordered_map>
 
@@ -95,6 +97,11 @@ private:
     void Exec(const char* sql);
     // BEGIN IMMEDIATE, waiting for another program's write with the waiting notice.
     void BeginImmediate();
+    // How long a statement waits for another connection's lock (0: not at all). The waiting
+    // connection tries again every few milliseconds, so that the short gap a long run leaves
+    // between its slices lets it in.
+    void Wartezeit(int ms);
+    static int WarteRunde(void* warten, int versuche);
     [[noreturn]] void Fail(const QString& what);
     // Another connection holds the write lock (or the table) longer than the busy time-out.
     bool IsBusy() const;
@@ -135,4 +142,8 @@ private:
     bool m_lockFdWritable = false;
     // Only keys still wait to be made anew, for a moment with no other program open.
     bool m_nurSchluessel = false;
+    struct Warten {
+        int ms = 0;
+        QElapsedTimer seit;  // since the first try of the statement that waits
+    } m_warten;
 };
