@@ -7,7 +7,9 @@
 #include "platform/tlrtm/print/PdfFileName.h"
 #include "platform/tlrtm/print/PrintStyles.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,58 @@ TEST(DruckPdf, LetterLikeJobIsPlacedFromThePhysicalPageEdge) {
     EXPECT_EQ(PageCount(pdf), 1);
     EXPECT_EQ(PageSize(pdf), QStringLiteral("595 x 842"));
     ExpectLetterPlacement(pdf);
+}
+
+// Texts in changing pitches between rules of another colour and width, read back from the PDF
+// and its rendered page: each word has the width of its pitch (ten characters at 10 or 17 per
+// inch), dark ink and nothing of the rules' red.
+TEST(DruckPdf, EachTextKeepsItsPitchAndColourBetweenRules) {
+    const QString folder = TestEnv::Folder(QStringLiteral("Farbe"));
+    Druck d;
+    d.SetPrinter(QStringLiteral("pdf"));
+    d.SetPDFPath(folder);
+    d.SetDocName(QStringLiteral("Farbe"));
+    d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+    const struct {
+        double row;
+        int style;
+        const char* text;
+        double points;  // width of the ten characters
+    } texte[] = {
+        {20, 1, "0123456789", 72.0},
+        {50, 3, "9876543210", 720.0 / 17},
+        {60, 3, "1111122222", 720.0 / 17},
+        {100, 1, "5555566666", 72.0},
+    };
+    d.PrintText(texte[0].row, 10, texte[0].style, QString::fromLatin1(texte[0].text));
+    d.DrawLineMM(40, 20, 40, 190, false, 0x0000ff, 60);  // red rule, 3 pt
+    d.PrintText(texte[1].row, 10, texte[1].style, QString::fromLatin1(texte[1].text));
+    d.PrintText(texte[2].row, 10, texte[2].style, QString::fromLatin1(texte[2].text));
+    d.DrawLineMM(70, 20, 90, 190, true, 0x0000ff, 60);   // red box
+    d.PrintText(texte[3].row, 10, texte[3].style, QString::fromLatin1(texte[3].text));
+    d.EndDoc();
+    const QString pdf = folder + QStringLiteral("/Farbe.pdf");
+    ASSERT_EQ(d.LastOutput(), pdf);
+    const QString png = folder + QStringLiteral("/seite");
+    DruckTest::Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const auto words = Words(pdf);
+    for (const auto& t : texte) {
+        const Word* w = Find(words, QString::fromLatin1(t.text));
+        ASSERT_TRUE(w) << t.text;
+        EXPECT_NEAR(w->xMax - w->xMin, t.points, 1.5) << t.text;
+        int dunkel = 0, rot = 0;
+        for (int y = int(w->yMin * 2); y < int(w->yMax * 2); ++y)
+            for (int x = int(w->xMin * 2); x < int(w->xMax * 2); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() < 100 && c.green() < 100 && c.blue() < 100) ++dunkel;
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++rot;
+            }
+        EXPECT_GT(dunkel, 20) << t.text;
+        EXPECT_EQ(rot, 0) << t.text;
+    }
 }
 
 TEST(DruckPdf, FileNamesAreSafeAndNeverOverwrite) {
@@ -165,6 +219,35 @@ TEST(DruckLayout, StyleCodesPitchesAndAlignment) {
     EXPECT_NEAR(ops[6].rect.left(), Units::MMToTwips(100), 0.5);
     EXPECT_TRUE(QFontInfo(ops[0].font).fixedPitch());
     EXPECT_EQ(QFontInfo(ops[6].font).family(), QStringLiteral("Liberation Sans"));
+}
+
+// A text with line ends of any kind (CR LF, CR, LF) is printed as lines one below the other.
+TEST(DruckLayout, LineEndsOfEveryKindSplitTheText) {
+    const struct {
+        const char* text;
+        QStringList lines;
+    } faelle[] = {
+        {"Hauptstraße 5", {QStringLiteral("Hauptstraße 5")}},
+        {"Zeile 1\r\nZeile 2", {QStringLiteral("Zeile 1"), QStringLiteral("Zeile 2")}},
+        {"Zeile 1\rZeile 2\rZeile 3", {QStringLiteral("Zeile 1"), QStringLiteral("Zeile 2"), QStringLiteral("Zeile 3")}},
+        {"Zeile 1\nZeile 2", {QStringLiteral("Zeile 1"), QStringLiteral("Zeile 2")}},
+        {"Zeile 1\n\r\nZeile 3", {QStringLiteral("Zeile 1"), QString(), QStringLiteral("Zeile 3")}},
+    };
+    for (const auto& f : faelle) {
+        Recorder rec;
+        Druck d;
+        d.StartDoc(72, 1, -7, QString(), false);
+        d.PrintText(30, 5, 1, QString::fromUtf8(f.text));
+        d.EndDoc();
+        const auto& ops = rec.Jobs().at(0).pages.at(0).ops;
+        QStringList lines;
+        for (const PrintOp& op : ops) lines << op.text;
+        EXPECT_EQ(lines, f.lines) << f.text;
+        for (size_t i = 1; i < ops.size(); ++i) {
+            EXPECT_NEAR(ops[i].rect.left(), 720, 0.5) << f.text;
+            EXPECT_GT(ops[i].rect.top(), ops[i - 1].rect.top() + 200) << f.text;  // 12 pt lines: over 240 twips apart
+        }
+    }
 }
 
 TEST(DruckLayout, FontsTitlesWrappedTextLinesAndPictures) {

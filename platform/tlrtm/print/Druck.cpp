@@ -47,6 +47,8 @@ QSizeF FormSize(const QString& form) {
 }
 
 QStringList SplitLines(const QString& text) {
+    // Most texts are one line: they are not matched against the pattern.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
     static const QRegularExpression re(QStringLiteral("\r\n|\n|\r"));
     return text.split(re);
 }
@@ -225,7 +227,11 @@ void Druck::SetPageHeight(int twips) {
 
 PrintPage& Druck::Page() {
     if (m_pages.empty() || m_breakPending) {
+        // The pages of a job are mostly alike: a new page takes room for as many operations as
+        // the page before it held.
+        const std::size_t vorige = m_pages.empty() ? 0 : m_pages.back().ops.size();
         m_pages.push_back(PrintPage{NextPageSize(), {}});
+        m_pages.back().ops.reserve(vorige);
         m_breakPending = false;
     }
     return m_pages.back();
@@ -240,10 +246,22 @@ void Druck::Add(PrintOp op) {
 // Text -------------------------------------------------------------------------------------
 
 void Druck::AddText(double x, double y, const QFont& font, const QString& text, double anchor) {
-    const QFontMetricsF fm(font, PrintDevice::Measure());
+    // The metrics of the last font are kept, with the widths measured in it: a list prints
+    // thousands of cells in one font, and the same places, streets and captions again and again.
+    if (!m_metrics || !(m_metricsFont == font)) {
+        m_metrics = std::make_unique<QFontMetricsF>(font, PrintDevice::Measure());
+        m_metricsFont = font;
+        m_widths.clear();
+    }
+    const QFontMetricsF& fm = *m_metrics;
     double top = y;
     for (const QString& line : SplitLines(text)) {
-        const double w = fm.horizontalAdvance(line);
+        auto known = m_widths.constFind(line);
+        if (known == m_widths.cend()) {
+            if (m_widths.size() >= 4096) m_widths.clear();
+            known = m_widths.insert(line, fm.horizontalAdvance(line));
+        }
+        const double w = *known;
         PrintOp op;
         op.kind = PrintOp::Kind::Text;
         op.rect = QRectF(x - w * anchor, top, w, fm.height());

@@ -19,6 +19,7 @@
 #include "platform/tlrtm/print/PrintRecording.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@
 
 class RichTextBox;
 class QTextDocument;
+class QFontMetricsF;
 
 class Druck {
 public:
@@ -184,6 +186,9 @@ private:
     QString m_lastOutput;
     struct FlowCache;
     std::unique_ptr<FlowCache> m_cache;
+    QFont m_metricsFont;  // the font that m_metrics measures
+    std::unique_ptr<QFontMetricsF> m_metrics;
+    QHash<QString, double> m_widths;  // texts measured in m_metricsFont
 };
 
 // The program-wide print instance; its Duplex holds the duplex choice of list printing.

@@ -35,6 +35,15 @@ struct PrintOp {
     std::shared_ptr<QTextDocument> document;
     double docTop = 0, docBottom = 0;
     int from = 0, to = 0;
+
+    // The font's copy only counts a reference, so an operation moves without throwing: a page's
+    // list of operations grows by moving them, not by copying every one.
+    PrintOp() = default;
+    PrintOp(const PrintOp&) = default;
+    PrintOp(PrintOp&&) noexcept = default;
+    PrintOp& operator=(const PrintOp&) = default;
+    PrintOp& operator=(PrintOp&&) noexcept = default;
+    ~PrintOp() = default;
 };
 
 struct PrintPage {

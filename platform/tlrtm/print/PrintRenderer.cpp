@@ -11,9 +11,8 @@
 namespace {
 // A painter resolves point sizes for its device, before its scaling from twips: on a device of
 // another resolution the size is given so that it resolves to the twips the font has at 1440 dpi.
-QFont ForDevice(const QFont& font, const QPainter& painter) {
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : PrintDevice::Resolution;
-    if (font.pointSizeF() <= 0 || dpi <= 0 || dpi == PrintDevice::Resolution) return font;
+QFont ForDevice(const QFont& font, int dpi) {
+    if (dpi <= 0 || dpi == PrintDevice::Resolution || font.pointSizeF() <= 0) return font;
     QFont f = font;
     f.setPointSizeF(font.pointSizeF() * PrintDevice::Resolution / dpi);
     return f;
@@ -37,19 +36,35 @@ QPageLayout LayoutFor(const QSizeF& sizeTwips) {
 }
 
 void RenderPage(QPainter& p, const PrintPage& page) {
+    const int dpi = p.device() ? p.device()->logicalDpiY() : PrintDevice::Resolution;
+    // The texts of a page mostly share one font and one colour: each is set when it changes, so
+    // that the painter keeps the font it has already looked up for the device.
+    bool textFont = false, textPen = false;
+    QFont font;
+    QColor penColor;
     for (const PrintOp& op : page.ops) {
         switch (op.kind) {
         case PrintOp::Kind::Text:
-            p.setFont(ForDevice(op.font, p));
-            p.setPen(op.color);
+            if (!textFont || !(font == op.font) || font.resolveMask() != op.font.resolveMask()) {
+                p.setFont(ForDevice(op.font, dpi));
+                font = op.font;
+                textFont = true;
+            }
+            if (!textPen || penColor != op.color) {
+                p.setPen(op.color);
+                penColor = op.color;
+                textPen = true;
+            }
             p.drawText(QPointF(op.rect.left(), op.rect.top() + op.ascent), op.text);
             break;
         case PrintOp::Kind::Line:
             p.setPen(QPen(op.color, op.penWidth));
+            textPen = false;
             p.drawLine(op.line);
             break;
         case PrintOp::Kind::Box:
             p.setPen(QPen(op.color, op.penWidth));
+            textPen = false;
             p.setBrush(Qt::NoBrush);
             p.drawRect(op.rect);
             break;
@@ -62,6 +77,7 @@ void RenderPage(QPainter& p, const PrintPage& page) {
             p.translate(op.rect.left(), op.rect.top() - op.docTop);
             TextFlow::DrawLines(p, *op.document, op.from, op.to);
             p.restore();
+            textFont = textPen = false;
             break;
         case PrintOp::Kind::EndHeader:
             break;

@@ -1,5 +1,7 @@
 #include "platform/tlrtm/print/PrintStyles.h"
 
+#include <array>
+
 namespace PrintStyles {
 namespace {
 const QString kArial = QStringLiteral("Arial");
@@ -44,7 +46,17 @@ QFont MakeFont(const QString& family, double points, bool bold, bool italic, boo
 }
 
 QFont FontForCode(int code) {
-    const Style s = ForCode(code);
-    return MakeFont(s.family, s.points, s.bold, s.italic);
+    // One font per style, made once: the copies handed out share it, so the font's metrics and
+    // its glyphs are looked up once for all the texts of that style. They are never destroyed:
+    // a font let go after the application's end would reach the font engines already gone.
+    static const std::array<QFont, 128>* fonts = [] {
+        auto* f = new std::array<QFont, 128>;
+        for (int c = 0; c < 128; ++c) {
+            const Style s = ForCode(c);
+            (*f)[static_cast<std::size_t>(c)] = MakeFont(s.family, s.points, s.bold, s.italic);
+        }
+        return f;
+    }();
+    return (*fonts)[static_cast<std::size_t>(code < 0 ? 0 : code & 127)];
 }
 }  // namespace PrintStyles
