@@ -27,7 +27,7 @@ bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
     // The server's warning for a table of another owner, which it leaves as it is, is no
     // concern of the user's.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-    if (PQsendQuery(m_conn, ("VACUUM (ANALYZE, SKIP_LOCKED) " + tabelle).c_str()) != 1) {
+    if (PQsendQuery(m_conn, ("VACUUM (ANALYZE) " + tabelle).c_str()) != 1) {
         Beenden();
         return false;
     }

@@ -3,7 +3,7 @@
 // connection of its own, sent without waiting for its end. The server then marks the table's
 // pages as visible to all, so that counting along an index reads the index alone (after a large
 // load every row would otherwise be looked up in the table), and knows the table's size for its
-// plans, while the program goes on. A table another session is tidying up is skipped.
+// plans, while the program goes on (a tidying up of the server's own schedule gives way to it).
 #include <QString>
 
 #include <string>
