@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
         }
         plain.Exec("COMMIT");
         plainAppend = Seconds(t);
+        // The layer has the server tidy its table up after a large load (not waiting for it):
+        // the baseline's table gets the same, untimed, so that seek and scan compare the roads.
+        plain.Exec(("VACUUM (ANALYZE) " + records).c_str());
     }
     Report("server append", layerAppend, plainAppend, "s");
 

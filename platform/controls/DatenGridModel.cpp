@@ -376,14 +376,21 @@ int DatenGridModel::RowOf(long nr, int) {
         } else {
             const long loRow = lo ? lo->row : -1, hiRow = hi ? hi->row : m_count;
             const long gap = qMax(0L, hiRow - loRow - 1), half = gap / 2;
-            const long c = lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, half)
-                              : st.CountUpTo(int(m_ix), true, key, nr, half);
-            if (c <= half) {
-                pos = loRow + 1 + c;
+            auto vonUnten = [&](long limit) {
+                return lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, limit) : st.CountUpTo(int(m_ix), true, key, nr, limit);
+            };
+            auto vonOben = [&](long limit) {
+                return hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, limit) : st.CountUpTo(int(m_ix), false, key, nr, limit);
+            };
+            // Counted from the side the engine guesses nearer (a wrong guess costs a second count,
+            // never a wrong number); a short gap is counted from below without asking.
+            const long guess = half > AnchorStep ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
+            if (guess > loRow + 1 + half) {
+                const long d = vonOben(half);
+                pos = d <= half ? hiRow - 1 - d : loRow + 1 + vonUnten(gap);
             } else {
-                const long d = hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, gap)
-                                  : st.CountUpTo(int(m_ix), false, key, nr, gap);
-                pos = hiRow - 1 - d;
+                const long c = vonUnten(half);
+                pos = c <= half ? loRow + 1 + c : hiRow - 1 - vonOben(gap);
             }
             AddAnchor(pos, key, nr);
         }

@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
@@ -372,6 +374,37 @@ TEST(DatenGridFarJump, LandsOnTheRightRowReadingOnlyItsPage) {
             ASSERT_EQ(m->data(m->index(r + 1, 0)).toString(), expected(r + 1)) << ix << " " << r;
         }
         EXPECT_LT(m->RowsRead() - before, 6 * 3 * DatenGridModel::PageSize) << ix;
+    }
+}
+
+// A grid opened on the database stands on its current record at the record's true row, near
+// the start, in the middle and near the end of the index (counted from either side). On the
+// server the count asks for the server's statistics of the index, which the load leaves there.
+TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsTrueRow) {
+    Units::SetFactors(15, 15);
+    clsTLDBPtr db = Fill(20000);
+    if (RunEngine() == Engine::Pg) {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
+                                                          "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
+               uhr.elapsed() < 20000)
+            QThread::msleep(100);
+    }
+    db->SetIndex(1);
+    QWidget window;
+    DatenGrid* grid = new DatenGrid(&window);
+    grid->resize(600, 400);
+    window.show();
+    // "Kunde <k>" stands at row k - 1 in name order.
+    for (int k : {3, 4000, 10001, 16000, 19998}) {
+        const QString name = QStringLiteral("Kunde %1").arg(k, 5, 10, QLatin1Char('0'));
+        ASSERT_TRUE(db->Suchen(name)) << k;
+        grid->SetDatabase(db);
+        EXPECT_EQ(grid->AktuelleZeile(), k - 1) << k;
+        EXPECT_EQ(grid->Record()->Feld(1), name) << k;
+        DatenGridModel* m = grid->Model();
+        EXPECT_EQ(m->data(m->index(k - 2, 0)).toString(), QStringLiteral("Kunde %1").arg(k - 1, 5, 10, QLatin1Char('0'))) << k;
     }
 }
 

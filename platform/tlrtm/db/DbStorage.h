@@ -164,6 +164,15 @@ public:
     // The rows of index ix strictly before (or after) the position (key, nr), counted up to
     // limit + 1 at most, so that the cost stays bounded on any size.
     virtual long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) = 0;
+    // The engine's guess of the rows of index ix before the position (key, nr), from what it
+    // knows of the index without counting; only to choose from which side to count, never shown.
+    // -1 when it has none.
+    virtual long RowsBeforeGuess(int ix, const QString& key, long nr) {
+        (void)ix;
+        (void)key;
+        (void)nr;
+        return -1;
+    }
     // The rows of index ix strictly between the positions (loKey, loNr) and (hiKey, hiNr),
     // counted up to limit + 1 at most.
     virtual long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) = 0;

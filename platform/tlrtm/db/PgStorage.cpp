@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -682,6 +685,7 @@ void PgStorage::RebuildKeys(int ix) {
         const QString key = IndexKey::Build(values, m_indexTypes[ix - 1]);
         Q(u, {Bytes(key), key.toUtf8(), Zahl(a.Zahl(r, 0))});
     }
+    m_ungepflegt += a.Rows();
 }
 
 // ---------------------------------------------------------------- transactions
@@ -733,7 +737,16 @@ void PgStorage::TxFestschreiben() {
     // only when, the commit holds: the notice goes with it.
     m_vorab.clear();
     if (m_changes != m_changesAtBegin || m_geschrieben) m_vorab.push_back(m_melden);
+    // After a large load or run the server is asked to tidy the table up, without waiting; that
+    // it could not be asked changes nothing stored. It marks rows visible to all only once their
+    // commit is on the disk: a server that commits without waiting for that waits this once.
+    const bool pflegen = m_ungepflegt >= PflegeAb;
+    if (pflegen) m_vorab.push_back("SET LOCAL synchronous_commit = on");
     Q("COMMIT");
+    if (pflegen) {
+        m_ungepflegt = 0;
+        m_pflege.Starten(m_verbindung, Tab("records"));
+    }
 }
 
 void PgStorage::TxVerwerfen() {
@@ -838,6 +851,7 @@ long PgStorage::Insert(const QStringList& felder) {
         }
         Q("INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")", w);
         m_anzahl = nr;
+        ++m_ungepflegt;
     });
     return nr;
 }
@@ -858,6 +872,7 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
         set += ", " + Col("t", i) + " = $" + std::to_string(w.size());
     }
     Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
+    ++m_ungepflegt;
 }
 
 void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
@@ -867,6 +882,7 @@ void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
     bool gewagt = false;
     try {
         Write([&] {
+            ++m_ungepflegt;
             const QByteArray wert = geloescht ? "1" : "0";
             if (m_neu || !SperreFehlt(nr, owner)) {
                 Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
@@ -979,12 +995,14 @@ long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
         return moved;
     }
     const std::string k = Col("k", ix), dir = forward ? "" : " DESC", cmp = forward ? " > " : " < ";
+    // The rows passed are counted in the index alone (it holds the key and the number); only the
+    // row landed on is read, for its key text.
     auto landOn = [&](long steps) {
-        Antwort a = edge ? Q("SELECT " + Col("t", ix) + ", nr FROM " + Tab("records") + " ORDER BY " + k + dir + ", nr" + dir +
-                                 " LIMIT 1 OFFSET $1",
-                             {Zahl(steps - 1)})
-                         : Q("SELECT " + Col("t", ix) + ", nr FROM " + Tab("records") + " WHERE (" + k + ", nr)" + cmp +
-                                 "($1::bytea, $2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET $3",
+        const std::string von = "SELECT " + Col("t", ix) + ", nr FROM " + Tab("records") + " WHERE nr = (SELECT nr FROM " +
+                                Tab("records") + " ";
+        const std::string ordnung = "ORDER BY " + k + dir + ", nr" + dir + " LIMIT 1 OFFSET ";
+        Antwort a = edge ? Q(von + ordnung + "$1)", {Zahl(steps - 1)})
+                         : Q(von + "WHERE (" + k + ", nr)" + cmp + "($1::bytea, $2) " + ordnung + "$3)",
                              {Bytes(key), Zahl(nr), Zahl(steps - 1)});
         if (a.Rows() == 0) return false;
         key = a.Text(0, 0);
@@ -1016,6 +1034,17 @@ long PgStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
                                    "($1::bytea, $2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT $3) AS s",
                                {Bytes(key), Zahl(nr), Zahl(limit + 1)})
                                  .Zahl(0, 0));
+}
+
+long PgStorage::RowsBeforeGuess(int ix, const QString& key, long nr) {
+    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size())) return -1;
+    // Planned, not run: the server estimates from the histogram of the key column.
+    Antwort a = Q("EXPLAIN (FORMAT JSON) SELECT 1 FROM " + Tab("records") + " WHERE (" + Col("k", ix) + ", nr) < ($1::bytea, $2)",
+                  {Bytes(key), Zahl(nr)});
+    if (a.Rows() == 0) return -1;
+    const QJsonValue plan = QJsonDocument::fromJson(a.Text(0, 0).toUtf8()).array().at(0)[QStringLiteral("Plan")];
+    const QJsonValue zeilen = plan[QStringLiteral("Plan Rows")];
+    return zeilen.isDouble() ? static_cast<long>(zeilen.toDouble()) : -1;
 }
 
 long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
@@ -1284,6 +1313,7 @@ bool PgStorage::Entfernen(QString* grund) {
                 Q("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0");
             };
             renumber(Tab("records"), "nr");
+            m_ungepflegt += static_cast<long>(entfernt.size()) + Anzahl();
             renumber(Tab("zusatz"), "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IsChainField(f)) renumber(Tab(ChainTable(f)), "satz");

@@ -13,6 +13,7 @@
 // (-1, held to its end), so that writers of one database take turns as on a local file.
 // Another workstation's commit reaches this one as a notification.
 #include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/PgPflege.h"
 
 #include <QByteArray>
 
@@ -63,6 +64,8 @@ public:
     long CountBefore(int ix, long nr, QString& key) override;
     bool KeyOf(int ix, long nr, QString& key) override;
     long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
+    // The server's plan estimate, from its statistics of the key column.
+    long RowsBeforeGuess(int ix, const QString& key, long nr) override;
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
     long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
                     std::vector<long>& nrs) override;
@@ -219,4 +222,9 @@ private:
     // Neu: the database is made anew, never taken from the server, and filled before anyone
     // else sees it.
     bool m_neu = false;
+    // Records written since the last upkeep of the table was started; a commit that brings them
+    // to PflegeAb starts the next one.
+    long m_ungepflegt = 0;
+    static constexpr long PflegeAb = 5000;
+    PgPflege m_pflege;
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The upkeep of a table on the database server after many writes: VACUUM (ANALYZE) on a
+// connection of its own, sent without waiting for its end. The server then marks the table's
+// pages as visible to all, so that counting along an index reads the index alone (after a large
+// load every row would otherwise be looked up in the table), and knows the table's size for its
+// plans, while the program goes on (a tidying up of the server's own schedule gives way to it).
+#include <QString>
+
+#include <string>
+
+struct pg_conn;
+
+class PgPflege {
+public:
+    PgPflege() = default;
+    // Gives up the connection; an upkeep still running is finished by the server.
+    ~PgPflege();
+    PgPflege(const PgPflege&) = delete;
+    PgPflege& operator=(const PgPflege&) = delete;
+
+    // Starts the upkeep of the table (schema.name) on the server verbindung, unless the one
+    // started last still runs; false when it could not be started.
+    bool Starten(const QString& verbindung, const std::string& tabelle);
+    // Whether the upkeep started last still runs (its connection is given up once it has ended).
+    bool Laeuft();
+
+private:
+    void Beenden();
+    pg_conn* m_conn = nullptr;
+};
