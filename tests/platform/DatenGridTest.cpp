@@ -408,6 +408,75 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsTrueRow) {
     }
 }
 
+// The same with keys shared by several records, empty keys and records flagged deleted (the
+// grid shows them, flagged): the current record stands at its row in the order of key and record
+// number, whether it is the first, the last, the only one, in a run of equal keys or deleted.
+// The expected rows come from the fixture's own list sorted by name and number.
+TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsRowAmongEqualAndEmptyKeys) {
+    Units::SetFactors(15, 15);
+    struct Fall {
+        const char* name;
+        const char* datenbank;
+        long n;
+        std::vector<long> nrs;  // current records, by record number
+    };
+    // Record i of n: no name every 500th, else "Kunde <(n - i) / 8>" (eight records a name);
+    // every third record flagged deleted.
+    const Fall faelle[] = {
+        {"only record", "Einzeln", 1, {1}},
+        {"20,000 records", "Gleiche", 20000, {500, 20000, 8, 1, 9, 10003, 10004, 4999, 15001, 2, 19999, 12000, 6}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString path = DbTest::MakeKunden(100000, QString::fromLatin1(fall.datenbank));
+        auto db = clsTLDB::Create();
+        ASSERT_EQ(db->Oeffnen(path), 0);
+        ASSERT_EQ(db->Storage().Anzahl(), 0);
+        std::vector<QStringList> saetze;
+        std::vector<std::pair<QString, long>> ordnung;
+        std::vector<long> geloescht;
+        for (long i = 1; i <= fall.n; ++i) {
+            const QString name = i % 500 == 0 ? QString() : QStringLiteral("Kunde %1").arg((fall.n - i) / 8, 5, 10, QLatin1Char('0'));
+            saetze.push_back({name, QStringLiteral("Ort"), QString(), QString(), QString::number(i)});
+            ordnung.emplace_back(name, i);
+            if (i % 3 == 0) geloescht.push_back(i);
+        }
+        std::sort(ordnung.begin(), ordnung.end());
+        std::size_t geschrieben = 0;
+        db->Storage().Begin();
+        db->Storage().InsertReihe(saetze, geschrieben);
+        db->Storage().SetGeloeschtReihe(geloescht, true, geschrieben);
+        db->Storage().Commit();
+        if (RunEngine() == Engine::Pg && fall.n > 5000) {
+            QElapsedTimer uhr;
+            uhr.start();
+            while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
+                                                              "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
+                   uhr.elapsed() < 20000)
+                QThread::msleep(100);
+        }
+        db->SetIndex(1);
+        for (long nr : fall.nrs) {
+            const long zeile = std::find_if(ordnung.begin(), ordnung.end(), [&](const auto& e) { return e.second == nr; }) - ordnung.begin();
+            QWidget window;
+            DatenGrid* grid = new DatenGrid(&window);
+            grid->resize(600, 400);
+            window.show();
+            ASSERT_TRUE(db->Suchen(QStringLiteral("#%1").arg(nr))) << nr;
+            ASSERT_EQ(db->SatzNr(), nr);
+            grid->SetDatabase(db);
+            EXPECT_EQ(grid->AktuelleZeile(), zeile) << nr;
+            EXPECT_EQ(grid->Record()->SatzNr(), nr) << nr;
+            DatenGridModel* m = grid->Model();
+            if (zeile > 0) {
+                EXPECT_EQ(m->data(m->index(int(zeile) - 1, 0)).toString(), ordnung[std::size_t(zeile) - 1].first) << nr;
+            }
+        }
+        db.reset();
+        DbStorage::CloseAll();
+    }
+}
+
 }  // namespace
 
 namespace {

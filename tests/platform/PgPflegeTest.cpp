@@ -5,8 +5,11 @@
 #include "DbTestSupport.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
+#include "platform/tlrtm.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
@@ -48,4 +51,131 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         db.reset();
         DbStorage::CloseAll();
     }
+}
+
+// The upkeep's own connection lasts no longer than its work: once the server has done the
+// upkeep it is given up while the database stays open, and closing the database (as the program
+// does at its end) while the upkeep still waits for another session's lock on the table leaves
+// no session of it on the server. Read back from the server's list of sessions with psql.
+TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
+    struct Fall {
+        const char* name;
+        bool sperreHalten;  // another session holds a lock the upkeep has to wait for
+        bool schliessen;    // the database is closed while the upkeep waits
+    };
+    for (const Fall& fall : {Fall{"upkeep done, database open", false, false}, Fall{"closed while it waits", true, true}}) {
+        SCOPED_TRACE(fall.name);
+        PgServer server;
+        ASSERT_TRUE(server.Ready());
+        const QString pfad = DbTest::MakeKunden(100000);
+        clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
+        ASSERT_TRUE(db);
+        const QString tabelle = QStringLiteral("db") +
+                                server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
+                                QStringLiteral(".records");
+        auto warten = [&](const QString& sql, const QString& soll) {
+            QElapsedTimer uhr;
+            uhr.start();
+            QString ist;
+            while ((ist = server.Psql(sql)) != soll && uhr.elapsed() < 20000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(50);
+            }
+            return ist;
+        };
+        const QString upkeep = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                              "query LIKE 'VACUUM%'");
+        QProcess halter;
+        if (fall.sperreHalten) {
+            halter.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), server.Connection()});
+            ASSERT_TRUE(halter.waitForStarted(10000));
+            halter.write(QStringLiteral("BEGIN; LOCK TABLE %1 IN SHARE UPDATE EXCLUSIVE MODE;\n").arg(tabelle).toUtf8());
+            ASSERT_EQ(warten(QStringLiteral("SELECT count(*) FROM pg_locks WHERE granted AND mode = 'ShareUpdateExclusiveLock' AND "
+                                            "relation = '%1'::regclass")
+                                 .arg(tabelle),
+                             QStringLiteral("1")),
+                      QStringLiteral("1"));
+        }
+        db->Storage().Begin();
+        for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+        db->Storage().Commit();
+        if (fall.sperreHalten) {
+            EXPECT_EQ(warten(upkeep + QStringLiteral(" AND wait_event_type = 'Lock'"), QStringLiteral("1")), QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(warten(QStringLiteral("SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables WHERE relid = '%1'::regclass")
+                                 .arg(tabelle),
+                             QStringLiteral("t")),
+                      QStringLiteral("t"));
+        }
+        if (fall.schliessen) {
+            db.reset();
+            DbStorage::CloseAll();
+        }
+        EXPECT_EQ(warten(upkeep, QStringLiteral("0")), QStringLiteral("0"));
+        if (fall.sperreHalten) {
+            halter.write("COMMIT;\n");
+            halter.closeWriteChannel();
+            if (!halter.waitForFinished(10000)) halter.kill();
+        }
+        db.reset();
+        DbStorage::CloseAll();
+    }
+}
+
+// A workstation whose server role may write the table but does not own it: the server leaves
+// the upkeep of its load undone with a warning, which the user never sees; the load is stored,
+// the upkeep's connection goes, and the workstation writes on.
+TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
+    const QString rolle = QStringLiteral("velinor_zweit_%1").arg(QCoreApplication::applicationPid());
+    auto admin = [](const QString& sql) {
+        QProcess p;
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                         QStringLiteral("-d"), PgServer::AdminConnection(), QStringLiteral("-c"), sql});
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(admin(QStringLiteral("CREATE ROLE %1 LOGIN").arg(rolle)));
+    {
+        PgServer server;
+        ASSERT_TRUE(server.Ready());
+        const QString pfad = DbTest::MakeKunden(100000);
+        ASSERT_TRUE(OpenTestStorage(Engine::Pg, pfad, &server));
+        DbStorage::CloseAll();
+        const QString schema = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+        ASSERT_EQ(server.Psql(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1, public TO %2; "
+                                             "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1, public TO %2")
+                                  .arg(schema, rolle)),
+                  QString());
+        ASSERT_TRUE(Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"),
+                                           server.Connection() + QStringLiteral(" user=") + rolle));
+        clsTLDBPtr db = Common().OpenDatabase(pfad);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle)), QStringLiteral("1"));
+        try {
+            db->Storage().Begin();
+            for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+            db->Storage().Commit();
+            db->Storage().Begin();
+            db->Storage().Insert({QStringLiteral("Danach"), QStringLiteral("Ort")});
+            db->Storage().Commit();
+        } catch (const TLError& e) {
+            ADD_FAILURE() << e.Description.toStdString();
+        }
+        // Only the workstation's own connection is left once the server has answered the upkeep.
+        QElapsedTimer uhr;
+        uhr.start();
+        QString sitzungen;
+        while ((sitzungen = server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle))) !=
+                   QLatin1String("1") &&
+               uhr.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(sitzungen, QStringLiteral("1"));
+        EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*), max(f1) FROM %1.records WHERE nr > 5000").arg(schema)), QStringLiteral("1|Danach"));
+        EXPECT_EQ(server.Psql(QStringLiteral("SELECT last_vacuum IS NULL FROM pg_stat_user_tables WHERE relid = '%1.records'::regclass").arg(schema)),
+                  QStringLiteral("t"));
+        db.reset();
+        DbStorage::CloseAll();
+    }
+    EXPECT_TRUE(admin(QStringLiteral("DROP ROLE %1").arg(rolle)));
 }

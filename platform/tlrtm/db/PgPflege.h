@@ -4,16 +4,20 @@
 // pages as visible to all, so that counting along an index reads the index alone (after a large
 // load every row would otherwise be looked up in the table), and knows the table's size for its
 // plans, while the program goes on (a tidying up of the server's own schedule gives way to it).
+// The connection is given up as soon as the upkeep has ended, and the server drops the upkeep
+// by itself once its connection is gone (the program closed the database or ended).
 #include <QString>
 
+#include <memory>
 #include <string>
 
+class QSocketNotifier;
 struct pg_conn;
 
 class PgPflege {
 public:
-    PgPflege() = default;
-    // Gives up the connection; an upkeep still running is finished by the server.
+    PgPflege();
+    // Gives up the connection (Aufgeben).
     ~PgPflege();
     PgPflege(const PgPflege&) = delete;
     PgPflege& operator=(const PgPflege&) = delete;
@@ -23,8 +27,12 @@ public:
     bool Starten(const QString& verbindung, const std::string& tabelle);
     // Whether the upkeep started last still runs (its connection is given up once it has ended).
     bool Laeuft();
+    // Gives up the connection without waiting; an upkeep still running or waiting for its turn
+    // is dropped by the server within a second.
+    void Aufgeben();
 
 private:
-    void Beenden();
     pg_conn* m_conn = nullptr;
+    // Watches the connection from the event loop, so that it is given up when the upkeep ends.
+    std::unique_ptr<QSocketNotifier> m_melder;
 };

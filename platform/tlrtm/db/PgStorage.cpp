@@ -349,6 +349,8 @@ std::shared_ptr<PgStorage> PgStorage::Neu(const QString& verbindung, const QStri
 
 void PgStorage::Close() {
     m_beobachter.reset();
+    // The program closes the database or ends: an upkeep still waiting or running is dropped.
+    m_pflege.Aufgeben();
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
     m_vorbereitet.clear();
