@@ -179,3 +179,41 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
     }
     EXPECT_TRUE(admin(QStringLiteral("DROP ROLE %1").arg(rolle)));
 }
+
+// A large load whose commit the server refuses (a rule of the database checked at the commit)
+// is told with the server's reason, the table holds nothing of it, and no upkeep is started for it.
+TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    const QString pfad = DbTest::MakeKunden(100000);
+    clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
+    ASSERT_TRUE(db);
+    const QString tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
+                            QStringLiteral(".records");
+    ASSERT_EQ(server.Psql(QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION "
+                                         "'Regel verletzt'; END$$; CREATE CONSTRAINT TRIGGER regel AFTER INSERT ON %1 DEFERRABLE "
+                                         "INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.nr = 4000) EXECUTE FUNCTION nein()")
+                              .arg(tabelle)),
+              QString());
+    QString meldung;
+    try {
+        db->Storage().Begin();
+        for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+        db->Storage().Commit();
+    } catch (const TLError& e) {
+        meldung = e.Description;
+    }
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Regel verletzt"))) << meldung.toStdString();
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM %1").arg(tabelle)), QStringLiteral("0"));
+    // An upkeep is connected before the commit returns: only the workstation's own session is there.
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                                         "pg_backend_pid()")),
+              QStringLiteral("1"));
+    // The workstation writes on.
+    db->Storage().Begin();
+    db->Storage().Insert({QStringLiteral("Danach"), QStringLiteral("Ort")});
+    db->Storage().Commit();
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT nr, f1 FROM %1").arg(tabelle)), QStringLiteral("1|Danach"));
+    db.reset();
+    DbStorage::CloseAll();
+}
