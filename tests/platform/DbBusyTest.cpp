@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 namespace {
 
 QStringList Namen(const QString& dbPath) {
@@ -295,4 +297,51 @@ TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
     EXPECT_EQ(marke, QStringList{QStringLiteral("5:4;")});
     EXPECT_EQ(pruefung, QStringList{QStringLiteral("ok")});
     EXPECT_EQ(danach, QStringList{QStringLiteral("5:4n3;")});
+}
+
+TEST(DbBusy, AWriteWaitsTheWholeBusyTimeOutAndNoLongerWhoeverHoldsTheLock) {
+    // The holder is another process or another connection of this process; the save is refused
+    // once the time-out has passed, not before it and not long after it.
+    const QString pfad = DbTest::MakeKunden();
+    clsTLDBPtr db = Common().OpenDatabase(pfad);
+    ASSERT_TRUE(db);
+    struct Fall {
+        int ms;
+        bool andererProzess;
+    };
+    for (const Fall fall : {Fall{150, true}, Fall{900, true}, Fall{150, false}, Fall{900, false}}) {
+        SCOPED_TRACE(testing::Message() << fall.ms << " ms, other process " << fall.andererProzess);
+        FremderSchreiber::KurzeWartezeit kurz(fall.ms);
+        std::unique_ptr<FremderSchreiber> fremd;
+        sqlite3* h = nullptr;
+        if (fall.andererProzess) {
+            fremd = std::make_unique<FremderSchreiber>(pfad + QStringLiteral(".DBD"));
+            ASSERT_TRUE(fremd->Haelt());
+        } else {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(pfad + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, QStringLiteral("Bert"));
+        QElapsedTimer t;
+        t.start();
+        long fehler = 0;
+        try {
+            r->Speichern();
+        } catch (const TLError& e) {
+            fehler = e.Number;
+        }
+        const qint64 ms = t.elapsed();
+        EXPECT_EQ(fehler, TLErr::DatabaseBusy);
+        EXPECT_GE(ms, fall.ms);
+        EXPECT_LT(ms, fall.ms + 400);
+        r.reset();
+        if (h) {
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        }
+    }
+    db.reset();
+    DbStorage::CloseAll();
+    EXPECT_TRUE(Namen(pfad).isEmpty());
 }

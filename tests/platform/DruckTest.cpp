@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace DruckTest;
 
 namespace {
@@ -357,4 +359,38 @@ TEST(DruckJob, SettingsGivenAfterStartDocReachTheJob) {
 TEST(DruckJob, DrawingOutsideAJobIsAnError) {
     Druck d;
     EXPECT_THROW(d.PrintText(10, 10, 1, QStringLiteral("x")), TLError);
+}
+
+// The same word in changing fonts and sizes, right-aligned on one column: each ends at the column
+// and has the width of its font and size, whichever came before it. Courier New advances 0.6 em
+// per character; Arial's widths are in proportion to the points.
+TEST(DruckPdf, TheSameTextInChangingFontsEndsAtItsColumn) {
+    const QString folder = TestEnv::Folder(QStringLiteral("Groessen"));
+    Druck d;
+    d.SetPrinter(QStringLiteral("pdf"));
+    d.SetPDFPath(folder);
+    d.SetDocName(QStringLiteral("Groessen"));
+    d.StartDoc(72, 1, -7, QStringLiteral("DIN A4"), false);
+    const struct {
+        const char* family;
+        double points;
+    } faelle[] = {{"Arial", 10}, {"Arial", 20}, {"Arial", 8}, {"Courier New", 8}, {"Arial", 10}, {"Courier New", 12}, {"Arial", 20}};
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        d.SetFontName(QString::fromLatin1(faelle[i].family));
+        d.PrintTextMM(20 + 15 * double(i), 150, QStringLiteral("Wortbreite"), faelle[i].points, 128);
+    }
+    d.EndDoc();
+    std::vector<Word> words;
+    for (const Word& w : Words(folder + QStringLiteral("/Groessen.pdf")))
+        if (w.text == QStringLiteral("Wortbreite")) words.push_back(w);
+    ASSERT_EQ(words.size(), std::size(faelle));
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.yMin < b.yMin; });
+    const double arial10 = words[0].xMax - words[0].xMin;
+    const double spalte = 150 / 25.4 * 72;
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        const bool courier = QLatin1String(faelle[i].family) == QLatin1String("Courier New");
+        const double breite = courier ? 10 * 0.6 * faelle[i].points : arial10 * faelle[i].points / 10;
+        EXPECT_NEAR(words[i].xMax, spalte, 1.0) << faelle[i].family << " " << faelle[i].points;
+        EXPECT_NEAR(words[i].xMax - words[i].xMin, breite, 1.0) << faelle[i].family << " " << faelle[i].points;
+    }
 }

@@ -11,7 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,4 +151,37 @@ TEST(Scheibenlauf, AnotherProgramsSaveGetsInAtTheRunsNextLongGapEachTime) {
                   QStringLiteral("1"));
     }
     lauf.Speichern();
+}
+
+TEST(Scheibenlauf, SeveralProgramsSavingAtOnceAllGetInWithinTheirBusyTimeOut) {
+    // Two and then three other programs wait for the write lock at the same time; each gets in
+    // within its busy time-out (it shows no waiting notice), while the run goes on.
+    const QString path = DbTest::MakeKunden(2000000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    Scheibenlauf lauf(db);
+    long i = 0;
+    while (i < 2000) Hinzu(db, lauf, ++i);
+    for (const int anzahl : {2, 3}) {
+        std::vector<std::unique_ptr<FremdesSpeichern>> fremde;
+        for (int k = 1; k <= anzahl; ++k)
+            fremde.push_back(std::make_unique<FremdesSpeichern>(path, QStringLiteral("Fremd %1 von %2").arg(k).arg(anzahl)));
+        std::vector<int> fertig(fremde.size(), 0);  // 0 waiting, 1 saved, 2 refused
+        QElapsedTimer seit;
+        seit.start();
+        auto offen = [&] { return std::count(fertig.begin(), fertig.end(), 0) > 0; };
+        while (offen() && seit.elapsed() < 20000) {
+            Hinzu(db, lauf, ++i);
+            for (std::size_t k = 0; k < fremde.size(); ++k)
+                if (fertig[k] == 0) {
+                    if (fremde[k]->Gespeichert(0)) fertig[k] = 1;
+                    else if (!fremde[k]->Meldung().isEmpty()) fertig[k] = 2;
+                }
+        }
+        for (std::size_t k = 0; k < fremde.size(); ++k)
+            EXPECT_EQ(fertig[k], 1) << anzahl << " programs, program " << k + 1 << ": " << fremde[k]->Meldung().toStdString()
+                                    << " after " << seit.elapsed() << " ms";
+    }
+    lauf.Speichern();
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Fremd %'")), QStringLiteral("5"));
 }
