@@ -442,10 +442,9 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsRowAmongEqualAndEmptyKeys) {
             if (i % 3 == 0) geloescht.push_back(i);
         }
         std::sort(ordnung.begin(), ordnung.end());
-        std::size_t geschrieben = 0;
         db->Storage().Begin();
-        db->Storage().InsertReihe(saetze, geschrieben);
-        db->Storage().SetGeloeschtReihe(geloescht, true, geschrieben);
+        for (const QStringList& s : saetze) db->Storage().Insert(s);
+        for (long nr : geloescht) db->Storage().SetGeloescht(nr, true);
         db->Storage().Commit();
         if (RunEngine() == Engine::Pg && fall.n > 5000) {
             QElapsedTimer uhr;

@@ -48,6 +48,11 @@ long FindenOderAnlegen(const clsTLDBPtr& db, const QString& name, bool halt) {
     }
     if (!r) {
         r = db->NeuerRecord();
+        // A full database takes no record: told as number 0.
+        if (!r) {
+            db->Rollback();
+            return 0;
+        }
         r->SetFeld(1, name);
         r->Speichern();
     }
@@ -229,6 +234,24 @@ protected:
     std::unique_ptr<PgServer> m_server;
 };
 
+// The busy time-out shortened for one test and set back at its end.
+struct KurzeWartezeit {
+    explicit KurzeWartezeit(int ms) : vorher(DbStorage::BusyTimeout()) { DbStorage::SetBusyTimeout(ms); }
+    ~KurzeWartezeit() { Fehler([&] { DbStorage::SetBusyTimeout(vorher); }); }
+    KurzeWartezeit(const KurzeWartezeit&) = delete;
+    KurzeWartezeit& operator=(const KurzeWartezeit&) = delete;
+    int vorher;
+};
+
+// Appends a record of the name; the error number of the append (0: stored).
+long Anlegen(const clsTLDBPtr& db, const QString& name) {
+    return Fehler([&] {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->Speichern();
+    });
+}
+
 }  // namespace
 
 TEST_P(StorageContract, PurgeAndReorganisationAreRefusedWhileAnotherProgramHasTheDatabaseOpen) {
@@ -404,21 +427,10 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
-    const int vorher = DbStorage::BusyTimeout();
-    DbStorage::SetBusyTimeout(300);
-    struct Zurueck {
-        int ms;
-        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
-    } zurueck{vorher};
+    const KurzeWartezeit wartezeit(300);
     const int halter = 0;
     ASSERT_TRUE(db->Storage().Lock(1, &halter));
-    auto anlegen = [&](const QString& name) {
-        return Fehler([&] {
-            clsTLRecordPtr r = db->NeuerRecord();
-            r->SetFeld(1, name);
-            r->Speichern();
-        });
-    };
+    auto anlegen = [&](const QString& name) { return Anlegen(db, name); };
     db->BeginTrans();
     EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
     {
@@ -453,12 +465,7 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
-    const int vorher = DbStorage::BusyTimeout();
-    DbStorage::SetBusyTimeout(300);
-    struct Zurueck {
-        int ms;
-        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
-    } zurueck{vorher};
+    const KurzeWartezeit wartezeit(300);
     const QString schema = Lesen(pfad, QStringLiteral("SELECT current_schema()"));
     for (const bool inTransaktion : {false, true}) {
         {
@@ -480,19 +487,8 @@ TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheA
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
-    const int vorher = DbStorage::BusyTimeout();
-    DbStorage::SetBusyTimeout(300);
-    struct Zurueck {
-        int ms;
-        ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
-    } zurueck{vorher};
-    auto anlegen = [&](const QString& name) {
-        return Fehler([&] {
-            clsTLRecordPtr r = db->NeuerRecord();
-            r->SetFeld(1, name);
-            r->Speichern();
-        });
-    };
+    const KurzeWartezeit wartezeit(300);
+    auto anlegen = [&](const QString& name) { return Anlegen(db, name); };
     db->BeginTrans();
     EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
     {

@@ -1265,7 +1265,8 @@ void PgStorage::SperreGeben(long nr) {
 }
 
 void PgStorage::SperrenGeben(const std::vector<long>& nrs) {
-    if (m_neu || !m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+    // As Freigeben: the locks of a lost connection died with it.
+    if (m_neu || !m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return;
     if (nrs.size() == 1) {
         Freigeben(nrs.front());
         return;
