@@ -1,5 +1,7 @@
 #include "platform/tlrtm/db/PgPflege.h"
 
+#include "platform/QtEdge.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -48,7 +50,7 @@ bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
     }
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() && PQsocket(m_conn) >= 0) {
         m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
-        QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), [this] { Laeuft(); });
+        QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), QtEdge::Slot("PgPflege", "Laeuft", [this] { Laeuft(); }));
     }
     return true;
 }

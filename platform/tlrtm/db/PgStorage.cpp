@@ -176,7 +176,9 @@ bool PgStorage::Verbunden() {
 
 void PgStorage::Fehler(pg_result* r, const QString& was) {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const QString text = QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed();
+    // The answer's own message: the connection's may already belong to a later statement.
+    const char* meldung = r ? PQresultErrorMessage(r) : nullptr;
+    const QString text = QString::fromUtf8(meldung && *meldung ? meldung : m_conn ? PQerrorMessage(m_conn) : "").trimmed();
     const QByteArray s = state ? QByteArray(state) : QByteArray();
     if (r) PQclear(r);
     // No state: the client library's own failure to reach the server. 57P01..57P03: the server
