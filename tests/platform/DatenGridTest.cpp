@@ -377,20 +377,24 @@ TEST(DatenGridFarJump, LandsOnTheRightRowReadingOnlyItsPage) {
     }
 }
 
+// Waits (20 s at most) until the server holds the statistics of the name index, which its
+// upkeep leaves after a load: the grid's count asks for them.
+void StatistikAbwarten(const clsTLDBPtr& db) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
+                                                      "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
+           uhr.elapsed() < 20000)
+        QThread::msleep(100);
+}
+
 // A grid opened on the database stands on its current record at the record's true row, near
 // the start, in the middle and near the end of the index (counted from either side). On the
 // server the count asks for the server's statistics of the index, which the load leaves there.
 TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsTrueRow) {
     Units::SetFactors(15, 15);
     clsTLDBPtr db = Fill(20000);
-    if (RunEngine() == Engine::Pg) {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
-                                                          "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
-               uhr.elapsed() < 20000)
-            QThread::msleep(100);
-    }
+    if (RunEngine() == Engine::Pg) StatistikAbwarten(db);
     db->SetIndex(1);
     QWidget window;
     DatenGrid* grid = new DatenGrid(&window);
@@ -446,14 +450,7 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsRowAmongEqualAndEmptyKeys) {
         for (const QStringList& s : saetze) db->Storage().Insert(s);
         for (long nr : geloescht) db->Storage().SetGeloescht(nr, true);
         db->Storage().Commit();
-        if (RunEngine() == Engine::Pg && fall.n > 5000) {
-            QElapsedTimer uhr;
-            uhr.start();
-            while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
-                                                              "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
-                   uhr.elapsed() < 20000)
-                QThread::msleep(100);
-        }
+        if (RunEngine() == Engine::Pg && fall.n > 5000) StatistikAbwarten(db);
         db->SetIndex(1);
         for (long nr : fall.nrs) {
             const long zeile = std::find_if(ordnung.begin(), ordnung.end(), [&](const auto& e) { return e.second == nr; }) - ordnung.begin();
