@@ -476,6 +476,13 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, 
         const long p = m_zuweisung.value(k);
         if (p < 2) continue;
         if (!rec) {
+            // A database that the rows waiting fill up is told full at the row behind them, as
+            // if each had been stored when it was handed.
+            if (!m_wartend.empty() &&
+                m_ziel->Storage().Anzahl() + long(m_wartend.size()) >= m_ziel->Maske()->MaxSaetze()) {
+                Anhaengen(weiter);
+                if (!weiter) return true;
+            }
             rec = m_ziel->NeuerRecord();
             if (!rec) {
                 weiter = false;
@@ -492,6 +499,11 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, 
         rec->SetFeld(m_zielNr.value(p - 1), stored);
     }
     if (!rec) return true;
+    if (!ScheibeOeffnen()) {
+        rec->Zuruecksetzen(true);
+        weiter = false;
+        return true;
+    }
     // The record's fields wait to be appended with the rows after it (Anhaengen); the record
     // object itself stores nothing.
     QStringList felder;
