@@ -34,7 +34,7 @@ constexpr long long Writer = -1;
 const std::string Sicherung = "SAVEPOINT tl_satz";
 const std::string SicherungFrei = "RELEASE SAVEPOINT tl_satz";
 // Records of a long run sent in one exchange: the marks of a flag run, the appends of an import.
-constexpr std::size_t kStapel = 250;
+constexpr std::size_t kStapel = 100;
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 

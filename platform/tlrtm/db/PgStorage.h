@@ -53,10 +53,10 @@ public:
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     long Insert(const QStringList& felder) override;
-    // 250 records in one exchange, under a savepoint of their own.
+    // 100 records in one exchange, under a savepoint of their own.
     void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
-    // One statement per 250 records: each record's edit lock taken in order up to the first one
+    // One statement per 100 records: each record's edit lock taken in order up to the first one
     // another workstation holds, and the marks of the records before it.
     void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) override;
     // The server's lock table is shared by all its sessions and bounded (by default about 64

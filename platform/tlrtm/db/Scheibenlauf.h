@@ -33,7 +33,7 @@ class Scheibenlauf {
 public:
     static constexpr long kSaetze = 10000;
     static constexpr int kMs = 1000;
-    static constexpr std::size_t kStapel = 250;
+    static constexpr std::size_t kStapel = 100;
 
     explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
     // A slice still open is committed; when that fails, its records count as Verloren.
