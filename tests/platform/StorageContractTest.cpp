@@ -11,6 +11,7 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 
 #include <QProcess>
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -397,6 +398,107 @@ TEST_P(StorageContract, MarksOfOneTransactionSkipTheHeldRecordAndFreeTheOthersAt
     }
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT f2, geloescht FROM records ORDER BY nr")),
               QStringLiteral("Köln|1\nKöln|0\nKöln|1\nKöln|1"));
+}
+
+// A flag run's marks written a batch at a time (more records than one batch): the record another
+// program holds ends the run with its error, as if each mark had been written when it was
+// handed; the records before it are marked and committed, the held one and those behind it keep
+// their mark, and the run holds none of them afterwards.
+TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItWritten) {
+    // Kunden holds 1,000 records at most.
+    constexpr long kSaetze = 900;
+    struct Fall {
+        long gehalten;  // the record the other program holds; 0: none
+        bool loeschen;
+    };
+    for (const Fall f : {Fall{1, true}, Fall{501, true}, Fall{777, true}, Fall{kSaetze, true}, Fall{0, true}, Fall{777, false}}) {
+        SCOPED_TRACE(testing::Message() << f.gehalten << (f.loeschen ? " löschen" : " reaktivieren"));
+        const QString pfad = DbTest::MakeKunden(1000, QStringLiteral("Lauf%1%2").arg(f.gehalten).arg(f.loeschen ? "L" : "R"));
+        {
+            clsTLDBPtr db = Oeffnen(pfad);
+            ASSERT_TRUE(db);
+            std::vector<QStringList> saetze;
+            for (long i = 1; i <= kSaetze; ++i) saetze.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("Alt")});
+            std::size_t angehaengt = 0;
+            db->BeginTrans();
+            db->Storage().InsertReihe(saetze, angehaengt);
+            db->CommitTrans();
+        }
+        if (!f.loeschen) Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 1"));
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        const long erwartet = f.gehalten ? f.gehalten - 1 : kSaetze;
+        {
+            std::unique_ptr<AndererProzess> halter;
+            if (f.gehalten) {
+                halter = std::make_unique<AndererProzess>(QStringList{QStringLiteral("halten"), pfad, QString::number(f.gehalten)});
+                ASSERT_TRUE(halter->Zeile(QStringLiteral("READY")));
+            }
+            Scheibenlauf lauf(db);
+            long fehler = 0;
+            try {
+                for (long nr = 1; nr <= kSaetze; ++nr) {
+                    lauf.Beginnen();
+                    lauf.Markieren(nr, f.loeschen);
+                }
+                lauf.Speichern();
+            } catch (const TLError& e) {
+                fehler = e.Number;
+                EXPECT_TRUE(e.Description.contains(QStringLiteral("Datensatz %1 ").arg(f.gehalten))) << e.Description.toStdString();
+                Fehler([&] { lauf.Speichern(); });
+            }
+            EXPECT_EQ(fehler, f.gehalten ? TLErr::RecordLocked : 0);
+            EXPECT_EQ(lauf.Gespeichert(), erwartet);
+        }
+        const QString wert = f.loeschen ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), coalesce(max(nr), 0) FROM records WHERE geloescht = %1").arg(wert)),
+                  QStringLiteral("%1|%1").arg(erwartet));
+        // Neither a record the run wrote nor one behind the held one stays locked.
+        for (long nr : {erwartet, f.gehalten ? f.gehalten + 1 : 0}) {
+            if (nr < 1 || nr > kSaetze) continue;
+            AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+            EXPECT_TRUE(anderer.Zeile(QStringLiteral("DONE"))) << nr;
+        }
+    }
+}
+
+// Appends handed as one run: the record the database refuses (a rule of its own, or full) ends it
+// with its error, the ones before it are appended with their numbers, the refused one and those
+// behind it are not.
+TEST_P(StorageContract, AppendsInOneRunEndAtTheRefusedRecordWithTheOnesBeforeItStored) {
+    const QString pfad = Kunden({QStringLiteral("Berg")});
+    Lesen(pfad, GetParam() == Engine::Pg
+                    ? QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Verboten' THEN "
+                                     "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; CREATE TRIGGER nein BEFORE INSERT ON records "
+                                     "FOR EACH ROW EXECUTE FUNCTION nein()")
+                    : QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON records WHEN NEW.f1 = 'Verboten' BEGIN SELECT RAISE(ABORT, "
+                                     "'nein'); END"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    struct Fall {
+        long verboten;  // the refused record's place in the run (from 1); 0: none
+        long anzahl;
+    };
+    long gespeichert = 1;
+    // Kunden holds 1,000 records at most: the last run fills it.
+    for (const Fall f : {Fall{0, 3}, Fall{1, 2}, Fall{600, 700}, Fall{300, 300}, Fall{0, 200}}) {
+        SCOPED_TRACE(testing::Message() << f.verboten << " of " << f.anzahl);
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= f.anzahl; ++i)
+            saetze.push_back({i == f.verboten ? QStringLiteral("Verboten") : QStringLiteral("N%1").arg(gespeichert + i)});
+        std::size_t geschrieben = 0;
+        db->BeginTrans();
+        const long fehler = Fehler([&] { db->Storage().InsertReihe(saetze, geschrieben); });
+        db->CommitTrans();
+        const long erwartet = std::min(f.verboten ? f.verboten - 1 : f.anzahl, 1000 - gespeichert);
+        EXPECT_EQ(fehler != 0, erwartet < f.anzahl);
+        EXPECT_EQ(geschrieben, std::size_t(erwartet));
+        gespeichert += erwartet;
+        // Numbered on without a gap, each with its own name.
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE f1 <> 'N' || nr AND nr > 1) FROM records")),
+                  QStringLiteral("%1|%1|0").arg(gespeichert));
+        EXPECT_EQ(db->Anzahl(), gespeichert);
+    }
 }
 
 TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItselfOnlyAndTheAppendsAroundItStay) {
