@@ -462,6 +462,23 @@ TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItW
     }
 }
 
+// Marks of one run written outside any transaction are committed by the run itself, which keeps
+// none of the edit locks it took for them.
+TEST_P(StorageContract, MarksOfOneRunOutsideATransactionAreStoredAndLeaveEveryRecordFree) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    std::size_t geschrieben = 0;
+    EXPECT_EQ(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3}, true, geschrieben); }), 0);
+    EXPECT_EQ(geschrieben, 3u);
+    for (long nr = 1; nr <= 3; ++nr) {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+    }
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f2, geloescht FROM records ORDER BY nr")),
+              QStringLiteral("1|Köln|1\n2|Köln|1\n3|Köln|1"));
+}
+
 // Appends handed as one run: the record the database refuses (a rule of its own, or full) ends it
 // with its error, the ones before it are appended with their numbers, the refused one and those
 // behind it are not.
@@ -550,9 +567,11 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
 }
 
+// A mark whose statement took edit locks and was then refused as busy (a row another session
+// holds): nothing is written, and every record it locked is free again for another program.
 TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a row another session holds exists on the server only";
-    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     const int vorher = DbStorage::BusyTimeout();
@@ -562,19 +581,42 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
         ~Zurueck() { Fehler([&] { DbStorage::SetBusyTimeout(ms); }); }
     } zurueck{vorher};
     const QString schema = Lesen(pfad, QStringLiteral("SELECT current_schema()"));
-    for (const bool inTransaktion : {false, true}) {
+    enum class Weg { Einzeln, InTransaktion, Lauf };
+    struct Fall {
+        Weg weg;
+        QString ort;  // written by another program afterwards into records 1..3
+    };
+    for (const Fall& f : {Fall{Weg::Einzeln, QStringLiteral("Köln")}, Fall{Weg::InTransaktion, QStringLiteral("Bonn")},
+                          Fall{Weg::Lauf, QStringLiteral("Ulm")}}) {
+        SCOPED_TRACE(f.ort.toStdString());
         {
-            Verwalter verwalter(m_server->Connection(), schema, QStringLiteral("SELECT 1 FROM records WHERE nr = 1 FOR UPDATE"));
+            // Record 2 held: the run takes the edit locks of 1, 2 and 3 before its update waits.
+            Verwalter verwalter(m_server->Connection(), schema, QStringLiteral("SELECT 1 FROM records WHERE nr = 2 FOR UPDATE"));
             ASSERT_TRUE(verwalter.Bereit());
-            if (inTransaktion) db->BeginTrans();
-            EXPECT_EQ(Fehler([&] { db->Loeschen(1); }), TLErr::DatabaseBusy) << inTransaktion;
-            if (inTransaktion) db->CommitTrans();
+            if (f.weg == Weg::Lauf) {
+                Scheibenlauf lauf(db);
+                const long fehler = Fehler([&] {
+                    for (long nr = 1; nr <= 3; ++nr) {
+                        lauf.Beginnen();
+                        lauf.Markieren(nr, true);
+                    }
+                    lauf.Speichern();
+                });
+                EXPECT_EQ(fehler, TLErr::DatabaseBusy);
+                EXPECT_EQ(lauf.Gespeichert(), 0);
+            } else {
+                if (f.weg == Weg::InTransaktion) db->BeginTrans();
+                EXPECT_EQ(Fehler([&] { db->Loeschen(2); }), TLErr::DatabaseBusy);
+                if (f.weg == Weg::InTransaktion) db->CommitTrans();
+            }
         }
-        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"),
-                                inTransaktion ? QStringLiteral("Bonn") : QStringLiteral("Köln")});
-        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << inTransaktion;
+        for (long nr = 1; nr <= 3; ++nr) {
+            AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), f.ort});
+            EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+        }
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT string_agg(f2 || '|' || geloescht, ',' ORDER BY nr) FROM records")),
+                  QStringLiteral("%1|0,%1|0,%1|0").arg(f.ort));
     }
-    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Bonn|0"));
 }
 
 TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheAppendsAroundItStay) {
@@ -672,6 +714,62 @@ TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostCo
     // The next write reconnects.
     EXPECT_EQ(anlegen(QStringLiteral("Ernst")), QString());
     EXPECT_EQ(Satz(pfad, 3), QStringLiteral("Ernst||0"));
+}
+
+// The session ends in the middle of a long run's batch (the server ends it while it runs the
+// batch's statements): the transaction is told lost, nothing of it stays, and the run done again
+// on the next connection stores every record once.
+TEST_P(StorageContract, ASessionEndedInsideABatchKeepsNothingOfItsTransactionAndTheRunDoneAgainStoresAll) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a session the server ends exists on the server only";
+    struct Fall {
+        const char* name;
+        const char* ausloeser;  // the trigger's event; it ends the session at the record 'Ende'
+        bool anhaengen;         // the run appends 150 records (the 120th 'Ende'), else marks records 1..3
+        const char* danach;     // count, highest number and records marked after the run done again
+    };
+    for (const Fall& f : {Fall{"anhängen", "INSERT", true, "152|152|0"}, Fall{"markieren", "UPDATE", false, "2|2|2"}}) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = DbTest::MakeKunden(1000, QStringLiteral("Ende%1").arg(f.anhaengen ? 1 : 2));
+        {
+            clsTLDBPtr neu = Oeffnen(pfad);
+            ASSERT_TRUE(neu);
+            for (const QString& n : {QStringLiteral("Berg"), QStringLiteral("Ende")}) DbTest::Add(neu, {n, QStringLiteral("Alt")});
+        }
+        Lesen(pfad, QStringLiteral("CREATE FUNCTION ende() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Ende' THEN "
+                                   "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END$$; CREATE TRIGGER ende "
+                                   "BEFORE %1 ON records FOR EACH ROW EXECUTE FUNCTION ende()")
+                        .arg(QLatin1String(f.ausloeser)));
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= 150; ++i) saetze.push_back({i == 120 ? QStringLiteral("Ende") : QStringLiteral("N%1").arg(i)});
+        const auto lauf = [&] {
+            std::size_t geschrieben = 0;
+            QString fehler;
+            try {
+                db->BeginTrans();
+                if (f.anhaengen) db->Storage().InsertReihe(saetze, geschrieben);
+                else db->Storage().SetGeloeschtReihe({1, 2}, true, geschrieben);
+                db->CommitTrans();
+            } catch (const TLError& e) {
+                fehler = e.Description;
+                try {
+                    db->CommitTrans();
+                } catch (const TLError& c) {
+                    fehler += QStringLiteral(" / ") + c.Description;
+                }
+            }
+            return fehler;
+        };
+        const QString fehler = lauf();
+        EXPECT_TRUE(fehler.contains(PgStorage::VerbindungUnterbrochen())) << fehler.toStdString();
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE geloescht = 1) FROM records")),
+                  QStringLiteral("2|2|0"));
+        Lesen(pfad, QStringLiteral("DROP TRIGGER ende ON records"));
+        EXPECT_EQ(lauf(), QString());
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE geloescht = 1) FROM records")),
+                  QString::fromLatin1(f.danach));
+    }
 }
 
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {

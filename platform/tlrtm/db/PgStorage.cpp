@@ -956,32 +956,33 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
     Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
 }
 
-void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
-    // The statement that takes the edit lock with the write may fail after it took it (a row
-    // another session holds, refused as busy): the session keeps such a lock whatever is undone,
-    // so it is given back once the failed write is undone.
-    bool gewagt = false;
+void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f) {
     try {
-        Write([&] {
-            const QByteArray wert = geloescht ? "1" : "0";
-            if (m_neu || !SperreFehlt(nr, owner)) {
-                Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
-                return;
-            }
-            // The edit lock and the write in one statement: the mark is written only when the lock
-            // was had (a run that marks many records costs one exchange per record).
-            gewagt = true;
-            Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
-                              " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
-                          {wert, Zahl(nr), Zahl(m_dbid)});
-            gewagt = false;
-            if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
-            SperreGenommen(nr);
-        });
+        Write(f);
     } catch (...) {
-        if (gewagt) Freigeben(nr);
+        if (!gewagt.empty()) SperrenGeben(gewagt);
         throw;
     }
+}
+
+void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+    std::vector<long> gewagt;
+    SperrendSchreiben(gewagt, [&] {
+        const QByteArray wert = geloescht ? "1" : "0";
+        if (m_neu || !SperreFehlt(nr, owner)) {
+            Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
+            return;
+        }
+        // The edit lock and the write in one statement: the mark is written only when the lock
+        // was had (a run that marks many records costs one exchange per record).
+        gewagt = {nr};
+        Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
+                          " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
+                      {wert, Zahl(nr), Zahl(m_dbid)});
+        gewagt.clear();
+        if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
+        SperreGenommen(nr);
+    });
 }
 
 void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) {
@@ -997,15 +998,18 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
         "g AS (SELECT ($3::bigint[])[i] AS nr FROM w WHERE i > 0 AND frei), u AS (UPDATE " +
         Tab("records") + " SET geloescht = $1 WHERE nr IN (SELECT nr FROM g) RETURNING nr) SELECT (SELECT count(*) FROM g), "
                          "(SELECT count(*) FROM u)";
+    std::vector<long> gewagt;
     for (std::size_t ab = 0; ab < nrs.size(); ab += kStapel) {
         const std::size_t n = std::min(kStapel, nrs.size() - ab);
         std::vector<bool> sperren(n);
         std::size_t gelaufen = 0;
-        Write([&] {
+        SperrendSchreiben(gewagt, [&] {
             QByteArray liste = "{", sperrListe = "{";
+            gewagt.clear();
             for (std::size_t i = 0; i < n; ++i) {
                 // A record this process holds, or whose lock the transaction took, needs none.
                 sperren[i] = !m_neu && SperreFehlt(nrs[ab + i], nullptr);
+                if (sperren[i]) gewagt.push_back(nrs[ab + i]);
                 liste += (i ? "," : "") + Zahl(nrs[ab + i]);
                 sperrListe += i ? (sperren[i] ? ",t" : ",f") : (sperren[i] ? "t" : "f");
             }
@@ -1013,9 +1017,11 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
             sperrListe += "}";
             Antwort a = Q(sql, {wert, Zahl(m_dbid), liste, sperrListe});
             gelaufen = static_cast<std::size_t>(a.Zahl(0, 0));
+            // Inside the write: a write outside a transaction gives them back at its own end.
+            for (std::size_t i = 0; i < gelaufen; ++i)
+                if (sperren[i]) SperreGenommen(nrs[ab + i]);
+            gewagt.clear();
         });
-        for (std::size_t i = 0; i < gelaufen; ++i)
-            if (sperren[i]) SperreGenommen(nrs[ab + i]);
         geschrieben += gelaufen;
         if (gelaufen < n) Gesperrt(nrs[ab + gelaufen]);
     }

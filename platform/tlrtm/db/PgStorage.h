@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -207,6 +208,11 @@ private:
     pg_result* MitVorab(const std::string& sql, int n, const char* const* werte);
     // Sends the commands waiting in m_vorab by themselves.
     void VorabSenden();
+    // Runs the write f, whose statement takes the edit locks of the records gewagt with the write
+    // (f fills gewagt before the statement and empties it after). The session keeps such a lock
+    // whatever is undone, so when the statement fails after taking them (a row another session
+    // holds, refused as busy), they are given back once the write is undone.
+    void SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f);
     // Runs sql once for each of the first bis rows of werte in one exchange, under a savepoint
     // of their own: a row the server refuses is undone with the rows after it, and the rows
     // before it are sent again. Answers how many rows were stored and sets abgelehnt to the
