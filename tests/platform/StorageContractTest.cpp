@@ -462,6 +462,40 @@ TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItW
     }
 }
 
+// The server's lock table is bounded and shared: a flag run's slice that has taken 2,000 edit
+// locks is committed then, whatever its own size, and what it marked is seen by everyone; the
+// marks after it wait for the next commit.
+TEST_P(StorageContract, AFlagRunsSliceOnTheServerCommitsWhenItHoldsTwoThousandEditLocks) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a bounded lock table exists on the server only";
+    const QString pfad = DbTest::MakeKunden(3000, QStringLiteral("Sperrgrenze"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    {
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= 2600; ++i) saetze.push_back({QStringLiteral("K%1").arg(i)});
+        std::size_t angehaengt = 0;
+        db->BeginTrans();
+        db->Storage().InsertReihe(saetze, angehaengt);
+        db->CommitTrans();
+    }
+    // A slice of its own size and time would hold all 2,600 marks.
+    Scheibenlauf lauf(db, 10000, 600000);
+    QString mitten;
+    for (long nr = 1; nr <= 2600; ++nr) {
+        lauf.Beginnen();
+        lauf.Markieren(nr, true);
+        if (nr == 2550)
+            mitten = Lesen(pfad, QStringLiteral("SELECT (SELECT count(*) FROM records WHERE geloescht = 1), (SELECT count(*) "
+                                                "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND "
+                                                "objid BETWEEN 1 AND 2600 AND mode = 'ExclusiveLock')"));
+    }
+    lauf.Speichern();
+    // 25 batches of 100 written by then: 2,000 committed, the locks of the 500 after them held.
+    EXPECT_EQ(mitten, QStringLiteral("2000|500"));
+    EXPECT_EQ(lauf.Gespeichert(), 2600);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")), QStringLiteral("2600"));
+}
+
 // Marks of one run written outside any transaction are committed by the run itself, which keeps
 // none of the edit locks it took for them.
 TEST_P(StorageContract, MarksOfOneRunOutsideATransactionAreStoredAndLeaveEveryRecordFree) {
