@@ -513,6 +513,32 @@ TEST_P(StorageContract, MarksOfOneRunOutsideATransactionAreStoredAndLeaveEveryRe
               QStringLiteral("1|Köln|1\n2|Köln|1\n3|Köln|1"));
 }
 
+// Marks handed as one run, one record refused by a rule of the database: as if each mark had
+// been written one after the other, the records before it stay marked, the refused one and those
+// behind it do not, and the run holds none of them afterwards.
+TEST_P(StorageContract, MarksInOneRunEndAtTheRecordTheDatabaseRefusesWithTheOnesBeforeItWritten) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Nein"), QStringLiteral("Dorn")});
+    const bool pg = GetParam() == Engine::Pg;
+    Lesen(pfad, pg ? QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Nein' THEN "
+                                    "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; CREATE TRIGGER nein BEFORE UPDATE ON records "
+                                    "FOR EACH ROW EXECUTE FUNCTION nein()")
+                   : QStringLiteral("CREATE TRIGGER nein BEFORE UPDATE ON records WHEN NEW.f1 = 'Nein' BEGIN SELECT RAISE(ABORT, "
+                                    "'nein'); END"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    std::size_t geschrieben = 0;
+    db->BeginTrans();
+    EXPECT_NE(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3, 4}, true, geschrieben); }), 0);
+    EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
+    EXPECT_EQ(geschrieben, 2u);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, geloescht FROM records ORDER BY nr")), QStringLiteral("1|1\n2|1\n3|0\n4|0"));
+    Lesen(pfad, pg ? QStringLiteral("DROP TRIGGER nein ON records") : QStringLiteral("DROP TRIGGER nein"));
+    for (long nr = 1; nr <= 4; ++nr) {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+    }
+}
+
 // Appends handed as one run: the record the database refuses (a rule of its own, or full) ends it
 // with its error, the ones before it are appended with their numbers, the refused one and those
 // behind it are not.
@@ -602,7 +628,8 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
 }
 
 // A mark whose statement took edit locks and was then refused as busy (a row another session
-// holds): nothing is written, and every record it locked is free again for another program.
+// holds): the held record is not written, and every record it locked is free again for another
+// program.
 TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a row another session holds exists on the server only";
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
@@ -618,10 +645,11 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
     enum class Weg { Einzeln, InTransaktion, Lauf };
     struct Fall {
         Weg weg;
-        QString ort;  // written by another program afterwards into records 1..3
+        QString ort;      // written by another program afterwards into records 1..3
+        long markiert;    // records marked: the run's before the held one, as if each was written alone
     };
-    for (const Fall& f : {Fall{Weg::Einzeln, QStringLiteral("Köln")}, Fall{Weg::InTransaktion, QStringLiteral("Bonn")},
-                          Fall{Weg::Lauf, QStringLiteral("Ulm")}}) {
+    for (const Fall& f : {Fall{Weg::Einzeln, QStringLiteral("Köln"), 0}, Fall{Weg::InTransaktion, QStringLiteral("Bonn"), 0},
+                          Fall{Weg::Lauf, QStringLiteral("Ulm"), 1}}) {
         SCOPED_TRACE(f.ort.toStdString());
         {
             // Record 2 held: the run takes the edit locks of 1, 2 and 3 before its update waits.
@@ -637,7 +665,7 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
                     lauf.Speichern();
                 });
                 EXPECT_EQ(fehler, TLErr::DatabaseBusy);
-                EXPECT_EQ(lauf.Gespeichert(), 0);
+                EXPECT_EQ(lauf.Gespeichert(), f.markiert);
             } else {
                 if (f.weg == Weg::InTransaktion) db->BeginTrans();
                 EXPECT_EQ(Fehler([&] { db->Loeschen(2); }), TLErr::DatabaseBusy);
@@ -649,7 +677,8 @@ TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) 
             EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
         }
         EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT string_agg(f2 || '|' || geloescht, ',' ORDER BY nr) FROM records")),
-                  QStringLiteral("%1|0,%1|0,%1|0").arg(f.ort));
+                  QStringLiteral("%1|%2,%1|0,%1|0").arg(f.ort).arg(f.markiert));
+        Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 0"));
     }
 }
 

@@ -1003,25 +1003,38 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
         const std::size_t n = std::min(kStapel, nrs.size() - ab);
         std::vector<bool> sperren(n);
         std::size_t gelaufen = 0;
-        SperrendSchreiben(gewagt, [&] {
-            QByteArray liste = "{", sperrListe = "{";
-            gewagt.clear();
+        try {
+            SperrendSchreiben(gewagt, [&] {
+                QByteArray liste = "{", sperrListe = "{";
+                gewagt.clear();
+                for (std::size_t i = 0; i < n; ++i) {
+                    // A record this process holds, or whose lock the transaction took, needs none.
+                    sperren[i] = !m_neu && SperreFehlt(nrs[ab + i], nullptr);
+                    if (sperren[i]) gewagt.push_back(nrs[ab + i]);
+                    liste += (i ? "," : "") + Zahl(nrs[ab + i]);
+                    sperrListe += i ? (sperren[i] ? ",t" : ",f") : (sperren[i] ? "t" : "f");
+                }
+                liste += "}";
+                sperrListe += "}";
+                Antwort a = Q(sql, {wert, Zahl(m_dbid), liste, sperrListe});
+                gelaufen = static_cast<std::size_t>(a.Zahl(0, 0));
+                // Inside the write: a write outside a transaction gives them back at its own end.
+                for (std::size_t i = 0; i < gelaufen; ++i)
+                    if (sperren[i]) SperreGenommen(nrs[ab + i]);
+                gewagt.clear();
+            });
+        } catch (const TLError&) {
+            // The batch is undone whole (a record the database refuses, a row another session
+            // holds, refused as busy): its records are written again one after the other, so
+            // that the ones before the refused record stay written and it is told with its own
+            // error. A lost connection ends the run as it is.
+            if (n == 1 || m_verloren || m_getrennt || !m_conn || PQstatus(m_conn) != CONNECTION_OK) throw;
             for (std::size_t i = 0; i < n; ++i) {
-                // A record this process holds, or whose lock the transaction took, needs none.
-                sperren[i] = !m_neu && SperreFehlt(nrs[ab + i], nullptr);
-                if (sperren[i]) gewagt.push_back(nrs[ab + i]);
-                liste += (i ? "," : "") + Zahl(nrs[ab + i]);
-                sperrListe += i ? (sperren[i] ? ",t" : ",f") : (sperren[i] ? "t" : "f");
+                SetGeloescht(nrs[ab + i], geloescht);
+                ++geschrieben;
             }
-            liste += "}";
-            sperrListe += "}";
-            Antwort a = Q(sql, {wert, Zahl(m_dbid), liste, sperrListe});
-            gelaufen = static_cast<std::size_t>(a.Zahl(0, 0));
-            // Inside the write: a write outside a transaction gives them back at its own end.
-            for (std::size_t i = 0; i < gelaufen; ++i)
-                if (sperren[i]) SperreGenommen(nrs[ab + i]);
-            gewagt.clear();
-        });
+            continue;
+        }
         geschrieben += gelaufen;
         if (gelaufen < n) Gesperrt(nrs[ab + gelaufen]);
     }

@@ -58,7 +58,8 @@ public:
     void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     // One statement per 100 records: each record's edit lock taken in order up to the first one
-    // another workstation holds, and the marks of the records before it.
+    // another workstation holds, and the marks of the records before it; a batch refused otherwise
+    // is written again record by record, to end at the refused record.
     void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) override;
     // The server's lock table is shared by all its sessions and bounded (by default about 64
     // locks per connection): a run's slice takes no more than this many edit locks.
