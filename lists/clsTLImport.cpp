@@ -575,7 +575,9 @@ void clsTLImport::Anhaengen(bool& weiter) {
         Err().Clear();
         if (answer == ecEnd) EndProgram();
         if (answer == ecRetry) continue;
-        if (answer != ecNext) return verwerfen();
+        // Leaving ends an import from a file at that row; from a source database it gives up that
+        // record only, as next does, and the rows handed behind it are appended.
+        if (answer != ecNext && (answer != ecExit || m_quelle != 2)) return verwerfen();
         m_wartend.erase(m_wartend.begin());
         m_abgelehntBis.erase(m_abgelehntBis.begin());
     }

@@ -73,7 +73,7 @@ private:
     // Appends the rows waiting, a batch in as few exchanges as the database can: a row the
     // database refuses is reported as the row it is, after the slice before it was committed,
     // and the rows behind it wait for the user's answer (retry: from that row on; next: without
-    // it; leave: none of them, weiter false).
+    // it; leave: none of them, weiter false; from a source database leave is next).
     void Anhaengen(bool& weiter);
     // The value as target field feld stores it; false when a number cannot be read, with the
     // reason in fehler.

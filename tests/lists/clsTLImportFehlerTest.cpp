@@ -44,6 +44,7 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         int knopf;    // the reporter's continuation button: 0 retry, 1 next, 2 leave
         int vorher;   // rows before the refused one ...
         int nachher;  // ... and behind it
+        bool datenbank = false;  // the rows come from a source database, else from a CSV file
     };
     const Fall faelle[] = {
         {"next", 1, 2, 1},
@@ -52,6 +53,9 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         // The refused row behind a whole batch of rows, and a batch's worth behind it.
         {"retryspaet", 0, 149, 120},
         {"nextspaet", 1, 149, 120},
+        // From a source database, leaving gives up that record only and goes on with the next.
+        {"dbleave", 2, 2, 1, true},
+        {"dbleavespaet", 2, 149, 120, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -59,23 +63,32 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         const QString db = DatenbankenTest::MakeDb(folder, QStringLiteral("Ziel") + QString::fromLatin1(f.name), {"Name", "Nummer"});
         QStringList vorher, nachher;
         QByteArray text = "Name;Nummer\r\n";
+        QList<QStringList> zeilen;
         for (int i = 1; i <= f.vorher + f.nachher; ++i) {
             (i <= f.vorher ? vorher : nachher) << QStringLiteral("N%1").arg(i);
             text += "N" + QByteArray::number(i) + ";" + QByteArray::number(i) + "\r\n";
-            if (i == f.vorher) text += "Fehler;0\r\n";
+            zeilen.append({QStringLiteral("N%1").arg(i), QString::number(i)});
+            if (i == f.vorher) {
+                text += "Fehler;0\r\n";
+                zeilen.append({QStringLiteral("Fehler"), QStringLiteral("0")});
+            }
         }
         QFile csv(folder + "/Liste.csv");
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
         csv.write(text);
         csv.close();
+        const QString quelle =
+            f.datenbank ? DatenbankenTest::MakeDb(folder, QStringLiteral("Quelle") + QString::fromLatin1(f.name), {"Name", "Nummer"},
+                                                  {{1, 0, 0}}, zeilen)
+                        : QString();
 
         clsTLDBPtr ziel = DatenbankenTest::Open(db);
         ASSERT_TRUE(ziel);
         ReadBackStorage(db, regel);
-        TestEnv::Dialogs() << 1;  // CSV-Datei
+        TestEnv::Dialogs() << (f.datenbank ? 2 : 1);  // TL-Datenbank, CSV-Datei
         frmTLAssistent* w = clsTLImport::Starten(ziel);
         ASSERT_TRUE(w);
-        TestEnv::Dialogs() << csv.fileName();
+        TestEnv::Dialogs() << (f.datenbank ? quelle + ".DBD" : csv.fileName());
         qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
         w->MainButton(1)->click();
@@ -94,7 +107,10 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         if (w) w->Schliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ziel.reset();
-        const QStringList danach = f.knopf == 2 ? vorher : f.knopf == 1 ? vorher + nachher : vorher + QStringList{"Fehler"} + nachher;
+        // Leaving a file ends the import at the row; next, and leaving a source database, skip it.
+        const QStringList danach = f.knopf == 0   ? vorher + QStringList{"Fehler"} + nachher
+                                   : f.knopf == 2 && !f.datenbank ? vorher
+                                                                  : vorher + nachher;
         EXPECT_EQ(Namen(db), danach);
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     }
