@@ -14,6 +14,7 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsDates.h"
 #include "platform/tlrtm/clsFileDialog.h"
+#include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -470,67 +471,115 @@ bool clsTLImport::Zielform(long feld, long quellFeld, const QString& wert, QStri
 
 bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter) {
     weiter = true;
-    for (;;) {
-        clsTLRecordPtr rec;
-        for (qsizetype k = 0; k < m_spalten.size(); ++k) {
-            const long p = m_zuweisung.value(k);
-            if (p < 2) continue;
+    clsTLRecordPtr rec;
+    for (qsizetype k = 0; k < m_spalten.size(); ++k) {
+        const long p = m_zuweisung.value(k);
+        if (p < 2) continue;
+        if (!rec) {
+            // A database that the rows waiting fill up is told full at the row behind them, as
+            // if each had been stored when it was handed.
+            if (!m_wartend.empty() &&
+                m_ziel->Storage().Anzahl() + long(m_wartend.size()) >= m_ziel->Maske()->MaxSaetze()) {
+                Anhaengen(weiter);
+                if (!weiter) return true;
+            }
+            rec = m_ziel->NeuerRecord();
             if (!rec) {
-                rec = m_ziel->NeuerRecord();
-                if (!rec) {
-                    weiter = false;
-                    return false;
-                }
+                weiter = false;
+                return false;
             }
-            QString stored, fehler;
-            if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
-                // The row is left out whole: the record is not added when it is released.
-                m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
-                rec->Zuruecksetzen(true);
-                return true;
-            }
-            rec->SetFeld(m_zielNr.value(p - 1), stored);
         }
-        if (!rec) return true;
-        if (!ScheibeOeffnen()) {
+        QString stored, fehler;
+        if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
+            // The row is left out whole: the record is not added when it is released.
+            m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
             rec->Zuruecksetzen(true);
-            weiter = false;
             return true;
         }
-        try {
-            rec->Speichern();
-        } catch (const TLError& e) {
-            // The record's own savepoint undid it, and it is not added when it is released. The
-            // slice stored before it is committed before the error is reported, so that no other
-            // program waits for the answer (a commit that fails is counted as not stored, and
-            // the error that cost the record is the one reported).
-            rec->Zuruecksetzen(true);
-            try {
-                m_lauf->Speichern();
-            } catch (const TLError&) {
-            }
-            Err().Set(e, 0);
-            const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
-                                                                 QStringLiteral("DateninDBImportieren"), cbAll);
-            Err().Clear();
-            if (answer == ecEnd) EndProgram();
-            if (answer == ecRetry) continue;
-            weiter = answer == ecNext;
-            return true;
-        }
-        try {
-            m_lauf->Erledigt();
-        } catch (const TLError& e) {
-            // The full slice's commit failed: its rows, this one among them, are lost and
-            // counted so; there is nothing to take again, so retrying goes on as well.
-            Err().Set(e, 0);
-            const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
-                                                                 QStringLiteral("DateninDBImportieren"), cbAll);
-            Err().Clear();
-            if (answer == ecEnd) EndProgram();
-            weiter = answer == ecNext || answer == ecRetry;
-        }
+        rec->SetFeld(m_zielNr.value(p - 1), stored);
+    }
+    if (!rec) return true;
+    if (!ScheibeOeffnen()) {
+        rec->Zuruecksetzen(true);
+        weiter = false;
         return true;
+    }
+    // The record's fields wait to be appended with the rows after it (Anhaengen); the record
+    // object itself stores nothing.
+    QStringList felder;
+    const long n = m_ziel->Maske()->Count();
+    for (long i = 1; i <= n; ++i) felder << rec->Feld(i);
+    rec->Zuruecksetzen(true);
+    m_wartend.push_back(std::move(felder));
+    m_abgelehntBis.push_back(m_abgelehnt.size());
+    if (m_wartend.size() >= Scheibenlauf::kStapel) Anhaengen(weiter);
+    return true;
+}
+
+void clsTLImport::Anhaengen(bool& weiter) {
+    const auto verwerfen = [&] {
+        // Nothing behind the row the import ends at was read, as far as its report goes.
+        if (!m_abgelehntBis.empty()) m_abgelehnt.resize(m_abgelehntBis.front());
+        m_wartend.clear();
+        m_abgelehntBis.clear();
+        weiter = false;
+    };
+    while (!m_wartend.empty()) {
+        if (!ScheibeOeffnen()) return verwerfen();
+        DbStorage& s = m_ziel->Storage();
+        std::size_t geschrieben = 0;
+        std::optional<TLError> abgelehnt;
+        try {
+            s.InsertReihe(m_wartend, geschrieben);
+        } catch (const TLError& e) {
+            // The first row not appended was refused; its unit undid it.
+            abgelehnt = e;
+        }
+        m_wartend.erase(m_wartend.begin(), m_wartend.begin() + std::ptrdiff_t(geschrieben));
+        m_abgelehntBis.erase(m_abgelehntBis.begin(), m_abgelehntBis.begin() + std::ptrdiff_t(geschrieben));
+        if (geschrieben > 0) {
+            // The rows appended are the last records: the write lock of the slice lets no other
+            // program append in between.
+            long letzter = 0;
+            try {
+                letzter = s.Anzahl();
+            } catch (const TLError&) {
+                // A transaction the engine ended: whoever shows records reads again.
+            }
+            if (letzter < long(geschrieben)) s.NotifyChange(IRecordChangeListener::AlleSaetze);
+            for (long nr = letzter - long(geschrieben) + 1; nr <= letzter && nr > 0; ++nr) s.NotifyChange(nr);
+            try {
+                m_lauf->Erledigt(long(geschrieben));
+            } catch (const TLError& e) {
+                // The full slice's commit failed: its rows are lost and counted so; there is
+                // nothing to take again, so retrying goes on as well.
+                Err().Set(e, 0);
+                const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
+                                                                     QStringLiteral("DateninDBImportieren"), cbAll);
+                Err().Clear();
+                if (answer == ecEnd) EndProgram();
+                if (answer != ecNext && answer != ecRetry) return verwerfen();
+            }
+        }
+        if (!abgelehnt) continue;
+        // The slice stored before the refused row is committed before the error is reported, so
+        // that no other program waits for the answer (a commit that fails is counted as not
+        // stored, and the error that cost the row is the one reported).
+        try {
+            m_lauf->Speichern();
+        } catch (const TLError&) {
+        }
+        Err().Set(*abgelehnt, 0);
+        const long answer =
+            Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"), cbAll);
+        Err().Clear();
+        if (answer == ecEnd) EndProgram();
+        if (answer == ecRetry) continue;
+        // Leaving ends an import from a file at that row; from a source database it gives up that
+        // record only, as next does, and the rows handed behind it are appended.
+        if (answer != ecNext && (answer != ecExit || m_quelle != 2)) return verwerfen();
+        m_wartend.erase(m_wartend.begin());
+        m_abgelehntBis.erase(m_abgelehntBis.begin());
     }
 }
 
@@ -594,6 +643,8 @@ void clsTLImport::DateninDBImportieren() {
     m_lauf = std::make_unique<Scheibenlauf>(m_ziel);
     m_geloescht = 0;
     m_abgelehnt.clear();
+    m_wartend.clear();
+    m_abgelehntBis.clear();
     bool voll = false;
     // The records are stored in slices (Scheibenlauf), so that another program's save waits only
     // a moment. The run lets the pending events through now and then, the user's input held
@@ -668,6 +719,9 @@ void clsTLImport::DateninDBImportieren() {
     } catch (const TLError& e) {
         fehler = e;
     }
+    // The rows still waiting are appended: every row the run handed, a stopped run's too.
+    bool fortfahren = true;
+    Anhaengen(fortfahren);
     try {
         m_lauf->Speichern();
     } catch (const TLError& e) {

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 
 class clsTLImport : public QObject, public IAssistentOwner {
@@ -66,9 +67,14 @@ private:
     static constexpr long kMaxSpalten = 1000;
     long SpaltenGrenze() const;
     void DateninDBImportieren();
-    // Stores one source row, named "<art> <nr>" when it is refused; false when the import has
-    // to end.
+    // Hands one source row to the appends (named "<art> <nr>" when a value is refused); false
+    // when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter);
+    // Appends the rows waiting, a batch in as few exchanges as the database can: a row the
+    // database refuses is reported as the row it is, after the slice before it was committed,
+    // and the rows behind it wait for the user's answer (retry: from that row on; next: without
+    // it; leave: none of them, weiter false; from a source database leave is next).
+    void Anhaengen(bool& weiter);
     // The value as target field feld stores it; false when a number cannot be read, with the
     // reason in fehler.
     bool Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const;
@@ -108,4 +114,8 @@ private:
     long m_geloescht = 0;
     // Rows left out because a number could not be read: field caption and value.
     QStringList m_abgelehnt;
+    // The rows handed to the appends and not stored yet (their fields), with the number of rows
+    // left out when each was handed: an import that ends at a row reports none read behind it.
+    std::vector<QStringList> m_wartend;
+    std::vector<qsizetype> m_abgelehntBis;
 };

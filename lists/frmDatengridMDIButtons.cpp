@@ -285,11 +285,17 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    if (db && m_grid->RecordSet()->KettenFeld() == 0) lauf.emplace(db);
                    if (lauf) lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
                    QVariant zusatz(reaktivieren);
+                   // The marks go to the slices' run, which writes them a batch at a time: a
+                   // record another program holds ends the run there, as if each had been
+                   // written at once.
                    auto c = connect(ix.get(), &clsIndex::Action, this, [&](clsTLRecordPtr rec, QVariant& z) {
                        if (rec->Geloescht() != !z.toBool()) {
-                           if (lauf) lauf->Beginnen();
-                           rec->SetGeloescht(!z.toBool());
-                           if (lauf) lauf->Erledigt();
+                           if (lauf) {
+                               lauf->Beginnen();
+                               lauf->Markieren(rec->SatzNr(), !z.toBool());
+                           } else {
+                               rec->SetGeloescht(!z.toBool());
+                           }
                        }
                        if (!puls.Weiter()) throw Gestoppt{};
                    });

@@ -94,16 +94,14 @@ TEST_F(GridMenuTest, DeleteAllLetsTheEventsThrough) {
     code().HauptVerteiler(102);
     const qint64 took = clock.elapsed();
     probe.stop();
-    clsTLDBPtr db = grid->RecordSet()->DatenBank();
-    long marked = 0;
-    for (long i = 1; i <= db->Anzahl(); ++i) marked += db->Record(i)->Geloescht() ? 1 : 0;
-    EXPECT_EQ(marked, 120000);
     // The timer fired throughout the run, not only once it was over (a gap of three intervals
     // allowed for a loaded machine).
     ASSERT_GT(took, 1000) << "too short a run to tell";
     EXPECT_GE(qint64(ticks.size()), took / 300 - 1) << took << " ms";
     grid->MainUnload();
     delete grid;
+    EXPECT_EQ(ReadBackStorage(folder + QStringLiteral("/Adressen"), QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")),
+              QStringLiteral("120000"));
 }
 
 // Marking 80,000 records deleted: a timer of the program fires every 100 ms throughout, with no

@@ -1,4 +1,4 @@
-// The import when storing a record fails: a trigger in the target's SQLite file refuses one
+// The import when storing a record fails: a rule of the target database (a trigger) refuses one
 // record. The records stored before are committed when the error reporter asks, whatever the
 // answer; the refused record is not added when it is released, nor twice on a retry.
 #include "TestEnv.h"
@@ -13,32 +13,9 @@
 #include <QFile>
 #include <QPushButton>
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs sql on the database's SQLite file through a connection of its own; the names in the
-// first column of the rows it gives.
-QStringList Sql(const QString& dbPath, const char* sql) {
-    QStringList out;
-    sqlite3* h = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(dbPath + "/Daten.sqlite").constData(), &h), SQLITE_OK);
-    sqlite3_busy_timeout(h, 200);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(
-        h, sql,
-        [](void* p, int, char** v, char**) {
-            static_cast<QStringList*>(p)->append(QString::fromUtf8(v[0] ? v[0] : ""));
-            return 0;
-        },
-        &out, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(h);
-    return out;
-}
 
 const char* const kNamen = "SELECT f1 FROM records WHERE geloescht = 0 ORDER BY nr";
 
@@ -51,53 +28,90 @@ QStringList Namen(const QString& db) {
 }  // namespace
 
 TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
+    // The database's own rule refuses the name 'Fehler', on each engine in its own language.
+    const bool pg = RunEngine() == Engine::Pg;
+    const QString regel = pg ? QStringLiteral(
+                                   "CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Fehler' THEN "
+                                   "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; "
+                                   "CREATE TRIGGER nein BEFORE INSERT OR UPDATE ON records FOR EACH ROW EXECUTE FUNCTION nein()")
+                             : QStringLiteral(
+                                   "CREATE TRIGGER nein_neu BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler' BEGIN SELECT RAISE(ABORT, "
+                                   "'nein'); END; CREATE TRIGGER nein_alt BEFORE UPDATE ON records WHEN NEW.f1 = 'Fehler' BEGIN "
+                                   "SELECT RAISE(ABORT, 'nein'); END;");
+    const QString aufheben = pg ? QStringLiteral("DROP TRIGGER nein ON records") : QStringLiteral("DROP TRIGGER nein_neu; DROP TRIGGER nein_alt;");
     struct Fall {
         const char* name;
-        int knopf;  // the reporter's continuation button: 0 retry, 1 next, 2 leave
-        QStringList danach;
+        int knopf;    // the reporter's continuation button: 0 retry, 1 next, 2 leave
+        int vorher;   // rows before the refused one ...
+        int nachher;  // ... and behind it
+        bool datenbank = false;  // the rows come from a source database, else from a CSV file
     };
     const Fall faelle[] = {
-        {"next", 1, {"A", "B", "C"}},
-        {"leave", 2, {"A", "B"}},
-        {"retry", 0, {"A", "B", "Fehler", "C"}},
+        {"next", 1, 2, 1},
+        {"leave", 2, 2, 1},
+        {"retry", 0, 2, 1},
+        // The refused row behind a whole batch of rows, and a batch's worth behind it.
+        {"retryspaet", 0, 149, 120},
+        {"nextspaet", 1, 149, 120},
+        // From a source database, leaving gives up that record only and goes on with the next.
+        {"dbleave", 2, 2, 1, true},
+        {"dbleavespaet", 2, 149, 120, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString folder = TestEnv::Folder(QStringLiteral("import-fehler-") + f.name);
-        const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Nummer"});
-        const QString dbd = db + ".DBD";
-        Sql(dbd,
-            "CREATE TRIGGER nein_neu BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler' BEGIN SELECT RAISE(ABORT, 'nein'); END;"
-            "CREATE TRIGGER nein_alt BEFORE UPDATE ON records WHEN NEW.f1 = 'Fehler' BEGIN SELECT RAISE(ABORT, 'nein'); END;");
+        const QString db = DatenbankenTest::MakeDb(folder, QStringLiteral("Ziel") + QString::fromLatin1(f.name), {"Name", "Nummer"});
+        QStringList vorher, nachher;
+        QByteArray text = "Name;Nummer\r\n";
+        QList<QStringList> zeilen;
+        for (int i = 1; i <= f.vorher + f.nachher; ++i) {
+            (i <= f.vorher ? vorher : nachher) << QStringLiteral("N%1").arg(i);
+            text += "N" + QByteArray::number(i) + ";" + QByteArray::number(i) + "\r\n";
+            zeilen.append({QStringLiteral("N%1").arg(i), QString::number(i)});
+            if (i == f.vorher) {
+                text += "Fehler;0\r\n";
+                zeilen.append({QStringLiteral("Fehler"), QStringLiteral("0")});
+            }
+        }
         QFile csv(folder + "/Liste.csv");
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write("Name;Nummer\r\nA;1\r\nB;2\r\nFehler;3\r\nC;4\r\n");
+        csv.write(text);
         csv.close();
+        const QString quelle =
+            f.datenbank ? DatenbankenTest::MakeDb(folder, QStringLiteral("Quelle") + QString::fromLatin1(f.name), {"Name", "Nummer"},
+                                                  {{1, 0, 0}}, zeilen)
+                        : QString();
 
         clsTLDBPtr ziel = DatenbankenTest::Open(db);
-        TestEnv::Dialogs() << 1;  // CSV-Datei
+        ASSERT_TRUE(ziel);
+        ReadBackStorage(db, regel);
+        TestEnv::Dialogs() << (f.datenbank ? 2 : 1);  // TL-Datenbank, CSV-Datei
         frmTLAssistent* w = clsTLImport::Starten(ziel);
         ASSERT_TRUE(w);
-        TestEnv::Dialogs() << csv.fileName();
+        TestEnv::Dialogs() << (f.datenbank ? quelle + ".DBD" : csv.fileName());
         qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
         w->MainButton(1)->click();
         ASSERT_EQ(w->PageNr(), 2);
 
         // While the reporter asks, another connection sees what was stored so far; then the
-        // refusal is lifted, so a store on release or a second store would show in the file.
+        // refusal is lifted, so a store on release or a second store would show in the database.
         QStringList beimFragen;
         TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
-            beimFragen = Sql(dbd, kNamen);
-            Sql(dbd, "DROP TRIGGER nein_neu; DROP TRIGGER nein_alt;");
+            beimFragen = Namen(db);
+            ReadBackStorage(db, aufheben);
             Fehlerwacht::Instance().cmdContinue_Click(f.knopf);
         });
         w->MainButton(1)->click();
-        EXPECT_EQ(beimFragen, (QStringList{"A", "B"}));
+        EXPECT_EQ(beimFragen, vorher);
         if (w) w->Schliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ziel.reset();
-        EXPECT_EQ(Sql(dbd, kNamen), f.danach);
+        // Leaving a file ends the import at the row; next, and leaving a source database, skip it.
+        const QStringList danach = f.knopf == 0   ? vorher + QStringList{"Fehler"} + nachher
+                                   : f.knopf == 2 && !f.datenbank ? vorher
+                                                                  : vorher + nachher;
+        EXPECT_EQ(Namen(db), danach);
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     }
 }

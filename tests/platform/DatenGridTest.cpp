@@ -29,11 +29,15 @@ clsTLDBPtr Fill(long n) {
     const QString path = DbTest::MakeKunden(100000);
     auto db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(path), 0);
-    db->Storage().Begin();
+    std::vector<QStringList> saetze;
     for (long i = 1; i <= n; ++i)
-        db->Storage().Insert({QStringLiteral("Kunde %1").arg(n - i + 1, 5, 10, QLatin1Char('0')),
-                              QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i)});
+        saetze.push_back({QStringLiteral("Kunde %1").arg(n - i + 1, 5, 10, QLatin1Char('0')), QStringLiteral("Ort %1").arg(i % 7),
+                          QString(), QString(), QString::number(i)});
+    std::size_t angehaengt = 0;
+    db->Storage().Begin();
+    db->Storage().InsertReihe(saetze, angehaengt);
     db->Storage().Commit();
+    EXPECT_EQ(angehaengt, std::size_t(n));
     return db;
 }
 
@@ -749,11 +753,15 @@ clsTLDBPtr FillShuffled(long n) {
     for (long i = 0; i < n; ++i) names[std::size_t(i)] = i + 1;
     std::mt19937 rng(52);
     std::shuffle(names.begin(), names.end(), rng);
-    db->Storage().Begin();
+    std::vector<QStringList> saetze;
     for (long i = 0; i < n; ++i)
-        db->Storage().Insert({QStringLiteral("Kunde %1").arg(names[std::size_t(i)], 6, 10, QLatin1Char('0')),
-                              QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i + 1)});
+        saetze.push_back({QStringLiteral("Kunde %1").arg(names[std::size_t(i)], 6, 10, QLatin1Char('0')),
+                          QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i + 1)});
+    std::size_t angehaengt = 0;
+    db->Storage().Begin();
+    db->Storage().InsertReihe(saetze, angehaengt);
     db->Storage().Commit();
+    EXPECT_EQ(angehaengt, std::size_t(n));
     return db;
 }
 

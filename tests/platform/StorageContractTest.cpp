@@ -11,6 +11,7 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 
 #include <QProcess>
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -422,6 +423,184 @@ TEST_P(StorageContract, MarksOfOneTransactionSkipTheHeldRecordAndFreeTheOthersAt
               QStringLiteral("Köln|1\nKöln|0\nKöln|1\nKöln|1"));
 }
 
+// A flag run's marks written a batch at a time (more records than one batch): the record another
+// program holds ends the run with its error, as if each mark had been written when it was
+// handed; the records before it are marked and committed, the held one and those behind it keep
+// their mark, and the run holds none of them afterwards.
+TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItWritten) {
+    // Kunden holds 1,000 records at most.
+    constexpr long kSaetze = 900;
+    struct Fall {
+        long gehalten;  // the record the other program holds; 0: none
+        bool loeschen;
+    };
+    for (const Fall f : {Fall{1, true}, Fall{501, true}, Fall{777, true}, Fall{kSaetze, true}, Fall{0, true}, Fall{777, false}}) {
+        SCOPED_TRACE(testing::Message() << f.gehalten << (f.loeschen ? " löschen" : " reaktivieren"));
+        const QString pfad = DbTest::MakeKunden(1000, QStringLiteral("Lauf%1%2").arg(f.gehalten).arg(f.loeschen ? "L" : "R"));
+        {
+            clsTLDBPtr db = Oeffnen(pfad);
+            ASSERT_TRUE(db);
+            std::vector<QStringList> saetze;
+            for (long i = 1; i <= kSaetze; ++i) saetze.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("Alt")});
+            std::size_t angehaengt = 0;
+            db->BeginTrans();
+            db->Storage().InsertReihe(saetze, angehaengt);
+            db->CommitTrans();
+        }
+        if (!f.loeschen) Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 1"));
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        const long erwartet = f.gehalten ? f.gehalten - 1 : kSaetze;
+        {
+            std::unique_ptr<AndererProzess> halter;
+            if (f.gehalten) {
+                halter = std::make_unique<AndererProzess>(QStringList{QStringLiteral("halten"), pfad, QString::number(f.gehalten)});
+                ASSERT_TRUE(halter->Zeile(QStringLiteral("READY")));
+            }
+            Scheibenlauf lauf(db);
+            long fehler = 0;
+            try {
+                for (long nr = 1; nr <= kSaetze; ++nr) {
+                    lauf.Beginnen();
+                    lauf.Markieren(nr, f.loeschen);
+                }
+                lauf.Speichern();
+            } catch (const TLError& e) {
+                fehler = e.Number;
+                EXPECT_TRUE(e.Description.contains(QStringLiteral("Datensatz %1 ").arg(f.gehalten))) << e.Description.toStdString();
+                Fehler([&] { lauf.Speichern(); });
+            }
+            EXPECT_EQ(fehler, f.gehalten ? TLErr::RecordLocked : 0);
+            EXPECT_EQ(lauf.Gespeichert(), erwartet);
+        }
+        const QString wert = f.loeschen ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), coalesce(max(nr), 0) FROM records WHERE geloescht = %1").arg(wert)),
+                  QStringLiteral("%1|%1").arg(erwartet));
+        // Neither a record the run wrote nor one behind the held one stays locked.
+        for (long nr : {erwartet, f.gehalten ? f.gehalten + 1 : 0}) {
+            if (nr < 1 || nr > kSaetze) continue;
+            AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+            EXPECT_TRUE(anderer.Zeile(QStringLiteral("DONE"))) << nr;
+        }
+    }
+}
+
+// The server's lock table is bounded and shared: a flag run's slice that has taken 2,000 edit
+// locks is committed then, whatever its own size, and what it marked is seen by everyone; the
+// marks after it wait for the next commit.
+TEST_P(StorageContract, AFlagRunsSliceOnTheServerCommitsWhenItHoldsTwoThousandEditLocks) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a bounded lock table exists on the server only";
+    const QString pfad = DbTest::MakeKunden(3000, QStringLiteral("Sperrgrenze"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    {
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= 2600; ++i) saetze.push_back({QStringLiteral("K%1").arg(i)});
+        std::size_t angehaengt = 0;
+        db->BeginTrans();
+        db->Storage().InsertReihe(saetze, angehaengt);
+        db->CommitTrans();
+    }
+    // A slice of its own size and time would hold all 2,600 marks.
+    Scheibenlauf lauf(db, 10000, 600000);
+    QString mitten;
+    for (long nr = 1; nr <= 2600; ++nr) {
+        lauf.Beginnen();
+        lauf.Markieren(nr, true);
+        if (nr == 2550)
+            mitten = Lesen(pfad, QStringLiteral("SELECT (SELECT count(*) FROM records WHERE geloescht = 1), (SELECT count(*) "
+                                                "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND "
+                                                "objid BETWEEN 1 AND 2600 AND mode = 'ExclusiveLock')"));
+    }
+    lauf.Speichern();
+    // 25 batches of 100 written by then: 2,000 committed, the locks of the 500 after them held.
+    EXPECT_EQ(mitten, QStringLiteral("2000|500"));
+    EXPECT_EQ(lauf.Gespeichert(), 2600);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")), QStringLiteral("2600"));
+}
+
+// Marks of one run written outside any transaction are committed by the run itself, which keeps
+// none of the edit locks it took for them.
+TEST_P(StorageContract, MarksOfOneRunOutsideATransactionAreStoredAndLeaveEveryRecordFree) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    std::size_t geschrieben = 0;
+    EXPECT_EQ(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3}, true, geschrieben); }), 0);
+    EXPECT_EQ(geschrieben, 3u);
+    for (long nr = 1; nr <= 3; ++nr) {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+    }
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f2, geloescht FROM records ORDER BY nr")),
+              QStringLiteral("1|Köln|1\n2|Köln|1\n3|Köln|1"));
+}
+
+// Marks handed as one run, one record refused by a rule of the database: as if each mark had
+// been written one after the other, the records before it stay marked, the refused one and those
+// behind it do not, and the run holds none of them afterwards.
+TEST_P(StorageContract, MarksInOneRunEndAtTheRecordTheDatabaseRefusesWithTheOnesBeforeItWritten) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Nein"), QStringLiteral("Dorn")});
+    const bool pg = GetParam() == Engine::Pg;
+    Lesen(pfad, pg ? QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Nein' THEN "
+                                    "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; CREATE TRIGGER nein BEFORE UPDATE ON records "
+                                    "FOR EACH ROW EXECUTE FUNCTION nein()")
+                   : QStringLiteral("CREATE TRIGGER nein BEFORE UPDATE ON records WHEN NEW.f1 = 'Nein' BEGIN SELECT RAISE(ABORT, "
+                                    "'nein'); END"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    std::size_t geschrieben = 0;
+    db->BeginTrans();
+    EXPECT_NE(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3, 4}, true, geschrieben); }), 0);
+    EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
+    EXPECT_EQ(geschrieben, 2u);
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, geloescht FROM records ORDER BY nr")), QStringLiteral("1|1\n2|1\n3|0\n4|0"));
+    Lesen(pfad, pg ? QStringLiteral("DROP TRIGGER nein ON records") : QStringLiteral("DROP TRIGGER nein"));
+    for (long nr = 1; nr <= 4; ++nr) {
+        AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
+        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+    }
+}
+
+// Appends handed as one run: the record the database refuses (a rule of its own, or full) ends it
+// with its error, the ones before it are appended with their numbers, the refused one and those
+// behind it are not.
+TEST_P(StorageContract, AppendsInOneRunEndAtTheRefusedRecordWithTheOnesBeforeItStored) {
+    const QString pfad = Kunden({QStringLiteral("Berg")});
+    Lesen(pfad, GetParam() == Engine::Pg
+                    ? QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Verboten' THEN "
+                                     "RAISE EXCEPTION 'nein'; END IF; RETURN NEW; END$$; CREATE TRIGGER nein BEFORE INSERT ON records "
+                                     "FOR EACH ROW EXECUTE FUNCTION nein()")
+                    : QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON records WHEN NEW.f1 = 'Verboten' BEGIN SELECT RAISE(ABORT, "
+                                     "'nein'); END"));
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    struct Fall {
+        long verboten;  // the refused record's place in the run (from 1); 0: none
+        long anzahl;
+    };
+    long gespeichert = 1;
+    // Kunden holds 1,000 records at most: the last run fills it.
+    for (const Fall f : {Fall{0, 3}, Fall{1, 2}, Fall{600, 700}, Fall{300, 300}, Fall{0, 200}}) {
+        SCOPED_TRACE(testing::Message() << f.verboten << " of " << f.anzahl);
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= f.anzahl; ++i)
+            saetze.push_back({i == f.verboten ? QStringLiteral("Verboten") : QStringLiteral("N%1").arg(gespeichert + i)});
+        std::size_t geschrieben = 0;
+        db->BeginTrans();
+        const long fehler = Fehler([&] { db->Storage().InsertReihe(saetze, geschrieben); });
+        db->CommitTrans();
+        const long erwartet = std::min(f.verboten ? f.verboten - 1 : f.anzahl, 1000 - gespeichert);
+        EXPECT_EQ(fehler != 0, erwartet < f.anzahl);
+        EXPECT_EQ(geschrieben, std::size_t(erwartet));
+        gespeichert += erwartet;
+        // Numbered on without a gap, each with its own name.
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE f1 <> 'N' || nr AND nr > 1) FROM records")),
+                  QStringLiteral("%1|%1|0").arg(gespeichert));
+        EXPECT_EQ(db->Anzahl(), gespeichert);
+    }
+}
+
 TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItselfOnlyAndTheAppendsAroundItStay) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a lock on one table exists on the server only";
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
@@ -460,26 +639,54 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
 }
 
+// A mark whose statement took edit locks and was then refused as busy (a row another session
+// holds): the held record is not written, and every record it locked is free again for another
+// program.
 TEST_P(StorageContract, AMarkRefusedAsBusyLeavesTheRecordFreeForAnotherProgram) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a row another session holds exists on the server only";
-    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler"), QStringLiteral("Cramer")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     const KurzeWartezeit wartezeit(300);
     const QString schema = Lesen(pfad, QStringLiteral("SELECT current_schema()"));
-    for (const bool inTransaktion : {false, true}) {
+    enum class Weg { Einzeln, InTransaktion, Lauf };
+    struct Fall {
+        Weg weg;
+        QString ort;      // written by another program afterwards into records 1..3
+        long markiert;    // records marked: the run's before the held one, as if each was written alone
+    };
+    for (const Fall& f : {Fall{Weg::Einzeln, QStringLiteral("Köln"), 0}, Fall{Weg::InTransaktion, QStringLiteral("Bonn"), 0},
+                          Fall{Weg::Lauf, QStringLiteral("Ulm"), 1}}) {
+        SCOPED_TRACE(f.ort.toStdString());
         {
-            Verwalter verwalter(m_server->Connection(), schema, QStringLiteral("SELECT 1 FROM records WHERE nr = 1 FOR UPDATE"));
+            // Record 2 held: the run takes the edit locks of 1, 2 and 3 before its update waits.
+            Verwalter verwalter(m_server->Connection(), schema, QStringLiteral("SELECT 1 FROM records WHERE nr = 2 FOR UPDATE"));
             ASSERT_TRUE(verwalter.Bereit());
-            if (inTransaktion) db->BeginTrans();
-            EXPECT_EQ(Fehler([&] { db->Loeschen(1); }), TLErr::DatabaseBusy) << inTransaktion;
-            if (inTransaktion) db->CommitTrans();
+            if (f.weg == Weg::Lauf) {
+                Scheibenlauf lauf(db);
+                const long fehler = Fehler([&] {
+                    for (long nr = 1; nr <= 3; ++nr) {
+                        lauf.Beginnen();
+                        lauf.Markieren(nr, true);
+                    }
+                    lauf.Speichern();
+                });
+                EXPECT_EQ(fehler, TLErr::DatabaseBusy);
+                EXPECT_EQ(lauf.Gespeichert(), f.markiert);
+            } else {
+                if (f.weg == Weg::InTransaktion) db->BeginTrans();
+                EXPECT_EQ(Fehler([&] { db->Loeschen(2); }), TLErr::DatabaseBusy);
+                if (f.weg == Weg::InTransaktion) db->CommitTrans();
+            }
         }
-        AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"),
-                                inTransaktion ? QStringLiteral("Bonn") : QStringLiteral("Köln")});
-        EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << inTransaktion;
+        for (long nr = 1; nr <= 3; ++nr) {
+            AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), f.ort});
+            EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
+        }
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT string_agg(f2 || '|' || geloescht, ',' ORDER BY nr) FROM records")),
+                  QStringLiteral("%1|%2,%1|0,%1|0").arg(f.ort).arg(f.markiert));
+        Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 0"));
     }
-    EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Bonn|0"));
 }
 
 TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheAppendsAroundItStay) {
@@ -566,6 +773,62 @@ TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostCo
     // The next write reconnects.
     EXPECT_EQ(anlegen(QStringLiteral("Ernst")), QString());
     EXPECT_EQ(Satz(pfad, 3), QStringLiteral("Ernst||0"));
+}
+
+// The session ends in the middle of a long run's batch (the server ends it while it runs the
+// batch's statements): the transaction is told lost, nothing of it stays, and the run done again
+// on the next connection stores every record once.
+TEST_P(StorageContract, ASessionEndedInsideABatchKeepsNothingOfItsTransactionAndTheRunDoneAgainStoresAll) {
+    if (GetParam() != Engine::Pg) GTEST_SKIP() << "a session the server ends exists on the server only";
+    struct Fall {
+        const char* name;
+        const char* ausloeser;  // the trigger's event; it ends the session at the record 'Ende'
+        bool anhaengen;         // the run appends 150 records (the 120th 'Ende'), else marks records 1..3
+        const char* danach;     // count, highest number and records marked after the run done again
+    };
+    for (const Fall& f : {Fall{"anhängen", "INSERT", true, "152|152|0"}, Fall{"markieren", "UPDATE", false, "2|2|2"}}) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = DbTest::MakeKunden(1000, QStringLiteral("Ende%1").arg(f.anhaengen ? 1 : 2));
+        {
+            clsTLDBPtr neu = Oeffnen(pfad);
+            ASSERT_TRUE(neu);
+            for (const QString& n : {QStringLiteral("Berg"), QStringLiteral("Ende")}) DbTest::Add(neu, {n, QStringLiteral("Alt")});
+        }
+        Lesen(pfad, QStringLiteral("CREATE FUNCTION ende() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Ende' THEN "
+                                   "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END$$; CREATE TRIGGER ende "
+                                   "BEFORE %1 ON records FOR EACH ROW EXECUTE FUNCTION ende()")
+                        .arg(QLatin1String(f.ausloeser)));
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        std::vector<QStringList> saetze;
+        for (long i = 1; i <= 150; ++i) saetze.push_back({i == 120 ? QStringLiteral("Ende") : QStringLiteral("N%1").arg(i)});
+        const auto lauf = [&] {
+            std::size_t geschrieben = 0;
+            QString fehler;
+            try {
+                db->BeginTrans();
+                if (f.anhaengen) db->Storage().InsertReihe(saetze, geschrieben);
+                else db->Storage().SetGeloeschtReihe({1, 2}, true, geschrieben);
+                db->CommitTrans();
+            } catch (const TLError& e) {
+                fehler = e.Description;
+                try {
+                    db->CommitTrans();
+                } catch (const TLError& c) {
+                    fehler += QStringLiteral(" / ") + c.Description;
+                }
+            }
+            return fehler;
+        };
+        const QString fehler = lauf();
+        EXPECT_TRUE(fehler.contains(PgStorage::VerbindungUnterbrochen())) << fehler.toStdString();
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE geloescht = 1) FROM records")),
+                  QStringLiteral("2|2|0"));
+        Lesen(pfad, QStringLiteral("DROP TRIGGER ende ON records"));
+        EXPECT_EQ(lauf(), QString());
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), max(nr), count(*) FILTER (WHERE geloescht = 1) FROM records")),
+                  QString::fromLatin1(f.danach));
+    }
 }
 
 TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {

@@ -1,12 +1,15 @@
 #pragma once
 // The program's address database in the folder ordner with n addresses, every tenth flagged
 // deleted: enough for a run to last while a test's next actions come.
+#include "platform/tlrtm/db/Scheibenlauf.h"
 #include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,16 +22,23 @@ inline void AdressenMitSaetzen(const QString& ordner, int n) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld")));
     clsTLDBPtr db = clsTLDB::Create();
     ASSERT_EQ(db->Oeffnen(ordner + QStringLiteral("/Adressen")), 0);
+    // Appended and flagged a batch at a time, as the program's long runs store.
+    std::vector<QStringList> saetze;
+    saetze.reserve(std::size_t(n));
+    for (int i = 1; i <= n; ++i)
+        saetze.push_back({QStringLiteral("Adler%1").arg(i, 6, 10, QLatin1Char('0')), QString(), QString(),
+                          QStringLiteral("Weg %1").arg(i), QStringLiteral("24100 Kiel")});
+    std::size_t angehaengt = 0;
     db->BeginTrans();
-    for (int i = 1; i <= n; ++i) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        r->SetFeld(1, QStringLiteral("Adler%1").arg(i, 6, 10, QLatin1Char('0')));
-        r->SetFeld(4, QStringLiteral("Weg %1").arg(i));
-        r->SetFeld(5, QStringLiteral("24100 Kiel"));
-        r->Speichern();
-    }
+    db->Storage().InsertReihe(saetze, angehaengt);
     db->CommitTrans();
-    for (int i = 10; i <= n; i += 10) db->Loeschen(i);
+    ASSERT_EQ(angehaengt, std::size_t(n));
+    Scheibenlauf lauf(db);
+    for (int i = 10; i <= n; i += 10) {
+        lauf.Beginnen();
+        lauf.Markieren(i, true);
+    }
+    lauf.Speichern();
 }
 
 }  // namespace TestDaten

@@ -404,6 +404,22 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
     return neu;
 }
 
+void DbStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
+    geschrieben = 0;
+    for (const QStringList& felder : saetze) {
+        Insert(felder);
+        ++geschrieben;
+    }
+}
+
+void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) {
+    geschrieben = 0;
+    for (long nr : nrs) {
+        SetGeloescht(nr, geloescht);
+        ++geschrieben;
+    }
+}
+
 void DbStorage::WriteLock(long nr, const void* owner) {
     if (!SperreFehlt(nr, owner)) return;
     if (!SperreNehmen(nr)) Gesperrt(nr);

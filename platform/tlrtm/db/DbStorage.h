@@ -130,6 +130,11 @@ public:
     virtual void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
     // Appends a record; answers its number. Throws TLError when full or on a storage error.
     virtual long Insert(const QStringList& felder) = 0;
+    // Appends the records saetze in their order, as Insert appends them one after the other
+    // (numbered from Anzahl() + 1 on), in as few exchanges with the engine as it can (a long
+    // run of appends). The first record the database refuses (full, a rule of the database) ends
+    // it with its error; geschrieben receives how many were appended before it, and those stay.
+    virtual void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
     // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
@@ -137,6 +142,11 @@ public:
     long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
     virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
+    // The deletion mark of the records nrs, in their order, as SetGeloescht(nr, geloescht) sets
+    // it one record after the other, in as few exchanges with the engine as it can (a long flag
+    // run). The first record another program holds ends it with RecordLocked; geschrieben
+    // receives how many records before it were written, and those stay written.
+    virtual void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben);
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
     // row; the last record when key lies behind all; 0 when the database is empty. With exact,
     // only a record whose key equals key, or whose leading key parts equal it, counts.
@@ -247,6 +257,11 @@ public:
     // ---- record locks, per process and across processes
     bool Lock(long nr, const void* owner);
     void Unlock(long nr, const void* owner);
+    // The edit locks taken for the writes of the open transaction, and how many one transaction
+    // should hold at most (a server keeps them in a table of bounded size): a long run commits
+    // its slice before it takes more.
+    std::size_t TransaktionsSperren() const { return m_tempLocks.size(); }
+    virtual std::size_t SperrenJeTransaktion() const { return std::size_t(-1); }
 
     // ---- change notification to the objects of this process
     void AddListener(IRecordChangeListener* l);

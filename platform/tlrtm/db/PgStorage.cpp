@@ -36,6 +36,8 @@ constexpr long long Writer = -1;
 // A record's unit of writes inside a transaction.
 const std::string Sicherung = "SAVEPOINT tl_satz";
 const std::string SicherungFrei = "RELEASE SAVEPOINT tl_satz";
+// Records of a long run sent in one exchange: the marks of a flag run, the appends of an import.
+constexpr std::size_t kStapel = 100;
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 
@@ -827,6 +829,31 @@ void PgStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>&
         if (auto it = at.find(nrs[i]); it != at.end()) ReadRow(a, it->second, rows[i]);
 }
 
+std::string PgStorage::AnhangSql() const {
+    std::string cols = "nr", vals = "$1";
+    int p = 1;
+    for (int i = 1; i <= m_def.Felder.size(); ++i) {
+        cols += ", " + Col("f", i);
+        vals += ", $" + std::to_string(++p);
+    }
+    for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
+        cols += ", " + Col("k", static_cast<long long>(i)) + ", " + Col("t", static_cast<long long>(i));
+        vals += ", $" + std::to_string(p + 1) + "::bytea, $" + std::to_string(p + 2);
+        p += 2;
+    }
+    return "INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")";
+}
+
+std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felder) const {
+    std::vector<QByteArray> w{Zahl(nr)};
+    for (int i = 1; i <= m_def.Felder.size(); ++i) w.push_back(felder.value(i - 1).toUtf8());
+    for (const QString& key : KeysFor(felder)) {
+        w.push_back(Bytes(key));
+        w.push_back(key.toUtf8());
+    }
+    return w;
+}
+
 long PgStorage::Insert(const QStringList& felder) {
     long nr = 0;
     Write([&] {
@@ -838,26 +865,97 @@ long PgStorage::Insert(const QStringList& felder) {
                           Source);
         // The write lock of the transaction: no other workstation appends in between.
         nr = n + 1;
-        std::string cols = "nr", vals = "$1";
-        std::vector<QByteArray> w{Zahl(nr)};
-        for (int i = 1; i <= m_def.Felder.size(); ++i) {
-            cols += ", " + Col("f", i);
-            w.push_back(felder.value(i - 1).toUtf8());
-            vals += ", $" + std::to_string(w.size());
-        }
-        const QStringList keys = KeysFor(felder);
-        for (int i = 1; i <= keys.size(); ++i) {
-            cols += ", " + Col("k", i) + ", " + Col("t", i);
-            w.push_back(Bytes(keys[i - 1]));
-            vals += ", $" + std::to_string(w.size()) + "::bytea";
-            w.push_back(keys[i - 1].toUtf8());
-            vals += ", $" + std::to_string(w.size());
-        }
-        Q("INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")", w);
+        Q(AnhangSql(), AnhangWerte(nr, felder));
         m_anzahl = nr;
         ++m_ungepflegt;
     });
     return nr;
+}
+
+void PgStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
+    geschrieben = 0;
+    const std::string sql = AnhangSql();
+    std::vector<std::vector<QByteArray>> werte;
+    for (std::size_t ab = 0; ab < saetze.size(); ab += kStapel) {
+        const std::size_t n = std::min(kStapel, saetze.size() - ab);
+        std::size_t angehaengt = 0;
+        bool voll = false;
+        pg_result* abgelehnt = nullptr;
+        // The records before a refused one are a unit that stays; the refusal is told after it.
+        Write([&] {
+            const long anzahl = m_anzahl >= 0 ? m_anzahl : Anzahl();
+            const std::size_t frei = anzahl >= m_def.MaxSaetze ? 0 : std::size_t(m_def.MaxSaetze - anzahl);
+            const std::size_t passt = std::min(n, frei);
+            voll = passt < n;
+            werte.clear();
+            for (std::size_t i = 0; i < passt; ++i) werte.push_back(AnhangWerte(anzahl + long(i) + 1, saetze[ab + i]));
+            angehaengt = Reihe(sql, werte, passt, abgelehnt);
+            m_anzahl = anzahl + long(angehaengt);
+            m_ungepflegt += static_cast<long>(angehaengt);
+        });
+        geschrieben += angehaengt;
+        if (abgelehnt) Fehler(abgelehnt, QString::fromStdString(sql.substr(0, 40)));
+        if (voll)
+            throw TLError(StorageError,
+                          QStringLiteral("Die Datenbank ist voll: mehr als %1 Datensätze sind nicht erlaubt.").arg(m_def.MaxSaetze),
+                          Source);
+    }
+}
+
+std::size_t PgStorage::Reihe(const std::string& sql, const std::vector<std::vector<QByteArray>>& werte, std::size_t bis,
+                             pg_result*& abgelehnt) {
+    abgelehnt = nullptr;
+    if (bis == 0) return 0;
+    // The savepoint with the commands still waiting, and the statement prepared: then the rows.
+    m_vorab.push_back("SAVEPOINT tl_reihe");
+    Q("SELECT 1");
+    const std::string* name = Vorbereitet(sql, static_cast<int>(werte.front().size()));
+    if (PQenterPipelineMode(m_conn) != 1) Fehler(nullptr, QString());
+    bool gesendet = true;
+    std::vector<const char*> p;
+    for (std::size_t i = 0; i < bis && gesendet; ++i) {
+        p.clear();
+        for (const QByteArray& w : werte[i]) p.push_back(w.isNull() ? "" : w.constData());
+        gesendet = PQsendQueryPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0) == 1;
+    }
+    gesendet = gesendet && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT tl_reihe", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    gesendet = gesendet && PQpipelineSync(m_conn) == 1;
+    std::vector<pg_result*> ergebnisse;
+    while (gesendet && ergebnisse.size() <= bis) {
+        pg_result* r = PQgetResult(m_conn);
+        if (!r) break;
+        while (pg_result* mehr = PQgetResult(m_conn)) PQclear(mehr);
+        ergebnisse.push_back(r);
+    }
+    if (ergebnisse.size() == bis + 1)
+        if (pg_result* sync = PQgetResult(m_conn)) PQclear(sync);
+    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != bis + 1) {
+        for (pg_result* r : ergebnisse) PQclear(r);
+        Fehler(nullptr, QString());
+    }
+    std::size_t k = 0;
+    while (k <= bis && PQresultStatus(ergebnisse[k]) == PGRES_COMMAND_OK) ++k;
+    for (std::size_t i = 0; i <= bis; ++i)
+        if (i != k) PQclear(ergebnisse[i]);
+    Zustellen();
+    if (k > bis) return bis;
+    if (k == bis) Fehler(ergebnisse[k], QStringLiteral("RELEASE SAVEPOINT"));
+    // Row k was refused: the rows after it did not run, and the ones before it go again.
+    pg_result* zurueck = PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_reihe; RELEASE SAVEPOINT tl_reihe");
+    if (!zurueck || PQresultStatus(zurueck) != PGRES_COMMAND_OK) {
+        PQclear(ergebnisse[k]);
+        Fehler(zurueck, QStringLiteral("ROLLBACK TO SAVEPOINT"));
+    }
+    PQclear(zurueck);
+    pg_result* davor = nullptr;
+    const std::size_t gespeichert = Reihe(sql, werte, k, davor);
+    if (davor) {
+        PQclear(ergebnisse[k]);
+        abgelehnt = davor;
+    } else {
+        abgelehnt = ergebnisse[k];
+    }
+    return gespeichert;
 }
 
 void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
@@ -879,32 +977,89 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
     ++m_ungepflegt;
 }
 
-void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
-    // The statement that takes the edit lock with the write may fail after it took it (a row
-    // another session holds, refused as busy): the session keeps such a lock whatever is undone,
-    // so it is given back once the failed write is undone.
-    bool gewagt = false;
+void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f) {
     try {
-        Write([&] {
-            ++m_ungepflegt;
-            const QByteArray wert = geloescht ? "1" : "0";
-            if (m_neu || !SperreFehlt(nr, owner)) {
-                Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
-                return;
-            }
-            // The edit lock and the write in one statement: the mark is written only when the lock
-            // was had (a run that marks many records costs one exchange per record).
-            gewagt = true;
-            Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
-                              " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
-                          {wert, Zahl(nr), Zahl(m_dbid)});
-            gewagt = false;
-            if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
-            SperreGenommen(nr);
-        });
+        Write(f);
     } catch (...) {
-        if (gewagt) Freigeben(nr);
+        if (!gewagt.empty()) SperrenGeben(gewagt);
         throw;
+    }
+}
+
+void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+    std::vector<long> gewagt;
+    SperrendSchreiben(gewagt, [&] {
+        ++m_ungepflegt;
+        const QByteArray wert = geloescht ? "1" : "0";
+        if (m_neu || !SperreFehlt(nr, owner)) {
+            Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
+            return;
+        }
+        // The edit lock and the write in one statement: the mark is written only when the lock
+        // was had (a run that marks many records costs one exchange per record).
+        gewagt = {nr};
+        Antwort a = Q("WITH s AS (SELECT pg_try_advisory_lock($3::int, $2::int) AS frei), u AS (UPDATE " + Tab("records") +
+                          " SET geloescht = $1 WHERE nr = $2 AND (SELECT frei FROM s) RETURNING nr) SELECT frei FROM s",
+                      {wert, Zahl(nr), Zahl(m_dbid)});
+        gewagt.clear();
+        if (a.Text(0, 0) != QLatin1String("t")) Gesperrt(nr);
+        SperreGenommen(nr);
+    });
+}
+
+void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) {
+    geschrieben = 0;
+    const QByteArray wert = geloescht ? "1" : "0";
+    // Walks the records one by one in their order (a recursive walk takes one row a step), takes
+    // the edit lock of each that needs one and stops at the first another workstation holds;
+    // the marks of the records walked are written. Answers how many were walked.
+    const std::string sql =
+        "WITH RECURSIVE w(i, frei) AS (SELECT 0, true UNION ALL SELECT i + 1, CASE WHEN ($4::bool[])[i + 1] THEN "
+        "pg_try_advisory_lock($2::int, (($3::bigint[])[i + 1])::int) ELSE true END FROM w WHERE frei AND "
+        "i < cardinality($3::bigint[])), "
+        "g AS (SELECT ($3::bigint[])[i] AS nr FROM w WHERE i > 0 AND frei), u AS (UPDATE " +
+        Tab("records") + " SET geloescht = $1 WHERE nr IN (SELECT nr FROM g) RETURNING nr) SELECT (SELECT count(*) FROM g), "
+                         "(SELECT count(*) FROM u)";
+    std::vector<long> gewagt;
+    for (std::size_t ab = 0; ab < nrs.size(); ab += kStapel) {
+        const std::size_t n = std::min(kStapel, nrs.size() - ab);
+        std::vector<bool> sperren(n);
+        std::size_t gelaufen = 0;
+        try {
+            SperrendSchreiben(gewagt, [&] {
+                QByteArray liste = "{", sperrListe = "{";
+                gewagt.clear();
+                for (std::size_t i = 0; i < n; ++i) {
+                    // A record this process holds, or whose lock the transaction took, needs none.
+                    sperren[i] = !m_neu && SperreFehlt(nrs[ab + i], nullptr);
+                    if (sperren[i]) gewagt.push_back(nrs[ab + i]);
+                    liste += (i ? "," : "") + Zahl(nrs[ab + i]);
+                    sperrListe += i ? (sperren[i] ? ",t" : ",f") : (sperren[i] ? "t" : "f");
+                }
+                liste += "}";
+                sperrListe += "}";
+                Antwort a = Q(sql, {wert, Zahl(m_dbid), liste, sperrListe});
+                gelaufen = static_cast<std::size_t>(a.Zahl(0, 0));
+                m_ungepflegt += static_cast<long>(gelaufen);
+                // Inside the write: a write outside a transaction gives them back at its own end.
+                for (std::size_t i = 0; i < gelaufen; ++i)
+                    if (sperren[i]) SperreGenommen(nrs[ab + i]);
+                gewagt.clear();
+            });
+        } catch (const TLError&) {
+            // The batch is undone whole (a record the database refuses, a row another session
+            // holds, refused as busy): its records are written again one after the other, so
+            // that the ones before the refused record stay written and it is told with its own
+            // error. A lost connection ends the run as it is.
+            if (n == 1 || m_verloren || m_getrennt || !m_conn || PQstatus(m_conn) != CONNECTION_OK) throw;
+            for (std::size_t i = 0; i < n; ++i) {
+                SetGeloescht(nrs[ab + i], geloescht);
+                ++geschrieben;
+            }
+            continue;
+        }
+        geschrieben += gelaufen;
+        if (gelaufen < n) Gesperrt(nrs[ab + gelaufen]);
     }
 }
 

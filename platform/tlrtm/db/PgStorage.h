@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -54,7 +55,16 @@ public:
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     long Insert(const QStringList& felder) override;
+    // 100 records in one exchange, under a savepoint of their own.
+    void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
+    // One statement per 100 records: each record's edit lock taken in order up to the first one
+    // another workstation holds, and the marks of the records before it; a batch refused otherwise
+    // is written again record by record, to end at the refused record.
+    void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) override;
+    // The server's lock table is shared by all its sessions and bounded (by default about 64
+    // locks per connection): a run's slice takes no more than this many edit locks.
+    std::size_t SperrenJeTransaktion() const override { return 2000; }
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
     void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
@@ -202,6 +212,20 @@ private:
     pg_result* MitVorab(const std::string& sql, int n, const char* const* werte);
     // Sends the commands waiting in m_vorab by themselves.
     void VorabSenden();
+    // Runs the write f, whose statement takes the edit locks of the records gewagt with the write
+    // (f fills gewagt before the statement and empties it after). The session keeps such a lock
+    // whatever is undone, so when the statement fails after taking them (a row another session
+    // holds, refused as busy), they are given back once the write is undone.
+    void SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f);
+    // Runs sql once for each of the first bis rows of werte in one exchange, under a savepoint
+    // of their own: a row the server refuses is undone with the rows after it, and the rows
+    // before it are sent again. Answers how many rows were stored and sets abgelehnt to the
+    // refused row's answer (nullptr when none); a broken exchange throws as Q does.
+    std::size_t Reihe(const std::string& sql, const std::vector<std::vector<QByteArray>>& werte, std::size_t bis,
+                      pg_result*& abgelehnt);
+    // The append statement and its values for record nr (Insert, InsertReihe).
+    std::string AnhangSql() const;
+    std::vector<QByteArray> AnhangWerte(long nr, const QStringList& felder) const;
     QString m_verbindung;
     long long m_dbid = 0;
     // The command that tells the other workstations of a commit.

@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -45,10 +46,57 @@ void Scheibenlauf::Erledigt(long n) {
         return;
     }
     m_imOffenen += n;
-    if (m_imOffenen >= m_saetze || m_seit.elapsed() >= m_ms) Speichern();
+    const DbStorage& s = m_db->Storage();
+    if (m_imOffenen >= m_saetze || m_seit.elapsed() >= m_ms || s.TransaktionsSperren() >= s.SperrenJeTransaktion()) Speichern();
+}
+
+void Scheibenlauf::Markieren(long nr, bool geloescht) {
+    m_marken.emplace_back(nr, geloescht);
+    if (m_marken.size() >= kStapel) Schreiben();
+}
+
+void Scheibenlauf::Schreiben() {
+    if (m_marken.empty()) return;
+    std::vector<std::pair<long, bool>> marken;
+    marken.swap(m_marken);
+    DbStorage& s = m_db->Storage();
+    // Records of one mark in a row go together.
+    std::vector<long> nrs;
+    for (std::size_t ab = 0; ab < marken.size();) {
+        const bool geloescht = marken[ab].second;
+        nrs.clear();
+        while (ab + nrs.size() < marken.size() && marken[ab + nrs.size()].second == geloescht)
+            nrs.push_back(marken[ab + nrs.size()].first);
+        std::size_t geschrieben = 0;
+        std::exception_ptr fehler;
+        try {
+            s.SetGeloeschtReihe(nrs, geloescht, geschrieben);
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+        for (std::size_t i = 0; i < geschrieben; ++i) s.NotifyChange(nrs[i]);
+        // Counted without committing in between: the refused record's error comes first.
+        if (m_offen) m_imOffenen += long(geschrieben);
+        else m_gespeichert += long(geschrieben);
+        if (fehler) std::rethrow_exception(fehler);
+        ab += nrs.size();
+    }
+    Erledigt(0);
 }
 
 void Scheibenlauf::Speichern() {
+    std::exception_ptr fehler;
+    try {
+        Schreiben();
+    } catch (...) {
+        // The records before the refused one are committed with the slice; then its error.
+        fehler = std::current_exception();
+    }
+    Festschreiben();
+    if (fehler) std::rethrow_exception(fehler);
+}
+
+void Scheibenlauf::Festschreiben() {
     if (!m_offen) return;
     const long anzahl = m_imOffenen;
     m_offen = false;
@@ -69,6 +117,7 @@ void Scheibenlauf::Speichern() {
 }
 
 void Scheibenlauf::Verwerfen() {
+    m_marken.clear();
     if (!m_offen) return;
     m_offen = false;
     m_imOffenen = 0;

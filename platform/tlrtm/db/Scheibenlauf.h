@@ -13,16 +13,27 @@
 // slice too. Gespeichert counts exactly the records of committed slices: what a run reports.
 // A slice that is not committed (the process dies, the run gives up with Verwerfen) is gone
 // whole, and nothing of it is counted.
+//
+// A flag run hands each record's mark to Markieren instead of writing it: the marks wait and
+// are written kStapel at a time in as few exchanges as the engine can (DbStorage::
+// SetGeloeschtReihe), and counted as stored in the slice once written. The first record another
+// program holds ends the writing with its error, the records before it written and counted and
+// the ones after it not: as if each record had been written when it was handed. Speichern and a
+// stop write the waiting marks before the commit.
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QElapsedTimer>
 
+#include <cstddef>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class Scheibenlauf {
 public:
     static constexpr long kSaetze = 10000;
     static constexpr int kMs = 1000;
+    static constexpr std::size_t kStapel = 100;
 
     explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
     // A slice still open is committed; when that fails, its records count as Verloren.
@@ -34,11 +45,21 @@ public:
     void Beginnen();
     // n records of the open slice are stored; a full slice is committed (see Speichern).
     void Erledigt(long n = 1);
-    // Commits the open slice. When the commit fails (a full disk), its records count as
-    // Verloren and the error is thrown on; the slice is closed either way.
+    // Writes the waiting marks (Schreiben) and commits the open slice with what was written; a
+    // refused mark's error is thrown after the commit. When the commit fails (a full disk), its
+    // records count as Verloren and the error is thrown on; the slice is closed either way.
     void Speichern();
-    // Rolls the open slice back: its records are not stored and not counted.
+    // Rolls the open slice back: its records are not stored and not counted; waiting marks are
+    // dropped.
     void Verwerfen();
+
+    // The deletion mark of stored record nr, to be written with the next ones into the open
+    // slice (Beginnen first); a full batch is written now (see Schreiben).
+    void Markieren(long nr, bool geloescht);
+    // Writes the waiting marks and counts them (Erledigt); the objects of this process hear of
+    // each record written. A record another program holds throws its error (RecordLocked) after
+    // the records before it were written; the marks behind it are dropped.
+    void Schreiben();
 
     // How the gap after a commit is waited: by default the thread sleeps; a run on the GUI
     // thread hands its pulse, so that the windows stay alive through the gap.
@@ -53,6 +74,9 @@ public:
     long Verloren() const { return m_verloren; }
 
 private:
+    // Commits the open slice (Speichern without the waiting marks).
+    void Festschreiben();
+
     clsTLDBPtr m_db;
     long m_saetze;
     int m_ms;
@@ -63,4 +87,6 @@ private:
     QElapsedTimer m_seit;  // since the open slice began
     QElapsedTimer m_lauf;  // since the last long gap
     std::function<void(int ms)> m_warten;
+    // Marks waiting to be written: record number and mark.
+    std::vector<std::pair<long, bool>> m_marken;
 };
