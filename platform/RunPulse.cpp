@@ -28,7 +28,11 @@ void RunPulse::Warten(int ms) {
 }
 
 void RunPulse::Durchlassen() {
-    const WorkGuard::InputHeld held;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const WorkGuard::InputHeld held;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The run's 50 ms count from the end of the pass: releasing the input lets events through
+    // too, and a slow pass must not leave the run a single step before the next.
     m_seit.restart();
 }

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "platform/QtDialogDriver.h"
+#include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 
@@ -462,4 +463,31 @@ TEST(WorkGuard, TheEndLeavesQtsOwnLoops) {
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(WorkGuard::Stopping());
     SetDialogDriver(std::move(scripted));
+}
+
+// A long run's pulse on a window whose events are slow to pass (another window's timer that
+// takes 30 ms each time): between two passes the run still gets its 50 ms of work, also when
+// releasing the held input lets the slow events through again.
+TEST(WorkGuard, ARunGetsItsShareBetweenSlowEventPasses) {
+    QTimer langsam;
+    langsam.setInterval(10);
+    QObject::connect(&langsam, &QTimer::timeout, [] { QThread::msleep(30); });
+    langsam.start();
+    WorkGuard::Scope scope;
+    RunPulse puls(scope);
+    QElapsedTimer gesamt, schritt;
+    gesamt.start();
+    qint64 arbeit = 0;
+    while (gesamt.elapsed() < 2000) {
+        schritt.start();
+        // A step of the run: a millisecond of work.
+        while (schritt.elapsed() < 1) {
+        }
+        arbeit += schritt.elapsed();
+        ASSERT_TRUE(puls.Weiter());
+    }
+    langsam.stop();
+    // About 50 ms of work to each pass of about 120 ms; a pass after every step gives the run
+    // hardly any.
+    EXPECT_GT(arbeit * 100 / gesamt.elapsed(), 15) << arbeit << " ms of " << gesamt.elapsed();
 }
