@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -147,6 +148,20 @@ int main(int argc, char** argv) {
     // ---- append
     double layerAppend = 0, plainAppend = 0;
     layerAppend = BenchAdressen::AppendThroughLayer(db, n);
+    {
+        // The layer has the server tidy its table up after the load, started from the event
+        // loop: the events pass (untimed) until the server has done it, as they would while the
+        // user looks at the screen.
+        const QString tabelle = server.Lesen(layerPath, QStringLiteral("SELECT current_schema()")) + QStringLiteral(".records");
+        QElapsedTimer t;
+        t.start();
+        while (server.Lesen(layerPath, QStringLiteral("SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables WHERE relid = '%1'::regclass")
+                                           .arg(tabelle)) != QLatin1String("t") &&
+               t.elapsed() < 300000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
+    }
     {
         std::string sql = "INSERT INTO " + records + "(nr", vals = "VALUES($1";
         int p = 1;

@@ -381,15 +381,18 @@ TEST(DatenGridFarJump, LandsOnTheRightRowReadingOnlyItsPage) {
     }
 }
 
-// Waits (20 s at most) until the server holds the statistics of the name index, which its
+// Waits (20 s at most), the events let through, until the server holds the statistics of the name index, which its
 // upkeep leaves after a load: the grid's count asks for them.
 void StatistikAbwarten(const clsTLDBPtr& db) {
     QElapsedTimer uhr;
     uhr.start();
     while (ReadBackStorage(db->Pfad(), QStringLiteral("SELECT count(*) > 0 FROM pg_stats WHERE schemaname = current_schema() "
                                                       "AND tablename = 'records' AND attname = 'k1'")) != QLatin1String("t") &&
-           uhr.elapsed() < 20000)
+           uhr.elapsed() < 20000) {
+        // The program starts the upkeep from its event loop.
+        QCoreApplication::processEvents();
         QThread::msleep(100);
+    }
 }
 
 // A grid opened on the database stands on its current record at the record's true row, near

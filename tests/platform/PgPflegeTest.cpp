@@ -6,10 +6,12 @@
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/db/PgPflege.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 
 TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
@@ -41,8 +43,11 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         while ((stand = server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM "
                                                    "pg_stat_user_tables WHERE relid = '%1'::regclass")
                                         .arg(tabelle))) != QLatin1String("t") &&
-               uhr.elapsed() < 60000)
+               uhr.elapsed() < 60000) {
+            // The program starts the upkeep from its event loop.
+            QCoreApplication::processEvents();
             QThread::msleep(100);
+        }
         EXPECT_EQ(stand, QStringLiteral("t"));
         // The server knows the table's size. (How many pages it could mark as visible to all
         // depends on the snapshots other sessions hold meanwhile, so that is not asked here.)
@@ -205,7 +210,14 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     }
     EXPECT_TRUE(meldung.contains(QStringLiteral("Regel verletzt"))) << meldung.toStdString();
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM %1").arg(tabelle)), QStringLiteral("0"));
-    // An upkeep is connected before the commit returns: only the workstation's own session is there.
+    // An upkeep would connect from the event loop: after a moment with the events let through,
+    // only the workstation's own session is there.
+    QElapsedTimer moment;
+    moment.start();
+    while (moment.elapsed() < 1000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
                                          "pg_backend_pid()")),
               QStringLiteral("1"));
@@ -216,4 +228,25 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT nr, f1 FROM %1").arg(tabelle)), QStringLiteral("1|Danach"));
     db.reset();
     DbStorage::CloseAll();
+}
+
+// A server slow to take a new session (here one that accepts the connection and never answers):
+// the commit that starts the upkeep does not wait for it, the upkeep counts as under way, and it
+// is given up with the database.
+TEST(PgPflege, AServerSlowToTakeTheSessionDoesNotHoldTheWindow) {
+    QTcpServer stumm;
+    ASSERT_TRUE(stumm.listen(QHostAddress::LocalHost));
+    PgPflege pflege;
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_TRUE(pflege.Starten(QStringLiteral("host=127.0.0.1 port=%1 dbname=velinor user=velinor connect_timeout=20").arg(stumm.serverPort()),
+                               "db1.records"));
+    EXPECT_LT(uhr.elapsed(), 200);
+    while (uhr.elapsed() < 500) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(pflege.Laeuft());
+    pflege.Aufgeben();
+    EXPECT_FALSE(pflege.Laeuft());
 }

@@ -8,6 +8,10 @@
 
 #include <libpq-fe.h>
 
+namespace {
+constexpr qint64 kVerbindenMs = 30000;
+}  // namespace
+
 PgPflege::PgPflege() = default;
 
 PgPflege::~PgPflege() { Aufgeben(); }
@@ -24,33 +28,98 @@ void PgPflege::Aufgeben() {
 
 bool PgPflege::Laeuft() {
     if (!m_conn) return false;
+    // Still connecting or setting up: the event loop takes it on. A server that has not taken
+    // the session within the limit is given up (a connection made step by step has no time-out
+    // of its own).
+    if (m_schritt != Schritt::Pflegen) {
+        if (m_seit.elapsed() < kVerbindenMs) return true;
+        Aufgeben();
+        return false;
+    }
     if (PQstatus(m_conn) == CONNECTION_OK && PQconsumeInput(m_conn) && PQisBusy(m_conn)) return true;
     while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
     Aufgeben();
     return false;
 }
 
-bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
-    if (Laeuft()) return true;
-    m_conn = PQconnectdb(verbindung.toUtf8().constData());
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        Aufgeben();
-        return false;
-    }
+bool PgPflege::Einstellen() {
     // The server's warning for a table of another owner, which it leaves as it is, is no
     // concern of the user's.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     // The server looks every second whether the program is still connected, also while the
     // upkeep waits for its turn, and drops the upkeep once it is not. (A server that does not
     // know the setting refuses it, and its upkeep runs to its end as before.)
-    PQclear(PQexec(m_conn, "SET client_connection_check_interval = 1000"));
-    if (PQsendQuery(m_conn, ("VACUUM (ANALYZE) " + tabelle).c_str()) != 1) {
+    m_schritt = Schritt::Einstellen;
+    return PQsendQuery(m_conn, "SET client_connection_check_interval = 1000") == 1;
+}
+
+bool PgPflege::Pflegen() {
+    m_schritt = Schritt::Pflegen;
+    return PQsendQuery(m_conn, ("VACUUM (ANALYZE) " + m_tabelle).c_str()) == 1;
+}
+
+bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
+    if (Laeuft()) return true;
+    m_tabelle = tabelle;
+    const bool fenster = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (!fenster) {
+        // No event loop to go on from: connected and sent at once.
+        m_conn = PQconnectdb(verbindung.toUtf8().constData());
+        bool gesendet = m_conn && PQstatus(m_conn) == CONNECTION_OK && Einstellen();
+        if (gesendet) {
+            while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
+            gesendet = Pflegen();
+        }
+        if (!gesendet) Aufgeben();
+        return gesendet;
+    }
+    m_conn = PQconnectStart(verbindung.toUtf8().constData());
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD || PQsocket(m_conn) < 0) {
         Aufgeben();
         return false;
     }
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() && PQsocket(m_conn) >= 0) {
-        m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
-        QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), QtEdge::Slot("PgPflege", "Laeuft", [this] { Laeuft(); }));
-    }
+    m_schritt = Schritt::Verbinden;
+    m_seit.start();
+    // A connection just started waits to be written to first.
+    Beobachten(true);
     return true;
+}
+
+void PgPflege::Beobachten(bool schreiben) {
+    const QSocketNotifier::Type art = schreiben ? QSocketNotifier::Write : QSocketNotifier::Read;
+    // The socket may change while connecting (another address of the host tried).
+    if (m_melder && m_melder->socket() == PQsocket(m_conn) && m_melder->type() == art) return;
+    if (m_melder) {
+        m_melder->setEnabled(false);
+        m_melder.release()->deleteLater();
+    }
+    m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), art);
+    QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), QtEdge::Slot("PgPflege", "Weiter", [this] { Weiter(); }));
+}
+
+void PgPflege::Weiter() {
+    if (!m_conn) return;
+    switch (m_schritt) {
+    case Schritt::Verbinden:
+        switch (PQconnectPoll(m_conn)) {
+        case PGRES_POLLING_READING:
+            return Beobachten(false);
+        case PGRES_POLLING_WRITING:
+            return Beobachten(true);
+        case PGRES_POLLING_OK:
+            if (!Einstellen()) return Aufgeben();
+            return Beobachten(false);
+        default:
+            return Aufgeben();
+        }
+    case Schritt::Einstellen:
+        if (!PQconsumeInput(m_conn)) return Aufgeben();
+        if (PQisBusy(m_conn)) return;
+        while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
+        if (!Pflegen()) Aufgeben();
+        return;
+    case Schritt::Pflegen:
+        Laeuft();
+        return;
+    }
 }
