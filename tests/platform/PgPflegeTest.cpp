@@ -3,16 +3,26 @@
 // table (so that counting along an index can read the index alone) and holds its statistics.
 // Read back with psql; the server's own schedule (autovacuum) is told apart by its own columns.
 #include "DbTestSupport.h"
+#include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/PgPflege.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
     struct Fall {
@@ -249,4 +259,153 @@ TEST(PgPflege, AServerSlowToTakeTheSessionDoesNotHoldTheWindow) {
     EXPECT_TRUE(pflege.Laeuft());
     pflege.Aufgeben();
     EXPECT_FALSE(pflege.Laeuft());
+}
+
+namespace {
+
+// The test program's open files, sockets included.
+int OffeneDateien() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Lets the events through, waiting for them, until fertig() holds; false after ms milliseconds.
+bool EreignisseBis(const std::function<bool()>& fertig, int ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    // Wakes the wait up now and then when no event comes.
+    QTimer wecker;
+    wecker.start(20);
+    while (!fertig()) {
+        if (uhr.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The value of keyword in the libpq connection string verbindung.
+QString Teil(const QString& verbindung, const char* keyword) {
+    QString wert;
+    if (PQconninfoOption* opts = PQconninfoParse(verbindung.toUtf8().constData(), nullptr)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (qstrcmp(o->keyword, keyword) == 0 && o->val) wert = QString::fromUtf8(o->val);
+        PQconninfoFree(opts);
+    }
+    return wert;
+}
+
+// A loopback server that takes each connection and drops it at once, as a server that goes
+// away in the middle of the log-in does.
+struct Abweiser {
+    QTcpServer server;
+    Abweiser() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                s->abort();
+                s->deleteLater();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+// An upkeep whose connection fails while it is made (the server refuses the log-in, drops the
+// connection, or is stopped at once) is seen to have ended from the event loop, long before the
+// limit of a connection not made, and leaves no file of the program open.
+TEST(PgPflege, AConnectionThatFailsWhileItIsMadeEndsTheUpkeepAndLeavesNothingOpen) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    Abweiser abweiser;
+    ASSERT_TRUE(abweiser.server.isListening());
+    EigenerPgServer eigener;
+    ASSERT_FALSE(eigener.Admin().isEmpty());
+    struct Fall {
+        const char* name;
+        QString verbindung;
+        bool stoppen;  // the server is stopped once the connection is under way
+    };
+    const Fall faelle[] = {
+        {"log-in refused", server.Connection() + QStringLiteral(" user=velinor_niemand"), false},
+        {"connection dropped", QStringLiteral("host=127.0.0.1 port=%1 dbname=velinor user=velinor").arg(abweiser.server.serverPort()), false},
+        {"server stopped", eigener.Admin(), true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const int vorher = OffeneDateien();
+        PgPflege pflege;
+        ASSERT_TRUE(pflege.Starten(fall.verbindung, "public.records"));
+        if (fall.stoppen) eigener.Stopp();
+        EXPECT_TRUE(EreignisseBis([&] { return !pflege.Laeuft(); }, 10000));
+        EXPECT_EQ(OffeneDateien(), vorher);
+    }
+}
+
+// Commits in slices while the server does not take the upkeep's session: the upkeep under way
+// counts as running, so no further connection is made for them, and giving it up leaves no
+// file of the program open.
+TEST(PgPflege, CommitsWhileTheConnectionHangsMakeNoFurtherConnection) {
+    QTcpServer stumm;
+    ASSERT_TRUE(stumm.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> angenommen;
+    QObject::connect(&stumm, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = stumm.nextPendingConnection()) angenommen.emplace_back(s);
+    });
+    const int vorher = OffeneDateien();
+    {
+        PgPflege pflege;
+        const QString verbindung = QStringLiteral("host=127.0.0.1 port=%1 dbname=velinor user=velinor").arg(stumm.serverPort());
+        ASSERT_TRUE(pflege.Starten(verbindung, "public.records"));
+        ASSERT_TRUE(EreignisseBis([&] { return !angenommen.empty(); }, 10000));
+        for (int commit = 0; commit < 50; ++commit) {
+            EXPECT_TRUE(pflege.Starten(verbindung, "public.records"));
+            // The events of the run between two commits.
+            EreignisseBis([] { return false; }, 20);
+        }
+        EXPECT_EQ(angenommen.size(), 1u);
+        EXPECT_TRUE(pflege.Laeuft());
+    }
+    angenommen.clear();
+    EXPECT_EQ(OffeneDateien(), vorher);
+}
+
+// The database closed (as at the program's end) at each step of the upkeep's connection and
+// set-up: no session of it stays on the server. Counted with psql.
+TEST(PgPflege, ClosedAtAnyStepOfTheConnectionLeavesNoSession) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    const QString sitzungen = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    for (int schritte = 0; schritte < 8; ++schritte) {
+        SCOPED_TRACE(schritte);
+        {
+            PgPflege pflege;
+            ASSERT_TRUE(pflege.Starten(server.Connection(), "pg_catalog.pg_class"));
+            // One turn of the event loop for each event on the connection's socket.
+            QTimer wecker;
+            wecker.start(1000);
+            for (int i = 0; i < schritte && pflege.Laeuft(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        EXPECT_TRUE(EreignisseBis([&] { return server.Psql(sitzungen) == QLatin1String("0"); }, 20000)) << server.Psql(sitzungen).toStdString();
+    }
+}
+
+// A connection string of two servers, the first of which is not there: the connection goes on
+// to the next (on a socket that may bear the same number), and the upkeep is done there.
+TEST(PgPflege, AConnectionThatMovesToTheNextServerCarriesTheUpkeepThrough) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    ASSERT_EQ(server.Psql(QStringLiteral("CREATE TABLE probe(x int); INSERT INTO probe SELECT generate_series(1, 100)")), QString());
+    QTcpServer weg;
+    ASSERT_TRUE(weg.listen(QHostAddress::LocalHost));
+    const quint16 wegPort = weg.serverPort();
+    weg.close();
+    PgPflege pflege;
+    ASSERT_TRUE(pflege.Starten(server.Connection() + QStringLiteral(" host=127.0.0.1,%1 port=%2,%3")
+                                                         .arg(Teil(server.Connection(), "host"))
+                                                         .arg(wegPort)
+                                                         .arg(Teil(server.Connection(), "port")),
+                               "public.probe"));
+    EXPECT_TRUE(EreignisseBis([&] { return !pflege.Laeuft(); }, 20000));
+    const QString gepflegt = QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = 'probe'");
+    EXPECT_TRUE(EreignisseBis([&] { return server.Psql(gepflegt) == QLatin1String("t"); }, 10000)) << server.Psql(gepflegt).toStdString();
 }
