@@ -28,14 +28,16 @@ ArgDictPtr Fenster(const QString& path, const QString& caption) {
 
 QString Nr(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-// "Adressen" with name, place, amount and date fields; record i holds N<i> and betrag(i).
+// "Adressen" with name, place, amount and date fields; record i holds N<i> and betrag(i). Each
+// database of a test needs a name of its own: on the database server one name is one database.
 template <typename Betrag>
-QString Adressen(const QString& ordner, int n, Betrag betrag, const QString& viw) {
+QString Adressen(const QString& ordner, int n, Betrag betrag, const QString& viw,
+                 const QString& name = QStringLiteral("Adressen")) {
     QList<QStringList> saetze;
     for (int i = 1; i <= n; ++i)
         saetze << QStringList{QStringLiteral("N") + Nr(i), QStringLiteral("Hamburg-Altona"), betrag(i),
                               QStringLiteral("31012024")};
-    const QString db = MakeDb(TestEnv::Folder(ordner), QStringLiteral("Adressen"),
+    const QString db = MakeDb(TestEnv::Folder(ordner), name,
                               {QStringLiteral("&Name"), QStringLiteral("Ortschaft"), QStringLiteral("Betrag"),
                                QStringLiteral("Datum")},
                               {{1, 0, 0}}, saetze, 2147483647, {1, 1, 5, 7});
@@ -181,8 +183,10 @@ TEST(TLDatenbankenListeSelektierte, RunningTotalsAddExactlyAndZeroPrintsNothing)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         const QStringList betraege = f.betraege;
-        const QString db = Adressen(QStringLiteral("summe%1").arg(++n), static_cast<int>(betraege.size()),
-                                    [&](int i) { return betraege.at(i - 1); }, QStringLiteral("10,14,8,10"));
+        ++n;
+        const QString db = Adressen(QStringLiteral("summe%1").arg(n), static_cast<int>(betraege.size()),
+                                    [&](int i) { return betraege.at(i - 1); }, QStringLiteral("10,14,8,10"),
+                                    QStringLiteral("Summe%1").arg(n));
         OffenesFenster w(db);
         ASSERT_TRUE(w.c);
         DruckTest::Recorder rec;
@@ -214,7 +218,7 @@ TEST(TLDatenbankenListeSelektierte, HiddenAmountColumnAndWideLayout) {
     // A hidden amount field gets neither cell nor total.
     {
         const QString db = Adressen(QStringLiteral("versteckt"), 3, [](int) { return QStringLiteral("7,5"); },
-                                    QStringLiteral("10,14,0,10"));
+                                    QStringLiteral("10,14,0,10"), QStringLiteral("Versteckt"));
         OffenesFenster w(db);
         ASSERT_TRUE(w.c);
         DruckTest::Recorder rec;
@@ -432,8 +436,10 @@ TEST(TLDatenbankenListeSelektierte, MemoTextsOnlyForTheNamedDatabases) {
             typen << 22;
             satz << QStringLiteral("Notiz zwei");
         }
-        const QString db = MakeDb(TestEnv::Folder(QStringLiteral("namen%1").arg(++n)), QStringLiteral("Daten"), captions,
-                                  {{1, 0, 0}}, {satz}, 2147483647, typen);
+        // The caption names the database for the memo choice; the database's own name is no part of it.
+        ++n;
+        const QString db = MakeDb(TestEnv::Folder(QStringLiteral("namen%1").arg(n)), QStringLiteral("Daten%1").arg(n),
+                                  captions, {{1, 0, 0}}, {satz}, 2147483647, typen);
         OffenesFenster w(db, QString::fromLatin1(f.caption));
         ASSERT_TRUE(w.c);
         DruckTest::Recorder rec;

@@ -18,13 +18,15 @@ inline void Write(const QString& path, const QStringList& lines) {
 }
 
 // The Adressen database with the program's own definition and the given names as records
-// (field 1, field 5 "PLZ/Ort" "<n> Ort"); its path without ".DBD".
-inline QString MakeAdressen(const QStringList& names, const QString& folder = QStringLiteral("daten")) {
+// (field 1, field 5 "PLZ/Ort" "<n> Ort"); its path without ".DBD". A second one in the same
+// test needs a name of its own: on the database server one name is one database.
+inline QString MakeAdressen(const QStringList& names, const QString& folder = QStringLiteral("daten"),
+                            const QString& name = QStringLiteral("Adressen")) {
     const QString base = TestEnv::Folder(folder);
-    const QString dbd = base + QStringLiteral("/Adressen.DBD");
+    const QString dbd = base + QLatin1Char('/') + name + QStringLiteral(".DBD");
     QDir().mkpath(dbd);
     QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
-    const QString path = base + QStringLiteral("/Adressen");
+    const QString path = base + QLatin1Char('/') + name;
     clsTLDBPtr db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(path), 0);
     int n = 0;

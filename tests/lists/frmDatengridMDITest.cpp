@@ -242,7 +242,7 @@ TEST(frmDatengridMDI, KeysReachTheOwnerAsTheTableSays) {
     QTest::keyClick(v, Qt::Key_Delete);
     EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{112, 0}, {82, 0}, {46, 0}}));
     // An empty record set: every key but Insert arrives as 0.
-    const QString empty = GridTest::MakeAdressen({}, QStringLiteral("leer"));
+    const QString empty = GridTest::MakeAdressen({}, QStringLiteral("leer"), QStringLiteral("Leer"));
     Window e;
     ASSERT_EQ(e.w->OeffneGrid(empty), 0);
     keys.clear();

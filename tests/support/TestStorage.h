@@ -8,7 +8,9 @@
 // A whole test run may ask for the server: with VELINOR_TEST_ENGINE=Pg (ctest's "<Suite>@Pg"
 // variants) every test gets a fresh database of its own on the run's private server, and the
 // engine setting is written into its registry.ini before its body runs, so that each database
-// it opens, and each program it starts, is on the server.
+// it opens, and each program it starts, is on the server. There a database is its name (its
+// folder's without ".DBD"): databases of one name in two folders of a test are one database, so
+// a test that makes several gives each a name of its own.
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QString>
