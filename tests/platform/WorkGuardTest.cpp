@@ -491,3 +491,51 @@ TEST(WorkGuard, ARunGetsItsShareBetweenSlowEventPasses) {
     // hardly any.
     EXPECT_GT(arbeit * 100 / gesamt.elapsed(), 15) << arbeit << " ms of " << gesamt.elapsed();
 }
+
+// The run's window closed while the events pass slowly, the close coming in the run's own pass
+// or in one of the held input's release: the run takes no step after it, and the window closes
+// once the run has returned.
+TEST(WorkGuard, ARunBetweenSlowEventPassesStopsAtTheClose) {
+    // The slow timer's firing that closes the window: one pass of the run lets it fire up to four
+    // times (its own pass and the release's three), so these reach every place in a pass.
+    for (const int beiFeuer : {10, 11, 12, 13}) {
+        SCOPED_TRACE(beiFeuer);
+        QObject fenster;
+        int geschlossen = 0, feuer = 0;
+        bool zu = false;
+        QTimer langsam;
+        langsam.setInterval(10);
+        QObject::connect(&langsam, &QTimer::timeout, [&] {
+            QThread::msleep(30);
+            if (++feuer != beiFeuer) return;
+            zu = true;
+            WorkGuard::CloseRequest(&fenster, [&] { ++geschlossen; });
+        });
+        langsam.start();
+        int schritteDanach = 0;
+        bool gestoppt = false;
+        {
+            WorkGuard::Scope scope(&fenster, {});
+            RunPulse puls(scope);
+            QElapsedTimer gesamt, schritt;
+            gesamt.start();
+            while (gesamt.elapsed() < 10000) {
+                // A whole row of the run: a millisecond of work.
+                if (zu) ++schritteDanach;
+                schritt.start();
+                while (schritt.elapsed() < 1) {
+                }
+                if (!puls.Weiter()) {
+                    gestoppt = true;
+                    break;
+                }
+            }
+        }
+        langsam.stop();
+        EXPECT_TRUE(gestoppt);
+        EXPECT_EQ(schritteDanach, 0);
+        EXPECT_EQ(geschlossen, 0);
+        Zurueck();
+        EXPECT_EQ(geschlossen, 1);
+    }
+}
