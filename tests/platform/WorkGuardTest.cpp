@@ -252,8 +252,10 @@ TEST(WorkGuard, RealDialogsClosedByARequestOrTheirParent) {
                 if (qobject_cast<QMessageBox*>(w) && w->parentWidget() == parent) boxOfParent = true;
             delete parent;
         });
-        // Should the box not go with its parent, the test still ends.
-        QTimer::singleShot(3000, [] { WorkGuard::Request(nullptr, [] {}); });
+        // Should the box not go with its parent, the test still ends. The guard's timer ends with
+        // this block: left pending, it would end the program three seconds on, inside a later test.
+        QObject wache;
+        QTimer::singleShot(3000, &wache, [] { WorkGuard::Request(nullptr, [] {}); });
         MessageBoxRequest r{QStringLiteral("Fertig."), MB::OKCancel, QStringLiteral("Hinweis")};
         EXPECT_EQ(real.MessageBox(r), MB::IdCancel);
         EXPECT_TRUE(boxOfParent);
@@ -533,6 +535,8 @@ TEST(WorkGuard, ARunBetweenSlowEventPassesStopsAtTheClose) {
         }
         langsam.stop();
         EXPECT_TRUE(gestoppt);
+        // The run stopped for its window's close, not for an end that came from elsewhere.
+        EXPECT_TRUE(zu);
         EXPECT_EQ(schritteDanach, 0);
         EXPECT_EQ(geschlossen, 0);
         Zurueck();
