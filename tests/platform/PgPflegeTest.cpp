@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -23,6 +22,60 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// The test program's open files, sockets included.
+int OffeneDateien() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Lets the events through, waiting for them, until fertig() holds; false after ms milliseconds.
+bool EreignisseBis(const std::function<bool()>& fertig, int ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    // Wakes the wait up now and then when no event comes.
+    QTimer wecker;
+    wecker.start(20);
+    while (!fertig()) {
+        if (uhr.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Lets the events through for ms milliseconds.
+void EreignisseFuer(int ms) {
+    EreignisseBis([] { return false; }, ms);
+}
+
+// The value of keyword in the libpq connection string verbindung.
+QString Teil(const QString& verbindung, const char* keyword) {
+    QString wert;
+    if (PQconninfoOption* opts = PQconninfoParse(verbindung.toUtf8().constData(), nullptr)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (qstrcmp(o->keyword, keyword) == 0 && o->val) wert = QString::fromUtf8(o->val);
+        PQconninfoFree(opts);
+    }
+    return wert;
+}
+
+// A loopback server that takes each connection and drops it at once, as a server that goes
+// away in the middle of the log-in does.
+struct Abweiser {
+    QTcpServer server;
+    Abweiser() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                s->abort();
+                s->deleteLater();
+            }
+        });
+    }
+};
+
+}  // namespace
 
 TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
     struct Fall {
@@ -46,18 +99,16 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         const QString tabelle = QStringLiteral("db") +
                                 server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
                                 QStringLiteral(".records");
-        QElapsedTimer uhr;
-        uhr.start();
         QString stand;
         // last_vacuum and last_analyze are set by a command only, never by the server's schedule.
-        while ((stand = server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM "
-                                                   "pg_stat_user_tables WHERE relid = '%1'::regclass")
-                                        .arg(tabelle))) != QLatin1String("t") &&
-               uhr.elapsed() < 60000) {
-            // The program starts the upkeep from its event loop.
-            QCoreApplication::processEvents();
-            QThread::msleep(100);
-        }
+        // The program starts the upkeep from its event loop.
+        EreignisseBis(
+            [&] {
+                return (stand = server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM "
+                                                           "pg_stat_user_tables WHERE relid = '%1'::regclass")
+                                                .arg(tabelle))) == QLatin1String("t");
+            },
+            60000);
         EXPECT_EQ(stand, QStringLiteral("t"));
         // The server knows the table's size. (How many pages it could mark as visible to all
         // depends on the snapshots other sessions hold meanwhile, so that is not asked here.)
@@ -89,13 +140,8 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
                                 server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
                                 QStringLiteral(".records");
         auto warten = [&](const QString& sql, const QString& soll) {
-            QElapsedTimer uhr;
-            uhr.start();
             QString ist;
-            while ((ist = server.Psql(sql)) != soll && uhr.elapsed() < 20000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(50);
-            }
+            EreignisseBis([&] { return (ist = server.Psql(sql)) == soll; }, 20000);
             return ist;
         };
         const QString upkeep = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
@@ -176,15 +222,13 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
             ADD_FAILURE() << e.Description.toStdString();
         }
         // Only the workstation's own connection is left once the server has answered the upkeep.
-        QElapsedTimer uhr;
-        uhr.start();
         QString sitzungen;
-        while ((sitzungen = server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle))) !=
-                   QLatin1String("1") &&
-               uhr.elapsed() < 20000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(50);
-        }
+        EreignisseBis(
+            [&] {
+                return (sitzungen = server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle))) ==
+                       QLatin1String("1");
+            },
+            20000);
         EXPECT_EQ(sitzungen, QStringLiteral("1"));
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*), max(f1) FROM %1.records WHERE nr > 5000").arg(schema)), QStringLiteral("1|Danach"));
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT last_vacuum IS NULL FROM pg_stat_user_tables WHERE relid = '%1.records'::regclass").arg(schema)),
@@ -222,12 +266,7 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM %1").arg(tabelle)), QStringLiteral("0"));
     // An upkeep would connect from the event loop: after a moment with the events let through,
     // only the workstation's own session is there.
-    QElapsedTimer moment;
-    moment.start();
-    while (moment.elapsed() < 1000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    EreignisseFuer(1000);
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
                                          "pg_backend_pid()")),
               QStringLiteral("1"));
@@ -252,63 +291,12 @@ TEST(PgPflege, AServerSlowToTakeTheSessionDoesNotHoldTheWindow) {
     EXPECT_TRUE(pflege.Starten(QStringLiteral("host=127.0.0.1 port=%1 dbname=velinor user=velinor connect_timeout=20").arg(stumm.serverPort()),
                                "db1.records"));
     EXPECT_LT(uhr.elapsed(), 200);
-    while (uhr.elapsed() < 500) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    EreignisseFuer(int(500 - uhr.elapsed()));
     EXPECT_TRUE(pflege.Laeuft());
     pflege.Aufgeben();
     EXPECT_FALSE(pflege.Laeuft());
 }
 
-namespace {
-
-// The test program's open files, sockets included.
-int OffeneDateien() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-}
-
-// Lets the events through, waiting for them, until fertig() holds; false after ms milliseconds.
-bool EreignisseBis(const std::function<bool()>& fertig, int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    // Wakes the wait up now and then when no event comes.
-    QTimer wecker;
-    wecker.start(20);
-    while (!fertig()) {
-        if (uhr.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// The value of keyword in the libpq connection string verbindung.
-QString Teil(const QString& verbindung, const char* keyword) {
-    QString wert;
-    if (PQconninfoOption* opts = PQconninfoParse(verbindung.toUtf8().constData(), nullptr)) {
-        for (PQconninfoOption* o = opts; o->keyword; ++o)
-            if (qstrcmp(o->keyword, keyword) == 0 && o->val) wert = QString::fromUtf8(o->val);
-        PQconninfoFree(opts);
-    }
-    return wert;
-}
-
-// A loopback server that takes each connection and drops it at once, as a server that goes
-// away in the middle of the log-in does.
-struct Abweiser {
-    QTcpServer server;
-    Abweiser() {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                s->abort();
-                s->deleteLater();
-            }
-        });
-    }
-};
-
-}  // namespace
 
 // An upkeep whose connection fails while it is made (the server refuses the log-in, drops the
 // connection, or is stopped at once) is seen to have ended from the event loop, long before the

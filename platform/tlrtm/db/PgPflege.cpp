@@ -16,12 +16,15 @@ PgPflege::PgPflege() = default;
 
 PgPflege::~PgPflege() { Aufgeben(); }
 
-void PgPflege::Aufgeben() {
+void PgPflege::MelderAbgeben() {
     // The watcher may be the one whose signal is being handled: it goes once the loop turns.
-    if (m_melder) {
-        m_melder->setEnabled(false);
-        m_melder.release()->deleteLater();
-    }
+    if (!m_melder) return;
+    m_melder->setEnabled(false);
+    m_melder.release()->deleteLater();
+}
+
+void PgPflege::Aufgeben() {
+    MelderAbgeben();
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
 }
@@ -89,10 +92,7 @@ void PgPflege::Beobachten(bool schreiben) {
     const QSocketNotifier::Type art = schreiben ? QSocketNotifier::Write : QSocketNotifier::Read;
     // The socket may change while connecting (another address of the host tried).
     if (m_melder && m_melder->socket() == PQsocket(m_conn) && m_melder->type() == art) return;
-    if (m_melder) {
-        m_melder->setEnabled(false);
-        m_melder.release()->deleteLater();
-    }
+    MelderAbgeben();
     m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), art);
     QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), QtEdge::Slot("PgPflege", "Weiter", [this] { Weiter(); }));
 }

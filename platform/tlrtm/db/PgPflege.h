@@ -42,6 +42,8 @@ private:
     bool Pflegen();
     // The event loop's turn: the connection goes one step further, or the upkeep has ended.
     void Weiter();
+    // Drops the watcher of the connection's socket.
+    void MelderAbgeben();
     // Watches the connection's socket for reading, or for writing while it connects.
     void Beobachten(bool schreiben);
 
