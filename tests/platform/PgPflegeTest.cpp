@@ -267,8 +267,7 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     // An upkeep would connect from the event loop: after a moment with the events let through,
     // only the workstation's own session is there.
     EreignisseFuer(1000);
-    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
-                                         "pg_backend_pid()")),
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) ") + PgServer::OtherSessions()),
               QStringLiteral("1"));
     // The workstation writes on.
     db->Storage().Begin();
@@ -362,7 +361,7 @@ TEST(PgPflege, CommitsWhileTheConnectionHangsMakeNoFurtherConnection) {
 TEST(PgPflege, ClosedAtAnyStepOfTheConnectionLeavesNoSession) {
     PgServer server;
     ASSERT_TRUE(server.Ready());
-    const QString sitzungen = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    const QString sitzungen = QStringLiteral("SELECT count(*) ") + PgServer::OtherSessions();
     for (int schritte = 0; schritte < 8; ++schritte) {
         SCOPED_TRACE(schritte);
         {

@@ -42,8 +42,7 @@ TEST(PgTransaktion, AppendsOfATransactionThatKeepsNothingAreNeverCountedAndTheir
         DbTest::Add(db, {QStringLiteral("Cramer")});
         EXPECT_EQ(db->Anzahl(), 3);
         if (ende == Ende::VerbindungWeg) {
-            ASSERT_EQ(server.Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 30000)) FROM pg_stat_activity "
-                                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()")),
+            ASSERT_EQ(server.Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 30000)) ") + PgServer::OtherSessions()),
                       QStringLiteral("t"));
             EXPECT_EQ(Fehler([&] { DbTest::Add(db, {QStringLiteral("Dorn")}); }), DbServer::VerbindungUnterbrochen);
             // "Cramer" went with the transaction: the count is told as every read is then.

@@ -509,8 +509,9 @@ TEST_P(StorageContract, AFlagRunsSliceOnTheServerCommitsWhenItHoldsTwoThousandEd
         lauf.Markieren(nr, true);
         if (nr == 2550)
             mitten = Lesen(pfad, QStringLiteral("SELECT (SELECT count(*) FROM records WHERE geloescht = 1), (SELECT count(*) "
-                                                "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND "
-                                                "objid BETWEEN 1 AND 2600 AND mode = 'ExclusiveLock')"));
+                                                "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND database = (SELECT oid FROM "
+                                                "pg_database WHERE datname = current_database()) AND objid BETWEEN 1 AND 2600 AND mode = "
+                                                "'ExclusiveLock')"));
     }
     lauf.Speichern();
     // 25 batches of 100 written by then: 2,000 committed, the locks of the 500 after them held.
@@ -757,7 +758,7 @@ TEST_P(StorageContract, ASessionTheServerEndsInsideATransactionIsToldAsTheLostCo
     db->BeginTrans();
     EXPECT_EQ(anlegen(QStringLiteral("Cramer")), QString());
     // The administrator ends the workstation's session.
-    const QString andere = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    const QString andere = PgServer::OtherSessions();
     EXPECT_EQ(m_server->Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) ") + andere), QStringLiteral("t"));
     ASSERT_TRUE(TestWait::WaitFor([&] { return m_server->Psql(QStringLiteral("SELECT count(*) ") + andere) == QLatin1String("0"); }));
     const QString gescheitert = anlegen(QStringLiteral("Dorn"));

@@ -29,6 +29,12 @@ public:
     // The connection string admin with its database replaced by dbname (any libpq form in, the
     // keyword = value form out, values quoted).
     static QString WithDatabase(const QString& admin, const QString& dbname);
+    // "FROM … WHERE …" of the workstations' sessions on the database psql reads, its own left out;
+    // the server's own workers (autovacuum) are no workstation's session.
+    static QString OtherSessions() {
+        return QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND backend_type = 'client backend' AND pid <> "
+                              "pg_backend_pid()");
+    }
 
 private:
     QString m_admin;
