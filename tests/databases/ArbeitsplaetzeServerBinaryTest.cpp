@@ -158,7 +158,7 @@ TEST(ArbeitsplaetzeServerBinary, ThreeWorkstationsShareLocksUseAndChangesAndAKil
     ASSERT_TRUE(RealProgram::WaitFor([&] { return Satzsperren(server, 1) == QLatin1String("0"); }, 60000));
     Messung("Satzsperre nach kill -9 freigegeben", frei.elapsed());
     Oeffnen(QStringLiteral("getoetet"));
-    EXPECT_TRUE(zweiter.P().WaitDone(10, 120000)) << zweiter.P().Record();
+    EXPECT_TRUE(zweiter.P().WaitDone(12, 120000)) << zweiter.P().Record();
     EXPECT_EQ(zweiter.P().Shown().count(gesperrt), 1) << zweiter.P().Record();
     EXPECT_EQ(Satzsperren(server, 1), QStringLiteral("1"));
     // Nothing went to the error reporter, and every record is there once.

@@ -34,7 +34,7 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
         db->CommitTrans();
     }
     const QByteArray aktionen =
-        "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\nclick:cmdButtons7\nclick:cmdStartStop\n";
+        "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nwait:Inhalt ändern\nclick:cmdButtons7\nclick:cmdStartStop\n";
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf")), "", aktionen);
     ASSERT_TRUE(program.Start());
     const bool fertig = program.WaitDone(int(aktionen.count('\n')), 120000);
@@ -61,7 +61,7 @@ TEST(FlagLaufBinary, ADiskFillingUpAfterAnotherWindowClosedIsStillReported) {
     if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
     const QString ordner = platte.Ordner() + QStringLiteral("/Talvenor Velinor");
     TestDaten::AdressenMitSaetzen(ordner, kSaetze);
-    const QByteArray aktionen = "menu:Brief erstellen\nwait:frmBrief\nmenu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\n"
+    const QByteArray aktionen = "menu:Brief erstellen\nwait:frmBrief\nmenu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\n"
                                 "wait:Inhalt ändern\nclick:cmdButtons7\nclose:frmBrief\n";
     // "leave" for the error reporter, then the message is taken.
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf-voll")), "2\n1\n", aktionen);

@@ -33,10 +33,10 @@ struct Fall {
 
 TEST(LaufEndeBinary, TheProgramEndsCleanlyDuringARun) {
     const Fall faelle[] = {
-        {"Beenden during a selection", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nmenu:Beenden\n", "6\n", false},
+        {"Beenden during a selection", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nmenu:Beenden\n", "6\n", false},
         {"Beenden during a reactivation", "menu:Adressen\nclick:Reaktivieren.\nmenu:Beenden\n", "6\n", false},
-        {"SIGTERM during a selection", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\n", "", true},
-        {"the grid window closed during a selection", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nmenu:Alle schließen\n", "",
+        {"SIGTERM during a selection", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\n", "", true},
+        {"the grid window closed during a selection", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nmenu:Alle schließen\n", "",
          true},
     };
     Adressen(20000);

@@ -43,7 +43,7 @@ TEST(ListenAssiBinary, SelectedAddressesInThePreviewAndOnThePrinter) {
     const QSet<QString> vorher = DruckTest::CupsPdfsNow();
 
     RealProgram program(TestEnv::Home(), "",
-                        "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
+                        "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Seitenansicht\nclick:OK\nclick:Drucken\nclick:OK\n");
     ASSERT_TRUE(program.Start());
     const bool fertig = program.WaitDone(8, 60000);
     // Other tests print on the same queue at the same time: the list is the new PDF that holds

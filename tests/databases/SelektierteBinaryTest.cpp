@@ -74,7 +74,7 @@ QString Erwartet(const QList<Adresse>& adressen) {
 }
 
 // The actions up to the selected-records list of every address with a name.
-const QByteArray kSelektion = "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nwait:Inhalt ändern\n";
+const QByteArray kSelektion = "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nwait:Inhalt ändern\n";
 
 }  // namespace
 
@@ -192,7 +192,7 @@ TEST(SelektierteBinary, ACriterionTypedAsTheDateIsShownSelectsWhatTheShellCounts
         SCOPED_TRACE(f.kriterium);
         const QByteArray marke = "gefunden " + QByteArray::number(++n);
         // From Name 1 ten fields on to the birth date.
-        QByteArray aktionen = "menu:Adressen\nclick:Selektieren\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
+        QByteArray aktionen = "menu:Adressen\nclick:Selektieren\nwait:frmIOM\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
                               "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=" + marke +
                               "\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(n)), "", aktionen);

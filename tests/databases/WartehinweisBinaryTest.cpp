@@ -26,7 +26,7 @@ TEST(WartehinweisBinary, TheNoticeShowsWhileAnotherProgramWritesAndItsCancelEnds
     FremderSchreiber fremd(ordner);
     ASSERT_TRUE(fremd.Haelt());
     // The notice's cancel is clicked only once it is up (an action waits for its target).
-    const QByteArray aktionen = "menu:Adressen\nclick:Neu\ntype:=Wartende Adresse\nclick:OK\nclick:cmdAbbrechen\n";
+    const QByteArray aktionen = "menu:Adressen\nclick:Neu\ntype:frmIOM=Wartende Adresse\nclick:OK\nclick:cmdAbbrechen\n";
     // The plain message offers to try again: "Abbrechen" leaves the save.
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "2\n", aktionen);
     ASSERT_TRUE(program.Start());

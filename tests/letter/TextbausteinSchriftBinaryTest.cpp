@@ -35,7 +35,7 @@ TEST(TextbausteinSchriftBinary, AnInsertedBlockPrintsInTheLettersFont) {
     // The block as a user writes it: a new record of the text database, its text in the memo
     // editor (the real dialog), taken over with F10 and saved with the mask's OK.
     {
-        const QByteArray actions = "menu:Textbausteine\nclick:Neu\ntype:=grz\nkey:Tab\ntype:=Gruß\nkey:Tab\n"
+        const QByteArray actions = "menu:Textbausteine\nclick:Neu\ntype:frmIOM=grz\nkey:Tab\ntype:=Gruß\nkey:Tab\n"
                                    "click:cmdFunktion3\ntype:=Mit freundlichen Grüßen\nkey:F10\nclick:OK\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("baustein")), "", actions);
         program.UseRealDialogs(QString());

@@ -31,7 +31,7 @@ TEST(GridServerBinary, ARecordSavedInOneProgramAppearsInTheOthersOpenGrid) {
     ASSERT_TRUE(RegistryHive(anderes + QStringLiteral("/config/Talvenor/registry.ini"), false)
                     .Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), server.Connection()));
     RealProgram speichert(TestEnv::Folder(QStringLiteral("speichert")), "1\n",
-                          "menu:Adressen\nclick:Neu\ntype:=Vom Nachbarplatz\nclick:OK\nwait:Neu\n");
+                          "menu:Adressen\nclick:Neu\ntype:frmIOM=Vom Nachbarplatz\nclick:OK\nwait:Neu\n");
     speichert.SetEnv(QStringLiteral("HOME"), anderes);
     for (const char* xdg : {"CONFIG", "DATA", "CACHE", "STATE"})
         speichert.SetEnv(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(xdg)), anderes + QLatin1Char('/') + QString::fromLatin1(xdg).toLower());

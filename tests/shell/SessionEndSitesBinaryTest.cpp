@@ -187,8 +187,8 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
              p.SetEnv(QStringLiteral("CUPS_SERVER"), TestEnv::Folder(QStringLiteral("keincups")) + QStringLiteral("/cups.sock"));
          }},
         {"databases/TLDatenbankenListenMemo.cpp", "", "reached by the list print of a memo column: the list print row is the same pass"},
-        {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
-        {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:=#\nterm:click:Start\n", ""},
+        {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
+        {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nterm:click:Start\n", ""},
         {"documents/frmShowDokuTree.cpp", "", docWindow},
         {"internet/clsInternet.cpp", "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\n", "", Wann::Running, "", true, {},
          [&lauf](RealProgram&) {
@@ -211,7 +211,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"internet/clsInternetCheck.cpp", "", "the update check's note at the start: the same transfer as the update wizard's row"},
         {"letter/clsKalenderButton.cpp", "menu:Brief erstellen\nwait:tlDatum\nterm:click:BtntlDatum\n", ""},
         {"lists/frmKettenTab.cpp", "", "the chained tables' window: no menu command of the letter program opens it"},
-        {"lists/frmListButtons.cpp", "menu:Adressen\nclick:Selektieren\ntype:=Adler0000\nterm:click:Start\n", ""},
+        {"lists/frmListButtons.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=Adler0000\nterm:click:Start\n", ""},
         {"masks/IOMBinding.cpp", "menu:Adressen\nterm:click:Neu\n", ""},
         {"masks/IOMDruckenNeu.cpp", "", "the mask's print of a record: its button is not on the address mask"},
         {"masks/IOMMemoKette.cpp", "", "the mask's chained memo: the address mask has none"},
@@ -234,7 +234,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [](RealProgram&) { EXPECT_TRUE(Common().Settings().SetLastEnd(QString())); }},
         // A new address saved while another program holds the database's write lock: the waiting
         // notice is up when the session ends; the other program lets go once the signal is sent.
-        {"shell/frmWartehinweis.cpp", "menu:Adressen\nclick:Neu\ntype:=Wartende Adresse\nclick:OK\n", "", Wann::Running, "", false, {},
+        {"shell/frmWartehinweis.cpp", "menu:Adressen\nclick:Neu\ntype:frmIOM=Wartende Adresse\nclick:OK\n", "", Wann::Running, "", false, {},
          [&lauf](RealProgram&) {
              lauf.fremd = std::make_unique<FremderSchreiber>(Ordner() + QStringLiteral("/Adressen.DBD"));
              EXPECT_TRUE(lauf.fremd->Haelt());
@@ -272,7 +272,7 @@ TEST(SessionEndSitesBinary, DuringThePrints) {
     if (!DruckTest::CupsQueuesReady()) GTEST_SKIP() << "the CUPS test queues are not there";
     XServer x;
     const Stelle laeufe[] = {
-        {"list print", "menu:Adressen\nclick:Selektieren\ntype:=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
+        {"list print", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"letter print", "menu:Brief erstellen\ntab:Strip=Text\ntype:tlRTF=Ein Brief an Anna.\nterm:click:cmdButtons1\n", ""},
     };
     Adressen(20000);
