@@ -9,9 +9,20 @@
 
 #include <sane/sane.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 
 struct SaneSession::Api {
@@ -61,6 +72,64 @@ QString StatusText(SANE_Status s) {
     default: return QStringLiteral("Der Scanner meldet einen Fehler (%1).").arg(int(s));
     }
 }
+// Backends end their reader threads by cancelling them asynchronously: a reader hit while it holds
+// a lock of the C library dies holding it, and the program waits for that lock for ever. Between
+// the reader's last write and its end, two things are done lazily under such locks the first time
+// in a process: loading the stack unwinder (for pthread_exit, under the dynamic loader's locks) and
+// looking up the message catalogue for strerror (which allocates). Both are done once here, before
+// any backend thread runs.
+void *EndsThroughPthreadExit(void *) {
+    (void)strerror(EPIPE);
+    pthread_exit(nullptr);
+}
+
+void PrepareForBackendThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t t;
+        if (pthread_create(&t, nullptr, EndsThroughPthreadExit, nullptr) == 0) pthread_join(t, nullptr);
+    });
+}
+
+// The threads of this process, by their ids.
+std::set<long> Threads() {
+    std::set<long> out;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] >= '0' && e->d_name[0] <= '9') out.insert(std::strtol(e->d_name, nullptr, 10));
+        closedir(d);
+    }
+    return out;
+}
+
+// Whether the thread runs or waits for the processor: 'R' in its stat line after the name.
+bool Runs(long tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char line[512];
+    const ssize_t n = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (n <= 0) return false;
+    line[n] = '\0';
+    const char* after = std::strrchr(line, ')');
+    return after && after[1] == ' ' && after[2] == 'R';
+}
+
+// Waits until every thread started since before was made is asleep in the kernel or gone: a reader
+// cancelled asynchronously then is cut off in its blocking write, not inside the C library while
+// it holds a lock. A thread that has not yet run counts as running. Two seconds at most.
+void ThreadsAtRest(const std::set<long>& before) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        bool busy = false;
+        for (long tid : Threads())
+            if (!before.count(tid) && tid != long(gettid()) && Runs(tid)) busy = true;
+        if (!busy || std::chrono::steady_clock::now() >= end) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 }  // namespace
 
 QString& SaneSession::LibraryName() {
@@ -80,6 +149,7 @@ bool SaneSession::LibraryPresent() {
 }
 
 SaneSession::SaneSession() : m_api(std::make_unique<Api>()) {
+    PrepareForBackendThreads();
     if (!m_api->Load(LibraryName())) return;
     SANE_Int version = 0;
     if (m_api->init(&version, nullptr) != SANE_STATUS_GOOD) return;
@@ -207,12 +277,13 @@ SaneSession::ReadResult SaneSession::ReadPage(Page& page, QString& status) {
     page = Page();
     if (!m_handle) return ReadResult::Failed;
     m_cancelled = false;
+    // Backends that read in a thread of their own may still be starting it when a failure comes
+    // back from the first read; the cancel waits until that thread is at rest (on the reading
+    // thread; the dialog stays alive).
+    const std::set<long> before = Threads();
     auto fail = [&](SANE_Status s) {
         status = StatusText(m_cancelled ? SANE_STATUS_CANCELLED : s);
-        // Backends that read in a thread of their own may still be starting it when a failure
-        // comes back from the first read; cancelling that thread in its first steps can leave
-        // it stuck. A short pause first (on the reading thread; the dialog stays alive).
-        if (!m_cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!m_cancelled) ThreadsAtRest(before);
         m_api->cancel(m_handle);
         return s == SANE_STATUS_CANCELLED || m_cancelled ? ReadResult::Cancelled : ReadResult::Failed;
     };
