@@ -91,9 +91,11 @@ TEST(SelektierteBinary, TheFieldChangeOnTheMemoKeepsSetsOrOnAYesEmptiesEveryMemo
         bool gefragt;
         const char* neu;  // what the selected addresses hold afterwards; null: as before
     };
+    // The text goes into the page's box by name: the wizard lets events through before it puts
+    // the focus there.
     const Fall faelle[] = {
         {"nichts getippt, Nein", "", "7\n", true, nullptr},
-        {"zwei Zeilen", "type:=Neuer Vermerk\nkey:Return\ntype:=zweite Zeile\n", "", false, "Neuer Vermerk\r\nzweite Zeile"},
+        {"zwei Zeilen", "type:txtField(2)=Neuer Vermerk\nkey:Return\ntype:txtField(2)=zweite Zeile\n", "", false, "Neuer Vermerk\r\nzweite Zeile"},
         {"nichts getippt, Ja", "", "6\n", true, ""},
     };
     QList<Adresse> erwartet = kAdressen;
@@ -126,8 +128,8 @@ TEST(SelektierteBinary, ADefinitionsMarkupIsShownAsWrittenAndReadsNoFile) {
     const QString titel = bild + QStringLiteral("Ver%2merke");
     Adressen("0,18,2,77,22,\"" + titel.toLatin1() + "   @" + bild.toLatin1() + "Hilfe@7VERMERKE\"");
     const QString shots = TestEnv::Folder(QStringLiteral("shots"));
-    const QByteArray aktionen = "menu:Adressen\nclick:Selektieren\nshot:" + shots.toUtf8() + "/kriterien.png\ntype:=#\nclick:Start\n"
-                                "wait:Inhalt ändern\nclick:Inhalt ändern\nshot:" + shots.toUtf8() + "/felder.png\ntype:=V015\n"
+    const QByteArray aktionen = "menu:Adressen\nclick:Selektieren\nwait:frmIOM\nshot:" + shots.toUtf8() + "/kriterien.png\ntype:frmIOM=#\nclick:Start\n"
+                                "wait:Inhalt ändern\nclick:Inhalt ändern\nshot:" + shots.toUtf8() + "/felder.png\ntype:lstBox(1)=V015\n"
                                 "click:Weiter >\nshot:" + shots.toUtf8() + "/angabe.png\nclick:Fertigstellen\n";
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf")), "7\n", aktionen);
     ASSERT_TRUE(program.Start());
@@ -149,7 +151,7 @@ TEST(SelektierteBinary, TheTransferAfterAFieldChangeWritesTheNewContent) {
     Adressen();
     const QString ziel = TestEnv::Folder(QStringLiteral("uebergabe")) + QStringLiteral("/Adressen.txt");
     const QByteArray aktionen = kSelektion +
-                                "click:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=neu 2\nclick:Fertigstellen\n"
+                                "click:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:TLText(2)=neu 2\nclick:Fertigstellen\n"
                                 "click:MS ACCESS\nclick:Auswahl nach allen Feldern\nclick:Weiter >\nclick:Name 1\nclick:Name 2\n"
                                 "click:Fertigstellen\n";
     // The transfer file's name, asked for when the transfer wizard finishes.
@@ -193,7 +195,7 @@ TEST(SelektierteBinary, ACriterionTypedAsTheDateIsShownSelectsWhatTheShellCounts
         const QByteArray marke = "gefunden " + QByteArray::number(++n);
         // From Name 1 ten fields on to the birth date.
         QByteArray aktionen = "menu:Adressen\nclick:Selektieren\nwait:frmIOM\n" + QByteArray("key:Tab\n").repeated(10) + "type:=" + f.kriterium +
-                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:=" + marke +
+                              "\nclick:Start\nwait:Inhalt ändern\nclick:Inhalt ändern\ntype:lstBox(1)=V002\nclick:Weiter >\ntype:TLText(2)=" + marke +
                               "\nclick:Fertigstellen\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("lauf%1").arg(n)), "", aktionen);
         ASSERT_TRUE(program.Start());

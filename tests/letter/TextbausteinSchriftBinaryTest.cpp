@@ -36,7 +36,7 @@ TEST(TextbausteinSchriftBinary, AnInsertedBlockPrintsInTheLettersFont) {
     // editor (the real dialog), taken over with F10 and saved with the mask's OK.
     {
         const QByteArray actions = "menu:Textbausteine\nclick:Neu\ntype:frmIOM=grz\nkey:Tab\ntype:=Gruß\nkey:Tab\n"
-                                   "click:cmdFunktion3\ntype:=Mit freundlichen Grüßen\nkey:F10\nclick:OK\n";
+                                   "click:cmdFunktion3\ntype:frmBigEdit=Mit freundlichen Grüßen\nkey:F10\nclick:OK\n";
         RealProgram program(TestEnv::Folder(QStringLiteral("baustein")), "", actions);
         program.UseRealDialogs(QString());
         program.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

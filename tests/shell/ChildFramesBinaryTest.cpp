@@ -62,14 +62,18 @@ TEST(ChildFramesBinary, WindowsOpenInsideTheMainWindowsArea) {
     const QString home = TestEnv::Home();
     const QString csv = QStringLiteral(VELINOR_FIXTURES_DIR "/csv/Adressen.csv");
     const QString f = home + QStringLiteral("/frames-");
-    const QStringList steps{QStringLiteral("menu:Adressen"),       QStringLiteral("frames:") + f + QStringLiteral("grid"),
-                            QStringLiteral("click:Neu"),           QStringLiteral("frames:") + f + QStringLiteral("neu"),
-                            QStringLiteral("click:Import..."),     QStringLiteral("click:Datei wählen..."),
+    // Each window's frame is taken once that window shows: the record mask lets events through
+    // while it is filled, before it shows.
+    const QStringList steps{QStringLiteral("menu:Adressen"),        QStringLiteral("wait:frmDatengridMDI"),
+                            QStringLiteral("frames:") + f + QStringLiteral("grid"), QStringLiteral("click:Neu"),
+                            QStringLiteral("wait:frmIOM"),          QStringLiteral("frames:") + f + QStringLiteral("neu"),
+                            QStringLiteral("click:Import..."),      QStringLiteral("click:Datei wählen..."),
                             QStringLiteral("frames:") + f + QStringLiteral("import"), QStringLiteral("click:Weiter >"),
-                            QStringLiteral("click:Fertigstellen"), QStringLiteral("click:Selektieren"),
-                            QStringLiteral("wait:Start"),          QStringLiteral("frames:") + f + QStringLiteral("kriterien"),
-                            QStringLiteral("menu:Brief erstellen"), QStringLiteral("frames:") + f + QStringLiteral("brief"),
-                            QStringLiteral("resize:760x520"),      QStringLiteral("frames:") + f + QStringLiteral("klein")};
+                            QStringLiteral("click:Fertigstellen"),  QStringLiteral("click:Selektieren"),
+                            QStringLiteral("wait:Start"),           QStringLiteral("frames:") + f + QStringLiteral("kriterien"),
+                            QStringLiteral("menu:Brief erstellen"), QStringLiteral("wait:frmBrief"),
+                            QStringLiteral("frames:") + f + QStringLiteral("brief"), QStringLiteral("resize:760x520"),
+                            QStringLiteral("frames:") + f + QStringLiteral("klein")};
     // The import asks for its source (1: a CSV file) and the file.
     const QString done = RunProgram(steps, QByteArray("1\ntext:") + csv.toUtf8() + "\n");
     ASSERT_FALSE(done.contains(QLatin1String("failed:"))) << done.toStdString();

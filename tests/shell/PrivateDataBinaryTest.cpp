@@ -36,8 +36,9 @@ TEST(PrivateDataBinary, AnotherUserReadsNoneOfTheProgramsData) {
     // The home itself is open to nobody, as useradd makes it: what keeps the data private is the
     // program's own folders.
     ASSERT_TRUE(NobodyReads(home)) << "the test's home cannot be reached by nobody";
-    // The address database from the menu, and the letter window with its databases.
-    const QByteArray actions = "menu:Adressen\nmenu:Brief erstellen\n";
+    // The address database from the menu, and the letter window with its databases; the program
+    // is ended only once that window shows.
+    const QByteArray actions = "menu:Adressen\nmenu:Brief erstellen\nwait:frmBrief\n";
     const mode_t vorher = ::umask(022);
     RealProgram program(TestEnv::Folder(QStringLiteral("privat")), "", actions);
     const bool gestartet = program.Start();
