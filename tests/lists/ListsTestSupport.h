@@ -1,9 +1,13 @@
 #pragma once
-// Shared pieces of the list and grid window tests: the user's registry file read back from disk.
+// Shared pieces of the list and grid window tests: the user's registry file read back from disk,
+// a wizard closed as its user closes it.
 #include "platform/tlrtm/Registry.h"
 #include "support/TestEnv.h"
+#include "wizard/frmTLAssistent.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace ListsTest {
 
@@ -17,6 +21,14 @@ inline bool RegFileWrite(const QString& key, const QString& name, const QString&
     QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Talvenor"));
     RegistryHive hive(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Talvenor/registry.ini"), false);
     return hive.Write(key, name, value);
+}
+
+// Closes the wizard as its user would: cancel where its page offers it, else its close box (the
+// last page has no cancel); the window is gone afterwards.
+inline void AssistentSchliessen(QPointer<frmTLAssistent> w) {
+    if (w) w->Schliessen();
+    if (w && w->isVisible()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace ListsTest

@@ -1,6 +1,7 @@
 // The import when storing a record fails: a rule of the target database (a trigger) refuses one
 // record. The records stored before are committed when the error reporter asks, whatever the
 // answer; the refused record is not added when it is released, nor twice on a retry.
+#include "ListsTestSupport.h"
 #include "TestEnv.h"
 #include "FremderSchreiber.h"
 #include "core/Fehlerwacht.h"
@@ -104,8 +105,7 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         });
         w->MainButton(1)->click();
         EXPECT_EQ(beimFragen, vorher);
-        if (w) w->Schliessen();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ListsTest::AssistentSchliessen(w);
         ziel.reset();
         // Leaving a file ends the import at the row; next, and leaving a source database, skip it.
         const QStringList danach = f.knopf == 0   ? vorher + QStringList{"Fehler"} + nachher
@@ -146,8 +146,7 @@ TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImpor
     });
     w->MainButton(1)->click();
     EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
-    if (w) w->Schliessen();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListsTest::AssistentSchliessen(w);
     ziel.reset();
     EXPECT_EQ(Namen(db), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);

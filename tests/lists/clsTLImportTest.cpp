@@ -1,5 +1,6 @@
 // The import wizard driven through its pages with the scripted dialog driver, against real
 // databases and files.
+#include "ListsTestSupport.h"
 #include "TaktProbe.h"
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
@@ -50,10 +51,7 @@ QList<QStringList> Inhalt(const QString& dbPath, long felder) {
 
 QComboBox* Combo(frmTLAssistent* w, long element) { return qobject_cast<QComboBox*>(w->Data(element)->Control.data()); }
 
-void Beenden(frmTLAssistent* w) {
-    if (w) w->Schliessen();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void Beenden(frmTLAssistent* w) { ListsTest::AssistentSchliessen(w); }
 
 // The rows sql gives on the database in the folder dbd, read with the engine's own client; each
 // query here gives one column. "NOT INDEXED" reads SQLite's table past its indexes; the server's

@@ -1,6 +1,7 @@
 // The import ends before its file does (a disk that fills up, a request to end or close while it
 // stores): page 3 counts only the records the database holds afterwards, says how many were not
 // stored, and the wizard goes on working.
+#include "ListsTestSupport.h"
 #include "TestEnv.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "KleinerDatentraeger.h"
@@ -91,8 +92,7 @@ struct Import {
         ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(ziel->Storage()), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~Import() {
-        if (w) w->Schliessen();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ListsTest::AssistentSchliessen(w);
         ziel.reset();
         DbStorage::CloseAll();
     }

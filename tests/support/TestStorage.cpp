@@ -76,6 +76,18 @@ const PgServer* RunServer() { return TestServer().get(); }
 
 QString ReadBackStorage(const QString& pfad, const QString& sql) { return ReadBackStorage(RunEngine(), pfad, sql, RunServer()); }
 
+std::vector<long> RunServerSessions() {
+    std::vector<long> out;
+    const PgServer* server = RunServer();
+    if (!server) return out;
+    for (const QString& zeile : server->Psql(QStringLiteral("SELECT pid ") + PgServer::OtherSessions()).split(QLatin1Char('\n'))) {
+        bool ok = false;
+        const long pid = zeile.toLong(&ok);
+        if (ok) out.push_back(pid);
+    }
+    return out;
+}
+
 namespace TestStorageRun {
 
 void TestStart() {

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include <string>
 
 class PgServer;
@@ -41,6 +43,9 @@ Engine RunEngine();
 const PgServer* RunServer();
 // ReadBackStorage on the engine and server of the run.
 QString ReadBackStorage(const QString& pfad, const QString& sql);
+// The process ids of the server's sessions of the workstation on the run's test database (none
+// when the run is on the local files).
+std::vector<long> RunServerSessions();
 
 // The test main's hooks around each test: the run's engine set up before the test's body, the
 // test's database dropped after it.
