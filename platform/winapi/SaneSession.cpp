@@ -119,8 +119,13 @@ bool Runs(long tid) {
 
 // Waits until every thread started since before was made is asleep in the kernel or gone: a reader
 // cancelled asynchronously then is cut off in its blocking write, not inside the C library while
-// it holds a lock. A thread that has not yet run counts as running. Two seconds at most.
+// it holds a lock. A thread that has not yet run counts as running. Two seconds at most; where
+// the threads cannot be seen (no /proc), a short pause gives the reader its first steps.
 void ThreadsAtRest(const std::set<long>& before) {
+    if (before.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return;
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
         bool busy = false;
