@@ -72,6 +72,7 @@ QString StatusText(SANE_Status s) {
     default: return QStringLiteral("Der Scanner meldet einen Fehler (%1).").arg(int(s));
     }
 }
+
 // Backends end their reader threads by cancelling them asynchronously: a reader hit while it holds
 // a lock of the C library dies holding it, and the program waits for that lock for ever. Between
 // the reader's last write and its end, two things are done lazily under such locks the first time
@@ -130,7 +131,7 @@ void ThreadsAtRest(const std::set<long>& before) {
     for (;;) {
         bool busy = false;
         for (long tid : Threads())
-            if (!before.count(tid) && tid != long(gettid()) && Runs(tid)) busy = true;
+            if (!before.count(tid) && Runs(tid)) busy = true;
         if (!busy || std::chrono::steady_clock::now() >= end) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -15,9 +15,8 @@
 
 #include <QString>
 
-#include <vector>
-
 #include <string>
+#include <vector>
 
 class PgServer;
 
