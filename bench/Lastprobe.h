@@ -10,8 +10,9 @@
 //                                       (number 0: the edit lock was refused before anything was typed)
 //   ENDE                                the worker ended on its own
 // The check compares the database as its own client reads it with the union of the logs: no
-// record lost or doubled, every version of a record written by exactly one told save, the last
-// one's text stored, the flags exactly those told, nothing of a refused save stored. A worker
+// record lost or doubled, every version (one counter for the whole database) written by exactly
+// one told save, each record at the version of its last told save with that save's text, the
+// flags exactly those told, nothing of a refused save stored. A worker
 // that does not end within the hang limit is a deadlock. Used by bench_last (full size, against
 // a private server) and by the tests (small size, on both engines).
 #include "bench/BenchAdressen.h"
@@ -204,6 +205,7 @@ inline Befund Pruefen(const QStringList& logs, const QString& zeilen, long anfan
     std::map<long, QString> adds;                          // nr -> key
     std::set<QString> keys, refusedKeys;
     std::map<long, std::map<long long, QString>> edits;  // nr -> version -> text
+    std::set<long long> versionen;                       // every version told, of any record
     std::set<long> flags;
     int ende = 0;
     for (int w = 0; w < logs.size(); ++w)
@@ -218,7 +220,8 @@ inline Befund Pruefen(const QStringList& logs, const QString& zeilen, long anfan
                 keys.insert(key);
             } else if (art == QLatin1String("EDIT") && t.size() == 4) {
                 ++b.edits;
-                if (!edits[t[1].toLong()].emplace(t[2].toLongLong(), t[3]).second)
+                edits[t[1].toLong()].emplace(t[2].toLongLong(), t[3]);
+                if (!versionen.insert(t[2].toLongLong()).second)
                     fehler(QStringLiteral("Satz %1: Version %2 zweimal gespeichert").arg(t[1], t[2]));
             } else if (art == QLatin1String("FLAG") && t.size() == 2) {
                 ++b.flags;
@@ -246,14 +249,12 @@ inline Befund Pruefen(const QStringList& logs, const QString& zeilen, long anfan
         if (nr > anfang && !adds.count(nr)) fehler(QStringLiteral("Satz %1 (%2) gespeichert, aber keinem Prozess gemeldet").arg(nr).arg(s.f1));
         if (refusedKeys.count(s.f1)) fehler(QStringLiteral("Satz %1 (%2) gespeichert, aber als abgelehnt gemeldet").arg(nr).arg(s.f1));
         const auto e = edits.find(nr);
-        const long long gemeldet = e == edits.end() ? 0 : static_cast<long long>(e->second.size());
-        if (s.version != gemeldet) {
-            fehler(QStringLiteral("Satz %1: Version %2, aber %3 Speicherungen gemeldet").arg(nr).arg(s.version).arg(gemeldet));
-        } else if (gemeldet > 0) {
-            if (e->second.begin()->first != 1 || e->second.rbegin()->first != gemeldet)
-                fehler(QStringLiteral("Satz %1: gemeldete Versionen nicht 1 bis %2").arg(nr).arg(gemeldet));
-            else if (s.f2 != e->second.rbegin()->second)
-                fehler(QStringLiteral("Satz %1: Feld 2 ist %2, zuletzt gespeichert wurde %3").arg(nr).arg(s.f2, e->second.rbegin()->second));
+        if (e != edits.end()) {
+            const auto& [zuletzt, text] = *e->second.rbegin();
+            if (s.version != zuletzt)
+                fehler(QStringLiteral("Satz %1: Version %2, aber %3 zuletzt gespeichert").arg(nr).arg(s.version).arg(zuletzt));
+            else if (s.f2 != text)
+                fehler(QStringLiteral("Satz %1: Feld 2 ist %2, zuletzt gespeichert wurde %3").arg(nr).arg(s.f2, text));
         } else if (s.f2 != (nr > anfang ? QStringLiteral("neu") : QStringLiteral("Vorname"))) {
             fehler(QStringLiteral("Satz %1: Feld 2 ist %2, gespeichert wurde nichts").arg(nr).arg(s.f2));
         }

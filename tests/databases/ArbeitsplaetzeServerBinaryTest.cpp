@@ -208,3 +208,57 @@ TEST(ArbeitsplaetzeServerBinary, TheServerGoneDuringAMaskEditIsToldTheEntriesSta
     EXPECT_FALSE(gezeigt.contains(QStringLiteral("Fehlerwacht|"))) << platz.P().Record();
     platz.P().End();
 }
+
+// A workstation's session ends while its mask has a record open and typed into; another
+// workstation, now alone in the database, marks that record deleted and purges, so that the
+// next record moves to its number. The first one's OK is refused as changed: the entries stay,
+// and no record holds them.
+TEST(ArbeitsplaetzeServerBinary, AMaskWhoseSessionEndedNeverSavesIntoTheRecordAPurgeMovedToItsNumber) {
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    const QStringList namen = {QStringLiteral("Berta"), QStringLiteral("Carl"), QStringLiteral("Anton"), QStringLiteral("Dora")};
+    ASSERT_TRUE(AdressenAufServer(server, namen));
+    Arbeitsplatz erster(QStringLiteral("erster"), server.Connection(), QString(), "1\n",
+                        ("menu:Adressen\nclick:Bearbeiten\nwait:frmIOM\nkey:Tab\ntype:frmIOM=Eingabe von A\ngate:" +
+                         Tor(QStringLiteral("entfernt")) + "\nclick:OK\n")
+                            .toUtf8());
+    ASSERT_TRUE(erster.Start());
+    ASSERT_TRUE(erster.P().WaitDone(5, 120000)) << erster.P().Record();
+    // The record the mask holds, as the server's lock table tells.
+    const QString gehalten = server.Psql(QStringLiteral(
+        "SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 AND objid > 0 AND database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+    const long nr = gehalten.toLong();
+    ASSERT_TRUE(nr >= 1 && nr < namen.size()) << gehalten.toStdString();
+
+    // The administrator ends the session.
+    const QString andere = PgServer::OtherSessions();
+    ASSERT_EQ(server.Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) ") + andere), QStringLiteral("t"));
+    ASSERT_TRUE(RealProgram::WaitFor([&] { return server.Psql(QStringLiteral("SELECT count(*) ") + andere) == QLatin1String("0"); }, 60000));
+
+    // The second workstation marks the same record (its grid starts where the first one's did)
+    // and purges: "Ja" to both questions.
+    Arbeitsplatz zweiter(QStringLiteral("zweiter"), server.Connection(), QString(), "6\n6\n",
+                         "menu:Adressen\nwait:Neu\nmenu:Datensatz löschen\nclick:Löschen\n");
+    ASSERT_TRUE(zweiter.Start());
+    ASSERT_TRUE(zweiter.P().WaitDone(4, 120000)) << zweiter.P().Record();
+    QStringList uebrig = namen;
+    uebrig.removeAt(nr - 1);
+    ASSERT_TRUE(RealProgram::WaitFor(
+        [&] { return Adressen(server, QStringLiteral("SELECT string_agg(f1, ',' ORDER BY nr) FROM records")) == uebrig.join(QLatin1Char(',')); },
+        60000))
+        << Adressen(server, QStringLiteral("SELECT string_agg(f1, ',' ORDER BY nr) FROM records")).toStdString() << zweiter.P().Record();
+    zweiter.P().End();
+
+    Oeffnen(QStringLiteral("entfernt"));
+    ASSERT_TRUE(erster.P().WaitDone(7, 120000)) << erster.P().Record();
+    ASSERT_TRUE(erster.P().WaitShown(QStringLiteral("wurde inzwischen in einem anderen Fenster oder Programm geändert"), 60000))
+        << erster.P().Record();
+    EXPECT_TRUE(erster.P().Shown().contains(QStringLiteral("|Datensatz geändert|"))) << erster.P().Record();
+    EXPECT_FALSE(erster.P().Shown().contains(QStringLiteral("Fehlerwacht|"))) << erster.P().Record();
+    // No record took the entry; every other record is as it was.
+    EXPECT_EQ(Adressen(server, QStringLiteral("SELECT count(*) FROM records WHERE f2 = 'Eingabe von A'")), QStringLiteral("0"));
+    EXPECT_EQ(Adressen(server, QStringLiteral("SELECT string_agg(f1 || ':' || f2, ',' ORDER BY nr) FROM records")),
+              uebrig.join(QStringLiteral(":,")) + QStringLiteral(":"));
+    erster.P().End();
+}

@@ -925,7 +925,7 @@ TEST_P(StorageContract, AReadOnlyOpenRefusesEveryWriteAndTheDatabaseStaysAsItWas
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     const QString alle = QStringLiteral("SELECT nr, f1, f2, f6, geloescht, version FROM records ORDER BY nr");
     const QString vorher = Lesen(pfad, alle);
-    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt||0|0\n2|Adler|Alt||0|0"));
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt||0|1\n2|Adler|Alt||0|2"));
     SetTestEngine(GetParam(), m_server.get());
     clsTLDBPtr db = Common().OpenDatabase(pfad, true);
     ASSERT_TRUE(db);
@@ -987,7 +987,7 @@ TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyError
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     const QString alle = QStringLiteral("SELECT nr, f1, f2, geloescht, version FROM records ORDER BY nr");
     const QString vorher = Lesen(pfad, alle);
-    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt|0|0\n2|Adler|Alt|0|0"));
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt|0|1\n2|Adler|Alt|0|2"));
     // Local files: a data file without write right (root writes every file, so there is none).
     // Server: a role that may only read, and a server session that takes no writes.
     const std::vector<bool> faelle = GetParam() == Engine::Pg ? std::vector<bool>{false, true} : std::vector<bool>{false};

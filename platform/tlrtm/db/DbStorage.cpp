@@ -363,24 +363,94 @@ void DbStorage::Verlieren(const QString& grund) {
 
 // ---------------------------------------------------------------- record locks
 
-bool DbStorage::Lock(long nr, const void* owner) {
+bool DbStorage::Lock(long nr, const void* owner, DbRow* row) {
     auto it = m_recordLocks.find(nr);
-    if (it != m_recordLocks.end()) return it->second == owner;
+    if (it != m_recordLocks.end()) {
+        if (it->second != owner) return false;
+        if (row && !Load(nr, *row)) return false;
+        return true;
+    }
     if (!m_writable || nr <= 0) return false;
+    // A claim this owner lost stays lost: its edits were made on a record that is no more.
+    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner)
+        return false;
     // Taken for a write of the open transaction before: now it stays with its owner.
-    if (!m_tempLocks.count(nr) && !SperreNehmen(nr)) return false;
+    const bool vorher = m_tempLocks.count(nr) > 0;
+    if (!vorher && !SperreNehmen(nr)) return false;
+    DbRow gelesen;
+    bool da = false;
+    try {
+        da = Load(nr, gelesen);
+    } catch (...) {
+        if (!vorher) SperreGeben(nr);
+        throw;
+    }
+    if (!da) {
+        if (!vorher) SperreGeben(nr);
+        return false;
+    }
     m_tempLocks.erase(nr);
     m_recordLocks[nr] = owner;
+    m_ansprueche[nr] = Anspruch{owner, gelesen.Version, gelesen.Feld(1)};
+    if (row) *row = std::move(gelesen);
     return true;
 }
 
 void DbStorage::Unlock(long nr, const void* owner) {
+    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner) {
+        // Lost before: nothing is held any more.
+        m_verloreneAnsprueche.erase(v);
+        return;
+    }
     auto it = m_recordLocks.find(nr);
     if (it == m_recordLocks.end() || it->second != owner) return;
     m_recordLocks.erase(it);
+    m_ansprueche.erase(nr);
     // A write of the open transaction keeps the record locked until the transaction ends.
     if (m_depth > 0) m_tempLocks.insert(nr);
     else SperreGeben(nr);
+}
+
+void DbStorage::GenerationGelesen(long long generation) {
+    const bool bewegt = m_generation >= 0 && generation != m_generation;
+    m_generation = generation;
+    if (!bewegt) return;
+    // Another program purged or reorganised while this one could not keep its claims: record
+    // numbers may name other records now, and the numbers of this process's last purge are
+    // no longer the current ones.
+    m_entfernt.clear();
+    AnspruecheVerlieren(true);
+    NotifyChange(IRecordChangeListener::AlleSaetze);
+}
+
+void DbStorage::AnspruecheVerlieren(bool freigeben) {
+    for (const auto& [nr, owner] : m_recordLocks) {
+        Anspruch a = m_ansprueche.count(nr) ? m_ansprueche[nr] : Anspruch{};
+        a.owner = owner;
+        m_verloreneAnsprueche[nr] = a;
+        if (freigeben) SperreGeben(nr);
+    }
+    m_recordLocks.clear();
+    m_ansprueche.clear();
+}
+
+void DbStorage::AnspruecheBestaetigen(const std::map<long, long long>& versionen) {
+    for (auto it = m_recordLocks.begin(); it != m_recordLocks.end();) {
+        const long nr = it->first;
+        const auto a = m_ansprueche.find(nr);
+        const auto v = versionen.find(nr);
+        if (a != m_ansprueche.end() && v != versionen.end() && v->second == a->second.version) {
+            ++it;
+            continue;
+        }
+        // Changed or gone while the claim was not held: the record is another one now.
+        Anspruch verloren = a != m_ansprueche.end() ? a->second : Anspruch{};
+        verloren.owner = it->second;
+        m_verloreneAnsprueche[nr] = verloren;
+        if (a != m_ansprueche.end()) m_ansprueche.erase(a);
+        SperreGeben(nr);
+        it = m_recordLocks.erase(it);
+    }
 }
 
 long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
@@ -398,9 +468,10 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
         for (int i = 1; i <= n; ++i) felder << row.Feld(i);
         for (const auto& [feld, text] : geaendert)
             if (feld >= 1 && feld <= n) felder[feld - 1] = text;
-        SatzSchreiben(nr, felder);
-        neu = row.Version + 1;
+        neu = SatzSchreiben(nr, felder);
     });
+    // The claim of this process follows its own save.
+    if (const auto a = m_ansprueche.find(nr); a != m_ansprueche.end()) a->second.version = neu;
     return neu;
 }
 
@@ -428,6 +499,9 @@ void DbStorage::WriteLock(long nr, const void* owner) {
 
 bool DbStorage::SperreFehlt(long nr, const void* owner) {
     if (nr <= 0) return false;
+    if (owner)
+        if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner)
+            throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, v->second.feld1), Source);
     const auto it = m_recordLocks.find(nr);
     if (it != m_recordLocks.end()) {
         // Held by another window of this program.

@@ -23,9 +23,16 @@
 //   and group of Daten.sqlite, so that everyone who may write the database shares its locks.
 // - Every write to a stored record needs its edit lock: the lock this process holds, or one the
 //   storage takes for the transaction; another program's lock refuses the write (RecordLocked).
-// - Each record carries a version that grows with every change of its fields. A writer gives
-//   the fields it changed and the version it read; a record changed since is refused
+// - Each record carries a version, taken from one counter of the whole database at every change
+//   of its fields (and at its append), so that no two records ever carry the same version, also
+//   after a purge renumbered them. A writer gives the fields it changed and the version it read;
+//   a record changed since, or another record now under that number, is refused
 //   (RecordChanged) and nothing is written.
+// - The database's generation, kept in its metadata, grows with every purge and reorganisation.
+//   An edit lock is a claim on the record as it was read: when the engine could not keep its
+//   locks (a server session that ended) it takes them back only for records of the same
+//   generation and version; any other claim is lost, and its holder's writes are refused as
+//   changed.
 // - Closing (the program end, CloseAll) writes the journal into the data file and removes it, so
 //   that Daten.sqlite alone holds every record. A process that dies without closing leaves the
 //   journal behind; the next open takes it in.
@@ -128,8 +135,9 @@ public:
     virtual bool Load(long nr, DbRow& row) = 0;
     // Loads several records in one read transaction; a missing record leaves its row at Nr 0.
     virtual void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
-    // Appends a record; answers its number. Throws TLError when full or on a storage error.
-    virtual long Insert(const QStringList& felder) = 0;
+    // Appends a record; answers its number, and its version into version (when given). Throws
+    // TLError when full or on a storage error.
+    virtual long Insert(const QStringList& felder, long long* version = nullptr) = 0;
     // Appends the records saetze in their order, as Insert appends them one after the other
     // (numbered from Anzahl() + 1 on), in as few exchanges with the engine as it can (a long
     // run of appends). The first record the database refuses (full, a rule of the database) ends
@@ -255,13 +263,20 @@ public:
     virtual bool Alone() = 0;
 
     // ---- record locks, per process and across processes
-    bool Lock(long nr, const void* owner);
+    // Takes the edit lock of record nr for owner and reads the record as it is stored under the
+    // lock into row (when given): the lock is a claim on that version. False when another
+    // object or program holds it, or the record is not there.
+    bool Lock(long nr, const void* owner, DbRow* row = nullptr);
     void Unlock(long nr, const void* owner);
     // The edit locks taken for the writes of the open transaction, and how many one transaction
     // should hold at most (a server keeps them in a table of bounded size): a long run commits
     // its slice before it takes more.
     std::size_t TransaktionsSperren() const { return m_tempLocks.size(); }
     virtual std::size_t SperrenJeTransaktion() const { return std::size_t(-1); }
+
+    // The generation of the database this process last read: grows with every purge and
+    // reorganisation (of any program).
+    long long Generation() const { return m_generation; }
 
     // ---- change notification to the objects of this process
     void AddListener(IRecordChangeListener* l);
@@ -314,9 +329,27 @@ protected:
     virtual void SperrenGeben(const std::vector<long>& nrs);
     // A write refused for another's edit lock on record nr.
     [[noreturn]] virtual void Gesperrt(long nr) const;
-    // Writes all fields of stored record nr (its keys made from them) and counts its version
-    // up; Update has taken the edit lock and compared the version inside the open write.
-    virtual void SatzSchreiben(long nr, const QStringList& felder) = 0;
+    // Writes all fields of stored record nr (its keys made from them) with the next version of
+    // the database's counter, and answers that version; Update has taken the edit lock and
+    // compared the version inside the open write.
+    virtual long long SatzSchreiben(long nr, const QStringList& felder) = 0;
+    // The generation the engine has just read from the database (at the open, at a new session,
+    // in a write): one that moved loses every claim of this process (AnspruecheVerlieren).
+    void GenerationGelesen(long long generation);
+    // Every edit lock of this process becomes a lost claim: its holder's writes are refused as
+    // changed until it lets go. freigeben: the engine still holds the locks and gives them up.
+    void AnspruecheVerlieren(bool freigeben);
+    // The edit locks of this process were taken back in a new session (a server session that
+    // ended): each is kept only where the record still carries the version it was claimed at
+    // (versionen: record number -> stored version, missing when the record is gone); the others
+    // are given up and become lost claims. Called after GenerationGelesen.
+    void AnspruecheBestaetigen(const std::map<long, long long>& versionen);
+    // A claim given up for good: the record's lock as taken, and the version it was taken at.
+    struct Anspruch {
+        const void* owner = nullptr;
+        long long version = -1;
+        QString feld1;
+    };
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
     void WriteLock(long nr, const void* owner);
     // WriteLock in two steps, for an engine that takes the lock with the write itself: whether
@@ -376,6 +409,13 @@ protected:
     // Writes under way (Write): a failing statement inside one undoes that write alone.
     int m_schreibt = 0;
     std::map<long, const void*> m_recordLocks;
+    // The version and first field of each record in m_recordLocks as it was claimed (at the lock,
+    // then at this process's own saves).
+    std::map<long, Anspruch> m_ansprueche;
+    // Claims lost with a session or a generation: record number -> the claim as it was.
+    std::map<long, Anspruch> m_verloreneAnsprueche;
+    // The generation last read; -1 before the first read.
+    long long m_generation = -1;
     // Edit locks taken for the writes of the open transaction.
     std::set<long> m_tempLocks;
     std::vector<IRecordChangeListener*> m_listeners;

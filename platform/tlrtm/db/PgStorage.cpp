@@ -166,8 +166,23 @@ bool PgStorage::Verbunden() {
     // refused as any write under another's lock.
     std::map<long, const void*> held;
     held.swap(m_recordLocks);
-    for (const auto& [nr, owner] : held)
+    for (const auto& [nr, owner] : held) {
         if (TryLock(nr)) m_recordLocks[nr] = owner;
+        else m_ansprueche.erase(nr);
+    }
+    // The locks were gone for a while: a purge or reorganisation elsewhere, or a save of the
+    // record, may have happened meanwhile. Under the locks taken back, the records are compared
+    // with what each claim was made on; what moved is a lost claim.
+    GenerationGelesen(GenerationLesen());
+    if (!m_recordLocks.empty()) {
+        QByteArray list = "{";
+        for (const auto& [nr, owner] : m_recordLocks) list += (list.size() > 1 ? "," : "") + Zahl(nr);
+        list += "}";
+        Antwort v = Q("SELECT nr, version FROM " + Tab("records") + " WHERE nr = ANY($1::bigint[])", {list});
+        std::map<long, long long> versionen;
+        for (int r = 0; r < v.Rows(); ++r) versionen[static_cast<long>(v.Zahl(r, 0))] = v.Zahl(r, 1);
+        AnspruecheBestaetigen(versionen);
+    }
     m_nachholen = false;
     Beobachten();
     // What other workstations committed while the connection was gone was not announced here.
@@ -363,6 +378,8 @@ void PgStorage::Close() {
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
+    m_ansprueche.clear();
+    m_verloreneAnsprueche.clear();
     m_tempLocks.clear();
 }
 
@@ -558,6 +575,7 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             Close();
             return false;
         }
+        GenerationGelesen(GenerationLesen());
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
@@ -601,7 +619,8 @@ bool PgStorage::SchemaFits() {
         const std::string k = Col("k", static_cast<long long>(i + 1));
         if (!have.count("records." + k) || sigs[k] != KeySignature(i)) return false;
     }
-    return true;
+    // The generation stands beside the version counter, made with it.
+    return sigs.count("generation") > 0;
 }
 
 void PgStorage::CreateSchema() {
@@ -632,6 +651,15 @@ void PgStorage::SchemaAnlegen() {
             Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("t", static_cast<long long>(i)) + " text");
             Q("CREATE INDEX IF NOT EXISTS " + Col("ix", static_cast<long long>(i)) + " ON " + Tab("records") + "(" +
               Col("k", static_cast<long long>(i)) + ", nr)");
+        }
+        // One version counter for the whole database: no two records ever carry the same version.
+        Q("CREATE SEQUENCE IF NOT EXISTS " + Tab("versionen"));
+        if (Q("SELECT 1 FROM " + Tab("meta") + " WHERE name = 'generation'").Rows() == 0) {
+            // Versions were counted per record before: each record gets one of its own, and the
+            // counter goes on from the highest.
+            Q("UPDATE " + Tab("records") + " SET version = nr WHERE version <> nr");
+            Q("SELECT setval('" + Tab("versionen") + "', max(version)) FROM " + Tab("records") + " HAVING max(version) > 0");
+            Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES('generation', '0') ON CONFLICT (name) DO NOTHING");
         }
         Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
           "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
@@ -841,7 +869,7 @@ std::string PgStorage::AnhangSql() const {
         vals += ", $" + std::to_string(p + 1) + "::bytea, $" + std::to_string(p + 2);
         p += 2;
     }
-    return "INSERT INTO " + Tab("records") + "(" + cols + ") VALUES(" + vals + ")";
+    return "INSERT INTO " + Tab("records") + "(" + cols + ", version) VALUES(" + vals + ", nextval('" + Tab("versionen") + "')) RETURNING version";
 }
 
 std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felder) const {
@@ -854,7 +882,7 @@ std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felde
     return w;
 }
 
-long PgStorage::Insert(const QStringList& felder) {
+long PgStorage::Insert(const QStringList& felder, long long* version) {
     long nr = 0;
     Write([&] {
         // The write lock of the transaction keeps other workstations' appends out until its end.
@@ -865,7 +893,8 @@ long PgStorage::Insert(const QStringList& felder) {
                           Source);
         // The write lock of the transaction: no other workstation appends in between.
         nr = n + 1;
-        Q(AnhangSql(), AnhangWerte(nr, felder));
+        Antwort a = Q(AnhangSql(), AnhangWerte(nr, felder));
+        if (version && a.Rows() == 1) *version = a.Zahl(0, 0);
         m_anzahl = nr;
         ++m_ungepflegt;
     });
@@ -934,7 +963,12 @@ std::size_t PgStorage::Reihe(const std::string& sql, const std::vector<std::vect
         Fehler(nullptr, QString());
     }
     std::size_t k = 0;
-    while (k <= bis && PQresultStatus(ergebnisse[k]) == PGRES_COMMAND_OK) ++k;
+    // A row's statement may answer rows of its own (the version an append took).
+    auto gelungen = [](pg_result* r) {
+        const ExecStatusType st = PQresultStatus(r);
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    };
+    while (k <= bis && gelungen(ergebnisse[k])) ++k;
     for (std::size_t i = 0; i <= bis; ++i)
         if (i != k) PQclear(ergebnisse[i]);
     Zustellen();
@@ -958,9 +992,9 @@ std::size_t PgStorage::Reihe(const std::string& sql, const std::vector<std::vect
     return gespeichert;
 }
 
-void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
+long long PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
     const int n = static_cast<int>(m_def.Felder.size());
-    std::string set = "version = version + 1";
+    std::string set = "version = nextval('" + Tab("versionen") + "')";
     std::vector<QByteArray> w{Zahl(nr)};
     for (int i = 1; i <= n; ++i) {
         w.push_back(felder[i - 1].toUtf8());
@@ -973,8 +1007,21 @@ void PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
         w.push_back(keys[i - 1].toUtf8());
         set += ", " + Col("t", i) + " = $" + std::to_string(w.size());
     }
-    Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1", w);
+    Antwort a = Q("UPDATE " + Tab("records") + " SET " + set + " WHERE nr = $1 RETURNING version", w);
+    if (a.Rows() != 1)
+        throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
     ++m_ungepflegt;
+    return a.Zahl(0, 0);
+}
+
+long long PgStorage::GenerationLesen() {
+    Antwort a = Q("SELECT wert FROM " + Tab("meta") + " WHERE name = 'generation'");
+    return a.Rows() ? a.Text(0, 0).toLongLong() : 0;
+}
+
+long long PgStorage::GenerationErhoehen() {
+    Antwort a = Q("UPDATE " + Tab("meta") + " SET wert = (wert::bigint + 1)::text WHERE name = 'generation' RETURNING wert");
+    return a.Rows() ? a.Text(0, 0).toLongLong() : m_generation;
 }
 
 void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f) {
@@ -1455,6 +1502,7 @@ bool PgStorage::Entfernen(QString* grund) {
     }
     bool ok = true;
     std::vector<long> entfernt;
+    long long generation = m_generation;
     try {
         Write([&] {
             Antwort a = Q("SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0 ORDER BY nr");
@@ -1477,12 +1525,14 @@ bool PgStorage::Entfernen(QString* grund) {
             renumber(Tab("zusatz"), "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IsChainField(f)) renumber(Tab(ChainTable(f)), "satz");
+            generation = GenerationErhoehen();
         });
     } catch (const TLError& e) {
         ok = false;
         if (grund) *grund = e.Description;
     }
     Freigeben(static_cast<long>(InUse));
+    if (ok) m_generation = generation;
     if (ok) Entfernt(std::move(entfernt));
     return ok;
 }
@@ -1501,6 +1551,7 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
         return false;
     }
     bool ok = true;
+    long long generation = m_generation;
     try {
         Write([&] {
             for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
@@ -1508,12 +1559,14 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
                     RebuildKeys(i);
                     Q("REINDEX INDEX " + m_schema + "." + Col("ix", i));
                 }
+            generation = GenerationErhoehen();
         });
     } catch (const TLError& e) {
         ok = false;
         if (grund) *grund = e.Description;
     }
     Freigeben(static_cast<long>(InUse));
+    if (ok) m_generation = generation;
     if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
     return ok;
 }

@@ -54,7 +54,7 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    long Insert(const QStringList& felder) override;
+    long Insert(const QStringList& felder, long long* version = nullptr) override;
     // 100 records in one exchange, under a savepoint of their own.
     void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
@@ -115,7 +115,7 @@ protected:
     bool SpZurueck() override;
     QString VerlustGrund() override;
     QString VerlorenText() const override;
-    void SatzSchreiben(long nr, const QStringList& felder) override;
+    long long SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
     void SperrenGeben(const std::vector<long>& nrs) override;
@@ -169,6 +169,10 @@ private:
     void SchemaAnlegen();
     void RebuildKeys(int ix);
     bool TryLock(long objekt);
+    // The database's generation as stored, and raised by one inside the open write (a purge, a
+    // reorganisation); answers the new one.
+    long long GenerationLesen();
+    long long GenerationErhoehen();
     void Freigeben(long objekt);
     // The write lock of the database for the open transaction, waiting with the notice.
     void Schreibsperre();

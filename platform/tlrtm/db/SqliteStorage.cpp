@@ -106,6 +106,8 @@ void SqliteStorage::Close() {
     m_depth = 0;
     m_verloren = false;
     m_recordLocks.clear();
+    m_ansprueche.clear();
+    m_verloreneAnsprueche.clear();
     m_tempLocks.clear();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
@@ -165,15 +167,24 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
                                    .arg(folder, e.Description);
         return false;
     }
-    if (!readOnly) return FitSchema(err, errText);
-    // Read-only: tables that do not fit yet (a new file above all, which has none to read) are
-    // made only when no other program writes; a read-only open never waits for the write lock.
-    if (m_schemaPending && m_writable) {
+    if (!readOnly) {
+        if (!FitSchema(err, errText)) return false;
+    } else if (m_schemaPending && m_writable) {
+        // Read-only: tables that do not fit yet (a new file above all, which has none to read)
+        // are made only when no other program writes; a read-only open never waits for the
+        // write lock.
         Wartezeit(0);
         long e = 0;
         QString t;
         if (!FitSchema(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
         Wartezeit(BusyTimeout());
+    }
+    try {
+        MetaLesen();
+    } catch (const TLError& e) {
+        err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
+        errText = e.Description;
+        return false;
     }
     return true;
 }
@@ -285,7 +296,19 @@ bool SqliteStorage::SchemaPending() {
         return true;
     };
     const std::vector<std::string> meta = Columns("meta");
+    m_metaDa = false;
     if (meta.empty() || Columns("zusatz").empty()) return true;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM meta WHERE name IN ('generation', 'version')", -1, &s, nullptr) !=
+            SQLITE_OK)
+            Fail(QStringLiteral("meta"));
+        const int rc = sqlite3_step(s);
+        m_metaDa = rc == SQLITE_ROW && sqlite3_column_int(s, 0) == 2;
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) Fail(QStringLiteral("meta"));
+    }
+    if (!m_metaDa) return true;
     const std::vector<std::string> records = Columns("records");
     if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size())) || !has(records, "version"))
         return true;
@@ -418,6 +441,13 @@ void SqliteStorage::CreateSchema(bool alone) {
         EnsureTable("records", static_cast<int>(m_def.Felder.size()), false);
         Exec("CREATE TABLE IF NOT EXISTS zusatz(satz INTEGER NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
              "wert TEXT NOT NULL, PRIMARY KEY(satz, pos))");
+        if (!m_metaDa) {
+            // Versions were counted per record before: each record gets one of its own, and the
+            // database's counter goes on from the highest.
+            Exec("UPDATE records SET version = nr WHERE version <> nr");
+            Exec("INSERT OR REPLACE INTO meta(name, wert) SELECT 'version', ifnull(max(nr), 0) FROM records");
+            Exec("INSERT OR IGNORE INTO meta(name, wert) VALUES('generation', 0)");
+        }
         for (int f = 1; f <= m_def.Felder.size(); ++f)
             if (IsChainField(f))
                 EnsureTable(ChainTable(f), static_cast<int>(ChainDef(f).Felder.size()), true);
@@ -480,12 +510,12 @@ void SqliteStorage::BuildStatements() {
         m_sqlInsert += ", k" + std::to_string(i);
         values += ", ?" + std::to_string(p++);
     }
-    m_sqlInsert += ") " + values + ")";
+    m_sqlInsert += ", version) " + values + ", ?" + std::to_string(p) + ")";
     m_sqlUpdate = "UPDATE records SET ";
     p = 1;
     for (int i = 1; i <= n; ++i) m_sqlUpdate += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(p++);
     for (int i = 1; i <= m; ++i) m_sqlUpdate += ", k" + std::to_string(i) + " = ?" + std::to_string(p++);
-    m_sqlUpdate += ", version = version + 1 WHERE nr = ?" + std::to_string(p);
+    m_sqlUpdate += ", version = ?" + std::to_string(p) + " WHERE nr = ?" + std::to_string(p + 1);
     m_sqlSeek.clear();
     m_sqlOrder.clear();
     m_sqlSeek.push_back("SELECT " + m_rowCols + " FROM records WHERE nr >= ?1 ORDER BY nr LIMIT 1");
@@ -559,9 +589,39 @@ int SqliteStorage::WarteRunde(void* warten, int versuche) {
     return 1;
 }
 
-void SqliteStorage::TxBeginnen() { BeginImmediate(); }
+void SqliteStorage::TxBeginnen() {
+    BeginImmediate();
+    try {
+        MetaLesen();
+    } catch (...) {
+        TxVerwerfen();
+        throw;
+    }
+}
 
-void SqliteStorage::TxFestschreiben() { Run("COMMIT"); }
+void SqliteStorage::TxFestschreiben() {
+    if (m_metaDa && m_zaehler != m_zaehlerGelesen) {
+        sqlite3_stmt* s = Stmt("UPDATE meta SET wert = ?1 WHERE name = 'version'");
+        Use u{s};
+        sqlite3_bind_int64(s, 1, m_zaehler);
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Versionszähler"));
+    }
+    Run("COMMIT");
+}
+
+void SqliteStorage::MetaLesen() {
+    if (!m_metaDa) return;
+    long long generation = 0;
+    {
+        sqlite3_stmt* s =
+            Stmt("SELECT (SELECT wert FROM meta WHERE name = 'generation'), (SELECT wert FROM meta WHERE name = 'version')");
+        Use u{s};
+        if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("meta"));
+        generation = sqlite3_column_int64(s, 0);
+        m_zaehlerGelesen = m_zaehler = sqlite3_column_int64(s, 1);
+    }
+    GenerationGelesen(generation);
+}
 
 void SqliteStorage::TxVerwerfen() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -672,7 +732,7 @@ void SqliteStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbR
     if (own) Exec("COMMIT");
 }
 
-long SqliteStorage::Insert(const QStringList& felder) {
+long SqliteStorage::Insert(const QStringList& felder, long long* version) {
     long nr = 0;
     WriteOne([&] {
         if (Anzahl() >= m_def.MaxSaetze)
@@ -686,21 +746,28 @@ long SqliteStorage::Insert(const QStringList& felder) {
         for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
         const QStringList keys = KeysFor(felder);
         for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
+        sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, m_zaehler + 1);
         if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen eines Datensatzes"));
+        ++m_zaehler;
+        if (version) *version = m_zaehler;
         nr = static_cast<long>(sqlite3_last_insert_rowid(m_db));
     });
     return nr;
 }
 
-void SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
+long long SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
     const int n = static_cast<int>(m_def.Felder.size());
     sqlite3_stmt* s = Stmt(m_sqlUpdate);
     Use u{s};
     for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
     const QStringList keys = KeysFor(felder);
     for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
-    sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, nr);
+    const long long version = m_zaehler + 1;
+    sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, version);
+    sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 2, nr);
     if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
+    m_zaehler = version;
+    return version;
 }
 
 void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
@@ -1268,6 +1335,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
                 if (IsChainField(f))
                     Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
             Exec("DELETE FROM records WHERE geloescht <> 0");
+            Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
             Exec("DROP TABLE IF EXISTS temp.nummern");
             Exec("CREATE TEMP TABLE nummern(alt INTEGER PRIMARY KEY, neu INTEGER NOT NULL)");
             Exec("INSERT INTO temp.nummern SELECT nr, row_number() OVER (ORDER BY nr) FROM records");
@@ -1288,6 +1356,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
         if (grund) *grund = e.Description;
     }
     EndAlone();
+    if (ok && m_metaDa) ++m_generation;
     if (ok) Entfernt(std::move(entfernt));
     return ok;
 }
@@ -1310,12 +1379,14 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
                     RebuildKeys(i);
                     Exec(("CREATE INDEX ix" + n + " ON records(k" + n + ", nr)").c_str());
                 }
+            Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
         });
     } catch (const TLError& e) {
         ok = false;
         if (grund) *grund = e.Description;
     }
     EndAlone();
+    if (ok && m_metaDa) ++m_generation;
     // Keys built anew may order the records differently.
     if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
     return ok;

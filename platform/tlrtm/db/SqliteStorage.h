@@ -26,7 +26,7 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    long Insert(const QStringList& felder) override;
+    long Insert(const QStringList& felder, long long* version = nullptr) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
@@ -75,7 +75,7 @@ protected:
     QString VerlustGrund() override;
     QString FehlerGrund(const QString& beschreibung) override;
     QString VerlorenText() const override;
-    void SatzSchreiben(long nr, const QStringList& felder) override;
+    long long SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
     [[noreturn]] void Gesperrt(long nr) const override;
@@ -142,6 +142,15 @@ private:
     bool m_lockFdWritable = false;
     // Only keys still wait to be made anew, for a moment with no other program open.
     bool m_nurSchluessel = false;
+    // The database's version counter and generation stand in its metadata (an older file gets
+    // them at the next open for writing).
+    bool m_metaDa = false;
+    // The version counter as the open write transaction read it, and as far as it has counted.
+    long long m_zaehlerGelesen = 0;
+    long long m_zaehler = 0;
+    // Reads the generation (and, inside a write transaction, the version counter) from the
+    // metadata.
+    void MetaLesen();
     struct Warten {
         int ms = 0;
         QElapsedTimer seit;  // since the first try of the statement that waits

@@ -123,8 +123,7 @@ void clsTLRecord::Speichern(long& status) {
             else s.ChainUpdate(static_cast<int>(m_chainFeld), m_rowId, felder);
         } else {
             if (isNew) {
-                m_row.Nr = s.Insert(felder);
-                m_row.Version = 0;
+                m_row.Nr = s.Insert(felder, &version);
                 if (m_row.Geloescht) s.SetGeloescht(m_row.Nr, true);
             } else if (!m_pending.empty()) {
                 // Only the fields changed here, and only onto the version read: what another
@@ -235,12 +234,10 @@ void clsTLRecord::SetGeloescht(bool geloescht) {
 bool clsTLRecord::Sperren(long) {
     if (m_chainFeld || m_row.Nr <= 0 || m_db->ReadOnly()) return false;
     if (m_locked) return true;
-    m_locked = Store().Lock(m_row.Nr, this);
+    DbRow row;
+    m_locked = Store().Lock(m_row.Nr, this, &row);
     // What another program stored before the lock was had is what this object edits from now.
-    if (m_locked) {
-        DbRow row;
-        if (Store().Load(m_row.Nr, row) && row.Version != m_row.Version) Neuladen();
-    }
+    if (m_locked && row.Version != m_row.Version) Neuladen();
     return m_locked;
 }
 
