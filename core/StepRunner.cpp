@@ -6,6 +6,7 @@
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,8 +17,7 @@ struct LeaveSignal {};
 
 // Refusals the user can act on (another window or program holds the record, or changed it
 // meanwhile, or writes the database for longer than the user would wait, or the connection to
-// the database server is lost until it is back, or the system refuses the database's file: a
-// full disk, a missing right): told in plain words,
+// the database server is lost until it is back): told in plain words,
 // with a retry of the step where waiting may help, else the procedure is left with nothing
 // written. They are no fault of the program, so the error reporter is not asked. A busy
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
@@ -27,7 +27,6 @@ QString Verweigerung(long number) {
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     case DbServer::VerbindungUnterbrochen: return QStringLiteral("Datenbankserver");
-    case DbStorage::DatentraegerFehler: return QStringLiteral("Datenträger");
     default: return QString();
     }
 }
@@ -68,7 +67,10 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
         } catch (const std::exception& e) {
             error = TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
         }
-        if (const QString titel = Verweigerung(error.Number); !titel.isEmpty()) {
+        QString titel = Verweigerung(error.Number);
+        if (titel.isEmpty() && std::find(m_schlicht.begin(), m_schlicht.end(), error.Number) != m_schlicht.end())
+            titel = error.Number == DbStorage::DatentraegerFehler ? QStringLiteral("Datenträger") : QStringLiteral("Hinweis");
+        if (!titel.isEmpty()) {
             // A held record or a busy database may be free in a moment: the step can be tried
             // again. A record changed meanwhile is not to be written over: only told.
             if (error.Number == TLErr::RecordChanged) {

@@ -500,7 +500,8 @@ void SqliteStorage::Wirf(const QString& text) const {
                         : QStringLiteral("Der Datenträger meldet einen Schreibfehler: Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_datei);
         break;
     }
-    throw TLError(DatentraegerFehler, meldung, Source);
+    // SQLite's own words last, as every cause of this engine ends.
+    throw TLError(DatentraegerFehler, QStringLiteral("%1 (%2)").arg(meldung, QString::fromUtf8(sqlite3_errmsg(m_db))), Source);
 }
 
 sqlite3_stmt* SqliteStorage::Stmt(const std::string& sql) {
