@@ -6,6 +6,7 @@
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -66,7 +67,10 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
         } catch (const std::exception& e) {
             error = TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
         }
-        if (const QString titel = Verweigerung(error.Number); !titel.isEmpty()) {
+        QString titel = Verweigerung(error.Number);
+        if (titel.isEmpty() && std::find(m_schlicht.begin(), m_schlicht.end(), error.Number) != m_schlicht.end())
+            titel = error.Number == DbStorage::DatentraegerFehler ? QStringLiteral("Datenträger") : QStringLiteral("Hinweis");
+        if (!titel.isEmpty()) {
             // A held record or a busy database may be free in a moment: the step can be tried
             // again. A record changed meanwhile is not to be written over: only told.
             if (error.Number == TLErr::RecordChanged) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 struct Step {
     long line;
@@ -22,6 +23,14 @@ class Procedure {
 public:
     Procedure(QString module, QString name, long contBits = cbAll)
         : m_module(std::move(module)), m_name(std::move(name)), m_contBits(contBits) {}
+
+    // Errors of these numbers are told in plain words too, with a retry, as the refusals the
+    // user can act on are (a procedure whose failures of the system below its files are no
+    // fault of the program: a full disk, a missing right). Answers this procedure.
+    Procedure& Schlicht(std::initializer_list<long> numbers) {
+        m_schlicht.assign(numbers.begin(), numbers.end());
+        return *this;
+    }
 
     // Runs the steps in order. Returns false when the procedure was left because of an error
     // (answer 2 or an ended program), true otherwise.
@@ -34,6 +43,7 @@ private:
     QString m_module;
     QString m_name;
     long m_contBits;
+    std::vector<long> m_schlicht;
 };
 
 // Ends the program at once (answer 3). Replaceable so that tests can observe it; the default

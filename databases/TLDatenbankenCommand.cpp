@@ -61,7 +61,7 @@ bool TLDatenbanken::ZurBearbeitung(const clsTLRecordPtr& rec) {
         return false;
     }
     if (mDatenbank && !mDatenbank->ReadOnly() && !rec->Sperren(1)) {
-        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
         return false;
     }
     return true;
@@ -207,7 +207,7 @@ void TLDatenbanken::DatensatzLoeschen() {
     // the database shows the mark once the storage has reported the change. The record is
     // held for it as for an edit, and the user asked, as the grid's other delete commands ask.
     if (!rec->Sperren(1)) {
-        Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+        Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
         return;
     }
     struct Freigabe {

@@ -182,7 +182,9 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
     } saving(m_saving);
     bool stored = false;
     std::optional<long> damaged;
-    Procedure(kModule, QStringLiteral("UpdateRecord")).Run({
+    // A save the system refuses (a full disk, a missing right) is told in plain words: the entries
+    // stay in the mask, and a retry after room was made stores them.
+    Procedure(kModule, QStringLiteral("UpdateRecord")).Schlicht({DbStorage::DatentraegerFehler}).Run({
         {50000, [&] { CopyEntries(*rec); }},
         {50010, [&] {
              try {

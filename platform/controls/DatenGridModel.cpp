@@ -508,7 +508,7 @@ bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, in
         // A record of the database is saved under its edit lock: one that a mask of this or another
         // program holds is not changed behind it. The lock ends with the record object.
         if (IsDatabase() && !rec->Sperren(1)) {
-            Common().MsgBox(GesperrtMeldung(), MB::Exclamation, GesperrtTitel());
+            Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
             return false;
         }
         try {

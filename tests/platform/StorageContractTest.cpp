@@ -11,12 +11,14 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -983,56 +985,119 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What a workstation that may not write sees of the database pfad, one line per answer of the
+// storage, so that the same rows are checked in this process and in another user's.
+QStringList NurLesendGesehen(const QString& pfad) {
+    clsTLDBPtr db = Common().OpenDatabase(pfad);
+    if (!db) return {QStringLiteral("nicht geöffnet: %1").arg(Env().LastError())};
+    QStringList out;
+    out << QStringLiteral("nur lesen %1").arg(db->ReadOnly() ? 1 : 0);
+    out << QStringLiteral("Satz 2 ") + db->Record(2)->Feld(1);
+    out << QStringLiteral("gesperrt %1").arg(db->Record(1)->Sperren(1) ? 1 : 0);
+    // The storage itself refuses, whoever asks it.
+    for (const auto& schreiben : std::vector<std::function<void()>>{
+             [&] { db->Storage().Update(1, {{2, QStringLiteral("Köln")}}, -1); },
+             [&] { db->Storage().Insert({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
+             [&] { db->Storage().SetGeloescht(2, true); },
+             [&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
+        try {
+            schreiben();
+            out << QStringLiteral("geschrieben");
+        } catch (const TLError& e) {
+            out << QStringLiteral("%1 %2").arg(e.Number).arg(e.Description);
+        }
+    }
+    QString grund;
+    const bool entfernt = db->Storage().Entfernen(&grund);
+    out << QStringLiteral("entfernt %1 %2").arg(entfernt ? 1 : 0).arg(grund);
+    return out;
+}
+
+// NurLesendGesehen in another process, one line each.
+int NurLesend(const QStringList& args) {
+    for (const QString& zeile : NurLesendGesehen(args.value(0))) Say(QStringLiteral("GESEHEN ") + zeile);
+    Say(QStringLiteral("ENDE"));
+    return 0;
+}
+TestEnv::Child nurLesend("vertrag-nurlesen", NurLesend);
+
+// NurLesendGesehen as the unprivileged user nobody (root writes every file), with a home of its
+// own; the database folder is copied where that user reaches it, the data file read-only.
+QStringList NurLesendAlsNobody(const QString& pfad, QTemporaryDir& ort) {
+    ::chmod(QFile::encodeName(ort.path()).constData(), 0755);
+    const QString dbd = ort.path() + QStringLiteral("/Kunden.DBD");
+    QDir().mkpath(dbd);
+    ::chmod(QFile::encodeName(dbd).constData(), 0777);
+    for (const QString& f : {QStringLiteral("Control.tld"), QStringLiteral("Daten.sqlite")}) {
+        QFile::copy(pfad + QStringLiteral(".DBD/") + f, dbd + QLatin1Char('/') + f);
+        ::chmod(QFile::encodeName(dbd + QLatin1Char('/') + f).constData(), 0444);
+    }
+    QTemporaryDir heim;
+    ::chmod(QFile::encodeName(heim.path()).constData(), 0777);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_DIRS"})
+        env.insert(QString::fromLatin1(v), heim.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                   QStringLiteral("--clear-groups"), TestEnv::SelfPath()} +
+                                           TestEnv::ChildArguments(QStringLiteral("vertrag-nurlesen"),
+                                                                   {ort.path() + QStringLiteral("/Kunden")}));
+    QStringList out;
+    if (!p.waitForFinished(60000)) p.kill();
+    for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (zeile.startsWith(QStringLiteral("GESEHEN "))) out << zeile.mid(8);
+    if (out.isEmpty()) out << QString::fromUtf8(p.readAllStandardError());
+    return out;
+}
+
+}  // namespace
+
 TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyErrorAndNothingIsWritten) {
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     const QString alle = QStringLiteral("SELECT nr, f1, f2, geloescht, version FROM records ORDER BY nr");
     const QString vorher = Lesen(pfad, alle);
     ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt|0|1\n2|Adler|Alt|0|2"));
-    // Local files: a data file without write right (root writes every file, so there is none).
-    // Server: a role that may only read, and a server session that takes no writes.
+    const QString schreibgeschuetzt = QStringLiteral("3043 Die Datenbank ist schreibgeschützt.");
+    const QStringList erwartet{QStringLiteral("nur lesen 1"),
+                               QStringLiteral("Satz 2 Adler"),
+                               QStringLiteral("gesperrt 0"),
+                               schreibgeschuetzt,
+                               schreibgeschuetzt,
+                               schreibgeschuetzt,
+                               schreibgeschuetzt,
+                               QStringLiteral("entfernt 0 Die Datenbank ist schreibgeschützt.")};
+    // Local files: a data file without write right (as root: read by the unprivileged user
+    // nobody, since root writes every file). Server: a role that may only read, and a server
+    // session that takes no writes.
     const std::vector<bool> faelle = GetParam() == Engine::Pg ? std::vector<bool>{false, true} : std::vector<bool>{false};
-    if (GetParam() == Engine::Sqlite && ::geteuid() == 0) GTEST_SKIP() << "as root every file may be written";
     for (const bool nurLesenderServer : faelle) {
         SCOPED_TRACE(nurLesenderServer ? "server that takes no writes" : "no write right");
         DbStorage::CloseAll();
         std::unique_ptr<Arbeitsplatzrolle> rolle;
         const QString daten = pfad + QStringLiteral(".DBD/Daten.sqlite");
+        QTemporaryDir kopie;
+        QString gelesen = pfad;
         if (GetParam() == Engine::Pg) {
             const QString id = m_server->Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
             rolle = std::make_unique<Arbeitsplatzrolle>(*m_server, QStringLiteral("db") + id, nurLesenderServer);
             ASSERT_TRUE(rolle->Fehler().isEmpty()) << rolle->Fehler().toStdString();
             ASSERT_TRUE(Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), rolle->Verbindung()));
+            EXPECT_EQ(NurLesendGesehen(pfad), erwartet);
+        } else if (::geteuid() == 0) {
+            EXPECT_EQ(NurLesendAlsNobody(pfad, kopie), erwartet);
+            gelesen = kopie.path() + QStringLiteral("/Kunden");
         } else {
             ASSERT_TRUE(QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            EXPECT_EQ(NurLesendGesehen(pfad), erwartet);
         }
-        clsTLDBPtr db = Common().OpenDatabase(pfad);
-        ASSERT_TRUE(db) << Env().LastError();
-        EXPECT_TRUE(db->ReadOnly());
-        EXPECT_EQ(db->Record(2)->Feld(1), QStringLiteral("Adler"));
-        EXPECT_FALSE(db->Record(1)->Sperren(1));
-        // The storage itself refuses, whoever asks it.
-        for (const auto& schreiben : std::vector<std::function<void()>>{
-                 [&] { db->Storage().Update(1, {{2, QStringLiteral("Köln")}}, -1); },
-                 [&] { db->Storage().Insert({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
-                 [&] { db->Storage().SetGeloescht(2, true); },
-                 [&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
-            try {
-                schreiben();
-                ADD_FAILURE() << "the write was not refused";
-            } catch (const TLError& e) {
-                EXPECT_EQ(e.Number, 3043);
-                EXPECT_EQ(e.Description, QStringLiteral("Die Datenbank ist schreibgeschützt."));
-            }
-        }
-        QString grund;
-        EXPECT_FALSE(db->Storage().Entfernen(&grund));
-        EXPECT_EQ(grund, QStringLiteral("Die Datenbank ist schreibgeschützt."));
-        db.reset();
         DbStorage::CloseAll();
         if (GetParam() == Engine::Sqlite) QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         rolle.reset();
-        EXPECT_EQ(Lesen(pfad, alle), vorher);
-        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
+        EXPECT_EQ(Lesen(gelesen, alle), vorher);
+        EXPECT_EQ(Lesen(gelesen, QStringLiteral("SELECT count(*) FROM zusatz")), QStringLiteral("0"));
     }
 }
 

@@ -512,6 +512,7 @@ bool DbStorage::SperreFehlt(long nr, const void* owner) {
 }
 
 void DbStorage::Gesperrt(long nr) const {
+    if (const QString grund = SperrHindernis(); !grund.isEmpty()) throw TLError(TLErr::RecordLocked, grund, Source);
     throw TLError(TLErr::RecordLocked,
                   QStringLiteral("Der Datensatz %1 wird gerade in einem anderen Fenster oder Programm bearbeitet und wurde "
                                  "nicht geändert. Bitte versuchen Sie es später noch einmal.")

@@ -115,6 +115,9 @@ public:
     static int BusyTimeout();
     // The message of error 3260 for the database of that name.
     static QString BusyMessage(const QString& name);
+    // The system refused the database's file (a full disk, a missing right, a write-protected or
+    // failing disk): told in plain words, naming the file, as no fault of the program.
+    static constexpr long DatentraegerFehler = 3026;
     // The waiting notice of this process (nullptr: none); the caller keeps it alive.
     static void SetWartehinweis(IDbWartehinweis* hinweis);
     static bool HasWartehinweis();
@@ -267,6 +270,10 @@ public:
     // lock into row (when given): the lock is a claim on that version. False when another
     // object or program holds it, or the record is not there.
     bool Lock(long nr, const void* owner, DbRow* row = nullptr);
+    // Why an edit lock this storage refused was refused, in words for the user: the cause that
+    // keeps it from locking records at all (a lock file this user may not write). Empty when the
+    // record is held by another window or program.
+    QString SperrGrund() const { return SperrHindernis(); }
     void Unlock(long nr, const void* owner);
     // The edit locks taken for the writes of the open transaction, and how many one transaction
     // should hold at most (a server keeps them in a table of bounded size): a long run commits
@@ -327,8 +334,10 @@ protected:
     virtual void SperreGeben(long nr) = 0;
     // The edit locks of these records given up at once (the end of a transaction that wrote many).
     virtual void SperrenGeben(const std::vector<long>& nrs);
-    // A write refused for another's edit lock on record nr.
+    // A write refused for another's edit lock on record nr (or for the engine's SperrHindernis).
     [[noreturn]] virtual void Gesperrt(long nr) const;
+    // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
+    virtual QString SperrHindernis() const { return QString(); }
     // Writes all fields of stored record nr (its keys made from them) with the next version of
     // the database's counter, and answers that version; Update has taken the edit lock and
     // compared the version inside the open write.

@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/SqliteStorage.h"
 
 #include "platform/tlrtm/Cp1252.h"
+#include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/db/GermanCollation.h"
@@ -14,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +48,48 @@ QString ColText(sqlite3_stmt* s, int i) {
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, i)) : QString();
 }
 
+// What the system said below SQLite when the file itself failed (an I/O, full, open or
+// write-protection error): its error number, else 0. SQLite keeps the system's error of the last
+// failure of a file, which for another kind of failure may be an older one's.
+int SystemFehler(sqlite3* db) {
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM: break;
+    default: return 0;
+    }
+    const int e = sqlite3_system_errno(db);
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EIO: return e;
+    default: break;
+    }
+    // SQLite's full error comes from a write the disk refused for room, whatever it kept of the cause.
+    return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL ? ENOSPC : 0;
+}
+
+// The system's cause in words for the user.
+QString SystemText(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Der Datenträger ist voll");
+    case EROFS: return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case EACCES:
+    case EPERM: return QStringLiteral("Der Zugriff ist nicht erlaubt (keine Schreibberechtigung)");
+    default: return QStringLiteral("Der Datenträger meldet einen Lese- oder Schreibfehler");
+    }
+}
+
 // What went wrong, in words for the user, followed by SQLite's own text.
 QString Ursache(sqlite3* db) {
     const QString original = QString::fromUtf8(sqlite3_errmsg(db));
+    if (const int e = SystemFehler(db)) return QStringLiteral("%1 (%2)").arg(SystemText(e), original);
     QString text;
     switch (sqlite3_extended_errcode(db) & 0xff) {
     case SQLITE_FULL: text = QStringLiteral("Der Datenträger ist voll"); break;
@@ -129,6 +171,11 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         errText = QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt.").arg(folder);
         return false;
     }
+    m_datei = dataFile;
+    if (m_writable && !JournalDateienPruefen(dataFile, errText)) {
+        err = 75;
+        return false;
+    }
     if (sqlite3_open_v2(QFile::encodeName(dataFile).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         err = 75;
         errText = QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(dataFile, Ursache(m_db));
@@ -159,6 +206,8 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         }
         m_schemaPending = SchemaPending();
         BuildStatements();
+        // SQLite has made its journal files by now (they last while the file is open).
+        if (m_writable) JournalDateienAngleichen(dataFile);
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         // SQLite reads a database with its journal only beside a file it can write.
@@ -211,23 +260,89 @@ void SqliteStorage::OpenLockFile(const QString& dataFile) {
     if ((st.st_mode & 0666) != mode) (void)::fchmod(m_lockFd, mode);
 }
 
+namespace {
+
+const char* const JournalEndungen[] = {"-wal", "-shm"};
+
+QString Benutzername(uid_t uid) {
+    const passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString Gruppenname(gid_t gid) {
+    const group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// The mode as ls shows it ("rw-rw-r--").
+QString Rechte(mode_t mode) {
+    QString r;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        r += (mode >> shift) & 4 ? u'r' : u'-';
+        r += (mode >> shift) & 2 ? u'w' : u'-';
+        r += (mode >> shift) & 1 ? u'x' : u'-';
+    }
+    return r;
+}
+
+}  // namespace
+
+bool SqliteStorage::JournalDateienPruefen(const QString& dataFile, QString& errText) const {
+    struct stat daten {};
+    if (::stat(QFile::encodeName(dataFile).constData(), &daten) != 0) return true;
+    for (const char* endung : JournalEndungen) {
+        const QString datei = dataFile + QLatin1String(endung);
+        const QByteArray pfad = QFile::encodeName(datei);
+        struct stat st {};
+        // Asked by name, never opened: closing a descriptor of the file would end the locks
+        // SQLite holds on it in this process.
+        if (::stat(pfad.constData(), &st) != 0 || st.st_uid == ::geteuid() ||
+            ::faccessat(AT_FDCWD, pfad.constData(), R_OK | W_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EPERM))
+            continue;
+        // Made by another user's program, in that user's group (a folder whose new files do not
+        // take its group): only the owner or an administrator can give it the data file's.
+        errText = QStringLiteral("Die Datei \"%1\" gehört dem Benutzer \"%2\" (Gruppe \"%3\", Rechte %4) und darf von Ihnen "
+                                 "nicht beschrieben werden; so kann die Datenbank nicht geöffnet werden. Bitte lassen Sie der "
+                                 "Datei die Gruppe und die Rechte von \"%5\" geben (Gruppe \"%6\", Rechte %7) und dem Ordner "
+                                 "\"%8\" das Set-Group-ID-Bit (chmod g+s), damit neue Dateien darin seine Gruppe erhalten.")
+                      .arg(datei, Benutzername(st.st_uid), Gruppenname(st.st_gid), Rechte(st.st_mode & 0777),
+                           QFileInfo(dataFile).fileName(), Gruppenname(daten.st_gid), Rechte(daten.st_mode & 0777), m_folder);
+        return false;
+    }
+    return true;
+}
+
+void SqliteStorage::JournalDateienAngleichen(const QString& dataFile) const {
+    struct stat daten {};
+    if (::stat(QFile::encodeName(dataFile).constData(), &daten) != 0) return;
+    const mode_t mode = daten.st_mode & 0666;
+    for (const char* endung : JournalEndungen) {
+        // By name, as above; SQLite makes them with the data file's mode, in the group of
+        // whoever opened first.
+        const QByteArray pfad = QFile::encodeName(dataFile + QLatin1String(endung));
+        struct stat st {};
+        if (::lstat(pfad.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (st.st_gid != daten.st_gid) (void)::fchownat(AT_FDCWD, pfad.constData(), static_cast<uid_t>(-1), daten.st_gid, AT_SYMLINK_NOFOLLOW);
+        if ((st.st_mode & 0666) != mode) (void)::chmod(pfad.constData(), mode);
+    }
+}
+
 bool SqliteStorage::FitSchema(long& err, QString& errText) {
     if (!m_schemaPending || !m_writable) return true;
     // Keys of an older form are made anew only with no other program open, which might write
     // that form meanwhile; until then the indexes concerned are busy (KeysCurrent).
-    const bool alone = TakeAlone();
+    Alleine alone(*this);
     if (!alone && m_nurSchluessel) return true;
     try {
-        CreateSchema(alone);
+        CreateSchema(static_cast<bool>(alone));
         m_schemaPending = SchemaPending();
         m_nurSchluessel = m_schemaPending;
     } catch (const TLError& e) {
-        if (alone) EndAlone();
+        alone.Ende();
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
         return false;
     }
-    if (alone) EndAlone();
     return true;
 }
 
@@ -349,7 +464,7 @@ void SqliteStorage::Exec(const char* sql) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         sqlite3_free(msg);
         if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
+        Wirf(QStringLiteral("Datenbankfehler"));
     }
 }
 
@@ -386,9 +501,30 @@ void SqliteStorage::Fail(const QString& what) {
                           .arg(feld, 3, 10, QLatin1Char(' ')),
                       Source);
     }
-    throw TLError(StorageError,
-                  QStringLiteral("Datenbankfehler bei %1: %2").arg(what, Ursache(m_db)),
-                  Source);
+    Wirf(QStringLiteral("Datenbankfehler bei %1").arg(what));
+}
+
+void SqliteStorage::Wirf(const QString& text) const {
+    const int e = SystemFehler(m_db);
+    if (!e) throw TLError(StorageError, QStringLiteral("%1: %2").arg(text, Ursache(m_db)), Source);
+    // The file named as every file of the program is named when the system refuses it; a read
+    // error where only a read failed.
+    const int rc = sqlite3_extended_errcode(m_db);
+    const bool lesen = rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ;
+    QString meldung;
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM: meldung = FileReplace::Failure(m_datei, e, lesen && e != ENOSPC && e != EDQUOT).description; break;
+    default:
+        meldung = lesen ? QStringLiteral("Der Datenträger meldet einen Lesefehler: Die Datei \"%1\" kann nicht gelesen werden.").arg(m_datei)
+                        : QStringLiteral("Der Datenträger meldet einen Schreibfehler: Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_datei);
+        break;
+    }
+    // SQLite's own words last, as every cause of this engine ends.
+    throw TLError(DatentraegerFehler, QStringLiteral("%1 (%2)").arg(meldung, QString::fromUtf8(sqlite3_errmsg(m_db))), Source);
 }
 
 sqlite3_stmt* SqliteStorage::Stmt(const std::string& sql) {
@@ -536,7 +672,7 @@ void SqliteStorage::Run(const std::string& sql) {
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         if (IsBusy()) Busy();
-        throw TLError(StorageError, QStringLiteral("Datenbankfehler: %1").arg(Ursache(m_db)), Source);
+        Wirf(QStringLiteral("Datenbankfehler"));
     }
 }
 
@@ -1304,11 +1440,7 @@ void SqliteStorage::EndAlone() {
     LockRange(from, 0, F_UNLCK);
 }
 
-bool SqliteStorage::Alone() {
-    if (!TakeAlone()) return false;
-    EndAlone();
-    return true;
-}
+bool SqliteStorage::Alone() { return static_cast<bool>(Alleine(*this)); }
 
 bool SqliteStorage::Entfernen(QString* grund) {
     if (grund) grund->clear();
@@ -1318,7 +1450,9 @@ bool SqliteStorage::Entfernen(QString* grund) {
     }
     // Closing the gaps renumbers records: not while this process holds an edit lock, whose
     // record would afterwards be saved into another one.
-    if (m_depth > 0 || !m_recordLocks.empty() || !TakeAlone()) return false;
+    if (m_depth > 0 || !m_recordLocks.empty()) return false;
+    Alleine alleine(*this);
+    if (!alleine) return false;
     bool ok = true;
     std::vector<long> entfernt;
     try {
@@ -1355,7 +1489,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
         ok = false;
         if (grund) *grund = e.Description;
     }
-    EndAlone();
+    alleine.Ende();
     if (ok && m_metaDa) ++m_generation;
     if (ok) Entfernt(std::move(entfernt));
     return ok;
@@ -1367,7 +1501,9 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
         if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
         return false;
     }
-    if (m_depth > 0 || !TakeAlone()) return false;
+    if (m_depth > 0) return false;
+    Alleine alleine(*this);
+    if (!alleine) return false;
     bool ok = true;
     try {
         Write([&] {
@@ -1385,7 +1521,7 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
         ok = false;
         if (grund) *grund = e.Description;
     }
-    EndAlone();
+    alleine.Ende();
     if (ok && m_metaDa) ++m_generation;
     // Keys built anew may order the records differently.
     if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
@@ -1411,20 +1547,35 @@ bool SqliteStorage::MemoKettenPacken() {
 // ---------------------------------------------------------------- record locks
 
 bool SqliteStorage::SperreNehmen(long nr) {
-    return m_lockFd >= 0 && m_lockFdWritable && LockByte(1 + static_cast<long long>(nr), F_WRLCK);
+    if (m_lockFd < 0 || !m_lockFdWritable) return false;
+    if (LockByte(1 + static_cast<long long>(nr), F_WRLCK)) {
+        m_sperrFehler = 0;
+        return true;
+    }
+    // Held by another program, or the lock file refuses locks (a file system without them).
+    m_sperrFehler = errno == EAGAIN || errno == EACCES ? 0 : errno;
+    return false;
 }
 
 void SqliteStorage::SperreGeben(long nr) { LockByte(1 + static_cast<long long>(nr), F_UNLCK); }
 
-void SqliteStorage::Gesperrt(long nr) const {
+QString SqliteStorage::SperrHindernis() const {
+    const QString datei = TLPath::Join(m_folder, QStringLiteral("Daten.lck"));
+    if (!m_writable)
+        return QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt: ihre Datensätze können nicht geändert werden.")
+            .arg(QFileInfo(m_folder).completeBaseName());
     if (m_lockFd < 0 || !m_lockFdWritable)
-        throw TLError(TLErr::RecordLocked,
-                      QStringLiteral("Die Sperrdatei der Datenbank \"%1\" kann nicht beschrieben werden, so dass Datensätze nicht "
-                                     "gesperrt und nicht gespeichert werden können. Bitte lassen Sie die Zugriffsrechte des "
-                                     "Ordners \"%2\" prüfen.")
-                          .arg(QFileInfo(m_folder).completeBaseName(), m_folder),
-                      Source);
-    DbStorage::Gesperrt(nr);
+        return QStringLiteral("Die Sperrdatei \"%1\" der Datenbank \"%2\" darf von Ihnen nicht beschrieben werden, so dass "
+                              "Datensätze nicht gesperrt und nicht geändert werden können. Bitte lassen Sie der Sperrdatei "
+                              "die Gruppe und die Rechte von \"Daten.sqlite\" geben (Schreibrecht für alle, die die "
+                              "Datenbank bearbeiten).")
+            .arg(datei, QFileInfo(m_folder).completeBaseName());
+    if (m_sperrFehler)
+        return QStringLiteral("Die Sperrdatei \"%1\" der Datenbank \"%2\" kann nicht gesperrt werden (%3), so dass Datensätze "
+                              "nicht gesperrt und nicht geändert werden können. Bitte legen Sie die Datenbank auf einen "
+                              "Datenträger, der Dateisperren kennt.")
+            .arg(datei, QFileInfo(m_folder).completeBaseName(), QString::fromLocal8Bit(std::strerror(m_sperrFehler)));
+    return QString();
 }
 
 // ---------------------------------------------------------------- notification

@@ -78,7 +78,7 @@ protected:
     long long SatzSchreiben(long nr, const QStringList& felder) override;
     bool SperreNehmen(long nr) override;
     void SperreGeben(long nr) override;
-    [[noreturn]] void Gesperrt(long nr) const override;
+    QString SperrHindernis() const override;
 
 private:
     // Before an index answers: tables and keys a read-only open could not fit while another
@@ -118,8 +118,36 @@ private:
     // kept until EndAlone, which goes back to the "in use" lock and this process's record locks.
     bool TakeAlone();
     void EndAlone();
+    // TakeAlone for a scope: the whole lock file is given back at Ende or when the scope is left,
+    // whatever way (an exception of any kind).
+    class Alleine {
+    public:
+        explicit Alleine(SqliteStorage& s) : m_s(s), m_hat(s.TakeAlone()) {}
+        ~Alleine() { Ende(); }
+        Alleine(const Alleine&) = delete;
+        Alleine& operator=(const Alleine&) = delete;
+        explicit operator bool() const { return m_hat; }
+        void Ende() {
+            if (m_hat) m_s.EndAlone();
+            m_hat = false;
+        }
+
+    private:
+        SqliteStorage& m_s;
+        bool m_hat;
+    };
     // Opens the lock file beside dataFile with the data file's mode and group.
     void OpenLockFile(const QString& dataFile);
+    // The journal files of dataFile ("-wal", "-shm") must be written by everyone who may write
+    // it. Before SQLite uses them: false with errText naming the first that this user may not
+    // write. Once SQLite has made them (Angleichen): those this user owns take the data file's
+    // group and mode, as the lock file does.
+    bool JournalDateienPruefen(const QString& dataFile, QString& errText) const;
+    void JournalDateienAngleichen(const QString& dataFile) const;
+    // A failure of the engine as a TLError: one the system named below the file (a full disk, a
+    // missing right, a write-protected or failing disk) is told in plain words with its own
+    // number (DbStorage::DatentraegerFehler); else text is said with SQLite's cause.
+    [[noreturn]] void Wirf(const QString& text) const;
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
 
     // Runs a cached statement that yields no rows; a failure throws.
@@ -140,6 +168,11 @@ private:
     bool m_keysAsStored = false;
     int m_lockFd = -1;
     bool m_lockFdWritable = false;
+    // The system's error of the last edit lock the lock file refused for another cause than a
+    // lock held elsewhere (0: none).
+    int m_sperrFehler = 0;
+    // The data file (Daten.sqlite).
+    QString m_datei;
     // Only keys still wait to be made anew, for a moment with no other program open.
     bool m_nurSchluessel = false;
     // The database's version counter and generation stand in its metadata (an older file gets

@@ -116,4 +116,10 @@ inline QString GesperrtMeldung() {
     return QStringLiteral("Dieser Datensatz wird gerade in einem anderen Fenster oder Programm bearbeitet. "
                           "Bitte versuchen Sie es später noch einmal.");
 }
+// The same for a lock the storage refused: its cause when it could not lock at all (a lock file
+// this user may not write), else the message above.
+inline QString GesperrtMeldung(const DbStorage& storage) {
+    const QString grund = storage.SperrGrund();
+    return grund.isEmpty() ? GesperrtMeldung() : grund;
+}
 inline QString GesperrtTitel() { return QStringLiteral("Datensatz gesperrt"); }
