@@ -251,3 +251,58 @@ TEST_F(MemoChain, ARecordSetOrTheMasksCloseAsksAboutAChangedChainTableFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program: stores text in column 1 of the first chain row of record nr of the database.
+int KettenzeileFremd(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0));
+    clsTLRecordPtr r = db ? db->Record(args.value(1).toLong()) : nullptr;
+    clsTLRecordPtr zeile = r ? r->Kette(3)->Item(1) : nullptr;
+    if (!zeile) return 2;
+    try {
+        zeile->SetFeld(1, args.value(2));
+        zeile->Speichern();
+    } catch (const TLError&) {
+        return 3;
+    }
+    return 0;
+}
+TestEnv::Child kettenzeileFremd("memo-chain-kettenzeile-fremd", KettenzeileFremd);
+
+// The chain table shows the rows as read; another program stores a row meanwhile: the table's
+// save is refused with the message that the record changed, nothing of the table is written and
+// the table stays open with its rows.
+TEST_F(MemoChain, AChainTableSavedAfterAnotherProgramStoredARowIsToldAndWritesNothing) {
+    m_db->Record(m_nr)->Kette(3)->Schreiben({{QStringLiteral("Anna")}, {QStringLiteral("0351")}, {QStringLiteral("privat")}});
+    IOM iom;
+    Open(iom);
+    frmIOM* w = iom.Window();
+    w->IO(3)->SetFocus();
+    Key(Qt::Key_F9);
+    QPointer<frmKettenTab> k = iom.KettenFenster();
+    ASSERT_TRUE(k);
+    QProcess fremd;
+    fremd.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("memo-chain-kettenzeile-fremd"),
+                                                             {m_dbd.chopped(4), QString::number(m_nr), QStringLiteral("Bert")}));
+    ASSERT_TRUE(fremd.waitForFinished(60000));
+    ASSERT_EQ(fremd.exitCode(), 0);
+    k->Tabelle()->DatenSetzen({{QStringLiteral("Anna")}, {QStringLiteral("0351")}, {QStringLiteral("Büro")}});
+    k->Tabelle()->SetGeaendert(true);
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    k->cmdButtons_Click(1);
+    Settle();
+    const auto& shown = TestEnv::Dialogs().ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, DbStorage::GeaendertMeldung(m_nr, QStringLiteral("Muster")));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(iom.KettenFenster(), k.data());
+    EXPECT_EQ(k->Tabelle()->Daten().value(2), QStringList{QStringLiteral("Büro")});
+    const TextTable rows = Common().OpenDatabase(m_dbd.chopped(4))->Record(m_nr)->Kette(3)->Lesen();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList{QStringLiteral("Bert")});
+    EXPECT_EQ(rows[2], QStringList{QStringLiteral("privat")});
+}
+
+}  // namespace

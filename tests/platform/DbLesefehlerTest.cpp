@@ -47,7 +47,7 @@ QString Gefuellt(const QString& name) {
             kette << QStringList{QStringLiteral("Kontakt %1").arg(i), QString(40, u'k')};
             extras.append({QStringLiteral("Feld%1").arg(i), QString(40, u'z')});
         }
-        db->Storage().ReplaceChain(7, 1, kette);
+        db->Storage().ReplaceChain(7, 1, kette, -1);
         db->Storage().SetExtras(1, extras);
         db->CommitTrans();
     }

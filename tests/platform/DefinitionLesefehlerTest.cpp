@@ -132,7 +132,7 @@ TEST(DefinitionLesefehler, AChainWhoseDefinitionCannotBeReadWholeIsNotReadShort)
         clsTLDBPtr offen = Common().OpenDatabase(db);
         ASSERT_TRUE(offen);
         DbTest::Add(offen, {QStringLiteral("Anna")});
-        offen->Storage().ReplaceChain(7, 1, {{QStringLiteral("Bert"), QStringLiteral("0301"), QStringLiteral("privat")}});
+        offen->Storage().ReplaceChain(7, 1, {{QStringLiteral("Bert"), QStringLiteral("0301"), QStringLiteral("privat")}}, -1);
     }
     DbStorage::CloseAll();
     EXPECT_EQ(Lauf(QStringLiteral("kette"), db, kette, nullptr), QStringList{QStringLiteral("Bert|0301|privat")});

@@ -176,6 +176,55 @@ QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
     return rows;
 }
 
+long long DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
+                                  const void* owner) {
+    KetteFordern(feld);
+    long long neu = 0;
+    Write([&] {
+        neu = Update(satz, {}, version, owner);
+        KetteLeeren(feld, satz);
+        for (const QStringList& r : rows) KettenzeileAnfuegen(feld, satz, r);
+    });
+    return neu;
+}
+
+long long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
+                                 const void* owner) {
+    KetteFordern(feld);
+    long long neu = 0;
+    long id = 0;
+    Write([&] {
+        neu = Update(satz, {}, version, owner);
+        id = KettenzeileAnfuegen(feld, satz, felder);
+    });
+    rowId = id;
+    return neu;
+}
+
+long long DbStorage::ChainUpdate(int feld, long satz, long rowId, const std::map<int, QString>& spalten,
+                                 long long version, const void* owner) {
+    KetteFordern(feld);
+    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    std::map<int, QString> geaendert;
+    for (const auto& [spalte, text] : spalten)
+        if (spalte >= 1 && spalte <= n) geaendert[spalte] = text;
+    long long neu = 0;
+    Write([&] {
+        neu = Update(satz, {}, version, owner);
+        if (!KettenzeileSchreiben(feld, satz, rowId, geaendert)) {
+            // Another writer replaced or removed the row since it was read.
+            DbRow row;
+            Load(satz, row);
+            throw TLError(TLErr::RecordChanged, GeaendertMeldung(satz, row.Feld(1)), Source);
+        }
+    });
+    return neu;
+}
+
+void DbStorage::KetteFordern(int feld) const {
+    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+}
+
 const TldDefinition& DbStorage::ChainDef(int feld) {
     auto it = m_chainDefs.find(feld);
     if (it != m_chainDefs.end()) return it->second;

@@ -243,9 +243,20 @@ public:
     // The same rows into block, which keeps its memory from read to read.
     virtual void ChainRowsInto(int feld, long satz, KettenBlock& block) = 0;
     virtual long ChainCount(int feld, long satz) = 0;
-    virtual void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) = 0;
-    virtual long ChainInsert(int feld, long satz, const QStringList& felder) = 0;
-    virtual void ChainUpdate(int feld, long rowId, const QStringList& felder) = 0;
+    // Every write to a chain changes its record satz: it is made through Update onto the
+    // record's version the writer read (version; -1: whatever the record holds now), under the
+    // record's edit lock (owner as for Update), raises the record's version and answers the new
+    // one. A record changed since is refused with RecordChanged, and nothing is written.
+    // All rows of the chain replaced by rows.
+    long long ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
+                           const void* owner = nullptr);
+    // A row appended to the chain; rowId receives its id.
+    long long ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
+                          const void* owner = nullptr);
+    // The columns given (number from 1 -> text) written into row rowId of the chain; the others
+    // stay as stored. A row no longer in the chain counts as a change of the record.
+    long long ChainUpdate(int feld, long satz, long rowId, const std::map<int, QString>& spalten, long long version,
+                          const void* owner = nullptr);
 
     // ---- extra fields, in the record's own order
     virtual QList<QPair<QString, QString>> Extras(long satz) = 0;
@@ -336,6 +347,15 @@ protected:
     virtual void SperrenGeben(const std::vector<long>& nrs);
     // A write refused for another's edit lock on record nr (or for the engine's SperrHindernis).
     [[noreturn]] virtual void Gesperrt(long nr) const;
+    // The engine's statements of the chain writes above, made inside their open write once the
+    // record's lock and version are had: all rows of the chain removed, a row appended (its id
+    // answered), the columns given written into the row rowId of record satz's chain (false
+    // when the chain has no such row).
+    virtual void KetteLeeren(int feld, long satz) = 0;
+    virtual long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) = 0;
+    virtual bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) = 0;
+    // Refuses a chain write to a field that is no chain.
+    void KetteFordern(int feld) const;
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
     // Writes all fields of stored record nr (its keys made from them) with the next version of

@@ -125,7 +125,7 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
             for (int f : ketten) {
                 QList<QStringList> zeilen;
                 for (const auto& z : quelle->ChainRows(f, nr)) zeilen << z.second;
-                if (!zeilen.isEmpty()) ziel->ReplaceChain(f, nr, zeilen);
+                if (!zeilen.isEmpty()) ziel->ReplaceChain(f, nr, zeilen, -1);
                 e.Lokal.Kettenzeilen += static_cast<long>(zeilen.size());
             }
             const auto extras = quelle->Extras(nr);

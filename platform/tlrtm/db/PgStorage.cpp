@@ -1373,52 +1373,35 @@ long PgStorage::ChainCount(int feld, long satz) {
     return static_cast<long>(Q("SELECT count(*) FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)}).Zahl(0, 0));
 }
 
-long PgStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    long id = 0;
-    Write([&] {
-        WriteLock(satz, nullptr);
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string cols, vals;
-        std::vector<QByteArray> w{Zahl(satz)};
-        for (int i = 1; i <= n; ++i) {
-            cols += ", " + Col("f", i);
-            w.push_back(felder.value(i - 1).toUtf8());
-            vals += ", $" + std::to_string(w.size());
-        }
-        const std::string t = Tab(ChainTable(feld));
-        id = static_cast<long>(Q("INSERT INTO " + t + "(satz, pos" + cols + ") VALUES($1, (SELECT coalesce(max(pos), 0) + 1 FROM " + t +
-                                     " WHERE satz = $1)" + vals + ") RETURNING id",
-                                 w)
-                                   .Zahl(0, 0));
-    });
-    return id;
+void PgStorage::KetteLeeren(int feld, long satz) {
+    Q("DELETE FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)});
 }
 
-void PgStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    Write([&] {
-        const std::string t = Tab(ChainTable(feld));
-        Antwort q = Q("SELECT satz FROM " + t + " WHERE id = $1", {Zahl(rowId)});
-        if (q.Rows()) WriteLock(static_cast<long>(q.Zahl(0, 0)), nullptr);
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string set;
-        std::vector<QByteArray> w{Zahl(rowId)};
-        for (int i = 1; i <= n; ++i) {
-            w.push_back(felder.value(i - 1).toUtf8());
-            set += (i > 1 ? ", " : "") + Col("f", i) + " = $" + std::to_string(w.size());
-        }
-        Q("UPDATE " + t + " SET " + set + " WHERE id = $1", w);
-    });
+long PgStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
+    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    std::string cols, vals;
+    std::vector<QByteArray> w{Zahl(satz)};
+    for (int i = 1; i <= n; ++i) {
+        cols += ", " + Col("f", i);
+        w.push_back(felder.value(i - 1).toUtf8());
+        vals += ", $" + std::to_string(w.size());
+    }
+    const std::string t = Tab(ChainTable(feld));
+    return static_cast<long>(Q("INSERT INTO " + t + "(satz, pos" + cols + ") VALUES($1, (SELECT coalesce(max(pos), 0) + 1 FROM " + t +
+                                   " WHERE satz = $1)" + vals + ") RETURNING id",
+                               w)
+                                 .Zahl(0, 0));
 }
 
-void PgStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    Write([&] {
-        WriteLock(satz, nullptr);
-        Q("DELETE FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)});
-        for (const QStringList& r : rows) ChainInsert(feld, satz, r);
-    });
+bool PgStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) {
+    // Only the columns given: what another writer stored in the others stays.
+    std::string set = "satz = satz";
+    std::vector<QByteArray> w{Zahl(rowId), Zahl(satz)};
+    for (const auto& [spalte, text] : spalten) {
+        w.push_back(text.toUtf8());
+        set += ", " + Col("f", spalte) + " = $" + std::to_string(w.size());
+    }
+    return Q("UPDATE " + Tab(ChainTable(feld)) + " SET " + set + " WHERE id = $1 AND satz = $2 RETURNING id", w).Rows() > 0;
 }
 
 // ---------------------------------------------------------------- extra fields

@@ -1292,62 +1292,40 @@ long SqliteStorage::ChainCount(int feld, long satz) {
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-long SqliteStorage::ChainInsert(int feld, long satz, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    long id = 0;
-    WriteOne([&] {
-        WriteLock(satz, nullptr);
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string cols, vals;
-        for (int i = 1; i <= n; ++i) {
-            cols += ", f" + std::to_string(i);
-            vals += ", ?" + std::to_string(i + 1);
-        }
-        sqlite3_stmt* s = Stmt("INSERT INTO " + ChainTable(feld) + "(satz, pos" + cols + ") VALUES(?1, (SELECT ifnull(max(pos), 0) + 1 FROM " +
-                               ChainTable(feld) + " WHERE satz = ?1)" + vals + ")");
-        Use u{s};
-        sqlite3_bind_int64(s, 1, satz);
-        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen einer Kettenzeile"));
-        id = static_cast<long>(sqlite3_last_insert_rowid(m_db));
-    });
-    return id;
+void SqliteStorage::KetteLeeren(int feld, long satz) {
+    sqlite3_stmt* d = Stmt("DELETE FROM " + ChainTable(feld) + " WHERE satz = ?1");
+    Use u{d};
+    sqlite3_bind_int64(d, 1, satz);
+    if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("dem Ersetzen einer Kette"));
 }
 
-void SqliteStorage::ChainUpdate(int feld, long rowId, const QStringList& felder) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    WriteOne([&] {
-        {
-            sqlite3_stmt* q = Stmt("SELECT satz FROM " + ChainTable(feld) + " WHERE id = ?1");
-            Use u{q};
-            sqlite3_bind_int64(q, 1, rowId);
-            const int rc = sqlite3_step(q);
-            if (rc == SQLITE_ROW) WriteLock(static_cast<long>(sqlite3_column_int64(q, 0)), nullptr);
-            else if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
-        }
-        const int n = static_cast<int>(ChainDef(feld).Felder.size());
-        std::string set;
-        for (int i = 1; i <= n; ++i) set += (i > 1 ? ", f" : "f") + std::to_string(i) + " = ?" + std::to_string(i + 1);
-        sqlite3_stmt* s = Stmt("UPDATE " + ChainTable(feld) + " SET " + set + " WHERE id = ?1");
-        Use u{s};
-        sqlite3_bind_int64(s, 1, rowId);
-        for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
-    });
+long SqliteStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
+    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    std::string cols, vals;
+    for (int i = 1; i <= n; ++i) {
+        cols += ", f" + std::to_string(i);
+        vals += ", ?" + std::to_string(i + 1);
+    }
+    sqlite3_stmt* s = Stmt("INSERT INTO " + ChainTable(feld) + "(satz, pos" + cols + ") VALUES(?1, (SELECT ifnull(max(pos), 0) + 1 FROM " +
+                           ChainTable(feld) + " WHERE satz = ?1)" + vals + ")");
+    Use u{s};
+    sqlite3_bind_int64(s, 1, satz);
+    for (int i = 0; i < n; ++i) BindText(s, i + 2, felder.value(i));
+    if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen einer Kettenzeile"));
+    return static_cast<long>(sqlite3_last_insert_rowid(m_db));
 }
 
-void SqliteStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows) {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
-    Write([&] {
-        WriteLock(satz, nullptr);
-        sqlite3_stmt* d = Stmt("DELETE FROM " + ChainTable(feld) + " WHERE satz = ?1");
-        {
-            Use u{d};
-            sqlite3_bind_int64(d, 1, satz);
-            if (sqlite3_step(d) != SQLITE_DONE) Fail(QStringLiteral("dem Ersetzen einer Kette"));
-        }
-        for (const QStringList& r : rows) ChainInsert(feld, satz, r);
-    });
+bool SqliteStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) {
+    // Only the columns given: what another writer stored in the others stays.
+    std::string set = "satz = satz";
+    for (const auto& [spalte, text] : spalten) set += ", f" + std::to_string(spalte) + " = ?" + std::to_string(spalte + 2);
+    sqlite3_stmt* s = Stmt("UPDATE " + ChainTable(feld) + " SET " + set + " WHERE id = ?1 AND satz = ?2");
+    Use u{s};
+    sqlite3_bind_int64(s, 1, rowId);
+    sqlite3_bind_int64(s, 2, satz);
+    for (const auto& [spalte, text] : spalten) BindText(s, spalte + 2, text);
+    if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern einer Kettenzeile"));
+    return sqlite3_changes(m_db) > 0;
 }
 
 // ---------------------------------------------------------------- extra fields

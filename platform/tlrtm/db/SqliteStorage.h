@@ -47,9 +47,6 @@ public:
 
     void ChainRowsInto(int feld, long satz, KettenBlock& block) override;
     long ChainCount(int feld, long satz) override;
-    void ReplaceChain(int feld, long satz, const QList<QStringList>& rows) override;
-    long ChainInsert(int feld, long satz, const QStringList& felder) override;
-    void ChainUpdate(int feld, long rowId, const QStringList& felder) override;
 
     QList<QPair<QString, QString>> Extras(long satz) override;
     void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) override;
@@ -62,6 +59,9 @@ public:
 
 
 protected:
+    void KetteLeeren(int feld, long satz) override;
+    long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) override;
+    bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) override;
     bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
     void Close() override;
     bool FitSchema(long& err, QString& errText) override;

@@ -151,13 +151,11 @@ void clsRecordSet::Schreiben(const TextTable& table) {
         m_parent->KetteVormerken(m_kettenFeld, rows);
         return;
     }
-    s.BeginSavepoint();
-    try {
-        s.ReplaceChain(static_cast<int>(m_kettenFeld), m_parent->SatzNr(), rows);
-        s.CommitSavepoint();
-    } catch (...) {
-        s.RollbackSavepoint();
-        throw;
-    }
-    s.NotifyChange(m_parent->SatzNr());
+    // The whole chain is written onto the version of the record its parent object read (a
+    // table read before another writer stored is refused), and the parent follows the version
+    // the write gave the record, so that its own save afterwards is not taken for a stale one.
+    clsTLRecord& parent = *m_parent;
+    parent.m_row.Version = s.ReplaceChain(static_cast<int>(m_kettenFeld), parent.SatzNr(), rows, parent.m_row.Version,
+                                          parent.m_locked ? &parent : nullptr);
+    s.NotifyChange(parent.SatzNr());
 }

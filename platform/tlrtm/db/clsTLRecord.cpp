@@ -119,8 +119,21 @@ void clsTLRecord::Speichern(long& status) {
     if (unit) s.BeginSavepoint();
     try {
         if (m_chainFeld) {
-            if (isNew) m_rowId = s.ChainInsert(static_cast<int>(m_chainFeld), m_parent ? m_parent->SatzNr() : 0, felder);
-            else s.ChainUpdate(static_cast<int>(m_chainFeld), m_rowId, felder);
+            // A row belongs to its record: written onto the version of the record that the
+            // parent object read, only the columns changed here, and the parent follows the
+            // version the write gave the record.
+            const long satz = m_parent ? m_parent->SatzNr() : 0;
+            const long long gelesen = m_parent ? m_parent->m_row.Version : -1;
+            const void* owner = m_parent && m_parent->m_locked ? m_parent.get() : nullptr;
+            long long neu = 0;
+            if (isNew) {
+                neu = s.ChainInsert(static_cast<int>(m_chainFeld), satz, felder, m_rowId, gelesen, owner);
+            } else {
+                std::map<int, QString> spalten;
+                for (const auto& [spalte, text] : m_pending) spalten[static_cast<int>(spalte)] = text;
+                neu = s.ChainUpdate(static_cast<int>(m_chainFeld), satz, m_rowId, spalten, gelesen, owner);
+            }
+            if (m_parent) m_parent->m_row.Version = neu;
         } else {
             if (isNew) {
                 m_row.Nr = s.Insert(felder, &version);
@@ -131,13 +144,16 @@ void clsTLRecord::Speichern(long& status) {
                 std::map<int, QString> geaendert;
                 for (const auto& [feld, text] : m_pending) geaendert[static_cast<int>(feld)] = text;
                 version = s.Update(m_row.Nr, geaendert, m_row.Version, m_locked ? this : nullptr);
-            } else if (extras || !m_pendingChains.empty()) {
-                // Extra fields and chains alone belong to the record as well: the version read
-                // must still be the stored one.
+            } else if (extras) {
+                // Extra fields alone belong to the record as well: the version read must still
+                // be the stored one.
                 version = s.Update(m_row.Nr, {}, m_row.Version, m_locked ? this : nullptr);
             }
             if (extras) s.SetExtras(m_row.Nr, m_extras);
-            for (const auto& [feld, rows] : m_pendingChains) s.ReplaceChain(static_cast<int>(feld), m_row.Nr, rows);
+            // Each chain is written onto the version reached so far (a record appended just now
+            // onto whatever it holds) and raises it.
+            for (const auto& [feld, rows] : m_pendingChains)
+                version = s.ReplaceChain(static_cast<int>(feld), m_row.Nr, rows, isNew ? -1 : version, m_locked ? this : nullptr);
         }
         if (unit) s.CommitSavepoint();
     } catch (...) {
