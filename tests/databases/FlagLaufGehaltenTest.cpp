@@ -11,6 +11,7 @@
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -51,10 +52,10 @@ protected:
         m_c = Oeffne(DatenbankenTest::KundenArgs(m_pfad, name));
         ASSERT_TRUE(m_c);
         m_liste = std::make_unique<frmList>();
-        m_liste->SetFORMATSTRING(QStringLiteral("Name"));
+        m_liste->SetFORMATSTRING(QStringLiteral("Name|Ort|Satznummer"));
         m_liste->Load();
         for (long nr = 1; nr <= kSaetze; ++nr)
-            m_liste->EintragHinzufuegen({QStringLiteral("Satz %1").arg(nr)}, QStringLiteral("R%1").arg(nr));
+            m_liste->EintragHinzufuegen({QStringLiteral("Satz %1").arg(nr), QStringLiteral("alt"), QString::number(nr)}, QStringLiteral("R%1").arg(nr));
         TLDatenbankenPruefung(*m_c).SetfrmSelektierte(m_liste.get());
         // The progress window is made by the run: its percentages are followed once it shows.
         m_filter.bei = [this] {
@@ -90,9 +91,17 @@ protected:
     std::function<void(int)> m_beiProzent;
 };
 
+// The focus arriving at w (the offscreen windows are not activated by a click).
+void Fokus(QWidget* w) {
+    QFocusEvent fokus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(w, &fokus);
+}
+
 // A click of the left button as the window system delivers it: queued, taken by the next pass of
 // the events (or held back and dropped while a run holds the user's input).
 void KlickInDieWarteschlange(QWidget* w) {
+    // The press gives the button the focus, as a user's does in an active window.
+    Fokus(w);
     const QPointF mitte = QPointF(w->rect().center());
     const QPointF global = QPointF(w->mapToGlobal(w->rect().center()));
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
@@ -171,7 +180,8 @@ TEST_P(FlagLaufGehalten, ARecordAnotherProgramHoldsIsSkippedAndToldOnEveryRoad) 
 TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAndTheStopStillGetsIn) {
     Oeffnen(QStringLiteral("Offen"));
     ASSERT_TRUE(m_c);
-    TLDatenbankenPruefung(*m_c).Listendatensatzbearbeiten(3);
+    // A record behind the place where the run is stopped: the run does not touch it.
+    TLDatenbankenPruefung(*m_c).Listendatensatzbearbeiten(25);
     const std::shared_ptr<IOM> maske = TLDatenbankenPruefung(*m_c).frmDaten();
     ASSERT_TRUE(maske);
     QPointer<frmIOM> fenster = maske->Window();
@@ -180,8 +190,8 @@ TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAnd
     QApplication::processEvents();
     const auto gesagtUndGespeichert = [&] {
         // Told saved: the mask has gone. Then the other program must read the text.
-        const bool gesagt = !fenster || !fenster->isVisible();
-        return !gesagt || Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 3")) == QLatin1String("neu");
+        const bool gesagt = !TLDatenbankenPruefung(*m_c).frmDaten();
+        return !gesagt || Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 25")) == QLatin1String("neu");
     };
     bool offenBeimLesen = false;
     bool geklickt = false;
@@ -215,12 +225,13 @@ TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAnd
     EXPECT_LT(m.captured(1).toLong(), kSaetze);
     EXPECT_EQ(Lesen(QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")), m.captured(1));
     // The mask kept its entry and saves it now, outside any run.
-    ASSERT_TRUE(fenster && fenster->isVisible());
-    EXPECT_EQ(Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 3")), QStringLiteral("alt"));
+    ASSERT_TRUE(TLDatenbankenPruefung(*m_c).frmDaten() && fenster);
+    EXPECT_EQ(Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 25")), QStringLiteral("alt"));
+    Fokus(fenster->cmdButton(0));
     fenster->cmdButton(0)->click();
     QApplication::processEvents();
-    EXPECT_FALSE(fenster && fenster->isVisible());
-    EXPECT_EQ(Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 3")), QStringLiteral("neu"));
+    EXPECT_FALSE(TLDatenbankenPruefung(*m_c).frmDaten()) << Gezeigt().toStdString();
+    EXPECT_EQ(Lesen(QStringLiteral("SELECT f2 FROM records WHERE nr = 25")), QStringLiteral("neu"));
     if (m_fenster) m_fenster->cmdClose->click();
 }
 
