@@ -342,13 +342,16 @@ private:
         m_fresh = true;
         Next();
     }
-    // A click on a window that takes the user's input while the rest is held (the waiting notice).
+    // A click on a window that takes the user's input while the rest is held (the waiting notice,
+    // a run's progress window).
     static bool NimmtEingabe(const QString& line) {
         if (line.section(QLatin1Char(':'), 0, 0) != QLatin1String("click")) return false;
         const QString arg = line.section(QLatin1Char(':'), 1);
         QWidget* b = VisibleWidget(arg);
         if (!b) b = VisibleButtonByCaption(arg);
-        return b && b->window()->property("velinorNimmtEingabe").toBool();
+        for (QWidget* w = b; w; w = w->parentWidget())
+            if (w->property("velinorNimmtEingabe").toBool()) return true;
+        return false;
     }
     enum class Outcome { Done, NotYet, Unknown };
     // Performs one action; menu commands and clicks run from the event loop, so that a modal

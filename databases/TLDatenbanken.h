@@ -236,6 +236,10 @@ private:
     long mUngespeichert = 0;
     // Records whose flag the last run changed and stored.
     long mGeaendert = 0;
+    // Records of the last run that another program held, skipped; and what the run tells at its
+    // end (a stop, skipped records), empty when nothing.
+    long mUebersprungen = 0;
+    QString mBericht;
     bool LaufAufDatenbank() const;
     // The windows that work for the grid window close with it: the selected-records list with
     // its wizards, the criteria mask and the display-layout editor.

@@ -208,17 +208,19 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // a field twice gives the same content).
     Scheibenlauf lauf(mDatenbank);
     lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
-    long bearbeitet = 0;
     qsizetype i = 0;
     qsizetype scheibeAb = 0;
-    long bearbeitetAb = 0;
     bool verlassen = false;
+    bool gestoppt = false;
     const QScopedValueRollback<long> laufZaehler(mLaeufe, mLaeufe + 1);
     // The last step commits the slice still open; a commit that fails is reported like a record
     // that fails, and retrying takes that slice's records again.
     while (i < schluessel.size() || lauf.Offen()) {
         // Stopped: the last step commits the slice under way.
-        if (i < schluessel.size() && !puls.Weiter()) i = schluessel.size();
+        if (i < schluessel.size() && !puls.Weiter()) {
+            i = schluessel.size();
+            gestoppt = true;
+        }
         bool vonVorn = false;
         const bool weiter = Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_Ready")).Run({
             {50040, [&] {
@@ -232,7 +234,6 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      if (!lauf.Offen()) {
                          lauf.Beginnen();
                          scheibeAb = i;
-                         bearbeitetAb = bearbeitet;
                      }
                      const QString& key = schluessel[i];
                      long satz = 0;
@@ -240,23 +241,26 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                          throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
                      const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
                      if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
-                     // A record that a mask holds for editing keeps its content.
+                     // A record that a mask or another program holds for editing keeps its
+                     // content: skipped and counted as every run does.
                      if (!rec->Sperren(1)) {
-                         ++bearbeitet;
+                         lauf.Ueberspringen();
                      } else {
-                         // A change that could not be stored is dropped, so that the record is
-                         // not stored again unasked, without its lock, when it goes.
-                         struct Freigabe {
-                             clsTLRecordPtr r;
-                             ~Freigabe() {
-                                 r->Zuruecksetzen();
-                                 r->Freigeben();
-                             }
-                         } freigabe{rec};
-                         rec->SetFeld(mAendernFeld, mNeuerInhalt);
-                         rec->Speichern();
+                         lauf.Satz([&] {
+                             // A change that could not be stored is dropped, so that the record
+                             // is not stored again unasked, without its lock, when it goes.
+                             struct Freigabe {
+                                 clsTLRecordPtr r;
+                                 ~Freigabe() {
+                                     r->Zuruecksetzen();
+                                     r->Freigeben();
+                                 }
+                             } freigabe{rec};
+                             rec->SetFeld(mAendernFeld, mNeuerInhalt);
+                             rec->Speichern();
+                             return true;
+                         });
                      }
-                     lauf.Erledigt();
                  } catch (...) {
                      try {
                          lauf.Speichern();
@@ -265,7 +269,6 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      if (lauf.Verloren() != verloren) {
                          // The slice's commit failed: its records are taken again.
                          i = scheibeAb;
-                         bearbeitet = bearbeitetAb;
                          vonVorn = true;
                      }
                      throw;
@@ -278,15 +281,20 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
         }
         if (!vonVorn && i < schluessel.size()) ++i;
     }
-    // Left after an error: what the committed slices changed stays, and the user is told how much.
-    const long geaendert = lauf.Gespeichert() - bearbeitet;
-    if (verlassen && geaendert > 0)
-        Common().MsgBox(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.")
-                            .arg(QString::number(geaendert), QString::number(schluessel.size())),
-                        48, QStringLiteral("Hinweis"));
-    if (bearbeitet > 0)
-        Common().MsgBox(QString::number(bearbeitet) + QStringLiteral(" Datensätze werden gerade bearbeitet und wurden nicht geändert."),
-                        48, QStringLiteral("Hinweis"));
+    // Left after an error: what the committed slices changed stays, and the user is told how much;
+    // so is a run that skipped records held elsewhere. A run stopped by the program's end or the
+    // window's close shows nothing.
+    const long geaendert = lauf.Gespeichert();
+    const QString wieviele = QString::number(geaendert);
+    const QString von = QString::number(schluessel.size());
+    QString bericht;
+    if (verlassen && (geaendert > 0 || lauf.Uebersprungen() > 0)) {
+        bericht = QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.").arg(wieviele, von);
+        if (lauf.Uebersprungen() > 0) bericht += QLatin1Char(' ') + Scheibenlauf::GehaltenText(lauf.Uebersprungen());
+    } else if (!verlassen && !gestoppt) {
+        bericht = lauf.Bericht(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert.").arg(wieviele, von), false);
+    }
+    if (!bericht.isEmpty()) Common().MsgBox(bericht, 48, QStringLiteral("Hinweis"));
 }
 
 void TLDatenbanken::AssiFeldinhaltAendern_AssTerminate() {

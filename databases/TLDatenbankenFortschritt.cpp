@@ -30,9 +30,6 @@ QString FortschrittTitel(long typ) {
     }
 }
 
-QString Datensaetze(long n) {
-    return n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätzen").arg(n);
-}
 
 // Reports a percentage to the window only when its whole number changes.
 class Prozent {
@@ -81,6 +78,8 @@ void TLDatenbanken::Fortschritt_Start() {
     Abbruch = false;
     mUngespeichert = 0;
     mGeaendert = 0;
+    mUebersprungen = 0;
+    mBericht.clear();
     const QScopedValueRollback<long> lauf(mLaeufe, mLaeufe + 1);
     const bool fertig = Procedure(kModul, QStringLiteral("Fortschritt_Start")).Run({
         {50000, [&] {
@@ -97,18 +96,14 @@ void TLDatenbanken::Fortschritt_Start() {
         // The changes did not reach the file: the window stays open, as after a stop.
         const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung von %1 wurde nicht gespeichert.")
                                                          : QStringLiteral("Die Reaktivierung von %1 wurde nicht gespeichert.");
-        Common().MsgBox(was.arg(Datensaetze(mUngespeichert)) + QStringLiteral(" Die Datensätze sind unverändert geblieben.") +
-                            (mGeaendert > 0 ? QStringLiteral(" Gespeichert wurde die Änderung bei %1.").arg(Datensaetze(mGeaendert)) : QString()),
+        Common().MsgBox(was.arg(Scheibenlauf::BeiDatensaetze(mUngespeichert)) + QStringLiteral(" Die Datensätze sind unverändert geblieben.") +
+                            (mGeaendert > 0 ? QStringLiteral(" Gespeichert wurde die Änderung bei %1.").arg(Scheibenlauf::BeiDatensaetze(mGeaendert)) : QString()),
                         MB::Exclamation, FortschrittTitel(FortschrittTyp));
         return;
     }
-    // A stopped run keeps what it stored and says how much that is.
-    if (Abbruch && (FortschrittTyp == ftLoeschen || FortschrittTyp == ftReaktivieren)) {
-        const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung wurde bei %1 gesetzt.")
-                                                         : QStringLiteral("Die Löschkennung wurde bei %1 entfernt.");
-        Common().MsgBox(QStringLiteral("Der Lauf wurde angehalten. ") + was.arg(Datensaetze(mGeaendert)), MB::Information,
-                        FortschrittTitel(FortschrittTyp));
-    }
+    // A stopped run keeps what it stored and says how much that is, and so does a run that
+    // skipped records another program held.
+    if (!mBericht.isEmpty()) Common().MsgBox(mBericht, mUebersprungen > 0 ? MB::Exclamation : MB::Information, FortschrittTitel(FortschrittTyp));
     // A stopped run, or one the user left after an error, keeps the window open.
     if (!fertig || Abbruch) return;
     Fortschritt_Schliessen();
@@ -132,7 +127,8 @@ bool TLDatenbanken::FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen) {
         {50010, [&] {
              try {
                  lauf.Beginnen();
-                 if (loeschen ? mDatenbank->Loeschen(satz) : mDatenbank->Reaktivieren(satz)) lauf.Erledigt();
+                 // A record another program holds is skipped and counted; the run goes on.
+                 lauf.Satz([&] { return loeschen ? mDatenbank->Loeschen(satz) : mDatenbank->Reaktivieren(satz); });
              } catch (...) {
                  try {
                      lauf.Speichern();
@@ -179,6 +175,10 @@ void TLDatenbanken::Abschliessen(Scheibenlauf& lauf) {
     }
     mGeaendert = lauf.Gespeichert();
     mUngespeichert = lauf.Verloren();
+    mUebersprungen = lauf.Uebersprungen();
+    const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung wurde bei %1 gesetzt.")
+                                                     : QStringLiteral("Die Löschkennung wurde bei %1 entfernt.");
+    mBericht = lauf.Bericht(was.arg(Scheibenlauf::BeiDatensaetze(mGeaendert)), Abbruch);
 }
 
 void TLDatenbanken::AlleReaktivieren() {

@@ -254,10 +254,11 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
     fw.CallStackParam(QStringLiteral("Reaktivieren"), reaktivieren);
     clsIndexPtr ix;
     clsTLDBPtr db;
+    const QString word = reaktivieren ? QStringLiteral("reaktivieren") : QStringLiteral("löschen");
+    QString bericht;
     Procedure(QStringLiteral("frmDatengridMDI"), QStringLiteral("DeleteReactivate"))
         .Run({{50000, [&] {
                    if (!m_grid->RecordSet() || m_grid->RecordSet()->KettenFeld() != 0) Procedure::Leave();
-                   const QString word = reaktivieren ? QStringLiteral("reaktivieren") : QStringLiteral("löschen");
                    const QString prompt = Common().FillPlaceholder(QStringLiteral("Möchten Sie jetzt alle Datensätze %1?"), 1, word);
                    if (Common().MsgBox(prompt, 292, QStringLiteral("Datensätze ") + word) != MB::IdYes) Procedure::Leave();
                }},
@@ -286,8 +287,7 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    if (lauf) lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
                    QVariant zusatz(reaktivieren);
                    // The marks go to the slices' run, which writes them a batch at a time: a
-                   // record another program holds ends the run there, as if each had been
-                   // written at once.
+                   // record another program holds is skipped and counted, and the run goes on.
                    auto c = connect(ix.get(), &clsIndex::Action, this, [&](clsTLRecordPtr rec, QVariant& z) {
                        if (rec->Geloescht() != !z.toBool()) {
                            if (lauf) {
@@ -317,7 +317,13 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                        throw;
                    }
                    disconnect(c);
-                   if (lauf) lauf->Speichern();
+                   if (lauf) {
+                       lauf->Speichern();
+                       // How many records changed, told when another program held some.
+                       const QString was = reaktivieren ? QStringLiteral("Die Löschkennung wurde bei %1 entfernt.")
+                                                        : QStringLiteral("Die Löschkennung wurde bei %1 gesetzt.");
+                       bericht = lauf->Bericht(was.arg(Scheibenlauf::BeiDatensaetze(lauf->Gespeichert())), false);
+                   }
                }},
               {50030, [&] {
                    ix.reset();
@@ -325,6 +331,7 @@ void frmDatengridMDI::DeleteReactivate(bool reaktivieren) {
                    TLStart::Hourglass(false);
                }}});
     TLStart::Hourglass(false);
+    if (!bericht.isEmpty()) Common().MsgBox(bericht, 48, QStringLiteral("Datensätze ") + word);
 }
 
 // ---- keys

@@ -5,6 +5,7 @@
 #include "core/TLStart.h"
 #include "platform/MdiFrame.h"
 #include "platform/QtEdge.h"
+#include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 #include "platform/Units.h"
 #include "platform/tlrtm.h"
@@ -101,7 +102,10 @@ QWidget* frmProgress::Outer() const {
     return m_sub ? static_cast<QWidget*>(m_sub.data()) : const_cast<frmProgress*>(this);
 }
 
-void frmProgress::DoEvents() { QCoreApplication::processEvents(); }
+// The run's pulse: the pending events pass with the user's input held back, except what goes
+// to this window (its stop, Escape, its close box); a click elsewhere (a mask's OK) would save
+// into the run's open transaction.
+void frmProgress::DoEvents() { RunPulse::Einmal(Outer()); }
 
 void frmProgress::Form_Load() {
     // The smallest size, centred across and a third down the main window's client area; the

@@ -2,7 +2,8 @@
 // The program's common progress window: an MDI child with a hint, a progress bar, an optional
 // text log and the buttons print, start/stop and close. It does no work of its own: its owner
 // sets it up, presses start and does the whole operation inside its handler of Start, reporting
-// through Prozent (which lets the user's clicks through, so Stop can arrive meanwhile). Stop
+// through Prozent (which lets the user's clicks on this window through, so Stop can arrive
+// meanwhile; other windows take no input until the run ends). Stop
 // and close come back as Cancel and SchliessenEvent (the event Schliessen); the owner decides
 // when the window goes (Unload). An owner may unload the window inside any of its events: the
 // window is deleted only later, from the event loop, and never while a Start handler runs.
@@ -104,7 +105,8 @@ private:
     void cmdStartStop_Click();
     bool KeyPreview(int key);
     QWidget* Outer() const;
-    // Lets pending window messages through (clicks on Stop, the close box).
+    // Lets pending window messages through: of the user's input only what goes to this window
+    // (clicks on Stop, the close box, Escape).
     void DoEvents();
 
     QPointer<QMdiSubWindow> m_sub;

@@ -52,9 +52,10 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
     EXPECT_LT(gemeldeteZahl, kSaetze);
 }
 
-// The letter window closed while the deletion mark is set on many records, then the disk fills:
-// the close ends only the letter window's own work; the run goes on, and its failure is still
-// reported and told with what the file holds.
+// The letter window's close asked for while the deletion mark is set on many records, then the
+// disk fills: the run holds the user's input of other windows back (a click there would land in
+// its open slice), so the close waits; the run goes on, its failure is still reported and told
+// with what the file holds, and the letter window closes afterwards.
 TEST(FlagLaufBinary, ADiskFillingUpAfterAnotherWindowClosedIsStillReported) {
     constexpr int kSaetze = 50000;
     KleinerDatentraeger platte(QStringLiteral("flag-dokumente"), 96 * 1024);
@@ -67,13 +68,16 @@ TEST(FlagLaufBinary, ADiskFillingUpAfterAnotherWindowClosedIsStillReported) {
     RealProgram program(TestEnv::Folder(QStringLiteral("lauf-voll")), "2\n1\n", aktionen);
     program.SetEnv(QStringLiteral("XDG_DOCUMENTS_DIR"), platte.Ordner());
     ASSERT_TRUE(program.Start());
-    const bool geschlossen = program.WaitDone(int(aktionen.count('\n')), 180000);
+    // The run has begun (the close waits for it).
+    const bool begonnen = program.WaitDone(int(aktionen.count('\n')) - 1, 180000);
     // The disk fills while the run works on.
     platte.Fuellen();
     const bool gemeldet = program.WaitShown(QStringLiteral("wurde nicht gespeichert."), 180000);
+    const bool geschlossen = program.WaitDone(int(aktionen.count('\n')), 180000);
     const QString gezeigt = program.Shown();
     program.End();
-    ASSERT_TRUE(geschlossen) << program.Record();
+    ASSERT_TRUE(begonnen) << program.Record();
+    EXPECT_TRUE(geschlossen) << program.Record();
     EXPECT_TRUE(gezeigt.contains(QLatin1String("Fehlerwacht|"))) << program.Record();
     ASSERT_TRUE(gemeldet) << program.Record();
     // The message counts what the file holds: the records flagged by the run, besides every

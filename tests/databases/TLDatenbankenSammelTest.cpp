@@ -211,7 +211,8 @@ TEST(TLDatenbankenFeldinhalt, ARecordHeldElsewhereKeepsItsContentAndIsNamed) {
         Aendere(*c, l, 3, QStringLiteral("neu"));
         ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
-                  QStringLiteral("1 Datensätze werden gerade bearbeitet und wurden nicht geändert."));
+                  QStringLiteral("Der Feldinhalt wurde in 2 der 3 selektierten Datensätze geändert. 1 Datensatz wird gerade bearbeitet "
+                                 "und wurde nicht geändert."));
     }
     clsTLDBPtr db = DatenbankenTest::Open(path);
     EXPECT_EQ(db->Record(2)->Feld(3), QStringLiteral("neu"));

@@ -425,11 +425,10 @@ TEST_P(StorageContract, MarksOfOneTransactionSkipTheHeldRecordAndFreeTheOthersAt
               QStringLiteral("Köln|1\nKöln|0\nKöln|1\nKöln|1"));
 }
 
-// A flag run's marks written a batch at a time (more records than one batch): the record another
-// program holds ends the run with its error, as if each mark had been written when it was
-// handed; the records before it are marked and committed, the held one and those behind it keep
-// their mark, and the run holds none of them afterwards.
-TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItWritten) {
+// A flag run's marks written a batch at a time (more records than one batch): a record another
+// program holds is skipped, every other record of the batches, before and behind it, is marked
+// and committed, the held one is counted apart, and the run holds none of them afterwards.
+TEST_P(StorageContract, AFlagRunInBatchesSkipsTheHeldRecordAndWritesTheOnesAroundIt) {
     // Kunden holds 1,000 records at most.
     constexpr long kSaetze = 900;
     struct Fall {
@@ -452,7 +451,7 @@ TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItW
         if (!f.loeschen) Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 1"));
         clsTLDBPtr db = Oeffnen(pfad);
         ASSERT_TRUE(db);
-        const long erwartet = f.gehalten ? f.gehalten - 1 : kSaetze;
+        const long erwartet = f.gehalten ? kSaetze - 1 : kSaetze;
         {
             std::unique_ptr<AndererProzess> halter;
             if (f.gehalten) {
@@ -460,26 +459,25 @@ TEST_P(StorageContract, AFlagRunInBatchesEndsAtTheHeldRecordWithTheOnesBeforeItW
                 ASSERT_TRUE(halter->Zeile(QStringLiteral("READY")));
             }
             Scheibenlauf lauf(db);
-            long fehler = 0;
-            try {
-                for (long nr = 1; nr <= kSaetze; ++nr) {
-                    lauf.Beginnen();
-                    lauf.Markieren(nr, f.loeschen);
-                }
-                lauf.Speichern();
-            } catch (const TLError& e) {
-                fehler = e.Number;
-                EXPECT_TRUE(e.Description.contains(QStringLiteral("Datensatz %1 ").arg(f.gehalten))) << e.Description.toStdString();
-                Fehler([&] { lauf.Speichern(); });
-            }
-            EXPECT_EQ(fehler, f.gehalten ? TLErr::RecordLocked : 0);
+            EXPECT_EQ(Fehler([&] {
+                          for (long nr = 1; nr <= kSaetze; ++nr) {
+                              lauf.Beginnen();
+                              lauf.Markieren(nr, f.loeschen);
+                          }
+                          lauf.Speichern();
+                      }),
+                      0);
             EXPECT_EQ(lauf.Gespeichert(), erwartet);
+            EXPECT_EQ(lauf.Uebersprungen(), f.gehalten ? 1 : 0);
         }
         const QString wert = f.loeschen ? QStringLiteral("1") : QStringLiteral("0");
-        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), coalesce(max(nr), 0) FROM records WHERE geloescht = %1").arg(wert)),
-                  QStringLiteral("%1|%1").arg(erwartet));
-        // Neither a record the run wrote nor one behind the held one stays locked.
-        for (long nr : {erwartet, f.gehalten ? f.gehalten + 1 : 0}) {
+        EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE nr = %2) FROM records WHERE geloescht = %1")
+                                  .arg(wert)
+                                  .arg(f.gehalten)),
+                  QStringLiteral("%1|0").arg(erwartet));
+        // Neither a record the run wrote, on either side of the held one, nor the held one itself
+        // stays locked once its holder has gone.
+        for (long nr : {f.gehalten - 1, f.gehalten + 1, f.gehalten, kSaetze}) {
             if (nr < 1 || nr > kSaetze) continue;
             AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
             EXPECT_TRUE(anderer.Zeile(QStringLiteral("DONE"))) << nr;
@@ -529,8 +527,10 @@ TEST_P(StorageContract, MarksOfOneRunOutsideATransactionAreStoredAndLeaveEveryRe
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     std::size_t geschrieben = 0;
-    EXPECT_EQ(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3}, true, geschrieben); }), 0);
+    std::vector<long> gehalten;
+    EXPECT_EQ(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3}, true, geschrieben, gehalten); }), 0);
     EXPECT_EQ(geschrieben, 3u);
+    EXPECT_TRUE(gehalten.empty());
     for (long nr = 1; nr <= 3; ++nr) {
         AndererProzess anderer({QStringLiteral("feld"), pfad, QString::number(nr), QStringLiteral("2"), QStringLiteral("Köln")});
         EXPECT_EQ(anderer.ErsteVon({QStringLiteral("DONE"), QStringLiteral("REFUSED")}).toStdString(), "DONE") << nr;
@@ -553,8 +553,9 @@ TEST_P(StorageContract, MarksInOneRunEndAtTheRecordTheDatabaseRefusesWithTheOnes
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     std::size_t geschrieben = 0;
+    std::vector<long> gehalten;
     db->BeginTrans();
-    EXPECT_NE(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3, 4}, true, geschrieben); }), 0);
+    EXPECT_NE(Fehler([&] { db->Storage().SetGeloeschtReihe({1, 2, 3, 4}, true, geschrieben, gehalten); }), 0);
     EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
     EXPECT_EQ(geschrieben, 2u);
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, geloescht FROM records ORDER BY nr")), QStringLiteral("1|1\n2|1\n3|0\n4|0"));
@@ -807,11 +808,12 @@ TEST_P(StorageContract, ASessionEndedInsideABatchKeepsNothingOfItsTransactionAnd
         for (long i = 1; i <= 150; ++i) saetze.push_back({i == 120 ? QStringLiteral("Ende") : QStringLiteral("N%1").arg(i)});
         const auto lauf = [&] {
             std::size_t geschrieben = 0;
+            std::vector<long> gehalten;
             QString fehler;
             try {
                 db->BeginTrans();
                 if (f.anhaengen) db->Storage().InsertReihe(saetze, geschrieben);
-                else db->Storage().SetGeloeschtReihe({1, 2}, true, geschrieben);
+                else db->Storage().SetGeloeschtReihe({1, 2}, true, geschrieben, gehalten);
                 db->CommitTrans();
             } catch (const TLError& e) {
                 fehler = e.Description;

@@ -532,10 +532,18 @@ void DbStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t&
     }
 }
 
-void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) {
+void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten) {
     geschrieben = 0;
+    gehalten.clear();
     for (long nr : nrs) {
-        SetGeloescht(nr, geloescht);
+        try {
+            SetGeloescht(nr, geloescht);
+        } catch (const TLError& e) {
+            // Refused before anything was written: the record is skipped, the run goes on.
+            if (e.Number != TLErr::RecordLocked) throw;
+            gehalten.push_back(nr);
+            continue;
+        }
         ++geschrieben;
     }
 }

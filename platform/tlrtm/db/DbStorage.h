@@ -155,9 +155,11 @@ public:
     virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
     // The deletion mark of the records nrs, in their order, as SetGeloescht(nr, geloescht) sets
     // it one record after the other, in as few exchanges with the engine as it can (a long flag
-    // run). The first record another program holds ends it with RecordLocked; geschrieben
-    // receives how many records before it were written, and those stay written.
-    virtual void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben);
+    // run). A record another program holds is skipped, its number appended to gehalten, and the
+    // run goes on. Another refusal (a rule of the database) ends it with its error. geschrieben
+    // receives how many records were written: the first geschrieben + gehalten.size() records
+    // were walked, those not held are written and stay written.
+    virtual void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten);
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
     // row; the last record when key lies behind all; 0 when the database is empty. With exact,
     // only a record whose key equals key, or whose leading key parts equal it, counts.

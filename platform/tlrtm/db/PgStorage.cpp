@@ -1054,24 +1054,25 @@ void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
     });
 }
 
-void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) {
+void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten) {
     geschrieben = 0;
+    gehalten.clear();
     const QByteArray wert = geloescht ? "1" : "0";
-    // Walks the records one by one in their order (a recursive walk takes one row a step), takes
-    // the edit lock of each that needs one and stops at the first another workstation holds;
-    // the marks of the records walked are written. Answers how many were walked.
+    // Walks the records one by one in their order (a recursive walk takes one row a step) and
+    // takes the edit lock of each that needs one; the marks of the records had are written, the
+    // ones another workstation holds are skipped. Answers their places in the batch (from 1).
     const std::string sql =
         "WITH RECURSIVE w(i, frei) AS (SELECT 0, true UNION ALL SELECT i + 1, CASE WHEN ($4::bool[])[i + 1] THEN "
-        "pg_try_advisory_lock($2::int, (($3::bigint[])[i + 1])::int) ELSE true END FROM w WHERE frei AND "
+        "pg_try_advisory_lock($2::int, (($3::bigint[])[i + 1])::int) ELSE true END FROM w WHERE "
         "i < cardinality($3::bigint[])), "
         "g AS (SELECT ($3::bigint[])[i] AS nr FROM w WHERE i > 0 AND frei), u AS (UPDATE " +
-        Tab("records") + " SET geloescht = $1 WHERE nr IN (SELECT nr FROM g) RETURNING nr) SELECT (SELECT count(*) FROM g), "
-                         "(SELECT count(*) FROM u)";
+        Tab("records") + " SET geloescht = $1 WHERE nr IN (SELECT nr FROM g) RETURNING nr) SELECT (SELECT count(*) FROM u), "
+                         "(SELECT coalesce(string_agg(i::text, ',' ORDER BY i), '') FROM w WHERE i > 0 AND NOT frei)";
     std::vector<long> gewagt;
     for (std::size_t ab = 0; ab < nrs.size(); ab += kStapel) {
         const std::size_t n = std::min(kStapel, nrs.size() - ab);
         std::vector<bool> sperren(n);
-        std::size_t gelaufen = 0;
+        std::vector<bool> frei(n, true);
         try {
             SperrendSchreiben(gewagt, [&] {
                 QByteArray liste = "{", sperrListe = "{";
@@ -1086,27 +1087,41 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
                 liste += "}";
                 sperrListe += "}";
                 Antwort a = Q(sql, {wert, Zahl(m_dbid), liste, sperrListe});
-                gelaufen = static_cast<std::size_t>(a.Zahl(0, 0));
-                m_ungepflegt += static_cast<long>(gelaufen);
+                std::fill(frei.begin(), frei.end(), true);
+                const QString besetzt = a.Text(0, 1);
+                for (const QString& stelle : besetzt.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    const long i = stelle.toLong();
+                    if (i >= 1 && i <= static_cast<long>(n)) frei[static_cast<std::size_t>(i - 1)] = false;
+                }
+                m_ungepflegt += static_cast<long>(std::count(frei.begin(), frei.end(), true));
                 // Inside the write: a write outside a transaction gives them back at its own end.
-                for (std::size_t i = 0; i < gelaufen; ++i)
-                    if (sperren[i]) SperreGenommen(nrs[ab + i]);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (sperren[i] && frei[i]) SperreGenommen(nrs[ab + i]);
                 gewagt.clear();
             });
         } catch (const TLError&) {
             // The batch is undone whole (a record the database refuses, a row another session
             // holds, refused as busy): its records are written again one after the other, so
             // that the ones before the refused record stay written and it is told with its own
-            // error. A lost connection ends the run as it is.
+            // error; a record another workstation holds is skipped as above. A lost connection
+            // ends the run as it is.
             if (n == 1 || m_verloren || m_getrennt || !m_conn || PQstatus(m_conn) != CONNECTION_OK) throw;
             for (std::size_t i = 0; i < n; ++i) {
-                SetGeloescht(nrs[ab + i], geloescht);
+                try {
+                    SetGeloescht(nrs[ab + i], geloescht);
+                } catch (const TLError& e) {
+                    if (e.Number != TLErr::RecordLocked) throw;
+                    gehalten.push_back(nrs[ab + i]);
+                    continue;
+                }
                 ++geschrieben;
             }
             continue;
         }
-        geschrieben += gelaufen;
-        if (gelaufen < n) Gesperrt(nrs[ab + gelaufen]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (frei[i]) ++geschrieben;
+            else gehalten.push_back(nrs[ab + i]);
+        }
     }
 }
 

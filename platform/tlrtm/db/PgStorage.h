@@ -61,7 +61,7 @@ public:
     // One statement per 100 records: each record's edit lock taken in order up to the first one
     // another workstation holds, and the marks of the records before it; a batch refused otherwise
     // is written again record by record, to end at the refused record.
-    void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben) override;
+    void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten) override;
     // The server's lock table is shared by all its sessions and bounded (by default about 64
     // locks per connection): a run's slice takes no more than this many edit locks.
     std::size_t SperrenJeTransaktion() const override { return 2000; }

@@ -1,9 +1,12 @@
 #include "platform/tlrtm/db/Scheibenlauf.h"
 
+#include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 
+#include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -36,6 +39,7 @@ void Scheibenlauf::Beginnen() {
     m_db->BeginTrans();
     m_offen = true;
     m_imOffenen = 0;
+    m_gehaltenImOffenen = 0;
     m_seit.start();
 }
 
@@ -62,19 +66,31 @@ void Scheibenlauf::Schreiben() {
     DbStorage& s = m_db->Storage();
     // Records of one mark in a row go together.
     std::vector<long> nrs;
+    std::vector<long> gehalten;
     for (std::size_t ab = 0; ab < marken.size();) {
         const bool geloescht = marken[ab].second;
         nrs.clear();
         while (ab + nrs.size() < marken.size() && marken[ab + nrs.size()].second == geloescht)
             nrs.push_back(marken[ab + nrs.size()].first);
         std::size_t geschrieben = 0;
+        gehalten.clear();
         std::exception_ptr fehler;
         try {
-            s.SetGeloeschtReihe(nrs, geloescht, geschrieben);
+            s.SetGeloeschtReihe(nrs, geloescht, geschrieben, gehalten);
         } catch (...) {
             fehler = std::current_exception();
         }
-        for (std::size_t i = 0; i < geschrieben; ++i) s.NotifyChange(nrs[i]);
+        // The records walked are the first ones, in their order; the held ones among them were
+        // skipped.
+        const std::size_t gelaufen = std::min(nrs.size(), geschrieben + gehalten.size());
+        for (std::size_t i = 0, h = 0; i < gelaufen; ++i) {
+            if (h < gehalten.size() && gehalten[h] == nrs[i]) {
+                ++h;
+                continue;
+            }
+            s.NotifyChange(nrs[i]);
+        }
+        Ueberspringen(long(gehalten.size()));
         // Counted without committing in between: the refused record's error comes first.
         if (m_offen) m_imOffenen += long(geschrieben);
         else m_gespeichert += long(geschrieben);
@@ -82,6 +98,43 @@ void Scheibenlauf::Schreiben() {
         ab += nrs.size();
     }
     Erledigt(0);
+}
+
+void Scheibenlauf::Satz(const std::function<bool()>& schreiben) {
+    bool gespeichert = false;
+    try {
+        gespeichert = schreiben();
+    } catch (const TLError& e) {
+        if (e.Number != TLErr::RecordLocked) throw;
+        Ueberspringen();
+        Erledigt(0);
+        return;
+    }
+    if (gespeichert) Erledigt();
+}
+
+void Scheibenlauf::Ueberspringen(long n) {
+    if (n <= 0) return;
+    if (m_offen) m_gehaltenImOffenen += n;
+    else m_uebersprungen += n;
+}
+
+QString Scheibenlauf::BeiDatensaetze(long n) {
+    return n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätzen").arg(n);
+}
+
+QString Scheibenlauf::GehaltenText(long n) {
+    return n == 1 ? QStringLiteral("1 Datensatz wird gerade bearbeitet und wurde nicht geändert.")
+                  : QStringLiteral("%1 Datensätze werden gerade bearbeitet und wurden nicht geändert.").arg(n);
+}
+
+QString Scheibenlauf::Bericht(const QString& geaendert, bool angehalten) const {
+    if (!angehalten && m_uebersprungen == 0) return QString();
+    QStringList teile;
+    if (angehalten) teile << QStringLiteral("Der Lauf wurde angehalten.");
+    if (!geaendert.isEmpty()) teile << geaendert;
+    if (m_uebersprungen > 0) teile << GehaltenText(m_uebersprungen);
+    return teile.join(QLatin1Char(' '));
 }
 
 void Scheibenlauf::Speichern() {
@@ -99,8 +152,10 @@ void Scheibenlauf::Speichern() {
 void Scheibenlauf::Festschreiben() {
     if (!m_offen) return;
     const long anzahl = m_imOffenen;
+    const long gehalten = m_gehaltenImOffenen;
     m_offen = false;
     m_imOffenen = 0;
+    m_gehaltenImOffenen = 0;
     try {
         m_db->CommitTrans();
     } catch (...) {
@@ -108,6 +163,7 @@ void Scheibenlauf::Festschreiben() {
         throw;
     }
     m_gespeichert += anzahl;
+    m_uebersprungen += gehalten;
     if (!m_lauf.isValid()) m_lauf.start();
     const bool lang = m_lauf.elapsed() >= kLangeLueckeAlleMs;
     if (lang) m_lauf.restart();
@@ -121,5 +177,6 @@ void Scheibenlauf::Verwerfen() {
     if (!m_offen) return;
     m_offen = false;
     m_imOffenen = 0;
+    m_gehaltenImOffenen = 0;
     m_db->Rollback();
 }

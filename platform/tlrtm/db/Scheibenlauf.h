@@ -16,13 +16,17 @@
 //
 // A flag run hands each record's mark to Markieren instead of writing it: the marks wait and
 // are written kStapel at a time in as few exchanges as the engine can (DbStorage::
-// SetGeloeschtReihe), and counted as stored in the slice once written. The first record another
-// program holds ends the writing with its error, the records before it written and counted and
-// the ones after it not: as if each record had been written when it was handed. Speichern and a
-// stop write the waiting marks before the commit.
+// SetGeloeschtReihe), and counted as stored in the slice once written. Speichern and a stop
+// write the waiting marks before the commit.
+//
+// Every run has one policy for a record another program holds: it is skipped, counted
+// (Uebersprungen) and the run goes on with the next one, in the batches of Markieren and in the
+// single writes of Satz alike. Held records count with their slice, as stored ones do: a slice
+// lost or rolled back counts neither. At its end the run tells both counts (Bericht).
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstddef>
 #include <functional>
@@ -57,9 +61,26 @@ public:
     // slice (Beginnen first); a full batch is written now (see Schreiben).
     void Markieren(long nr, bool geloescht);
     // Writes the waiting marks and counts them (Erledigt); the objects of this process hear of
-    // each record written. A record another program holds throws its error (RecordLocked) after
-    // the records before it were written; the marks behind it are dropped.
+    // each record written. A record another program holds is skipped and counted (Ueberspringen).
+    // Another error (the database refuses a record) is thrown after the records before it were
+    // written; the marks behind it are dropped.
     void Schreiben();
+
+    // One record written in the open slice (Beginnen first): schreiben stores it and answers
+    // whether it did (then counted, Erledigt). A record another program holds (RecordLocked) is
+    // skipped and counted (Ueberspringen), and the run goes on; other errors are thrown on.
+    void Satz(const std::function<bool()>& schreiben);
+    // n records another program held were skipped (counted with the open slice, if any).
+    void Ueberspringen(long n = 1);
+
+    // The run's closing words: geaendert (what the run changed, with the count of Gespeichert
+    // filled in by the caller), after "Der Lauf wurde angehalten." when it was stopped, followed by
+    // how many records another program held. Empty when the run went through without either.
+    QString Bericht(const QString& geaendert, bool angehalten) const;
+    // "1 Datensatz" or "n Datensätzen" (after "bei").
+    static QString BeiDatensaetze(long n);
+    // "1 Datensatz wird ..." or "n Datensätze werden gerade bearbeitet und wurden nicht geändert."
+    static QString GehaltenText(long n);
 
     // How the gap after a commit is waited: by default the thread sleeps; a run on the GUI
     // thread hands its pulse, so that the windows stay alive through the gap.
@@ -72,6 +93,9 @@ public:
     long ImOffenen() const { return m_imOffenen; }
     // Records of slices whose commit failed.
     long Verloren() const { return m_verloren; }
+    // Records another program held, skipped by the run (of committed slices, and those skipped
+    // outside a slice).
+    long Uebersprungen() const { return m_uebersprungen; }
 
 private:
     // Commits the open slice (Speichern without the waiting marks).
@@ -82,7 +106,9 @@ private:
     int m_ms;
     bool m_offen = false;
     long m_imOffenen = 0;
+    long m_gehaltenImOffenen = 0;
     long m_gespeichert = 0;
+    long m_uebersprungen = 0;
     long m_verloren = 0;
     QElapsedTimer m_seit;  // since the open slice began
     QElapsedTimer m_lauf;  // since the last long gap
