@@ -22,18 +22,48 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
-// The grid's table view, which tells whether a cell is being edited.
+// How often a shown grid asks whether another program has written (a cheap question of the
+// storage; the rows are read again only when it has).
+constexpr int kNachfrageMs = 1000;
+
+// The grid's table view, which tells whether a cell is being edited and reports the opening
+// and the end of a cell editor.
 class GridView : public QTableView {
 public:
-    using QTableView::QTableView;
+    GridView(QWidget* parent, std::function<void(const QModelIndex&)> begins, std::function<void()> ends)
+        : QTableView(parent), m_begins(std::move(begins)), m_ends(std::move(ends)) {}
+    using QTableView::edit;
     bool Editing() const { return state() == EditingState; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const bool was = Editing();
+        const bool ok = QTableView::edit(index, trigger, event);
+        if (ok && !was && Editing()) m_begins(index);
+        return ok;
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, hint);
+        if (!Editing()) m_ends();
+    }
+
+private:
+    std::function<void(const QModelIndex&)> m_begins;
+    std::function<void()> m_ends;
 };
 }  // namespace
 
 DatenGrid::DatenGrid(QWidget* parent)
     : QWidget(parent),
-      m_view(new GridView(this)),
+      m_view(new GridView(
+          this,
+          [this](const QModelIndex& i) {
+              QtEdge::Call("DatenGrid", "EditBegins", [&] { m_model->EditBegins(m_window->SourceRow(i.row())); });
+          },
+          [this] { m_model->EditEnds(); })),
       m_vbar(new QScrollBar(Qt::Vertical, this)),
       m_model(new DatenGridModel(this)),
       m_window(new DatenGridWindow(m_model, this)) {
@@ -70,6 +100,16 @@ DatenGrid::DatenGrid(QWidget* parent)
     connect(m_vbar, &QScrollBar::valueChanged, this, QtEdge::Slot("DatenGrid", "ScrollBar", [this](int v) {
         if (!m_syncing) ShowFrom(v);
     }));
+    // A cell edit refused over a record saved elsewhere: the other rows may be as old.
+    connect(m_model, &DatenGridModel::RowStale, this, QtEdge::Slot("DatenGrid", "RowStale", [this] { ScheduleRefresh(); }));
+    // Another program's writes show while the grid is on the screen, also in a window that stays
+    // active (the database server tells at once as well; asking is cheap there).
+    auto* nachfrage = new QTimer(this);
+    nachfrage->setInterval(kNachfrageMs);
+    connect(nachfrage, &QTimer::timeout, this, QtEdge::Slot("DatenGrid", "Nachfrage", [this] {
+        if (isVisible()) RefreshIfChanged();
+    }));
+    nachfrage->start();
     // Row numbers corrected while the view painted: the rows move with them afterwards.
     connect(m_model, &DatenGridModel::RowsShifted, this, QtEdge::Slot("DatenGrid", "ApplyShift", [this] { ApplyShift(); }), Qt::QueuedConnection);
     // The program comes to the front again (whichever of its windows): another process may have
@@ -145,14 +185,10 @@ void DatenGrid::RefreshIfChanged() {
     } catch (const std::exception&) {
         return;
     }
-    if (version != m_dataVersion) {
-        if (static_cast<GridView*>(m_view)->Editing()) {
-            m_refreshPending = true;
-            PendingRefresh();
-        } else {
-            Refresh();
-        }
-    }
+    if (version == m_dataVersion) return;
+    // A cell being edited waits; asked again meanwhile, the one pending read stays the one.
+    if (static_cast<GridView*>(m_view)->Editing()) ScheduleRefresh();
+    else Refresh();
 }
 
 void DatenGrid::changeEvent(QEvent* event) {

@@ -10,7 +10,9 @@
 // The grid follows the stored data: a change made through any object of this process (a mask's
 // save, an import, a flag, a purge, ...) reaches it through the storage and it reads anew at the
 // next turn of the event loop, staying on its record; a change by another process is read when
-// the program or the grid's window becomes active again (RefreshIfChanged).
+// the program or the grid's window becomes active again and, while the grid is shown, on a
+// timer (RefreshIfChanged); the database server also tells at once. A typed cell is stored
+// only over the version of the record that its row showed when the editor opened.
 #include <QWidget>
 
 #include "platform/tlrtm/db/DbStorage.h"

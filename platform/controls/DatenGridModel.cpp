@@ -60,6 +60,7 @@ void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske)
     m_first = 0;
     m_exact = true;
     m_shift = 0;
+    m_edit = {};
     endResetModel();
 }
 
@@ -490,40 +491,75 @@ Qt::ItemFlags DatenGridModel::flags(const QModelIndex& index) const {
     });
 }
 
+void DatenGridModel::EditBegins(int r) {
+    m_edit = {};
+    if (!IsDatabase()) return;
+    if (const DbRow* row = Row(r)) m_edit = {row->Nr, row->Version};
+}
+
+void DatenGridModel::ReadRowAgain(int r) {
+    const int i = r - m_first;
+    if (i < 0 || i >= int(m_rows.size())) return;
+    m_rs->DatenBank()->Storage().Load(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
+    Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
 bool DatenGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     return QtEdge::Call("DatenGridModel", "setData", false, [&]() -> bool {
         if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+        // The version of the record that the row showed when its editor opened (else as read now):
+        // the typed text is based on it.
+        long long gezeigt = 0;
+        if (IsDatabase()) {
+            const DbRow* row = Row(index.row());
+            if (!row) return false;
+            gezeigt = m_edit.nr == row->Nr ? m_edit.version : row->Version;
+        }
         clsTLRecordPtr rec = RecordAt(index.row());
         if (!rec) return false;
         const TLIO& col = *m_cols.at(index.column());
         const long feld = col.FeldNr;
         // A cell left as it was is not stored again; a typed one is stored in the field's form
         // (dates with the full year, German numbers with "." as decimal point) or refused.
-        if (value.toString() == rec->Feld(feld) || value == data(index, Qt::EditRole)) return true;
-        QString stored, message;
-        if (!Feldform::VonFeld(col).Speichern(value.toString(), stored, message)) {
+        if (value == data(index, Qt::EditRole)) return true;
+        QString stored = value.toString(), message;
+        if (stored != rec->Feld(feld) && !Feldform::VonFeld(col).Speichern(value.toString(), stored, message)) {
             Common().MsgBox(message, 48, Common().StripAccel(col.Caption).trimmed());
             return false;
         }
-        // A record of the database is saved under its edit lock: one that a mask of this or another
-        // program holds is not changed behind it. The lock ends with the record object.
-        if (IsDatabase() && !rec->Sperren(1)) {
-            Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
+        // The record is told as changed elsewhere, read again for the user to see, and nothing is
+        // written.
+        const auto geaendert = [&](const QString& text) {
+            rec->Zuruecksetzen();
+            rec->Freigeben();
+            ReadRowAgain(index.row());
+            Q_EMIT RowStale();
+            Common().MsgBox(text, MB::Exclamation, QStringLiteral("Datensatz geändert"));
             return false;
+        };
+        if (IsDatabase()) {
+            // A record of the database is saved under its edit lock: one that a mask of this or
+            // another program holds is not changed behind it. The lock ends with the record object.
+            if (!rec->Sperren(1)) {
+                Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
+                return false;
+            }
+            // Saved elsewhere since the row was read: the typed text would overwrite what the user
+            // has not seen.
+            if (rec->Version() != gezeigt) return geaendert(DbStorage::GeaendertMeldung(rec->SatzNr(), rec->Feld(1)));
         }
+        if (stored == rec->Feld(feld)) return true;
         try {
             rec->SetFeld(feld, stored);
             rec->Speichern();
         } catch (const TLError& e) {
+            if (IsDatabase() && e.Number == TLErr::RecordChanged) return geaendert(e.Description);
             rec->Zuruecksetzen();
             Common().MsgBox(QStringLiteral("Die Änderung konnte nicht gespeichert werden.\r\n") + e.Description, 48);
             return false;
         }
-        if (IsDatabase()) {
-            const int i = index.row() - m_first;
-            if (i >= 0 && i < int(m_rows.size())) m_rs->DatenBank()->Storage().Load(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
-        }
-        Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        if (IsDatabase()) ReadRowAgain(index.row());
+        else Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
         return true;
     });
 }

@@ -70,6 +70,10 @@ public:
     int Suchen(const QString& key);
     // Rows read from the storage so far (for tests and the benchmark).
     long RowsRead() const { return m_rowsRead; }
+    // A cell editor opened on row r with the row's text as read now: the edit that follows is
+    // compared with this version of the record (EditEnds forgets it).
+    void EditBegins(int r);
+    void EditEnds() { m_edit = {}; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -81,6 +85,9 @@ public:
 Q_SIGNALS:
     // The row numbers were shifted (TakeShift); the grid moves its rows with them.
     void RowsShifted();
+    // A cell edit was refused because its record was saved elsewhere since its row was read:
+    // the rows shown may be old, the grid reads anew.
+    void RowStale();
 
 private:
     // The reads behind data and headerData, which catch what these let through.
@@ -88,6 +95,8 @@ private:
     QVariant Kopf(int section, Qt::Orientation orientation, int role) const;
     bool IsDatabase() const;
     const DbRow* Row(int r);
+    // Reads row r of the window again from the storage and shows it.
+    void ReadRowAgain(int r);
     void Read(bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
               QStringList& keys);
     void Fetch(int r);
@@ -124,4 +133,10 @@ private:
     int m_shift = 0;
     // Rows whose numbers are known, by row (and so in key order), for the binding in use.
     std::vector<Anchor> m_anchors;
+    // The record and version a cell editor was opened on (0: none open).
+    struct Edit {
+        long nr = 0;
+        long long version = 0;
+    };
+    Edit m_edit;
 };

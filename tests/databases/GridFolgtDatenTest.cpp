@@ -1,7 +1,7 @@
 // The grid windows of a database show what is stored, without being opened again: a record saved
 // from the mask ("Neu" and F10), an import, the record menu's "Datensatz löschen" and the runs
 // that flag, reactivate and purge, in every grid window open on the database; a change by
-// another process when the window is activated again.
+// another process when the window is activated again (or earlier, on the grid's timer).
 #include "DatenbankMaskeSupport.h"
 #include "DatenbankenTestSupport.h"
 
@@ -185,12 +185,9 @@ TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheWindowIsActivated) {
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0);
     Settle();
-    // No message from the process on the local files: the grid shows the change when it comes
-    // to the front. The database server tells every workstation at once: there the grid may
-    // show it already.
-    if (RunEngine() == Engine::Sqlite) {
-        EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
-    }
+    // The grid shows the change when it comes to the front at the latest. It may show it
+    // already: the database server tells every workstation at once, and a shown grid asks the
+    // local files on a timer.
     main->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(grid->OuterWindow()));
     Settle();
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));
@@ -213,9 +210,6 @@ TEST_F(GridFolgtDaten, AnotherProcessesRecordShowsWhenTheProgramIsActiveAgain) {
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0);
     Settle();
-    if (RunEngine() == Engine::Sqlite) {
-        EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Berg"), QStringLiteral("Cramer")}));
-    }
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     Settle();
     EXPECT_EQ(Zeilen(grid), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Cramer")}));

@@ -565,8 +565,8 @@ TEST_F(DatenGridTest, AnOpenCellEditorWaitsForItsEnd) {
     EXPECT_EQ(grid->Model()->rowCount(), 1001);
 }
 
-// A record that another process adds shows when the grid's window is activated again; without a
-// change the activation reads nothing.
+// A record that another process adds shows when the grid's window is activated again (the grid's
+// timer asks the same way); without a change the activation reads nothing.
 TEST_F(DatenGridTest, AnotherProcessesRecordShowsOnActivation) {
     grid->SetDatabase(db);
     DatenGridModel* m = grid->Model();
@@ -577,7 +577,6 @@ TEST_F(DatenGridTest, AnotherProcessesRecordShowsOnActivation) {
     auto child = DbTest::StartChild(QStringLiteral("static"), db->Pfad(), QStringLiteral("Kunde 00000"));
     ASSERT_TRUE(child->waitForFinished(20000));
     ASSERT_EQ(child->exitCode(), 0);
-    QApplication::processEvents();
     EXPECT_EQ(m->rowCount(), 1000);
     grid->RefreshIfChanged();
     EXPECT_EQ(m->rowCount(), 1001);

@@ -47,6 +47,7 @@ public:
     clsRecordSetPtr RecordSet() const;
     // 0 for a record not stored yet.
     long SatzNr() const { return m_chainFeld ? m_rowId : m_row.Nr; }
+    long long Version() const { return m_row.Version; }
     bool ReadOnly() const;
 
     // True when field n has no memo text, no chain rows and no extra fields: it answers the
