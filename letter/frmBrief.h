@@ -191,6 +191,7 @@ private:
     // storage
     void LoadLetter();
     void SaveLetter();
+    bool IstGeoeffneterBrief(const clsTLRecordPtr& r) const;
 
     static QPointer<frmBrief>& Instance();
 
@@ -207,6 +208,10 @@ private:
     bool m_nichtGedruckt = false;
     // The letter as it stands is stored in the letters' database (since its last change).
     bool m_gespeichert = false;
+    // The stored letter the body came from (loaded, or saved last), as it was read then: a save
+    // of that letter is written onto that version, so that what another window or program
+    // stored meanwhile is refused, never overwritten. Null when the body is no stored letter's.
+    clsTLRecordPtr m_brief;
     bool m_loaded = false;
     bool m_dokuMoeglich = false;
     bool m_busyButtons = false;

@@ -25,7 +25,30 @@ QString Gespeichert(const clsTLDBPtr& db, long feld, const QString& wert) {
     return wert;
 }
 
+// The stored letter of this name: the one the name index holds under it that differs from it in
+// case alone. Names the German order holds equal ("Muller", "Müller") are neighbours there.
+// The name index itself, whatever index another window has set on the shared database.
+clsTLRecordPtr BriefNamens(const clsTLDBPtr& db, const QString& name) {
+    for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
+        if (c->Feld(1).compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+// What the user is told when the letter changed since it was read.
+QString GeaendertMeldung(const QString& name) {
+    return QStringLiteral("Der Brief „%1“ wurde inzwischen in einem anderen Fenster oder Programm geändert und wurde "
+                          "nicht überschrieben. Ihr Text bleibt in diesem Fenster; Sie können ihn unter einem anderen "
+                          "Namen speichern.")
+        .arg(name);
+}
+
 }  // namespace
+
+// Whether r (found by its name) is the stored letter this window's body came from: the same
+// record, still under the name read then.
+bool frmBrief::IstGeoeffneterBrief(const clsTLRecordPtr& r) const {
+    return m_brief && r && r->SatzNr() == m_brief->SatzNr() && r->Feld(1).compare(m_brief->Feld(1), Qt::CaseInsensitive) == 0;
+}
 
 void frmBrief::LoadLetter() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub LoadLetter()"));
@@ -40,12 +63,16 @@ void frmBrief::LoadLetter() {
         const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Brief laden"));
         if (!r) return;
         tlRTF->SetTextRTF(Common().TextToRtf(r->Feld(6), 0));
+        m_brief = r;
     }}});
 }
 
 void frmBrief::SaveLetter() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmBrief] Private Sub SaveLetter()"));
     QString name;
+    // The record number of another letter of the name that the user agreed to replace (a retry
+    // of the write does not ask again).
+    long ersetzen = 0;
     Procedure(QStringLiteral("frmBrief"), QStringLiteral("SaveLetter")).Run({{50000, [&] {
         const clsTLDBPtr& db = State().Briefe;
         if (!db || !db->IsOpen()) {
@@ -78,39 +105,77 @@ void frmBrief::SaveLetter() {
         if (!db || !db->IsOpen() || name.isEmpty()) return;
         const QString heute = Dates().ToStorage(Env().DateText());
         const QString jetzt = Gespeichert(db, 3, Env().TimeText());
-        // The record and its body are written together or not at all. The name is looked up
-        // inside the write transaction: a letter of that name another program stores meanwhile
-        // is found, never doubled. Its edit lock is the storage's: a letter another window or
-        // program holds for editing is refused, not overwritten.
-        clsTLRecordPtr r;
-        db->BeginTrans();
-        try {
-            // The name index itself, whatever index another window has set on the shared
-            // database. Names the German order holds equal ("Muller", "Müller") are neighbours
-            // there; the letter of this name is the one among them that differs from it in case alone.
-            for (const clsTLRecordPtr& c : db->RecordSet()->IndexObj(1)->FindenAlle(name))
-                if (c->Feld(1).compare(name, Qt::CaseInsensitive) == 0) {
-                    r = c;
-                    break;
+        // The stored letter of this name, looked up before the write so that the user is asked
+        // before another letter is replaced (never while the write holds the database).
+        clsTLRecordPtr ziel = BriefNamens(db, name);
+        for (int runde = 1;; ++runde) {
+            if (ziel && !IstGeoeffneterBrief(ziel) && ziel->SatzNr() != ersetzen) {
+                if (Common().MsgBox(QStringLiteral("Es ist bereits ein Brief mit dem Namen „%1“ gespeichert.\r"
+                                                   "Möchten Sie ihn durch diesen Brief ersetzen?")
+                                        .arg(ziel->Feld(1)),
+                                    MB::YesNo | MB::Question | MB::DefaultButton2,
+                                    QStringLiteral("Brief speichern")) != MB::IdYes) {
+                    name.clear();
+                    Procedure::Leave();
                 }
-            const bool neu = !r;
-            if (neu) r = db->NeuerRecord();
-            if (!r) throw TLError(3022, QStringLiteral("Die Datenbank nimmt keine weiteren Briefe auf."), QStringLiteral("TLRTM"));
-            r->SetFeld(1, name);
-            if (neu) {
-                r->SetFeld(2, heute);
-                r->SetFeld(3, jetzt);
+                ersetzen = ziel->SatzNr();
             }
-            r->SetFeld(4, heute);
-            r->SetFeld(5, jetzt);
-            r->SetFeld(6, tlRTF->TextRTF());
-            r->Speichern();
-            db->CommitTrans();
+            // The record and its body are written together or not at all. The name is looked
+            // up again inside the write transaction: a letter of that name another program
+            // stored meanwhile is found, never doubled, and asked about first. Its edit lock is
+            // the storage's: a letter another window or program holds for editing is refused,
+            // not overwritten. A stored letter is written onto the version read when it was
+            // opened or asked about: one changed since is refused.
+            clsTLRecordPtr r, gefunden;
+            bool anders = false, geschrieben = false;
+            db->BeginTrans();
+            try {
+                gefunden = BriefNamens(db, name);
+                // Another letter of the name than the one the user was asked about (or none):
+                // nothing is written, and the user is asked about that one.
+                anders = (gefunden ? gefunden->SatzNr() : 0) != (ziel ? ziel->SatzNr() : 0);
+                if (!anders) {
+                    const bool neu = !ziel;
+                    r = neu ? db->NeuerRecord() : IstGeoeffneterBrief(ziel) ? m_brief : ziel;
+                    if (!r)
+                        throw TLError(3022, QStringLiteral("Die Datenbank nimmt keine weiteren Briefe auf."), QStringLiteral("TLRTM"));
+                    r->SetFeld(1, name);
+                    if (neu) {
+                        r->SetFeld(2, heute);
+                        r->SetFeld(3, jetzt);
+                    }
+                    r->SetFeld(4, heute);
+                    r->SetFeld(5, jetzt);
+                    r->SetFeld(6, tlRTF->TextRTF());
+                    r->Speichern();
+                    geschrieben = true;
+                    db->CommitTrans();
+                } else {
+                    db->Rollback();
+                }
+            } catch (const TLError& e) {
+                if (r) r->Zuruecksetzen();
+                db->Rollback();
+                // The window's letter is no longer what it read: changed elsewhere, or its own
+                // write undone after the record took the new version. A later save under its
+                // name asks before it replaces it.
+                if (r && r == m_brief && (geschrieben || e.Number == TLErr::RecordChanged)) m_brief.reset();
+                if (e.Number != TLErr::RecordChanged) throw;
+                throw TLError(TLErr::RecordChanged, GeaendertMeldung(r ? r->Feld(1) : name), e.Source);
+            } catch (...) {
+                if (r) r->Zuruecksetzen();
+                db->Rollback();
+                if (r && r == m_brief && geschrieben) m_brief.reset();
+                throw;
+            }
+            if (anders) {
+                if (runde >= 3) throw TLError(TLErr::RecordChanged, GeaendertMeldung(name), QStringLiteral("frmBrief"));
+                ziel = gefunden;
+                continue;
+            }
+            m_brief = r;
             m_gespeichert = true;
-        } catch (...) {
-            if (r) r->Zuruecksetzen();
-            db->Rollback();
-            throw;
+            return;
         }
     }}});
 }

@@ -255,6 +255,10 @@ TEST_F(BriefFenster, SavedLetterLoadsBackIdenticallyAndKeepsItsCreationStamp) {
     r->SetFeld(3, QStringLiteral("08:00:00"));
     r->Speichern();
     db->SetIndex(2);
+    // The window opens the letter as it is stored now (the window's own save before that is
+    // older than this change) and saves it again under the name in other case.
+    TestEnv::Dialogs() << PickRow(0);
+    w->cmdButtons_Click(3);
     TestEnv::Dialogs() << "EINLADUNG";
     w->cmdButtons_Click(4);
     ASSERT_EQ(db->Anzahl(), 1);
