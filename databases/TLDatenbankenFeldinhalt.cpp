@@ -244,6 +244,9 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      // A record that a mask or another program holds for editing keeps its
                      // content: skipped and counted as every run does.
                      if (!rec->Sperren(1)) {
+                         // A storage that can lock no record at all ends the run with its cause.
+                         if (const QString grund = mDatenbank->Storage().SperrGrund(); !grund.isEmpty())
+                             throw TLError(TLErr::RecordLocked, grund);
                          lauf.Ueberspringen();
                      } else {
                          lauf.Satz([&] {

@@ -539,8 +539,9 @@ void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
         try {
             SetGeloescht(nr, geloescht);
         } catch (const TLError& e) {
-            // Refused before anything was written: the record is skipped, the run goes on.
-            if (e.Number != TLErr::RecordLocked) throw;
+            // Refused before anything was written: the record is skipped, the run goes on. A
+            // storage that can lock no record at all (a lock file it may not write) ends the run.
+            if (e.Number != TLErr::RecordLocked || !SperrGrund().isEmpty()) throw;
             gehalten.push_back(nr);
             continue;
         }
