@@ -225,5 +225,26 @@ TEST_P(SatzIdentitaet, EveryRecordCarriesAVersionOfItsOwnAlsoInAnOlderDatabase) 
     EXPECT_EQ(Lesen(pfad, eigene), QStringLiteral("3|3"));
 }
 
+
+// A record appended and saved again through the same object (a mask that stays open after its
+// first save) carries the version its append took: the second save is its own, not refused.
+TEST_P(SatzIdentitaet, ARecordAppendedAndSavedAgainByTheSameObjectIsNotRefused) {
+    const QString pfad = DbTest::MakeKunden();
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    DbTest::Add(db, {QStringLiteral("Berta"), QStringLiteral("Alt")});
+    clsTLRecordPtr neu = db->NeuerRecord();
+    ASSERT_TRUE(neu);
+    neu->SetFeld(1, QStringLiteral("Anton"));
+    neu->Speichern();
+    ASSERT_TRUE(neu->Sperren(1));
+    neu->SetFeld(2, QStringLiteral("Erste"));
+    EXPECT_EQ(DbTest::Fehler([&] { neu->Speichern(); }), 0);
+    neu->Freigeben();
+    neu->SetFeld(2, QStringLiteral("Zweite"));
+    EXPECT_EQ(DbTest::Fehler([&] { neu->Speichern(); }), 0);
+    EXPECT_EQ(Alle(pfad), QStringLiteral("1|Berta|Alt\n2|Anton|Zweite"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SatzIdentitaet, testing::Values(Engine::Sqlite, Engine::Pg),
                          [](const testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });
