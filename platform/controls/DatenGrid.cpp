@@ -37,6 +37,11 @@ public:
         : QTableView(parent), m_begins(std::move(begins)), m_ends(std::move(ends)) {}
     using QTableView::edit;
     bool Editing() const { return state() == EditingState; }
+    // The open cell editor's text is stored into the row it was opened on and the editor
+    // closed, as when the user leaves the cell.
+    void EditAbschliessen() {
+        if (Editing()) currentChanged(QModelIndex(), currentIndex());
+    }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -291,6 +296,9 @@ void DatenGrid::ShowFrom(int top) {
     const int page = PageRows();
     const int maxTop = qMax(0, count - page);
     top = qBound(0, top, maxTop);
+    // Other rows are about to move under the cell being typed: its text goes into its own
+    // record first, never into the one that scrolls into its place.
+    if (top != m_window->Top()) static_cast<GridView*>(m_view)->EditAbschliessen();
     // Reads of a screen: the first screen costs the reads of its own rows only.
     m_model->SetReadSize(page + 2);
     // The rows are read before the view paints them; a correction of estimated row numbers
@@ -427,6 +435,9 @@ void DatenGrid::Refresh() {
     if (m_renumbered != 0) satz = m_renumbered;
     const int oldCur = m_cur;
     const int offset = m_cur >= 0 ? m_cur - m_window->Top() : 0;
+    // The user scrolled away from the current row: the screen stays where the user is.
+    const bool weggerollt = m_cur >= 0 && m_window->WindowRow(m_cur) < 0;
+    const int oldTop = m_window->Top();
     m_model->Reload();
     Listen();
     const int count = m_model->rowCount();
@@ -442,7 +453,7 @@ void DatenGrid::Refresh() {
     m_cur = row;
     m_curCol = qBound(0, m_curCol, qMax(0, m_model->columnCount() - 1));
     // The current record keeps its place on the screen.
-    ShowFrom(row - qBound(0, offset, qMax(0, PageRows() - 1)));
+    ShowFrom(weggerollt ? oldTop : row - qBound(0, offset, qMax(0, PageRows() - 1)));
     NotifyRowChange();
 }
 

@@ -524,6 +524,18 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
     return neu;
 }
 
+void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* owner) {
+    // Read, compared and marked in one write transaction, as Update does.
+    Write([&] {
+        WriteLock(nr, owner);
+        DbRow row;
+        if (!Load(nr, row))
+            throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        SetGeloescht(nr, geloescht, owner);
+    });
+}
+
 void DbStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
     geschrieben = 0;
     for (const QStringList& felder : saetze) {

@@ -153,6 +153,10 @@ public:
     long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
     virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
+    // The deletion mark onto the version of record nr the writer read, as Update writes fields:
+    // a record changed since, or another record now under that number (a purge), is refused
+    // with RecordChanged and keeps its mark.
+    void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* owner = nullptr);
     // The deletion mark of the records nrs, in their order, as SetGeloescht(nr, geloescht) sets
     // it one record after the other, in as few exchanges with the engine as it can (a long flag
     // run). A record another program holds is skipped, its number appended to gehalten, and the

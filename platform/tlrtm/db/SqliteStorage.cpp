@@ -755,6 +755,9 @@ void SqliteStorage::MetaLesen() {
         if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("meta"));
         generation = sqlite3_column_int64(s, 0);
         m_zaehlerGelesen = m_zaehler = sqlite3_column_int64(s, 1);
+        // Versions of a rolled-back transaction stay used: the counter goes on above them
+        // and is stored so with this transaction.
+        m_zaehler = std::max(m_zaehler, m_vergeben);
     }
     GenerationGelesen(generation);
 }
@@ -885,6 +888,7 @@ long SqliteStorage::Insert(const QStringList& felder, long long* version) {
         sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, m_zaehler + 1);
         if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen eines Datensatzes"));
         ++m_zaehler;
+        m_vergeben = std::max(m_vergeben, m_zaehler);
         if (version) *version = m_zaehler;
         nr = static_cast<long>(sqlite3_last_insert_rowid(m_db));
     });
@@ -903,6 +907,7 @@ long long SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
     sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 2, nr);
     if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Speichern eines Datensatzes"));
     m_zaehler = version;
+    m_vergeben = std::max(m_vergeben, m_zaehler);
     return version;
 }
 

@@ -181,6 +181,9 @@ private:
     // The version counter as the open write transaction read it, and as far as it has counted.
     long long m_zaehlerGelesen = 0;
     long long m_zaehler = 0;
+    // The highest version this process has given a record, also in a transaction rolled back
+    // since: never given again, so that an object that kept it matches no other record.
+    long long m_vergeben = 0;
     // Reads the generation (and, inside a write transaction, the version counter) from the
     // metadata.
     void MetaLesen();

@@ -238,13 +238,17 @@ QString clsTLRecord::ObjektFeld(const QString& objekt, long i) const {
 
 void clsTLRecord::SetGeloescht(bool geloescht) {
     if (m_chainFeld) return;
-    m_row.Geloescht = geloescht;
     if (m_row.Nr > 0) {
         if (m_db->ReadOnly())
             throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), RecordErrorSource);
-        Store().SetGeloescht(m_row.Nr, geloescht, m_locked ? this : nullptr);
+        // Onto the record as this object read it: never onto another record a purge put under
+        // its number, nor over another program's save.
+        Store().SetGeloeschtAuf(m_row.Nr, geloescht, m_row.Version, m_locked ? this : nullptr);
+        m_row.Geloescht = geloescht;
         Store().NotifyChange(m_row.Nr);
+        return;
     }
+    m_row.Geloescht = geloescht;
 }
 
 bool clsTLRecord::Sperren(long) {
