@@ -502,16 +502,23 @@ void DbStorage::AnspruecheBestaetigen(const std::map<long, long long>& versionen
     }
 }
 
+DbRow DbStorage::WieGelesen(long nr, long long version) {
+    DbRow row;
+    if (!Load(nr, row))
+        throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
+    if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+    return row;
+}
+
+bool DbStorage::AndererHaelt(const TLError& e) const { return e.Number == TLErr::RecordLocked && SperrGrund().isEmpty(); }
+
 long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
     long long neu = 0;
     // Read, compared and written in one write transaction: no other program writes in between,
     // and the fields this writer did not change are written back as they are stored now.
     Write([&] {
         WriteLock(nr, owner);
-        DbRow row;
-        if (!Load(nr, row))
-            throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
-        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        const DbRow row = WieGelesen(nr, version);
         const int n = static_cast<int>(m_def.Felder.size());
         QStringList felder;
         for (int i = 1; i <= n; ++i) felder << row.Feld(i);
@@ -528,10 +535,7 @@ void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, cons
     // Read, compared and marked in one write transaction, as Update does.
     Write([&] {
         WriteLock(nr, owner);
-        DbRow row;
-        if (!Load(nr, row))
-            throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
-        if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
+        const DbRow row = WieGelesen(nr, version);
         SetGeloescht(nr, geloescht, owner);
     });
 }
@@ -553,7 +557,7 @@ void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
         } catch (const TLError& e) {
             // Refused before anything was written: the record is skipped, the run goes on. A
             // storage that can lock no record at all (a lock file it may not write) ends the run.
-            if (e.Number != TLErr::RecordLocked || !SperrGrund().isEmpty()) throw;
+            if (!AndererHaelt(e)) throw;
             gehalten.push_back(nr);
             continue;
         }

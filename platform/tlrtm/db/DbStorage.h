@@ -39,6 +39,8 @@
 #include "platform/tlrtm/db/ControlTld.h"
 #include "platform/tlrtm/db/KettenBlock.h"
 
+class TLError;
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -291,6 +293,9 @@ public:
     // keeps it from locking records at all (a lock file this user may not write). Empty when the
     // record is held by another window or program.
     QString SperrGrund() const { return SperrHindernis(); }
+    // Whether e refuses a write only because another window or program holds the record (a run
+    // skips such a record); false for a storage that can lock no record at all.
+    bool AndererHaelt(const TLError& e) const;
     void Unlock(long nr, const void* owner);
     // The edit locks taken for the writes of the open transaction, and how many one transaction
     // should hold at most (a server keeps them in a table of bounded size): a long run commits
@@ -385,6 +390,9 @@ protected:
         long long version = -1;
         QString feld1;
     };
+    // Record nr as stored, inside the open write; throws when it is gone or no longer carries
+    // version (unless version is -1).
+    DbRow WieGelesen(long nr, long long version);
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
     void WriteLock(long nr, const void* owner);
     // WriteLock in two steps, for an engine that takes the lock with the write itself: whether

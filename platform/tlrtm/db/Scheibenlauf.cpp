@@ -107,7 +107,7 @@ void Scheibenlauf::Satz(const std::function<bool()>& schreiben) {
     } catch (const TLError& e) {
         // Held by another program: skipped and counted. A storage that can lock no record at all
         // (a lock file it may not write) would skip every one: that ends the run with its cause.
-        if (e.Number != TLErr::RecordLocked || !m_db->Storage().SperrGrund().isEmpty()) throw;
+        if (!m_db->Storage().AndererHaelt(e)) throw;
         Ueberspringen();
         Erledigt(0);
         return;
