@@ -501,8 +501,10 @@ TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
 TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
     const QString folder = TestEnv::Folder("import-gross");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
-    // In the build folder, which lies on a disk, not in memory.
-    const QString csv = QFileInfo(TestEnv::BinaryPath()).absolutePath() + "/import-probe-gross.csv";
+    // In the build folder, which lies on a disk, not in memory; named after this process, since the
+    // variants on both engines run side by side.
+    const QString csv = QFileInfo(TestEnv::BinaryPath()).absolutePath() +
+                        QStringLiteral("/import-probe-gross-%1.csv").arg(QCoreApplication::applicationPid());
     qsizetype zeilen = 1;
     {
         QFile f(csv);
