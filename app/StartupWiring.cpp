@@ -77,11 +77,14 @@ void OnTerm(int) {
 // The end of the desktop session (SIGTERM, SIGHUP) or an interrupt (SIGINT) closes the main window
 // without asking; all three come through the same pipe and end the program once.
 void InstallSessionEnd() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
+    // Not inherited by the programs this one starts; never blocking the handler, however many
+    // signals come before the loop reads them.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_termPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, QtEdge::Slot("StartupWiring", "activated", [] {
         char c[16];
-        [[maybe_unused]] const auto n = ::read(g_termPipe[0], c, sizeof c);
+        while (::read(g_termPipe[0], c, sizeof c) > 0) {
+        }
         // One end, however many signals come (the session sends SIGTERM, then SIGHUP). Taken at
         // the top level: the start-up and any handler under way return first, their dialogs,
         // runs and Qt's own loops are ended meanwhile.

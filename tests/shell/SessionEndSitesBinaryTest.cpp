@@ -23,11 +23,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <csignal>
@@ -372,4 +374,32 @@ TEST(SessionEndSitesBinary, AHangupIgnoredAtTheStartStaysIgnored) {
     program.Terminate();
     EXPECT_TRUE(program.WaitEnded(60000)) << program.Record();
     EXPECT_EQ(TestFiles::JournalFiles(Ordner()), QStringList());
+}
+
+// The pipe that carries the signals into the event loop is the program's own: a program it starts
+// (the mail program, a viewer) inherits none of its sockets. Read from the kernel's view of the
+// running program's descriptors.
+TEST(SessionEndSitesBinary, TheSignalPipeStaysWithTheProgram) {
+    const QString home = TestEnv::Folder(QStringLiteral("signalpipe"));
+    RealProgram program(home, {}, ("frames:" + home + "/fenster\n").toUtf8());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitDone(1, 60000)) << program.Record();
+    const QString proc = QStringLiteral("/proc/%1").arg(program.Process().processId());
+    QStringList vererbt;
+    int sockets = 0;
+    for (const QFileInfo& fd : QDir(proc + QStringLiteral("/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (!fd.symLinkTarget().contains(QLatin1String("socket:"))) continue;
+        ++sockets;
+        QFile info(proc + QStringLiteral("/fdinfo/") + fd.fileName());
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:")) {
+                const unsigned long flags = line.mid(6).trimmed().toULong(nullptr, 8);
+                if (!(flags & O_CLOEXEC)) vererbt << fd.fileName() + QLatin1Char(' ') + QString::fromLatin1(line);
+            }
+    }
+    EXPECT_GE(sockets, 2);
+    EXPECT_EQ(vererbt, QStringList());
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(60000)) << program.Record();
 }
