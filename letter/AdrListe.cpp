@@ -1,8 +1,8 @@
 #include "letter/AdrListe.h"
 
+#include "platform/ChosenFile.h"
 #include "platform/tlrtm/Cp1252.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -62,10 +62,10 @@ std::vector<Adresse> AdrListe::LesenBytes(const QByteArray& bytes) {
 }
 
 bool AdrListe::LesenDatei(const QString& path, std::vector<Adresse>& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
+    // Off the window's thread and within a limit: a list on a hung mount or a named pipe is read
+    // as a file that cannot be opened.
+    QByteArray bytes;
+    if (ChosenFile::Read(path, bytes) != ChosenFile::Result::Ok) return false;
     out = LesenBytes(bytes);
     return true;
 }

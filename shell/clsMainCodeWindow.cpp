@@ -2,12 +2,13 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
+#include "platform/ChosenFile.h"
 #include "platform/tlrtm.h"
 #include "shell/WallpaperLayout.h"
 #include "shell/frmMain.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMimeData>
@@ -15,15 +16,25 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <memory>
+
+namespace {
+// A picture on a local disk is read in well under this.
+constexpr int kWallpaperLimitMs = 3000;
+}  // namespace
+
 bool clsMainCode::LoadWallpaper(const QString& file) {
     if (m_form) m_form->setCursor(Qt::WaitCursor);
     bool ok = false;
-    QImageReader reader(TLPath::Native(file));
-    const QImage img = reader.read();
-    if (!img.isNull() && img.width() > 0 && img.height() > 0) {
-        m_wallpaper = QPixmap::fromImage(img);
-        m_wallpaperHeight = Units::PixelsToTwipsY(img.height());
-        m_wallpaperWidth = static_cast<int>(static_cast<qint64>(img.width()) * m_wallpaperHeight / img.height());
+    // Read and decoded off the window's thread within a limit: a picture on a hung mount or a
+    // named pipe loads nothing (as an unreadable file), and the start or the window goes on.
+    auto img = std::make_shared<QImage>();
+    const ChosenFile::Result r = ChosenFile::Read(
+        TLPath::Native(file), [img](QByteArray bytes) { img->loadFromData(bytes); }, kWallpaperLimitMs);
+    if (r == ChosenFile::Result::Ok && !img->isNull() && img->width() > 0 && img->height() > 0) {
+        m_wallpaper = QPixmap::fromImage(*img);
+        m_wallpaperHeight = Units::PixelsToTwipsY(img->height());
+        m_wallpaperWidth = static_cast<int>(static_cast<qint64>(img->width()) * m_wallpaperHeight / img->height());
         ok = true;
     }
     if (m_form) m_form->unsetCursor();

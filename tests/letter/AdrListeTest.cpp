@@ -3,9 +3,11 @@
 #include "platform/tlrtm/Cp1252.h"
 #include "support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // NAME1|NAME2|STRASSE|PLZORT of each address.
@@ -69,5 +71,13 @@ TEST(AdrListe, FilesInUtf8AndCp1252ReadTheUmlauts) {
     EXPECT_NE(files[0].bytes, files[1].bytes);
     std::vector<Adresse> keep(1);
     EXPECT_FALSE(AdrListe::LesenDatei(dir + QStringLiteral("/fehlt.adr"), keep));
+    EXPECT_EQ(keep.size(), 1u);
+    // A named pipe nobody writes to (as a file on a hung mount) is no list, and the wait ends.
+    const QString fifo = dir + QStringLiteral("/haengt.adr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_FALSE(AdrListe::LesenDatei(fifo, keep));
+    EXPECT_LT(uhr.elapsed(), 20000);
     EXPECT_EQ(keep.size(), 1u);
 }

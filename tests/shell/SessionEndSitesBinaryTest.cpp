@@ -403,3 +403,26 @@ TEST(SessionEndSitesBinary, TheSignalPipeStaysWithTheProgram) {
     program.Terminate();
     EXPECT_TRUE(program.WaitEnded(60000)) << program.Record();
 }
+
+// The stored background picture lies on a named pipe no program writes to (as a picture on a hung
+// network mount): the main window still comes up within seconds, without a picture, and the
+// session's end still ends the program in order.
+TEST(SessionEndSitesBinary, ABackgroundPictureThatNeverArrivesHoldsNothingUp) {
+    EndedInOrder();
+    const QString home = TestEnv::Folder(QStringLiteral("bild-fifo"));
+    const QString fifo = home + QStringLiteral("/Bild.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(Common().Settings().Set(QStringLiteral("WallpaperFile"), fifo));
+    struct Zuruecksetzen {
+        ~Zuruecksetzen() { (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), QString()); }
+    } zuruecksetzen;
+    RealProgram program(home, {}, ("frames:" + home + "/fenster\n").toUtf8());
+    QElapsedTimer uhr;
+    uhr.start();
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitDone(1, 60000)) << program.Record();
+    EXPECT_LT(uhr.elapsed(), 5000);
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(15000)) << program.Record();
+    EXPECT_EQ(Common().Settings().Get(QStringLiteral("WallpaperFile")), fifo);
+}
