@@ -2,89 +2,61 @@
 
 #include "platform/QtEdge.h"
 #include "platform/WorkGuard.h"
+#include "platform/tlrtm/FileReplace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace ChosenFile {
 
 namespace {
 
 // Shared with the reader thread, which may outlive the wait (a read that never returns): each
-// side holds it, so neither touches memory the other freed. A wait that gave up sets abandoned,
-// and the reader stops at its next piece and lets go of what it read.
+// side holds it, so neither touches memory the other freed. A wait that gave up abandons the
+// read, and the reader stops at its next piece and lets go of what it read.
 struct Job {
-    QByteArray path;
-    qint64 maxBytes = -1;  // read no more than this; -1: all
+    QString path;
+    FileReplace::ReadWatch watch;
     QByteArray bytes;
     bool whole = false;
     std::function<void(QByteArray)> work;  // on the bytes read, when set
     Result result = Result::Unreadable;
     std::atomic<bool> read{false};  // the read is over; the work may still run
     std::atomic<bool> done{false};
-    std::atomic<bool> abandoned{false};
 };
 
 Result ReadUpTo(const std::shared_ptr<Job>& job, const QString& path, int limitMs);
 
+Result Of(const FileReplace::Result& r) {
+    switch (r.cause) {
+    case FileReplace::ReadCause::None: return r.ok ? Result::Ok : Result::Unreadable;
+    case FileReplace::ReadCause::NotOpened: return Result::Missing;
+    case FileReplace::ReadCause::NotRegular: return Result::NotRegular;
+    case FileReplace::ReadCause::Failed: return Result::Unreadable;
+    case FileReplace::ReadCause::Changed: return Result::Changed;
+    case FileReplace::ReadCause::Abandoned: return Result::TooSlow;
+    }
+    return Result::Unreadable;
+}
+
+// The program's one whole-file reader, on this thread.
 void ReadJob(const std::shared_ptr<Job>& job) {
-    // Opened without waiting for a writer (a named pipe), then checked on what was opened.
-    const int fd = ::open(job->path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        job->result = Result::Missing;
-        job->done = true;
-        return;
-    }
-    struct stat st {};
-    const bool known = ::fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        job->result = known ? Result::NotRegular : Result::Unreadable;
-        ::close(fd);
-        job->done = true;
-        return;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QByteArray out;
-    char buf[65536];
-    Result r = Result::Ok;
-    bool whole = false;
-    while (!job->abandoned) {
-        if (job->maxBytes >= 0 && out.size() > job->maxBytes) {
-            out.truncate(job->maxBytes);
-            break;
-        }
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r = Result::Unreadable;
-            break;
-        }
-        if (n == 0) {
-            whole = true;
-            break;
-        }
-        out.append(buf, n);
-    }
-    ::close(fd);
-    if (job->abandoned) r = Result::TooSlow;
+    const Result r = Of(FileReplace::Read(job->path, out, job->watch));
     job->read = true;
     if (r == Result::Ok && job->work) {
         job->work(std::move(out));
         job->work = nullptr;  // what it captured goes with this thread's last look
     } else if (r == Result::Ok) {
         job->bytes = std::move(out);
-        job->whole = whole;
+        job->whole = job->watch.whole;
     }
     job->result = r;
     job->done = true;
@@ -100,6 +72,10 @@ QString Message(Result r, const QString& path) {
     case Result::NotRegular:
         return QStringLiteral("„%1“ ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann nicht eingelesen werden.").arg(name);
     case Result::Unreadable: return QStringLiteral("Die Datei „%1“ konnte nicht vollständig gelesen werden.").arg(name);
+    case Result::Changed:
+        return QStringLiteral("Die Datei „%1“ wurde während des Lesens verändert und wurde nicht eingelesen. Bitte versuchen Sie es noch einmal, "
+                              "wenn kein anderes Programm mehr in die Datei schreibt.")
+            .arg(name);
     case Result::TooSlow:
         return QStringLiteral("Die Datei „%1“ antwortet nicht (etwa ein nicht erreichbares Netzlaufwerk) und wurde nicht eingelesen.").arg(name);
     case Result::Cancelled: return QString();
@@ -119,7 +95,7 @@ Result ReadHead(const QString& path, QByteArray& out, qint64 maxBytes, bool& who
     out.clear();
     whole = false;
     auto job = std::make_shared<Job>();
-    job->maxBytes = std::max<qint64>(maxBytes, 0);
+    job->watch.maxBytes = std::max<qint64>(maxBytes, 0);
     const Result r = ReadUpTo(job, path, limitMs);
     if (r == Result::Ok) {
         out = std::move(job->bytes);
@@ -138,34 +114,41 @@ namespace {
 
 Result ReadUpTo(const std::shared_ptr<Job>& job, const QString& path, int limitMs) {
     if (path.isEmpty()) return Result::Missing;
-    job->path = QFile::encodeName(path);
+    job->path = path;
     WorkGuard::Scope scope;
     if (scope.Cancelled()) return Result::Cancelled;
     std::thread(ReadJob, job).detach();
     {
         QEventLoop loop;
         scope.SetCancel([&loop] { loop.quit(); });
+        // A read is given up when no byte came for the limit (a hung mount), however long a file
+        // that keeps coming takes; work on bytes read whole is CPU work on memory and ends.
+        QElapsedTimer still;
+        still.start();
+        long long seen = 0;
         QTimer poll;
         poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "poll", [&loop, job] {
-            if (job->done) loop.quit();
-        }));
-        // A read that gives no answer within the limit is given up; work on bytes read whole is
-        // CPU work on memory and ends.
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "limit", [&loop, job] {
-            if (!job->read) loop.quit();
+        QObject::connect(&poll, &QTimer::timeout, &loop, QtEdge::Slot("ChosenFile", "poll", [&loop, &still, &seen, limitMs, job] {
+            if (job->done) {
+                loop.quit();
+                return;
+            }
+            const long long now = job->watch.progress;
+            if (now != seen) {
+                seen = now;
+                still.restart();
+            } else if (!job->read && still.elapsed() >= limitMs) {
+                loop.quit();
+            }
         }));
         if (!job->done) {
             const WorkGuard::InputHeld held;
             poll.start();
-            limit.start(limitMs);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }
     if (!job->done) {
-        job->abandoned = true;
+        job->watch.abandoned = true;
         return scope.Cancelled() ? Result::Cancelled : Result::TooSlow;
     }
     return job->result;

@@ -14,8 +14,9 @@ enum class Result {
     Ok,
     Missing,     // no such file, or it cannot be opened
     NotRegular,  // a folder, a named pipe, a device
-    Unreadable,  // a read failed
-    TooSlow,     // no answer within the limit (a hung mount)
+    Unreadable,  // a read failed, or fewer bytes came than the file holds
+    Changed,     // another program wrote, cut or replaced the file while it was read
+    TooSlow,     // no byte came for the limit (a hung mount)
     Cancelled,   // the program's end came meanwhile
 };
 
@@ -27,8 +28,8 @@ Result Read(const QString& path, QByteArray& out, int limitMs = 15000);
 
 // Reads path whole and hands its bytes to work, still off the GUI thread (decoding, a first
 // pass over a large file). work may run on after a wait that gave up, so it touches only what
-// it owns (shared state it captured). The limit holds for the read; the work is waited for
-// until it ends or the program's end comes.
+// it owns (shared state it captured). The limit holds for the read (the longest time without a
+// byte coming); the work is waited for until it ends or the program's end comes.
 Result Read(const QString& path, std::function<void(QByteArray)> work, int limitMs = 15000);
 
 // Reads the first maxBytes of path into out (all of it when it is shorter); whole tells whether

@@ -83,44 +83,92 @@ Result Failure(const QString& path, int err, bool reading) {
 }
 
 Result Read(const QString& path, QByteArray& bytes) {
+    ReadWatch watch;
+    return Read(TLPath::Native(path), bytes, watch);
+}
+
+namespace {
+
+Result ReadFailure(const QString& path, int err, ReadCause cause) {
+    Result r = Failure(path, err, true);
+    r.cause = cause;
+    return r;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+Result Read(const QString& p, QByteArray& bytes, ReadWatch& watch) {
     bytes.clear();
-    const QString p = TLPath::Native(path);
+    watch.whole = false;
+    const QByteArray name = QFile::encodeName(p);
     int fd;
     // Opened without waiting: a pipe put in the file's place has no writer to wait for.
-    do fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    do fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Failure(p, errno, true);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (fd < 0) return ReadFailure(p, errno, ReadCause::NotOpened);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
         const int err = errno;
         ::close(fd);
-        return Failure(p, err, true);
+        return ReadFailure(p, err, ReadCause::NotOpened);
     }
     // A whole file is an ordinary one: a pipe or a device (a link to an endless one) has no end
     // to read to.
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(before.st_mode)) {
         ::close(fd);
-        return Result{false, 75, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Sie ist keine gewöhnliche Datei.").arg(p)};
+        Result r{false, 75, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Sie ist keine gewöhnliche Datei.").arg(p)};
+        r.cause = ReadCause::NotRegular;
+        return r;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QByteArray data;
-    data.reserve(static_cast<qsizetype>(st.st_size));
+    const qint64 expected = watch.maxBytes >= 0 ? qMin<qint64>(watch.maxBytes, before.st_size) : before.st_size;
+    data.reserve(static_cast<qsizetype>(expected));
     char buffer[65536];
     int err = 0;
-    for (;;) {
+    bool whole = false;
+    while (!watch.abandoned) {
+        if (watch.maxBytes >= 0 && data.size() >= watch.maxBytes) break;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             err = errno;
             break;
         }
-        if (n == 0) break;
+        if (n == 0) {
+            whole = true;
+            break;
+        }
         data.append(buffer, n);
+        watch.progress += n;
     }
+    struct stat after {};
+    const bool known = ::fstat(fd, &after) == 0;
     ::close(fd);
-    if (err) return Failure(p, err, true);
+    if (watch.abandoned) {
+        Result r{false, 57, QStringLiteral("Die Datei \"%1\" wurde nicht zu Ende gelesen.").arg(p)};
+        r.cause = ReadCause::Abandoned;
+        return r;
+    }
+    if (err) return ReadFailure(p, err, ReadCause::Failed);
+    if (watch.maxBytes >= 0 && data.size() > watch.maxBytes) data.truncate(watch.maxBytes);
+    // The file read is the file as it was only when nothing wrote it meanwhile (its size and
+    // times are those of the start) and the name still leads to it (not replaced by another).
+    struct stat now {};
+    const bool same = known && after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
+                      SameTime(after.st_ctim, before.st_ctim) && ::stat(name.constData(), &now) == 0 &&
+                      now.st_ino == before.st_ino && now.st_dev == before.st_dev;
+    if (!same) {
+        Result r{false, 57, QStringLiteral("Die Datei \"%1\" wurde während des Lesens verändert.").arg(p)};
+        r.cause = ReadCause::Changed;
+        return r;
+    }
     // A regular file gave all it holds; one that came short was cut by the system (a network
     // share that went away), and what came is not the file.
-    if (data.size() < st.st_size) return Failure(p, 0, true);
+    if (whole ? data.size() != before.st_size : data.size() < expected) return ReadFailure(p, 0, ReadCause::Failed);
+    watch.whole = whole || data.size() == before.st_size;
     bytes = std::move(data);
     return Result{true, 0, QString()};
 }

@@ -10,15 +10,38 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <atomic>
+
 namespace FileReplace {
+
+// Why a read failed, for a caller that words it its own way.
+enum class ReadCause {
+    None,
+    NotOpened,   // missing, no right, a folder missing
+    NotRegular,  // a folder, a pipe, a device
+    Failed,      // a read erred, or fewer bytes came than the file holds
+    Changed,     // the file was written, cut or replaced while it was read
+    Abandoned,   // the watcher gave the read up
+};
 
 struct Result {
     bool ok = false;
     long number = 0;       // 53 not found, 57 read error, 61 disk full, 75 access denied, 76 folder missing; 0 on success
     QString description;   // German, names the file
+    ReadCause cause = ReadCause::None;
     explicit operator bool() const { return ok; }
     // The file, or its folder, is not there (a read may take that for "none yet").
     bool Missing() const { return number == 53 || number == 76; }
+};
+
+// A read watched from another thread: it counts the bytes read so far (progress), stops at its
+// next piece once abandoned, and reads no more than maxBytes (-1: all); whole tells afterwards
+// whether the whole file was read.
+struct ReadWatch {
+    std::atomic<bool> abandoned{false};
+    std::atomic<long long> progress{0};
+    qint64 maxBytes = -1;
+    bool whole = false;
 };
 
 // Who may read a file written anew: as the umask says, or only its owner (a report, a copy
@@ -28,9 +51,12 @@ enum Mode { AsUmask, OwnerOnly };
 [[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask);
 
 // Reads the whole file into bytes. Fails with the cause when the file cannot be opened, is no
-// ordinary file (a pipe, a device), a read errs, or fewer bytes came than the file holds; bytes
-// is then empty.
+// ordinary file (a pipe, a device), a read errs, fewer bytes came than the file holds, or the
+// file changed while it was read (written in place, cut, replaced: its size, times or identity
+// differ after the read); bytes is then empty.
 [[nodiscard]] Result Read(const QString& path, QByteArray& bytes);
+// The same for a path taken exactly as given (a file the user chose), watched by another thread.
+[[nodiscard]] Result Read(const QString& path, QByteArray& bytes, ReadWatch& watch);
 
 // Writes all of bytes into a file written piece by piece: a short write is continued, a failure
 // stays with the file so that Commit refuses it. False when not all bytes were taken.
