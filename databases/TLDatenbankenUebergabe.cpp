@@ -45,6 +45,7 @@ void TLDatenbanken::Uebergabe() {
     if (bewohner)
         Common().MsgBox(QStringLiteral("Übergabe mit Gruppen- Rechnungskennzeichentexte und der Kostenträgeradresse"), 64);
     QList<QStringList> zeilen;
+    QStringList namen;
     for (long r = 1; r <= rows; ++r) {
         // The record as it is now, not as the selection found it.
         QStringList texte;
@@ -55,7 +56,13 @@ void TLDatenbanken::Uebergabe() {
             else werte << texte.value(i - 1);
         }
         zeilen << werte;
+        // The row as the user finds it in the list: its place and the record's first field.
+        namen << (texte.value(0).isEmpty() ? QStringLiteral("Zeile %1").arg(r) : QStringLiteral("Zeile %1 (%2)").arg(r).arg(texte.value(0)));
     }
+    // Nothing is replaced without a word: the user decides on values the file cannot hold.
+    if (const QStringList stellen = UebergabeDatei::NichtDarstellbar(ziel, felder, zeilen, namen); !stellen.isEmpty())
+        if (Common().MsgBox(UebergabeDatei::NichtDarstellbarFrage(stellen), MB::YesNo | MB::Question, QStringLiteral("Übergabe")) != MB::IdYes)
+            return;
     const auto fortschritt = [this](long done) {
         if (SelAnzahl > 0 && Fortschritt) Fortschritt->SetProzent(float(done) * 100.0f / float(SelAnzahl));
     };

@@ -121,6 +121,35 @@ bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFel
     return true;
 }
 
+QStringList NichtDarstellbar(UebergabeZiel ziel, const QList<UebergabeFeld>& felder, const QList<QStringList>& zeilen,
+                             const QStringList& namen) {
+    QStringList out;
+    if (ziel == UebergabeZiel::Excel) return out;
+    if (ziel == UebergabeZiel::Word)
+        for (const UebergabeFeld& f : felder)
+            if (!f.zusatz && !Cp1252::canEncode(KopfEintrag(f)))
+                out << QStringLiteral("Überschrift „%1“").arg(KopfEintrag(f));
+    for (qsizetype r = 0; r < zeilen.size(); ++r)
+        for (qsizetype k = 0; k < felder.size(); ++k) {
+            const QString v = zeilen[r].value(k);
+            if (Cp1252::canEncode(v)) continue;
+            // A column added from another database is named after the field it belongs to.
+            qsizetype feld = k;
+            while (feld > 0 && felder[feld].zusatz) --feld;
+            out << QStringLiteral("%1, Feld „%2“: „%3“").arg(namen.value(r, QStringLiteral("Zeile %1").arg(r + 1)), KopfEintrag(felder[feld]), v);
+        }
+    return out;
+}
+
+QString NichtDarstellbarFrage(const QStringList& stellen) {
+    constexpr qsizetype kGezeigt = 10;
+    QString text = QStringLiteral("Die Übergabedatei wird im Windows-Zeichensatz geschrieben. Diese Angaben enthalten Zeichen, die er "
+                                  "nicht kennt; sie würden als „?“ geschrieben:\r\r");
+    text += stellen.mid(0, kGezeigt).join(QLatin1Char('\r'));
+    if (stellen.size() > kGezeigt) text += QStringLiteral("\r… und %1 weitere").arg(stellen.size() - kGezeigt);
+    return text + QStringLiteral("\r\rSoll die Datei trotzdem geschrieben werden?");
+}
+
 QString Fehlermeldung(const QString& pfad, const QString& fehler) {
     const QFileInfo ordner(QFileInfo(pfad).path());
     if (ordner.isDir() && !ordner.isWritable())

@@ -1,5 +1,5 @@
 #pragma once
-// The transfer file of selected records: a ";"-separated text (UTF-8, CR LF) with a header line
+// The transfer file of selected records: a ";"-separated text (Windows code page, CR LF) with a header line
 // for a word processor (".DOC"), without one for a database program (".TXT"), or a workbook
 // (".xlsx") with typed cells. The file is written beside its target first and renamed into place,
 // so a failure leaves an earlier file as it was and no partial file; it gets the mode of the file
@@ -35,6 +35,14 @@ QString Kopf(const QString& caption);
 bool Schreiben(const QString& pfad, UebergabeZiel ziel, const QList<UebergabeFeld>& felder,
                const QList<QStringList>& zeilen, const QString& blattName, QString& fehler,
                const std::function<void(long)>& fortschritt = {});
+// What a text file cannot hold as it stands: one line for each value (and header entry) with
+// characters outside the Windows code page its readers take, naming the row (namen: one name per
+// row, as the user knows it) and the field. Empty for a workbook, which holds every character.
+QStringList NichtDarstellbar(UebergabeZiel ziel, const QList<UebergabeFeld>& felder, const QList<QStringList>& zeilen,
+                             const QStringList& namen);
+// The question before such a file is written: the first of those lines, how many more, and
+// whether to write it with "?" in their place.
+QString NichtDarstellbarFrage(const QStringList& stellen);
 // The message for a file that Schreiben could not write (fehler its reason): no write
 // permission in the folder, a write-protected file that was not replaced, or the reason.
 QString Fehlermeldung(const QString& pfad, const QString& fehler);

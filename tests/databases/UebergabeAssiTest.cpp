@@ -117,3 +117,49 @@ TEST(UebergabeAssi, OwnerIsTheController) {
     EXPECT_FALSE(c->UebergabeAssistent());
     Schliesse(c);
 }
+
+// Letters the transfer file's code page does not know (Turkish, Polish) are not turned into "?"
+// without a word: the user is asked, naming the rows and fields; "Nein" writes no file, "Ja"
+// writes it as the code page can.
+TEST(UebergabeAssi, ValuesTheFileCannotHoldAreNamedBeforeItIsWritten) {
+    const QString folder = TestEnv::Folder("uebergabe-zeichen");
+    const QString path = MakeDb(folder, "Adressen", {"&Name", "Straße"});
+    auto a = std::make_shared<ArgDict>();
+    a->Set(QStringLiteral("DB"), path);
+    QPointer<TLDatenbanken> c = Oeffne(a);
+    ASSERT_TRUE(c);
+    auto liste = std::make_unique<frmList>();
+    liste->SetFORMATSTRING(QStringLiteral("Name|Straße"));
+    liste->Load();
+    liste->EintragHinzufuegen({"Müller", "Hauptstraße 1"}, "R1");
+    liste->EintragHinzufuegen({"Şahin", "Łódź-Allee 3"}, "R2");
+    TLDatenbankenPruefung(*c).SetfrmSelektierte(liste.get());
+    const QString def = folder + "/Wahl.def";
+    {
+        QFile f(def);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\r\n1\r\n");
+    }
+    const QString txt = folder + "/Liste.TXT";
+    for (const int antwort : {MB::IdNo, MB::IdYes}) {
+        TestEnv::Dialogs().Clear();
+        c->UebergabeStarten(3);
+        frmTLAssistent* w = c->UebergabeAssistent();
+        ASSERT_TRUE(w);
+        TestEnv::Dialogs() << def;
+        Weg(w, 2);
+        TestEnv::Dialogs() << folder + "/Liste.csv" << antwort;
+        w->MainButton(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QString frage;
+        for (const auto& s : TestEnv::Dialogs().ShownDialogs())
+            if (s.kind == u"MsgBox" && s.text.contains(u"Windows-Zeichensatz")) frage = s.text;
+        EXPECT_TRUE(frage.contains(u"Zeile 2 (Şahin), Feld „Name“: „Şahin“")) << frage.toStdString();
+        EXPECT_TRUE(frage.contains(u"Zeile 2 (Şahin), Feld „Straße“: „Łódź-Allee 3“")) << frage.toStdString();
+        EXPECT_FALSE(frage.contains(u"Müller")) << frage.toStdString();
+        if (antwort == MB::IdNo) EXPECT_FALSE(QFile::exists(txt));
+        else EXPECT_EQ(Lies(txt), QByteArray("\"M\xFCller\";\"Hauptstra\xDF" "e 1\"\r\n\"?ahin\";\"?\xF3" "d?-Allee 3\"\r\n"));
+    }
+    TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
+    Schliesse(c);
+}
