@@ -76,8 +76,11 @@ QStringList tlAdresse::Texts() const {
 
 std::shared_ptr<::Adresse> tlAdresse::Adresse() const {
     // Data the lines do not show belongs to the address handed in and goes with it once the
-    // user typed another one: a letter must not reach the previous addressee's fax.
-    const bool handed = m_source && Texts() == m_shownAtSet;
+    // user typed another addressee into the name lines: a letter must not reach the previous
+    // addressee's fax. A Zusatz, a street or a town corrected is the same addressee.
+    const QStringList shown = Texts();
+    const bool handed = m_source && shown.value(Name1Line) == m_shownAtSet.value(Name1Line) &&
+                        shown.value(Name2Line) == m_shownAtSet.value(Name2Line);
     auto a = handed ? std::make_shared<::Adresse>(*m_source) : std::make_shared<::Adresse>();
     a->NAME1 = Name1();
     a->NAME2 = Name2();

@@ -45,14 +45,20 @@ TEST_F(BriefAdressat, TheFaxGoesToTheAddresseeTheLetterShows) {
         std::vector<std::pair<int, QString>> typed;  // line of the address control, text
         QString phone;
         QString shown;  // a line the page shows
+        bool another;   // the name lines name another addressee
     };
     const Case cases[] = {
-        {"the chosen record", {}, QStringLiteral("0351 123456"), QStringLiteral("Lindenweg 3")},
+        {"the chosen record", {}, QStringLiteral("0351 123456"), QStringLiteral("Lindenweg 3"), false},
         {"another addressee typed over the chosen one",
          {{0, QStringLiteral("Anna Neu")}, {1, QStringLiteral("Neu Consulting")}, {3, QStringLiteral("Gartenweg 2")},
           {4, QStringLiteral("99084 Erfurt")}},
          QString(),
-         QStringLiteral("Gartenweg 2")},
+         QStringLiteral("Gartenweg 2"), true},
+        // Corrections of the same addressee keep what the lines do not show.
+        {"a Zusatz line typed", {{2, QStringLiteral("z. Hd. Frau Meier")}}, QStringLiteral("0351 123456"),
+         QStringLiteral("z. Hd. Frau Meier"), false},
+        {"the street corrected", {{3, QStringLiteral("Lindenweg 5")}}, QStringLiteral("0351 123456"), QStringLiteral("Lindenweg 5"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,9 +67,11 @@ TEST_F(BriefAdressat, TheFaxGoesToTheAddresseeTheLetterShows) {
         QTest::keyClick(w->tlAdresse->findChildren<TLText*>().at(0)->Entry(), Qt::Key_F3);
         ASSERT_EQ(w->tlAdresse->Name1(), QStringLiteral("Jürgen Müller-Łęcka"));
         for (const auto& [line, text] : c.typed) TypeLine(w, line, text);
-        if (!c.typed.empty()) {
+        if (c.another) {
             EXPECT_EQ(w->tlAdresse->Name1(), QStringLiteral("Anna Neu"));  // typed over, not before
             EXPECT_EQ(w->txtFax->Text(), QString());
+        } else {
+            EXPECT_EQ(w->txtFax->Text(), QStringLiteral("0351 123456"));
         }
         w->cmdButtons_Click(1);
         ASSERT_TRUE(w->PrintJob());

@@ -79,7 +79,8 @@ TEST(tlAdresse, TypingAnotherAddressDropsWhatBelongedToTheOneHandedIn) {
          {{0, QStringLiteral("Anna Neu")}, {1, QStringLiteral("Neu Consulting")}, {3, QStringLiteral("Gartenweg 2")},
           {4, QStringLiteral("99084 Erfurt")}},
          false},
-        {"only the street", {{3, QStringLiteral("Neue Straße 5")}}, false},
+        {"only the street corrected: the same addressee", {{3, QStringLiteral("Neue Straße 5")}}, true},
+        {"only the second name line", {{1, QStringLiteral("Neu Consulting")}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
