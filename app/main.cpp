@@ -4,6 +4,7 @@
 #include "core/TLApplication.h"
 #include "core/TLStart.h"
 #include "platform/WorkGuard.h"
+#include "platform/tlrtm/FixedNumberLocale.h"
 #include "platform/tlrtm.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         if (ServerUmzug::Verlangt(args)) {
             // The move runs without a window, also where no display is.
             QCoreApplication app(argc, argv);
+            FixedNumberLocale::ForTheProcess();
             QCoreApplication::setApplicationName(QStringLiteral("DEDovuz"));
             QTextStream out(stdout);
             QTextStream fehler(stderr);

@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "platform/QtEdge.h"
 #include "platform/WorkGuard.h"
+#include "platform/tlrtm/FixedNumberLocale.h"
 #include "platform/tlrtm/TLError.h"
 
 #include <QEvent>
@@ -58,6 +59,8 @@ QString EventName(QEvent::Type type) {
 }  // namespace
 
 TLApplication::TLApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt took the user's locale for the C library: its number form stays "C".
+    FixedNumberLocale::ForTheProcess();
     // Errors caught where Qt calls our code arrive here from a queued call.
     QtEdge::SetReporter(&TLApplication::ReportEscaped);
 }

@@ -1,5 +1,9 @@
 #include "platform/tlrtm/FixedNumberLocale.h"
 
+#include <clocale>
+
+void FixedNumberLocale::ForTheProcess() { ::setlocale(LC_NUMERIC, "C"); }
+
 FixedNumberLocale::FixedNumberLocale() {
     m_fixed = ::newlocale(LC_ALL_MASK, "C", nullptr);
     if (m_fixed) m_before = ::uselocale(m_fixed);

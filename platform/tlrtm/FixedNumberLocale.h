@@ -6,6 +6,11 @@
 
 class FixedNumberLocale {
 public:
+    // For the whole process, once its application object took the user's locale: every thread's
+    // C library formats numbers as "C" does, so that no library writing a file format writes a
+    // decimal comma. The program's own German numbers never come from the C library.
+    static void ForTheProcess();
+
     FixedNumberLocale();
     ~FixedNumberLocale();
     FixedNumberLocale(const FixedNumberLocale&) = delete;

@@ -3,6 +3,7 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/TLApplication.h"
+#include "platform/tlrtm/FixedNumberLocale.h"
 #include "core/TLStart.h"
 #include "platform/tlrtm.h"
 
@@ -101,8 +102,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
     if (argc >= 3 && std::string(argv[1]) == "--velinor-child") {
-        // A child process of a test: runs in the environment its parent gave it.
+        // A child process of a test: runs in the environment its parent gave it, with the
+        // program's process-wide settings.
         QCoreApplication app(argc, argv);
+        FixedNumberLocale::ForTheProcess();
         const auto it = TestEnv::Children().find(argv[2]);
         if (it == TestEnv::Children().end()) return 99;
         QStringList args;
