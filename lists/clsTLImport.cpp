@@ -16,6 +16,7 @@
 #include "platform/tlrtm/clsFileDialog.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
+#include "platform/tlrtm/db/Speicherbar.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -493,6 +494,15 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, 
         if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
             // The row is left out whole: the record is not added when it is released.
             m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
+            rec->Zuruecksetzen(true);
+            return true;
+        }
+        if (!Speicherbar::Text(stored)) {
+            // A value no database stores as it is refuses its row as a value of the wrong form does.
+            const TLIOPtr io = m_ziel->Maske()->Item(m_zielNr.value(p - 1));
+            m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) +
+                               (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(m_zielNr.value(p - 1))) +
+                               QStringLiteral(": ") + Speicherbar::Grund();
             rec->Zuruecksetzen(true);
             return true;
         }

@@ -868,3 +868,43 @@ TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
     ziel.reset();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records ORDER BY nr"), (QStringList{"Erster", "Mitte", "Letzter"}));
 }
+
+// A value no database stores as it is (a NUL character in the file) refuses its row, told with
+// the row and the field when the import ends; the rows around it are imported, on either engine.
+TEST(clsTLImport, ARowWithANulIsRefusedNamingItsLineAndFieldAndTheOthersAreImported) {
+    const QString folder = TestEnv::Folder("import-nul");
+    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
+    const QString csv = Datei(folder, "Adressen.csv",
+                              QByteArray("Name;Vorname;Ort\r\n"
+                                         "Meier;Eva;Bonn\r\n"
+                                         "Schulz;Ka\0rl;K\xC3\xB6ln\r\n"
+                                         "Lang;Udo;Ulm\r\n",
+                                         68));
+    ASSERT_EQ(QFileInfo(csv).size(), 68);
+    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    TestEnv::Dialogs() << 1;
+    frmTLAssistent* w = clsTLImport::Starten(ziel);
+    ASSERT_TRUE(w);
+    TestEnv::Dialogs() << csv;
+    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 2);
+    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
+    Combo(w, 4)->setCurrentIndex(1);
+    Combo(w, 6)->setCurrentIndex(2);
+    Combo(w, 8)->setCurrentIndex(3);
+    TestEnv::Dialogs() << 1;
+    w->MainButton(1)->click();
+    ASSERT_EQ(w->PageNr(), 3);
+    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    Beenden(w);
+    ziel.reset();
+    EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 || '|' || f3 FROM records ORDER BY nr"),
+              QStringList() << "Meier|Eva|Bonn" << "Lang|Udo|Ulm");
+    const QStringList boxes = MsgBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("Zeile 3, Vorname: enthält ein Nullzeichen"))) << boxes.last().toStdString();
+    // Told as refused rows, not as an error of the program.
+    for (const QString& b : boxes) EXPECT_FALSE(b.contains(QStringLiteral("Fehler"))) << b.toStdString();
+}

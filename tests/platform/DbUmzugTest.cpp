@@ -203,3 +203,98 @@ TEST_F(DbUmzugTest, AProgramThatOpensTheDatabaseDuringTheMoveCannotSlipAChangePa
         EXPECT_FALSE(server.contains(QStringLiteral("Nachzügler")));
     }
 }
+
+// The server changes a value as it is written (a rule of its administrator): the counts agree,
+// the contents do not, and the move is refused with the first record that differs; nothing stays
+// on the server.
+TEST_F(DbUmzugTest, ACopyThatDiffersInOneFieldIsNotMovedAndNamesTheRecord) {
+    ASSERT_TRUE(m_server.Ready());
+    ASSERT_EQ(m_server.Psql(QStringLiteral(
+                  "CREATE FUNCTION public.aendern() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.f1 = 'Zander' THEN "
+                  "NEW.f2 := 'Ulm!'; END IF; RETURN NEW; END$$; "
+                  "CREATE FUNCTION public.einbauen() RETURNS event_trigger LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
+                  "FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() WHERE command_tag = 'CREATE TABLE' AND "
+                  "object_identity LIKE '%.records' LOOP EXECUTE format('CREATE TRIGGER aendern BEFORE INSERT OR UPDATE ON %s "
+                  "FOR EACH ROW EXECUTE FUNCTION public.aendern()', r.object_identity); END LOOP; END$$; "
+                  "CREATE EVENT TRIGGER einbauen ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION public.einbauen()")),
+              QString());
+    const QString pfad = Lokal();
+    DbStorage::CloseAll();
+    const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
+    EXPECT_FALSE(e.Uebernommen);
+    EXPECT_EQ(e.Server, e.Lokal);
+    EXPECT_EQ(DbUmzug::Zeile(e),
+              QStringLiteral("Kunden: nicht übernommen. Die Inhalte auf dem Server weichen ab (zuerst beim Datensatz 3); es wurde "
+                             "nichts übernommen. (lokal: 4 Datensätze (davon 1 als gelöscht markiert), 2 Kettenzeilen, 2 Zusatzfelder)"));
+    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'records' AND relkind = 'r'")), QStringLiteral("0"));
+}
+
+// A NUL that the local file holds (written by an older program) cannot reach the server: the
+// move is refused naming the record and the field, and nothing stays on the server.
+TEST_F(DbUmzugTest, ANulInALocalFieldIsNotMovedAndNamesTheRecordAndTheField) {
+    ASSERT_TRUE(m_server.Ready());
+    const QString pfad = Lokal();
+    DbStorage::CloseAll();
+    Quelle(pfad, QStringLiteral("UPDATE records SET f2 = 'Ul' || char(0) || 'm' WHERE nr = 3"));
+    ASSERT_EQ(Quelle(pfad, QStringLiteral("SELECT length(CAST(f2 AS BLOB)) FROM records WHERE nr = 3")), QStringLiteral("4"));
+    const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
+    EXPECT_FALSE(e.Uebernommen);
+    EXPECT_TRUE(e.Grund.contains(QStringLiteral("Der neue Datensatz („Zander“)"))) << e.Grund.toStdString();
+    EXPECT_TRUE(e.Grund.contains(QStringLiteral("Das Feld „Ort“ enthält ein Nullzeichen"))) << e.Grund.toStdString();
+    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'records' AND relkind = 'r'")), QStringLiteral("0"));
+}
+
+// The checksum is the contents as both engines read them: equal for a moved database (control
+// characters included), and different after one value changed on either side, in a field, a
+// chain row or an extra field, with the first record that differs found by its own checksum.
+TEST_F(DbUmzugTest, TheChecksumOfBothEnginesIsEqualForEqualContentsAndNamesTheFirstDifference) {
+    ASSERT_TRUE(m_server.Ready());
+    const QString pfad = Lokal();
+    {
+        clsTLDBPtr db = OpenTestStorage(Engine::Sqlite, pfad);
+        ASSERT_TRUE(db);
+        DbTest::Add(db, {QStringLiteral("Tab\tCR\rLF\n\x01\x1f\x7f"), QStringLiteral("Ende")});
+    }
+    DbStorage::CloseAll();
+    ASSERT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
+    const auto inhalt = [&](Engine engine) {
+        DbStorage::CloseAll();
+        clsTLDBPtr db = OpenTestStorage(engine, pfad, engine == Engine::Pg ? &m_server : nullptr);
+        EXPECT_TRUE(db);
+        return db ? DbUmzug::Lesen(db->Storage()) : DbUmzug::Inhalt{};
+    };
+    const DbUmzug::Inhalt lokal = inhalt(Engine::Sqlite);
+    ASSERT_EQ(lokal.JeSatz.size(), 5u);
+    EXPECT_EQ(lokal.Zahlen, (DbUmzug::Zaehlung{5, 1, 2, 2}));
+    EXPECT_EQ(inhalt(Engine::Pg).Summe.toHex().toStdString(), lokal.Summe.toHex().toStdString());
+    struct Fall {
+        const char* name;
+        QString sql;
+        QString zurueck;
+        std::size_t satz;  // the first record that differs, from 0
+    };
+    const std::vector<Fall> faelle{
+        {"Feld", QStringLiteral("UPDATE records SET f2 = 'Bonn ' WHERE nr = 2"), QStringLiteral("UPDATE records SET f2 = 'Bonn' WHERE nr = 2"), 1},
+        {"Kettenzeile", QStringLiteral("UPDATE kette7 SET f2 = '0221 3' WHERE satz = 1 AND pos = 2"),
+         QStringLiteral("UPDATE kette7 SET f2 = '0221 2' WHERE satz = 1 AND pos = 2"), 0},
+        {"Zusatzfeld", QStringLiteral("UPDATE zusatz SET wert = 'xl' WHERE satz = 1 AND name = 'Größe'"),
+         QStringLiteral("UPDATE zusatz SET wert = 'XL' WHERE satz = 1 AND name = 'Größe'"), 0},
+        {"Löschmarke", QStringLiteral("UPDATE records SET geloescht = 1 WHERE nr = 4"), QStringLiteral("UPDATE records SET geloescht = 0 WHERE nr = 4"), 3},
+        {"Steuerzeichen", QStringLiteral("UPDATE records SET f1 = replace(f1, chr(9), ' ') WHERE nr = 5"),
+         QStringLiteral("UPDATE records SET f1 = replace(f1, ' ', chr(9)) WHERE nr = 5"), 4},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        DbStorage::CloseAll();
+        ASSERT_EQ(Server(pfad, f.sql), QString());
+        const DbUmzug::Inhalt server = inhalt(Engine::Pg);
+        EXPECT_NE(server.Summe, lokal.Summe);
+        ASSERT_EQ(server.JeSatz.size(), lokal.JeSatz.size());
+        std::size_t erster = 0;
+        while (erster < lokal.JeSatz.size() && lokal.JeSatz[erster] == server.JeSatz[erster]) ++erster;
+        EXPECT_EQ(erster, f.satz);
+        DbStorage::CloseAll();
+        ASSERT_EQ(Server(pfad, f.zurueck), QString());
+        EXPECT_EQ(inhalt(Engine::Pg).Summe, lokal.Summe);
+    }
+}

@@ -2,6 +2,7 @@
 // of two programs: this test and another process of the program's own classes (this test binary
 // again). The outcome is read back with the engine's own client.
 #include "DbTestSupport.h"
+#include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include "support/WaitFor.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <csignal>
 #include <cstdio>
@@ -70,6 +73,8 @@ long FindenOderAnlegen(const clsTLDBPtr& db, const QString& name, bool halt) {
 //   finden <db> <name> [halt] finds or adds the name; prints SATZ <nr>
 //   scheiben <db> <n>         adds n records in slices of 10 and waits for a line (or its end)
 //   kette <db> <nr> <t>       stores t in the second row of record nr's chain and appends "<t> neu"
+//   markieren <db> <halt>     after a line, flags every record in one run, halting after halt
+//                             records (HAELT) until a line comes; prints GESPEICHERT <n>
 int Anderer(const QStringList& args) {
     const QString mode = args.value(0);
     clsTLDBPtr db = Common().OpenDatabase(args.value(1));
@@ -126,6 +131,24 @@ int Anderer(const QStringList& args) {
             neu->SetFeld(1, args.value(3) + QStringLiteral(" neu"));
             neu->Speichern();
             Say(QStringLiteral("DONE"));
+            return 0;
+        }
+        if (mode == QLatin1String("markieren")) {
+            // A flag run over every record, stopping after halt records until a line comes.
+            Say(QStringLiteral("READY"));
+            WaitForInput();
+            Scheibenlauf lauf(db, 10000, 600000);
+            const long n = db->Anzahl(), halt = args.value(2).toLong();
+            for (long nr = 1; nr <= n; ++nr) {
+                lauf.Beginnen();
+                lauf.Markieren(nr, true);
+                if (nr == halt) {
+                    Say(QStringLiteral("HAELT"));
+                    WaitForInput();
+                }
+            }
+            lauf.Speichern();
+            Say(QStringLiteral("GESPEICHERT %1").arg(lauf.Gespeichert()));
             return 0;
         }
         if (mode == QLatin1String("scheiben")) {
@@ -485,10 +508,10 @@ TEST_P(StorageContract, AFlagRunInBatchesSkipsTheHeldRecordAndWritesTheOnesAroun
     }
 }
 
-// The server's lock table is bounded and shared: a flag run's slice that has taken 2,000 edit
-// locks is committed then, whatever its own size, and what it marked is seen by everyone; the
-// marks after it wait for the next commit.
-TEST_P(StorageContract, AFlagRunsSliceOnTheServerCommitsWhenItHoldsTwoThousandEditLocks) {
+// The server's lock table is bounded and shared: a flag run's slice never holds more edit locks
+// than one session's share of it (max_locks_per_transaction, read with psql), whatever its own
+// size; what it marked is committed and seen by everyone, and no mark lags further behind.
+TEST_P(StorageContract, AFlagRunsSliceOnTheServerHoldsNoMoreEditLocksThanOneSessionsShare) {
     if (GetParam() != Engine::Pg) GTEST_SKIP() << "a bounded lock table exists on the server only";
     const QString pfad = DbTest::MakeKunden(3000, QStringLiteral("Sperrgrenze"));
     clsTLDBPtr db = Oeffnen(pfad);
@@ -501,23 +524,90 @@ TEST_P(StorageContract, AFlagRunsSliceOnTheServerCommitsWhenItHoldsTwoThousandEd
         db->Storage().InsertReihe(saetze, angehaengt);
         db->CommitTrans();
     }
+    const long anteil = Lesen(pfad, QStringLiteral("SHOW max_locks_per_transaction")).toLong();
+    ASSERT_GT(anteil, 0);
     // A slice of its own size and time would hold all 2,600 marks.
     Scheibenlauf lauf(db, 10000, 600000);
-    QString mitten;
     for (long nr = 1; nr <= 2600; ++nr) {
         lauf.Beginnen();
         lauf.Markieren(nr, true);
-        if (nr == 2550)
-            mitten = Lesen(pfad, QStringLiteral("SELECT (SELECT count(*) FROM records WHERE geloescht = 1), (SELECT count(*) "
-                                                "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND database = (SELECT oid FROM "
-                                                "pg_database WHERE datname = current_database()) AND objid BETWEEN 1 AND 2600 AND mode = "
-                                                "'ExclusiveLock')"));
+        if (nr % 100 != 0) continue;
+        const QStringList stand =
+            Lesen(pfad, QStringLiteral("SELECT (SELECT count(*) FROM records WHERE geloescht = 1), (SELECT count(*) "
+                                       "FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid() AND database = (SELECT oid FROM "
+                                       "pg_database WHERE datname = current_database()) AND objid BETWEEN 1 AND 2600 AND mode = "
+                                       "'ExclusiveLock')"))
+                .split(QLatin1Char('|'));
+        ASSERT_EQ(stand.size(), 2);
+        const long gespeichert = stand[0].toLong(), gehalten = stand[1].toLong();
+        EXPECT_LE(gehalten, anteil) << nr;
+        EXPECT_GE(gespeichert, nr - anteil) << nr;
     }
     lauf.Speichern();
-    // 25 batches of 100 written by then: 2,000 committed, the locks of the 500 after them held.
-    EXPECT_EQ(mitten, QStringLiteral("2000|500"));
     EXPECT_EQ(lauf.Gespeichert(), 2600);
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT count(*) FROM records WHERE geloescht = 1")), QStringLiteral("2600"));
+}
+
+// Seven workstations run flag runs over databases of their own at the same moment, on a server
+// with the default lock table (64 locks per connection, 100 connections): each run holds no more
+// edit locks at once than one session may, so every run finishes, the server still takes new
+// sessions while they hold their most, and every record is flagged.
+TEST_P(StorageContract, SevenWorkstationsFlaggingAtOnceOnADefaultServerAllFinish) {
+    constexpr int kArbeitsplaetze = 7;
+    constexpr long kSaetze = 2500;
+    std::unique_ptr<EigenerPgServer> eigener;
+    std::unique_ptr<PgServer> datenbank;
+    if (GetParam() == Engine::Pg) {
+        eigener = std::make_unique<EigenerPgServer>();
+        ASSERT_FALSE(eigener->Admin().isEmpty());
+        {
+            PgServer admin(eigener->Admin());
+            ASSERT_TRUE(admin.Ready());
+            ASSERT_EQ(admin.Psql(QStringLiteral("ALTER SYSTEM SET max_connections = 100")), QString());
+        }
+        ASSERT_TRUE(eigener->Absturz());
+        datenbank = std::make_unique<PgServer>(eigener->Admin());
+        ASSERT_TRUE(datenbank->Ready());
+        ASSERT_EQ(datenbank->Psql(QStringLiteral("SELECT current_setting('max_connections'), current_setting('max_locks_per_transaction'), "
+                                                 "current_setting('max_prepared_transactions')")),
+                  QStringLiteral("100|64|0"));
+    }
+    QStringList pfade;
+    for (int i = 1; i <= kArbeitsplaetze; ++i) {
+        const QString pfad = DbTest::MakeKunden(3000, QStringLiteral("Lauf%1").arg(i));
+        clsTLDBPtr db = OpenTestStorage(GetParam(), pfad, datenbank.get());
+        ASSERT_TRUE(db);
+        std::vector<QStringList> saetze;
+        for (long n = 1; n <= kSaetze; ++n) saetze.push_back({QStringLiteral("K%1").arg(n)});
+        std::size_t angehaengt = 0;
+        db->BeginTrans();
+        db->Storage().InsertReihe(saetze, angehaengt);
+        db->CommitTrans();
+        ASSERT_EQ(angehaengt, std::size_t(kSaetze));
+        pfade << pfad;
+    }
+    DbStorage::CloseAll();
+    std::vector<std::unique_ptr<AndererProzess>> laeufe;
+    for (const QString& pfad : pfade) {
+        laeufe.push_back(std::make_unique<AndererProzess>(QStringList{QStringLiteral("markieren"), pfad, QStringLiteral("1990")}));
+        ASSERT_TRUE(laeufe.back()->Zeile(QStringLiteral("READY")));
+    }
+    for (auto& l : laeufe) l->Weiter();
+    // Every run holds what it took for its first 1,990 records at once.
+    for (auto& l : laeufe) EXPECT_EQ(l->ErsteVon({QStringLiteral("HAELT"), QStringLiteral("FEHLER")}), QStringLiteral("HAELT"));
+    if (datenbank) {
+        EXPECT_EQ(datenbank->Psql(QStringLiteral("SELECT 'verbunden'")), QStringLiteral("verbunden"));
+        const long gehalten = datenbank->Psql(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")).toLong();
+        EXPECT_LE(gehalten, kArbeitsplaetze * 64);
+    }
+    for (auto& l : laeufe) l->Weiter();
+    for (auto& l : laeufe)
+        EXPECT_EQ(l->ErsteVon({QStringLiteral("GESPEICHERT"), QStringLiteral("FEHLER")}), QStringLiteral("GESPEICHERT %1").arg(kSaetze));
+    laeufe.clear();
+    for (const QString& pfad : pfade)
+        EXPECT_EQ(ReadBackStorage(GetParam(), pfad, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE geloescht = 1) FROM records"),
+                                  datenbank.get()),
+                  QStringLiteral("%1|%1").arg(kSaetze));
 }
 
 // Marks of one run written outside any transaction are committed by the run itself, which keeps
@@ -921,6 +1011,177 @@ TEST_P(StorageContract, AChainReadHereFollowsTheRowsAnotherProgramStored) {
     EXPECT_EQ(rs->Lesen().value(0).join(QLatin1Char('\n')), gespeichert);
     EXPECT_EQ(rs->FeldAt(2, 1), QStringLiteral("Köln"));
     EXPECT_EQ(rs->Item(4)->Feld(1), QStringLiteral("Köln neu"));
+}
+
+// ---- values as given: the rows below belong together
+
+namespace {
+
+// A text holding a NUL character, which not every engine can keep.
+QString MitNul(const QString& vorn, const QString& hinten) { return vorn + QChar(u'\0') + hinten; }
+
+// The error of f (number and message); number 0 when it ran through.
+std::pair<long, QString> Fehlertext(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const TLError& e) {
+        return {e.Number, e.Description};
+    }
+    return {0, QString()};
+}
+
+}  // namespace
+
+// Every road a value takes into the database refuses a NUL before anything is written, on both
+// engines alike, with a message that names the record and the field; the database holds what it
+// held, read back with the engine's own client.
+TEST_P(StorageContract, ANulInAValueIsRefusedOnEveryRoadNamingTheRecordAndTheFieldAndNothingIsWritten) {
+    const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    DbStorage& s = db->Storage();
+    s.ReplaceChain(7, 1, {{QStringLiteral("Telefon"), QStringLiteral("0221 1")}}, -1);
+    s.SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}});
+    const auto inhalt = [&] {
+        return Lesen(pfad, QStringLiteral("SELECT nr, f1, f2, f6, geloescht, version FROM records ORDER BY nr")) + QStringLiteral("\n--\n") +
+               Lesen(pfad, QStringLiteral("SELECT satz, pos, f1, f2 FROM kette7 ORDER BY satz, pos")) + QStringLiteral("\n--\n") +
+               Lesen(pfad, QStringLiteral("SELECT satz, pos, name, wert FROM zusatz ORDER BY satz, pos"));
+    };
+    const QString vorher = inhalt();
+    ASSERT_EQ(vorher, QStringLiteral("1|Berg|Alt||0|%1\n2|Adler|Alt||0|%2\n--\n1|1|Telefon|0221 1\n--\n1|1|Farbe|Rot")
+                          .arg(Lesen(pfad, QStringLiteral("SELECT version FROM records WHERE nr = 1")),
+                               Lesen(pfad, QStringLiteral("SELECT version FROM records WHERE nr = 2"))));
+    struct Weg {
+        const char* name;
+        std::function<void()> schreiben;
+        QString satz;  // how the message names the record
+        QString feld;  // and the field
+    };
+    const std::vector<Weg> wege{
+        {"neuer Datensatz",
+         [&] {
+             clsTLRecordPtr r = db->NeuerRecord();
+             r->SetFeld(1, QStringLiteral("Cramer"));
+             r->SetFeld(2, MitNul(QStringLiteral("Kö"), QStringLiteral("ln")));
+             r->Speichern();
+         },
+         QStringLiteral("Der neue Datensatz („Cramer“)"), QStringLiteral("Das Feld „Ort“")},
+        {"neuer Datensatz mit Zusatzfeld",
+         [&] {
+             clsTLRecordPtr r = db->NeuerRecord();
+             r->SetFeld(1, QStringLiteral("Dorn"));
+             r->ZusatzfeldSetzen(QStringLiteral("Farbe"), MitNul(QStringLiteral("Bl"), QStringLiteral("au")));
+             r->Speichern();
+         },
+         QStringLiteral("(„Dorn“)"), QStringLiteral("Das Zusatzfeld „Farbe“")},
+        {"Datensatz geändert",
+         [&] {
+             clsTLRecordPtr r = db->Record(1);
+             r->SetFeld(6, MitNul(QStringLiteral("Vermerk"), QString()));
+             r->Speichern();
+         },
+         QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Das Feld „Vermerke“")},
+        {"Reihe",
+         [&] {
+             std::size_t geschrieben = 0;
+             s.InsertReihe({{MitNul(QStringLiteral("Ernst"), QStringLiteral("!"))}, {QStringLiteral("Fink")}}, geschrieben);
+         },
+         QStringLiteral("Der neue Datensatz („Ernst!“)"), QStringLiteral("Das Feld „Name“")},
+        {"Kettenzeile neu",
+         [&] {
+             clsTLRecordPtr r = db->Record(1);
+             clsTLRecordPtr zeile = r->Kette(7)->NeuerRecord();
+             zeile->SetFeld(1, QStringLiteral("Fax"));
+             zeile->SetFeld(2, MitNul(QStringLiteral("0221"), QStringLiteral(" 2")));
+             zeile->Speichern();
+         },
+         QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Das Feld „Wert“ der Kette „Kontakte“")},
+        {"Kettenzeile geändert",
+         [&] {
+             clsTLRecordPtr zeile = db->Record(1)->Kette(7)->Item(1);
+             zeile->SetFeld(1, MitNul(QStringLiteral("Tele"), QStringLiteral("fon")));
+             zeile->Speichern();
+         },
+         QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Das Feld „Text“ der Kette „Kontakte“")},
+        {"Kette ersetzt",
+         [&] { s.ReplaceChain(7, 2, {{QStringLiteral("Mail"), MitNul(QStringLiteral("a@b"), QString())}}, -1); },
+         QStringLiteral("Der Datensatz 2 („Adler“)"), QStringLiteral("Das Feld „Wert“ der Kette „Kontakte“")},
+        {"Zusatzfeld",
+         [&] {
+             clsTLRecordPtr r = db->Record(2);
+             r->ZusatzfeldSetzen(QStringLiteral("Größe"), MitNul(QString(), QStringLiteral("XL")));
+             r->Speichern();
+         },
+         QStringLiteral("Der Datensatz 2 („Adler“)"), QStringLiteral("Das Zusatzfeld „Größe“")},
+        {"Name eines Zusatzfeldes",
+         [&] { s.SetExtras(1, {{MitNul(QStringLiteral("Far"), QStringLiteral("be")), QStringLiteral("Grün")}}); },
+         QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Der Name des Zusatzfeldes „Farbe“")},
+    };
+    for (const Weg& w : wege) {
+        SCOPED_TRACE(w.name);
+        const auto [nummer, text] = Fehlertext(w.schreiben);
+        EXPECT_EQ(nummer, DbStorage::NichtSpeicherbar);
+        EXPECT_TRUE(text.contains(w.satz)) << text.toStdString();
+        EXPECT_TRUE(text.contains(w.feld + QStringLiteral(" enthält ein Nullzeichen"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("„Kunden“"))) << text.toStdString();
+        EXPECT_EQ(inhalt(), vorher);
+    }
+    // Inside a transaction the refused write undoes itself alone: the append before it stays.
+    db->BeginTrans();
+    DbTest::Add(db, {QStringLiteral("Gerber")});
+    EXPECT_EQ(Fehlertext(wege[2].schreiben).first, DbStorage::NichtSpeicherbar);
+    db->CommitTrans();
+    EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1, f6 FROM records ORDER BY nr")), QStringLiteral("1|Berg|\n2|Adler|\n3|Gerber|"));
+}
+
+// Every other control character comes back as it was given, on both engines, in fields, memos,
+// chains and extra fields: read back by the program after a new open and by the engine's own client.
+TEST_P(StorageContract, ControlCharactersComeBackAsTheyWereGiven) {
+    const QString pfad = Kunden({});
+    const QStringList werte{QStringLiteral("a\tb"),
+                            QStringLiteral("Zeile 1\r\nZeile 2\rZeile 3\n"),
+                            QStringLiteral("\x01\x02\x07\x08\x0b\x0c\x1b\x1f\x7f"),
+                            QStringLiteral("  vorn und hinten  "),
+                            QStringLiteral("\n"),
+                            QString::fromUtf16(u"\u0085\u2028\u00a0\ufeffä")};
+    {
+        clsTLDBPtr db = Oeffnen(pfad);
+        ASSERT_TRUE(db);
+        for (const QString& w : werte) {
+            clsTLRecordPtr r = db->NeuerRecord();
+            r->SetFeld(1, w);
+            r->SetFeld(6, w + w);
+            r->ZusatzfeldSetzen(QStringLiteral("Wert"), w);
+            r->Speichern();
+            r->Kette(7)->Schreiben({{w}, {w}});
+        }
+    }
+    DbStorage::CloseAll();
+    clsTLDBPtr db = Oeffnen(pfad);
+    ASSERT_TRUE(db);
+    const bool pg = GetParam() == Engine::Pg;
+    const auto hex = [&](const QString& spalte, const QString& tabelle, const QString& wo) {
+        return Lesen(pfad, pg ? QStringLiteral("SELECT encode(convert_to(%1, 'UTF8'), 'hex') FROM %2 WHERE %3").arg(spalte, tabelle, wo)
+                              : QStringLiteral("SELECT lower(hex(%1)) FROM %2 WHERE %3").arg(spalte, tabelle, wo));
+    };
+    for (int i = 0; i < werte.size(); ++i) {
+        const QString& w = werte[i];
+        const long nr = i + 1;
+        SCOPED_TRACE(w.toUtf8().toHex().toStdString());
+        const QString satz = QStringLiteral("nr = %1").arg(nr);
+        const QString zeile = QStringLiteral("satz = %1").arg(nr);
+        EXPECT_EQ(hex(QStringLiteral("f1"), QStringLiteral("records"), satz), QString::fromLatin1(w.toUtf8().toHex()));
+        EXPECT_EQ(hex(QStringLiteral("f6"), QStringLiteral("records"), satz), QString::fromLatin1((w + w).toUtf8().toHex()));
+        EXPECT_EQ(hex(QStringLiteral("wert"), QStringLiteral("zusatz"), zeile), QString::fromLatin1(w.toUtf8().toHex()));
+        EXPECT_EQ(hex(QStringLiteral("f1"), QStringLiteral("kette7"), zeile), QString::fromLatin1(w.toUtf8().toHex()));
+        EXPECT_EQ(hex(QStringLiteral("f2"), QStringLiteral("kette7"), zeile), QString::fromLatin1(w.toUtf8().toHex()));
+        clsTLRecordPtr r = db->Record(nr);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Feld(1), w);
+        EXPECT_EQ(r->Feld(6), w + w);
+        EXPECT_EQ(r->Wert(QStringLiteral("Wert")), w);
+        EXPECT_EQ(r->Kette(7)->FeldAt(1, 2), w);
+    }
 }
 
 // ---- read-only opens: the rows below belong together

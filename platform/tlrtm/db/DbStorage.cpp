@@ -7,6 +7,7 @@
 #include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/PgStorage.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
+#include "platform/tlrtm/db/Speicherbar.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,21 @@ TldDefinition DefaultChainDef() {
     d.Felder << a << b;
     return d;
 }
+
+// A field's caption as the user reads it: without its accelerator marks.
+QString Feldname(const TldField& f, int nr) {
+    QString name;
+    for (qsizetype i = 0; i < f.Caption.size(); ++i) {
+        if (f.Caption[i] == QLatin1Char('&') && i + 1 < f.Caption.size()) ++i;
+        name += f.Caption[i];
+    }
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name.isEmpty() ? QStringLiteral("%1").arg(nr) : name;
+}
+
+// Text shown inside a message: what cannot be shown left out.
+QString Gezeigt(const QString& text) { return QString(text).remove(QChar(u'\0')).trimmed(); }
 
 IDbWartehinweis*& Hinweis() {
     static IDbWartehinweis* h = nullptr;
@@ -179,6 +195,7 @@ QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
 long long DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
                                   const void* owner) {
     KetteFordern(feld);
+    for (const QStringList& r : rows) KettenwerteFordern(feld, satz, r);
     long long neu = 0;
     Write([&] {
         neu = Update(satz, {}, version, owner);
@@ -191,6 +208,7 @@ long long DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>&
 long long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
                                  const void* owner) {
     KetteFordern(feld);
+    KettenwerteFordern(feld, satz, felder);
     long long neu = 0;
     long id = 0;
     Write([&] {
@@ -208,6 +226,7 @@ long long DbStorage::ChainUpdate(int feld, long satz, long rowId, const std::map
     std::map<int, QString> geaendert;
     for (const auto& [spalte, text] : spalten)
         if (spalte >= 1 && spalte <= n) geaendert[spalte] = text;
+    KettenwerteFordern(feld, satz, geaendert);
     long long neu = 0;
     Write([&] {
         neu = Update(satz, {}, version, owner);
@@ -513,6 +532,17 @@ DbRow DbStorage::WieGelesen(long nr, long long version) {
 bool DbStorage::AndererHaelt(const TLError& e) const { return e.Number == TLErr::RecordLocked && SperrGrund().isEmpty(); }
 
 long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
+    for (const auto& [feld, text] : geaendert)
+        if (feld >= 1 && feld <= m_def.Felder.size() && !Speicherbar::Text(text)) {
+            DbRow row;
+            try {
+                Load(nr, row);
+            } catch (const TLError&) {
+                // Named by its number alone.
+            }
+            Unspeicherbar(nr, row.Feld(1),
+                          QStringLiteral("Das Feld „%1“").arg(Feldname(m_def.Felder[feld - 1], feld)));
+        }
     long long neu = 0;
     // Read, compared and written in one write transaction: no other program writes in between,
     // and the fields this writer did not change are written back as they are stored now.
@@ -540,12 +570,89 @@ void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, cons
     });
 }
 
+long DbStorage::Insert(const QStringList& felder, long long* version) {
+    FelderFordern(0, felder.value(0), felder);
+    return SatzAnfuegen(felder, version);
+}
+
 void DbStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
     geschrieben = 0;
+    std::size_t bis = 0;
+    while (bis < saetze.size() && Speicherbar::Erster(saetze[bis]) < 0) ++bis;
+    if (bis == saetze.size()) return SaetzeAnfuegen(saetze, geschrieben);
+    // The records before the refused one are appended as the run would have appended them.
+    if (bis > 0) SaetzeAnfuegen(std::vector<QStringList>(saetze.begin(), saetze.begin() + std::ptrdiff_t(bis)), geschrieben);
+    FelderFordern(0, saetze[bis].value(0), saetze[bis]);
+}
+
+void DbStorage::SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
+    geschrieben = 0;
     for (const QStringList& felder : saetze) {
-        Insert(felder);
+        SatzAnfuegen(felder, nullptr);
         ++geschrieben;
     }
+}
+
+void DbStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+    ZusatzFordern(satz, extras);
+    ZusatzSchreiben(satz, extras);
+}
+
+void DbStorage::FelderFordern(long nr, const QString& feld1, const QStringList& felder) const {
+    const qsizetype i = Speicherbar::Erster(felder);
+    if (i < 0) return;
+    const int feld = static_cast<int>(i) + 1;
+    Unspeicherbar(nr, feld1,
+                  feld <= m_def.Felder.size() ? QStringLiteral("Das Feld „%1“").arg(Feldname(m_def.Felder[feld - 1], feld))
+                                              : QStringLiteral("Das Feld %1").arg(feld));
+}
+
+void DbStorage::KettenwerteFordern(int feld, long satz, const QStringList& werte) {
+    std::map<int, QString> spalten;
+    for (qsizetype i = 0; i < werte.size(); ++i) spalten[static_cast<int>(i) + 1] = werte[i];
+    KettenwerteFordern(feld, satz, spalten);
+}
+
+void DbStorage::KettenwerteFordern(int feld, long satz, const std::map<int, QString>& spalten) {
+    for (const auto& [spalte, text] : spalten) {
+        if (Speicherbar::Text(text)) continue;
+        const TldDefinition& kette = ChainDef(feld);
+        const QString spaltenName = spalte >= 1 && spalte <= kette.Felder.size() ? Feldname(kette.Felder[spalte - 1], spalte)
+                                                                                 : QString::number(spalte);
+        DbRow row;
+        try {
+            if (satz > 0) Load(satz, row);
+        } catch (const TLError&) {
+            // Named by its number alone.
+        }
+        Unspeicherbar(satz, row.Feld(1),
+                      QStringLiteral("Das Feld „%1“ der Kette „%2“")
+                          .arg(spaltenName, Feldname(m_def.Felder.value(feld - 1), feld)));
+    }
+}
+
+void DbStorage::ZusatzFordern(long satz, const QList<QPair<QString, QString>>& extras) {
+    for (const auto& [name, wert] : extras) {
+        if (Speicherbar::Text(name) && Speicherbar::Text(wert)) continue;
+        DbRow row;
+        try {
+            if (satz > 0) Load(satz, row);
+        } catch (const TLError&) {
+            // Named by its number alone.
+        }
+        Unspeicherbar(satz, row.Feld(1),
+                      Speicherbar::Text(name) ? QStringLiteral("Das Zusatzfeld „%1“").arg(Gezeigt(name))
+                                              : QStringLiteral("Der Name des Zusatzfeldes „%1“").arg(Gezeigt(name)));
+    }
+}
+
+void DbStorage::Unspeicherbar(long nr, const QString& feld1, const QString& wo) const {
+    const QString satz = nr > 0 ? QStringLiteral("Der Datensatz %1").arg(nr) : QStringLiteral("Der neue Datensatz");
+    const QString name = Gezeigt(feld1).isEmpty() ? QString() : QStringLiteral(" („%1“)").arg(Gezeigt(feld1));
+    throw TLError(NichtSpeicherbar,
+                  QStringLiteral("%1%2 der Datenbank „%3“ wurde nicht gespeichert: %4 %5. Es wurde nichts geändert.")
+                      .arg(satz, name, QFileInfo(m_folder).completeBaseName(), wo, Speicherbar::Grund()),
+                  Source);
 }
 
 void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten) {

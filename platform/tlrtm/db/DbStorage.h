@@ -142,12 +142,13 @@ public:
     virtual void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
     // Appends a record; answers its number, and its version into version (when given). Throws
     // TLError when full or on a storage error.
-    virtual long Insert(const QStringList& felder, long long* version = nullptr) = 0;
+    long Insert(const QStringList& felder, long long* version = nullptr);
     // Appends the records saetze in their order, as Insert appends them one after the other
     // (numbered from Anzahl() + 1 on), in as few exchanges with the engine as it can (a long
-    // run of appends). The first record the database refuses (full, a rule of the database) ends
-    // it with its error; geschrieben receives how many were appended before it, and those stay.
-    virtual void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
+    // run of appends). The first record the database refuses (full, a rule of the database, a
+    // value no engine stores) ends it with its error; geschrieben receives how many were
+    // appended before it, and those stay.
+    void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
     // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
@@ -228,6 +229,10 @@ public:
     void Rollback();
     // The message of error RecordChanged for record nr as it is stored now.
     static QString GeaendertMeldung(long nr, const QString& feld1);
+    // Every road that writes a value passes one gate: a value no engine stores as it is
+    // (Speicherbar) refuses the write with this error before anything is written, naming the
+    // record and the field.
+    static constexpr long NichtSpeicherbar = 3421;
     bool InTransaction() const { return m_depth > 0; }
     // The open transaction was ended by the engine and keeps nothing.
     bool TransactionLost() const { return m_verloren; }
@@ -268,7 +273,7 @@ public:
 
     // ---- extra fields, in the record's own order
     virtual QList<QPair<QString, QString>> Extras(long satz) = 0;
-    virtual void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) = 0;
+    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras);
     // Names used in the database, in order of first use.
     virtual QStringList ExtraNames() = 0;
 
@@ -369,6 +374,19 @@ protected:
     void KetteFordern(int feld) const;
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
+    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and SetExtras
+    // (their values are storable). SaetzeAnfuegen appends one record after the other unless
+    // the engine can do better.
+    virtual long SatzAnfuegen(const QStringList& felder, long long* version) = 0;
+    virtual void SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
+    virtual void ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) = 0;
+    // The gate: throws NichtSpeicherbar when a value is not storable. nr 0 is a new record;
+    // feld1 names the record beside its number.
+    void FelderFordern(long nr, const QString& feld1, const QStringList& felder) const;
+    void KettenwerteFordern(int feld, long satz, const std::map<int, QString>& spalten);
+    void KettenwerteFordern(int feld, long satz, const QStringList& werte);
+    void ZusatzFordern(long satz, const QList<QPair<QString, QString>>& extras);
+    [[noreturn]] void Unspeicherbar(long nr, const QString& feld1, const QString& wo) const;
     // Writes all fields of stored record nr (its keys made from them) with the next version of
     // the database's counter, and answers that version; Update has taken the edit lock and
     // compared the version inside the open write.

@@ -5,6 +5,7 @@
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/PgStorage.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <vector>
@@ -46,16 +47,16 @@ void JederSatz(DbStorage& s, F&& f) {
     }
 }
 
-DbUmzug::Zaehlung Zaehlen(DbStorage& s) {
-    DbUmzug::Zaehlung z;
-    const std::vector<int> ketten = Kettenfelder(s);
-    JederSatz(s, [&](const DbRow& row) {
-        ++z.Saetze;
-        if (row.Geloescht) ++z.Geloescht;
-        for (int f : ketten) z.Kettenzeilen += s.ChainCount(f, row.Nr);
-        z.Zusatzfelder += static_cast<long>(s.Extras(row.Nr).size());
-    });
-    return z;
+void Zahl(QCryptographicHash& h, qint64 n) {
+    const QByteArray b = QByteArray::number(n) + ';';
+    h.addData(b);
+}
+
+// A value into the checksum: its length first, so that no two lists of values run together.
+void Wert(QCryptographicHash& h, const QString& text) {
+    const QByteArray b = text.toUtf8();
+    Zahl(h, b.size());
+    h.addData(b);
 }
 
 QString Zahlen(const DbUmzug::Zaehlung& z) {
@@ -69,6 +70,46 @@ QString Zahlen(const DbUmzug::Zaehlung& z) {
 }  // namespace
 
 namespace DbUmzug {
+
+Inhalt Lesen(DbStorage& s) {
+    Inhalt inhalt;
+    Zaehlung& z = inhalt.Zahlen;
+    const int felder = static_cast<int>(s.Def().Felder.size());
+    const std::vector<int> ketten = Kettenfelder(s);
+    QCryptographicHash alle(QCryptographicHash::Sha256);
+    QCryptographicHash satz(QCryptographicHash::Sha256);
+    JederSatz(s, [&](const DbRow& row) {
+        ++z.Saetze;
+        if (row.Geloescht) ++z.Geloescht;
+        satz.reset();
+        Zahl(satz, row.Nr);
+        Zahl(satz, row.Geloescht ? 1 : 0);
+        Zahl(satz, felder);
+        for (int i = 1; i <= felder; ++i) Wert(satz, row.Feld(i));
+        for (int f : ketten) {
+            const auto zeilen = s.ChainRows(f, row.Nr);
+            z.Kettenzeilen += static_cast<long>(zeilen.size());
+            Zahl(satz, f);
+            Zahl(satz, zeilen.size());
+            for (const auto& zeile : zeilen) {
+                Zahl(satz, zeile.second.size());
+                for (const QString& w : zeile.second) Wert(satz, w);
+            }
+        }
+        const auto extras = s.Extras(row.Nr);
+        z.Zusatzfelder += static_cast<long>(extras.size());
+        Zahl(satz, extras.size());
+        for (const auto& [name, wert] : extras) {
+            Wert(satz, name);
+            Wert(satz, wert);
+        }
+        inhalt.JeSatz.push_back(satz.result());
+        alle.addData(inhalt.JeSatz.back());
+    });
+    Zahl(alle, z.Saetze);
+    inhalt.Summe = alle.result();
+    return inhalt;
+}
 
 Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
     Ergebnis e;
@@ -117,26 +158,32 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
             if (nr != row.Nr)
                 throw TLError(3043, QStringLiteral("Der Datensatz %1 erhielt auf dem Server die Nummer %2.").arg(row.Nr).arg(nr),
                               QStringLiteral("TLRTM"));
-            ++e.Lokal.Saetze;
-            if (row.Geloescht) {
-                ziel->SetGeloescht(nr, true);
-                ++e.Lokal.Geloescht;
-            }
+            if (row.Geloescht) ziel->SetGeloescht(nr, true);
             for (int f : ketten) {
                 QList<QStringList> zeilen;
                 for (const auto& z : quelle->ChainRows(f, nr)) zeilen << z.second;
                 if (!zeilen.isEmpty()) ziel->ReplaceChain(f, nr, zeilen, -1);
-                e.Lokal.Kettenzeilen += static_cast<long>(zeilen.size());
             }
             const auto extras = quelle->Extras(nr);
             if (!extras.isEmpty()) ziel->SetExtras(nr, extras);
-            e.Lokal.Zusatzfelder += static_cast<long>(extras.size());
         });
-        // Read back on the server before the commit, so that a difference keeps nothing.
-        e.Server = Zaehlen(*ziel);
+        // Both sides read by the same rules, the server's inside the transaction before the
+        // commit, so that a difference keeps nothing.
+        const Inhalt lokal = Lesen(*quelle);
+        const Inhalt server = Lesen(*ziel);
+        e.Lokal = lokal.Zahlen;
+        e.Server = server.Zahlen;
         if (!(e.Server == e.Lokal)) {
             ziel->Rollback();
             e.Grund = QStringLiteral("Die Zahlen auf dem Server weichen ab; es wurde nichts übernommen.");
+            return e;
+        }
+        if (server.Summe != lokal.Summe) {
+            ziel->Rollback();
+            std::size_t i = 0;
+            while (i < lokal.JeSatz.size() && i < server.JeSatz.size() && lokal.JeSatz[i] == server.JeSatz[i]) ++i;
+            e.Grund = QStringLiteral("Die Inhalte auf dem Server weichen ab (zuerst beim Datensatz %1); es wurde nichts übernommen.")
+                          .arg(i + 1);
             return e;
         }
         ziel->Commit();

@@ -6,6 +6,7 @@
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
+#include "platform/tlrtm/db/Sperrbudget.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -530,6 +531,7 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
         Q("SET client_encoding = 'UTF8'");
         BusyTimeoutChanged();
         m_writable = DarfSchreiben();
+        SperrBudgetLesen();
         if (m_neu) {
             if (!Anlegen(controlTld, err, errText)) {
                 Close();
@@ -882,7 +884,7 @@ std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felde
     return w;
 }
 
-long PgStorage::Insert(const QStringList& felder, long long* version) {
+long PgStorage::SatzAnfuegen(const QStringList& felder, long long* version) {
     long nr = 0;
     Write([&] {
         // The write lock of the transaction keeps other workstations' appends out until its end.
@@ -901,7 +903,7 @@ long PgStorage::Insert(const QStringList& felder, long long* version) {
     return nr;
 }
 
-void PgStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
+void PgStorage::SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
     geschrieben = 0;
     const std::string sql = AnhangSql();
     std::vector<std::vector<QByteArray>> werte;
@@ -1428,7 +1430,7 @@ QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
     return out;
 }
 
-void PgStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
         WriteLock(satz, nullptr);
         Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
@@ -1583,3 +1585,17 @@ bool PgStorage::MemoKettenPacken() {
     }
     return true;
 }
+
+// ---------------------------------------------------------------- lock budget
+
+void PgStorage::SperrBudgetLesen() {
+    Antwort a = Q("SELECT current_setting('max_locks_per_transaction')::int, current_setting('max_connections')::int, "
+                  "current_setting('max_prepared_transactions')::int");
+    const long long je = a.Zahl(0, 0);
+    const long long halter = a.Zahl(0, 1) + std::max(a.Zahl(0, 2), 0LL);
+    // The table holds je entries for each of its halter possible holders (the connections and
+    // the prepared transactions), which may all hold locks at once: a session's share is je.
+    if (je > 0 && halter > 0) m_sperrenJeSitzung = static_cast<long>(je);
+}
+
+std::size_t PgStorage::SperrenJeTransaktion() const { return Sperrbudget::JeTransaktion(m_sperrenJeSitzung, m_recordLocks.size()); }

@@ -54,17 +54,15 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    long Insert(const QStringList& felder, long long* version = nullptr) override;
-    // 100 records in one exchange, under a savepoint of their own.
-    void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     // One statement per 100 records: each record's edit lock taken in order up to the first one
     // another workstation holds, and the marks of the records before it; a batch refused otherwise
     // is written again record by record, to end at the refused record.
     void SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, std::size_t& geschrieben, std::vector<long>& gehalten) override;
-    // The server's lock table is shared by all its sessions and bounded (by default about 64
-    // locks per connection): a run's slice takes no more than this many edit locks.
-    std::size_t SperrenJeTransaktion() const override { return 2000; }
+    // The server's lock table is shared by all its sessions and bounded: a run's slice takes no
+    // more edit locks than one session's share of it (read at the open), less what the windows of
+    // this workstation hold (Sperrbudget).
+    std::size_t SperrenJeTransaktion() const override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
     void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
@@ -88,7 +86,6 @@ public:
     long ChainCount(int feld, long satz) override;
 
     QList<QPair<QString, QString>> Extras(long satz) override;
-    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) override;
     QStringList ExtraNames() override;
 
     bool Entfernen(QString* grund = nullptr) override;
@@ -98,6 +95,10 @@ public:
 
 
 protected:
+    long SatzAnfuegen(const QStringList& felder, long long* version) override;
+    // 100 records in one exchange, under a savepoint of their own.
+    void SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben) override;
+    void ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) override;
     void KetteLeeren(int feld, long satz) override;
     long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) override;
     bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) override;
@@ -255,4 +256,9 @@ private:
     long m_ungepflegt = 0;
     static constexpr long PflegeAb = 5000;
     PgPflege m_pflege;
+
+    // The lock budget: one session's share of the server's lock table, read once the connection
+    // is made (max_locks_per_transaction, max_connections, max_prepared_transactions).
+    void SperrBudgetLesen();
+    long m_sperrenJeSitzung = 64;
 };

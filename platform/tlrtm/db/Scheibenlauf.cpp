@@ -56,7 +56,12 @@ void Scheibenlauf::Erledigt(long n) {
 
 void Scheibenlauf::Markieren(long nr, bool geloescht) {
     m_marken.emplace_back(nr, geloescht);
-    if (m_marken.size() >= kStapel) Schreiben();
+    // Each mark written takes an edit lock until the commit: a batch is written once it would
+    // fill what the slice may still lock, and the slice is committed then (Erledigt).
+    const DbStorage& s = m_db->Storage();
+    const std::size_t grenze = s.SperrenJeTransaktion(), genommen = s.TransaktionsSperren();
+    const std::size_t frei = grenze > genommen ? grenze - genommen : 1;
+    if (m_marken.size() >= std::min(kStapel, frei)) Schreiben();
 }
 
 void Scheibenlauf::Schreiben() {

@@ -17,7 +17,9 @@
 // A flag run hands each record's mark to Markieren instead of writing it: the marks wait and
 // are written kStapel at a time in as few exchanges as the engine can (DbStorage::
 // SetGeloeschtReihe), and counted as stored in the slice once written. Speichern and a stop
-// write the waiting marks before the commit.
+// write the waiting marks before the commit. A slice never holds more edit locks than the
+// storage allows one transaction (DbStorage::SperrenJeTransaktion): a batch is written, and the
+// slice committed, once it reaches that bound.
 //
 // Every run has one policy for a record another program holds: it is skipped, counted
 // (Uebersprungen) and the run goes on with the next one, in the batches of Markieren and in the

@@ -871,7 +871,7 @@ void SqliteStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbR
     if (own) Exec("COMMIT");
 }
 
-long SqliteStorage::Insert(const QStringList& felder, long long* version) {
+long SqliteStorage::SatzAnfuegen(const QStringList& felder, long long* version) {
     long nr = 0;
     WriteOne([&] {
         if (Anzahl() >= m_def.MaxSaetze)
@@ -1346,7 +1346,7 @@ QList<QPair<QString, QString>> SqliteStorage::Extras(long satz) {
     return out;
 }
 
-void SqliteStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
         WriteLock(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");

@@ -26,7 +26,6 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    long Insert(const QStringList& felder, long long* version = nullptr) override;
     void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
@@ -49,7 +48,6 @@ public:
     long ChainCount(int feld, long satz) override;
 
     QList<QPair<QString, QString>> Extras(long satz) override;
-    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras) override;
     QStringList ExtraNames() override;
 
     bool Entfernen(QString* grund = nullptr) override;
@@ -59,6 +57,8 @@ public:
 
 
 protected:
+    long SatzAnfuegen(const QStringList& felder, long long* version) override;
+    void ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) override;
     void KetteLeeren(int feld, long satz) override;
     long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) override;
     bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) override;
