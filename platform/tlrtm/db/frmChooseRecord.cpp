@@ -192,7 +192,13 @@ void frmChooseRecord::Fuellen(bool behalten) {
     m_liste->verticalScrollBar()->setValue(oben >= 0 ? oben : altScroll);
 }
 
-void frmChooseRecord::accept() { QtEdge::Call("frmChooseRecord", "accept", [this] { Waehlen(); }); }
+void frmChooseRecord::done(int r) {
+    if (r != QDialog::Accepted) {
+        QDialog::done(r);
+        return;
+    }
+    QtEdge::Call("frmChooseRecord", "done", [this] { Waehlen(); });
+}
 
 void frmChooseRecord::Waehlen() {
     const int row = m_liste->currentRow();
@@ -202,7 +208,7 @@ void frmChooseRecord::Waehlen() {
             return;
         }
         m_auswahl = nullptr;
-        QDialog::accept();
+        QDialog::done(QDialog::Accepted);
         return;
     }
     const long nr = NrIn(row);
@@ -232,5 +238,5 @@ void frmChooseRecord::Waehlen() {
     }
     // The record as it is stored now (a save elsewhere leaves it the same record).
     m_auswahl = std::make_shared<clsTLRecord>(m_db, std::move(gespeichert));
-    QDialog::accept();
+    QDialog::done(QDialog::Accepted);
 }

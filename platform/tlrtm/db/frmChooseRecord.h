@@ -27,7 +27,8 @@ public:
     QLineEdit* txtSuchen() const { return m_suchen; }
     QTableWidget* lstRecords() const { return m_liste; }
 
-    void accept() override;
+    // Accepted (OK, Enter, a double click) answers the record as checked by Waehlen.
+    void done(int r) override;
 
 private:
     // Reads the list from the search position on. behalten: the chosen record, the record at the
