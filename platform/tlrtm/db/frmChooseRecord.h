@@ -1,6 +1,11 @@
 #pragma once
 // The record chooser: a search line over the database's current index and a list of the records
 // from the nearest match on. OK answers the selected record.
+// The list follows the database while it is open (AenderungsWache): a record saved or removed
+// elsewhere shows at once, the typed search, the chosen record and the record at the top of the
+// screen staying where they are. OK answers the record the row showed, checked against what is
+// stored: a record removed meanwhile, or numbers a purge has moved, are told and never answered
+// by the row's old number.
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QDialog>
@@ -17,17 +22,35 @@ public:
     frmChooseRecord(clsTLDBPtr db, const QString& caption, const QString& suchText, const QString& filter,
                     QWidget* parent = nullptr);
 
-    // The record of the selected row; nullptr when none.
-    clsTLRecordPtr Auswahl() const;
+    // The record OK chose; nullptr when none.
+    clsTLRecordPtr Auswahl() const { return m_auswahl; }
     QLineEdit* txtSuchen() const { return m_suchen; }
     QTableWidget* lstRecords() const { return m_liste; }
 
+    // Accepted (OK, Enter, a double click) answers the record as checked by Waehlen.
+    void done(int r) override;
+
 private:
-    void Fuellen();
+    // Reads the list from the search position on. behalten: the chosen record, the record at the
+    // top of the screen stay (a refresh); else the first row is chosen (a new search).
+    void Fuellen(bool behalten);
+    void Waehlen();
+    // Number, version and first column of row r.
+    long NrIn(int r) const;
+    long long VersionIn(int r) const;
+    // The row showing the record: by its number while the numbering is the one read, by its
+    // version (unique in the database) after a purge or reorganisation; -1 when none.
+    int ZeileVon(long nr, long long version, bool umnummeriert) const;
 
     clsTLDBPtr m_db;
     QString m_filter;
     QList<long> m_spalten;
     QLineEdit* m_suchen;
     QTableWidget* m_liste;
+    // The storage's generation the rows were read in.
+    long long m_generation = -1;
+    // The chosen record that a refresh found gone (its first column); choosing it is told.
+    QString m_weg;
+    bool m_fuellt = false;
+    clsTLRecordPtr m_auswahl;
 };
