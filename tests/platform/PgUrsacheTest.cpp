@@ -50,8 +50,11 @@ TEST(PgUrsache, EachStateIsToldAsItsCauseNeverAsAnother) {
         EXPECT_TRUE(u.text.contains(QString::fromUtf8(f.enthaelt))) << u.text.toStdString();
         // Neither "busy, try again" for what waiting does not mend, nor "write-protected" for a
         // missing right.
-        if (f.art != Art::Belegt)
+        if (f.art != Art::Belegt) {
             EXPECT_FALSE(u.text.contains(QStringLiteral("in einem Augenblick"))) << u.text.toStdString();
-        if (f.art != Art::Schreibgeschuetzt) EXPECT_FALSE(u.text.contains(QStringLiteral("schreibgeschützt"))) << u.text.toStdString();
+        }
+        if (f.art != Art::Schreibgeschuetzt) {
+            EXPECT_FALSE(u.text.contains(QStringLiteral("schreibgeschützt"))) << u.text.toStdString();
+        }
     }
 }
