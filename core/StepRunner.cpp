@@ -5,6 +5,7 @@
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/PgUrsache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,7 @@ struct LeaveSignal {};
 
 // Refusals the user can act on (another window or program holds the record, or changed it
 // meanwhile, or writes the database for longer than the user would wait, or the connection to
-// the database server is lost until it is back): told in plain words,
+// the database server is lost until it is back, or the server's limits refuse it): told in plain words,
 // with a retry of the step where waiting may help, else the procedure is left with nothing
 // written. They are no fault of the program, so the error reporter is not asked. A busy
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
@@ -26,9 +27,22 @@ QString Verweigerung(long number) {
     case TLErr::DatabaseBusy: return DbStorage::HasWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
-    case DbServer::VerbindungUnterbrochen: return QStringLiteral("Datenbankserver");
+    case DbServer::VerbindungUnterbrochen:
+    case PgUrsache::ServerGrenze: return QStringLiteral("Datenbankserver");
     default: return QString();
     }
+}
+
+// Tells the refusal error under titel; true when the user asks to try again (offered only when
+// nochmal, the caller can).
+bool Sagen(const TLError& error, const QString& titel, bool nochmal = true) {
+    // A held record or a busy database may be free in a moment: the step can be tried
+    // again. A record changed meanwhile is not to be written over: only told.
+    if (error.Number == TLErr::RecordChanged || !nochmal) {
+        Common().MsgBox(error.Description, MB::Exclamation, titel);
+        return false;
+    }
+    return Common().MsgBox(error.Description, MB::RetryCancel | MB::Exclamation, titel) == MB::IdRetry;
 }
 
 std::function<void()>& EndHandler() {
@@ -49,6 +63,14 @@ void EndProgram() {
 void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
 
 void Procedure::Leave() { throw LeaveSignal{}; }
+
+bool Procedure::Verweigert(const TLError& error, bool* nochmal) {
+    const QString titel = Verweigerung(error.Number);
+    if (titel.isEmpty()) return false;
+    const bool wieder = Sagen(error, titel, nochmal != nullptr);
+    if (nochmal) *nochmal = wieder;
+    return true;
+}
 
 bool Procedure::Run(std::initializer_list<Step> steps) {
     for (auto it = steps.begin(); it != steps.end();) {
@@ -71,13 +93,7 @@ bool Procedure::Run(std::initializer_list<Step> steps) {
         if (titel.isEmpty() && std::find(m_schlicht.begin(), m_schlicht.end(), error.Number) != m_schlicht.end())
             titel = error.Number == DbStorage::DatentraegerFehler ? QStringLiteral("Datenträger") : QStringLiteral("Hinweis");
         if (!titel.isEmpty()) {
-            // A held record or a busy database may be free in a moment: the step can be tried
-            // again. A record changed meanwhile is not to be written over: only told.
-            if (error.Number == TLErr::RecordChanged) {
-                Common().MsgBox(error.Description, MB::Exclamation, titel);
-                return false;
-            }
-            if (Common().MsgBox(error.Description, MB::RetryCancel | MB::Exclamation, titel) == MB::IdRetry) continue;
+            if (Sagen(error, titel)) continue;
             return false;
         }
         Err().Set(error, it->line);

@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <vector>
 
+class TLError;
+
 struct Step {
     long line;
     std::function<void()> run;
@@ -35,6 +37,13 @@ public:
     // Runs the steps in order. Returns false when the procedure was left because of an error
     // (answer 2 or an ended program), true otherwise.
     bool Run(std::initializer_list<Step> steps);
+
+    // Tells error in plain words as Run does when it is a refusal the user can act on (a record
+    // another program holds or changed, a busy database, the database server's connection lost
+    // or its limits reached) and answers true; with nochmal, trying again is offered and
+    // nochmal set when the user asks for it. False for any other error, which is the error
+    // reporter's. For a run that reports its errors itself.
+    static bool Verweigert(const TLError& error, bool* nochmal = nullptr);
 
     // Leaves the running procedure from inside a step (like Exit Sub / Exit Function).
     [[noreturn]] static void Leave();

@@ -562,7 +562,13 @@ void clsTLImport::Anhaengen(bool& weiter) {
                 m_lauf->Erledigt(long(geschrieben));
             } catch (const TLError& e) {
                 // The full slice's commit failed: its rows are lost and counted so; there is
-                // nothing to take again, so retrying goes on as well.
+                // nothing to take again, so retrying goes on as well. A refusal the user can act
+                // on (the server's connection lost) is told in plain words.
+                if (bool nochmal = false; Procedure::Verweigert(e, &nochmal)) {
+                    if (nochmal) continue;
+                    m_verweigertGesagt = true;
+                    return verwerfen();
+                }
                 Err().Set(e, 0);
                 const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
                                                                      QStringLiteral("DateninDBImportieren"), cbAll);
@@ -578,6 +584,13 @@ void clsTLImport::Anhaengen(bool& weiter) {
         try {
             m_lauf->Speichern();
         } catch (const TLError&) {
+        }
+        // A refusal the user can act on (the server's connection lost, a statement given up) is
+        // told in plain words; retrying takes the row again.
+        if (bool nochmal = false; Procedure::Verweigert(*abgelehnt, &nochmal)) {
+            if (nochmal) continue;
+            m_verweigertGesagt = true;
+            return verwerfen();
         }
         Err().Set(*abgelehnt, 0);
         const long answer =
@@ -650,6 +663,7 @@ void clsTLImport::DateninDBImportieren() {
     m_count = 0;
     m_verloren = 0;
     m_einzeln = false;
+    m_verweigertGesagt = false;
     m_lauf = std::make_unique<Scheibenlauf>(m_ziel);
     m_geloescht = 0;
     m_abgelehnt.clear();
@@ -740,7 +754,9 @@ void clsTLImport::DateninDBImportieren() {
     m_count = m_lauf->Gespeichert();
     m_verloren = m_lauf->Verloren();
     m_lauf.reset();
-    if (fehler) {
+    // A refusal the user can act on is told in plain words; the import has ended, so nothing is
+    // offered to try again.
+    if (fehler && !m_verweigertGesagt && !Procedure::Verweigert(*fehler)) {
         Err().Set(*fehler, 0);
         const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"),
                                                              cbExit | cbEnd);

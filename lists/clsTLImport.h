@@ -111,6 +111,9 @@ private:
     // on, so each record is stored by itself.
     std::unique_ptr<Scheibenlauf> m_lauf;
     bool m_einzeln = false;
+    // A refusal that ended the running import has been told in plain words: what follows from
+    // it (the last commit refused as well) is not told again.
+    bool m_verweigertGesagt = false;
     long m_geloescht = 0;
     // Rows left out because a number could not be read: field caption and value.
     QStringList m_abgelehnt;

@@ -1,6 +1,7 @@
 #include "shell/frmWartehinweis.h"
 
 #include "platform/QtEdge.h"
+#include "platform/RunPulse.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,6 +87,8 @@ void frmWartehinweis::Anfang(const QString& datenbank) {
         move(s->availableGeometry().center() - rect().center());
     show();
     raise();
+    // Escape and Enter are the notice's as soon as it shows.
+    activateWindow();
     cmdAbbrechen->setFocus();
 }
 
@@ -93,6 +96,8 @@ bool frmWartehinweis::Weiter() {
     if (!m_abgebrochen) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !m_abgebrochen;
 }
+
+void frmWartehinweis::Durchlassen() { RunPulse::Einmal(); }
 
 void frmWartehinweis::Ende() {
     if (!m_aktiv) return;
@@ -111,8 +116,10 @@ bool frmWartehinweis::Eigenes(QObject* o) const {
 
 bool frmWartehinweis::eventFilter(QObject* watched, QEvent* e) {
     return QtEdge::Call("frmWartehinweis", "eventFilter", false, [&]() -> bool {
-        // The user's input reaches only the notice while it waits.
-        if (m_aktiv && IstEingabe(e->type()) && !Eigenes(watched)) return true;
+        // The user's input reaches only the notice while it waits. The window system's window of
+        // a top-level (no widget, no parent) takes the user's events first and hands each on to
+        // the widget it is for, which this filter sees again.
+        if (m_aktiv && IstEingabe(e->type()) && !watched->isWindowType() && !Eigenes(watched)) return true;
         return QWidget::eventFilter(watched, e);
     });
 }

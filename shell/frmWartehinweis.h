@@ -1,9 +1,11 @@
 #pragma once
-// The notice shown while a write of this program waits for another program's write to end: a
-// small window naming the database, with "Abbrechen". While it is shown, the event loop turns
-// with the user's input held back, except for the notice itself, so that the window paints, the
-// session's end is seen (it ends the wait) and the user can give up; the write then fails with
-// the busy error, which the program tells in a plain message.
+// The notice shown while a write of this program waits for another program's write to end, or
+// a statement waits for the database server: a small window naming the database, with
+// "Abbrechen". While it is shown, the event loop turns with the user's input held back, except
+// for the notice itself (clicks and keys as the window system brings them), so that the window
+// paints, the session's end is seen (it ends the wait) and the user can give up; the write then
+// fails with the busy error, the statement as cancelled, which the program tells in a plain
+// message.
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
@@ -26,6 +28,7 @@ public:
     void Anfang(const QString& datenbank) override;
     bool Weiter() override;
     void Ende() override;
+    void Durchlassen() override;
 
     QLabel* lblText = nullptr;
     QPushButton* cmdAbbrechen = nullptr;

@@ -44,6 +44,43 @@ bool DoubleClick(const QString& display, int x, int y) {
     return true;
 }
 
+bool Click(const QString& display, int x, int y) {
+    const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(Sym("libX11.so.6", "XCloseDisplay"));
+    const auto sync = reinterpret_cast<Sync>(Sym("libX11.so.6", "XSync"));
+    const auto motion = reinterpret_cast<FakeMotion>(Sym("libXtst.so.6", "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<FakeButton>(Sym("libXtst.so.6", "XTestFakeButtonEvent"));
+    if (!open || !close || !sync || !motion || !button) return false;
+    void* dpy = open(display.toLocal8Bit().constData());
+    if (!dpy) return false;
+    motion(dpy, -1, x, y, 0);
+    sync(dpy, 0);
+    button(dpy, 1, 1, 0);
+    button(dpy, 1, 0, 20);
+    sync(dpy, 0);
+    close(dpy);
+    return true;
+}
+
+bool Key(const QString& display, unsigned long keysym) {
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned int, int, unsigned long);
+    const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(Sym("libX11.so.6", "XCloseDisplay"));
+    const auto sync = reinterpret_cast<Sync>(Sym("libX11.so.6", "XSync"));
+    const auto code = reinterpret_cast<KeysymToKeycode>(Sym("libX11.so.6", "XKeysymToKeycode"));
+    const auto key = reinterpret_cast<FakeKey>(Sym("libXtst.so.6", "XTestFakeKeyEvent"));
+    if (!open || !close || !sync || !code || !key) return false;
+    void* dpy = open(display.toLocal8Bit().constData());
+    if (!dpy) return false;
+    const unsigned int k = code(dpy, keysym);
+    key(dpy, k, 1, 0);
+    key(dpy, k, 0, 20);
+    sync(dpy, 0);
+    close(dpy);
+    return true;
+}
+
 HeldButton::HeldButton(const QString& display) {
     const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
     if (open) m_dpy = open(display.toLocal8Bit().constData());

@@ -10,6 +10,12 @@ namespace XInput {
 // succession (a double click). False when the X libraries or the extension are not there.
 bool DoubleClick(const QString& display, int x, int y);
 
+// Moves the pointer to (x, y) and clicks the left button once. False as DoubleClick.
+bool Click(const QString& display, int x, int y);
+
+// Presses and lets go the key of the X key symbol keysym (0xff1b: Escape). False as DoubleClick.
+bool Key(const QString& display, unsigned long keysym);
+
 // The left button held down from Press on, the pointer moved with it (a drag), until the object
 // ends: then the button is let go.
 class HeldButton {

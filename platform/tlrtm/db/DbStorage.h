@@ -89,6 +89,9 @@ public:
     virtual void Anfang(const QString& datenbank) = 0;
     virtual bool Weiter() = 0;
     virtual void Ende() = 0;
+    // Lets the pending events through once without showing anything, the user's input held back:
+    // a statement awaited for less than a moment keeps the windows painting.
+    virtual void Durchlassen() {}
 };
 
 class DbStorage {

@@ -7,6 +7,7 @@
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/Sperrbudget.h"
+#include "platform/tlrtm/db/PgUrsache.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -25,7 +26,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -93,6 +98,34 @@ QByteArray ByteaText(const char* wert) {
 }
 std::string Col(const char* p, long long i) { return p + std::to_string(i); }
 
+// While a statement is awaited the events pass this often; the waiting notice shows after
+// kHinweisMs, and then looks at its "Abbrechen" every kHinweisTaktMs.
+constexpr qint64 kTaktMs = 50;
+constexpr qint64 kHinweisMs = 300;
+constexpr qint64 kHinweisTaktMs = 20;
+// How long the server is given to end a statement it was asked to cancel: a server that does not
+// answer by then is taken as lost.
+constexpr qint64 kAbbruchMs = 5000;
+
+// Waits up to ms milliseconds for the socket to become readable (or writable, when the client
+// still has data to send).
+void Lauschen(int fd, bool senden, qint64 ms) {
+    pollfd p{fd, static_cast<short>(POLLIN | (senden ? POLLOUT : 0)), 0};
+    ::poll(&p, 1, static_cast<int>(std::max<qint64>(ms, 0)));
+}
+
+// Asks the server to cancel the connection's statement. The request is a connection of its own,
+// which a cut network may hold up for long: it is made beside the program's thread.
+void AbbruchSenden(pg_conn* conn) {
+    PGcancel* abbruch = PQgetCancel(conn);
+    if (!abbruch) return;
+    std::thread([abbruch] {
+        char fehler[256];
+        PQcancel(abbruch, fehler, sizeof fehler);
+        PQfreeCancel(abbruch);
+    }).detach();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- answers
@@ -115,9 +148,7 @@ QString PgStorage::Antwort::Text(int row, int col) const {
 long long PgStorage::Antwort::Zahl(int row, int col) const { return std::strtoll(PQgetvalue(m_r, row, col), nullptr, 10); }
 bool PgStorage::Antwort::Null(int row, int col) const { return PQgetisnull(m_r, row, col) != 0; }
 
-QString PgStorage::VerbindungUnterbrochen() {
-    return QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen.");
-}
+QString PgStorage::VerbindungUnterbrochen() { return PgUrsache::VerbindungUnterbrochen(); }
 
 QByteArray PgStorage::Bytes(const QString& key) { return "\\x" + GermanCollation::SortKey(key).toHex(); }
 
@@ -192,32 +223,122 @@ bool PgStorage::Verbunden() {
     return true;
 }
 
-void PgStorage::Fehler(pg_result* r, const QString& was) {
+void PgStorage::Fehler(pg_result* r, const QString&) {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    // The answer's own message: the connection's may already belong to a later statement.
-    const char* meldung = r ? PQresultErrorMessage(r) : nullptr;
-    const QString text = QString::fromUtf8(meldung && *meldung ? meldung : m_conn ? PQerrorMessage(m_conn) : "").trimmed();
-    const QByteArray s = state ? QByteArray(state) : QByteArray();
+    // The answer's own message, for a cause the table does not know; never the statement.
+    const char* meldung = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString text = QString::fromUtf8(meldung ? meldung : "");
+    QByteArray s = state ? QByteArray(state) : QByteArray();
     if (r) PQclear(r);
-    // No state: the client library's own failure to reach the server. 57P01..57P03: the server
-    // ends or has not started yet.
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || s.isEmpty() || s.startsWith("08") || s == "57P01" || s == "57P02" ||
-        s == "57P03") {
+    // A connection that broke answers whatever it answers as lost.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) s.clear();
+    const bool selbst = m_abgebrochen && s == "57014";
+    if (selbst) m_abgebrochen = false;
+    const PgUrsache u = PgUrsache::Von(s, selbst, m_name, text);
+    if (u.art == PgUrsache::Art::Verbindung) {
         m_getrennt = true;
-        if (m_depth > 0) Verlieren(VerbindungUnterbrochen());
-        throw TLError(DbServer::VerbindungUnterbrochen, VerbindungUnterbrochen(), Source);
+        if (m_depth > 0) Verlieren(u.text);
+        throw TLError(u.nummer, u.text, Source);
     }
-    // read_only_sql_transaction, insufficient_privilege: the server refuses this workstation's
-    // write as a file without write right does.
-    if (s == "25006" || s == "42501") throw TLError(StorageError, Schreibgeschuetzt(), Source);
-    // lock_not_available, query_canceled (the statement time-out)
-    if (s == "55P03" || s == "57014") throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
-    if (m_depth > 0 && (s == "40001" || s == "40P01")) Verlieren(text);
-    throw TLError(StorageError, QStringLiteral("Datenbankfehler bei %1: %2").arg(was, text), Source);
+    // The server ended the transaction: its commit is refused.
+    if (m_depth > 0 && u.art == PgUrsache::Art::Konflikt) Verlieren(u.text);
+    throw TLError(u.nummer, u.text, Source);
+}
+
+bool PgStorage::Abwarten() {
+    // Only the program's thread shows the notice and lets the events through.
+    QCoreApplication* app = QCoreApplication::instance();
+    IDbWartehinweis* hinweis = app && QThread::currentThread() == app->thread() ? Wartehinweis() : nullptr;
+    const int fd = PQsocket(m_conn);
+    // The socket's watch would take the answer's bytes, and another commit's notice from them,
+    // while the events pass: the answer is taken here, the notices after it.
+    const bool beobachtet = m_beobachter && m_beobachter->isEnabled();
+    struct Ende {
+        PgStorage& s;
+        bool beobachtet;
+        IDbWartehinweis* gezeigt = nullptr;
+        ~Ende() {
+            s.m_wartet = false;
+            if (beobachtet && s.m_beobachter) s.m_beobachter->setEnabled(true);
+            if (gezeigt) gezeigt->Ende();
+        }
+    } ende{*this, beobachtet};
+    if (beobachtet) m_beobachter->setEnabled(false);
+    m_wartet = true;
+    QElapsedTimer seit;
+    seit.start();
+    qint64 puls = 0;
+    qint64 abbruch = -1;
+    for (;;) {
+        const int senden = PQflush(m_conn);
+        if (senden < 0 || !PQconsumeInput(m_conn)) return false;
+        if (senden == 0 && !PQisBusy(m_conn)) return true;
+        const qint64 t = seit.elapsed();
+        if (abbruch >= 0 && t - abbruch > kAbbruchMs) {
+            Aufgeben();
+            return false;
+        }
+        if (!hinweis) {
+            Lauschen(fd, senden == 1, kTaktMs);
+            continue;
+        }
+        if (!ende.gezeigt && abbruch < 0 && t >= kHinweisMs) {
+            hinweis->Anfang(m_name);
+            ende.gezeigt = hinweis;
+        }
+        const qint64 takt = ende.gezeigt && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
+        if (t - puls < takt) {
+            Lauschen(fd, senden == 1, takt - (t - puls));
+            continue;
+        }
+        if (ende.gezeigt && abbruch < 0) {
+            // "Abbrechen", the close box, Escape or the program's end: the server ends the
+            // statement, which then fails as cancelled.
+            if (!hinweis->Weiter()) {
+                m_abgebrochen = true;
+                AbbruchSenden(m_conn);
+                abbruch = seit.elapsed();
+            }
+        } else {
+            hinweis->Durchlassen();
+        }
+        puls = seit.elapsed();
+    }
+}
+
+void PgStorage::Aufgeben() {
+    m_getrennt = true;
+    // Closing the socket makes the client library see the connection as broken, so that no
+    // later call waits on it; the server sees the close and ends the session.
+    if (m_conn && PQsocket(m_conn) >= 0) {
+        ::shutdown(PQsocket(m_conn), SHUT_RDWR);
+        PQconsumeInput(m_conn);
+    }
+}
+
+pg_result* PgStorage::Ergebnis() { return Abwarten() ? PQgetResult(m_conn) : nullptr; }
+
+pg_result* PgStorage::Sammeln() {
+    pg_result* behalten = nullptr;
+    while (pg_result* r = Ergebnis()) {
+        if (behalten && PQresultStatus(behalten) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        if (behalten) PQclear(behalten);
+        behalten = r;
+    }
+    return behalten;
 }
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
+    // An event let through while this connection awaits a statement cannot use it meanwhile.
+    if (m_wartet) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
     if (!Verbunden()) Fehler(nullptr, QString());
+    // A cancel asked for earlier belongs to a statement that has ended.
+    if (m_depth == 0) m_abgebrochen = false;
+    // Statements are sent without blocking and awaited in Abwarten.
+    PQsetnonblocking(m_conn, 1);
     std::vector<const char*> p;
     p.reserve(werte.size());
     // Every value is text: an empty field (a null QString gives a null QByteArray) is the empty
@@ -233,8 +354,10 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
         r = MitVorab(sql, static_cast<int>(p.size()), p.data());
     } else {
         const std::string* name = Vorbereitet(sql, static_cast<int>(p.size()));
-        r = name ? PQexecPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
-                 : PQexecParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const int gesendet =
+            name ? PQsendQueryPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0)
+                 : PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        if (gesendet == 1) r = Sammeln();
     }
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -274,13 +397,13 @@ pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const*
     const std::size_t befehle = vorab.size() + (vorbereiten ? 1 : 0);
     std::vector<pg_result*> ergebnisse;
     while (gesendet && ergebnisse.size() <= befehle) {
-        pg_result* r = PQgetResult(m_conn);
+        pg_result* r = Ergebnis();
         if (!r) break;
-        while (pg_result* mehr = PQgetResult(m_conn)) PQclear(mehr);
+        while (pg_result* mehr = Ergebnis()) PQclear(mehr);
         ergebnisse.push_back(r);
     }
     if (ergebnisse.size() == befehle + 1)
-        if (pg_result* sync = PQgetResult(m_conn)) PQclear(sync);
+        if (pg_result* sync = Ergebnis()) PQclear(sync);
     if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != befehle + 1) {
         for (pg_result* r : ergebnisse) PQclear(r);
         // The exchange broke off: the connection is no longer of use.
@@ -319,7 +442,8 @@ void PgStorage::VorabSenden() {
     std::string alle;
     for (const std::string& c : m_vorab) alle += c + ";";
     m_vorab.clear();
-    PQclear(PQexec(m_conn, alle.c_str()));
+    PQsetnonblocking(m_conn, 1);
+    if (PQsendQuery(m_conn, alle.c_str()) == 1) PQclear(Sammeln());
 }
 
 bool PgStorage::Vorbereitbar(const std::string& sql) {
@@ -335,7 +459,7 @@ const std::string* PgStorage::Vorbereitet(const std::string& sql, int werte) {
     if (!Vorbereitbar(sql)) return nullptr;
     if (const auto it = m_vorbereitet.find(sql); it != m_vorbereitet.end()) return &it->second;
     std::string name = NeuerName();
-    pg_result* r = PQprepare(m_conn, name.c_str(), sql.c_str(), werte, nullptr);
+    pg_result* r = PQsendPrepare(m_conn, name.c_str(), sql.c_str(), werte, nullptr) == 1 ? Sammeln() : nullptr;
     if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) Fehler(r, QString::fromStdString(sql.substr(0, 40)));
     PQclear(r);
     return &m_vorbereitet.emplace(sql, std::move(name)).first->second;
@@ -737,11 +861,20 @@ void PgStorage::Schreibsperre() {
     // Tried again every few milliseconds: a long run of another program leaves the lock free
     // only for a short gap between its slices (Scheibenlauf).
     constexpr unsigned long kSchrittMs = 5;
+    // A new write starts afresh: a cancel asked for before is no concern of it.
+    m_abgebrochen = false;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < qMin(BusyTimeout(), 300)) {
+    QElapsedTimer puls;
+    puls.start();
+    while (t.elapsed() < qMin<qint64>(BusyTimeout(), kHinweisMs)) {
         if (frei()) return;
         QThread::msleep(kSchrittMs);
+        // The windows paint meanwhile.
+        if (puls.elapsed() >= kTaktMs) {
+            hinweis->Durchlassen();
+            puls.restart();
+        }
     }
     if (frei()) return;
     hinweis->Anfang(m_name);
@@ -953,13 +1086,13 @@ std::size_t PgStorage::Reihe(const std::string& sql, const std::vector<std::vect
     gesendet = gesendet && PQpipelineSync(m_conn) == 1;
     std::vector<pg_result*> ergebnisse;
     while (gesendet && ergebnisse.size() <= bis) {
-        pg_result* r = PQgetResult(m_conn);
+        pg_result* r = Ergebnis();
         if (!r) break;
-        while (pg_result* mehr = PQgetResult(m_conn)) PQclear(mehr);
+        while (pg_result* mehr = Ergebnis()) PQclear(mehr);
         ergebnisse.push_back(r);
     }
     if (ergebnisse.size() == bis + 1)
-        if (pg_result* sync = PQgetResult(m_conn)) PQclear(sync);
+        if (pg_result* sync = Ergebnis()) PQclear(sync);
     if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != bis + 1) {
         for (pg_result* r : ergebnisse) PQclear(r);
         Fehler(nullptr, QString());

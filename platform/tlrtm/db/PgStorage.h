@@ -148,6 +148,8 @@ private:
     Antwort Q(const std::string& sql, const std::vector<QByteArray>& werte);
     // Runs sql and answers the state of a failure instead of throwing ("" when it worked).
     QByteArray Versuch(const std::string& sql, std::initializer_list<QByteArray> werte = {});
+    // Throws the failure of the answer r (nullptr: the connection's) as PgUrsache tells it;
+    // was names the step for nothing but the reader of this code.
     [[noreturn]] void Fehler(pg_result* r, const QString& was);
     bool Verbunden();
     // The name sql is prepared under on this connection (prepared now when it is new); nullptr
@@ -261,4 +263,25 @@ private:
     // is made (max_locks_per_transaction, max_connections, max_prepared_transactions).
     void SperrBudgetLesen();
     long m_sperrenJeSitzung = 64;
+
+    // Statements awaited in the program's one wait loop: sent without blocking, their answers
+    // taken as they come, the waiting notice's "Abbrechen" cancels the statement on the server.
+    // Waits until the connection's next result can be taken without blocking: the events pass
+    // every 50 ms (the user's input held back), after a moment the waiting notice shows, and its
+    // "Abbrechen" or the program's end cancels the statement. False when the connection broke or
+    // the server never answered a cancel: the connection is then given up.
+    bool Abwarten();
+    // The connection's next result, awaited (nullptr at the end of a statement's results, or as
+    // Abwarten answers false).
+    pg_result* Ergebnis();
+    // Every result of the statement sent (one command): the first failure, else the last result.
+    pg_result* Sammeln();
+    // Gives the connection up at once (the server then ends its session and undoes its open
+    // transaction): nothing waits on it any more.
+    void Aufgeben();
+    // A statement is awaited on this connection: another one (from an event the wait let
+    // through) is refused as busy.
+    bool m_wartet = false;
+    // The server was asked to cancel the statement: its failure is told as given up.
+    bool m_abgebrochen = false;
 };
