@@ -5,6 +5,7 @@
 #include "core/StartupHooks.h"
 #include "core/SubClass.h"
 #include "platform/tlrtm.h"
+#include "shell/DatenOrtPanel.h"
 #include "shell/MenuArray.h"
 #include "shell/frmMain.h"
 
@@ -127,6 +128,8 @@ bool clsMainCode::Init(ISplash* splash) {
         ohneDatum = TLStart::AppObj && TLStart::AppObj->StatusOhneDatum().value_or(false);
     } catch (...) {
     }
+    // Where the databases lie, left of the date.
+    if (QStatusBar* sb = MyStatusBar()) sb->addPermanentWidget(new DatenOrtPanel(sb), 0);
     if (!ohneDatum)
         AddStatusPanel(6, 51, 1, 2, QString(), QStringLiteral("per Doppelclick ändern Sie Datum und Uhrzeit"), QString());
     ShowStatusBar(Common().Settings().GetBool(QStringLiteral("ShowStatusBar"), true));

@@ -4,6 +4,7 @@
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
 #include "platform/tlrtm/db/DbServer.h"
+#include "platform/tlrtm/db/DbServerZustand.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/Sperrbudget.h"
@@ -170,11 +171,14 @@ bool PgStorage::Verbunden() {
         ~Zurueck() { nach.swap(von); }
     } zurueck{vorab, m_vorab};
     if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
+        // While the session is offline the timer takes it back: the statement is refused at once
+        // instead of waiting for the server, unless the next attempt is due anyway (a loss not
+        // known before, no event loop here to run the timer).
+        if (!m_wiederverbindung.Faellig()) return false;
         m_beobachter.reset();
         // Prepared statements die with the old connection.
         m_vorbereitet.clear();
-        PQreset(m_conn);
-        if (PQstatus(m_conn) != CONNECTION_OK) return false;
+        if (!m_wiederverbindung.Verbinden()) return false;
         m_getrennt = false;
         m_nachholen = true;
     }
@@ -216,12 +220,39 @@ bool PgStorage::Verbunden() {
         AnspruecheBestaetigen(versionen);
     }
     m_nachholen = false;
+    m_wiederverbindung.Zurueck();
     Beobachten();
     // What other workstations committed while the connection was gone was not announced here.
     m_meldungAussteht = false;
     Fremd();
     return true;
 }
+
+bool PgStorage::Zuruecknehmen() {
+    if (!m_conn || m_depth > 0 || PQstatus(m_conn) != CONNECTION_OK) return false;
+    if (m_getrennt) {
+        // The timer has made the connection anew: what was prepared and watched died with the old one.
+        m_beobachter.reset();
+        m_vorbereitet.clear();
+        m_getrennt = false;
+        m_nachholen = true;
+    }
+    try {
+        return Verbunden();
+    } catch (const TLError&) {
+        // Refused for now (a purge elsewhere holds the database alone, the server went again):
+        // the timer tries again.
+        return false;
+    }
+}
+
+int PgStorage::SitzungsZustand() const {
+    if (!m_conn) return PgWiederverbindung::Ganz;
+    if (m_getrennt || PQstatus(m_conn) != CONNECTION_OK) return PgWiederverbindung::Getrennt;
+    return m_nachholen ? PgWiederverbindung::Nachholen : PgWiederverbindung::Ganz;
+}
+
+void PgStorage::OfflineMelden(bool offline) { DbServerZustand::Instanz().Melden(this, offline); }
 
 void PgStorage::Fehler(pg_result* r, const QString&) {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -714,8 +745,15 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
 bool PgStorage::FitSchema(long&, QString&) { return true; }
 
 void PgStorage::BusyTimeoutChanged() {
+    // A lost session gets its settings when it is taken back.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return;
+    // A session that leaves its transaction open without a word (its workstation cut off, hung)
+    // is ended by the server after this long, and with it the write lock it holds: the
+    // program's own transactions send their statements without such pauses.
+    constexpr int kLeerlaufInTransaktionMs = 10000;
     // Zero would be no limit at all on the server.
-    Q("SELECT set_config('lock_timeout', $1, false)", {QByteArray::number(qMax(1, BusyTimeout())) + "ms"});
+    Q("SELECT set_config('lock_timeout', $1, false), set_config('idle_in_transaction_session_timeout', $2, false)",
+      {QByteArray::number(qMax(1, BusyTimeout())) + "ms", QByteArray::number(kLeerlaufInTransaktionMs) + "ms"});
 }
 
 std::string PgStorage::KeySignature(std::size_t i) const {
@@ -1432,8 +1470,12 @@ long PgStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& 
 }
 
 long long PgStorage::DataVersion() {
-    if (m_conn) {
-        PQconsumeInput(m_conn);
+    // A connection being made again is not read from.
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && !m_getrennt) {
+        if (!PQconsumeInput(m_conn)) {
+            m_getrennt = true;
+            m_wiederverbindung.Verloren();
+        }
         Zustellen();
     }
     return m_version;
@@ -1472,10 +1514,12 @@ void PgStorage::Beobachten() {
     m_beobachter = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
     QObject::connect(m_beobachter.get(), &QSocketNotifier::activated, m_beobachter.get(), [this] {
         if (!m_conn) return;
-        // A lost connection makes the socket readable for good: it is watched again after the
-        // next statement has reconnected.
+        // A lost connection makes the socket readable for good: it is watched again once the
+        // session is taken back, which begins now, without waiting for a statement.
         if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK) {
             m_beobachter->setEnabled(false);
+            m_getrennt = true;
+            m_wiederverbindung.Verloren();
             return;
         }
         Zustellen();

@@ -14,6 +14,7 @@
 // Another workstation's commit reaches this one as a notification.
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/PgPflege.h"
+#include "platform/tlrtm/db/PgWiederverbindung.h"
 
 #include <QByteArray>
 
@@ -284,4 +285,14 @@ private:
     bool m_wartet = false;
     // The server was asked to cancel the statement: its failure is told as given up.
     bool m_abgebrochen = false;
+
+    // A lost session taken back by itself: the connection made again on a timer, then Verbunden.
+    // Zuruecknehmen is the take-back on a connection the timer has made; the session's state as
+    // PgWiederverbindung counts it.
+    bool Zuruecknehmen();
+    int SitzungsZustand() const;
+    void OfflineMelden(bool offline);
+    PgWiederverbindung m_wiederverbindung{PgWiederverbindung::Anbindung{
+        [this] { return m_conn; }, [this] { return SitzungsZustand(); }, [this] { return m_depth == 0; },
+        [this] { return Zuruecknehmen(); }, [this](bool offline) { OfflineMelden(offline); }}};
 };

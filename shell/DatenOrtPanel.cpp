@@ -1,0 +1,33 @@
+#include "shell/DatenOrtPanel.h"
+
+#include "core/TLStart.h"
+#include "platform/tlrtm/db/DatenOrt.h"
+#include "platform/tlrtm/db/DbServer.h"
+#include "platform/tlrtm/db/DbServerZustand.h"
+#include "platform/tlrtm/db/PgStorage.h"
+
+#include <QDir>
+
+DatenOrtPanel::DatenOrtPanel(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("DatenOrt"));
+    setFrameShape(QFrame::StyledPanel);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The setting's text stays plain text, whatever it holds.
+    setTextFormat(Qt::PlainText);
+    DbServerZustand& zustand = DbServerZustand::Instanz();
+    connect(&zustand, &DbServerZustand::OfflineGeaendert, this, [this](bool offline) { Zeigen(offline); });
+    Zeigen(zustand.Offline());
+}
+
+QString DatenOrtPanel::Text() {
+    // The application's data folder, as the placeholder «APPDATADIR» names it.
+    const QString lokal = TLStart::WorkDir.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("Daten")) : TLStart::WorkDir;
+    return DatenOrt::Text(DbServer::Verbindung(), QDir::toNativeSeparators(lokal));
+}
+
+QString DatenOrtPanel::OfflineText() { return Text() + QStringLiteral(" – offline"); }
+
+void DatenOrtPanel::Zeigen(bool offline) {
+    setText(offline ? OfflineText() : Text());
+    setToolTip(offline ? PgStorage::VerbindungUnterbrochen() + QStringLiteral(" Sie wird selbsttätig wiederhergestellt.") : QString());
+}
