@@ -74,7 +74,7 @@ public:
     // The rows psql answers for sql in the tables of the program's database pfad.
     QString Lesen(const QString& pfad, const QString& sql) const {
         const QString name = QFileInfo(pfad).completeBaseName();
-        const QString id = Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = '%1'").arg(name));
+        const QString id = Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = '%1'").arg(name));
         return Psql(QStringLiteral("SET search_path TO db%1; %2").arg(id, sql));
     }
     QString Psql(const QString& sql) const {

@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         plain.Exec("BEGIN");
-        plain.Prepare("writer", "SELECT pg_advisory_xact_lock((SELECT id FROM velinor_datenbanken WHERE name = 'Plain'), -1)");
+        plain.Prepare("writer", "SELECT pg_advisory_xact_lock((SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Plain'), -1)");
         PQclear(plain.Run("writer", {}));
         std::vector<QByteArray> w;
         for (long i = 1; i <= n; ++i) {

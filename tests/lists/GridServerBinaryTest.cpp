@@ -39,7 +39,7 @@ TEST(GridServerBinary, ARecordSavedInOneProgramAppearsInTheOthersOpenGrid) {
     const bool gespeichert = speichert.WaitDone(5, 120000);
     ASSERT_TRUE(gespeichert) << speichert.Record();
     // Stored on the server, as its own client reads it.
-    const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Adressen'"));
+    const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Adressen'"));
     ASSERT_TRUE(RealProgram::WaitFor(
         [&] {
             return server.Psql(QStringLiteral("SELECT count(*) FROM db%1.records WHERE f1 = 'Vom Nachbarplatz'").arg(id)) ==

@@ -96,7 +96,7 @@ TEST_F(DbUmzugTest, ADatabaseTheServerHoldsIsRefusedAndStaysAsItIs) {
     EXPECT_EQ(DbUmzug::Zeile(e), QStringLiteral("Kunden: nicht übernommen. Der Datenbankserver hält schon eine Datenbank "
                                                 "\"Kunden\"; sie wird weder überschrieben noch ergänzt."));
     EXPECT_EQ(Server(pfad, Saetze) + Server(pfad, Kette) + Server(pfad, Zusatz), vorher);
-    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM velinor_datenbanken")), QStringLiteral("1"));
+    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM velinor_katalog.velinor_datenbanken")), QStringLiteral("1"));
 }
 
 TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
@@ -120,7 +120,7 @@ TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
     EXPECT_FALSE(e.Uebernommen);
     EXPECT_TRUE(e.Grund.contains(QStringLiteral("voll"))) << e.Grund.toStdString();
     EXPECT_TRUE(e.Grund.endsWith(QStringLiteral("Auf dem Server wurde nichts angelegt."))) << e.Grund.toStdString();
-    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM velinor_datenbanken")), QStringLiteral("0"));
+    EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM velinor_katalog.velinor_datenbanken")), QStringLiteral("0"));
     EXPECT_EQ(m_server.Psql(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'db%'")), QStringLiteral("0"));
     // Nothing stands in the way of the next move once the definition fits again.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

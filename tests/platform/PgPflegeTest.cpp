@@ -97,7 +97,7 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
             db->Storage().Commit();
         }
         const QString tabelle = QStringLiteral("db") +
-                                server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
+                                server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")) +
                                 QStringLiteral(".records");
         QString stand;
         // last_vacuum and last_analyze are set by a command only, never by the server's schedule.
@@ -137,7 +137,7 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
         clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
         ASSERT_TRUE(db);
         const QString tabelle = QStringLiteral("db") +
-                                server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
+                                server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")) +
                                 QStringLiteral(".records");
         auto warten = [&](const QString& sql, const QString& soll) {
             QString ist;
@@ -201,9 +201,9 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
         const QString pfad = DbTest::MakeKunden(100000);
         ASSERT_TRUE(OpenTestStorage(Engine::Pg, pfad, &server));
         DbStorage::CloseAll();
-        const QString schema = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
-        ASSERT_EQ(server.Psql(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1, public TO %2; "
-                                             "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1, public TO %2")
+        const QString schema = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
+        ASSERT_EQ(server.Psql(QStringLiteral("GRANT USAGE ON SCHEMA %1, velinor_katalog TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1, velinor_katalog TO %2; "
+                                             "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1, velinor_katalog TO %2")
                                   .arg(schema, rolle)),
                   QString());
         ASSERT_TRUE(Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"),
@@ -247,7 +247,7 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     const QString pfad = DbTest::MakeKunden(100000);
     clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
     ASSERT_TRUE(db);
-    const QString tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")) +
+    const QString tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")) +
                             QStringLiteral(".records");
     ASSERT_EQ(server.Psql(QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION "
                                          "'Regel verletzt'; END$$; CREATE CONSTRAINT TRIGGER regel AFTER INSERT ON %1 DEFERRABLE "

@@ -30,7 +30,7 @@ TEST(PgTransaktion, AppendsOfATransactionThatKeepsNothingAreNeverCountedAndTheir
         if (ende == Ende::CommitAbgelehnt) {
             // The server refuses the commit of a transaction that added "Dorn" (a check of its own
             // that runs at the commit).
-            const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+            const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
             ASSERT_EQ(server.Psql(QStringLiteral("CREATE FUNCTION nein() RETURNS trigger LANGUAGE plpgsql AS "
                                                  "$$BEGIN RAISE EXCEPTION 'abgelehnt'; END$$; "
                                                  "CREATE CONSTRAINT TRIGGER nein AFTER INSERT ON db%1.records DEFERRABLE "

@@ -109,14 +109,14 @@ TEST(ServerKetten, AnotherWorkstationWithoutTheFolderReadsTheChainWithItsOwnColu
         }
         EXPECT_EQ(ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT satz, pos, f1, f2, f3 FROM kette7 ORDER BY pos"), &server),
                   QStringLiteral("1|1|Bert|0301|privat\n1|2|Cora|0302|Büro"));
-        EXPECT_EQ(server.Psql(QStringLiteral("SELECT k.feld FROM velinor_ketten k JOIN velinor_datenbanken d ON d.id = k.datenbank "
+        EXPECT_EQ(server.Psql(QStringLiteral("SELECT k.feld FROM velinor_katalog.velinor_ketten k JOIN velinor_katalog.velinor_datenbanken d ON d.id = k.datenbank "
                                              "WHERE d.name = 'Kunden'")),
                   QStringLiteral("7"));
         EXPECT_EQ(AndererArbeitsplatz(server, pfad),
                   (QStringList{QStringLiteral("SPALTEN Name|Telefon|Notiz"), QStringLiteral("ZEILE Bert|0301|privat"),
                                QStringLiteral("ZEILE Cora|0302|Büro")}));
-        EXPECT_TRUE(server.Psql(QStringLiteral("DROP SCHEMA db%1 CASCADE; DELETE FROM velinor_datenbanken")
-                                    .arg(server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken"))))
+        EXPECT_TRUE(server.Psql(QStringLiteral("DROP SCHEMA db%1 CASCADE; DELETE FROM velinor_katalog.velinor_datenbanken")
+                                    .arg(server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken"))))
                         .isEmpty());
         QDir(pfad + QStringLiteral(".DBD")).removeRecursively();
     }
@@ -142,10 +142,10 @@ TEST(ServerKetten, AChainDefinitionThatCannotBeReadIsAnErrorNeverTwoColumns) {
         QDir(pfad + QStringLiteral(".DBD")).removeRecursively();
     }
     // The server never kept the broken definition.
-    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM velinor_datenbanken")), QStringLiteral("0"));
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM velinor_katalog.velinor_datenbanken")), QStringLiteral("0"));
     // A definition the server holds cut short (a damaged catalogue) refuses the open elsewhere.
     const QString pfad = KundenMitKette(Engine::Pg, &server);
-    const QString kaputt = server.Psql(QStringLiteral("UPDATE velinor_ketten SET definition = convert_to('%1', 'LATIN1')")
+    const QString kaputt = server.Psql(QStringLiteral("UPDATE velinor_katalog.velinor_ketten SET definition = convert_to('%1', 'LATIN1')")
                                            .arg(kurz.join(QStringLiteral("\r\n"))));
     ASSERT_FALSE(kaputt.startsWith(QLatin1String("(psql"))) << kaputt.toStdString();
     EXPECT_EQ(AndererArbeitsplatz(server, pfad), QStringList{QStringLiteral("NICHT OFFEN 75 ") + grund});

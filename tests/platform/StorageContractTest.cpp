@@ -1220,14 +1220,14 @@ public:
     Arbeitsplatzrolle(const PgServer& server, const QString& schema, bool nurLesenderServer)
         : m_server(server), m_name(server.Name() + QStringLiteral("_leser")) {
         QString sql = QStringLiteral("CREATE ROLE \"%1\" LOGIN; GRANT CONNECT ON DATABASE \"%2\" TO \"%1\"; "
-                                     "GRANT USAGE ON SCHEMA public, %3 TO \"%1\";")
+                                     "GRANT USAGE ON SCHEMA velinor_katalog, %3 TO \"%1\";")
                           .arg(m_name, server.Name(), schema);
         if (nurLesenderServer)
-            sql += QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public, %2 TO \"%1\"; GRANT ALL ON ALL SEQUENCES IN SCHEMA "
-                                  "public, %2 TO \"%1\"; ALTER ROLE \"%1\" SET default_transaction_read_only = on;")
+            sql += QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA velinor_katalog, %2 TO \"%1\"; GRANT ALL ON ALL SEQUENCES IN SCHEMA "
+                                  "velinor_katalog, %2 TO \"%1\"; ALTER ROLE \"%1\" SET default_transaction_read_only = on;")
                        .arg(m_name, schema);
         else
-            sql += QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public, %2 TO \"%1\";").arg(m_name, schema);
+            sql += QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA velinor_katalog, %2 TO \"%1\";").arg(m_name, schema);
         m_fehler = server.Psql(sql);
     }
     ~Arbeitsplatzrolle() {
@@ -1344,7 +1344,7 @@ TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyError
         QTemporaryDir kopie;
         QString gelesen = pfad;
         if (GetParam() == Engine::Pg) {
-            const QString id = m_server->Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+            const QString id = m_server->Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
             rolle = std::make_unique<Arbeitsplatzrolle>(*m_server, QStringLiteral("db") + id, nurLesenderServer);
             ASSERT_TRUE(rolle->Fehler().isEmpty()) << rolle->Fehler().toStdString();
             ASSERT_TRUE(Registry::User().Write(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server"), rolle->Verbindung()));

@@ -35,7 +35,7 @@ int HaltenAufServer(const QString& verbindung, const QString& dbdFolder, bool le
     };
     const QByteArray name = QFileInfo(dbdFolder).completeBaseName().toUtf8();
     const char* werte[] = {name.constData()};
-    PGresult* r = PQexecParams(c.get(), "SELECT id FROM velinor_datenbanken WHERE name = $1", 1, nullptr, werte, nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(c.get(), "SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = $1", 1, nullptr, werte, nullptr, nullptr, 0);
     const QByteArray id = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
     PQclear(r);
     if (id.isEmpty()) return 2;

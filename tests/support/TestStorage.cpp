@@ -49,7 +49,7 @@ QString ReadBackStorage(Engine engine, const QString& pfadMitEndung, const QStri
         // The tables of a database lie in the schema its number in the server's catalogue names.
         // Its name is its folder's without ".DBD" (a name may hold dots of its own).
         const QString name = QFileInfo(pfad).fileName().replace(QLatin1Char('\''), QStringLiteral("''"));
-        const QString id = server->Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = '%1'").arg(name));
+        const QString id = server->Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = '%1'").arg(name));
         if (id.isEmpty() || !id.front().isDigit()) return QStringLiteral("(keine Datenbank %1 auf dem Server: %2)").arg(name, id);
         return server->Psql(QStringLiteral("SET search_path TO db%1; %2").arg(id, sql));
     }

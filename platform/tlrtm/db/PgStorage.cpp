@@ -3,6 +3,7 @@
 #include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
+#include "platform/tlrtm/db/DbOrt.h"
 #include "platform/tlrtm/db/DbServer.h"
 #include "platform/tlrtm/db/DbServerZustand.h"
 #include "platform/tlrtm/db/GermanCollation.h"
@@ -48,14 +49,37 @@ constexpr std::size_t kStapel = 100;
 
 std::string ChainTable(int feld) { return "kette" + std::to_string(feld); }
 
-// The catalogue: numbers and definitions of the databases by name.
-const std::string KatalogSql =
-    "CREATE TABLE IF NOT EXISTS velinor_datenbanken(id serial PRIMARY KEY, name text NOT NULL UNIQUE, definition bytea)";
+// The catalogue lies in a schema of its own, named in every statement: a workstation's search
+// path (a schema named after its role) never decides which catalogue it uses.
+const std::string KatalogSchema = "velinor_katalog";
+const std::string Datenbanken = KatalogSchema + ".velinor_datenbanken";
+const std::string Ketten = KatalogSchema + ".velinor_ketten";
+
+// The catalogue: numbers and definitions of the databases by name, with the key the name is
+// found under (DbOrt::Schluessel) and the place of the folder that made the database.
+const std::string KatalogSql = "CREATE TABLE " + Datenbanken +
+                               "(id serial PRIMARY KEY, name text NOT NULL UNIQUE, schluessel text NOT NULL UNIQUE, ordner text, "
+                               "definition bytea)";
 
 // The chain definitions of the databases in the catalogue, by database and chain field.
-const std::string KettenSql =
-    "CREATE TABLE IF NOT EXISTS velinor_ketten(datenbank integer NOT NULL REFERENCES velinor_datenbanken(id) ON DELETE "
-    "CASCADE, feld integer NOT NULL, definition bytea NOT NULL, PRIMARY KEY(datenbank, feld))";
+const std::string KettenSql = "CREATE TABLE " + Ketten + "(datenbank integer NOT NULL REFERENCES " + Datenbanken +
+                              "(id) ON DELETE CASCADE, feld integer NOT NULL, definition bytea NOT NULL, PRIMARY KEY(datenbank, feld))";
+
+// The advisory lock (two keys: no database's number is 0) under which the catalogue is made or
+// moved, so that two workstations doing it at once take turns.
+const std::string KatalogSperre = "SELECT pg_advisory_xact_lock(0, 1)";
+
+// Whether the table (or schema) exists, read from the server's catalogue with the statement's
+// own snapshot: the name look-up's cache does not see another session's commit made while this
+// transaction waited for its turn.
+const std::string TabelleDa =
+    "SELECT EXISTS(SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
+    "n.nspname = $1 AND c.relname = $2)";
+const std::string SchemaDa = "SELECT EXISTS(SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = $1)";
+
+// The rows of a database's meta table that say which catalogue entry made its schema.
+const QByteArray KatalogId = "katalog_id";
+const QByteArray KatalogName = "katalog_name";
 
 // The local definition text controlTld; false with err and errText set as Open describes.
 bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QString& errText) {
@@ -552,11 +576,11 @@ bool PgStorage::DarfSchreiben() {
 }
 
 bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) {
-    const bool katalog = Q("SELECT to_regclass('velinor_datenbanken') IS NOT NULL").Text(0, 0) == QLatin1String("t");
-    if (!katalog && m_writable)
-        KatalogTabelle(KatalogSql, "velinor_datenbanken");
-    Antwort a;
-    if (katalog || m_writable) a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+    if (!KatalogTabelle(err, errText)) return false;
+    const QByteArray schluessel = DbOrt::Schluessel(m_name).toUtf8();
+    const QString ort = DbOrt::Ort(m_folder);
+    const std::string suchen = "SELECT id, name, ordner FROM " + Datenbanken + " WHERE schluessel = $1";
+    Antwort a = Q(suchen, {schluessel});
     if (a.Rows() == 0) {
         if (!m_writable) {
             // As a folder without write right that lacks the data file.
@@ -567,52 +591,239 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
             return false;
         }
         // The local definitions go to the server once; from then on the server's count. The
-        // database and its chains are one transaction: no one sees the one without the others.
+        // entry, its chains and its schema are one transaction: no one sees the one without the
+        // others, and a schema of its number that is there already is never taken over.
         QByteArray def;
         if (!DefinitionLesen(controlTld, def, err, errText) || !ReadDefinitionBytes(def, err, errText)) return false;
-        const std::map<int, QByteArray> ketten = KettenDesOrdners(m_folder, *this);
-        KatalogTabelle(KettenSql, "velinor_ketten");
+        m_kettenTexte = KettenDesOrdners(m_folder, *this);
         Q("BEGIN");
         try {
-            Antwort neu = Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO "
-                            "NOTHING RETURNING id",
-                            {m_name.toUtf8(), "\\x" + def.toHex()});
-            if (neu.Rows() == 1) KettenAblegen(neu.Zahl(0, 0), ketten);
+            AlsEigentuemer();
+            Antwort neu = Q("INSERT INTO " + Datenbanken +
+                                "(name, schluessel, ordner, definition) VALUES($1, $2, $3, $4::bytea) ON CONFLICT DO NOTHING "
+                                "RETURNING id",
+                            {m_name.toUtf8(), schluessel, ort.toUtf8(), "\\x" + def.toHex()});
+            if (neu.Rows() == 1) {
+                m_dbid = neu.Zahl(0, 0);
+                m_schema = "db" + std::to_string(m_dbid);
+                KettenAblegen(m_dbid, m_kettenTexte);
+                if (!SchemaNeu(err, errText)) {
+                    TxVerwerfen();
+                    m_dbid = 0;
+                    m_schema.clear();
+                    return false;
+                }
+            }
             Q("COMMIT");
         } catch (...) {
             TxVerwerfen();
             throw;
         }
-        a = Q("SELECT id FROM velinor_datenbanken WHERE name = $1", {m_name.toUtf8()});
+        a = Q(suchen, {schluessel});
+        if (a.Rows() == 0) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ließ sich auf dem Datenbankserver nicht anlegen.").arg(m_name), Source);
     }
     m_dbid = a.Zahl(0, 0);
+    // The catalogue's spelling of the name: the folder may be written otherwise.
+    m_name = a.Text(0, 1);
     m_schema = "db" + std::to_string(m_dbid);
     m_melden = "NOTIFY velinor_" + std::to_string(m_dbid);
+    // Only a folder this workstation has can be a second one: without it, the server's
+    // definitions are used and the database is the one of that name.
+    const QString gemacht = a.Null(0, 2) ? QString() : a.Text(0, 2);
+    if (QFileInfo(m_folder).isDir() && gemacht.isEmpty()) {
+        // An entry older than the places: the first folder that opens it is its folder.
+        if (m_writable) Q("UPDATE " + Datenbanken + " SET ordner = $1 WHERE id = $2 AND ordner IS NULL", {ort.toUtf8(), Zahl(m_dbid)});
+    } else if (QFileInfo(m_folder).isDir() && !DbOrt::GleicherOrt(gemacht, ort)) {
+        err = 58;
+        errText = QStringLiteral("Der Ordner \"%1\" kann nicht als Datenbank auf dem Datenbankserver geöffnet werden: dort liegt "
+                                 "schon die Datenbank \"%2\" des Ordners \"%3\". Ein Server hält zu einem Namen nur eine "
+                                 "Datenbank; bitte benennen Sie einen der beiden Ordner um.")
+                      .arg(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath()), m_name, gemacht);
+        return false;
+    }
+    return SchemaPruefen(err, errText);
+}
+
+bool PgStorage::KatalogTabelle(long& err, QString& errText) {
+    auto da = [&] {
+        return Q(TabelleDa, {QByteArray::fromStdString(KatalogSchema), "velinor_datenbanken"}).Text(0, 0) == QLatin1String("t");
+    };
+    if (da()) return true;
+    // A catalogue an earlier version made where the search path said (its schema, quoted).
+    const std::string alt =
+        "SELECT quote_ident(n.nspname) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = "
+        "to_regclass('velinor_datenbanken') AND n.nspname <> '" + KatalogSchema + "'";
+    if (!m_writable) {
+        err = 75;
+        errText = Q(alt).Rows() > 0
+                      ? QStringLiteral("Der Katalog der Datenbanken auf dem Datenbankserver muss an seinen neuen Ort gebracht werden. "
+                                       "Bitte öffnen Sie die Datenbank zuerst an einem Arbeitsplatz, der auf dem Server schreiben darf.")
+                      : QStringLiteral("Die Datenbank \"%1\" ist auf dem Datenbankserver nicht vorhanden, und dieser Arbeitsplatz "
+                                       "darf dort nichts anlegen.")
+                            .arg(m_name);
+        return false;
+    }
+    Q("BEGIN");
+    try {
+        Q(KatalogSperre);
+        // Another workstation may have made it while this one waited for its turn.
+        if (!da()) {
+            if (Q(SchemaDa, {QByteArray::fromStdString(KatalogSchema)}).Text(0, 0) == QLatin1String("t")) {
+                TxVerwerfen();
+                err = 75;
+                errText = QStringLiteral("Auf dem Datenbankserver besteht schon ein Schema \"%1\", das keinen Katalog der "
+                                         "Datenbanken hält; dieses Programm hat es nicht angelegt und übernimmt es nicht. "
+                                         "Bitte lassen Sie es vom Verwalter des Servers prüfen.")
+                              .arg(QString::fromStdString(KatalogSchema));
+                return false;
+            }
+            const std::string vorher = AlsEigentuemer();
+            Q("CREATE SCHEMA " + KatalogSchema);
+            Antwort vorhanden = Q(alt);
+            if (vorhanden.Rows() > 0) {
+                // The tables are moved as their owner made them.
+                if (!vorher.empty()) Q("SET LOCAL ROLE " + vorher);
+                if (!KatalogUmziehen(vorhanden.Text(0, 0).toStdString(), err, errText)) {
+                    TxVerwerfen();
+                    return false;
+                }
+            } else {
+                Q(KatalogSql);
+                Q(KettenSql);
+            }
+            Q("REVOKE ALL ON SCHEMA " + KatalogSchema + " FROM PUBLIC");
+            Q("REVOKE ALL ON ALL TABLES IN SCHEMA " + KatalogSchema + " FROM PUBLIC");
+            Q("REVOKE ALL ON ALL SEQUENCES IN SCHEMA " + KatalogSchema + " FROM PUBLIC");
+        }
+        Q("COMMIT");
+    } catch (const TLError&) {
+        TxVerwerfen();
+        // Made at the same moment by a maker that did not wait for its turn: the server refuses
+        // the second of two such schemas once the first one's commit has made it.
+        if (da()) return true;
+        throw;
+    } catch (...) {
+        TxVerwerfen();
+        throw;
+    }
     return true;
 }
 
-void PgStorage::KatalogTabelle(const std::string& sql, const char* name) {
-    try {
-        Q(sql);
-    } catch (const TLError&) {
-        // Another workstation made it at the same moment: the server refuses the second of two
-        // such statements once the first one's commit has made the table, which is there as asked.
-        if (Q("SELECT to_regclass($1) IS NOT NULL", {QByteArray(name)}).Text(0, 0) != QLatin1String("t")) throw;
+bool PgStorage::KatalogUmziehen(const std::string& schema, long& err, QString& errText) {
+    Q("ALTER TABLE " + schema + ".velinor_datenbanken SET SCHEMA " + KatalogSchema);
+    if (Q("SELECT to_regclass($1) IS NOT NULL", {QByteArray::fromStdString(schema + ".velinor_ketten")}).Text(0, 0) ==
+        QLatin1String("t"))
+        Q("ALTER TABLE " + schema + ".velinor_ketten SET SCHEMA " + KatalogSchema);
+    else
+        Q(KettenSql);
+    Q("ALTER TABLE " + Datenbanken + " ADD COLUMN IF NOT EXISTS schluessel text, ADD COLUMN IF NOT EXISTS ordner text");
+    // Names the folder look-up takes as one are one database from now on: two such entries
+    // are left as they are, and the office is told which.
+    Antwort a = Q("SELECT id, name FROM " + Datenbanken + " ORDER BY id");
+    std::map<QString, QString> namen;
+    for (int r = 0; r < a.Rows(); ++r) {
+        const QString name = a.Text(r, 1);
+        const auto [it, neu] = namen.emplace(DbOrt::Schluessel(name), name);
+        if (!neu) {
+            err = 58;
+            errText = QStringLiteral("Der Katalog der Datenbanken auf dem Datenbankserver hält die Datenbanken \"%1\" und \"%2\", "
+                                     "deren Namen sich nur in der Schreibweise unterscheiden. Er wird erst an seinen neuen Ort "
+                                     "gebracht, wenn eine von ihnen umbenannt ist; bis dahin bleibt er, wie er ist.")
+                          .arg(it->second, name);
+            return false;
+        }
+        Q("UPDATE " + Datenbanken + " SET schluessel = $1 WHERE id = $2", {DbOrt::Schluessel(name).toUtf8(), Zahl(a.Zahl(r, 0))});
+        // The schemas the catalogue already used are its own: they are marked as such.
+        const std::string meta = "db" + std::to_string(a.Zahl(r, 0)) + ".meta";
+        if (Q("SELECT to_regclass($1) IS NOT NULL", {QByteArray::fromStdString(meta)}).Text(0, 0) == QLatin1String("t"))
+            Q("INSERT INTO " + meta + "(name, wert) VALUES($1, $2), ($3, $4) ON CONFLICT (name) DO NOTHING",
+              {KatalogId, Zahl(a.Zahl(r, 0)), KatalogName, name.toUtf8()});
     }
+    Q("ALTER TABLE " + Datenbanken + " ALTER COLUMN schluessel SET NOT NULL, ADD UNIQUE (schluessel)");
+    return true;
+}
+
+std::string PgStorage::AlsEigentuemer() {
+    // The owner of the server's database, when this workstation's role is a member of it (a
+    // group role of the workstations): what is made belongs to it, so that every member may use it.
+    Antwort e = Q("SELECT quote_ident(r.rolname), quote_ident(current_user) FROM pg_database d JOIN pg_roles r ON r.oid = "
+                  "d.datdba WHERE d.datname = current_database() AND r.rolname <> current_user AND "
+                  "pg_has_role(current_user, r.oid, 'MEMBER')");
+    if (e.Rows() == 0) return std::string();
+    Q("SET LOCAL ROLE " + e.Text(0, 0).toStdString());
+    return e.Text(0, 1).toStdString();
+}
+
+bool PgStorage::SchemaNeu(long& err, QString& errText) {
+    // A schema of that name made by anyone else (before the entry was made) is never written
+    // into nor read: the entry is undone with it.
+    if (Q(SchemaDa, {QByteArray::fromStdString(m_schema)}).Text(0, 0) == QLatin1String("t")) {
+        err = 58;
+        errText = FremdesSchema();
+        return false;
+    }
+    Q("CREATE SCHEMA " + m_schema);
+    SchemaTabellen();
+    Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES($1, $2), ($3, $4)", {KatalogId, Zahl(m_dbid), KatalogName, m_name.toUtf8()});
+    return true;
+}
+
+QString PgStorage::FremdesSchema() const {
+    return QStringLiteral("Auf dem Datenbankserver besteht schon ein Schema \"%1\", das nicht als die Datenbank \"%2\" angelegt "
+                          "wurde. Es wird weder gelesen noch beschrieben; bitte lassen Sie es vom Verwalter des Servers prüfen.")
+        .arg(QString::fromStdString(m_schema), m_name);
+}
+
+bool PgStorage::SchemaPruefen(long& err, QString& errText) {
+    const QByteArray schema = QByteArray::fromStdString(m_schema);
+    if (Q(SchemaDa, {schema}).Text(0, 0) != QLatin1String("t")) {
+        // An entry whose schema was never made (an earlier version made it after the entry).
+        if (!m_writable) {
+            err = 75;
+            errText = QStringLiteral("Die Datenbank \"%1\" ist auf dem Datenbankserver nicht fertig eingerichtet, und dieser "
+                                     "Arbeitsplatz darf sie nicht ändern.")
+                          .arg(m_name);
+            return false;
+        }
+        Q("BEGIN");
+        try {
+            Q(KatalogSperre);
+            if (Q(SchemaDa, {schema}).Text(0, 0) != QLatin1String("t")) {
+                AlsEigentuemer();
+                if (!SchemaNeu(err, errText)) {
+                    TxVerwerfen();
+                    return false;
+                }
+            }
+            Q("COMMIT");
+        } catch (...) {
+            TxVerwerfen();
+            throw;
+        }
+    }
+    // The schema says which entry made it; one that says nothing or another is not this database's.
+    std::map<QByteArray, QString> eintrag;
+    if (Q(TabelleDa, {schema, "meta"}).Text(0, 0) == QLatin1String("t")) {
+        Antwort m = Q("SELECT name, wert FROM " + Tab("meta") + " WHERE name IN ($1, $2)", {KatalogId, KatalogName});
+        for (int r = 0; r < m.Rows(); ++r) eintrag[m.Text(r, 0).toUtf8()] = m.Text(r, 1);
+    }
+    if (eintrag[KatalogId] != QString::number(m_dbid) || eintrag[KatalogName] != m_name) {
+        err = 75;
+        errText = FremdesSchema();
+        return false;
+    }
+    return true;
 }
 
 void PgStorage::KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte) {
     for (const auto& [feld, text] : texte)
-        Q("INSERT INTO velinor_ketten(datenbank, feld, definition) VALUES($1, $2, $3::bytea)",
-          {Zahl(dbid), Zahl(feld), "\\x" + text.toHex()});
+        Q("INSERT INTO " + Ketten + "(datenbank, feld, definition) VALUES($1, $2, $3::bytea)", {Zahl(dbid), Zahl(feld), "\\x" + text.toHex()});
 }
 
 void PgStorage::KettenLaden() {
     m_kettenTexte.clear();
     m_chainDefs.clear();
-    // A catalogue of a server that kept no chain definitions yet: every chain has two columns.
-    if (Q("SELECT to_regclass('velinor_ketten') IS NOT NULL").Text(0, 0) != QLatin1String("t")) return;
-    Antwort a = Q("SELECT feld, definition FROM velinor_ketten WHERE datenbank = $1", {Zahl(m_dbid)});
+    Antwort a = Q("SELECT feld, definition FROM " + Ketten + " WHERE datenbank = $1", {Zahl(m_dbid)});
     for (int r = 0; r < a.Rows(); ++r) m_kettenTexte[static_cast<int>(a.Zahl(r, 0))] = ByteaText(PQgetvalue(a.get(), r, 1));
 }
 
@@ -628,8 +839,7 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
     if (!DefinitionLesen(controlTld, def, err, errText)) return false;
     if (!ReadDefinitionBytes(def, err, errText)) return false;
     m_kettenTexte = KettenDesOrdners(m_folder, *this);
-    KatalogTabelle(KatalogSql, "velinor_datenbanken");
-    KatalogTabelle(KettenSql, "velinor_ketten");
+    if (!KatalogTabelle(err, errText)) return false;
     const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
                                           "noch ergänzt.")
                                .arg(m_name);
@@ -637,9 +847,10 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
     // workstation sees the database whole or not at all, and a failure leaves nothing.
     Begin();
     try {
-        Antwort a = Q("INSERT INTO velinor_datenbanken(name, definition) VALUES($1, $2::bytea) ON CONFLICT (name) DO NOTHING "
-                      "RETURNING id",
-                      {m_name.toUtf8(), "\\x" + def.toHex()});
+        AlsEigentuemer();
+        Antwort a = Q("INSERT INTO " + Datenbanken +
+                          "(name, schluessel, ordner, definition) VALUES($1, $2, $3, $4::bytea) ON CONFLICT DO NOTHING RETURNING id",
+                      {m_name.toUtf8(), DbOrt::Schluessel(m_name).toUtf8(), DbOrt::Ort(m_folder).toUtf8(), "\\x" + def.toHex()});
         if (a.Rows() == 0) {
             Rollback();
             err = 58;
@@ -650,16 +861,14 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
         m_schema = "db" + std::to_string(m_dbid);
         m_melden = "NOTIFY velinor_" + std::to_string(m_dbid);
         KettenAblegen(m_dbid, m_kettenTexte);
-        // Tables left behind by a database taken out of the catalogue are never written into.
-        if (Q("SELECT to_regnamespace($1) IS NOT NULL", {QByteArray::fromStdString(m_schema)}).Text(0, 0) == QLatin1String("t")) {
+        // Tables left behind by a database taken out of the catalogue, or made by anyone else,
+        // are never written into.
+        if (!SchemaNeu(err, errText)) {
             Rollback();
-            err = 58;
-            errText = gibtEs;
             return false;
         }
         Q("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)});
         Q("LISTEN velinor_" + std::to_string(m_dbid));
-        CreateSchema();
         m_writable = DarfSchreiben();
     } catch (...) {
         Rollback();
@@ -699,7 +908,7 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             Close();
             return false;
         }
-        Antwort d = Q("SELECT definition FROM velinor_datenbanken WHERE id = $1", {Zahl(m_dbid)});
+        Antwort d = Q("SELECT definition FROM " + Datenbanken + " WHERE id = $1", {Zahl(m_dbid)});
         const QByteArray defBytes = ByteaText(PQgetvalue(d.get(), 0, 0));
         if (!ReadDefinitionBytes(defBytes, err, errText)) {
             Close();
@@ -803,54 +1012,62 @@ void PgStorage::CreateSchema() {
 void PgStorage::SchemaAnlegen() {
     Begin();
     try {
-        Q("CREATE SCHEMA IF NOT EXISTS " + m_schema);
-        Q("CREATE TABLE IF NOT EXISTS " + Tab("meta") + "(name text PRIMARY KEY, wert text)");
-        std::string sql = "CREATE TABLE IF NOT EXISTS " + Tab("records") +
-                          "(nr bigint PRIMARY KEY, geloescht integer NOT NULL DEFAULT 0, version bigint NOT NULL DEFAULT 0)";
-        Q(sql);
-        for (int i = 1; i <= m_def.Felder.size(); ++i)
-            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
-        for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
-            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("k", static_cast<long long>(i)) + " bytea");
-            Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("t", static_cast<long long>(i)) + " text");
-            Q("CREATE INDEX IF NOT EXISTS " + Col("ix", static_cast<long long>(i)) + " ON " + Tab("records") + "(" +
-              Col("k", static_cast<long long>(i)) + ", nr)");
-        }
-        // One version counter for the whole database: no two records ever carry the same version.
-        Q("CREATE SEQUENCE IF NOT EXISTS " + Tab("versionen"));
-        if (Q("SELECT 1 FROM " + Tab("meta") + " WHERE name = 'generation'").Rows() == 0) {
-            // Versions were counted per record before: each record gets one of its own, and the
-            // counter goes on from the highest.
-            Q("UPDATE " + Tab("records") + " SET version = nr WHERE version <> nr");
-            Q("SELECT setval('" + Tab("versionen") + "', max(version)) FROM " + Tab("records") + " HAVING max(version) > 0");
-            Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES('generation', '0') ON CONFLICT (name) DO NOTHING");
-        }
-        Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
-          "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
-        for (int f = 1; f <= m_def.Felder.size(); ++f)
-            if (IsChainField(f)) {
-                Q("CREATE TABLE IF NOT EXISTS " + Tab(ChainTable(f)) +
-                  "(id bigserial PRIMARY KEY, satz bigint NOT NULL, pos integer NOT NULL)");
-                for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
-                    Q("ALTER TABLE " + Tab(ChainTable(f)) + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
-                Q("CREATE INDEX IF NOT EXISTS " + ChainTable(f) + "_satz ON " + Tab(ChainTable(f)) + "(satz, pos)");
-            }
-        // Keys of another definition are made anew.
-        for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
-            const std::string sig = KeySignature(i - 1);
-            const QByteArray name = QByteArray::fromStdString(Col("k", static_cast<long long>(i)));
-            Antwort a = Q("SELECT wert FROM " + Tab("meta") + " WHERE name = $1", {name});
-            if (a.Rows() == 0 || a.Text(0, 0).toStdString() != sig) {
-                RebuildKeys(static_cast<int>(i));
-                Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES($1, $2) ON CONFLICT (name) DO UPDATE SET wert = $2",
-                  {name, QByteArray::fromStdString(sig)});
-            }
-        }
+        AlsEigentuemer();
+        SchemaTabellen();
         Commit();
     } catch (...) {
         Rollback();
         throw;
     }
+}
+
+void PgStorage::SchemaTabellen() {
+    Q("CREATE TABLE IF NOT EXISTS " + Tab("meta") + "(name text PRIMARY KEY, wert text)");
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + Tab("records") +
+                      "(nr bigint PRIMARY KEY, geloescht integer NOT NULL DEFAULT 0, version bigint NOT NULL DEFAULT 0)";
+    Q(sql);
+    for (int i = 1; i <= m_def.Felder.size(); ++i)
+        Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
+    for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
+        Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("k", static_cast<long long>(i)) + " bytea");
+        Q("ALTER TABLE " + Tab("records") + " ADD COLUMN IF NOT EXISTS " + Col("t", static_cast<long long>(i)) + " text");
+        Q("CREATE INDEX IF NOT EXISTS " + Col("ix", static_cast<long long>(i)) + " ON " + Tab("records") + "(" +
+          Col("k", static_cast<long long>(i)) + ", nr)");
+    }
+    // One version counter for the whole database: no two records ever carry the same version.
+    Q("CREATE SEQUENCE IF NOT EXISTS " + Tab("versionen"));
+    if (Q("SELECT 1 FROM " + Tab("meta") + " WHERE name = 'generation'").Rows() == 0) {
+        // Versions were counted per record before: each record gets one of its own, and the
+        // counter goes on from the highest.
+        Q("UPDATE " + Tab("records") + " SET version = nr WHERE version <> nr");
+        Q("SELECT setval('" + Tab("versionen") + "', max(version)) FROM " + Tab("records") + " HAVING max(version) > 0");
+        Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES('generation', '0') ON CONFLICT (name) DO NOTHING");
+    }
+    Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
+      "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
+    for (int f = 1; f <= m_def.Felder.size(); ++f)
+        if (IsChainField(f)) {
+            Q("CREATE TABLE IF NOT EXISTS " + Tab(ChainTable(f)) +
+              "(id bigserial PRIMARY KEY, satz bigint NOT NULL, pos integer NOT NULL)");
+            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+                Q("ALTER TABLE " + Tab(ChainTable(f)) + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
+            Q("CREATE INDEX IF NOT EXISTS " + ChainTable(f) + "_satz ON " + Tab(ChainTable(f)) + "(satz, pos)");
+        }
+    // Keys of another definition are made anew.
+    for (std::size_t i = 1; i <= m_indexFields.size(); ++i) {
+        const std::string sig = KeySignature(i - 1);
+        const QByteArray name = QByteArray::fromStdString(Col("k", static_cast<long long>(i)));
+        Antwort a = Q("SELECT wert FROM " + Tab("meta") + " WHERE name = $1", {name});
+        if (a.Rows() == 0 || a.Text(0, 0).toStdString() != sig) {
+            RebuildKeys(static_cast<int>(i));
+            Q("INSERT INTO " + Tab("meta") + "(name, wert) VALUES($1, $2) ON CONFLICT (name) DO UPDATE SET wert = $2",
+              {name, QByteArray::fromStdString(sig)});
+        }
+    }
+    // Nothing of the database is anyone's but its owner's and the roles it is granted to.
+    Q("REVOKE ALL ON SCHEMA " + m_schema + " FROM PUBLIC");
+    Q("REVOKE ALL ON ALL TABLES IN SCHEMA " + m_schema + " FROM PUBLIC");
+    Q("REVOKE ALL ON ALL SEQUENCES IN SCHEMA " + m_schema + " FROM PUBLIC");
 }
 
 std::string PgStorage::Spalten() const {

@@ -1,9 +1,11 @@
 #pragma once
 // The storage engine of a database server (PostgreSQL through libpq), chosen by
 // DbServer::Verbindung. The server's catalogue table "velinor_datenbanken" numbers the
-// program's databases by name (the name of the ".DBD" folder) and keeps their definitions, and
-// "velinor_ketten" their chain definitions (stored with the catalogue entry); the
-// tables of database n live in the schema "db<n>": records (nr, geloescht, version, f1..fN, the
+// program's databases by name (the name of the ".DBD" folder, found whatever its case as the
+// folder is, DbOrt) and keeps their definitions, and "velinor_ketten" their chain definitions
+// (stored with the catalogue entry), both in the schema "velinor_katalog" and always named with
+// it. The tables of database n live in the schema "db<n>", made with its catalogue entry and
+// marked with it in its meta table (never a schema found there already): records (nr, geloescht, version, f1..fN, the
 // sort keys k1..kM as bytes with their key texts t1..tM), zusatz, the chains kette<f> and meta.
 // Every value is bound; table names come from numbers only.
 //
@@ -191,15 +193,33 @@ private:
     // The catalogue's number of the database (made from controlTld when the server lacks it and
     // this workstation may write); false with err and errText set as Open describes.
     bool Katalog(const QString& controlTld, long& err, QString& errText);
-    // Makes the catalogue table name by sql (made only when missing), also while another
-    // workstation makes it; outside a transaction only.
-    void KatalogTabelle(const std::string& sql, const char* name);
+    // Makes the catalogue in its own schema when the server lacks it (also while another
+    // workstation makes it), moving the one an earlier version made where the search path said;
+    // outside a transaction only. False with err and errText set as Open describes.
+    bool KatalogTabelle(long& err, QString& errText);
     // Stores the chain definitions texte of the database dbid (inside the transaction that makes it).
     void KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte);
     // Reads the database's chain definitions from the server.
     void KettenLaden();
     // The database made anew inside the transaction this opens (Neu).
     bool Anlegen(const QString& controlTld, long& err, QString& errText);
+    // The catalogue's own schema: moving an earlier catalogue from schema into it, made checks
+    // on its names, its databases' schemas marked as theirs (inside KatalogTabelle's transaction).
+    bool KatalogUmziehen(const std::string& schema, long& err, QString& errText);
+    // Inside a transaction that makes things: makes them as the owner of the server's database
+    // when this workstation's role is a member of it; answers the role before (quoted), or
+    // empty when nothing changed.
+    std::string AlsEigentuemer();
+    // The database's schema made anew inside the open transaction, with its tables and the
+    // catalogue entry it belongs to; false (err, errText) when a schema of that name exists.
+    bool SchemaNeu(long& err, QString& errText);
+    // The database's schema is the one its catalogue entry made (made now when an earlier
+    // version left the entry without it); false with err and errText otherwise.
+    bool SchemaPruefen(long& err, QString& errText);
+    // The message of a schema that is not this database's.
+    QString FremdesSchema() const;
+    // The tables and keys the definition asks for, inside the open transaction.
+    void SchemaTabellen();
     // Whether this session may change the database's records: a server that takes no writes
     // (read only, a standby) or a role without the rights is as a file without write right.
     bool DarfSchreiben();
