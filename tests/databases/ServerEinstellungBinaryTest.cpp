@@ -86,9 +86,10 @@ TEST(ServerEinstellungBinary, APasswordOrAnUnreadableSettingIsToldPlainlyAndWrit
         ASSERT_TRUE(p.Start());
         ASSERT_TRUE(p.WaitShown(f.meldung, 120000)) << p.Record();
         EXPECT_TRUE(p.Shown().contains(QStringLiteral("|Datenbankserver|"))) << p.Record();
-        EXPECT_TRUE(p.Shown().contains(QStringLiteral("Velinor\\Datenbank"))) << p.Record();
+        // The dialog record writes a backslash doubled.
+        EXPECT_TRUE(p.Shown().contains(QStringLiteral("Velinor\\\\Datenbank"))) << p.Record();
         p.End();
-        for (const QByteArray geheim : {QByteArray("Geheim4711"), QByteArray("ZZheim")})
+        for (const QByteArray& geheim : {QByteArray("Geheim4711"), QByteArray("ZZheim")})
             EXPECT_TRUE(DateienMit(home, geheim).isEmpty()) << DateienMit(home, geheim).join(' ').toStdString() << "\n" << p.Record();
         // Nothing was made on the server either.
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_name = 'records'")),

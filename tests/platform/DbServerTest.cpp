@@ -51,7 +51,7 @@ TEST(DbServer, MessagesOfTheClientLibraryKeepNoPartOfTheSetting) {
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(DbServer::Bereinigt(QString::fromUtf8(f.meldung), QString::fromUtf8(f.einstellung)), QString::fromUtf8(f.erwartet))
-            << f.meldung;
+            << f.meldung << " -> " << DbServer::Bereinigt(QString::fromUtf8(f.meldung), QString::fromUtf8(f.einstellung)).toStdString();
 }
 
 TEST(DbServer, ASettingWithAPasswordOrNotReadableIsRefusedWithoutItsText) {

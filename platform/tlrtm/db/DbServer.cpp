@@ -77,13 +77,13 @@ QString OhneZitate(const QString& text) {
                 ende = text.indexOf(QChar(zu), i + 1);
                 break;
             }
-        // A single character ("=", ":") is the message's own grammar, not a part of the setting.
-        if (ende > i + 2) {
-            out += c + QStringLiteral("…") + text[ende];
-            i = ende;
-        } else {
+        if (ende < 0) {
             out += c;
+            continue;
         }
+        // A single character ("=", ":") is the message's own grammar, not a part of the setting.
+        out += ende > i + 2 ? c + QStringLiteral("…") + text[ende] : text.mid(i, ende - i + 1);
+        i = ende;
     }
     return out;
 }
