@@ -18,7 +18,8 @@ struct LeaveSignal {};
 
 // Refusals the user can act on (another window or program holds the record, or changed it
 // meanwhile, or writes the database for longer than the user would wait, or the connection to
-// the database server is lost until it is back, or the server's limits refuse it): told in plain words,
+// the database server is lost until it is back, or the server's limits refuse it, or its setting
+// cannot be used until it is mended): told in plain words,
 // with a retry of the step where waiting may help, else the procedure is left with nothing
 // written. They are no fault of the program, so the error reporter is not asked. A busy
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
@@ -28,7 +29,8 @@ QString Verweigerung(long number) {
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     case DbServer::VerbindungUnterbrochen:
-    case PgUrsache::ServerGrenze: return QStringLiteral("Datenbankserver");
+    case PgUrsache::ServerGrenze:
+    case DbServer::EinstellungUnbrauchbar: return QStringLiteral("Datenbankserver");
     default: return QString();
     }
 }

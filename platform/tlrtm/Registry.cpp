@@ -118,6 +118,10 @@ RegistryHive::RegistryHive(QString file, bool readOnly) : m_file(std::move(file)
 QString RegistryHive::CanonicalKey(const QString& key) {
     QString k = key;
     k.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    // A section line holds the key as it is: a line break or other control character in it
+    // counts as a blank, so that every key can be written and read back.
+    for (QChar& c : k)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
     const QStringList parts = k.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     return parts.join(QLatin1Char('\\'));
 }
@@ -125,7 +129,9 @@ QString RegistryHive::CanonicalKey(const QString& key) {
 QByteArray RegistryHive::Serialize(const Content& c) {
     QString text;
     for (const auto& [lower, sec] : c) {
-        text += QLatin1Char('[') + Escape(sec.key, false) + QLatin1String("]\n");
+        // The key's parts are separated by single backslashes, as keys are written everywhere
+        // (and as a settings file written by hand has them).
+        text += QLatin1Char('[') + CanonicalKey(sec.key) + QLatin1String("]\n");
         for (const auto& [name, value] : sec.values)
             text += Escape(name, true) + QLatin1Char('=') + Escape(value, false) + QLatin1Char('\n');
         text += QLatin1Char('\n');
@@ -136,11 +142,19 @@ QByteArray RegistryHive::Serialize(const Content& c) {
 RegistryHive::Content RegistryHive::Parse(const QByteArray& data) {
     Content c;
     Section* cur = nullptr;
-    const QString text = QString::fromUtf8(data);
+    QString text = QString::fromUtf8(data);
+    // A file written by hand may begin with a byte order mark and end its lines with CR LF (the
+    // program writes a carriage return in a text as "\r", never as it is).
+    if (text.startsWith(QChar(0xfeff))) text.remove(0, 1);
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        // Names never begin with "[" (it is escaped there): blanks after a section's "]" are no part of it.
+        if (line.startsWith(QLatin1Char('['))) line = line.trimmed();
         if (line.isEmpty()) continue;
         if (line.front() == QLatin1Char('[') && line.back() == QLatin1Char(']')) {
-            const QString key = CanonicalKey(Unescape(line.mid(1, line.size() - 2)));
+            // A backslash in a section name separates the key's parts; it escapes nothing there.
+            // (Files of earlier versions doubled it, which reads as the same key.)
+            const QString key = CanonicalKey(line.mid(1, line.size() - 2).toString());
             Section& s = c[Lower(key)];
             if (s.key.isEmpty()) s.key = key;
             cur = &s;

@@ -61,6 +61,45 @@ TEST(Registry, ADamagedFileStaysReadable) {
     EXPECT_EQ(Registry::User().Read(QStringLiteral("DEDovuz"), QStringLiteral("Gut")), QStringLiteral("1"));
 }
 
+// A settings file as the README shows it: a single backslash in a section name separates the
+// key's parts. Files of earlier versions (a doubled backslash) and files written by hand with a
+// byte order mark, CR LF line ends or blanks after the "]" read the same.
+TEST(Registry, ASectionNameWithSingleBackslashesIsTheKeyPath) {
+    const QString file = Registry::User().File();
+    TLPath::MakeFolder(TLPath::Folder(file));
+    const QByteArray dateien[] = {
+        "[Velinor\\Datenbank]\nServer=host=/srv/pg dbname=velinor\n",
+        "[Velinor\\\\Datenbank]\nServer=host=/srv/pg dbname=velinor\n",
+        "\xef\xbb\xbf[Velinor\\Datenbank]  \r\nServer=host=/srv/pg dbname=velinor\r\n",
+        "[Velinor/Datenbank]\nServer=host=/srv/pg dbname=velinor\n",
+    };
+    for (const QByteArray& inhalt : dateien) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(inhalt);
+        f.close();
+        RegistryHive hive(file, true);
+        EXPECT_EQ(hive.Read(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server")), QStringLiteral("host=/srv/pg dbname=velinor"))
+            << inhalt.toStdString();
+        EXPECT_EQ(hive.SubKeys(QStringLiteral("Velinor")), QStringList{QStringLiteral("Datenbank")}) << inhalt.toStdString();
+        EXPECT_FALSE(hive.KeyExists(QStringLiteral("VelinorDatenbank"))) << inhalt.toStdString();
+    }
+    // The program writes the key as the README shows it, and keeps what was there.
+    ASSERT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Forms\\frmMain"), QStringLiteral("Links"), QStringLiteral("1200")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray geschrieben = f.readAll();
+    EXPECT_TRUE(geschrieben.contains("[Velinor\\Datenbank]\nServer=host=/srv/pg dbname=velinor\n")) << geschrieben.toStdString();
+    EXPECT_TRUE(geschrieben.contains("[DEDovuz\\Forms\\frmMain]\nLinks=1200\n")) << geschrieben.toStdString();
+    // A key with a line break cannot break the file: it counts as a blank.
+    ASSERT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz\\Zeile\neins"), QStringLiteral("Wert"), QStringLiteral("1")));
+    RegistryHive again(file, true);
+    EXPECT_EQ(again.Read(QStringLiteral("DEDovuz\\Zeile eins"), QStringLiteral("Wert")), QStringLiteral("1"));
+    EXPECT_EQ(again.Read(QStringLiteral("DEDovuz\\Zeile\neins"), QStringLiteral("Wert")), QStringLiteral("1"));
+    EXPECT_EQ(again.Read(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server")), QStringLiteral("host=/srv/pg dbname=velinor"));
+    EXPECT_EQ(again.SubKeys(QStringLiteral("DEDovuz")), (QStringList{QStringLiteral("Forms"), QStringLiteral("Zeile eins")}));
+}
+
 // Child: writes count values name0..name<count-1> under one key.
 int WriterChild(const QStringList& args) {
     const QString prefix = args.value(0);

@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/PgPflege.h"
 
 #include "platform/QtEdge.h"
+#include "platform/tlrtm/db/DbServer.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -65,10 +66,13 @@ bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
     if (Laeuft()) return true;
     m_tabelle = tabelle;
     const bool fenster = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    // The upkeep is the program's own business: a failure to connect leaves it out, unreported.
+    long err = 0;
+    QString grund;
     if (!fenster) {
         // No event loop to go on from: connected and sent at once.
-        m_conn = PQconnectdb(verbindung.toUtf8().constData());
-        bool gesendet = m_conn && PQstatus(m_conn) == CONNECTION_OK && Einstellen();
+        m_conn = DbServer::Verbinden(verbindung, err, grund);
+        bool gesendet = m_conn && Einstellen();
         if (gesendet) {
             while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
             gesendet = Pflegen();
@@ -76,8 +80,8 @@ bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
         if (!gesendet) Aufgeben();
         return gesendet;
     }
-    m_conn = PQconnectStart(verbindung.toUtf8().constData());
-    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD || PQsocket(m_conn) < 0) {
+    m_conn = DbServer::VerbindenStarten(verbindung, err, grund);
+    if (!m_conn || PQsocket(m_conn) < 0) {
         Aufgeben();
         return false;
     }

@@ -881,16 +881,19 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
     m_folder = folder;
     m_name = QFileInfo(folder).completeBaseName();
     if (m_verbindung.isEmpty()) m_verbindung = DbServer::Verbindung();
-    m_conn = PQconnectdb(m_verbindung.toUtf8().constData());
-    // The server's notices ("already exists, skipping") are no concern of the user's.
-    if (m_conn) PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-        err = 75;
-        errText = QStringLiteral("%1 Die Datenbank \"%2\" kann nicht geöffnet werden: %3")
-                      .arg(VerbindungUnterbrochen(), m_name, QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "").trimmed());
+    QString grund;
+    m_conn = DbServer::Verbinden(m_verbindung, err, grund);
+    if (!m_conn) {
+        // A setting that cannot be used says so itself; a server not reached is told with the
+        // client library's reason, which never holds any part of the setting.
+        errText = err == DbServer::EinstellungUnbrauchbar
+                      ? grund
+                      : QStringLiteral("%1 Die Datenbank \"%2\" kann nicht geöffnet werden: %3").arg(VerbindungUnterbrochen(), m_name, grund);
         Close();
         return false;
     }
+    // The server's notices ("already exists, skipping") are no concern of the user's.
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     try {
         Q("SET client_encoding = 'UTF8'");
         BusyTimeoutChanged();
