@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -255,4 +256,20 @@ private:
     long m_ungepflegt = 0;
     static constexpr long PflegeAb = 5000;
     PgPflege m_pflege;
+
+    // ---- pages without counting, and notices that name the records written
+public:
+    // From the histogram the server keeps of the key column (none before its first analysis).
+    bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) override;
+
+private:
+    // Record nr was written in the open transaction; its commit names it to the others.
+    void Vermerken(long nr);
+    // The records written in the open transaction, and whether it changed more than it named.
+    std::set<long> m_geschriebeneSaetze;
+    bool m_alleGeschrieben = false;
+    // The records other workstations named since the listeners last heard, and whether one
+    // notice said all or could not be read.
+    std::set<long> m_fremdeSaetze;
+    bool m_fremdAlle = false;
 };
