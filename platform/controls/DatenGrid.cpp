@@ -13,8 +13,6 @@
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,8 +145,6 @@ void DatenGrid::Listen() {
         if (m_storage) m_storage->AddListener(this);
     }
     m_refreshPending = false;
-    m_geaendert.clear();
-    m_allesNeu = false;
     m_renumbered = 0;
     m_dataVersion = 0;
     if (m_storage && m_storage->IsOpen()) try {
@@ -157,15 +153,7 @@ void DatenGrid::Listen() {
         }
 }
 
-void DatenGrid::OnRecordChange(long satzNr) {
-    // Records named one by one have their rows read again; many, or all, are read anew whole.
-    if (satzNr > 0 && m_geaendert.size() < std::size_t(DatenGridModel::PageSize)) {
-        m_geaendert.push_back(satzNr);
-        ScheduleRefresh(false);
-    } else {
-        ScheduleRefresh();
-    }
-}
+void DatenGrid::OnRecordChange(long) { ScheduleRefresh(); }
 
 void DatenGrid::OnRenumber() {
     // Called at once after the purge, while the rows read before still carry the old numbers.
@@ -178,8 +166,7 @@ void DatenGrid::OnRenumber() {
     ScheduleRefresh();
 }
 
-void DatenGrid::ScheduleRefresh(bool alles) {
-    if (alles) m_allesNeu = true;
+void DatenGrid::ScheduleRefresh() {
     if (m_refreshPending) return;
     m_refreshPending = true;
     QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
@@ -191,21 +178,6 @@ void DatenGrid::PendingRefresh() {
     if (static_cast<GridView*>(m_view)->Editing()) {
         QTimer::singleShot(100, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
         return;
-    }
-    if (!m_allesNeu) {
-        std::vector<long> nrs;
-        nrs.swap(m_geaendert);
-        std::sort(nrs.begin(), nrs.end());
-        nrs.erase(std::unique(nrs.begin(), nrs.end()), nrs.end());
-        if (m_model->SaetzeGeaendert(nrs)) {
-            m_refreshPending = false;
-            // What the rows show is as current as a whole read would be.
-            if (m_storage && m_storage->IsOpen()) try {
-                    m_dataVersion = m_storage->DataVersion();
-                } catch (const std::exception&) {
-                }
-            return;
-        }
     }
     Refresh();
 }

@@ -88,9 +88,8 @@ private:
     bool Filter(QObject* watched, QEvent* event);
     void OnRecordChange(long satzNr) override;
     void OnRenumber() override;
-    // A change was reported: read anew once the event loop turns (and no cell is being edited);
-    // alles false: only the records in m_geaendert changed, and their rows are read again.
-    void ScheduleRefresh(bool alles = true);
+    // A change was reported: read anew once the event loop turns (and no cell is being edited).
+    void ScheduleRefresh();
     void PendingRefresh();
     void Listen();
     // Moves the current row and the rows on the screen with a shift of the model's row numbers.
@@ -121,9 +120,6 @@ private:
     std::shared_ptr<DbStorage> m_storage;
     long long m_dataVersion = 0;
     bool m_refreshPending = false;
-    // The records reported changed since the last read (m_allesNeu: anything may have changed).
-    std::vector<long> m_geaendert;
-    bool m_allesNeu = false;
     // The sum of the corrections of estimated row numbers applied so far.
     int m_shifted = 0;
     // The current record's number after a purge renumbered the records (0: none, -1: it is gone).

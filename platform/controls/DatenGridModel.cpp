@@ -9,7 +9,6 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/GermanCollation.h"
-#include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/rtf/RtfReader.h"
 
@@ -523,63 +522,6 @@ void DatenGridModel::EditBegins(int r) {
     m_edit = {};
     if (!IsDatabase()) return;
     if (const DbRow* row = Row(r)) m_edit = {row->Nr, row->Version};
-}
-
-QString DatenGridModel::KeyOfRow(const DbRow& row) const {
-    const clsControlPtr def = m_rs->DatenBank()->Maske();
-    QStringList parts;
-    std::vector<long> arten;
-    for (long p = 1; def && p <= 3; ++p)
-        if (const long f = def->IndexDef(m_ix, p); f > 0 && def->Item(f)) {
-            parts << row.Feld(int(f));
-            arten.push_back(IndexKey::Art(def->Item(f)->Typ, def->Item(f)->Flags));
-        }
-    return IndexKey::Build(parts, arten);
-}
-
-bool DatenGridModel::SaetzeGeaendert(const std::vector<long>& nrs) {
-    if (!IsDatabase() || nrs.empty()) return false;
-    for (long nr : nrs)
-        if (nr <= 0 || nr > m_count) return false;
-    std::vector<DbRow> rows;
-    m_rs->DatenBank()->Storage().LoadMany(nrs.data(), nrs.size(), rows);
-    // (key, nr) against (key, nr) in the order of the index.
-    auto vor = [](const QString& ak, long an, const QString& bk, long bn) {
-        const int c = GermanCollation::Compare(ak, bk);
-        return c != 0 ? c < 0 : an < bn;
-    };
-    std::vector<std::pair<int, DbRow>> neu;
-    bool ausserhalb = false;
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        if (rows[j].Nr != nrs[j]) return false;
-        const QString key = m_ix == 0 ? QString() : KeyOfRow(rows[j]);
-        int i = -1;
-        for (std::size_t w = 0; w < m_rows.size(); ++w)
-            if (m_rows[w].Nr == nrs[j]) i = int(w);
-        if (i >= 0) {
-            if (m_ix != 0 && GermanCollation::Compare(key, m_keys.at(i)) != 0) return false;
-            neu.emplace_back(i, std::move(rows[j]));
-            continue;
-        }
-        // Outside the window: in key order between its first and last row it would be shown.
-        if (m_ix != 0 && !m_rows.empty() && !vor(key, nrs[j], m_keys.front(), m_rows.front().Nr) &&
-            !vor(m_keys.back(), m_rows.back().Nr, key, nrs[j]))
-            return false;
-        ausserhalb = true;
-    }
-    if (ausserhalb && m_ix != 0) {
-        // A record outside the window may have moved from before it to behind it or back: the
-        // window's numbers are then off by one, and the anchors may be.
-        m_anchors.clear();
-        if (m_first > 0) m_exact = false;
-    }
-    for (auto& [i, row] : neu) {
-        m_rows[std::size_t(i)] = std::move(row);
-        m_rowsRead += 1;
-        Q_EMIT dataChanged(index(m_first + i, 0), index(m_first + i, columnCount() - 1));
-        Q_EMIT headerDataChanged(Qt::Vertical, m_first + i, m_first + i);
-    }
-    return true;
 }
 
 void DatenGridModel::ReadRowAgain(int r) {

@@ -65,11 +65,6 @@ public:
     // The row of record nr in the current order, counted; -1 when there is none. hint (where the
     // record stood before) is not needed to count it and only kept for callers.
     int RowOf(long nr, int hint = -1);
-    // The records nrs changed (here or elsewhere): the rows of the window that show them are read
-    // again, in one read. False when the change may have moved rows or changed their number (an
-    // appended or vanished record, a key that changed into or out of the window): the caller
-    // reads anew (Reload).
-    bool SaetzeGeaendert(const std::vector<long>& nrs);
     // Reads rows first .. last (clamped) into the window, so that showing them reads nothing.
     void Prefetch(int first, int last);
     // The shift of all row numbers since the last call: an estimated position that a read at the
@@ -127,8 +122,6 @@ private:
     // Moves from the position (key, nr) at row from by steps rows (forward or back; from the
     // start or the end when edge), leaving anchors on the way; false when the rows are not there.
     bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps, bool anchors = true);
-    // The key of index m_ix for the fields of row.
-    QString KeyOfRow(const DbRow& row) const;
     void RestartAt(int first, DbRow self, const QString& key);
 
     clsRecordSetPtr m_rs;

@@ -1,12 +1,10 @@
-// Notices that name the records another workstation wrote: the text a commit sends, what a
-// listener of this process hears of it, and a grid that reads again only the row that changed.
+// Notices that name the records another workstation wrote: the text a commit sends, and what a
+// listener of this process hears of it.
 #include "DbTestSupport.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 
 #include "platform/Units.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
 #include "platform/tlrtm/db/Aenderungsnachricht.h"
 
 #include <QApplication>
@@ -159,31 +157,6 @@ TEST_F(BenannteAenderungen, AnotherWorkstationsSaveNamesItsRecordAndTooManyOrUnr
         ASSERT_TRUE(Erwarte([&] { return !hoerer.gehoert.empty(); })) << text.toStdString();
         EXPECT_EQ(hoerer.gehoert, std::vector<long>{IRecordChangeListener::AlleSaetze}) << text.toStdString();
     }
-}
-
-TEST_F(BenannteAenderungen, AGridReadsAgainOnlyTheRowAnotherWorkstationChanged) {
-    db->SetIndex(1);
-    QWidget window;
-    DatenGrid* grid = new DatenGrid(&window);
-    grid->resize(600, 400);
-    window.show();
-    grid->SetDatabase(db);
-    DatenGridModel* m = grid->Model();
-    ASSERT_EQ(m->data(m->index(4, 0)).toString(), QStringLiteral("Kunde 005"));
-
-    // A field that is no key of the order: the row on the screen changes, and nothing else is read.
-    const long gelesen = m->RowsRead();
-    Anderer({QStringLiteral("feld"), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("Bonn")});
-    ASSERT_TRUE(Erwarte([&] { return m->data(m->index(4, 1)).toString() == QLatin1String("Bonn"); }));
-    EXPECT_EQ(m->RowsRead() - gelesen, 1);
-    EXPECT_TRUE(m->Exact());
-    EXPECT_EQ(m->data(m->index(5, 0)).toString(), QStringLiteral("Kunde 006"));
-
-    // A key moved to another place of the order: the grid reads anew and shows it there.
-    Anderer({QStringLiteral("feld"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("Kunde 299a")});
-    ASSERT_TRUE(Erwarte([&] { return m->data(m->index(5, 0)).toString() == QLatin1String("Kunde 007"); }));
-    EXPECT_EQ(m->data(m->index(298, 0)).toString(), QStringLiteral("Kunde 299a"));
-    EXPECT_EQ(m->data(m->index(299, 0)).toString(), QStringLiteral("Kunde 300"));
 }
 
 }  // namespace
