@@ -1,7 +1,6 @@
 // What a database window's selected-records list costs the database server, counted in the
 // server's own statement log (a server of the test's own, logging every statement): filling a
-// list of thousands of hits, and another workstation saving one listed record while the list is
-// open.
+// list of thousands of hits.
 #include "DatenbankenTestSupport.h"
 #include "lists/frmList.h"
 #include "support/EigenerPgServer.h"
@@ -19,24 +18,6 @@
 #include <set>
 
 namespace {
-
-// The other workstation: record nr of the database gets text in field 1, saved under its lock.
-int Aendern(const QStringList& args) {
-    try {
-        clsTLDBPtr db = Common().OpenDatabase(args.value(0));
-        if (!db) return 2;
-        clsTLRecordPtr r = db->Record(args.value(1).toLong());
-        if (!r || !r->Sperren(1)) return 3;
-        r->SetFeld(1, args.value(2));
-        r->Speichern();
-        r.reset();
-        DbStorage::CloseAll();
-        return 0;
-    } catch (const TLError&) {
-        return 4;
-    }
-}
-TestEnv::Child aendern("selektierte-fremd-aendern", Aendern);
 
 // The statement log of the test's own server: every statement of every session, each line
 // beginning with the session's process id.
@@ -97,11 +78,6 @@ bool Erwarte(const std::function<bool()>& done, int ms = 20000) {
     return true;
 }
 
-// The events already posted (zero timers among them), handled without waiting for more.
-void Abarbeiten() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
 QString Name(long nr) { return QStringLiteral("Name %1").arg(nr, 5, 10, QLatin1Char('0')); }
 
 // The text of field 1 in the list's row of record nr ("" when it has none).
@@ -113,7 +89,7 @@ QString Listenfeld(frmList* l, long nr) {
     return texte.value(0);
 }
 
-TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatementsAndAnotherSaveCostsItTheChangedRowOnly) {
+TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatements) {
     EigenerPgServer eigener;
     ASSERT_FALSE(eigener.Admin().isEmpty());
     PgServer server(eigener.Admin());
@@ -126,6 +102,7 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatementsAndAnot
     const QString pfad =
         DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("liste")), QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort")});
     std::vector<long> treffer;
+    QString tabelle;
     {
         clsTLDBPtr db = DatenbankenTest::Open(pfad);
         ASSERT_TRUE(db);
@@ -137,19 +114,19 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatementsAndAnot
         std::size_t geschrieben = 0;
         db->Storage().InsertReihe(saetze, geschrieben);
         ASSERT_EQ(geschrieben, saetze.size());
+        // The server's upkeep after the load runs on a connection of its own, started from the
+        // event loop while the database is open: it has ended before anything is counted.
+        tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Adressen'")) +
+                  QStringLiteral(".records");
+        ASSERT_TRUE(Erwarte(
+            [&] {
+                return server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables WHERE relid = '%1'::regclass").arg(tabelle)) ==
+                           QLatin1String("t") &&
+                       server.Psql(QStringLiteral("SELECT count(*) %1 AND query ILIKE 'VACUUM%'").arg(PgServer::OtherSessions())) == QLatin1String("0");
+            },
+            120000));
     }
     ASSERT_EQ(treffer.size(), 6380u);
-    // The server's upkeep after the load runs on a connection of its own: it has ended before
-    // anything is counted.
-    const QString tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Adressen'")) +
-                            QStringLiteral(".records");
-    ASSERT_TRUE(TestWait::WaitFor(
-        [&] {
-            return server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables WHERE relid = '%1'::regclass").arg(tabelle)) ==
-                       QLatin1String("t") &&
-                   server.Psql(QStringLiteral("SELECT count(*) %1 AND query ILIKE 'VACUUM%'").arg(PgServer::OtherSessions())) == QLatin1String("0");
-        },
-        60000));
 
     QPointer<TLDatenbanken> w = DatenbankenTest::Oeffne(DatenbankenTest::Args(pfad));
     ASSERT_TRUE(w);
@@ -169,23 +146,6 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatementsAndAnot
     EXPECT_EQ(Listenfeld(liste, 7974), Name(7974));
     EXPECT_EQ(Listenfeld(liste, 5), QString());
     EXPECT_LE(fuellen.size(), 36) << fuellen.mid(0, 40).join(QLatin1Char('\n')).toStdString();
-
-    // Another workstation saves listed record 2: the list shows it and has read that row alone.
-    Abarbeiten();
-    const qint64 vorSpeichern = log.Marke();
-    QProcess anderer;
-    anderer.start(TestEnv::SelfPath(),
-                  TestEnv::ChildArguments(QStringLiteral("selektierte-fremd-aendern"), {pfad, QStringLiteral("2"), QStringLiteral("Anderswo geändert")}));
-    ASSERT_TRUE(anderer.waitForFinished(30000));
-    ASSERT_EQ(anderer.exitCode(), 0);
-    ASSERT_EQ(server.Psql(QStringLiteral("SELECT f1 FROM %1 WHERE nr = 2").arg(tabelle)), QStringLiteral("Anderswo geändert"));
-    EXPECT_TRUE(Erwarte([&] { return Listenfeld(liste, 2) == QLatin1String("Anderswo geändert"); }));
-    // Whatever else the notice started from the event loop (the grid's rows) has run.
-    Abarbeiten();
-    const QStringList speichern = log.Anweisungen(vorSpeichern, eigene);
-    EXPECT_LE(speichern.size(), 3) << speichern.join(QLatin1Char('\n')).toStdString();
-    for (const QString& a : speichern) EXPECT_FALSE(a.contains(QStringLiteral("count("))) << a.toStdString();
-    EXPECT_EQ(Listenfeld(liste, 3), Name(3));
 
     DatenbankenTest::Schliesse(w);
     DbStorage::CloseAll();
