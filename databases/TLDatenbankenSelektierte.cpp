@@ -116,24 +116,34 @@ void TLDatenbanken::SelektierteFuellen() {
     l->SetFullRowSelect(true);
     l->SetGridLines(true);
     l->SetFRMCAPTION(QString::number(SelAnzahl) + QStringLiteral(" Selektierte Datensätze ") + mCaption);
+    // The hits are read a portion at a time, each portion in one read of the storage: on a
+    // server a list of thousands of hits costs a few dozen exchanges, not one per hit.
+    constexpr long kPortion = 500;
+    DbStorage& speicher = mDatenbank->Storage();
+    std::vector<long> nummern;
+    std::vector<DbRow> rows;
     long prozent = -1;
     QStringList zeile;
-    for (long k = 1; k <= SelAnzahl; ++k) {
-        if (Fortschritt) {
-            const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
-            if (p != prozent) {
-                prozent = p;
-                Fortschritt->SetProzent(double(p));
-            }
-        }
+    for (long ab = 1; ab <= SelAnzahl; ab += kPortion) {
         if (!frmSelektierte || WorkGuard::Stopping(this)) return;  // closed, or to close, while the run let clicks through
-        const long satz = SelSaetze[std::size_t(k)];
-        const clsTLRecordPtr rec = mDatenbank->Record(satz);
-        if (!rec) continue;
-        zeile.clear();
-        for (long f = 1; f <= n; ++f) zeile << rec->Feld(f);
-        zeile << QString::number(rec->SatzNr());
-        l->EintragHinzufuegen(zeile, QStringLiteral("R") + QString::number(rec->SatzNr()), 0, 0);
+        const long bis = std::min(SelAnzahl, ab + kPortion - 1);
+        nummern.assign(SelSaetze.begin() + std::ptrdiff_t(ab), SelSaetze.begin() + std::ptrdiff_t(bis) + 1);
+        speicher.LoadMany(nummern.data(), nummern.size(), rows);
+        for (long k = ab; k <= bis; ++k) {
+            if (Fortschritt) {
+                const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
+                if (p != prozent) {
+                    prozent = p;
+                    Fortschritt->SetProzent(double(p));
+                }
+            }
+            if (!frmSelektierte || WorkGuard::Stopping(this)) return;
+            const DbRow& row = rows[std::size_t(k - ab)];
+            // A record no longer there is not listed.
+            if (row.Nr <= 0) continue;
+            ZeilenTexte(row, n, zeile);
+            l->EintragHinzufuegen(zeile, QStringLiteral("R") + QString::number(row.Nr), 0, 0);
+        }
     }
     l->setUpdatesEnabled(true);
     l->Show();
@@ -180,6 +190,11 @@ void TLDatenbanken::SelektierteAuffrischen() {
         offen.reserve(std::size_t(frmSelektierte->GridRows()));
         for (long r = frmSelektierte->GridRows(); r >= 1; --r)
             if (long satz = 0; SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
+    } else {
+        // Only the records the list shows are read: another record's change costs it nothing.
+        offen.erase(std::remove_if(offen.begin(), offen.end(),
+                                   [this](long satz) { return frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(satz)) < 1; }),
+                    offen.end());
     }
     // The changed records are read a portion at a time, each in one read, and their rows found
     // by their keys. After 50 ms the rest waits for the next turn of the event loop, so that a

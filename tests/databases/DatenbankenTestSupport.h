@@ -61,6 +61,13 @@ public:
     frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
     frmTLAssistent* Assi() const { return c.Assi; }
     void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }
+    // Fills the selected-records list with the hits nrs, as a selection's end does.
+    void SelektierteFuellen(const std::vector<long>& nrs) {
+        c.SelSaetze.assign(1, 0);
+        c.SelSaetze.insert(c.SelSaetze.end(), nrs.begin(), nrs.end());
+        c.SelAnzahl = long(nrs.size());
+        c.SelektierteFuellen();
+    }
 };
 
 namespace DatenbankenTest {

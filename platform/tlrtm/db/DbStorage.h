@@ -198,13 +198,23 @@ public:
     // limit + 1 at most, so that the cost stays bounded on any size.
     virtual long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) = 0;
     // The engine's guess of the rows of index ix before the position (key, nr), from what it
-    // knows of the index without counting; only to choose from which side to count, never shown.
-    // -1 when it has none.
+    // knows of the index without counting: to choose from which side to count, and the row a
+    // pager shows as estimated where counting would read too much. -1 when it has none.
     virtual long RowsBeforeGuess(int ix, const QString& key, long nr) {
         (void)ix;
         (void)key;
         (void)nr;
         return -1;
+    }
+    // A row of index ix near the share anteil (0 .. 1) of its rows, found without counting: key
+    // and nr become the row, anteil the engine's estimate of the share of rows before it. False
+    // when the engine knows nothing of the index's distribution.
+    virtual bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) {
+        (void)ix;
+        (void)anteil;
+        (void)key;
+        (void)nr;
+        return false;
     }
     // The rows of index ix strictly between the positions (loKey, loNr) and (hiKey, hiNr),
     // counted up to limit + 1 at most.

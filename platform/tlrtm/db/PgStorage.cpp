@@ -1,5 +1,7 @@
 #include "platform/tlrtm/db/PgStorage.h"
 
+#include "platform/tlrtm/db/Aenderungsnachricht.h"
+
 #include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
@@ -1163,7 +1165,17 @@ void PgStorage::TxFestschreiben() {
     // The commit releases every savepoint itself. The other workstations are told when, and
     // only when, the commit holds: the notice goes with it.
     m_vorab.clear();
-    if (m_changes != m_changesAtBegin || m_geschrieben) m_vorab.push_back(m_melden);
+    // The notice names the records written (see Aenderungsnachricht); the text holds digits and
+    // commas only.
+    if ((m_changes != m_changesAtBegin || m_geschrieben) && !m_melden.empty())
+        m_vorab.push_back(m_melden + ", '" + Aenderungsnachricht::Text(m_geschriebeneSaetze, m_alleGeschrieben).toStdString() + "'");
+    struct Vergessen {
+        PgStorage* s;
+        ~Vergessen() {
+            s->m_geschriebeneSaetze.clear();
+            s->m_alleGeschrieben = false;
+        }
+    } vergessen{this};
     // After a large load or run the server is asked to tidy the table up, without waiting; that
     // it could not be asked changes nothing stored. It marks rows visible to all only once their
     // commit is on the disk: a server that commits without waiting for that waits this once.
@@ -1178,6 +1190,8 @@ void PgStorage::TxFestschreiben() {
 
 void PgStorage::TxVerwerfen() {
     m_anzahl = -1;
+    m_geschriebeneSaetze.clear();
+    m_alleGeschrieben = false;
     m_vorab.clear();
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
@@ -1289,6 +1303,7 @@ long PgStorage::SatzAnfuegen(const QStringList& felder, long long* version) {
         Antwort a = Q(AnhangSql(), AnhangWerte(nr, felder));
         if (version && a.Rows() == 1) *version = a.Zahl(0, 0);
         m_anzahl = nr;
+        Vermerken(nr);
         ++m_ungepflegt;
     });
     return nr;
@@ -1314,6 +1329,7 @@ void PgStorage::SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size
             angehaengt = Reihe(sql, werte, passt, abgelehnt);
             m_anzahl = anzahl + long(angehaengt);
             m_ungepflegt += static_cast<long>(angehaengt);
+            for (std::size_t i = 1; i <= angehaengt; ++i) Vermerken(anzahl + long(i));
         });
         geschrieben += angehaengt;
         if (abgelehnt) Fehler(abgelehnt, QString::fromStdString(sql.substr(0, 40)));
@@ -1404,6 +1420,7 @@ long long PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
     if (a.Rows() != 1)
         throw TLError(StorageError, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
     ++m_ungepflegt;
+    Vermerken(nr);
     return a.Zahl(0, 0);
 }
 
@@ -1430,6 +1447,7 @@ void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
     std::vector<long> gewagt;
     SperrendSchreiben(gewagt, [&] {
         ++m_ungepflegt;
+        Vermerken(nr);
         const QByteArray wert = geloescht ? "1" : "0";
         if (m_neu || !SperreFehlt(nr, owner)) {
             Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
@@ -1487,6 +1505,8 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
                     if (i >= 1 && i <= static_cast<long>(n)) frei[static_cast<std::size_t>(i - 1)] = false;
                 }
                 m_ungepflegt += static_cast<long>(std::count(frei.begin(), frei.end(), true));
+                for (std::size_t i = 0; i < n; ++i)
+                    if (frei[i]) Vermerken(nrs[ab + i]);
                 // Inside the write: a write outside a transaction gives them back at its own end.
                 for (std::size_t i = 0; i < n; ++i)
                     if (sperren[i] && frei[i]) SperreGenommen(nrs[ab + i]);
@@ -1661,6 +1681,34 @@ long PgStorage::RowsBeforeGuess(int ix, const QString& key, long nr) {
     return zeilen.isDouble() ? static_cast<long>(zeilen.toDouble()) : -1;
 }
 
+bool PgStorage::KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) {
+    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size())) return false;
+    // The histogram's bounds split the key column's values into parts of about equal size; the
+    // first row at or behind the bound nearest the share is the row sought, and the bound's
+    // place in the histogram is the share of rows before it.
+    const std::string k = Col("k", ix);
+    Antwort a = Q("WITH h AS (SELECT b, 1 + round($3::float8 * (cardinality(b) - 1))::int AS i FROM (SELECT "
+                  "histogram_bounds::text::bytea[] AS b FROM pg_stats WHERE schemaname = $1 AND tablename = 'records' AND attname = $2) "
+                  "AS s WHERE cardinality(b) > 1) SELECT r.t, r.nr, (h.i - 1)::float8 / (cardinality(h.b) - 1) FROM h, LATERAL (SELECT " +
+                      Col("t", ix) + " AS t, nr FROM " + Tab("records") + " WHERE " + k + " >= h.b[h.i] ORDER BY " + k +
+                      ", nr LIMIT 1) AS r",
+                  {QByteArray::fromStdString(m_schema), QByteArray::fromStdString(k), QByteArray::number(qBound(0.0, anteil, 1.0), 'g', 6)});
+    if (a.Rows() == 0) return false;
+    key = a.Text(0, 0);
+    nr = static_cast<long>(a.Zahl(0, 1));
+    anteil = a.Text(0, 2).toDouble();
+    return true;
+}
+
+void PgStorage::Vermerken(long nr) {
+    if (m_alleGeschrieben) return;
+    m_geschriebeneSaetze.insert(nr);
+    if (m_geschriebeneSaetze.size() > Aenderungsnachricht::Hoechstens) {
+        m_alleGeschrieben = true;
+        m_geschriebeneSaetze.clear();
+    }
+}
+
 long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1705,8 +1753,13 @@ void PgStorage::Zustellen() {
     if (!m_conn) return;
     const int self = PQbackendPID(m_conn);
     bool fremd = false;
+    std::vector<long> nrs;
     while (PGnotify* n = PQnotifies(m_conn)) {
-        if (n->be_pid != self) fremd = true;
+        if (n->be_pid != self) {
+            fremd = true;
+            if (Aenderungsnachricht::Lesen(n->extra, nrs)) m_fremdeSaetze.insert(nrs.begin(), nrs.end());
+            else m_fremdAlle = true;
+        }
         PQfreemem(n);
     }
     if (fremd) Fremd();
@@ -1714,15 +1767,23 @@ void PgStorage::Zustellen() {
 
 void PgStorage::Fremd() {
     ++m_version;
+    // Called without named records (a new session, whatever came meanwhile): everything may
+    // have changed.
+    if (m_fremdeSaetze.empty()) m_fremdAlle = true;
     if (!m_beobachter || m_meldungAussteht) return;
     // Told from the event loop, never from inside the statement that received it.
     m_meldungAussteht = true;
     QTimer::singleShot(0, m_beobachter.get(), [this] {
         m_meldungAussteht = false;
+        const bool alle = m_fremdAlle || m_fremdeSaetze.size() > Aenderungsnachricht::Hoechstens;
+        std::vector<long> nrs(m_fremdeSaetze.begin(), m_fremdeSaetze.end());
+        m_fremdeSaetze.clear();
+        m_fremdAlle = false;
+        if (alle) nrs.assign(1, IRecordChangeListener::AlleSaetze);
         const auto copy = m_listeners;
         for (IRecordChangeListener* l : copy)
-            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
-                l->OnRecordChange(IRecordChangeListener::AlleSaetze);
+            for (long nr : nrs)
+                if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
     });
 }
 
@@ -1788,10 +1849,12 @@ long PgStorage::ChainCount(int feld, long satz) {
 }
 
 void PgStorage::KetteLeeren(int feld, long satz) {
+    Vermerken(satz);
     Q("DELETE FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)});
 }
 
 long PgStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
+    Vermerken(satz);
     const int n = static_cast<int>(ChainDef(feld).Felder.size());
     std::string cols, vals;
     std::vector<QByteArray> w{Zahl(satz)};
@@ -1808,6 +1871,7 @@ long PgStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& feld
 }
 
 bool PgStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) {
+    Vermerken(satz);
     // Only the columns given: what another writer stored in the others stays.
     std::string set = "satz = satz";
     std::vector<QByteArray> w{Zahl(rowId), Zahl(satz)};
@@ -1830,6 +1894,7 @@ QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
 void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
         WriteLock(satz, nullptr);
+        Vermerken(satz);
         Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
         int pos = 0;
         for (const auto& [name, wert] : extras)

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -315,4 +316,20 @@ private:
     PgWiederverbindung m_wiederverbindung{PgWiederverbindung::Anbindung{
         [this] { return m_conn; }, [this] { return SitzungsZustand(); }, [this] { return m_depth == 0; },
         [this] { return Zuruecknehmen(); }, [this](bool offline) { OfflineMelden(offline); }}};
+
+    // ---- pages without counting, and notices that name the records written
+public:
+    // From the histogram the server keeps of the key column (none before its first analysis).
+    bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) override;
+
+private:
+    // Record nr was written in the open transaction; its commit names it to the others.
+    void Vermerken(long nr);
+    // The records written in the open transaction, and whether it changed more than it named.
+    std::set<long> m_geschriebeneSaetze;
+    bool m_alleGeschrieben = false;
+    // The records other workstations named since the listeners last heard, and whether one
+    // notice said all or could not be read.
+    std::set<long> m_fremdeSaetze;
+    bool m_fremdAlle = false;
 };
