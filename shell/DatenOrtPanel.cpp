@@ -1,5 +1,7 @@
 #include "shell/DatenOrtPanel.h"
 
+#include "platform/QtEdge.h"
+
 #include "core/TLStart.h"
 #include "platform/tlrtm/db/DatenOrt.h"
 #include "platform/tlrtm/db/DbServer.h"
@@ -15,7 +17,7 @@ DatenOrtPanel::DatenOrtPanel(QWidget* parent) : QLabel(parent) {
     // The setting's text stays plain text, whatever it holds.
     setTextFormat(Qt::PlainText);
     DbServerZustand& zustand = DbServerZustand::Instanz();
-    connect(&zustand, &DbServerZustand::OfflineGeaendert, this, [this](bool offline) { Zeigen(offline); });
+    connect(&zustand, &DbServerZustand::OfflineGeaendert, this, QtEdge::Slot("DatenOrtPanel", "OfflineGeaendert", [this](bool offline) { Zeigen(offline); }));
     Zeigen(zustand.Offline());
 }
 

@@ -4,6 +4,7 @@
 #include "core/TLStart.h"
 #include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
+#include "platform/tlrtm/db/DbServer.h"
 #include "shell/DatenOrtPanel.h"
 
 #include <QApplication>
@@ -325,7 +326,8 @@ QString frmAbout::ProgramInfoText() {
     }
     t += QStringLiteral("Programmverzeichnis: ") + QCoreApplication::applicationDirPath() + QStringLiteral("\r\n");
     if (!TLStart::WorkDir.isEmpty()) t += QStringLiteral("Arbeitsverzeichnis: ") + TLStart::WorkDir + QStringLiteral("\r\n");
-    t += DatenOrtPanel::Text() + QStringLiteral("\r\n");
+    // The local data folder is the working folder above; a server is named on its own line.
+    if (!DbServer::Verbindung().isEmpty()) t += DatenOrtPanel::Text() + QStringLiteral("\r\n");
     t += Rule();
     const QString notes = Common().MakePath(QCoreApplication::applicationDirPath(), Env().ProgramName() + QStringLiteral(".txt"));
     if (Common().FileExists(notes)) {

@@ -183,7 +183,7 @@ void DatenGridModel::AddAnchor(long row, const QString& key, long nr) {
     else m_anchors.insert(it, Anchor{row, key, nr});
 }
 
-bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps, bool anchors) {
+bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps) {
     if (steps <= 0) return true;
     DbStorage& st = m_rs->DatenBank()->Storage();
     if (m_ix == 0) return st.SkipKeys(int(m_ix), forward, edge, key, nr, steps) == steps;
@@ -193,7 +193,7 @@ bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long
     // rows it passes: a long walk samples at a coarser step, so that it seeks a few times only.
     const long step = std::max(AnchorStep, (steps + kWalkSamples - 1) / kWalkSamples);
     const long moved = st.SampleKeys(int(m_ix), forward, edge, key, nr, steps, step, keys, nrs);
-    for (qsizetype i = 0; anchors && i < keys.size(); ++i) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         const long d = long(i + 1) * step;
         AddAnchor(forward ? from + d : from - d, keys.at(i), nrs[std::size_t(i)]);
     }
@@ -246,9 +246,7 @@ void DatenGridModel::Fetch(int r) {
     QString key;
     long nr = 0, from = -1, steps = before + 1;
     bool forward = true, edge = true;
-    // Whether the number of the row walked from is known (the window's may be estimated).
-    bool known = true;
-    auto consider = [&](long row, const QString& k, long n, bool exact) {
+    auto consider = [&](long row, const QString& k, long n) {
         const long d = std::labs(before - row);
         if (d >= steps) return;
         steps = d;
@@ -257,7 +255,6 @@ void DatenGridModel::Fetch(int r) {
         edge = false;
         key = k;
         nr = n;
-        known = exact;
     };
     if (long(m_count) - before < steps) {
         steps = long(m_count) - before;
@@ -266,32 +263,13 @@ void DatenGridModel::Fetch(int r) {
         edge = true;
     }
     if (!m_rows.empty()) {
-        consider(m_first, m_keys.front(), m_rows.front().Nr, m_exact);
-        consider(end - 1, m_keys.back(), m_rows.back().Nr, m_exact);
+        consider(m_first, m_keys.front(), m_rows.front().Nr);
+        consider(end - 1, m_keys.back(), m_rows.back().Nr);
     }
     auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), before, [](const Anchor& a, long row) { return a.row < row; });
-    if (it != m_anchors.end()) consider(it->row, it->key, it->nr, true);
-    if (it != m_anchors.begin()) consider(std::prev(it)->row, std::prev(it)->key, std::prev(it)->nr, true);
-    // Too far to count: the engine's row near that share of the index is taken at its estimated
-    // row, the rest of the way is counted from there, and the numbers shown are estimated.
-    bool estimated = false;
-    if (m_ix != 0 && steps > CountLimit) {
-        QString k;
-        long n = 0;
-        double anteil = double(before) / double(qMax(1, m_count));
-        if (m_rs->DatenBank()->Storage().KeyNearShareGuess(int(m_ix), anteil, k, n)) {
-            const long row = qBound(0L, std::lround(anteil * double(m_count)), long(qMax(0, m_count - 1)));
-            key = k;
-            nr = n;
-            from = row;
-            forward = before >= row;
-            edge = false;
-            steps = std::labs(before - row);
-            known = false;
-            estimated = true;
-        }
-    }
-    const bool walked = Walk(forward, edge, from, key, nr, steps, known);
+    if (it != m_anchors.end()) consider(it->row, it->key, it->nr);
+    if (it != m_anchors.begin()) consider(std::prev(it)->row, std::prev(it)->key, std::prev(it)->nr);
+    const bool walked = Walk(forward, edge, from, key, nr, steps);
     m_rows.clear();
     m_keys.clear();
     if (!walked) {
@@ -303,8 +281,8 @@ void DatenGridModel::Fetch(int r) {
         Append(rows, keys);
         return;
     }
-    if (steps > 0 && known && !estimated) AddAnchor(before, key, nr);
-    m_exact = known && !estimated;
+    if (steps > 0) AddAnchor(before, key, nr);
+    m_exact = true;
     m_first = target;
     Read(true, false, key, nr, m_read, rows, keys);
     const int got = int(rows.size());
@@ -379,7 +357,6 @@ int DatenGridModel::RowOf(long nr, int) {
     DbRow self;
     if (!st.Load(nr, self)) return -1;
     long pos = 0;
-    bool estimated = false;
     if (m_ix == 0) {
         pos = nr - 1;  // record order: the records are numbered without gaps
     } else {
@@ -409,23 +386,19 @@ int DatenGridModel::RowOf(long nr, int) {
             // Counted from the side the engine guesses nearer (a wrong guess costs a second count,
             // never a wrong number); a short gap is counted from below without asking.
             const long guess = half > AnchorStep ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
-            if (guess >= 0 && qMin(guess - loRow - 1, hiRow - 1 - guess) > CountLimit) {
-                // Farther than worth counting from either side: shown at the estimate.
-                pos = qBound(loRow + 1, guess, hiRow - 1);
-                estimated = true;
-            } else if (guess > loRow + 1 + half) {
+            if (guess > loRow + 1 + half) {
                 const long d = vonOben(half);
                 pos = d <= half ? hiRow - 1 - d : loRow + 1 + vonUnten(gap);
             } else {
                 const long c = vonUnten(half);
                 pos = c <= half ? loRow + 1 + c : hiRow - 1 - vonOben(gap);
             }
-            if (!estimated) AddAnchor(pos, key, nr);
+            AddAnchor(pos, key, nr);
         }
     }
     pos = qBound(0L, pos, long(qMax(0, m_count - 1)));
     RestartAt(int(pos), std::move(self), key);
-    m_exact = !estimated;
+    m_exact = true;
     return m_first;
 }
 

@@ -6,15 +6,11 @@
 // (a record set of a record) are few and read through the record set. Rows count from 0 here;
 // columns are the mask's fields.
 //
-// Row numbers are counted where that reads at most CountLimit index entries: a far jump moves
-// along the index by key from the nearest row whose number is known (the start, the end, the
-// window or an anchor) and leaves a few anchors on its way (AnchorStep rows apart at least, a long walk's eighths beyond that) and
+// Row numbers are counted, never guessed: a far jump moves along the index by key from the
+// nearest row whose number is known (the start, the end, the window or an anchor) and leaves a
+// few anchors on its way (AnchorStep rows apart at least, a long walk's eighths beyond that) and
 // one where it lands, so that the anchors are a sample of keys of the index, in key order and at
-// known rows; a record's row is counted from the nearest anchor before or after its key. Farther
-// than CountLimit, where the engine can estimate (a large table on a server), the window is put
-// at the engine's estimate instead and its numbers are marked estimated (Exact), so that opening
-// or jumping on a million rows reads a page, not half the index. Anchors hold until the data
-// changes (Reload) or the order does. When
+// known rows; a record's row is counted from the nearest anchor before or after its key. Anchors hold until the data changes (Reload) or the order does. When
 // a read reaches the start or the end of the index where the numbers say otherwise (another
 // process changed the data meanwhile) the numbers are corrected (the window shifts); TakeShift
 // tells the grid by how much.
@@ -35,9 +31,6 @@ public:
     static constexpr int PageSize = 200;
     // Rows between two anchors that a far jump leaves on its way, at least.
     static constexpr long AnchorStep = 2000;
-    // Rows counted at most to number a row exactly; beyond, a row is placed by the engine's
-    // estimate where it has one.
-    static constexpr long CountLimit = 20000;
 
     explicit DatenGridModel(QObject* parent = nullptr);
 
@@ -121,7 +114,7 @@ private:
     void AddAnchor(long row, const QString& key, long nr);
     // Moves from the position (key, nr) at row from by steps rows (forward or back; from the
     // start or the end when edge), leaving anchors on the way; false when the rows are not there.
-    bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps, bool anchors = true);
+    bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps);
     void RestartAt(int first, DbRow self, const QString& key);
 
     clsRecordSetPtr m_rs;

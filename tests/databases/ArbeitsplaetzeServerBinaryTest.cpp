@@ -195,6 +195,9 @@ TEST(ArbeitsplaetzeServerBinary, TheServerGoneDuringAMaskEditIsToldTheEntriesSta
     ASSERT_TRUE(RealProgram::WaitFor([&] { return platz.P().Shown().count(unterbrochen) >= 2 || platz.P().Failed(); }, 120000))
         << platz.P().Record();
     ASSERT_TRUE(eigener.Start());
+    // The workstation takes its session back by itself, with the mask's edit lock; the user
+    // presses OK once the status bar no longer says offline.
+    ASSERT_TRUE(RealProgram::WaitFor([&] { return Satzsperren(server, 1) == QLatin1String("1"); }, 60000)) << platz.P().Record();
     Oeffnen(QStringLiteral("zurueck"));
     ASSERT_TRUE(platz.P().WaitDone(8, 120000)) << platz.P().Record();
     EXPECT_TRUE(RealProgram::WaitFor(
@@ -231,7 +234,10 @@ TEST(ArbeitsplaetzeServerBinary, AMaskWhoseSessionEndedNeverSavesIntoTheRecordAP
     const long nr = gehalten.toLong();
     ASSERT_TRUE(nr >= 1 && nr < namen.size()) << gehalten.toStdString();
 
-    // The administrator ends the session.
+    // The workstation is suspended (a laptop's lid closed) while the administrator ends its
+    // session: it cannot take the session back before the other workstation has purged.
+    const qint64 pid = erster.P().Process().processId();
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
     const QString andere = PgServer::OtherSessions();
     ASSERT_EQ(server.Psql(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) ") + andere), QStringLiteral("t"));
     ASSERT_TRUE(RealProgram::WaitFor([&] { return server.Psql(QStringLiteral("SELECT count(*) ") + andere) == QLatin1String("0"); }, 60000));
@@ -250,6 +256,10 @@ TEST(ArbeitsplaetzeServerBinary, AMaskWhoseSessionEndedNeverSavesIntoTheRecordAP
         << Adressen(server, QStringLiteral("SELECT string_agg(f1, ',' ORDER BY nr) FROM records")).toStdString() << zweiter.P().Record();
     zweiter.P().End();
 
+    // Awake again, it takes its session back by itself (and finds the database purged meanwhile).
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
+    ASSERT_TRUE(RealProgram::WaitFor([&] { return server.Psql(QStringLiteral("SELECT count(*) ") + andere) != QLatin1String("0"); }, 60000))
+        << erster.P().Record();
     Oeffnen(QStringLiteral("entfernt"));
     ASSERT_TRUE(erster.P().WaitDone(7, 120000)) << erster.P().Record();
     ASSERT_TRUE(erster.P().WaitShown(QStringLiteral("wurde inzwischen in einem anderen Fenster oder Programm geändert"), 60000))

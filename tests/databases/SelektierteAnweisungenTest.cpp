@@ -116,7 +116,7 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatements) {
         ASSERT_EQ(geschrieben, saetze.size());
         // The server's upkeep after the load runs on a connection of its own, started from the
         // event loop while the database is open: it has ended before anything is counted.
-        tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Adressen'")) +
+        tabelle = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Adressen'")) +
                   QStringLiteral(".records");
         ASSERT_TRUE(Erwarte(
             [&] {

@@ -598,7 +598,9 @@ TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + QString::number(&f - faelle.data())), "Ziel", {"Name", "Vorname", "Ort"});
+        // A name of its own for each case: on the server, one name is one database.
+        const QString nr = QString::number(&f - faelle.data());
+        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + nr), "Ziel" + nr, {"Name", "Vorname", "Ort"});
         schreiben(anfang);
         clsTLDBPtr ziel = DatenbankenTest::Open(db);
         TestEnv::Dialogs().Clear();

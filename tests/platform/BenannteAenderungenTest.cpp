@@ -138,7 +138,7 @@ protected:
 TEST_F(BenannteAenderungen, AnotherWorkstationsSaveNamesItsRecordAndTooManyOrUnreadableNoticesSayAll) {
     Anderer({QStringLiteral("feld"), QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Geändert")});
     ASSERT_EQ(server.Psql(QStringLiteral("SELECT f1 FROM db%1.records WHERE nr = 7")
-                              .arg(server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'")))),
+                              .arg(server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")))),
               QStringLiteral("Geändert"));
     ASSERT_TRUE(Erwarte([&] { return Gehoert(7); }));
     EXPECT_EQ(hoerer.gehoert, std::vector<long>{7});
@@ -150,7 +150,7 @@ TEST_F(BenannteAenderungen, AnotherWorkstationsSaveNamesItsRecordAndTooManyOrUnr
     EXPECT_EQ(hoerer.gehoert, std::vector<long>{IRecordChangeListener::AlleSaetze});
 
     // A notice without text (an older program's) and one that is no list of numbers: all.
-    const QString kanal = QStringLiteral("velinor_") + server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+    const QString kanal = QStringLiteral("velinor_") + server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
     for (const QString& text : {QString(), QStringLiteral("3,DROP")}) {
         hoerer.gehoert.clear();
         Psql(text.isNull() ? QStringLiteral("NOTIFY %1").arg(kanal) : QStringLiteral("NOTIFY %1, '%2'").arg(kanal, text));

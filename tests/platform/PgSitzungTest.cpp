@@ -65,8 +65,10 @@ bool Leerlauf(const std::function<bool()>& done, int ms) {
 
 struct Zuhoerer : IRecordChangeListener {
     int alle = 0;
+    std::vector<long> saetze;  // the records named one by one
     void OnRecordChange(long satzNr) override {
         if (satzNr == AlleSaetze) ++alle;
+        else saetze.push_back(satzNr);
     }
 };
 
@@ -149,10 +151,9 @@ TEST_F(PgSitzung, AnIdleWorkstationIsBackWithinSecondsOfARestartAndShowsWhatWasS
         << "in use: " << ImGebrauch().toStdString() << ", told: " << zuhoerer.alle - vorher;
     EXPECT_EQ(db->Record(1)->Feld(2), QStringLiteral("Fremd"));
 
-    // Its session hears the other workstations' commits again.
-    const int gehoert = zuhoerer.alle;
+    // Its session hears the other workstations' commits again, naming the record.
     ASSERT_EQ(Schreiben(pfad, 2, QStringLiteral("Noch einer")), QStringLiteral("DONE"));
-    EXPECT_TRUE(Leerlauf([&] { return zuhoerer.alle > gehoert; }, 10000));
+    EXPECT_TRUE(Leerlauf([&] { return std::count(zuhoerer.saetze.begin(), zuhoerer.saetze.end(), 2L) > 0; }, 10000));
 }
 
 TEST_F(PgSitzung, AnIdleWorkstationWhoseSessionWasEndedTakesItBackWithItsEditLock) {
@@ -180,7 +181,7 @@ TEST_F(PgSitzung, AnIdleWorkstationWhoseSessionWasEndedTakesItBackWithItsEditLoc
     r->SetFeld(2, QStringLiteral("Eigen"));
     EXPECT_EQ(DbTest::Fehler([&] { r->Speichern(); }), 0);
     EXPECT_EQ(datenbank->Psql(QStringLiteral("SELECT f2 FROM %1.records WHERE nr = 2")
-                                  .arg(datenbank->Psql(QStringLiteral("SELECT 'db' || id FROM velinor_datenbanken")))),
+                                  .arg(datenbank->Psql(QStringLiteral("SELECT 'db' || id FROM velinor_katalog.velinor_datenbanken")))),
               QStringLiteral("Eigen"));
 }
 
@@ -203,7 +204,7 @@ TEST_F(PgSitzung, ASessionIdleInsideItsTransactionIsEndedByTheServerAndTheWriteL
     EXPECT_EQ(Schreiben(pfad, 1, QStringLiteral("Fremd")), QStringLiteral("DONE"));
     // The transaction is told lost, never as saved, and nothing of it stays.
     EXPECT_NE(DbTest::Fehler([&] { db->CommitTrans(); }), 0);
-    const QString schema = datenbank->Psql(QStringLiteral("SELECT 'db' || id FROM velinor_datenbanken"));
+    const QString schema = datenbank->Psql(QStringLiteral("SELECT 'db' || id FROM velinor_katalog.velinor_datenbanken"));
     EXPECT_EQ(datenbank->Psql(QStringLiteral("SELECT nr, f1, f2 FROM %1.records ORDER BY nr").arg(schema)),
               QStringLiteral("1|Berg|Fremd\n2|Adler|Alt"));
     // The idle program is back afterwards.

@@ -35,7 +35,7 @@ namespace {
 class HaeltTabelle {
 public:
     explicit HaeltTabelle(const PgServer& server) : m_conn(PQconnectdb(server.Connection().toUtf8().constData())) {
-        const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+        const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
         PGresult* r = PQexec(m_conn, QStringLiteral("BEGIN; LOCK TABLE db%1.records IN ACCESS EXCLUSIVE MODE").arg(id).toUtf8().constData());
         m_haelt = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
@@ -140,7 +140,7 @@ TEST_F(WartehinweisServer, TheServersTimeLimitIsToldAsSuchAndAReadRightMissingAs
 
     // A role of its own that may not read the records.
     const QString rolle = server.Name() + QStringLiteral("_leser");
-    const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_datenbanken WHERE name = 'Kunden'"));
+    const QString id = server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
     ASSERT_EQ(server.Psql(QStringLiteral("CREATE ROLE \"%1\" LOGIN; GRANT USAGE ON SCHEMA db%2 TO \"%1\"; "
                                          "GRANT SELECT ON ALL TABLES IN SCHEMA public, db%2 TO \"%1\"; "
                                          "REVOKE SELECT ON db%2.records FROM \"%1\"; GRANT UPDATE ON db%2.records TO \"%1\"")

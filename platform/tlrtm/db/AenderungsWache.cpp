@@ -26,9 +26,10 @@ AenderungsWache::AenderungsWache(clsTLDBPtr db, QWidget* fenster)
 }
 
 bool AenderungsWache::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_fenster && event->type() == QEvent::ActivationChange && m_fenster->isActiveWindow())
-        QtEdge::Call("AenderungsWache", "ActivationChange", [this] { Nachfragen(); });
-    return QObject::eventFilter(watched, event);
+    return QtEdge::Call("AenderungsWache", "eventFilter", false, [&]() -> bool {
+        if (watched == m_fenster && event->type() == QEvent::ActivationChange && m_fenster->isActiveWindow()) Nachfragen();
+        return QObject::eventFilter(watched, event);
+    });
 }
 
 long long AenderungsWache::FremdStand() const {

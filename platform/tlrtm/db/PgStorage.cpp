@@ -2,6 +2,7 @@
 
 #include "platform/tlrtm/db/Aenderungsnachricht.h"
 
+#include "platform/QtEdge.h"
 #include "platform/tlrtm/FileReplace.h"
 #include "platform/tlrtm/TLError.h"
 #include "platform/tlrtm/TLPath.h"
@@ -1773,7 +1774,7 @@ void PgStorage::Fremd() {
     if (!m_beobachter || m_meldungAussteht) return;
     // Told from the event loop, never from inside the statement that received it.
     m_meldungAussteht = true;
-    QTimer::singleShot(0, m_beobachter.get(), [this] {
+    QTimer::singleShot(0, m_beobachter.get(), QtEdge::Slot("PgStorage", "Fremd", [this] {
         m_meldungAussteht = false;
         const bool alle = m_fremdAlle || m_fremdeSaetze.size() > Aenderungsnachricht::Hoechstens;
         std::vector<long> nrs(m_fremdeSaetze.begin(), m_fremdeSaetze.end());
@@ -1784,7 +1785,7 @@ void PgStorage::Fremd() {
         for (IRecordChangeListener* l : copy)
             for (long nr : nrs)
                 if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
-    });
+    }));
 }
 
 void PgStorage::Beobachten() {
@@ -1793,7 +1794,7 @@ void PgStorage::Beobachten() {
         PQsocket(m_conn) < 0)
         return;
     m_beobachter = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
-    QObject::connect(m_beobachter.get(), &QSocketNotifier::activated, m_beobachter.get(), [this] {
+    QObject::connect(m_beobachter.get(), &QSocketNotifier::activated, m_beobachter.get(), QtEdge::Slot("PgStorage", "activated", [this] {
         if (!m_conn) return;
         // A lost connection makes the socket readable for good: it is watched again once the
         // session is taken back, which begins now, without waiting for a statement.
@@ -1804,7 +1805,7 @@ void PgStorage::Beobachten() {
             return;
         }
         Zustellen();
-    });
+    }));
 }
 
 long PgStorage::CountBefore(int ix, long nr, QString& key) {

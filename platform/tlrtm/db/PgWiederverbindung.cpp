@@ -1,5 +1,7 @@
 #include "platform/tlrtm/db/PgWiederverbindung.h"
 
+#include "platform/QtEdge.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
@@ -36,9 +38,9 @@ PgWiederverbindung::PgWiederverbindung(Anbindung a) : m_a(std::move(a)) {
     m_kontext = std::make_unique<QObject>();
     m_timer = new QTimer(m_kontext.get());
     m_timer->setSingleShot(true);
-    QObject::connect(m_timer, &QTimer::timeout, m_kontext.get(), [this] { Versuch(); });
+    QObject::connect(m_timer, &QTimer::timeout, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Versuch", [this] { Versuch(); }));
     m_wache = new QTimer(m_kontext.get());
-    QObject::connect(m_wache, &QTimer::timeout, m_kontext.get(), [this] { Verloren(); });
+    QObject::connect(m_wache, &QTimer::timeout, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Wache", [this] { Verloren(); }));
     m_wache->start(kWacheMs);
 }
 
@@ -83,11 +85,11 @@ void PgWiederverbindung::Versuch() {
     }
     m_verbindet = true;
     const int nr = ++m_versuch;
-    QTimer::singleShot(kVersuchGrenzeMs, m_kontext.get(), [this, nr] {
+    QTimer::singleShot(kVersuchGrenzeMs, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Grenze", [this, nr] {
         if (!m_verbindet || nr != m_versuch) return;
         Abbrechen();
         Fehlschlag();
-    });
+    }));
     // As after a connection begun: the socket is awaited writable first.
     Warten(PGRES_POLLING_WRITING);
 }
@@ -109,14 +111,14 @@ void PgWiederverbindung::Warten(int status) {
     }
     m_socket = std::make_unique<QSocketNotifier>(
         fd, status == PGRES_POLLING_READING ? QSocketNotifier::Read : QSocketNotifier::Write);
-    QObject::connect(m_socket.get(), &QSocketNotifier::activated, m_kontext.get(), [this] {
+    QObject::connect(m_socket.get(), &QSocketNotifier::activated, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "activated", [this] {
         // The notifier is done with: it goes once its signal has returned.
         if (!m_socket) return;
         QSocketNotifier* alt = m_socket.release();
         alt->setEnabled(false);
         alt->deleteLater();
         if (pg_conn* conn = m_a.Verbindung()) Warten(PQresetPoll(conn));
-    });
+    }));
 }
 
 void PgWiederverbindung::Abbrechen() {

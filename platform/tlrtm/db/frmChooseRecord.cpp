@@ -49,9 +49,9 @@ frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QS
     connect(m_liste, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
     connect(m_suchen, &QLineEdit::textChanged, this, QtEdge::Slot("frmChooseRecord", "Fuellen", [this] { Fuellen(false); }));
     // Another row chosen: a record found gone before is no longer the choice.
-    connect(m_liste, &QTableWidget::currentCellChanged, this, [this](int row) {
+    connect(m_liste, &QTableWidget::currentCellChanged, this, QtEdge::Slot("frmChooseRecord", "currentCellChanged", [this](int row) {
         if (!m_fuellt && row >= 0) m_weg.clear();
-    });
+    }));
     // Saves, new records and purges of this program, other programs and other workstations.
     connect(new AenderungsWache(m_db, this), &AenderungsWache::Geaendert, this,
             QtEdge::Slot("frmChooseRecord", "Geaendert", [this] { Fuellen(true); }));
@@ -193,11 +193,10 @@ void frmChooseRecord::Fuellen(bool behalten) {
 }
 
 void frmChooseRecord::done(int r) {
-    if (r != QDialog::Accepted) {
-        QDialog::done(r);
-        return;
-    }
-    QtEdge::Call("frmChooseRecord", "done", [this] { Waehlen(); });
+    QtEdge::Call("frmChooseRecord", "done", [this, r] {
+        if (r == QDialog::Accepted) Waehlen();
+        else QDialog::done(r);
+    });
 }
 
 void frmChooseRecord::Waehlen() {
