@@ -21,10 +21,19 @@ namespace {
 
 QString Lower(const QString& s) { return s.toLower(); }
 
+bool Blank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
 QString Escape(const QString& s, bool isName) {
     QString out;
     out.reserve(s.size());
-    for (QChar c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        // A blank at either end of a name is escaped: unescaped ones there are the layout of a
+        // line written by hand ("Name = Wert").
+        if (isName && c == QLatin1Char(' ') && (i == 0 || i == s.size() - 1)) {
+            out += QLatin1String("\\ ");
+            continue;
+        }
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case '\n': out += QLatin1String("\\n"); break;
@@ -64,6 +73,13 @@ QString Unescape(QStringView s) {
         }
     }
     return out;
+}
+
+// Whether the character at i is escaped by the backslashes before it.
+bool Escaped(QStringView s, qsizetype i) {
+    qsizetype n = 0;
+    while (i - n - 1 >= 0 && s[i - n - 1] == QLatin1Char('\\')) ++n;
+    return n % 2 == 1;
 }
 
 // Position of the first '=' that is not escaped, or -1.
@@ -162,8 +178,17 @@ RegistryHive::Content RegistryHive::Parse(const QByteArray& data) {
         }
         const qsizetype eq = NameEnd(line);
         if (eq < 0 || !cur) continue;  // a damaged line is skipped, the rest stays readable
-        const QString name = Unescape(line.left(eq));
-        const QString value = Unescape(line.mid(eq + 1));
+        // Blanks before the name and around its "=" are a hand-written line's layout, not part
+        // of the name (an escaped one is) nor of the value.
+        QStringView namePart = line.left(eq);
+        QStringView valuePart = line.mid(eq + 1);
+        while (!namePart.isEmpty() && Blank(namePart.front())) namePart = namePart.mid(1);
+        const qsizetype full = namePart.size();
+        while (!namePart.isEmpty() && Blank(namePart.back()) && !Escaped(namePart, namePart.size() - 1)) namePart.chop(1);
+        if (namePart.size() < full)
+            while (!valuePart.isEmpty() && Blank(valuePart.front())) valuePart = valuePart.mid(1);
+        const QString name = Unescape(namePart);
+        const QString value = Unescape(valuePart);
         bool found = false;
         for (auto& [n, v] : cur->values)
             if (n.compare(name, Qt::CaseInsensitive) == 0) { found = true; break; }  // first wins

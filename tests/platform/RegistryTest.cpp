@@ -63,7 +63,7 @@ TEST(Registry, ADamagedFileStaysReadable) {
 
 // A settings file as the README shows it: a single backslash in a section name separates the
 // key's parts. Files of earlier versions (a doubled backslash) and files written by hand with a
-// byte order mark, CR LF line ends or blanks after the "]" read the same.
+// byte order mark, CR LF line ends, blanks after the "]" or around a value's "=" read the same.
 TEST(Registry, ASectionNameWithSingleBackslashesIsTheKeyPath) {
     const QString file = Registry::User().File();
     TLPath::MakeFolder(TLPath::Folder(file));
@@ -72,6 +72,8 @@ TEST(Registry, ASectionNameWithSingleBackslashesIsTheKeyPath) {
         "[Velinor\\\\Datenbank]\nServer=host=/srv/pg dbname=velinor\n",
         "\xef\xbb\xbf[Velinor\\Datenbank]  \r\nServer=host=/srv/pg dbname=velinor\r\n",
         "[Velinor/Datenbank]\nServer=host=/srv/pg dbname=velinor\n",
+        "[Velinor\\Datenbank]\nServer = host=/srv/pg dbname=velinor\n",
+        "[Velinor\\Datenbank]\n  Server\t=\thost=/srv/pg dbname=velinor\n",
     };
     for (const QByteArray& inhalt : dateien) {
         QFile f(file);
@@ -98,6 +100,11 @@ TEST(Registry, ASectionNameWithSingleBackslashesIsTheKeyPath) {
     EXPECT_EQ(again.Read(QStringLiteral("DEDovuz\\Zeile\neins"), QStringLiteral("Wert")), QStringLiteral("1"));
     EXPECT_EQ(again.Read(QStringLiteral("Velinor\\Datenbank"), QStringLiteral("Server")), QStringLiteral("host=/srv/pg dbname=velinor"));
     EXPECT_EQ(again.SubKeys(QStringLiteral("DEDovuz")), (QStringList{QStringLiteral("Forms"), QStringLiteral("Zeile eins")}));
+    // Blanks at the ends of a name and of a value the program writes come back as they were.
+    ASSERT_TRUE(Registry::User().Write(QStringLiteral("DEDovuz"), QStringLiteral(" Rand "), QStringLiteral(" Wert ")));
+    RegistryHive third(file, true);
+    EXPECT_EQ(third.Read(QStringLiteral("DEDovuz"), QStringLiteral(" Rand ")), QStringLiteral(" Wert "));
+    EXPECT_FALSE(third.Value(QStringLiteral("DEDovuz"), QStringLiteral("Rand")).has_value());
 }
 
 // Child: writes count values name0..name<count-1> under one key.
