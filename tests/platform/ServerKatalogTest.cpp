@@ -195,6 +195,36 @@ TEST(ServerKatalog, ASchemaPlantedBeforeTheDatabaseIsMadeIsRefusedAndNeverWritte
     EXPECT_EQ(FuerAlle(server), QStringLiteral("0"));
 }
 
+// The same role plants the whole catalogue before any workstation opened a database: the
+// catalogue and the database's tables a first open made elsewhere, with their marks. The open is
+// refused and nothing is written into the planted tables.
+TEST(ServerKatalog, ACataloguePlantedByAnotherRoleIsRefusedAndNeverWrittenInto) {
+    const QString pfad = DbTest::MakeKunden();
+    const QString admin = PgServer::AdminConnection();
+    PgServer vorlage;
+    ASSERT_TRUE(vorlage.Ready());
+    ASSERT_EQ(Oeffnen(vorlage.Connection(), pfad), QStringLiteral("OFFEN 0"));
+    QProcess dump;
+    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("-n"),
+                                           QStringLiteral("velinor_katalog"), QStringLiteral("-n"), QStringLiteral("db1"),
+                                           QStringLiteral("-d"), vorlage.Connection()});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    const QString tabellen = QString::fromUtf8(dump.readAllStandardOutput());
+    ASSERT_TRUE(tabellen.contains(QStringLiteral("CREATE TABLE velinor_katalog.velinor_datenbanken")));
+
+    PgServer server;
+    ASSERT_TRUE(server.Ready());
+    const QString name = server.Name() + QStringLiteral("_pflanzer");
+    Rolle pflanzer(server, name, QStringLiteral("GRANT CREATE ON DATABASE \"%1\" TO \"%2\"").arg(server.Name(), name));
+    ASSERT_EQ(pflanzer.Fehler(), QString());
+    ASSERT_EQ(AlsRolle(pflanzer.Verbindung(admin), tabellen), QString());
+
+    const QString zeile = Oeffnen(server.Connection(), pfad, QStringLiteral("Geheim"));
+    EXPECT_TRUE(zeile.startsWith(QStringLiteral("NICHT OFFEN 75 "))) << zeile.toStdString();
+    EXPECT_TRUE(zeile.contains(QStringLiteral("Schema \"velinor_katalog\""))) << zeile.toStdString();
+    EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM db1.records")), QStringLiteral("0"));
+}
+
 // A schema that says it belongs to another catalogue entry (or says nothing) is not opened as
 // the database: the entry's schema was replaced after it was made.
 TEST(ServerKatalog, ASchemaMarkedForAnotherEntryIsRefusedAtEveryOpen) {

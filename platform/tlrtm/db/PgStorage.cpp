@@ -580,6 +580,20 @@ bool PgStorage::DarfSchreiben() {
 
 bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) {
     if (!KatalogTabelle(err, errText)) return false;
+    // The catalogue is the program's when its schema belongs to this workstation's role, to the
+    // owner of the server's database (the group role the program makes it as) or to a superuser:
+    // one another role made before any workstation names schemas of that role's choosing.
+    if (Q("SELECT n.nspowner = d.datdba OR r.rolname = current_user OR r.rolsuper FROM pg_catalog.pg_namespace n JOIN "
+          "pg_catalog.pg_roles r ON r.oid = n.nspowner, pg_catalog.pg_database d WHERE n.nspname = $1 AND d.datname = "
+          "current_database()",
+          {QByteArray::fromStdString(KatalogSchema)})
+            .Text(0, 0) != QLatin1String("t")) {
+        err = 75;
+        errText = QStringLiteral("Auf dem Datenbankserver besteht schon ein Schema \"%1\", das eine andere Rolle angelegt hat; "
+                                 "dieses Programm übernimmt es nicht. Bitte lassen Sie es vom Verwalter des Servers prüfen.")
+                      .arg(QString::fromStdString(KatalogSchema));
+        return false;
+    }
     const QByteArray schluessel = DbOrt::Schluessel(m_name).toUtf8();
     const QString ort = DbOrt::Ort(m_folder);
     const std::string suchen = "SELECT id, name, ordner FROM " + Datenbanken + " WHERE schluessel = $1";
