@@ -475,8 +475,13 @@ pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const*
         if (ok(ergebnisse[i])) continue;
         for (std::size_t j = 0; j < ergebnisse.size(); ++j)
             if (j != i) PQclear(ergebnisse[j]);
-        if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
-            Verlieren(QString::fromUtf8(PQresultErrorMessage(ergebnisse[i])).trimmed());
+        // The transaction is lost with the cause told as every other (the table, never the
+        // server's text with its statement).
+        if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK) {
+            const char* state = PQresultErrorField(ergebnisse[i], PG_DIAG_SQLSTATE);
+            const char* meldung = PQresultErrorField(ergebnisse[i], PG_DIAG_MESSAGE_PRIMARY);
+            Verlieren(PgUrsache::Von(QByteArray(state ? state : ""), false, m_name, QString::fromUtf8(meldung ? meldung : "")).text);
+        }
         Fehler(ergebnisse[i], QString::fromStdString(vorab[i]));
     }
     if (vorbereiten) {
