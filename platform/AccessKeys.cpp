@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +33,155 @@ QWidget* Reached(QWidget* w) {
     return w;
 }
 
+// Alt with this key reaches a control: a digit or a letter of Latin-1.
+bool Reachable(int k) {
+    return (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) ||
+           (k >= Qt::Key_Agrave && k <= Qt::Key_ydiaeresis && k != Qt::Key_multiply && k != Qt::Key_division);
+}
+
+// A caption as shown: each character with its place in the caption's text ("&&" is one "&"),
+// and the place of the "&" that marks the access key (-1 when none does).
+struct Caption {
+    struct Char {
+        QChar c;
+        qsizetype at;
+    };
+    QList<Char> chars;
+    qsizetype marker = -1;
+    qsizetype keyChar = -1;  // index in chars of the access key's character
+
+    explicit Caption(const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+                if (text.at(i + 1) == QLatin1Char('&')) {
+                    chars.push_back({QLatin1Char('&'), ++i});
+                    continue;
+                }
+                if (marker < 0 && text.at(i + 1).isPrint()) {
+                    marker = i;
+                    keyChar = chars.size();
+                }
+                continue;
+            }
+            chars.push_back({text.at(i), i});
+        }
+    }
+    // The text with the key on character index (none for -1).
+    QString With(const QString& text, qsizetype index) const {
+        QString t = text;
+        qsizetype at = index >= 0 ? chars.at(index).at : -1;
+        if (marker >= 0) {
+            t.remove(marker, 1);
+            if (at > marker) --at;
+        }
+        if (at >= 0) t.insert(at, QLatin1Char('&'));
+        return t;
+    }
+};
+
+QString CaptionOf(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->buddy()) return l->text();
+    return QString();
+}
+
+void SetCaption(QWidget* w, const QString& text) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+}
+
+QString WindowName(const QWidget* window) {
+    const QWidget* named = window;
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window); sub && sub->widget()) named = sub->widget();
+    return named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className()) : named->objectName();
+}
+
+// The test record of VELINOR_TEST_ACCESSKEYS: a window's line when it differs from the last one.
+void Record(const QWidget* window, const QStringList& captions) {
+    static const QString path = qEnvironmentVariable("VELINOR_TEST_ACCESSKEYS");
+    if (path.isEmpty() || !window->isVisible()) return;
+    static QHash<const QWidget*, QString> written;
+    QStringList parts{WindowName(window)};
+    for (const QString& c : captions) parts << QString(c).replace(QLatin1Char('|'), QLatin1Char('/'));
+    const QString line = parts.join(QLatin1Char('|'));
+    if (written.value(window) == line) return;
+    written.insert(window, line);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.toUtf8() + '\n');
+}
+
 }  // namespace
+
+QWidget* AccessKeys::WindowOf(const QWidget* control) {
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) return p;
+    return nullptr;
+}
+
+void AccessKeys::Resolve(QWidget* window) {
+    if (!window) return;
+    struct Control {
+        QWidget* w;
+        QString text;
+        bool button;
+        QPoint pos;
+    };
+    std::vector<Control> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w) || WindowOf(w) != window || !w->isVisibleTo(window)) continue;
+        const QString text = CaptionOf(w);
+        if (text.isEmpty() || KeyOfText(text) == 0) continue;
+        controls.push_back({w, text, qobject_cast<QPushButton*>(w) != nullptr, w->mapTo(window, QPoint(0, 0))});
+    }
+    // Push buttons in the order the window made them, then the others in reading order.
+    std::stable_sort(controls.begin(), controls.end(), [](const Control& a, const Control& b) {
+        if (a.button != b.button) return a.button;
+        if (a.button) return false;
+        return a.pos.y() != b.pos.y() ? a.pos.y() < b.pos.y() : a.pos.x() < b.pos.x();
+    });
+    // Each key to the first control that has it; the others are given a free one afterwards, so
+    // that none takes a key another control shows.
+    std::vector<int> taken;
+    std::vector<Control*> losers;
+    const auto isTaken = [&](int k) { return std::find(taken.begin(), taken.end(), k) != taken.end(); };
+    for (Control& c : controls) {
+        const int k = KeyOfText(c.text);
+        if (isTaken(k)) losers.push_back(&c);
+        else taken.push_back(k);
+    }
+    for (Control* c : losers) {
+        const Caption caption(c->text);
+        const qsizetype n = caption.chars.size();
+        qsizetype chosen = -1;
+        for (qsizetype step = 1; step <= n && chosen < 0; ++step) {
+            const qsizetype i = (caption.keyChar + step) % n;
+            const QChar ch = caption.chars.at(i).c;
+            if (!ch.isLetterOrNumber()) continue;
+            const int k = KeyOfText(QStringLiteral("&") + ch);
+            if (Reachable(k) && !isTaken(k)) {
+                chosen = i;
+                taken.push_back(k);
+            }
+        }
+        c->text = caption.With(c->text, chosen);
+        SetCaption(c->w, c->text);
+    }
+    QStringList captions;
+    for (const Control& c : controls)
+        if (KeyOfText(c.text) != 0) captions << c.text;
+    Record(window, captions);
+}
+
+void AccessKeys::ResolveSoon(QWidget* window) {
+    if (!window || m_toResolve.contains(window)) return;
+    m_toResolve.push_back(window);
+    if (m_toResolve.size() > 1) return;
+    QTimer::singleShot(0, this, QtEdge::Slot("AccessKeys", "singleShot", [this] {
+        const QList<QPointer<QWidget>> windows = std::exchange(m_toResolve, {});
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->isVisible()) Resolve(w);
+    }));
+}
 
 AccessKeys::AccessKeys(QWidget* main, QMdiArea* area, QMenuBar* bar) : QObject(main), m_main(main), m_area(area), m_bar(bar) {}
 
@@ -77,9 +229,7 @@ QWidget* AccessKeys::Front() const {
 int AccessKeys::MnemonicKey(const QKeyEvent* e) {
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return 0;
     const int k = e->key();
-    const bool buchstabe = (k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) ||
-                           (k >= Qt::Key_Agrave && k <= Qt::Key_ydiaeresis && k != Qt::Key_multiply && k != Qt::Key_division);
-    return buchstabe ? k : 0;
+    return Reachable(k) ? k : 0;
 }
 
 void AccessKeys::Reach(QWidget* target) {
@@ -95,12 +245,23 @@ void AccessKeys::Reach(QWidget* target) {
 bool AccessKeys::eventFilter(QObject* watched, QEvent* event) {
     return QtEdge::Call("AccessKeys", "eventFilter", false, [&]() -> bool {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w))) Resolve(w);
+            else if (w && !CaptionOf(w).isEmpty()) ResolveSoon(WindowOf(w));
+            return false;
+        }
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
         auto* e = static_cast<QKeyEvent*>(event);
         if (type == QEvent::ShortcutOverride) {
             // Claimed here, before the shortcut map would hand the key to the menu bar.
             const int key = MnemonicKey(e);
             QWidget* front = key ? Front() : nullptr;
+            if (key) {
+                // A caption changed since the window was shown may have brought a key twice.
+                QWidget* focus = QApplication::focusWidget();
+                Resolve(front ? front : !focus ? QApplication::activeWindow() : focus->isWindow() ? focus : WindowOf(focus));
+            }
             QWidget* target = front ? Target(front, key, QApplication::focusWidget()) : nullptr;
             if (!target) return false;
             m_pending = target;

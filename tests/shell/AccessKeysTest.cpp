@@ -5,6 +5,7 @@
 
 #include "platform/AccessKeys.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,6 +109,51 @@ TEST(AccessKeysTarget, FirstInReadingOrderThenTheNext) {
     EXPECT_EQ(AccessKeys::Target(&root, Qt::Key_S, oben), unten);
     EXPECT_EQ(AccessKeys::Target(&root, Qt::Key_S, unten), oben);
     EXPECT_EQ(AccessKeys::Target(&root, Qt::Key_X, nullptr), nullptr);
+}
+
+// One key per window: the window's push buttons keep theirs in the order the window made them,
+// then the other controls in reading order; a control that lost its key shows the next free
+// letter of its caption. A dialog of the window keeps its own keys.
+TEST(AccessKeysResolve, OneKeyPerWindowItsButtonsFirst) {
+    QWidget maske;
+    auto* anrede = new QLabel(QStringLiteral("&Anrede"), &maske);
+    anrede->setBuddy(new QLineEdit(&maske));
+    anrede->setGeometry(10, 10, 80, 25);
+    QList<QPushButton*> knoepfe;
+    for (const char* text : {"&OK", "&Abbrechen", "&Drucken", "Seiten&ansicht"}) knoepfe << new QPushButton(QString::fromUtf8(text), &maske);
+    // The buttons added last stand left of the first two, as in the record mask.
+    const int links[] = {300, 400, 100, 200};
+    for (int i = 0; i < 4; ++i) knoepfe[i]->setGeometry(links[i], 300, 90, 25);
+    auto* dialog = new QWidget(&maske, Qt::Dialog);
+    auto* dialogKnopf = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    AccessKeys::Resolve(&maske);
+    EXPECT_EQ(knoepfe[0]->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(knoepfe[1]->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_EQ(knoepfe[2]->text(), QStringLiteral("&Drucken"));
+    EXPECT_EQ(knoepfe[3]->text(), QStringLiteral("Seitena&nsicht"));
+    EXPECT_EQ(anrede->text(), QStringLiteral("An&rede"));  // n is taken by now
+    EXPECT_EQ(dialogKnopf->text(), QStringLiteral("&Abbrechen"));
+    maske.show();
+    EXPECT_EQ(AccessKeys::Target(&maske, Qt::Key_A, nullptr), knoepfe[1]);
+
+    QWidget kriterien;
+    auto* strasse = new QLabel(QStringLiteral("&Straße"), &kriterien);
+    strasse->setBuddy(new QLineEdit(&kriterien));
+    strasse->setGeometry(10, 10, 80, 25);
+    auto* sortiert = new QCheckBox(QStringLiteral("&Sortiert"), &kriterien);
+    sortiert->setGeometry(10, 50, 80, 25);
+    auto* mengen = new QLabel(QStringLiteral("Mengen && &Summen"), &kriterien);
+    mengen->setBuddy(new QLineEdit(&kriterien));
+    mengen->setGeometry(10, 90, 80, 25);
+    auto* start = new QPushButton(QStringLiteral("&Start"), &kriterien);
+    start->setGeometry(10, 300, 80, 25);
+    AccessKeys::Resolve(&kriterien);
+    EXPECT_EQ(start->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(strasse->text(), QStringLiteral("S&traße"));
+    EXPECT_EQ(sortiert->text(), QStringLiteral("S&ortiert"));
+    EXPECT_EQ(mengen->text(), QStringLiteral("Mengen && S&ummen"));
+    kriterien.show();
+    EXPECT_EQ(AccessKeys::Target(&kriterien, Qt::Key_S, nullptr), start);
 }
 
 }  // namespace

@@ -81,6 +81,27 @@ bool Key(const QString& display, unsigned long keysym) {
     return true;
 }
 
+bool KeyWith(const QString& display, unsigned long modifier, unsigned long keysym) {
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned int, int, unsigned long);
+    const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(Sym("libX11.so.6", "XCloseDisplay"));
+    const auto sync = reinterpret_cast<Sync>(Sym("libX11.so.6", "XSync"));
+    const auto code = reinterpret_cast<KeysymToKeycode>(Sym("libX11.so.6", "XKeysymToKeycode"));
+    const auto key = reinterpret_cast<FakeKey>(Sym("libXtst.so.6", "XTestFakeKeyEvent"));
+    if (!open || !close || !sync || !code || !key) return false;
+    void* dpy = open(display.toLocal8Bit().constData());
+    if (!dpy) return false;
+    const unsigned int m = code(dpy, modifier), k = code(dpy, keysym);
+    key(dpy, m, 1, 0);
+    key(dpy, k, 1, 20);
+    key(dpy, k, 0, 20);
+    key(dpy, m, 0, 20);
+    sync(dpy, 0);
+    close(dpy);
+    return m != 0 && k != 0;
+}
+
 HeldButton::HeldButton(const QString& display) {
     const auto open = reinterpret_cast<OpenDisplay>(Sym("libX11.so.6", "XOpenDisplay"));
     if (open) m_dpy = open(display.toLocal8Bit().constData());

@@ -16,6 +16,9 @@ bool Click(const QString& display, int x, int y);
 // Presses and lets go the key of the X key symbol keysym (0xff1b: Escape). False as DoubleClick.
 bool Key(const QString& display, unsigned long keysym);
 
+// Presses the key of keysym with the key of modifier held (0xffe9: Alt), as Alt+A is typed.
+bool KeyWith(const QString& display, unsigned long modifier, unsigned long keysym);
+
 // The left button held down from Press on, the pointer moved with it (a drag), until the object
 // ends: then the button is let go.
 class HeldButton {
