@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "platform/DialogDriver.h"
 #include "platform/Units.h"
+#include "platform/OpenOrTell.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/TLError.h"
@@ -180,7 +181,7 @@ void MailReport(const QString& report, const QString& hotlineMail, const QString
 
 void OpenWebPage(const QString& report, const QString& hotlineWeb) {
     ToClipboard(report);
-    UrlOpener::Open(hotlineWeb, UrlOpener::WebOnly);
+    UrlOpener::OpenOrTell(hotlineWeb, UrlOpener::WebOnly, UrlOpener::Box::System);
 }
 
 }  // namespace ErrorReportOutput

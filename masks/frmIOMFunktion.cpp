@@ -9,6 +9,7 @@
 #include "core/TLStart.h"
 #include "masks/MaskLauncher.h"
 #include "platform/DialogDriver.h"
+#include "platform/OpenOrTell.h"
 #include "platform/UrlOpener.h"
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
@@ -166,7 +167,7 @@ void frmIOM::Launch(long i, const QString& param) {
                         MB::Exclamation);
         return;
     }
-    UrlOpener::Open(QUrl(a.address));
+    UrlOpener::OpenOrTell(QUrl(a.address), UrlOpener::DefaultSchemes);
 }
 
 long frmIOM::FindPopupPosition(const TLText* feld, bool giveLeft) const {

@@ -6,6 +6,7 @@
 #include "core/BuildInfo.h"
 #include "core/TLStart.h"
 #include "platform/DialogDriver.h"
+#include "platform/OpenOrTell.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -77,7 +78,7 @@ bool clsMainCode::OpenLink(const ArgDictPtr& args) {
     address = address.trimmed();
     if (address.isEmpty()) return false;
     try {
-        return UrlOpener::Open(address, UrlOpener::DefaultSchemes);
+        return UrlOpener::OpenOrTell(address, UrlOpener::DefaultSchemes);
     } catch (...) {
         return false;
     }
@@ -173,7 +174,7 @@ void clsMainCode::PrinterSettings(const ArgDictPtr& args) {
     }
     // The printer's page of the local print service; the name is one path segment.
     const QString address = QStringLiteral("http://localhost:631/printers/") + QString::fromLatin1(QUrl::toPercentEncoding(printer));
-    UrlOpener::Open(QUrl(address, QUrl::StrictMode), UrlOpener::Http);
+    UrlOpener::OpenOrTell(address, UrlOpener::Http);
 }
 
 void clsMainCode::OpenAdditionalDocs() {
@@ -181,7 +182,7 @@ void clsMainCode::OpenAdditionalDocs() {
         const QString value = TLStart::GetIniSetting(QStringLiteral("URL"), QStringLiteral("AdditionalDocs"));
         if (!value.isEmpty()) m_additionalDocs = Common().FillPlaceholder(value, 1, QStringLiteral("DEDovuz"));
     }
-    if (!m_additionalDocs.isEmpty()) UrlOpener::Open(m_additionalDocs, UrlOpener::WebOnly);
+    if (!m_additionalDocs.isEmpty()) UrlOpener::OpenOrTell(m_additionalDocs, UrlOpener::WebOnly);
 }
 
 void clsMainCode::DesktopShortcut() {

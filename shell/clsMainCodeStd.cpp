@@ -5,6 +5,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
+#include "platform/OpenOrTell.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
 #include "shell/IShellChild.h"
@@ -187,7 +188,7 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
         break;
     case 81: case 82: case 83: case 87: case 89: Guarded([&] { HelpCommand(progID); }); break;
     case 84: Guarded([&] { HotlineMail(); }); break;
-    case 85: Guarded([&] { UrlOpener::Open(BuildInfo::HomePage(), UrlOpener::WebOnly); }); break;
+    case 85: Guarded([&] { UrlOpener::OpenOrTell(BuildInfo::HomePage(), UrlOpener::WebOnly); }); break;
     case 86: Guarded([&] { OpenAdditionalDocs(); }); break;
     case 91: Guarded([&] { ShowForms(); }); break;
     case 92: Guarded([&] { ShowControls(); }); break;

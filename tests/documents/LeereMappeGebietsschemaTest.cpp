@@ -56,6 +56,7 @@ TEST(LeereMappeGebietsschema, ABlankWorkbookMadeUnderAGermanLocaleHoldsPointNumb
     ASSERT_EQ(rc, 0) << blatt.toStdString();
     const QRegularExpression komma(QStringLiteral("=\"-?[0-9]+,[0-9]+\""));
     EXPECT_FALSE(komma.match(QString::fromUtf8(blatt)).hasMatch()) << blatt.toStdString();
+    EXPECT_TRUE(blatt.contains("left=\"0.7\"")) << blatt.toStdString();
 
     const QString py = QStringLiteral(
         "import sys, openpyxl\n"

@@ -157,6 +157,37 @@ TEST_F(ServiceTest, HomePageFurtherDocumentsAndHelp) {
     EXPECT_TRUE(opened.value(0).startsWith(QLatin1String("https://hilfe.example.com/?p=DEDovuz&t=")));
 }
 
+// The Info window's links and the other addresses the program opens: where the desktop cannot
+// open one, the user is told, each time.
+TEST_F(ServiceTest, AnAddressTheDesktopCannotOpenIsTold) {
+    UrlOpener::SetOpenHook([this](const QUrl& u) {
+        opened << QString::fromLatin1(u.toEncoded());
+        return false;
+    });
+    WriteSettings("[URL]\r\nAdditionalDocs=https://docs.example.com/index.html\r\n");
+    struct Case {
+        long id;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {85, "", "Die Adresse \"https://www.talvenor.de\" konnte nicht geöffnet werden."},
+        {84, "", "Das E-Mail-Programm konnte nicht geöffnet werden."},
+        {86, "", "Die Adresse \"https://docs.example.com/index.html\" konnte nicht geöffnet werden."},
+        {62, "\"/Printer:Laser\"", "Die Adresse \"http://localhost:631/printers/Laser\" konnte nicht geöffnet werden."},
+        {53, "/URL:https://www.example.com/", "Die Adresse \"https://www.example.com/\" konnte nicht geöffnet werden."},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        const std::size_t vorher = TestEnv::Dialogs().ShownDialogs().size();
+        TestEnv::Dialogs() << MB::IdOK;
+        code().HauptVerteiler(c.id, QString::fromUtf8(c.args));
+        EXPECT_EQ(opened.size(), 1) << c.id;
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), vorher + 1) << c.id;
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text, QString::fromUtf8(c.message)) << c.id;
+    }
+}
+
 TEST_F(ServiceTest, ExplorerOnAChosenFolder) {
     const QString suite = TestEnv::Folder(QStringLiteral(".local/share/Talvenor"));
     for (const char* name : {"b.txt", "A.dat"}) {
