@@ -172,7 +172,7 @@ TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHolds
     };
     const auto erneuert = [&] {
         EXPECT_EQ(Lies(pfad, "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
-        EXPECT_EQ(Lies(pfad, marke), QStringList{QStringLiteral("5:4n3;")});
+        EXPECT_EQ(Lies(pfad, marke), QStringList{QStringLiteral("5:4n3;de2")});
         EXPECT_EQ(Lies(pfad, schluessel), QStringList{QStringLiteral("0")});
     };
 
@@ -296,7 +296,7 @@ TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
     QProcess::execute(QStringLiteral("umount"), {ordner});
     EXPECT_EQ(marke, QStringList{QStringLiteral("5:4;")});
     EXPECT_EQ(pruefung, QStringList{QStringLiteral("ok")});
-    EXPECT_EQ(danach, QStringList{QStringLiteral("5:4n3;")});
+    EXPECT_EQ(danach, QStringList{QStringLiteral("5:4n3;de2")});
 }
 
 TEST(DbBusy, AWriteWaitsTheWholeBusyTimeOutAndNoLongerWhoeverHoldsTheLock) {

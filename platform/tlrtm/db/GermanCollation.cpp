@@ -1,11 +1,74 @@
 #include "platform/tlrtm/db/GermanCollation.h"
 
+#include <QChar>
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
+
+// Latin Extended-A and -B (U+0100 to U+024F): each letter as the one or two base letters it
+// sorts as, lower case; 0 where a character keeps itself.
+constexpr unsigned kExtFirst = 0x100, kExtLast = 0x24F;
+struct ExtFold {
+    unsigned short first = 0;
+    unsigned short second = 0;
+};
+
+// Letters whose base letter no decomposition gives: those with a stroke or hook, the dotless i
+// and the ligatures.
+constexpr struct {
+    unsigned cp;
+    char first, second;
+} kOhneZerlegung[] = {
+    {0x110, 'd', 0}, {0x111, 'd', 0}, {0x126, 'h', 0}, {0x127, 'h', 0}, {0x131, 'i', 0}, {0x138, 'k', 0},
+    {0x141, 'l', 0}, {0x142, 'l', 0}, {0x14A, 'n', 0}, {0x14B, 'n', 0}, {0x152, 'o', 'e'}, {0x153, 'o', 'e'},
+    {0x166, 't', 0}, {0x167, 't', 0}, {0x180, 'b', 0}, {0x181, 'b', 0}, {0x182, 'b', 0}, {0x183, 'b', 0},
+    {0x187, 'c', 0}, {0x188, 'c', 0}, {0x189, 'd', 0}, {0x18A, 'd', 0}, {0x18B, 'd', 0}, {0x18C, 'd', 0},
+    {0x191, 'f', 0}, {0x192, 'f', 0}, {0x193, 'g', 0}, {0x197, 'i', 0}, {0x198, 'k', 0}, {0x199, 'k', 0},
+    {0x19A, 'l', 0}, {0x19D, 'n', 0}, {0x19E, 'n', 0}, {0x19F, 'o', 0}, {0x1A4, 'p', 0}, {0x1A5, 'p', 0},
+    {0x1AB, 't', 0}, {0x1AC, 't', 0}, {0x1AD, 't', 0}, {0x1AE, 't', 0}, {0x1B2, 'v', 0}, {0x1B3, 'y', 0},
+    {0x1B4, 'y', 0}, {0x1B5, 'z', 0}, {0x1B6, 'z', 0}, {0x1E4, 'g', 0}, {0x1E5, 'g', 0}, {0x220, 'n', 0},
+    {0x221, 'd', 0}, {0x234, 'l', 0}, {0x235, 'n', 0}, {0x236, 't', 0}, {0x237, 'j', 0}, {0x23A, 'a', 0},
+    {0x23B, 'c', 0}, {0x23C, 'c', 0}, {0x23D, 'l', 0}, {0x23E, 't', 0}, {0x23F, 's', 0}, {0x240, 'z', 0},
+    {0x243, 'b', 0}, {0x244, 'u', 0}, {0x246, 'e', 0}, {0x247, 'e', 0}, {0x248, 'j', 0}, {0x249, 'j', 0},
+    {0x24A, 'q', 0}, {0x24B, 'q', 0}, {0x24C, 'r', 0}, {0x24D, 'r', 0}, {0x24E, 'y', 0}, {0x24F, 'y', 0},
+    // Made of Æ and Ø, which sort as "ae" and "o".
+    {0x1E2, 'a', 'e'}, {0x1E3, 'a', 'e'}, {0x1FC, 'a', 'e'}, {0x1FD, 'a', 'e'}, {0x1FE, 'o', 0}, {0x1FF, 'o', 0},
+};
+
+// The base letters of a character by its decomposition, taken down to the end (Ǆ → D Ž → D Z
+// + caron): its plain Latin letters, lower case; empty when it has none.
+QString BaseLetters(char32_t cp) {
+    const QString zerlegt = QChar::decomposition(cp);
+    if (zerlegt.isEmpty()) return (cp < 0x80 && QChar::isLetter(cp)) ? QString(QChar(char16_t(cp))).toLower() : QString();
+    QString out;
+    for (QChar c : zerlegt) out += BaseLetters(c.unicode());
+    return out;
+}
+
+const std::array<ExtFold, kExtLast - kExtFirst + 1>& ExtTable() {
+    static const std::array<ExtFold, kExtLast - kExtFirst + 1> table = [] {
+        std::array<ExtFold, kExtLast - kExtFirst + 1> t{};
+        for (unsigned cp = kExtFirst; cp <= kExtLast; ++cp) {
+            ExtFold& f = t[cp - kExtFirst];
+            const QString base = BaseLetters(cp);
+            if (!base.isEmpty() && base.size() <= 2) {
+                f.first = base.at(0).unicode();
+                f.second = base.size() > 1 ? base.at(1).unicode() : 0;
+            } else {
+                // No base letter: the character sorts as itself, case ignored.
+                f.first = static_cast<unsigned short>(QChar::toLower(cp));
+            }
+        }
+        for (const auto& o : kOhneZerlegung) t[o.cp - kExtFirst] = {static_cast<unsigned short>(o.first), static_cast<unsigned short>(o.second)};
+        return t;
+    }();
+    return table;
+}
 
 // Reads the next folded character of a UTF-8 text. A character that folds to two letters (ß)
 // leaves the second one in pending.
@@ -57,6 +120,11 @@ struct Folder {
             const unsigned f = FoldLatin1(cp, second);
             pending = second;
             return f;
+        }
+        if (cp >= kExtFirst && cp <= kExtLast) {
+            const ExtFold& f = ExtTable()[cp - kExtFirst];
+            pending = f.second;
+            return f.first;
         }
         if (cp == 0x1E9E) {  // capital sharp s
             pending = 's';

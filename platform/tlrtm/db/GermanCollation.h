@@ -1,7 +1,8 @@
 #pragma once
 // The German sort order of the runtime databases' text keys: case is ignored, the umlauts sort
 // as their base vowels (ä = a, ö = o, ü = u), ß sorts as "ss", the accented Latin letters as their
-// base letters. Keys that compare equal under this rule keep their record order (the indexes
+// base letters, and so do the letters of Latin Extended-A and -B, by their decomposition or, where
+// none gives it, by their base letter (Ş = S, Ł = L, Đ = D, ı = i, œ = oe). Keys that compare equal under this rule keep their record order (the indexes
 // carry the record number as the last column). Registered with SQLite as the collation DEUTSCH.
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,9 @@
 struct sqlite3;
 
 namespace GermanCollation {
+// The form of the rule: stored beside the keys made under it, and raised with every change of the
+// rule, so that keys of an older form are made anew.
+inline constexpr const char* Form = "de2";
 // -1, 0 or 1 for two UTF-8 texts.
 int Compare(const char* a, int lenA, const char* b, int lenB);
 int Compare(const QString& a, const QString& b);

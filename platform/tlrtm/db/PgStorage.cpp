@@ -994,7 +994,8 @@ std::string PgStorage::KeySignature(std::size_t i) const {
     std::string sig;
     for (std::size_t j = 0; j < m_indexFields[i].size(); ++j)
         sig += std::to_string(m_indexFields[i][j]) + ":" + IndexKey::SignatureTag(m_indexTypes[i][j]).toStdString() + ";";
-    return sig;
+    // Keys made under an older form of the collation are made anew.
+    return sig + GermanCollation::Form;
 }
 
 bool PgStorage::SchemaFits() {

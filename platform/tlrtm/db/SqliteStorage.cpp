@@ -392,7 +392,9 @@ std::string SqliteStorage::KeySignature(std::size_t ix) const {
     for (std::size_t j = 0; j < m_indexFields[ix].size(); ++j)
         sig += std::to_string(m_indexFields[ix][j]) + ":" + std::to_string(m_def.Felder[m_indexFields[ix][j] - 1].Typ) +
                IndexKey::SignatureTag(m_indexTypes[ix][j]).toStdString() + ";";
-    return sig;
+    // The keys' order is the collation's: keys and index made under an older form of it are
+    // made anew.
+    return sig + GermanCollation::Form;
 }
 
 bool SqliteStorage::SchemaPending() {
@@ -615,6 +617,9 @@ void SqliteStorage::CreateSchema(bool alone) {
                 else if (rc != SQLITE_DONE) Fail(QStringLiteral("meta"));
             }
             if ((!exists || old != QString::fromStdString(sig)) && alone) {
+                // The index goes first: made under another form of the collation, its order is
+                // not this one's, and the keys' updates would not find their entries.
+                Exec(("DROP INDEX IF EXISTS ix" + std::to_string(i + 1)).c_str());
                 RebuildKeys(static_cast<int>(i + 1));
                 sqlite3_stmt* w = Stmt("INSERT OR REPLACE INTO meta(name, wert) VALUES(?1, ?2)");
                 Use u{w};
