@@ -25,6 +25,22 @@ union Event {
     ClientMessage message;
     long pad[24];
 };
+// The window's attributes, as the library lays them out; only map_state is read.
+struct Attributes {
+    int x, y, width, height, borderWidth, depth;
+    void* visual;
+    Window root;
+    int klasse, bitGravity, winGravity, backingStore;
+    unsigned long backingPlanes, backingPixel;
+    int saveUnder;
+    unsigned long colormap;
+    int mapInstalled, mapState;
+    long allEventMasks, yourEventMask, doNotPropagateMask;
+    int overrideRedirect;
+    void* screen;
+    long reserve[8];
+};
+constexpr int kIsViewable = 2;
 constexpr int kClientMessage = 33;
 constexpr long kNoEventMask = 0;
 
@@ -37,6 +53,7 @@ using FetchName = int (*)(void*, Window, char**);
 using Free = int (*)(void*);
 using InternAtom = Atom (*)(void*, const char*, int);
 using SendEvent = int (*)(void*, Window, int, long, Event*);
+using GetAttributes = int (*)(void*, Window, Attributes*);
 
 void* Sym(const char* name) {
     static void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -55,7 +72,8 @@ bool Fenster(const QString& display, const QString& titel) {
     const auto xfree = reinterpret_cast<Free>(Sym("XFree"));
     const auto atom = reinterpret_cast<InternAtom>(Sym("XInternAtom"));
     const auto send = reinterpret_cast<SendEvent>(Sym("XSendEvent"));
-    if (!open || !close || !sync || !root || !tree || !name || !xfree || !atom || !send) return false;
+    const auto attributes = reinterpret_cast<GetAttributes>(Sym("XGetWindowAttributes"));
+    if (!open || !close || !sync || !root || !tree || !name || !xfree || !atom || !send || !attributes) return false;
     void* dpy = open(display.toLocal8Bit().constData());
     if (!dpy) return false;
     // Without a window manager the program's windows are the root's children.
@@ -63,7 +81,10 @@ bool Fenster(const QString& display, const QString& titel) {
     unsigned int n = 0;
     Window ziel = 0;
     if (tree(dpy, root(dpy), &r, &parent, &kinder, &n) && kinder) {
+        // The one shown (a window shown once and hidden, as the splash, keeps its title).
         for (unsigned int i = 0; i < n && !ziel; ++i) {
+            Attributes a{};
+            if (!attributes(dpy, kinder[i], &a) || a.mapState != kIsViewable) continue;
             char* text = nullptr;
             if (name(dpy, kinder[i], &text) && text) {
                 if (QString::fromUtf8(text).startsWith(titel)) ziel = kinder[i];
