@@ -45,9 +45,13 @@ void Adressen(long n) {
     ASSERT_EQ(angehaengt, std::size_t(n));
 }
 
-// An empty address database and a file of n addresses to import, one per line behind a header.
+// The address database's definition alone (its data file made by the program) and a file of n
+// addresses to import, one per line behind a header.
 QString ImportDatei(long n) {
-    Adressen(0);
+    const QString dbd = AdressenOrdner();
+    QDir(dbd).removeRecursively();
+    QDir().mkpath(dbd);
+    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
     const QString csv = TestEnv::Folder(QStringLiteral("import-quelle")) + QStringLiteral("/Adressen.csv");
     QFile f(csv);
     if (!f.open(QIODevice::WriteOnly)) return QString();
