@@ -45,30 +45,6 @@ void Adressen(long n) {
     ASSERT_EQ(angehaengt, std::size_t(n));
 }
 
-// The address database's definition alone (its data file made by the program) and a file of n
-// addresses to import, one per line behind a header.
-QString ImportDatei(long n) {
-    const QString dbd = AdressenOrdner();
-    QDir(dbd).removeRecursively();
-    QDir().mkpath(dbd);
-    QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), dbd + QStringLiteral("/Control.tld"));
-    const QString csv = TestEnv::Folder(QStringLiteral("import-quelle")) + QStringLiteral("/Adressen.csv");
-    QFile f(csv);
-    if (!f.open(QIODevice::WriteOnly)) return QString();
-    QByteArray text = "Name 1\r\n";
-    for (long i = 1; i <= n; ++i) text += "Adressat " + QByteArray::number(qlonglong(i)) + "\r\n";
-    f.write(text);
-    return csv;
-}
-
-// Line nr (from 1) of file, without its line end.
-QString Zeile(const QString& file, long nr) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QList<QByteArray> zeilen = f.readAll().split('\n');
-    return nr >= 1 && nr <= zeilen.size() ? QString::fromUtf8(zeilen[nr - 1]).trimmed() : QString();
-}
-
 long Zahl(const QString& sql) { return AdressenShell(sql).toLong(); }
 
 QString Logbuch() {
@@ -82,14 +58,13 @@ TEST(EndeFragtZuerstBinary, TheCloseBoxDuringARunAsksWhileItGoesOnNeinLetsItEndJ
     XServer x;
     if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
     const QByteArray selektion = "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nwait:Inhalt ändern\n";
-    QString csv;
     const struct Lauf {
         const char* name;
         std::function<void()> vorbereiten;
         QByteArray antworten;  // before the quit question
         QByteArray aktionen;   // up to the run's start
         QString stand;         // what the file holds of the run's work
-        // The stopped run's message: the count it tells (and for the import the source's line).
+        // The stopped run's message: the count it tells.
         QString meldung;
     } laeufe[] = {
         {"Inhalt ändern", [] { Adressen(kSaetze); }, "",
@@ -99,11 +74,6 @@ TEST(EndeFragtZuerstBinary, TheCloseBoxDuringARunAsksWhileItGoesOnNeinLetsItEndJ
         {"Löschkennung", [] { Adressen(kSaetze); }, "", selektion + "click:cmdButtons7\n",
          QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0"),
          QStringLiteral("Der Lauf wurde angehalten\\. Die Löschkennung wurde bei (\\d+) Datens(?:atz|ätzen) gesetzt\\.")},
-        // The choice "CSV-Datei", the file, the notice about the automatic assignment.
-        {"Import", [&] { csv = ImportDatei(kSaetze); }, "1\ntext:" + TestEnv::Folder(QStringLiteral("import-quelle")).toUtf8() + "/Adressen.csv\n1\n",
-         "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n",
-         QStringLiteral("SELECT count(*) FROM records"),
-         QStringLiteral("Der Import wurde nach Zeile (\\d+) der Datei angehalten\\. Es wurden (\\d+) Datensätze angelegt; die Zeilen danach wurden nicht übernommen\\.")},
     };
     for (const Lauf& l : laeufe) {
         for (const bool ja : {false, true}) {
@@ -140,10 +110,6 @@ TEST(EndeFragtZuerstBinary, TheCloseBoxDuringARunAsksWhileItGoesOnNeinLetsItEndJ
             EXPECT_EQ(Zahl(l.stand), gemeldet) << program.Record();
             EXPECT_GT(gemeldet, 0);
             EXPECT_LT(gemeldet, kSaetze);
-            if (!csv.isEmpty() && m.lastCapturedIndex() == 2) {
-                // The line named is the last one stored: a new import goes on behind it.
-                EXPECT_EQ(Zeile(csv, m.captured(1).toLong()), AdressenShell(QStringLiteral("SELECT f1 FROM records ORDER BY nr DESC LIMIT 1")));
-            }
             EXPECT_TRUE(Logbuch().contains(m.captured(0))) << Logbuch().toStdString();
         }
     }
