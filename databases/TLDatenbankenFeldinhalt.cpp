@@ -285,8 +285,8 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
         if (!vonVorn && i < schluessel.size()) ++i;
     }
     // Left after an error: what the committed slices changed stays, and the user is told how much;
-    // so is a run that skipped records held elsewhere. A run stopped by the program's end or the
-    // window's close shows nothing.
+    // so is a run that skipped records held elsewhere, and a run stopped by the program's end or
+    // the window's close (what its committed slices changed).
     const long geaendert = lauf.Gespeichert();
     const QString wieviele = QString::number(geaendert);
     const QString von = QString::number(schluessel.size());
@@ -294,8 +294,8 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     if (verlassen && (geaendert > 0 || lauf.Uebersprungen() > 0)) {
         bericht = QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert; die übrigen sind unverändert.").arg(wieviele, von);
         if (lauf.Uebersprungen() > 0) bericht += QLatin1Char(' ') + Scheibenlauf::GehaltenText(lauf.Uebersprungen());
-    } else if (!verlassen && !gestoppt) {
-        bericht = lauf.Bericht(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert.").arg(wieviele, von), false);
+    } else if (!verlassen) {
+        bericht = lauf.Bericht(QStringLiteral("Der Feldinhalt wurde in %1 der %2 selektierten Datensätze geändert.").arg(wieviele, von), gestoppt);
     }
     if (!bericht.isEmpty()) Common().MsgBox(bericht, 48, QStringLiteral("Hinweis"));
 }

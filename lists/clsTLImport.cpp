@@ -179,8 +179,8 @@ void clsTLImport::Assi_LoadPage(long page, QString& titel, QString&) {
         titel = QStringLiteral("Ergebnis");
         m_assi->SetElemente(1 + (m_verloren > 0 ? 1 : 0) + (m_geloescht > 0 ? 1 : 0));
         m_assi->Data(1)->Typ = atLabel;
-        m_assi->Data(1)->Caption =
-            QStringLiteral("Es wurden ") + QString::number(m_count) + QStringLiteral(" Datensätze angelegt.");
+        m_assi->Data(1)->Caption = m_angehalten ? AngehaltenText()
+                                                : QStringLiteral("Es wurden ") + QString::number(m_count) + QStringLiteral(" Datensätze angelegt.");
         long e = 1;
         if (m_verloren > 0) {
             // Records the database took and then lost with its transaction (a full disk).
@@ -470,8 +470,23 @@ bool clsTLImport::Zielform(long feld, long quellFeld, const QString& wert, QStri
     return false;
 }
 
+QString clsTLImport::AngehaltenText() const {
+    const QString angelegt = QStringLiteral("Es wurden %1 Datensätze angelegt").arg(m_count);
+    if (m_letzteNr <= 0) return QStringLiteral("Der Import wurde angehalten. ") + angelegt + QLatin1Char('.');
+    const bool datei = QStringView(m_letzteArt) == u"Zeile";
+    return QStringLiteral("Der Import wurde nach %1 %2 der %3 angehalten. ")
+               .arg(QStringView(m_letzteArt))
+               .arg(m_letzteNr)
+               .arg(datei ? QStringLiteral("Datei") : QStringLiteral("Quelle")) +
+           angelegt + (datei ? QStringLiteral("; die Zeilen danach wurden nicht übernommen.")
+                             : QStringLiteral("; die Datensätze danach wurden nicht übernommen."));
+}
+
 bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter) {
     weiter = true;
+    // Every row handed here is stored or told as left out: a stopped import went up to it.
+    m_letzteArt = art;
+    m_letzteNr = nr;
     clsTLRecordPtr rec;
     for (qsizetype k = 0; k < m_spalten.size(); ++k) {
         const long p = m_zuweisung.value(k);
@@ -669,6 +684,8 @@ void clsTLImport::DateninDBImportieren() {
     m_abgelehnt.clear();
     m_wartend.clear();
     m_abgelehntBis.clear();
+    m_angehalten = false;
+    m_letzteNr = 0;
     bool voll = false;
     // The records are stored in slices (Scheibenlauf), so that another program's save waits only
     // a moment. The run lets the pending events through now and then, the user's input held
@@ -754,6 +771,11 @@ void clsTLImport::DateninDBImportieren() {
     m_count = m_lauf->Gespeichert();
     m_verloren = m_lauf->Verloren();
     m_lauf.reset();
+    // A stop says so, with the row it came to when all before it lasted; the message is also
+    // what the program's end keeps in the log book.
+    m_angehalten = scope.Cancelled();
+    if (voll || fehler || m_verloren > 0 || m_verweigertGesagt || !fortfahren) m_letzteNr = 0;
+    if (m_angehalten) Common().MsgBox(AngehaltenText(), 48, QStringLiteral("Import"));
     // A refusal the user can act on is told in plain words; the import has ended, so nothing is
     // offered to try again.
     if (fehler && !m_verweigertGesagt && !Procedure::Verweigert(*fehler)) {

@@ -121,4 +121,11 @@ private:
     // left out when each was handed: an import that ends at a row reports none read behind it.
     std::vector<QStringList> m_wartend;
     std::vector<qsizetype> m_abgelehntBis;
+    // The import was stopped before its end (the program's end, the wizard's close), and the last
+    // row of the source it took ("Zeile" of a file, "Datensatz" of a database; 0: not known for
+    // sure, as after a lost commit): a new import goes on behind it without doubles.
+    bool m_angehalten = false;
+    const char16_t* m_letzteArt = u"Zeile";
+    long m_letzteNr = 0;
+    QString AngehaltenText() const;
 };

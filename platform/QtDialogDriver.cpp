@@ -1,5 +1,6 @@
 #include "platform/QtDialogDriver.h"
 
+#include "platform/Endmeldungen.h"
 #include "platform/WorkGuard.h"
 
 #include <QApplication>
@@ -125,8 +126,12 @@ int QtDialogDriver::MessageBox(const MessageBoxRequest& r) {
         box->setCheckBox(dontShow);
     }
     QPointer<QMessageBox> guard(box.get());
-    WorkGuard::Scope scope([guard] { EndDialog(guard, QMessageBox::Cancel); });
+    // A message opened while the program's end waits goes to the log book as well; the user's
+    // answered end still shows it, the session's end refuses it.
+    Endmeldungen::Merken(r.title, r.prompt);
+    WorkGuard::Scope scope(WorkGuard::Scope::Message{}, [guard] { EndDialog(guard, QMessageBox::Cancel); });
     if (scope.Cancelled()) return MB::ClosedAnswer(r.flags);
+    if (WorkGuard::Stopping()) WorkGuard::ShownAtEnd(box.get());
     {
         const WorkGuard::ModalLoop modal;
         box->exec();

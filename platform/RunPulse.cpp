@@ -1,5 +1,6 @@
 #include "platform/RunPulse.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -47,8 +48,11 @@ public:
     explicit NurEigenes(QWidget* eigenes) : m_eigenes(eigenes) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!IstEingabe(e->type()) || o->isWindowType()) return false;
+        // The run's own window, and a question opened from inside the pass (the program's end
+        // asked for meanwhile asks first): both take their input.
+        QWidget* frage = QApplication::activeModalWidget();
         for (QObject* p = o; p; p = p->parent())
-            if (p == m_eigenes) return false;
+            if (p == m_eigenes || (frage && p == frage)) return false;
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/ScriptedDialogDriver.h"
 
+#include "platform/Endmeldungen.h"
 #include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
@@ -8,11 +9,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 bool ScriptedDialogDriver::ClosedWhileOpen(Shown shown) {
+    // A message box opens as the real one does while the program's end waits (see QtDialogDriver).
+    const bool meldung = shown.kind == QLatin1String("MsgBox") || shown.kind == QLatin1String("SystemMsgBox");
+    if (meldung) Endmeldungen::Merken(shown.title, shown.text);
     m_shown.push_back(std::move(shown));
     Showing(m_shown.back());
     QEventLoop loop;
-    WorkGuard::Scope scope([&loop] { loop.quit(); });
+    std::optional<WorkGuard::Scope> offen;
+    if (meldung) offen.emplace(WorkGuard::Scope::Message{}, [&loop] { loop.quit(); });
+    else offen.emplace([&loop] { loop.quit(); });
+    const WorkGuard::Scope& scope = *offen;
     if (scope.Cancelled()) return true;
     if (!m_answers.empty() && std::holds_alternative<Hold>(m_answers.front())) {
         m_answers.pop_front();

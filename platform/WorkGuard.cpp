@@ -28,6 +28,8 @@ struct Waiting {
     bool close = false;
     // The program's end: it concerns every scope; context only tells whether it still applies.
     bool end = false;
+    // The user's end with its questions answered: messages still open while it waits.
+    bool answered = false;
 };
 
 std::vector<Scope*>& Open() {
@@ -58,6 +60,7 @@ std::vector<Modal>& Modals() {
 }
 
 int g_ending = 0;
+constexpr char kShownAtEnd[] = "velinorShownAtEnd";
 // Handlers on the stack, and how many of them are the gate delivering its requests.
 int g_depth = 0;
 int g_taking = 0;
@@ -116,7 +119,7 @@ void SweepQtLoops() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     QDrag::cancel();
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->property(kShownAtEnd).toBool()) {
         // Through QDialog's own done(): a dialog's reject() may refuse.
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->QDialog::done(QDialog::Rejected);
         else modal->close();
@@ -207,6 +210,10 @@ void CancelFor(QObject* owner) {
 
 Scope::Scope(std::function<void()> cancel) : Scope(nullptr, std::move(cancel)) {}
 
+Scope::Scope(Message, std::function<void()> cancel) : m_cancel(std::move(cancel)), m_cancelled(MessagesRefused()) {
+    Open().push_back(this);
+}
+
 Scope::Scope(QObject* owner, std::function<void()> cancel)
     : m_owner(owner), m_cancel(std::move(cancel)), m_cancelled(Stopping(owner)) {
     Open().push_back(this);
@@ -274,6 +281,17 @@ bool Stopping(QObject* owner) {
     return false;
 }
 
+void ShownAtEnd(QObject* box) {
+    if (box) box->setProperty(kShownAtEnd, true);
+}
+
+bool MessagesRefused() {
+    if (g_ending > 0) return true;
+    for (const Waiting& w : Requests())
+        if ((w.end || !w.hadContext) && !w.answered) return true;
+    return false;
+}
+
 bool AtTop() { return Depth() <= 1; }
 
 Ending::Ending() { ++g_ending; }
@@ -306,20 +324,21 @@ bool Request(QObject* owner, std::function<void()> request) {
     return Keep({QPointer<QObject>(owner), owner != nullptr, std::move(request), false, owner == nullptr});
 }
 
-bool RequestEnd(QObject* context, std::function<void()> request) {
-    return Keep({QPointer<QObject>(context), context != nullptr, std::move(request), false, true});
+bool RequestEnd(QObject* context, std::function<void()> request, bool answered) {
+    return Keep({QPointer<QObject>(context), context != nullptr, std::move(request), false, true, answered});
 }
 
-void CloseRequest(QObject* window, std::function<void()> close, bool endsProgram) {
+void CloseRequest(QObject* window, std::function<void()> close, bool endsProgram, bool answered) {
     for (const Waiting& w : Requests())
         if (w.close && w.context == window) return;
-    Keep({QPointer<QObject>(window), window != nullptr, std::move(close), true, endsProgram || window == nullptr});
+    const bool end = endsProgram || window == nullptr;
+    Keep({QPointer<QObject>(window), window != nullptr, std::move(close), true, end, end && answered});
 }
 
-bool CloseWaits(QObject* window, std::function<void()> close, bool endsProgram) {
+bool CloseWaits(QObject* window, std::function<void()> close, bool endsProgram, bool answered) {
     // Handlers other than the gate's delivery and the close events themselves.
     if (!Busy() && g_depth - g_taking - g_closes <= 0) return false;
-    CloseRequest(window, std::move(close), endsProgram);
+    CloseRequest(window, std::move(close), endsProgram, answered);
     return true;
 }
 

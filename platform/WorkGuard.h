@@ -34,6 +34,11 @@ public:
     // begin. Without an owner the scope is the program's: only the program's end concerns it.
     explicit Scope(std::function<void()> cancel = {});
     Scope(QObject* owner, std::function<void()> cancel);
+    // A message box's scope: refused from the start as the others while the program's end waits,
+    // except the user's end whose questions were answered (see RequestEnd's answered), so that a
+    // run stopped by it still tells what it did before the end is carried out.
+    struct Message {};
+    Scope(Message, std::function<void()> cancel);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -114,6 +119,12 @@ bool Busy();
 // The program is to end (its request waits or it is being carried out): runs are to stop and
 // dialogs not to open. With an owner: that, or a request concerning owner waits.
 bool Stopping(QObject* owner = nullptr);
+// Marks a message box shown while the user's answered end waits: the end's sweep of modal loops
+// leaves it open for the user to read.
+void ShownAtEnd(QObject* box);
+// A message box opened now is refused because the program ends: an end is being carried out, or
+// one waits that is not the user's answered end.
+bool MessagesRefused();
 // The caller is the outermost handler (or no handler runs): a command that ends the program may
 // be carried out here. The gate's own delivery of a request does not count as a handler. An
 // event sent from a handler counts as a further one (a widget's close arrives two deep), so
@@ -125,18 +136,20 @@ bool AtTop();
 bool Request(QObject* owner, std::function<void()> request);
 // The program's end (restart, "Beenden", the session's end): as Request without an owner, but
 // dropped when context is gone by the time it is taken.
-bool RequestEnd(QObject* context, std::function<void()> request);
+// answered: the user asked for the end and answered its questions; the runs are stopped as for
+// any end, but their messages still open (Scope's Message) until it is carried out.
+bool RequestEnd(QObject* context, std::function<void()> request, bool answered = false);
 // Request for a window's close (the close box, Alt+F4, the desktop's close, a sub-window's close):
 // while one for window waits, a further one (the close box clicked again) is dropped, so the
 // window's question comes once. Every window's close goes through here.
 // endsProgram: the window is the main window, whose close is the program's end.
-void CloseRequest(QObject* window, std::function<void()> close, bool endsProgram = false);
+void CloseRequest(QObject* window, std::function<void()> close, bool endsProgram = false, bool answered = false);
 // For the close event of a window that owns work or other windows (the close box, Alt+F4, "Alle
 // schließen", the desktop's close): true when the close is to wait, that is while work runs or
 // while a handler other than the close events themselves is on the stack (the close came from a
 // click, a key or a loop inside a handler, which must not find its window freed). The request
 // is then kept as by CloseRequest, close runs at the top level, and the caller ignores the event.
-bool CloseWaits(QObject* window, std::function<void()> close, bool endsProgram = false);
+bool CloseWaits(QObject* window, std::function<void()> close, bool endsProgram = false, bool answered = false);
 // Runs f once dispatch is back at the top level and no scope is open, or at the top of the
 // innermost ModalLoop (never inside the handler that calls it, nor in a loop nested in a
 // handler), after the waiting requests and only when none of them ends the program meanwhile. Unlike Request it stops no work: for what is to be

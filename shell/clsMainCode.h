@@ -83,6 +83,11 @@ public:
     // ---- ending, restart, bars
     bool ForceExit = false;
     void ExitProgram();
+    // The user's end: asks the questions (the application's consent, typed work per window, the
+    // quit question) while every run goes on; true once all were answered for the end, which
+    // ExitProgram then takes without asking again.
+    bool AskEnd();
+    bool EndAgreed() const { return m_endAgreed; }
     void RestartProgram();
     void ShowToolbar(bool show);
     void ShowStatusBar(bool show);
@@ -257,6 +262,8 @@ private:
     std::unique_ptr<clsStartObjects> m_ownStartObjects;
     clsStartObjects* m_startObjects = nullptr;
     long m_dispatchDepth = 0;
+    // The user answered the end's questions for it (AskEnd).
+    bool m_endAgreed = false;
     Route m_lastRoute = Route::None;
 
     // Shortcut table: slots 1-255 (0 unused), index by shift * 256 + key code.

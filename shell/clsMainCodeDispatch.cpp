@@ -62,11 +62,13 @@ long clsMainCode::HauptVerteiler(long progID, const QVariant& args) {
         m_lastRoute = Route::StartNext;
         return 0;
     }
-    // The program's end (restart, end without asking, "Beenden") is taken at the top level: a
-    // run or a dialog under way is stopped first, so that no run holds a database's write lock
-    // while the question is open.
+    // The program's end (restart, end without asking, "Beenden") is taken at the top level.
+    // "Beenden" asks its questions first, every run going on meanwhile: "Nein" leaves them
+    // running, and only the consent stops them; their messages still open before the end.
     if (progID >= 27 && progID <= 29 && (WorkGuard::Busy() || !WorkGuard::AtTop())) {
-        WorkGuard::RequestEnd(this, [this, progID, args] { HauptVerteiler(progID, args); });
+        const bool asks = progID == 29 && !ForceExit;
+        if (asks && !m_endAgreed && !AskEnd()) return 0;
+        WorkGuard::RequestEnd(this, [this, progID, args] { HauptVerteiler(progID, args); }, asks);
         return 0;
     }
     ++m_dispatchDepth;

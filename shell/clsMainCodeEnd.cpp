@@ -11,25 +11,30 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+bool clsMainCode::AskEnd() {
+    Err().Clear();
+    bool consent = false;
+    try {
+        // An application object without App_ExitOK refuses the end; without an application
+        // object at all nothing can refuse it.
+        consent = TLStart::AppObj ? TLStart::AppObj->App_ExitOK(*this).value_or(false) : true;
+    } catch (...) {
+        consent = true;
+    }
+    // Typed work not stored yet is asked about per window first; a cancel there keeps the
+    // program and its windows as they are.
+    if (consent) consent = UnsavedWork::AskAll();
+    if (consent && !TLStart::IsIDE()) consent = Common().ConfirmExit(QStringLiteral("DEDovuz"), Env().AppTitle());
+    m_endAgreed = consent;
+    return consent;
+}
+
 void clsMainCode::ExitProgram() {
-    if (ForceExit) {
+    if (ForceExit || m_endAgreed) {
         ExitConfirmed = true;
     } else {
-        Err().Clear();
-        bool consent = false;
-        try {
-            // An application object without App_ExitOK refuses the end; without an application
-            // object at all nothing can refuse it.
-            consent = TLStart::AppObj ? TLStart::AppObj->App_ExitOK(*this).value_or(false) : true;
-        } catch (...) {
-            consent = true;
-        }
-        // Typed work not stored yet is asked about per window first; a cancel there keeps the
-        // program and its windows as they are.
-        if (consent) consent = UnsavedWork::AskAll();
-        if (consent && !TLStart::IsIDE()) consent = Common().ConfirmExit(QStringLiteral("DEDovuz"), Env().AppTitle());
-        ExitConfirmed = consent;
-        if (!consent) return;
+        ExitConfirmed = AskEnd();
+        if (!ExitConfirmed) return;
     }
     if (m_startObjects) m_startObjects->Clear();
     Err().Clear();

@@ -3,6 +3,7 @@
 
 #include "core/TLStart.h"
 #include "platform/ChosenFile.h"
+#include "platform/Endmeldungen.h"
 #include "platform/tlrtm.h"
 #include "shell/WallpaperLayout.h"
 #include "shell/frmMain.h"
@@ -123,6 +124,9 @@ void clsMainCode::MyMDIForm_QueryUnload(bool& cancel, int unloadMode) {
 }
 
 void clsMainCode::MyMDIForm_Unload() {
+    // What the runs stopped by the end told (or would have told, had the session's end let a box
+    // open) stays in the log book.
+    for (const QString& meldung : Endmeldungen::Nehmen()) TLStart::WriteLog(QStringLiteral("Meldung beim Programmende"), meldung);
     m_progItems.reset();
     if (TLStart::ShellHost() == this) TLStart::SetShellHost(nullptr);
     if (ProgramEnd) ProgramEnd(ForceExit);

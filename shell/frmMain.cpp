@@ -368,15 +368,32 @@ void frmMain::closeEvent(QCloseEvent* e) {
             e->accept();
             return;
         }
+        // The user's close (the close box, the desktop's close of this window) asks its
+        // questions first, every run going on meanwhile: "Nein" leaves them all running. The
+        // session's end and an end already answered ask nothing here.
+        const bool users = !m_closeTaken && !m_sessionEnding && !m_code->ForceExit && !clsMainCode::ExitConfirmed;
+        if (users && m_asking) {
+            e->ignore();
+            return;
+        }
+        if (users && !m_code->EndAgreed()) {
+            m_asking = true;
+            const bool agreed = m_code->AskEnd();
+            m_asking = false;
+            if (!agreed) {
+                e->ignore();
+                return;
+            }
+        }
         // While a run or a dialog is under way, or a handler is on the stack, the end waits: they
-        // are stopped and closed first, so that no run holds a database's write lock while the
-        // question is open, and the window closes at the top level. The session's end and
-        // "Beenden" come through that gate already.
+        // are stopped and closed first (their messages still open when the user agreed to the
+        // end), and the window closes at the top level. The session's end and "Beenden" come
+        // through that gate already.
         if (!m_closeTaken && WorkGuard::CloseWaits(this, [this] {
                 m_closeTaken = true;
                 close();
                 m_closeTaken = false;
-            }, true)) {
+            }, true, users)) {
             e->ignore();
             return;
         }

@@ -90,4 +90,6 @@ private:
     bool m_sessionEnding = false;
     // The close being carried out is the one the gate for destroying requests took.
     bool m_closeTaken = false;
+    // The end's questions are open (a second close box click meanwhile asks nothing).
+    bool m_asking = false;
 };

@@ -3,6 +3,7 @@
 // stored, and the wizard goes on working.
 #include "ListsTestSupport.h"
 #include "TestEnv.h"
+#include "platform/Endmeldungen.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "KleinerDatentraeger.h"
 #include "core/Fehlerwacht.h"
@@ -203,7 +204,15 @@ TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3Count
     const long imFile = SaetzeImFile(db + ".DBD");
     EXPECT_GT(imFile, 0);
     EXPECT_LT(imFile, kZeilen);
-    EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(imFile));
+    // The page says that the import was stopped and after which line of the file (the header is
+    // its first line): a new import goes on behind it without doubles.
+    const QString bericht = QStringLiteral("Der Import wurde nach Zeile %1 der Datei angehalten. Es wurden %2 Datensätze angelegt; "
+                                           "die Zeilen danach wurden nicht übernommen.")
+                                .arg(imFile + 1)
+                                .arg(imFile);
+    EXPECT_EQ(im.w->Data(1)->Caption, bericht);
+    // The session's end let no box open; its text is kept for the log book.
+    EXPECT_EQ(Endmeldungen::Nehmen(), QStringList{QStringLiteral("Import: ") + bericht});
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     TestEnv::Dialogs().Clear();
 }

@@ -3,11 +3,13 @@
 // drivers, scripted and real, are such work.
 #include "TestEnv.h"
 
+#include "platform/Endmeldungen.h"
 #include "platform/QtDialogDriver.h"
 #include "platform/RunPulse.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -542,4 +544,75 @@ TEST(WorkGuard, ARunBetweenSlowEventPassesStopsAtTheClose) {
         Zurueck();
         EXPECT_EQ(geschlossen, 1);
     }
+}
+
+// The user's end, its question answered: the runs are stopped as for any end, but the message a
+// stopped run then opens is shown and answered before the end is carried out; the session's end
+// refuses it. Either way its text is kept for the log book.
+TEST(WorkGuard, AStoppedRunsMessageOpensAtTheUsersAnsweredEndAndIsKeptForTheLogBook) {
+    const struct {
+        const char* name;
+        bool answered;
+        int answer;           // the message box's answer
+        std::size_t pending;  // scripted answers left
+    } faelle[] = {
+        {"user's end", true, MB::IdOK, 0},
+        {"session's end", false, MB::IdOK, 1},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        int ran = 0;
+        int answer = 0;
+        {
+            WorkGuard::Scope run;
+            EXPECT_FALSE(WorkGuard::RequestEnd(nullptr, [&] { ++ran; }, f.answered));
+            EXPECT_TRUE(run.Cancelled());
+            // No other dialog opens while the end waits.
+            QString text = QStringLiteral("x");
+            EXPECT_FALSE(Dialogs().InputBox(QStringLiteral("Name"), QStringLiteral("Eingabe"), text));
+            answer = Common().MsgBox(QStringLiteral("Der Lauf wurde angehalten.\r\nGespeichert: 12."), MB::OK, QStringLiteral("Hinweis"));
+        }
+        EXPECT_EQ(answer, f.answer);
+        EXPECT_EQ(TestEnv::Dialogs().Pending(), f.pending);
+        EXPECT_EQ(Endmeldungen::Nehmen(), QStringList{QStringLiteral("Hinweis: Der Lauf wurde angehalten. Gespeichert: 12.")});
+        Zurueck();
+        EXPECT_EQ(ran, 1);
+        EXPECT_FALSE(WorkGuard::Stopping());
+    }
+    // Nothing is kept while no end waits.
+    TestEnv::Dialogs().Clear();
+    TestEnv::Dialogs() << MB::IdOK;
+    Common().MsgBox(QStringLiteral("Fertig."), MB::OK, QStringLiteral("Hinweis"));
+    EXPECT_TRUE(Endmeldungen::Nehmen().isEmpty());
+    TestEnv::Dialogs().Clear();
+}
+
+// The real box shown at the user's answered end stays open through the end's sweep of modal
+// loops until the user answers it.
+TEST(WorkGuard, TheEndsSweepLeavesTheStoppedRunsMessageOpen) {
+    QtDialogDriver real;
+    int ran = 0;
+    int answer = 0;
+    {
+        WorkGuard::Scope run;
+        EXPECT_FALSE(WorkGuard::RequestEnd(nullptr, [&] { ++ran; }, true));
+        // Answered by the user well after several sweeps.
+        QObject wache;
+        QTimer::singleShot(600, &wache, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QLatin1String("OK")) b->click();
+        });
+        QElapsedTimer took;
+        took.start();
+        MessageBoxRequest r{QStringLiteral("Der Lauf wurde angehalten."), MB::OKCancel, QStringLiteral("Hinweis")};
+        answer = real.MessageBox(r);
+        EXPECT_GE(took.elapsed(), 500);
+    }
+    EXPECT_EQ(answer, MB::IdOK);
+    Endmeldungen::Nehmen();
+    Zurueck();
+    EXPECT_EQ(ran, 1);
 }
