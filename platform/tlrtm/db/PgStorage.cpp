@@ -13,6 +13,7 @@
 #include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/Sperrbudget.h"
 #include "platform/tlrtm/db/PgUrsache.h"
+#include "platform/tlrtm/db/PgErreichbar.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -136,10 +137,10 @@ constexpr qint64 kHinweisTaktMs = 20;
 constexpr qint64 kAbbruchMs = 5000;
 
 // Waits up to ms milliseconds for the socket to become readable (or writable, when the client
-// still has data to send).
-void Lauschen(int fd, bool senden, qint64 ms) {
+// still has data to send); answers whether it did.
+bool Lauschen(int fd, bool senden, qint64 ms) {
     pollfd p{fd, static_cast<short>(POLLIN | (senden ? POLLOUT : 0)), 0};
-    ::poll(&p, 1, static_cast<int>(std::max<qint64>(ms, 0)));
+    return ::poll(&p, 1, static_cast<int>(std::max<qint64>(ms, 0))) > 0;
 }
 
 // Asks the server to cancel the connection's statement. The request is a connection of its own,
@@ -288,6 +289,8 @@ void PgStorage::Fehler(pg_result* r, const QString&) {
     const QString text = QString::fromUtf8(meldung ? meldung : "");
     QByteArray s = state ? QByteArray(state) : QByteArray();
     if (r) PQclear(r);
+    // The server ended the session for its idleness: nothing of the statement reached it.
+    if (s == "57P05") m_leerlaufBeendet = true;
     // A connection that broke answers whatever it answers as lost.
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) s.clear();
     const bool selbst = m_abgebrochen && s == "57014";
@@ -327,6 +330,12 @@ bool PgStorage::Abwarten() {
     seit.start();
     qint64 puls = 0;
     qint64 abbruch = -1;
+    // A statement that gets no byte of its answer (and can send none of its own) for kStilleMs
+    // has the server asked beside it whether it can still be reached at all: a server at work
+    // answers that, one behind a cut network does not, and then the connection is given up.
+    // When the server's side last moved, and that question.
+    qint64 regung = 0;
+    std::unique_ptr<PgErreichbar> frage;
     for (;;) {
         const int senden = PQflush(m_conn);
         if (senden < 0 || !PQconsumeInput(m_conn)) return false;
@@ -336,8 +345,17 @@ bool PgStorage::Abwarten() {
             Aufgeben();
             return false;
         }
+        if (frage && frage->Antwort() == PgErreichbar::Nein) {
+            Aufgeben();
+            return false;
+        }
+        if (frage && frage->Antwort() == PgErreichbar::Ja) {
+            frage.reset();
+            regung = t;
+        }
+        if (!frage && t - regung > kStilleMs) frage = std::make_unique<PgErreichbar>(m_conn);
         if (!hinweis) {
-            Lauschen(fd, senden == 1, kTaktMs);
+            if (Lauschen(fd, senden == 1, kTaktMs)) regung = seit.elapsed();
             continue;
         }
         if (!ende.gezeigt && abbruch < 0 && t >= kHinweisMs) {
@@ -346,7 +364,7 @@ bool PgStorage::Abwarten() {
         }
         const qint64 takt = ende.gezeigt && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
         if (t - puls < takt) {
-            Lauschen(fd, senden == 1, takt - (t - puls));
+            if (Lauschen(fd, senden == 1, takt - (t - puls))) regung = seit.elapsed();
             continue;
         }
         if (ende.gezeigt && abbruch < 0) {
@@ -390,9 +408,27 @@ pg_result* PgStorage::Sammeln() {
 }
 
 PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteArray>& werte) {
+    // A session the server ended while this program sat idle longer than the server keeps an idle
+    // session (it passed no events, so no sign of life went) is taken back, and the statement,
+    // which never reached the server, is sent again; inside a transaction it stays lost.
+    const bool lange = m_leerlaufMs > 0 && m_seitAntwort.isValid() && m_seitAntwort.elapsed() >= m_leerlaufMs;
+    const std::vector<std::string> vorab = m_vorab;
+    m_leerlaufBeendet = false;
+    try {
+        return Einmal(sql, werte);
+    } catch (const TLError& e) {
+        if (m_depth > 0 || e.Number != DbServer::VerbindungUnterbrochen || !(lange || m_leerlaufBeendet)) throw;
+    }
+    m_leerlaufBeendet = false;
+    m_vorab = vorab;
+    return Einmal(sql, werte);
+}
+
+PgStorage::Antwort PgStorage::Einmal(const std::string& sql, const std::vector<QByteArray>& werte) {
     // An event let through while this connection awaits a statement cannot use it meanwhile.
     if (m_wartet) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
     if (!Verbunden()) Fehler(nullptr, QString());
+    LebenszeichenAbwarten();
     // A cancel asked for earlier belongs to a statement that has ended.
     if (m_depth == 0) m_abgebrochen = false;
     // Statements are sent without blocking and awaited in Abwarten.
@@ -428,6 +464,7 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
         }
     }
     if (sichern) m_vorab.push_back(SicherungFrei);
+    m_seitAntwort.start();
     Antwort a(r);
     // A notification that came with the answer no longer makes the socket readable.
     Zustellen();
@@ -502,6 +539,7 @@ pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const*
 
 void PgStorage::VorabSenden() {
     if (m_vorab.empty()) return;
+    LebenszeichenAbwarten();
     std::string alle;
     for (const std::string& c : m_vorab) alle += c + ";";
     m_vorab.clear();
@@ -982,12 +1020,17 @@ void PgStorage::BusyTimeoutChanged() {
     // A lost session gets its settings when it is taken back.
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return;
     // A session that leaves its transaction open without a word (its workstation cut off, hung)
-    // is ended by the server after this long, and with it the write lock it holds: the
-    // program's own transactions send their statements without such pauses.
-    constexpr int kLeerlaufInTransaktionMs = 10000;
+    // is ended by the server after kLeerlaufInTransaktionMs, and with it the write lock it holds:
+    // the program's own transactions send their statements without such pauses.
     // Zero would be no limit at all on the server.
     Q("SELECT set_config('lock_timeout', $1, false), set_config('idle_in_transaction_session_timeout', $2, false)",
       {QByteArray::number(qMax(1, BusyTimeout())) + "ms", QByteArray::number(kLeerlaufInTransaktionMs) + "ms"});
+    // A program that sends signs of life has its session ended by the server once they stop
+    // (its workstation cut off), and with it every lock it holds. A server without the setting
+    // keeps such a session as before.
+    if (m_wiederverbindung.Wacht() && Versuch("SELECT set_config('idle_session_timeout', $1, false)",
+                                              {QByteArray::number(kLeerlaufMs) + "ms"}).isEmpty())
+        m_leerlaufMs = kLeerlaufMs;
 }
 
 std::string PgStorage::KeySignature(std::size_t i) const {
@@ -1134,11 +1177,13 @@ void PgStorage::RebuildKeys(int ix) {
 void PgStorage::Schreibsperre() {
     const QByteArray id = Zahl(m_dbid);
     IDbWartehinweis* hinweis = Wartehinweis();
+    auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
     if (!hinweis) {
+        if (frei()) return;
+        Verwaist();
         Q("SELECT pg_advisory_xact_lock($1::int, -1)", {id});
         return;
     }
-    auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
     // Tried again every few milliseconds: a long run of another program leaves the lock free
     // only for a short gap between its slices (Scheibenlauf).
     constexpr unsigned long kSchrittMs = 5;
@@ -1163,9 +1208,31 @@ void PgStorage::Schreibsperre() {
         IDbWartehinweis* h;
         ~Ende() { h->Ende(); }
     } ende{hinweis};
+    QElapsedTimer verwaist;
     while (!frei()) {
         if (!hinweis->Weiter()) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+        if (!verwaist.isValid() || verwaist.elapsed() >= 1000) {
+            Verwaist();
+            verwaist.start();
+        }
         QThread::msleep(kSchrittMs);
+    }
+}
+
+void PgStorage::Verwaist() {
+    // The holder of the write lock has waited for the rest of a statement from its workstation
+    // longer than a session may idle inside its transaction: its workstation was cut off in the
+    // middle of sending (the server's own limits are not running then). It is ended, as the
+    // server ends an idle one, when this session's role may.
+    try {
+        Q("SELECT count(*) FILTER (WHERE pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+          "WHERE l.locktype = 'advisory' AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+          "AND l.classid::bigint = $1::bigint AND l.objid::bigint = 4294967295 AND l.objsubid = 2 AND l.granted "
+          "AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead' "
+          "AND a.state_change < clock_timestamp() - $2::interval AND pg_has_role(a.usesysid, 'USAGE')",
+          {Zahl(m_dbid), QByteArray::number(kLeerlaufInTransaktionMs) + " milliseconds"});
+    } catch (const TLError&) {
+        // Not to be ended from here: the lock is awaited as before.
     }
 }
 
@@ -1825,6 +1892,7 @@ void PgStorage::Beobachten() {
             return;
         }
         Zustellen();
+        LebenszeichenNehmen();
     }));
 }
 
@@ -2082,3 +2150,49 @@ void PgStorage::SperrBudgetLesen() {
 }
 
 std::size_t PgStorage::SperrenJeTransaktion() const { return Sperrbudget::JeTransaktion(m_sperrenJeSitzung, m_recordLocks.size()); }
+
+// ---------------------------------------------------------------- signs of life
+
+void PgStorage::Lebenszeichen() {
+    if (!m_conn || m_depth > 0 || m_wartet || m_getrennt || m_nachholen || PQstatus(m_conn) != CONNECTION_OK) return;
+    if (m_lebenszeichen) {
+        if (LebenszeichenNehmen() || m_seitLebenszeichen.elapsed() < kStilleMs) return;
+        // The server has not answered for long: the connection is given up (the server ends the
+        // session once its own limit passes), and the program says at once that it is offline.
+        m_lebenszeichen = false;
+        if (m_beobachter) m_beobachter->setEnabled(false);
+        Aufgeben();
+        m_wiederverbindung.Schweigen();
+        return;
+    }
+    if (!m_seitAntwort.isValid() || m_seitAntwort.elapsed() < kLebenszeichenMs) return;
+    // An empty statement: the server answers it without doing anything.
+    PQsetnonblocking(m_conn, 1);
+    if (PQsendQuery(m_conn, "") != 1 || PQflush(m_conn) < 0) {
+        m_getrennt = true;
+        m_wiederverbindung.Verloren();
+        return;
+    }
+    m_lebenszeichen = true;
+    m_seitLebenszeichen.start();
+}
+
+bool PgStorage::LebenszeichenNehmen() {
+    if (!m_lebenszeichen) return true;
+    if (!m_conn || PQflush(m_conn) < 0 || !PQconsumeInput(m_conn) || PQisBusy(m_conn)) return false;
+    while (pg_result* r = PQgetResult(m_conn)) PQclear(r);
+    m_lebenszeichen = false;
+    m_seitAntwort.start();
+    Zustellen();
+    return true;
+}
+
+void PgStorage::LebenszeichenAbwarten() {
+    if (!m_lebenszeichen) return;
+    m_lebenszeichen = false;
+    // A connection made again since has no answer waiting.
+    if (m_getrennt || PQstatus(m_conn) != CONNECTION_OK) return;
+    PQsetnonblocking(m_conn, 1);
+    // A connection lost meanwhile fails the statement that follows.
+    PQclear(Sammeln());
+}

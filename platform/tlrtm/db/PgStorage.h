@@ -19,6 +19,7 @@
 #include "platform/tlrtm/db/PgWiederverbindung.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <initializer_list>
@@ -315,7 +316,33 @@ private:
     void OfflineMelden(bool offline);
     PgWiederverbindung m_wiederverbindung{PgWiederverbindung::Anbindung{
         [this] { return m_conn; }, [this] { return SitzungsZustand(); }, [this] { return m_depth == 0; },
-        [this] { return Zuruecknehmen(); }, [this](bool offline) { OfflineMelden(offline); }}};
+        [this] { return Zuruecknehmen(); }, [this](bool offline) { OfflineMelden(offline); }, [this] { Lebenszeichen(); }}};
+
+    // ---- signs of life: an idle program sends the server an empty statement every few seconds
+    // (from the reconnection's watch), so that the server ends the session of a workstation that
+    // went silent (cut off, hung) after kLeerlaufMs, and this program finds a server that does not
+    // answer within kStilleMs: the connection is then given up and the program is offline.
+    static constexpr int kLebenszeichenMs = 5000;
+    static constexpr int kLeerlaufInTransaktionMs = 10000;
+    // Ends the session holding the write lock when it has waited for the rest of a statement
+    // from its workstation longer than kLeerlaufInTransaktionMs (see Schreibsperre).
+    void Verwaist();
+    static constexpr int kLeerlaufMs = 20000;
+    static constexpr int kStilleMs = 10000;
+    void Lebenszeichen();
+    // Takes the sign of life's answer when it has come (true also when none is awaited).
+    bool LebenszeichenNehmen();
+    // Awaits the sign of life's answer before another statement is sent.
+    void LebenszeichenAbwarten();
+    bool m_lebenszeichen = false;
+    QElapsedTimer m_seitLebenszeichen;
+    // Since the last answer of the server; the session's idle limit once the server took it.
+    QElapsedTimer m_seitAntwort;
+    int m_leerlaufMs = 0;
+    // The last failure was the server ending the session for its idleness.
+    bool m_leerlaufBeendet = false;
+    // Q sent once (Q sends it again on a session ended while idle).
+    Antwort Einmal(const std::string& sql, const std::vector<QByteArray>& werte);
 
     // ---- pages without counting, and notices that name the records written
 public:

@@ -40,7 +40,10 @@ PgWiederverbindung::PgWiederverbindung(Anbindung a) : m_a(std::move(a)) {
     m_timer->setSingleShot(true);
     QObject::connect(m_timer, &QTimer::timeout, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Versuch", [this] { Versuch(); }));
     m_wache = new QTimer(m_kontext.get());
-    QObject::connect(m_wache, &QTimer::timeout, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Wache", [this] { Verloren(); }));
+    QObject::connect(m_wache, &QTimer::timeout, m_kontext.get(), QtEdge::Slot("PgWiederverbindung", "Wache", [this] {
+        Verloren();
+        if (m_a.Wache && !m_verbindet && m_a.Zustand() == Ganz) m_a.Wache();
+    }));
     m_wache->start(kWacheMs);
 }
 
@@ -172,6 +175,12 @@ bool PgWiederverbindung::Abwarten(pg_conn* c, int ms) {
         if (r <= 0) return false;
         status = PQresetPoll(c);
     }
+}
+
+void PgWiederverbindung::Schweigen() {
+    Abbrechen();
+    if (Zeitgeber()) m_timer->stop();
+    Fehlschlag();
 }
 
 void PgWiederverbindung::Zurueck() {

@@ -30,6 +30,8 @@ public:
         std::function<bool()> Zuruecknehmen;
         // Told when the session goes offline (true) and when it is back (false).
         std::function<void(bool)> Offline;
+        // Called on each look of the watch while the session is whole (a sign of life).
+        std::function<void()> Wache;
     };
 
     explicit PgWiederverbindung(Anbindung a);
@@ -45,8 +47,13 @@ public:
     // The statement's own attempt, bounded in time (an attempt of the timer under way is dropped
     // for it); false when it failed: the session is offline then, and the timer tries again.
     bool Verbinden();
+    // The server stopped answering on the connection, which was given up: counted as a failed
+    // attempt, so that the session is offline at once and the timer tries again.
+    void Schweigen();
     // The session is whole again (taken back by a statement or by the timer).
     void Zurueck();
+    // Whether the watch runs (the program's thread with an event loop).
+    bool Wacht() const { return Zeitgeber(); }
     bool Offline() const { return m_offline; }
 
     // The pause before the attempt after n failed ones, in milliseconds.
