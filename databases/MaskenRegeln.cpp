@@ -3,7 +3,9 @@
 #include "databases/SpezialDatenbanken.h"
 
 #include "platform/tlrtm/clsCommon.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -16,12 +18,30 @@ QString Vergleichstext(const QString& caption) { return Common().StripAccel(capt
 
 namespace {
 
+// Field feld of rec as the mask shows it (a date with its points), not as it is stored.
+QString Gezeigt(const clsTLRecord& rec, long feld) {
+    const clsControlPtr maske = rec.Maske();
+    const TLIOPtr io = maske && feld >= 1 && feld <= maske->Count() ? maske->Item(feld) : nullptr;
+    const QString wert = rec.Feld(feld);
+    return io ? Feldform::VonFeld(*io).Anzeige(wert) : wert;
+}
+
 // Fields of rec joined: each field by its separator before it (the first separator is
 // dropped when the field is first).
 QString Felder(const clsTLRecord& rec, const QList<QPair<QString, long>>& teile) {
     QString out;
-    for (const auto& [trenner, feld] : teile) out += trenner + rec.Feld(feld);
+    for (const auto& [trenner, feld] : teile) out += trenner + Gezeigt(rec, feld);
     return out;
+}
+
+// The i-th field of the mask bound to the object "Caption", as it is shown.
+QString CaptionFeld(const clsTLRecord& rec, long i) {
+    const clsControlPtr maske = rec.Maske();
+    long k = 0;
+    for (long f = 1; maske && f <= maske->Count(); ++f)
+        if (maske->Item(f)->ObjektName().compare(QStringLiteral("Caption"), Qt::CaseInsensitive) == 0 && ++k == i)
+            return Gezeigt(rec, f);
+    return QString();
 }
 
 }  // namespace
@@ -33,13 +53,13 @@ QString Beschriftung(const QString& datenbankName, const clsTLRecord& rec, bool 
     const long n = maske ? maske->ObjektFelder(QStringLiteral("Caption")) : 0;
     const SpezialDatenbank* spezial = SpezialDatenbanken::Finde(datenbankName);
     if (n > 0) {
-        for (long i = 1; i <= n; ++i) c += QLatin1Char(' ') + rec.ObjektFeld(QStringLiteral("Caption"), i);
+        for (long i = 1; i <= n; ++i) c += QLatin1Char(' ') + CaptionFeld(rec, i);
     } else if (spezial && !spezial->Beschriftung.isEmpty()) {
         c = Felder(rec, spezial->Beschriftung);
     } else {
         const long felder = (maske && maske->Count() > 1) ? 2 : 1;
         for (long i = 1; i <= felder; ++i)
-            if (const QString f = rec.Feld(i); !f.isEmpty()) c += QLatin1Char(' ') + f;
+            if (const QString f = Gezeigt(rec, i); !f.isEmpty()) c += QLatin1Char(' ') + f;
     }
     // Leading blanks only; the end stays as the fields give it.
     qsizetype k = 0;

@@ -36,8 +36,8 @@ bool frmBrief::Start(long addInId, RichTextBox* textBox, bool isRtf) {
         if (addInId != m_addInIds[0] && addInId != m_addInIds[1]) return;
         const clsTLDBPtr& db = s.Texte;
         if (!db || !db->IsOpen()) return;
-        db->SetIndex(1);
-        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Nachrichtentexte"));
+        // Listed by its first index, whatever index another window set on the shared database.
+        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Nachrichtentexte"), QString(), QString(), 1);
         if (!r) return;
         const QString text = r->Wert(QStringLiteral("TEXT"));
         if (text.isEmpty()) {

@@ -560,7 +560,7 @@ void frmBrief::cmdKopf_Click() {
             return;
         }
         db->SetIndex(1);
-        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Briefköpfe"), State().Kopf);
+        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Briefköpfe"), State().Kopf, QString(), 1);
         if (!r) return;
         m_kopfRecord = r;
         FuelleKopf(r);

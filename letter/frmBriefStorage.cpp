@@ -60,7 +60,8 @@ void frmBrief::LoadLetter() {
                             QStringLiteral("Brief laden"));
             return;
         }
-        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Brief laden"));
+        // By the name index, whatever index another window set on the shared database.
+        const clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Brief laden"), QString(), QString(), 1);
         if (!r) return;
         tlRTF->SetTextRTF(Common().TextToRtf(r->Feld(6), 0));
         m_brief = r;

@@ -11,6 +11,8 @@
 #include "platform/tlrtm/clsValidator.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <climits>
 #include <cmath>
 
@@ -233,6 +235,10 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
         res.contentWidth = std::max(res.contentWidth, runW);
         res.contentHeight = std::max(res.contentHeight, runH);
     };
+    // The right edge of the last function button on each row of a page or framed group: a field
+    // after it on that row that the definition puts further left (a date's shown form widened
+    // its field) moves right past it, so that the button is never covered.
+    std::map<std::tuple<long, long, long>, long> zeilenEnde;
     auto raise = [&](long right, long bottom) {
         runW = std::max(runW, right);
         runH = std::max(runH, bottom);
@@ -337,6 +343,11 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
             res.pages[size_t(page)].focusField = i;
         }
         f.entry = {c * u.columnUnit, r * lh + 60, 0, u.templateHeight};
+        const std::tuple<long, long, long> zeile{page, f.group, r};
+        const bool aufZeile = io.Zeile != 0 && typ < 254;
+        if (aufZeile)
+            if (const auto vor = zeilenEnde.find(zeile); vor != zeilenEnde.end() && f.entry.left < vor->second + 60)
+                f.entry.left = vor->second + 60;
         long w = f.w == 0 ? length : f.w;
         // A date shows ten characters (dd.mm.yyyy) though eight are stored: its field is as wide
         // as that, whatever narrower width the definition gives.
@@ -371,6 +382,8 @@ Result Build(const QList<TLIOPtr>& felder, const Units& u, bool readOnly, const 
             widen(f.buttonRect);
         }
         if (io.Zeile != 0 && typ != 254) raise(f.entry.left + occupied + f.extraWidth, f.entry.bottom());
+        if (aufZeile && f.button != Button::None && !f.markerOnButton)
+            zeilenEnde[zeile] = std::max(zeilenEnde[zeile], f.buttonRect.right());
         if (typ == 8 && length == 0 && f.n == 0) {
             f.info = true;
             f.visible = false;

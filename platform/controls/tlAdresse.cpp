@@ -5,6 +5,8 @@
 #include "platform/controls/TLText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsPLZ.h"
+#include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 
@@ -127,10 +129,23 @@ void tlAdresse::SetDatenbankAktiv(bool on) {
 
 bool tlAdresse::Suchen() {
     if (!DatenbankAktiv()) return false;
-    clsTLRecordPtr rec = Common().ChooseRecord(m_db, QStringLiteral("Adresse wählen"), Name1());
+    clsTLRecordPtr rec = Common().ChooseRecord(m_db, QStringLiteral("Adresse wählen"), Name1(), QString(), NamenIndex());
     if (!rec) return false;
     SetRecord(rec);
     return true;
+}
+
+long tlAdresse::NamenIndex() const {
+    // The index whose key is the field shown as the first name line; else the first index.
+    const clsControlPtr m = m_db ? m_db->Maske() : nullptr;
+    if (!m) return 0;
+    for (long f = 1; f <= m->Count(); ++f) {
+        const TLIOPtr io = m->Item(f);
+        if (io->ObjektName().compare(QStringLiteral("ADRESSE"), Qt::CaseInsensitive) == 0 &&
+            io->ObjektEigenschaft().compare(QStringLiteral("NAME1"), Qt::CaseInsensitive) == 0)
+            if (const long ix = m->IndexVonFeld(f); ix > 0) return ix;
+    }
+    return m->IndexAnzahl() > 0 ? 1 : 0;
 }
 
 QString tlAdresse::Name1() const { return Line(Name1Line)->Text(); }

@@ -35,7 +35,8 @@ public:
     void SetDatenBank(const clsTLDBPtr& db);
     bool DatenbankAktiv() const { return m_dbMode && m_db; }
     void SetDatenbankAktiv(bool on);
-    // Lets the user choose a record of the bound database; false when cancelled or unbound.
+    // Lets the user choose a record of the bound database, listed by its name index (never by
+    // the index another window left on the shared database); false when cancelled or unbound.
     bool Suchen();
 
     QString Name1() const;
@@ -65,6 +66,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The index the chooser lists by: the one of the first name line's field.
+    long NamenIndex() const;
     void Relayout();
     TLText* Line(int i) const { return m_lines[i]; }
     // The texts of all lines, in line order.

@@ -315,9 +315,9 @@ clsTLDBPtr clsCommon::OpenDatabase(const QString& pfad, bool readOnly, long rese
 }
 
 clsTLRecordPtr clsCommon::ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText,
-                                       const QString& filter) {
+                                       const QString& filter, long index) {
     if (!db || !db->IsOpen()) return nullptr;
-    frmChooseRecord dlg(db, caption, suchText, filter);
+    frmChooseRecord dlg(db, caption, suchText, filter, index);
     if (Dialogs().ExecModal(dlg, QStringLiteral("ChooseRecord")) != QDialog::Accepted) return nullptr;
     return dlg.Auswahl();
 }

@@ -132,11 +132,11 @@ public:
     // The database at pfad (without ".DBD"), opened; nullptr, without an error, when it cannot
     // be opened.
     clsTLDBPtr OpenDatabase(const QString& pfad, bool readOnly = false, long reserved = 0);
-    // The record chooser over db's current index, positioned on the nearest match of suchText;
-    // filter (when not empty) keeps the records whose key starts with it. nullptr when
-    // cancelled.
+    // The record chooser over db's index (-1: its current index), positioned on the nearest match
+    // of suchText; filter (when not empty) keeps the records whose key starts with it. nullptr
+    // when cancelled.
     clsTLRecordPtr ChooseRecord(const clsTLDBPtr& db, const QString& caption, const QString& suchText = QString(),
-                                const QString& filter = QString());
+                                const QString& filter = QString(), long index = -1);
     // The same for the database in the ".DBD" folder pfadMitDBD, sorted by the index of key
     // field feldNr.
     clsTLRecordPtr ChooseRecordInPath(const QString& pfadMitDBD, long feldNr, const QString& caption,

@@ -343,3 +343,21 @@ TEST(MaskLayout, ResizePlacesTheButtonRowAndThePageArea) {
     EXPECT_EQ(out.container.top, 330);
     EXPECT_EQ(out.container.height, 6000 - 300 - 60 - 330);
 }
+
+// The letters mask: a date with its calendar button and a time field further along the same row.
+// The date's shown form and its button reach past the column the time field names: the time field
+// stands right of the button, which stays uncovered, on both rows.
+TEST(MaskLayout, AFieldOnTheRowOfADateStandsRightOfItsCalendarButton) {
+    const Result r = Build(MaskTest::FromDefinition(MaskTest::ReadFile(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Briefe.tld"))),
+                           MaskTest::WorkedUnits(), false);
+    for (const long datum : {2L, 4L}) {
+        const Field& d = r.fields[size_t(datum)];
+        const Field& zeit = r.fields[size_t(datum + 1)];
+        ASSERT_EQ(d.button, Button::Calendar) << datum;
+        EXPECT_EQ(zeit.entry.top, d.entry.top) << datum;
+        EXPECT_GE(zeit.entry.left, d.buttonRect.right()) << datum;
+        EXPECT_GE(d.buttonRect.left, d.entry.right()) << datum;
+        // The page is as wide as what it holds.
+        EXPECT_GE(r.pages[1].width, zeit.entry.right()) << datum;
+    }
+}

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTableWidget>
+#include <QHeaderView>
+
+#include "TypeLetters.h"
 
 namespace {
 
@@ -108,6 +111,60 @@ TEST(ChooseRecord, ValuesAreShownInTheirFieldsDisplayForm) {
     });
     Common().ChooseRecord(db, QStringLiteral("Brief laden"));
     EXPECT_EQ(shown.join(QLatin1Char('/')).toStdString(), "Adler|Kiel|15.12.2026|16:22|7/Bär|Bonn|1945|16:22:55|1500");
+}
+
+}  // namespace
+
+namespace {
+
+// The chooser opens with its search text selected, so that the first key typed replaces it, and
+// lists by the index it was given, whatever index the shared database object holds, also when
+// another window sets one while it is open.
+TEST(ChooseRecord, TypingReplacesTheOpeningTextAndTheListFollowsTheChoosersOwnIndex) {
+    clsTLDBPtr db = Filled();
+    db->SetIndex(0);
+    QString selected, afterTyping;
+    QStringList shownRows;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* suchen = w.findChild<QLineEdit*>(QStringLiteral("txtSuchen"));
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        selected = suchen->selectedText();
+        db->SetIndex(0);
+        TestKeys::TypeLetters(suchen, QStringLiteral("Mü"));
+        afterTyping = suchen->text();
+        for (int r = 0; r < list->rowCount(); ++r) shownRows << list->item(r, 0)->text();
+        qobject_cast<QDialog*>(&w)->accept();
+    });
+    clsTLRecordPtr r = Common().ChooseRecord(db, QStringLiteral("Adresse wählen"), QStringLiteral("Adler"), QString(), 1);
+    EXPECT_EQ(selected, QStringLiteral("Adler"));
+    EXPECT_EQ(afterTyping, QStringLiteral("Mü"));
+    EXPECT_EQ(shownRows, (QStringList{QStringLiteral("Müller"), QStringLiteral("Zorn")}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Feld(1), QStringLiteral("Müller"));
+    EXPECT_EQ(db->Index(), 0);
+}
+
+// Each column is as wide as its header's text, never cut: the text blocks' short name and
+// description, with one short block.
+TEST(ChooseRecord, ColumnsShowTheirHeadersWhole) {
+    clsTLDBPtr db = Common().OpenDatabase(DbTest::MakeDb(
+        QStringLiteral("Bausteine"), {QStringLiteral("TL1,2"), QStringLiteral("0,4,1,4,1,\"&Text-Kürzel     @@7KUERZEL\""),
+                                      QStringLiteral("0,5,1,40,1,\"&Kurzbezeichnung @Kurzbeschreibung@@7BESCHREIBUNG\""),
+                                      QStringLiteral("1,99999,1"), QStringLiteral("1,0,0")}));
+    ASSERT_TRUE(db);
+    DbTest::Add(db, {QStringLiteral("mfg"), QStringLiteral("Gruß")});
+    QStringList cut;
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget& w) {
+        auto* list = w.findChild<QTableWidget*>(QStringLiteral("lstRecords"));
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString t = list->horizontalHeaderItem(c)->text();
+            const int noetig = list->horizontalHeader()->fontMetrics().horizontalAdvance(t);
+            if (list->columnWidth(c) < noetig) cut << t;
+        }
+        qobject_cast<QDialog*>(&w)->reject();
+    });
+    Common().ChooseRecord(db, QStringLiteral("Nachrichtentexte"), QString(), QString(), 1);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char(',')).toStdString();
 }
 
 }  // namespace

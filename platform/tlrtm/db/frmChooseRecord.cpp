@@ -21,8 +21,9 @@
 #include <QVBoxLayout>
 
 frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QString& suchText,
-                                 const QString& filter, QWidget* parent)
+                                 const QString& filter, long index, QWidget* parent)
     : QDialog(parent), m_db(std::move(db)), m_filter(filter) {
+    m_index = index >= 0 && index <= m_db->Maske()->IndexAnzahl() ? index : m_db->Index();
     setObjectName(QStringLiteral("frmChooseRecord"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Datensatz auswählen") : caption);
     auto* lay = new QVBoxLayout(this);
@@ -32,6 +33,8 @@ frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QS
     m_suchen->setObjectName(QStringLiteral("txtSuchen"));
     label->setBuddy(m_suchen);  // Alt+S; the label shows the access key underlined
     m_suchen->setText(suchText);
+    // Selected: the first key typed replaces the name the chooser opened with.
+    m_suchen->selectAll();
     lay->addWidget(m_suchen);
     m_liste = new QTableWidget(this);
     m_liste->setObjectName(QStringLiteral("lstRecords"));
@@ -69,6 +72,8 @@ frmChooseRecord::frmChooseRecord(clsTLDBPtr db, const QString& caption, const QS
     m_liste->setHorizontalHeaderLabels(titles);
     resize(640, 420);
     Fuellen(false);
+    // Each column as wide as its header and the texts of the first page, never cut.
+    m_liste->resizeColumnsToContents();
 }
 
 namespace {
@@ -117,7 +122,7 @@ void frmChooseRecord::Fuellen(bool behalten) {
     }
 
     DbStorage& s = m_db->Storage();
-    const int ix = static_cast<int>(m_db->Index());
+    const int ix = static_cast<int>(m_index);
     const QString text = m_suchen->text();
     std::vector<long> nrs;
     if (text.startsWith(u'#')) nrs = s.Page(0, text.mid(1), Seitengroesse);

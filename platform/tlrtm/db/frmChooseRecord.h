@@ -1,6 +1,9 @@
 #pragma once
-// The record chooser: a search line over the database's current index and a list of the records
-// from the nearest match on. OK answers the selected record.
+// The record chooser: a search line over one index of the database and a list of the records
+// from the nearest match on. OK answers the selected record. The index is the chooser's own,
+// taken when it opens: what another window or a run sets on the shared database object while
+// it is open, or left there before, does not move its list. The search text opens selected, so
+// that typing replaces it; the columns are as wide as their headers and contents.
 // The list follows the database while it is open (AenderungsWache): a record saved or removed
 // elsewhere shows at once, the typed search, the chosen record and the record at the top of the
 // screen staying where they are. OK answers the record the row showed, checked against what is
@@ -19,8 +22,11 @@ public:
     // How many records the list shows from the search position on.
     static constexpr int Seitengroesse = 100;
 
+    // index: the index the list follows; -1 for the database's current index at this moment.
     frmChooseRecord(clsTLDBPtr db, const QString& caption, const QString& suchText, const QString& filter,
-                    QWidget* parent = nullptr);
+                    long index = -1, QWidget* parent = nullptr);
+
+    long Index() const { return m_index; }
 
     // The record OK chose; nullptr when none.
     clsTLRecordPtr Auswahl() const { return m_auswahl; }
@@ -44,6 +50,7 @@ private:
 
     clsTLDBPtr m_db;
     QString m_filter;
+    long m_index = 0;
     QList<long> m_spalten;
     QLineEdit* m_suchen;
     QTableWidget* m_liste;
