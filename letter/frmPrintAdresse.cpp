@@ -156,9 +156,6 @@ void frmPrintAdresse::Form_Load() {
     SubClass::AttachForm(this, false, nullptr);
 
     m_drucker = BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Drucker"));
-    // None chosen yet: the system's default printer, as the letter window takes it; it is stored
-    // only once the user chooses one.
-    if (m_drucker.isEmpty()) m_drucker = Druck::DefaultPrinter();
     if (!m_drucker.isEmpty()) lblDrucker->setText(QStringLiteral("Drucker: ") + m_drucker);
     m_quer = Common().TextToDouble(BriefRegistry::Read(BriefRegistry::kAufkleber, QStringLiteral("Quer"))) != 0;
     optFormat[m_quer ? 1 : 0]->setChecked(true);

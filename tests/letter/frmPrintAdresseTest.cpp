@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -235,44 +234,7 @@ TEST_F(LabelWindow, AnAddressListCountsOnlyLabelsThatPrinted) {
     }
 }
 
-// The system's default destination as CUPS's own client names it; empty when there is none.
-QString CupsStandard() {
-    QProcess lp;
-    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
-    if (!lp.waitForFinished(10000)) return QString();
-    const QString out = QString::fromLocal8Bit(lp.readAllStandardOutput()).trimmed();
-    return out.contains(QLatin1Char(':')) ? out.section(QLatin1Char(':'), 1).trimmed() : QString();
-}
-
-// CUPS without a default destination for this process: the variable names a queue that is not
-// there.
-class OhneStandarddrucker {
-public:
-    OhneStandarddrucker() : m_alt(qgetenv("PRINTER")), m_hatte(qEnvironmentVariableIsSet("PRINTER")) {
-        qputenv("PRINTER", "KeinSolcherDrucker");
-    }
-    ~OhneStandarddrucker() {
-        if (m_hatte) qputenv("PRINTER", m_alt);
-        else qunsetenv("PRINTER");
-    }
-
-private:
-    QByteArray m_alt;
-    bool m_hatte;
-};
-
-TEST_F(LabelWindow, WithoutAChosenPrinterTheWindowNamesTheSystemsDefault) {
-    const QString standard = CupsStandard();
-    if (standard.isEmpty()) GTEST_SKIP() << "CUPS has no default destination here";
-    frmPrintAdresse* w = Open(1, Address(QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")));
-    EXPECT_EQ(w->lblDrucker->text(), QStringLiteral("Drucker: ") + standard);
-    EXPECT_EQ(w->DruckerName(), standard);
-    // Shown, not chosen: nothing is stored until the user chooses.
-    EXPECT_EQ(Reg(LabelKey, QStringLiteral("Drucker")), QString());
-}
-
 TEST_F(LabelWindow, PrinterChoiceOrientationAndTheirRegistryValues) {
-    const OhneStandarddrucker ohne;
     frmPrintAdresse* w = Open(1, Address(QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")));
     EXPECT_EQ(w->lblDrucker->text(), QStringLiteral("KEIN DRUCKER GEWÄHLT !"));
     TestEnv::Dialogs() << "Fax";
@@ -436,7 +398,6 @@ TEST_F(LabelWindow, AddressListOnAStoppedQueueIsNotToldAsPrinted) {
 }
 
 TEST_F(LabelWindow, AddressListWithoutPrinterStopsAtTheFirstLabel) {
-    const OhneStandarddrucker ohne;
     const QString file = TestEnv::Folder(QStringLiteral("listen")) + QStringLiteral("/drei.adr");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -576,7 +537,6 @@ TEST_F(LabelWindow, AControlWithoutAddressPrintsNothing) {
     // Without a printer the address stays in the control for another try.
     TestEnv::Dialogs().Clear();
     Put(LabelKey, QStringLiteral("Drucker"), QString());
-    const OhneStandarddrucker ohne;
     frmPrintAdresse* v = Open(10, Address(QStringLiteral("Dora"), QString(), QStringLiteral("Weg"), QStringLiteral("Ort")), false);
     TestEnv::Dialogs() << MB::IdOK;
     v->cmdButtons[0]->click();
