@@ -4,7 +4,8 @@
 // libpq in the same transaction shape (one transaction, the database's write lock); then seek by
 // key and a full index scan run on both with the statements the engine sends, prepared. Last the
 // data grid's first page and its jump to the middle on the large database against the same on
-// 100 records. VELINOR_BENCH_RECORDS sets another record count.
+// 100 records, and the jump against counting its row through plain libpq. VELINOR_BENCH_RECORDS
+// sets another record count.
 #include "bench/BenchAdressen.h"
 #include "bench/BenchServer.h"
 #include "platform/controls/DatenGrid.h"
@@ -90,8 +91,13 @@ void Show(DatenGrid& g) {
         for (int c = 0; c < m->columnCount(); ++c) (void)m->data(m->index(r, c));
 }
 
+struct GridTimes {
+    double first = 0, middle = 0;
+    long middleNr = 0;  // the record the jump landed on
+};
+
 // The grid's first page on index 1 and its jump to the middle, in milliseconds.
-std::pair<double, double> Grid(const clsTLDBPtr& db) {
+GridTimes Grid(const clsTLDBPtr& db) {
     DatenGrid g;
     g.resize(900, 700);
     g.show();
@@ -102,9 +108,11 @@ std::pair<double, double> Grid(const clsTLDBPtr& db) {
     Show(g);
     const double first = Ms(t);
     t.restart();
-    g.GeheZuZeile(g.Model()->rowCount() / 2);
+    const int middle = g.Model()->rowCount() / 2;
+    g.GeheZuZeile(middle);
     Show(g);
-    return {first, Ms(t)};
+    const double jump = Ms(t);
+    return {first, jump, g.Model()->SatzNrAt(middle)};
 }
 
 }  // namespace
@@ -300,7 +308,31 @@ int main(int argc, char** argv) {
         std::printf("%s: %.3f ms\n%s baseline: %.3f ms\n%s ratio: %.3f\n", name, l, name, s, name, s > 0 ? l / s : 0.0);
     };
     grid("server datengrid first page", large.first, small.first);
-    grid("server datengrid jump to the middle", large.second, small.second);
+    grid("server datengrid jump to the middle", large.middle, small.middle);
+    // The physical limit of a jump with a true row number, through plain libpq on the same
+    // records of the baseline's table: the keys before the middle record counted, and one page
+    // read from there.
+    {
+        plain.Prepare("key", "SELECT k1 FROM " + records + " WHERE nr = $1");
+        plain.Prepare("count", "SELECT count(*) FROM " + records + " WHERE (k1, nr) < ($1::bytea, $2)");
+        plain.Prepare("page", "SELECT nr, geloescht, version" + cols + ", t1 FROM " + records +
+                                  " WHERE (k1, nr) >= ($1::bytea, $2) ORDER BY k1, nr LIMIT 40");
+        const QByteArray nr = QByteArray::number(qlonglong(large.middleNr));
+        PGresult* k = plain.Run("key", {nr});
+        const QByteArray key = PQntuples(k) ? QByteArray(PQgetvalue(k, 0, 0)) : QByteArray();
+        PQclear(k);
+        QElapsedTimer t;
+        t.start();
+        PGresult* c = plain.Run("count", {key, nr});
+        const long before = PQntuples(c) ? std::strtol(PQgetvalue(c, 0, 0), nullptr, 10) : -1;
+        PQclear(c);
+        PGresult* p = plain.Run("page", {key, nr});
+        Plain::Touch(p);
+        PQclear(p);
+        const double counting = Ms(t);
+        if (before != n / 2) std::printf("server datengrid jump to the middle: landed on row %ld of the baseline's table\n", before);
+        grid("server datengrid jump to the middle against counting", large.middle, counting);
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -1751,9 +1751,12 @@ long PgStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) return qBound(0L, before ? nr - 1 : Anzahl() - nr, limit + 1);
-    const std::string k = Col("k", ix), dir = before ? " DESC" : "", cmp = before ? " < " : " > ";
+    // Both sides are counted along the index in ascending order (from its start for the rows
+    // before): the first limit + 1 rows of the range are as many as its last ones, and the
+    // server steps forward through an index several times faster than backward.
+    const std::string k = Col("k", ix), cmp = before ? " < " : " > ";
     return static_cast<long>(Q("SELECT count(*) FROM (SELECT 1 FROM " + Tab("records") + " WHERE (" + k + ", nr)" + cmp +
-                                   "($1::bytea, $2) ORDER BY " + k + dir + ", nr" + dir + " LIMIT $3) AS s",
+                                   "($1::bytea, $2) ORDER BY " + k + ", nr LIMIT $3) AS s",
                                {Bytes(key), Zahl(nr), Zahl(limit + 1)})
                                  .Zahl(0, 0));
 }
