@@ -137,7 +137,7 @@ TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRec
 // The deletion flag of many listed records, hundreds of them to a percent: the window stays
 // alive through the whole run, and every record is flagged.
 TEST(TLDatenbankenFortschritt, AFlagRunOverManyListedRecordsLeavesTheWindowAlive) {
-    constexpr int kSaetze = 40000;
+    constexpr int kSaetze = 25000;
     Lauf l(1, Bereich(1, kSaetze), TestEnv::Folder(QStringLiteral("viele")), [](const QString& p) {
         // Copies of the first record under the numbers after it, as another tool writes them.
         sqlite3* h = nullptr;

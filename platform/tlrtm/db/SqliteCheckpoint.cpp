@@ -4,6 +4,12 @@
 
 #include <sqlite3.h>
 
+namespace {
+// The journal's pages at which the thread checkpoints: well before SQLite's own threshold
+// (kSeiten), at which the writer still checkpoints itself.
+constexpr int kThread = SqliteCheckpoint::kSeiten / 4;
+}  // namespace
+
 SqliteCheckpoint::SqliteCheckpoint(const QString& datei) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(datei).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -39,9 +45,16 @@ void SqliteCheckpoint::Abloesen() {
     m_schreiber = nullptr;
 }
 
-int SqliteCheckpoint::NachCommit(void* selbst, sqlite3*, const char*, int seiten) {
+int SqliteCheckpoint::NachCommit(void* selbst, sqlite3* db, const char* name, int seiten) {
     auto* self = static_cast<SqliteCheckpoint*>(selbst);
+    // A thread that falls behind a writer who keeps committing: the writer checkpoints itself
+    // at SQLite's own threshold, so that the journal never grows further than it would without
+    // the thread (a small disk fills no sooner).
     if (seiten >= kSeiten) {
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (seiten >= kThread) {
         {
             const std::lock_guard<std::mutex> lock(self->m_mutex);
             self->m_faellig = true;

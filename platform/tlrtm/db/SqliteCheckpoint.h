@@ -3,7 +3,8 @@
 // copied back into the file, and both synced, there, and not inside the commit of the connection
 // that writes (SQLite does it there by itself), which runs on the window's thread: a long run's
 // commit would keep the windows deaf for the whole copy. The writer's connection hands each
-// commit's journal size to the thread, which checkpoints once the journal holds kSeiten pages.
+// commit's journal size to the thread, which checkpoints well before SQLite's own threshold
+// kSeiten; at that threshold the writer still checkpoints itself (see the source).
 // A checkpoint that cannot run (another program reads or checkpoints) leaves the pages in the
 // journal, where they are as safe as in the file; the next commit asks again.
 #include <QString>
