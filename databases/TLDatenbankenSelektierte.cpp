@@ -13,6 +13,7 @@
 #include "platform/QtEdge.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
+#include "platform/tlrtm/db/AenderungsWache.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/clsControl.h"
@@ -92,8 +93,13 @@ void TLDatenbanken::SelektierteFuellen() {
         l->lstView()->setToolTip(hinweis);
         l->CreateColumnHeaders(format);
         // Whatever changes a listed record (the field change, a mask, another window of this
-        // program) shows in the list and in what it hands on.
-        connect(mDatenbank.get(), &clsTLDB::RecordChange, l, [this](long satz) { SelektierteGeaendert(satz); });
+        // program, another program or workstation) shows in the list and in what it hands on;
+        // where the changes named their records, only those rows are read again.
+        connect(new AenderungsWache(mDatenbank, l), &AenderungsWache::Geaendert, this,
+                QtEdge::Slot("TLDatenbanken", "SelektierteGeaendert", [this](const AenderungsWache::Aenderung& a) {
+                    if (a.alle) SelektierteGeaendert(IRecordChangeListener::AlleSaetze);
+                    for (long satz : a.saetze) SelektierteGeaendert(satz);
+                }));
     } else {
         frmSelektierte->RemoveItem(0, true);
     }
@@ -214,12 +220,16 @@ void TLDatenbanken::SelektierteAuffrischen() {
         std::sort(nummern.begin(), nummern.end());
         nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
         s.LoadMany(nummern.data(), nummern.size(), rows);
-        for (const DbRow& row : rows) {
-            // A record no longer there: its row keeps what it showed.
-            if (row.Nr == 0) continue;
-            const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(row.Nr));
+        for (std::size_t j = 0; j < rows.size() && j < nummern.size(); ++j) {
+            const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(nummern[j]));
             if (r < 1) continue;
-            ZeilenTexte(row, felder, texte);
+            // A record no longer there leaves the list; one that is moves to the place its
+            // fields give it in the list's order.
+            if (rows[j].Nr != nummern[j]) {
+                frmSelektierte->RemoveItem(r);
+                continue;
+            }
+            ZeilenTexte(rows[j], felder, texte);
             frmSelektierte->UpdateRow(r, texte);
         }
     }

@@ -150,6 +150,38 @@ void ListModel::SetCell(int r, int c, const QString& text) {
     Q_EMIT dataChanged(index(r, c), index(r, c));
 }
 
+void ListModel::SetRow(int r, const QStringList& cells) {
+    Flush();
+    if (r < 0 || r >= Count() || cells.isEmpty()) return;
+    Row& row = m_rows[std::size_t(r)];
+    const int k = int(qMin<qsizetype>(m_columns.size(), cells.size()));
+    if (k == 0) return;
+    while (row.cells.size() < k) row.cells << QString();
+    for (int c = 0; c < k; ++c) row.cells[c] = cells.at(c);
+    Q_EMIT dataChanged(index(r, 0), index(r, k - 1));
+    if (m_sorting && m_sortColumn < k) {
+        row.sortKey = KeyOf(row);
+        Einordnen(r);
+    }
+}
+
+void ListModel::Einordnen(int r) {
+    const Row& row = m_rows[std::size_t(r)];
+    const auto less = [this](const Row& a, const Row& b) { return Less(a, b); };
+    int ziel = r;  // the row's position once moved
+    if (r > 0 && Less(row, m_rows[std::size_t(r - 1)]))
+        ziel = int(std::upper_bound(m_rows.begin(), m_rows.begin() + r, row, less) - m_rows.begin());
+    else if (r + 1 < Count() && Less(m_rows[std::size_t(r + 1)], row))
+        ziel = int(std::upper_bound(m_rows.begin() + r + 1, m_rows.end(), row, less) - m_rows.begin()) - 1;
+    if (ziel == r) return;
+    // Qt names the destination by the position before the move.
+    beginMoveRows(QModelIndex(), r, r, QModelIndex(), ziel > r ? ziel + 1 : ziel);
+    if (ziel > r) std::rotate(m_rows.begin() + r, m_rows.begin() + r + 1, m_rows.begin() + ziel + 1);
+    else std::rotate(m_rows.begin() + ziel, m_rows.begin() + r, m_rows.begin() + r + 1);
+    m_rowOfKeyValid = false;
+    endMoveRows();
+}
+
 void ListModel::SetChecked(int r, bool on) {
     Flush();
     if (r < 0 || r >= Count()) return;

@@ -46,6 +46,10 @@ public:
     const Row& At(int r) const;
     QString Cell(int r, int c) const;
     void SetCell(int r, int c, const QString& text);
+    // Row r's cells from the first on (as many as given and the columns hold); while sorting is
+    // on, the row then moves to the place its new text gives it, the views' selection and
+    // current row with it.
+    void SetRow(int r, const QStringList& cells);
     void SetChecked(int r, bool on);
     bool ContainsKey(const QString& key) const { return m_keys.contains(key); }
     // The position of the row with that key, -1 for none. The positions are read once after the
@@ -78,6 +82,8 @@ private:
     QVariant Daten(const QModelIndex& index, int role) const;
     QVariant Kopf(int section, Qt::Orientation orientation, int role) const;
     bool Less(const Row& a, const Row& b) const;
+    // Moves row r of the sorted rows to its place behind its equals.
+    void Einordnen(int r);
     QByteArray KeyOf(const Row& row) const;
     // Rearranges the rows into the order of the old positions in order (order[new] = old),
     // moving persistent indexes (selection, current row) with their rows.

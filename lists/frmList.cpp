@@ -325,8 +325,8 @@ void frmList::Clear(bool enableWindowUpdate) {
 void frmList::UpdateRow(long index, const QStringList& daten) {
     if (daten.isEmpty() || GridRows() == 0) return;
     const int r = int(qBound(1L, index, GridRows())) - 1;
-    const int k = int(qMin<qsizetype>(GridCols() - 1, daten.size() - 1));
-    for (int c = 0; c <= k; ++c) m_model->SetCell(r, c, daten.at(c));
+    // A sorted list keeps its order: the row moves to the place of its new text.
+    m_model->SetRow(r, daten);
 }
 
 void frmList::UpdateCell(long zeile, long spalte, const QString& wert) {

@@ -7,6 +7,7 @@
 #include "platform/controls/DatenGridWindow.h"
 #include "platform/controls/FeldDelegate.h"
 #include "platform/tlrtm/Feldform.h"
+#include "platform/tlrtm/db/AenderungsWache.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "platform/tlrtm/db/clsIndex.h"
 #include "platform/tlrtm/db/clsRecordSet.h"
@@ -22,13 +23,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
-// How often a shown grid asks whether another program has written (a cheap question of the
-// storage; the rows are read again only when it has).
-constexpr int kNachfrageMs = 1000;
-
 // The grid's table view, which tells whether a cell is being edited and reports the opening
 // and the end of a cell editor.
 class GridView : public QTableView {
@@ -107,21 +105,8 @@ DatenGrid::DatenGrid(QWidget* parent)
     }));
     // A cell edit refused over a record saved elsewhere: the other rows may be as old.
     connect(m_model, &DatenGridModel::RowStale, this, QtEdge::Slot("DatenGrid", "RowStale", [this] { ScheduleRefresh(); }));
-    // Another program's writes show while the grid is on the screen, also in a window that stays
-    // active (the database server tells at once as well; asking is cheap there).
-    auto* nachfrage = new QTimer(this);
-    nachfrage->setInterval(kNachfrageMs);
-    connect(nachfrage, &QTimer::timeout, this, QtEdge::Slot("DatenGrid", "Nachfrage", [this] {
-        if (isVisible()) RefreshIfChanged();
-    }));
-    nachfrage->start();
     // Row numbers corrected while the view painted: the rows move with them afterwards.
     connect(m_model, &DatenGridModel::RowsShifted, this, QtEdge::Slot("DatenGrid", "ApplyShift", [this] { ApplyShift(); }), Qt::QueuedConnection);
-    // The program comes to the front again (whichever of its windows): another process may have
-    // written meanwhile. Child windows of the main window get no activation event of their own.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, QtEdge::Slot("DatenGrid", "applicationStateChanged", [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "RefreshIfChanged", [this] { RefreshIfChanged(); }));
-    }));
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, QtEdge::Slot("DatenGrid", "valueChanged", [this](int v) {
         // The view scrolled itself (a cell brought into sight): the window moves instead.
         if (v == 0 || m_syncing) return;
@@ -138,6 +123,8 @@ DatenGrid::~DatenGrid() {
 void DatenGrid::Listen() {
     const clsRecordSetPtr rs = m_model->RecordSet();
     const clsTLDBPtr db = rs ? rs->DatenBank() : nullptr;
+    // The storage is listened to for the numbers a purge of this process moves; what changed
+    // comes from the database's watch.
     std::shared_ptr<DbStorage> storage = db && db->IsOpen() ? db->StoragePtr() : nullptr;
     if (storage != m_storage) {
         if (m_storage) m_storage->RemoveListener(this);
@@ -145,15 +132,34 @@ void DatenGrid::Listen() {
         if (m_storage) m_storage->AddListener(this);
     }
     m_refreshPending = false;
+    m_geaendert.clear();
+    m_allesNeu = false;
     m_renumbered = 0;
-    m_dataVersion = 0;
-    if (m_storage && m_storage->IsOpen()) try {
-            m_dataVersion = m_storage->DataVersion();
-        } catch (const std::exception&) {
-        }
 }
 
-void DatenGrid::OnRecordChange(long) { ScheduleRefresh(); }
+void DatenGrid::Watch() {
+    const clsRecordSetPtr rs = m_model->RecordSet();
+    const clsTLDBPtr db = rs ? rs->DatenBank() : nullptr;
+    if (m_wache) {
+        m_wache->disconnect(this);
+        m_wache->deleteLater();
+        m_wache = nullptr;
+    }
+    if (!db) return;
+    m_wache = new AenderungsWache(db, this);
+    connect(m_wache, &AenderungsWache::Geaendert, this,
+            QtEdge::Slot("DatenGrid", "Geaendert", [this](const AenderungsWache::Aenderung& a) {
+                // A chain's rows belong to its record: its change reads them anew.
+                const clsRecordSetPtr rs = m_model->RecordSet();
+                // Told at a turn of the event loop already: read now.
+                if (a.alle || !rs || rs->KettenFeld() != 0) ScheduleRefresh();
+                else if (!a.saetze.empty()) ScheduleRefresh(a.saetze);
+                else return;
+                PendingRefresh();
+            }));
+}
+
+void DatenGrid::OnRecordChange(long) {}
 
 void DatenGrid::OnRenumber() {
     // Called at once after the purge, while the rows read before still carry the old numbers.
@@ -166,7 +172,16 @@ void DatenGrid::OnRenumber() {
     ScheduleRefresh();
 }
 
+void DatenGrid::ScheduleRefresh(const std::vector<long>& nrs) {
+    m_geaendert.insert(m_geaendert.end(), nrs.begin(), nrs.end());
+    if (m_geaendert.size() > std::size_t(DatenGridModel::PageSize)) m_allesNeu = true;
+    if (m_refreshPending) return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
+}
+
 void DatenGrid::ScheduleRefresh() {
+    m_allesNeu = true;
     if (m_refreshPending) return;
     m_refreshPending = true;
     QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
@@ -179,30 +194,23 @@ void DatenGrid::PendingRefresh() {
         QTimer::singleShot(100, this, QtEdge::Slot("DatenGrid", "PendingRefresh", [this] { PendingRefresh(); }));
         return;
     }
+    if (!m_allesNeu) {
+        std::vector<long> nrs;
+        nrs.swap(m_geaendert);
+        std::sort(nrs.begin(), nrs.end());
+        nrs.erase(std::unique(nrs.begin(), nrs.end()), nrs.end());
+        // Rows that keep their places are read again where they are: the current row and the
+        // screen stay as they were.
+        if (m_model->SaetzeGeaendert(nrs)) {
+            m_refreshPending = false;
+            return;
+        }
+    }
     Refresh();
 }
 
 void DatenGrid::RefreshIfChanged() {
-    if (!m_storage || !m_storage->IsOpen()) return;
-    long long version = 0;
-    try {
-        version = m_storage->DataVersion();
-    } catch (const std::exception&) {
-        return;
-    }
-    if (version == m_dataVersion) return;
-    // A cell being edited waits; asked again meanwhile, the one pending read stays the one.
-    if (static_cast<GridView*>(m_view)->Editing()) ScheduleRefresh();
-    else Refresh();
-}
-
-void DatenGrid::changeEvent(QEvent* event) {
-    QtEdge::Call("DatenGrid", "changeEvent", [&] {
-        QWidget::changeEvent(event);
-        // The program's window comes to the front again: another process may have written meanwhile.
-        if (event->type() == QEvent::ActivationChange && isActiveWindow())
-            QTimer::singleShot(0, this, QtEdge::Slot("DatenGrid", "RefreshIfChanged", [this] { RefreshIfChanged(); }));
-    });
+    if (m_wache) m_wache->Pruefen();
 }
 
 void DatenGrid::ApplyShift() {
@@ -218,6 +226,7 @@ void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     m_cur = -1;
     m_model->Bind(std::move(rs), indexNr, m_model->Maske());
     Listen();
+    Watch();
     DefaultWidths();
     ShowFrom(0);
     const int row = satzNr > 0 ? m_model->RowOf(satzNr) : -1;

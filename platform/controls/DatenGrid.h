@@ -7,18 +7,21 @@
 // The table view holds only the rows on the screen (DatenGridWindow); the grid's own vertical
 // scroll bar spans every row and moves them, and the grid keeps the current row itself, so that
 // opening and paging cost the same on a hundred records as on a million.
-// The grid follows the stored data: a change made through any object of this process (a mask's
-// save, an import, a flag, a purge, ...) reaches it through the storage and it reads anew at the
-// next turn of the event loop, staying on its record; a change by another process is read when
-// the program or the grid's window becomes active again and, while the grid is shown, on a
-// timer (RefreshIfChanged); the database server also tells at once. A typed cell is stored
-// only over the version of the record that its row showed when the editor opened.
+// The grid follows the stored data through the database's change watch (AenderungsWache): a
+// change made through any object of this process, another workstation's save the database
+// server tells, another program's write to the local files (asked for while the grid is shown and
+// when its window comes to the front). Where the changes named their records and each is a row
+// on the screen whose place they kept, only those rows are read again; anything else (a key that
+// moved, a record appended or gone, a purge) is read anew at the next turn of the event loop,
+// staying on the current record. A typed cell is stored only over the version of the record
+// that its row showed when the editor opened.
 #include <QWidget>
 
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/clsControl.h"
 
+class AenderungsWache;
 class DatenGridModel;
 class DatenGridWindow;
 class QScrollBar;
@@ -63,7 +66,7 @@ public:
     // Reads the data anew (after changes made elsewhere); stays on the current record, and where
     // that record is gone, on the row where it stood.
     void Refresh();
-    // Refresh when another process has changed the database since the grid last read it.
+    // Asks now whether another process has changed the database, and reads what it changed.
     void RefreshIfChanged();
 
     QTableView* View() const { return m_view; }
@@ -81,17 +84,20 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // The filter behind eventFilter, which catches what it lets through.
     bool Filter(QObject* watched, QEvent* event);
     void OnRecordChange(long satzNr) override;
     void OnRenumber() override;
-    // A change was reported: read anew once the event loop turns (and no cell is being edited).
+    // A change was reported: read anew once the event loop turns (and no cell is being edited);
+    // nrs: only these records changed, and where they keep their rows only those are read.
     void ScheduleRefresh();
+    void ScheduleRefresh(const std::vector<long>& nrs);
     void PendingRefresh();
     void Listen();
+    // Watches the bound database for changes (anew with each binding).
+    void Watch();
     // Moves the current row and the rows on the screen with a shift of the model's row numbers.
     void ApplyShift();
     void Bind(clsRecordSetPtr rs, long indexNr, long satzNr);
@@ -118,8 +124,12 @@ private:
     bool m_syncing = false;
     // The storage whose changes the grid follows.
     std::shared_ptr<DbStorage> m_storage;
-    long long m_dataVersion = 0;
+    // The watch of the bound database, made anew with each binding.
+    AenderungsWache* m_wache = nullptr;
     bool m_refreshPending = false;
+    // The records reported changed since the last read (m_allesNeu: anything may have changed).
+    std::vector<long> m_geaendert;
+    bool m_allesNeu = false;
     // The sum of the corrections of estimated row numbers applied so far.
     int m_shifted = 0;
     // The current record's number after a purge renumbered the records (0: none, -1: it is gone).

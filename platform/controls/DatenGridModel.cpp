@@ -9,6 +9,7 @@
 #include "platform/tlrtm/db/clsRecordSet.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/tlrtm/db/IndexKey.h"
 #include "platform/tlrtm/db/clsTLRecord.h"
 #include "platform/tlrtm/rtf/RtfReader.h"
 
@@ -495,6 +496,50 @@ void DatenGridModel::EditBegins(int r) {
     m_edit = {};
     if (!IsDatabase()) return;
     if (const DbRow* row = Row(r)) m_edit = {row->Nr, row->Version};
+}
+
+// ---- rows read again where changes named their records
+
+QString DatenGridModel::KeyOfRow(const DbRow& row) const {
+    const clsControlPtr def = m_rs->DatenBank()->Maske();
+    QStringList parts;
+    std::vector<long> arten;
+    for (long p = 1; def && p <= 3; ++p)
+        if (const long f = def->IndexDef(m_ix, p); f > 0 && def->Item(f)) {
+            parts << row.Feld(int(f));
+            arten.push_back(IndexKey::Art(def->Item(f)->Typ, def->Item(f)->Flags));
+        }
+    return IndexKey::Build(parts, arten);
+}
+
+bool DatenGridModel::SaetzeGeaendert(const std::vector<long>& nrs) {
+    if (!IsDatabase() || nrs.empty() || m_rows.empty()) return false;
+    // Where each record stands in the window; one outside it may have moved across it (from
+    // before it to behind it or back), which shifts every row's number: that is read anew.
+    std::vector<int> stelle;
+    for (long nr : nrs) {
+        int i = -1;
+        for (std::size_t w = 0; w < m_rows.size() && i < 0; ++w)
+            if (m_rows[w].Nr == nr) i = int(w);
+        if (i < 0) return false;
+        stelle.push_back(i);
+    }
+    std::vector<DbRow> rows;
+    m_rs->DatenBank()->Storage().LoadMany(nrs.data(), nrs.size(), rows);
+    if (rows.size() != nrs.size()) return false;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        // Gone, or with a key that puts it elsewhere in the order.
+        if (rows[j].Nr != nrs[j]) return false;
+        if (m_ix != 0 && KeyOfRow(rows[j]) != m_keys.at(stelle[j])) return false;
+    }
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        const int i = stelle[j];
+        m_rows[std::size_t(i)] = std::move(rows[j]);
+        m_rowsRead += 1;
+        Q_EMIT dataChanged(index(m_first + i, 0), index(m_first + i, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, m_first + i, m_first + i);
+    }
+    return true;
 }
 
 void DatenGridModel::ReadRowAgain(int r) {

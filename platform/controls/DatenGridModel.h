@@ -58,6 +58,14 @@ public:
     // The row of record nr in the current order, counted; -1 when there is none. hint (where the
     // record stood before) is not needed to count it and only kept for callers.
     int RowOf(long nr, int hint = -1);
+    // ---- rows read again where changes named their records
+    // The records nrs changed (here or elsewhere): where each is a row of the window whose place
+    // in the order its change kept, those rows are read again, in one read, and true answered.
+    // False, with nothing read into the window, when a change may have moved rows or changed
+    // their number (a record appended, gone, outside the window, or with another key): the
+    // caller reads anew (Reload).
+    bool SaetzeGeaendert(const std::vector<long>& nrs);
+
     // Reads rows first .. last (clamped) into the window, so that showing them reads nothing.
     void Prefetch(int first, int last);
     // The shift of all row numbers since the last call: an estimated position that a read at the
@@ -116,6 +124,8 @@ private:
     // start or the end when edge), leaving anchors on the way; false when the rows are not there.
     bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps);
     void RestartAt(int first, DbRow self, const QString& key);
+    // The key of index m_ix for the fields of row, as the storage builds it.
+    QString KeyOfRow(const DbRow& row) const;
 
     clsRecordSetPtr m_rs;
     clsControlPtr m_maske;

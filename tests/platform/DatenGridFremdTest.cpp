@@ -27,6 +27,15 @@ int FeldSpeichern(const QStringList& args) {
 }
 TestEnv::Child feldSpeichern("grid-feld-speichern", FeldSpeichern);
 
+// The other program marks record args[1] of database args[0] deleted.
+int Loeschen(const QStringList& args) {
+    clsTLDBPtr db = Common().OpenDatabase(args.value(0));
+    if (!db) return 2;
+    db->Storage().SetGeloescht(args.value(1).toLong(), true);
+    return 0;
+}
+TestEnv::Child loeschen("grid-loeschen", Loeschen);
+
 // Record 1 "Berg" in "Bonn", 2 "Adler", 3 "Cramer"; in name order Berg is the second row.
 class DatenGridFremd : public testing::Test {
 protected:
@@ -53,9 +62,14 @@ protected:
         ASSERT_EQ(grid->Result(), 1);
     }
     // The other program saves text into the place of record 1 and has ended.
-    void AndererSpeichert(const QString& text) {
+    void AndererSpeichert(const QString& text) { Anderer(QStringLiteral("grid-feld-speichern"), {QStringLiteral("1"), QStringLiteral("2"), text}); }
+    // The other program stores text in field feld of record nr and has ended.
+    void AndererSpeichert(long nr, long feld, const QString& text) {
+        Anderer(QStringLiteral("grid-feld-speichern"), {QString::number(nr), QString::number(feld), text});
+    }
+    void Anderer(const QString& name, const QStringList& args) {
         QProcess p;
-        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("grid-feld-speichern"), {pfad, QStringLiteral("1"), QStringLiteral("2"), text}));
+        p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(name, QStringList{pfad} + args));
         ASSERT_TRUE(p.waitForFinished(20000));
         ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(p.exitCode(), 0);
@@ -150,4 +164,73 @@ TEST_F(DatenGridFremd, AnActiveGridShowsAnotherProgramsSave) {
     AndererSpeichert(QStringLiteral("Köln"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Gezeigt() == QStringLiteral("Köln"); }, 10000)) << Gezeigt().toStdString();
     EXPECT_EQ(grid->Result(), 1);
+}
+
+// Another program's saves while the grid shows their records: a row whose place in the order the
+// save kept is read there alone (the server's notice names the record; the local files only say
+// that something changed, and the grid reads anew), a deletion mark shows in its row's header, and
+// a name that moves a record puts it at its new place, the current row staying on its record, also
+// when the record moved from before the screen to behind it.
+TEST_F(DatenGridFremd, AnotherProgramsSavesReadTheirRowsAloneOrMoveTheirRecords) {
+    DatenGridModel* m = grid->Model();
+    auto Name = [&](int r) { return m->data(m->index(r, 0)).toString(); };
+    auto Kopf = [&](int r) { return m->headerData(r, Qt::Vertical).toString(); };
+    const bool benannt = RunEngine() == Engine::Pg;
+
+    long gelesen = m->RowsRead();
+    AndererSpeichert(1, 2, QStringLiteral("Köln"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Gezeigt() == QStringLiteral("Köln"); }, 10000)) << Gezeigt().toStdString();
+    if (benannt) {
+        EXPECT_EQ(m->RowsRead() - gelesen, 1);
+    }
+    EXPECT_EQ(grid->Result(), 1);
+    EXPECT_EQ(grid->AktuelleZeile(), 1);
+
+    gelesen = m->RowsRead();
+    Anderer(QStringLiteral("grid-loeschen"), {QStringLiteral("3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Kopf(2) == QStringLiteral("3 ") + GeloeschtMarke(); }, 10000)) << Kopf(2).toStdString();
+    if (benannt) {
+        EXPECT_EQ(m->RowsRead() - gelesen, 1);
+    }
+    EXPECT_EQ(grid->Result(), 1);
+
+    struct Fall {
+        long nr;
+        QString name;
+        QStringList reihe;  // the names in the grid's order afterwards
+        int aktuell;        // the row of record 1, the current one
+    };
+    const Fall faelle[] = {
+        {1, QStringLiteral("Zander"), {QStringLiteral("Adler"), QStringLiteral("Cramer"), QStringLiteral("Zander")}, 2},
+        {2, QStringLiteral("Zoe"), {QStringLiteral("Cramer"), QStringLiteral("Zander"), QStringLiteral("Zoe")}, 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name.toStdString());
+        AndererSpeichert(f.nr, 1, f.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Name(2) == f.reihe.last(); }, 10000)) << Name(2).toStdString();
+        for (int r = 0; r < f.reihe.size(); ++r) EXPECT_EQ(Name(r), f.reihe.at(r)) << r;
+        EXPECT_EQ(grid->Result(), 1);
+        EXPECT_EQ(grid->AktuelleZeile(), f.aktuell);
+    }
+
+    // More records than the screen shows, the current one at the bottom: a record above the
+    // screen moves behind it, and every row on the screen moves up by one.
+    std::vector<QStringList> saetze;
+    for (int i = 0; i < 100; ++i) saetze.push_back({QStringLiteral("M %1").arg(i, 3, 10, QLatin1Char('0')), QString()});
+    std::size_t geschrieben = 0;
+    db->Storage().InsertReihe(saetze, geschrieben);
+    ASSERT_EQ(geschrieben, saetze.size());
+    grid->Refresh();
+    ASSERT_EQ(m->rowCount(), 103);
+    ASSERT_TRUE(grid->Suchen(QStringLiteral("Zoe")));
+    ASSERT_EQ(grid->AktuelleZeile(), 102);
+    ASSERT_EQ(Name(1), QStringLiteral("M 000"));
+    ASSERT_GT(grid->TopRow(), 1);
+    const long zoe = grid->Result();
+    AndererSpeichert(4, 1, QStringLiteral("Zz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Name(102) == QStringLiteral("Zz"); }, 10000)) << Name(102).toStdString();
+    EXPECT_EQ(Name(1), QStringLiteral("M 001"));
+    EXPECT_EQ(grid->Result(), zoe);
+    EXPECT_EQ(grid->AktuelleZeile(), 101);
+    EXPECT_EQ(Name(grid->AktuelleZeile()), QStringLiteral("Zoe"));
 }

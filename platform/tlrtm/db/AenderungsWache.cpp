@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/AenderungsWache.h"
 
 #include "platform/QtEdge.h"
+#include "platform/tlrtm/db/Aenderungsnachricht.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 
@@ -13,7 +14,7 @@ AenderungsWache::AenderungsWache(clsTLDBPtr db, QWidget* fenster)
     : QObject(fenster), m_db(std::move(db)), m_fenster(fenster), m_timer(new QTimer(this)) {
     m_stand = FremdStand();
     // The database object passes on every notice of its storage: a record's number or all records.
-    connect(m_db.get(), &clsTLDB::RecordChange, this, QtEdge::Slot("AenderungsWache", "RecordChange", [this](long) { Vormerken(); }));
+    connect(m_db.get(), &clsTLDB::RecordChange, this, QtEdge::Slot("AenderungsWache", "RecordChange", [this](long nr) { Vermerken(nr); }));
     m_timer->setInterval(NachfrageMs);
     connect(m_timer, &QTimer::timeout, this, QtEdge::Slot("AenderungsWache", "Nachfrage", [this] {
         if (m_fenster->isVisible()) Nachfragen();
@@ -42,11 +43,31 @@ long long AenderungsWache::FremdStand() const {
 }
 
 void AenderungsWache::Nachfragen() {
-    // On the server the question also hands over the notices that arrived (they come as
-    // listener notices as well: the one pending notice covers both).
+    // On the server the question hands over the notices that arrived, and they reach the
+    // listeners with the records they name; the local files only say that something changed.
     const long long stand = FremdStand();
     if (stand < 0 || stand == m_stand) return;
     m_stand = stand;
+    if (m_db->IsOpen() && m_db->Storage().FremdeBenannt()) return;
+    Vermerken(IRecordChangeListener::AlleSaetze);
+}
+
+void AenderungsWache::Pruefen() {
+    const long long stand = FremdStand();
+    if (stand >= 0 && stand != m_stand) {
+        m_stand = stand;
+        Vermerken(IRecordChangeListener::AlleSaetze);
+    }
+    if (m_vorgemerkt) Melden();
+}
+
+void AenderungsWache::Vermerken(long nr) {
+    // Record 0 names no stored record (the chain rows kept for a record not stored yet): the
+    // notice goes out without naming one.
+    if (nr > 0 && !m_alle) m_saetze.insert(nr);
+    else if (nr != 0) m_alle = true;
+    if (m_saetze.size() > Aenderungsnachricht::Hoechstens) m_alle = true;
+    if (m_alle) m_saetze.clear();
     Vormerken();
 }
 
@@ -57,8 +78,15 @@ void AenderungsWache::Vormerken() {
 }
 
 void AenderungsWache::Melden() {
+    // Told already (Pruefen).
+    if (!m_vorgemerkt) return;
     m_vorgemerkt = false;
     // Taken before the window reads: what another program writes meanwhile is told again.
     if (const long long stand = FremdStand(); stand >= 0) m_stand = stand;
-    Q_EMIT Geaendert();
+    Aenderung a;
+    a.alle = m_alle;
+    a.saetze.assign(m_saetze.begin(), m_saetze.end());
+    m_alle = false;
+    m_saetze.clear();
+    Q_EMIT Geaendert(a);
 }

@@ -331,6 +331,10 @@ public:
     void NotifyChange(long nr);
     // Grows with every change made through this process's objects.
     unsigned long ChangeCount() const { return m_changes; }
+    // Whether other programs' changes reach the listeners by themselves, each naming its records
+    // or all of them (a database server's notices); false where a changed DataVersion is all
+    // that is known of them.
+    virtual bool FremdeBenannt() const { return false; }
 
 protected:
     DbStorage() = default;

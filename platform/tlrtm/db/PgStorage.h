@@ -346,6 +346,8 @@ private:
 
     // ---- pages without counting, and notices that name the records written
 public:
+    // The notices are heard on the socket and passed on with the records they name.
+    bool FremdeBenannt() const override { return m_beobachter != nullptr; }
     // From the histogram the server keeps of the key column (none before its first analysis).
     bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) override;
 
