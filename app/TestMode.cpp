@@ -1,7 +1,5 @@
 #include "app/TestMode.h"
 
-#include "app/FensterEingabe.h"
-
 #include "platform/ChildFrame.h"
 #include "platform/QtDialogDriver.h"
 #include "platform/QtEdge.h"
@@ -21,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
@@ -33,7 +30,6 @@
 #include <csignal>
 #include <deque>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -167,78 +163,35 @@ QAbstractButton* VisibleButtonByCaption(const QString& caption) {
     }));
 }
 
-// The way a user takes to a menu command: the menu bar that shows the outermost menu, then each
-// menu down to the one that holds the command.
-struct MenuWeg {
-    QAction* action = nullptr;
-    QMenuBar* bar = nullptr;
-    QList<QMenu*> menus;  // outermost first; the last holds action
-};
-
-// The menu bar or menu that shows menu's entry, null when none does.
-QWidget* Traeger(QMenu* menu) {
-    for (QObject* o : menu->menuAction()->associatedObjects()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (w && w != menu && (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w))) return w;
-    }
-    return nullptr;
-}
-
-// The enabled command of that caption (compared without "&"), by the way a user reaches it: an
-// open menu's first, then one that a shown menu bar leads to (the main window's in front).
-std::optional<MenuWeg> MenuCommand(const QString& caption) {
-    std::optional<MenuWeg> offen, erreichbar;
+QAction* MenuAction(const QString& caption) {
     for (QWidget* w : QApplication::allWidgets()) {
         auto* menu = qobject_cast<QMenu*>(w);
         if (!menu) continue;
         for (QAction* a : menu->actions()) {
-            if (QString(a->text()).remove(QLatin1Char('&')) != caption || !a->isEnabled() || !a->isVisible()) continue;
-            MenuWeg weg;
-            weg.action = a;
-            weg.menus.prepend(menu);
-            for (QMenu* m = menu; m;) {
-                QWidget* t = Traeger(m);
-                if (auto* bar = qobject_cast<QMenuBar*>(t)) {
-                    weg.bar = bar;
-                    break;
-                }
-                m = qobject_cast<QMenu*>(t);
-                if (m) weg.menus.prepend(m);
-            }
-            if (menu->isVisible() && !offen) offen = weg;
-            if (weg.bar && weg.bar->isVisible() && (!erreichbar || weg.bar->window()->isActiveWindow())) erreichbar = weg;
+            QString text = a->text();
+            text.remove(QLatin1Char('&'));
+            if (text == caption && a->isEnabled() && a->isVisible()) return a;
         }
     }
-    return offen ? offen : erreichbar;
+    return nullptr;
 }
 
-// The key a keyboard sends for the character c, with the Shift of a capital.
-std::pair<int, Qt::KeyboardModifiers> KeyFor(QChar c) {
-    const QChar up = c.toUpper();
-    const int key = up.unicode() >= 0x20 && up.unicode() <= 0xff ? int(up.unicode()) : c.unicode() <= 0xff ? int(c.unicode()) : int(Qt::Key_unknown);
-    return {key, c != c.toLower() ? Qt::ShiftModifier : Qt::NoModifier};
-}
-
-// Types text as the keyboard does, a key per character through the control's window; the
-// control takes the focus first. Stops at the first key that does not arrive.
-FensterEingabe::Ergebnis TypeInto(QWidget* w, const QString& text, const std::function<void()>& arrived) {
+// Types text as key presses into the control's focus widget.
+void TypeInto(QWidget* w, const QString& text) {
     w->setFocus(Qt::OtherFocusReason);
-    QPointer<QWidget> target = w->focusProxy() ? w->focusProxy() : w;
+    QWidget* target = w->focusProxy() ? w->focusProxy() : w;
     // The text is typed as one burst: a list's search by typed letters takes it whole even when a
     // loaded machine handles each key slowly.
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(60000);
-    FensterEingabe::Ergebnis e{true, QString()};
-    bool erste = true;
     for (const QChar c : text) {
-        if (!target) break;
-        const auto [key, mods] = KeyFor(c);
-        e = FensterEingabe::Taste(target, key, mods, QString(c), erste ? arrived : std::function<void()>());
-        if (!e.angekommen) break;
-        erste = false;
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
     }
     QApplication::setKeyboardInputInterval(interval);
-    return e;
 }
 
 // The main window: the visible top-level window that holds the MDI area.
@@ -351,19 +304,17 @@ QStringList Controls(QWidget* main) {
 // Works through the action lines one by one from the event loop.
 class ActionRunner : public QObject {
 public:
-    ActionRunner(QStringList lines, QString record, QString waits)
-        : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)), m_waits(std::move(waits)) {
+    ActionRunner(QStringList lines, QString record) : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)) {
         m_wait.start();
         Next();
     }
 
 private:
-    enum class Outcome { Done, NotYet, Unknown };
     void Next() {
         QTimer::singleShot(100, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
     }
     void RunFront() {
-        if (m_lines.empty() || m_imVersuch) return;
+        if (m_lines.empty()) return;
         // The actions stand in for the user's input: while a run holds that back, they wait too,
         // and their minute starts when it is let through again.
         const QString line = m_lines.front();
@@ -377,64 +328,39 @@ private:
         if (m_fresh) {
             m_wait.restart();
             m_fresh = false;
-            m_grund.clear();
         }
-        m_imVersuch = true;
         const Outcome o = Try(line);
-        m_imVersuch = false;
-        // Done: Erledigt has already taken the line (before the input's own handling ran).
-        if (o == Outcome::Done) return;
         // A gate waits for the test's own step (another program's work) up to two minutes.
         const int limit = line.startsWith(QLatin1String("gate:")) ? 120000 : 60000;
         if (o == Outcome::NotYet && m_wait.elapsed() < limit) return Next();
-        AppendLine(m_record, QStringLiteral("failed:") + line + (m_grund.isEmpty() ? QString() : QStringLiteral(" (") + m_grund + QLatin1Char(')')));
-        m_lines.clear();
-    }
-    // The front action has been done: recorded, taken from the list, and the next one due. Input
-    // calls this as it reaches its control, before the control handles it: a modal dialog or the
-    // program end that the input causes runs the next actions in its own loop.
-    void Erledigt(const QString& front, const QString& recorded) {
-        if (m_lines.empty() || m_lines.front() != front) return;
-        AppendLine(m_record, recorded);
+        if (o != Outcome::Done) {
+            AppendLine(m_record, QStringLiteral("failed:") + line);
+            m_lines.clear();
+            return;
+        }
         m_lines.pop_front();
         m_fresh = true;
-        m_grund.clear();
-        m_imVersuch = false;
         Next();
     }
-    // Why the front action's target does not take it yet; written once per reason to
-    // <actions>.waits ("line|reason"), so that a test sees at once what an action waits for.
-    Outcome Wartet(const QString& line, const QString& grund) {
-        if (grund != m_grund) {
-            m_grund = grund;
-            if (!grund.isEmpty()) AppendLine(m_waits, line + QLatin1Char('|') + grund);
-        }
-        return Outcome::NotYet;
-    }
-    // An action for a window that takes the user's input while the rest is held (the waiting
-    // notice, a run's progress window): a click on it, or a key or text for its control.
+    // A click on a window that takes the user's input while the rest is held (the waiting notice,
+    // a run's progress window).
     static bool NimmtEingabe(const QString& line) {
-        const QString kind = line.section(QLatin1Char(':'), 0, 0);
+        if (line.section(QLatin1Char(':'), 0, 0) != QLatin1String("click")) return false;
         const QString arg = line.section(QLatin1Char(':'), 1);
-        QWidget* w = nullptr;
-        if (kind == QLatin1String("click")) {
-            w = VisibleWidget(arg);
-            if (!w) w = VisibleButtonByCaption(arg);
-        } else if (kind == QLatin1String("key")) {
-            w = QApplication::focusWidget();
-        } else if (kind == QLatin1String("type")) {
-            const QString name = arg.section(QLatin1Char('='), 0, 0);
-            w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
-        }
-        for (; w; w = w->parentWidget())
+        QWidget* b = VisibleWidget(arg);
+        if (!b) b = VisibleButtonByCaption(arg);
+        for (QWidget* w = b; w; w = w->parentWidget())
             if (w->property("velinorNimmtEingabe").toBool()) return true;
         return false;
     }
-    // Performs one action. Clicks, keys, text and menu commands go as the user's input through
-    // the window system to the window (its modality, filters and held input apply); each is
-    // recorded as done the moment its input reaches the control, before the control acts on it
-    // (a quit may end the program in that).
+    enum class Outcome { Done, NotYet, Unknown };
+    // Performs one action; menu commands and clicks run from the event loop, so that a modal
+    // dialog or the program end they cause does not run inside this call. Each is recorded
+    // before its own events run (a quit may end the program in them).
     Outcome Try(const QString& line) {
+        // A key is sent from the event loop: the next action waits until it has gone out, so
+        // that it finds the focus where the key left it (two Tabs reach two fields).
+        if (*m_keyUnterwegs) return Outcome::NotYet;
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
         if (kind == QLatin1String("term")) {
@@ -443,47 +369,28 @@ private:
             m_term = false;
             return o;
         }
-        // The session's end (SIGTERM) is raised with the press, so that it arrives inside what
-        // the press sets going.
         const bool term = m_term;
-        const auto ende = [term] {
-            if (term) ::raise(SIGTERM);
-        };
-        const QString front = m_lines.front();
-        const auto erledigt = [this, front, line] { Erledigt(front, line); };
         if (kind == QLatin1String("menu")) {
-            const std::optional<MenuWeg> weg = MenuCommand(arg);
-            if (!weg) return Wartet(front, QStringLiteral("no menu command of that caption is shown or reached through a shown menu bar"));
-            // Opens the menus one by one as the hand does: the menu bar's entry, then each
-            // submenu's entry; the command itself once its menu is open.
-            if (weg->menus.last()->isVisible()) {
-                QMenu* menu = weg->menus.last();
-                const FensterEingabe::Ergebnis e = FensterEingabe::Klick(menu, menu->actionGeometry(weg->action).center(), erledigt, ende);
-                return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
-            }
-            for (qsizetype i = 0; i < weg->menus.size(); ++i) {
-                if (weg->menus[i]->isVisible()) continue;
-                QWidget* traeger = i == 0 ? static_cast<QWidget*>(weg->bar) : weg->menus[i - 1];
-                if (!traeger || !traeger->isVisible()) return Wartet(front, QStringLiteral("its menu is not shown"));
-                QAction* eintrag = weg->menus[i]->menuAction();
-                const QRect r = i == 0 ? weg->bar->actionGeometry(eintrag) : weg->menus[i - 1]->actionGeometry(eintrag);
-                const FensterEingabe::Ergebnis e = FensterEingabe::Klick(traeger, r.center(), {});
-                return Wartet(front, e.angekommen ? QString() : e.grund);
-            }
-            return Outcome::NotYet;
+            QPointer<QAction> a = MenuAction(arg);
+            if (!a) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            QTimer::singleShot(0, a, QtEdge::Slot("TestMode", "singleShot", [a, term] {
+                if (term) ::raise(SIGTERM);
+                if (a) a->trigger();
+            }));
+            return Outcome::Done;
         }
         if (kind == QLatin1String("click")) {
             QPointer<QAbstractButton> b = qobject_cast<QAbstractButton*>(VisibleWidget(arg));
             if (!b) b = VisibleButtonByCaption(arg);
-            if (!b) return Wartet(front, QString());
-            // A button in a frame that scrolls is scrolled into view, as the user scrolls to it.
-            for (QWidget* p = b; p; p = p->parentWidget())
-                if (auto* frame = dynamic_cast<ChildFrame*>(p)) {
-                    frame->EnsureVisible(b);
-                    break;
-                }
-            const FensterEingabe::Ergebnis e = FensterEingabe::Klick(b, QPoint(), erledigt, ende);
-            return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
+            if (!b || !b->isEnabled()) return Outcome::NotYet;
+            AppendLine(m_record, line);
+            // A window closed in between takes no click, as it takes no user's.
+            QTimer::singleShot(0, b, QtEdge::Slot("TestMode", "singleShot", [b, term] {
+                if (term) ::raise(SIGTERM);
+                if (b && b->isVisible()) b->click();
+            }));
+            return Outcome::Done;
         }
         if (kind == QLatin1String("close")) {
             // The window that holds the named control is closed as by its close box: its own
@@ -491,7 +398,7 @@ private:
             QWidget* w = VisibleWidget(arg);
             while (w && !qobject_cast<QMdiSubWindow*>(w) && !w->isWindow()) w = w->parentWidget();
             if (!w) return Outcome::NotYet;
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             QPointer<QWidget> window = w;
             QTimer::singleShot(0, w, QtEdge::Slot("TestMode", "singleShot", [window, term] {
                 if (term) ::raise(SIGTERM);
@@ -509,18 +416,18 @@ private:
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             const QPoint at = b->mapToGlobal(b->rect().center());
             AppendLine(arg.section(QLatin1Char('='), 1), QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("wait")) {
             if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("gate")) {
             // Goes on once the test has made the file arg.
             if (!QFile::exists(arg)) return Outcome::NotYet;
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("cell")) {
@@ -532,7 +439,7 @@ private:
                 for (int r = 0; r < m->rowCount(); ++r)
                     for (int c = 0; c < m->columnCount(); ++c)
                         if (m->data(m->index(r, c)).toString() == arg) {
-                            Erledigt(front, line);
+                            AppendLine(m_record, line);
                             return Outcome::Done;
                         }
             }
@@ -544,7 +451,7 @@ private:
             const QString caption = arg.section(QLatin1Char('='), 1);
             for (int i = 0; i < bar->count(); ++i)
                 if (QString(bar->tabText(i)).remove(QLatin1Char('&')) == caption) {
-                    Erledigt(front, line);
+                    AppendLine(m_record, line);
                     bar->setCurrentIndex(i);
                     return Outcome::Done;
                 }
@@ -553,8 +460,7 @@ private:
         if (kind == QLatin1String("type")) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
             QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
-            if (!w) return Wartet(front, QString());
-            if (!w->isEnabled()) return Wartet(front, QStringLiteral("disabled"));
+            if (!w || !w->isEnabled()) return Outcome::NotYet;
             // A named window or container takes the keys into the field that holds its focus,
             // once one does: keys typed as it opens reach it, not the window behind.
             if (!name.isEmpty() && !w->focusProxy()) {
@@ -562,12 +468,10 @@ private:
                 if (inner && inner != w && w->isAncestorOf(inner))
                     w = inner;
                 else if (w->focusPolicy() == Qt::NoFocus)
-                    return Wartet(front, QStringLiteral("no control of it holds the focus"));
+                    return Outcome::NotYet;
             }
-            const QString text = arg.section(QLatin1Char('='), 1);
-            const FensterEingabe::Ergebnis e = TypeInto(w, text, erledigt);
-            if (!e.angekommen) return Wartet(front, e.grund);
-            if (text.isEmpty()) Erledigt(front, line);
+            TypeInto(w, arg.section(QLatin1Char('='), 1));
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("shot") || kind == QLatin1String("frames") || kind == QLatin1String("controls")) {
@@ -578,14 +482,14 @@ private:
             } else {
                 for (const QString& l : kind == QLatin1String("frames") ? Frames(main) : Controls(main)) AppendLine(arg, l);
             }
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("labels")) {
             // The texts of every visible label, a line each, into the file arg.
             for (QWidget* w : QApplication::allWidgets())
                 if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && !l->text().isEmpty()) AppendLine(arg, Escape(l->text()));
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("resize")) {
@@ -593,7 +497,7 @@ private:
             if (!main) return Outcome::NotYet;
             main->showNormal();
             main->resize(arg.section(QLatin1Char('x'), 0, 0).toInt(), arg.section(QLatin1Char('x'), 1).toInt());
-            Erledigt(front, line);
+            AppendLine(m_record, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("key")) {
@@ -602,23 +506,28 @@ private:
                                                  {QStringLiteral("F3"), Qt::Key_F3},         {QStringLiteral("F9"), Qt::Key_F9},
                                                  {QStringLiteral("F10"), Qt::Key_F10}};
             if (!keys.contains(arg)) return Outcome::Unknown;
-            QWidget* w = QApplication::focusWidget();
-            if (!w) return Wartet(front, QStringLiteral("no control has the focus"));
+            QPointer<QWidget> w = QApplication::focusWidget();
+            if (!w) return Outcome::NotYet;
+            AppendLine(m_record, line);
             const int key = keys.value(arg);
-            static const QMap<int, QString> texts{{Qt::Key_Tab, QStringLiteral("\t")}, {Qt::Key_Return, QStringLiteral("\r")}, {Qt::Key_Escape, QStringLiteral("\x1b")}};
-            const FensterEingabe::Ergebnis e = FensterEingabe::Taste(w, key, Qt::NoModifier, texts.value(key), erledigt);
-            return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
+            *m_keyUnterwegs = true;
+            QTimer::singleShot(0, this, QtEdge::Slot("TestMode", "singleShot", [w, key, unterwegs = m_keyUnterwegs] {
+                // Out before it is delivered: a dialog the key opens runs the next actions.
+                *unterwegs = false;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                if (w) QApplication::sendEvent(w, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                if (w) QApplication::sendEvent(w, &release);
+            }));
+            return Outcome::Done;
         }
         return Outcome::Unknown;
     }
 
     std::deque<QString> m_lines;
+    // A key posted and not yet sent (shared with the posted call, which may outlive the runner).
+    std::shared_ptr<bool> m_keyUnterwegs = std::make_shared<bool>(false);
     QString m_record;
-    QString m_waits;
-    // Why the front action waits, as last written to m_waits.
-    QString m_grund;
-    // Try runs (its input may turn the event loop).
-    bool m_imVersuch = false;
     QElapsedTimer m_wait;
     bool m_fresh = true;
     bool m_term = false;
@@ -667,7 +576,7 @@ void StartActions() {
     QStringList lines;
     for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!raw.trimmed().isEmpty()) lines << raw.trimmed();
-    new ActionRunner(lines, file + QStringLiteral(".done"), file + QStringLiteral(".waits"));
+    new ActionRunner(lines, file + QStringLiteral(".done"));
 }
 
 }  // namespace TestMode

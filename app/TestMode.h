@@ -51,16 +51,9 @@
 //                                in front (the modal dialog, else the active child window) is
 //                                taken. An action whose target is not there yet is tried
 //                                again for a minute.
-//                                Clicks, keys, typed text and menu commands reach the program
-//                                as a user's input does: as mouse and key events handed to the
-//                                target's window (a menu command opens its menus one by one from
-//                                the menu bar), so that a modal window in front, a disabled or
-//                                covered control and held input keep them back as they keep the
-//                                user's. Each action is appended to <file>.done once its input
-//                                has reached its control (or as "failed:", the line and the
-//                                reason when its target never took it; the remaining actions are
-//                                dropped then). What an action waits for is appended to
-//                                <file>.waits as "line|reason" when the reason changes.
+//                                Each action is appended to <file>.done when it has been done
+//                                (or as "failed:" and the line when its target never came; the
+//                                remaining actions are dropped then).
 #include "core/IApplication.h"
 
 #include <memory>

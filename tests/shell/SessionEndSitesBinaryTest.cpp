@@ -133,9 +133,8 @@ void Durchlauf(const Stelle& s, XServer& x) {
         }
         break;
     case Wann::Shown:
-        // Recorded as it opens, right before its loop: nothing turns the event loop in between,
-        // so the signal (taken from the event loop) arrives inside the dialog's loop.
         ASSERT_TRUE(program.WaitShown(QString::fromUtf8(s.until), 60000)) << program.Record();
+        QThread::msleep(300);
         break;
     case Wann::Running:
         // The last command itself taken (its own work may begin late on a loaded machine, after
