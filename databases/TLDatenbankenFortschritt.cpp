@@ -31,17 +31,19 @@ QString FortschrittTitel(long typ) {
 }
 
 
-// Reports the percentage at every record, also when its whole number stays: the window lets the
-// events through on the run's clock, which a percent of many records would leave deaf.
+// Reports a percentage to the window only when its whole number changes.
 class Prozent {
 public:
     explicit Prozent(const QPointer<frmProgress>& w) : m_w(w) {}
     void Setzen(long p) {
-        if (m_w) m_w->SetProzent(double(p));
+        if (p == m_letzter || !m_w) return;
+        m_letzter = p;
+        m_w->SetProzent(double(p));
     }
 
 private:
     QPointer<frmProgress> m_w;
+    long m_letzter = -1;
 };
 
 }  // namespace

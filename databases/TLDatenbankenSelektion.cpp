@@ -295,10 +295,12 @@ void TLDatenbanken::AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesa
     ++mGeprueftAnzahl;
     if (Fortschritt) {
         const long gesamt = Gesamtanzahl == -1 ? mSelGesamt : Gesamtanzahl;
-        // Reported at every record: the window lets the events through on the run's clock.
+        // The window lets clicks through on every report: it hears only whole changes.
         const long p = gesamt > 0 ? std::lrint(double(mGeprueftAnzahl) * (100.0 / double(gesamt))) : 0;
-        mSelProzent = p;
-        Fortschritt->SetProzent(double(p));
+        if (p != mSelProzent) {
+            mSelProzent = p;
+            Fortschritt->SetProzent(double(p));
+        }
     }
     for (std::size_t i = 0; i < mKriterien.size(); ++i)
         if (!mKriterien[i].Erfuellt(Rec->Feld(mSelFelder[i + 1]))) return;

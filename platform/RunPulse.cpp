@@ -61,7 +61,7 @@ private:
 };
 }  // namespace
 
-RunPulse::RunPulse(const WorkGuard::Scope& scope, QWidget* eigenes) : m_scope(scope), m_eigenes(eigenes) { m_seit.start(); }
+RunPulse::RunPulse(const WorkGuard::Scope& scope) : m_scope(scope) { m_seit.start(); }
 
 bool RunPulse::Weiter() {
     if (m_seit.elapsed() >= kTaktMs) Durchlassen();
@@ -78,8 +78,7 @@ void RunPulse::Warten(int ms) {
 }
 
 void RunPulse::Durchlassen() {
-    if (!m_held) m_held.emplace();
-    Einmal(m_eigenes.data());
+    Einmal();
     // The run's 50 ms count from the end of the pass: releasing the input lets events through
     // too, and a slow pass must not leave the run a single step before the next.
     m_seit.restart();

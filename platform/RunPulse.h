@@ -3,25 +3,16 @@
 // user's input held back, so that the windows repaint and the session's end or a close is seen
 // (it cancels the run's scope, which the run then ends at its next step). No other window's
 // click or key gets in meanwhile: a save started there would land in the run's open transaction
-// and be told as saved before the run commits it. The input stays held from the first pass to the
-// pulse's end, and what the user did meanwhile is dropped once, when the run ends: each pass costs
-// the run one pass of the events, not a pass and the drop's.
-//
-// The clock is the run's to keep: it asks Weiter at every step (a record, a row), however small,
-// and the pulse lets the events through when their time has come.
+// and be told as saved before the run commits it.
 #include "platform/WorkGuard.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QWidget>
 
-#include <optional>
+class QWidget;
 
 class RunPulse {
 public:
-    // eigenes, when given, is the run's own window (a progress window with its stop), whose input
-    // is taken at each pass (see Einmal).
-    explicit RunPulse(const WorkGuard::Scope& scope, QWidget* eigenes = nullptr);
+    explicit RunPulse(const WorkGuard::Scope& scope);
     // Lets the events through once 50 ms of work have gone by since the last time; false once
     // the run's scope is cancelled.
     bool Weiter();
@@ -38,9 +29,5 @@ private:
     void Durchlassen();
 
     const WorkGuard::Scope& m_scope;
-    QPointer<QWidget> m_eigenes;
-    // Held from the first pass to the pulse's end: a run that never let the events through
-    // drops nothing.
-    std::optional<WorkGuard::InputHeld> m_held;
     QElapsedTimer m_seit;
 };

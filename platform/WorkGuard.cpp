@@ -67,12 +67,6 @@ int g_taking = 0;
 // Of the handlers on the stack, the close events (a sub-window's close sends its window's).
 int g_closes = 0;
 int g_inputHeld = 0;
-// The modal loops open when each InputHeld began, innermost last: a dialog opened inside a run
-// that holds the input takes the user's input in its own loop.
-std::vector<std::size_t>& HeldAt() {
-    static std::vector<std::size_t> at;
-    return at;
-}
 bool g_posted = false;
 
 int g_dropping = 0;
@@ -252,10 +246,7 @@ ModalLoop::~ModalLoop() { Modals().pop_back(); }
 
 bool Busy() { return !Open().empty(); }
 
-InputHeld::InputHeld() {
-    ++g_inputHeld;
-    HeldAt().push_back(Modals().size());
-}
+InputHeld::InputHeld() { ++g_inputHeld; }
 
 InputHeld::~InputHeld() {
     if (g_inputHeld == 1 && g_dropping == 0 && OnMainThread() && QCoreApplication::instance()) {
@@ -268,10 +259,9 @@ InputHeld::~InputHeld() {
         --g_dropping;
     }
     --g_inputHeld;
-    if (!HeldAt().empty()) HeldAt().pop_back();
 }
 
-bool InputIsHeld() { return g_inputHeld > 0 && !HeldAt().empty() && HeldAt().back() >= Modals().size(); }
+bool InputIsHeld() { return g_inputHeld > 0; }
 
 bool DroppingHeldInput() { return g_dropping > 0; }
 

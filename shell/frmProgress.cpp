@@ -107,11 +107,6 @@ QWidget* frmProgress::Outer() const {
 // into the run's open transaction.
 void frmProgress::DoEvents() { RunPulse::Einmal(Outer()); }
 
-void frmProgress::Takt() {
-    if (m_puls) m_puls->Weiter();
-    else DoEvents();
-}
-
 void frmProgress::Form_Load() {
     // The smallest size, centred across and a third down the main window's client area; the
     // subclassing may then restore the stored place.
@@ -201,13 +196,8 @@ void frmProgress::cmdStartStop_Click() {
     if (!self) return;
     m_running = true;
     ++m_startDepth;
-    // One pulse for the whole run: its clock and the input it holds last until Start returns.
-    RunPulse puls(scope, Outer());
-    RunPulse* const aussen = m_puls;
-    m_puls = &puls;
     Q_EMIT Start();
     if (!self) return;
-    m_puls = aussen;
     --m_startDepth;
     if (m_startDepth == 0 && m_unloadPending) {
         m_unloadPending = false;
@@ -264,14 +254,14 @@ void frmProgress::SetProgressValue(long value) {
     if (value < m_progressMin || value > m_progressMax) return;
     const double percent = double(value - m_progressMin) / double(m_progressMax - m_progressMin) * 100.0;
     Progress->setValue(int(std::lround(percent)));
-    Takt();
+    DoEvents();
 }
 
 void frmProgress::SetProzent(double percent) {
     if (std::isnan(percent) || percent < 0) percent = 0;
     if (percent > 100) percent = 100;
     Progress->setValue(int(std::lround(percent)));
-    Takt();
+    DoEvents();
 }
 
 bool frmProgress::ShowHinweis() const { return !Hinweis->isHidden(); }

@@ -5,12 +5,9 @@
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "support/FremdesSpeichern.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
-#include "platform/RunPulse.h"
-#include "support/TaktProbe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -187,44 +184,4 @@ TEST(Scheibenlauf, SeveralProgramsSavingAtOnceAllGetInWithinTheirBusyTimeOut) {
     }
     lauf.Speichern();
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Fremd %'")), QStringLiteral("5"));
-}
-
-// A commit that costs in proportion to its records (here a commit hook that waits 50 µs for each
-// record written, as a file with many indexes costs): the slices follow the measured commit time,
-// so that no commit keeps the run's thread, the window's, deaf over 0.2 s, from the first slice
-// on; and the run stores every record.
-TEST(Scheibenlauf, SlicesFollowTheirCommitsTimeSoThatNoneKeepsTheWindowDeaf) {
-    const QString path = DbTest::MakeKunden(100000);
-    clsTLDBPtr db = Common().OpenDatabase(path);
-    ASSERT_TRUE(db);
-    struct Kosten {
-        sqlite3* h;
-        int bisher;
-    } kosten{SqliteStorage::Handle(db->Storage()), 0};
-    kosten.bisher = sqlite3_total_changes(kosten.h);
-    sqlite3_commit_hook(
-        kosten.h,
-        [](void* p) -> int {
-            auto* k = static_cast<Kosten*>(p);
-            const int jetzt = sqlite3_total_changes(k->h);
-            QThread::usleep(static_cast<unsigned long>(50 * (jetzt - k->bisher)));
-            k->bisher = jetzt;
-            return 0;
-        },
-        &kosten);
-    constexpr long kSaetze = 20000;
-    const TaktProbe::Messung m = TaktProbe::Messen([&] {
-        WorkGuard::Scope scope;
-        RunPulse puls(scope);
-        Scheibenlauf lauf(db);
-        lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
-        for (long i = 1; i <= kSaetze; ++i) {
-            ASSERT_TRUE(puls.Weiter());
-            Hinzu(db, lauf, i);
-        }
-        lauf.Speichern();
-    });
-    sqlite3_commit_hook(kosten.h, nullptr, nullptr);
-    EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
-    EXPECT_EQ(Anzahl(path), kSaetze);
 }

@@ -22,7 +22,7 @@ constexpr unsigned long kLangeLueckeMs = 30;
 constexpr qint64 kLangeLueckeAlleMs = 1000;
 }  // namespace
 
-Scheibenlauf::Scheibenlauf(clsTLDBPtr db, long saetze, int ms) : m_db(std::move(db)), m_saetze(saetze), m_grenze(std::min(saetze, kAnfang)), m_ms(ms) {}
+Scheibenlauf::Scheibenlauf(clsTLDBPtr db, long saetze, int ms) : m_db(std::move(db)), m_saetze(saetze), m_ms(ms) {}
 
 Scheibenlauf::~Scheibenlauf() {
     if (!m_offen) return;
@@ -51,7 +51,7 @@ void Scheibenlauf::Erledigt(long n) {
     }
     m_imOffenen += n;
     const DbStorage& s = m_db->Storage();
-    if (m_imOffenen >= m_grenze || m_seit.elapsed() >= m_ms || s.TransaktionsSperren() >= s.SperrenJeTransaktion()) Speichern();
+    if (m_imOffenen >= m_saetze || m_seit.elapsed() >= m_ms || s.TransaktionsSperren() >= s.SperrenJeTransaktion()) Speichern();
 }
 
 void Scheibenlauf::Markieren(long nr, bool geloescht) {
@@ -163,15 +163,12 @@ void Scheibenlauf::Festschreiben() {
     m_offen = false;
     m_imOffenen = 0;
     m_gehaltenImOffenen = 0;
-    QElapsedTimer dauer;
-    dauer.start();
     try {
         m_db->CommitTrans();
     } catch (...) {
         m_verloren += anzahl;
         throw;
     }
-    Anpassen(anzahl + gehalten, dauer.elapsed());
     m_gespeichert += anzahl;
     m_uebersprungen += gehalten;
     if (!m_lauf.isValid()) m_lauf.start();
@@ -180,18 +177,6 @@ void Scheibenlauf::Festschreiben() {
     const unsigned long ms = lang ? kLangeLueckeMs : kLueckeMs;
     if (m_warten) m_warten(int(ms));
     else QThread::msleep(ms);
-}
-
-void Scheibenlauf::Anpassen(long anzahl, qint64 ms) {
-    if (anzahl <= 0) return;
-    const long unten = std::min(kMindestens, m_saetze);
-    if (ms > kCommitMs) {
-        // Aimed at half the limit: the cost of a commit is not quite in proportion to its records.
-        const long passend = long(double(anzahl) * double(kCommitMs) / 2.0 / double(ms));
-        m_grenze = std::clamp(std::min(passend, m_grenze), unten, m_saetze);
-    } else if (ms < kCommitMs / 4 && anzahl >= m_grenze) {
-        m_grenze = std::min(m_saetze, m_grenze * 2);
-    }
 }
 
 void Scheibenlauf::Verwerfen() {

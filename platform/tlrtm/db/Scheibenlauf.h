@@ -4,11 +4,7 @@
 // whichever comes first, so that another program's write waits at most a moment for it.
 // A slice lasts up to the long gap that lets other writers in once a second (see the source):
 // each commit writes every index page its slice changed, and shorter slices would write the
-// same pages again and again, a cost that grows with the size of the indexes. Yet a commit runs
-// on the thread of the run, the window's: the slices follow the measured commit time. After a
-// commit that took longer than kCommitMs the next slices hold fewer records, in proportion; after
-// quick ones they grow again, up to kSaetze. The first slice holds kAnfang records at most, so
-// that a slow commit is not met first at full size.
+// same pages again and again, a cost that grows with the size of the indexes.
 //
 // A run opens the slice before each record (Beginnen does nothing while one is open) and counts
 // each record stored in it (Erledigt). A record that fails is undone by its own savepoint; the
@@ -44,11 +40,6 @@ public:
     static constexpr long kSaetze = 10000;
     static constexpr int kMs = 1000;
     static constexpr std::size_t kStapel = 100;
-    // The longest a slice's commit is to keep the run's thread, and the fewest records a slice
-    // is made smaller to.
-    static constexpr qint64 kCommitMs = 80;
-    static constexpr long kMindestens = 100;
-    static constexpr long kAnfang = 1000;
 
     explicit Scheibenlauf(clsTLDBPtr db, long saetze = kSaetze, int ms = kMs);
     // A slice still open is committed; when that fails, its records count as Verloren.
@@ -107,18 +98,13 @@ public:
     // Records another program held, skipped by the run (of committed slices, and those skipped
     // outside a slice).
     long Uebersprungen() const { return m_uebersprungen; }
-    // The records a slice holds at most now (see kCommitMs).
-    long Grenze() const { return m_grenze; }
 
 private:
     // Commits the open slice (Speichern without the waiting marks).
     void Festschreiben();
-    // The size of the next slices after a commit of anzahl records that took ms.
-    void Anpassen(long anzahl, qint64 ms);
 
     clsTLDBPtr m_db;
     long m_saetze;
-    long m_grenze;
     int m_ms;
     bool m_offen = false;
     long m_imOffenen = 0;

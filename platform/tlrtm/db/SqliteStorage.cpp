@@ -138,7 +138,6 @@ void SqliteStorage::BusyTimeoutChanged() {
 void SqliteStorage::Close() {
     for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
     m_stmts.clear();
-    m_checkpoint.reset();
     if (m_db) {
         if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         // With every statement finalised this is the real close: the last connection to the
@@ -209,12 +208,6 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         BuildStatements();
         // SQLite has made its journal files by now (they last while the file is open).
         if (m_writable) JournalDateienAngleichen(dataFile);
-        // The journal goes back into the file on a thread of its own, never inside a commit.
-        if (m_writable) {
-            m_checkpoint = std::make_unique<SqliteCheckpoint>(dataFile);
-            if (m_checkpoint->Bereit()) m_checkpoint->Anschliessen(m_db);
-            else m_checkpoint.reset();
-        }
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         // SQLite reads a database with its journal only beside a file it can write.

@@ -2,11 +2,9 @@
 // The storage engine of a local data folder: a SQLite file "Daten.sqlite" in the database's
 // ".DBD" folder beside Control.tld and a lock file "Daten.lck" beside it (see DbStorage).
 #include "platform/tlrtm/db/DbStorage.h"
-#include "platform/tlrtm/db/SqliteCheckpoint.h"
 
 #include <QElapsedTimer>
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -161,8 +159,6 @@ private:
 
 
     sqlite3* m_db = nullptr;
-    // The checkpoints on a thread of their own (a writable file).
-    std::unique_ptr<SqliteCheckpoint> m_checkpoint;
     std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
     std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
