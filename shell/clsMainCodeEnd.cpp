@@ -30,7 +30,11 @@ bool clsMainCode::AskEnd() {
 }
 
 void clsMainCode::ExitProgram() {
-    if (ForceExit || m_endAgreed) {
+    // An agreement holds for the one end it was given for: an end that does not come about
+    // asks again next time.
+    const bool agreed = m_endAgreed;
+    m_endAgreed = false;
+    if (ForceExit || agreed) {
         ExitConfirmed = true;
     } else {
         ExitConfirmed = AskEnd();

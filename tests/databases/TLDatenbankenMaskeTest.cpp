@@ -560,7 +560,8 @@ TEST_F(DatenbankMaske, ResidentMaskStoresShowsAndDeletesTheRecordsPicture) {
     frmIOM* w = Maske();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), QStringLiteral("Berg, Anna"));
-    EXPECT_EQ(Knoepfe(w).mid(4), (QStringList{QStringLiteral("&Bild suchen"), QStringLiteral("&Bild löschen")}));
+    // The second "&B" gives way to the next free letter of its caption: one key per window.
+    EXPECT_EQ(Knoepfe(w).mid(4), (QStringList{QStringLiteral("&Bild suchen"), QStringLiteral("B&ild löschen")}));
     EXPECT_FALSE(w->cmdButton(5)->isEnabled());  // no picture yet
 
     QImage img(8, 6, QImage::Format_RGB32);
@@ -623,7 +624,7 @@ TEST_F(DatenbankMaske, DocumentsButtonMakesTheRecordFolderAndOpensItsDocuments) 
         Zeige(grid, row);
         frmIOM* w = Maske();
         ASSERT_TRUE(w);
-        ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("&Dokumente ")});
+        ASSERT_EQ(Knoepfe(w).mid(4), QStringList{QStringLiteral("Do&kumente ")});
         EXPECT_EQ(w->cmdButton(4)->toolTip(), QStringLiteral("Dokumente zu diesem Datensatz"));
         w->cmdButton(4)->click();
         Settle();

@@ -335,9 +335,10 @@ TEST(TLDatenbankenFeldinhalt, EachRowOfASortedListShowsItsOwnRecordWhileAndAfter
         w.findChild<QPushButton*>(QStringLiteral("cmdContinue1"))->click();
     });
     Aendere(*c, l, 3, QStringLiteral("neu"));
-    QCoreApplication::processEvents();
     EXPECT_EQ(waehrend, (QStringList{"Name 5|neu", "Name 3|alt 4", "Name 1|alt 6"}));
-    EXPECT_EQ(gezeigt(), (QStringList{"Name 5|neu", "Name 3|alt 4", "Name 1|neu"}));
+    // The list learns of the run's last records at the event loop's next turns.
+    const QStringList danach{"Name 5|neu", "Name 3|alt 4", "Name 1|neu"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gezeigt() == danach; }, 5000)) << gezeigt().join(QLatin1Char(',')).toStdString();
     Schliesse(c);
 }
 
@@ -562,11 +563,15 @@ TEST(TLDatenbankenFeldinhalt, TheListAndTheTransferFileHandOnTheRecordsAsTheyAre
         r->SetFeld(1, QStringLiteral("Geändert"));
         r->Speichern();
     }
-    QCoreApplication::processEvents();
-    QStringList gezeigt;
-    for (long r = 1; r <= l->GridRows(); ++r) gezeigt << l->CellText(r, 1) + QLatin1Char('|') + l->CellText(r, 3);
-    gezeigt.sort();
-    EXPECT_EQ(gezeigt, (QStringList{"Geändert|neu 3", "Name 1|neu 3", "Name 5|neu 3"}));
+    // The list learns of both at the event loop's next turns.
+    const auto inDerListe = [l] {
+        QStringList out;
+        for (long r = 1; r <= l->GridRows(); ++r) out << l->CellText(r, 1) + QLatin1Char('|') + l->CellText(r, 3);
+        out.sort();
+        return out;
+    };
+    const QStringList erwartet{"Geändert|neu 3", "Name 1|neu 3", "Name 5|neu 3"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inDerListe() == erwartet; }, 5000)) << inDerListe().join(QLatin1Char(',')).toStdString();
 
     // "MS ACCESS" with fields 1 and 3: the text file without a header line.
     c->UebergabeStarten(3);

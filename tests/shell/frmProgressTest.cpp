@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
 
@@ -52,7 +53,7 @@ TEST_F(ProgressTest, ValuesAndSizes) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Progress"));
     EXPECT_EQ(w->Hinweis->text(), QStringLiteral("Klicken Sie auf \"Start\""));
     EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Start"));
-    EXPECT_EQ(w->cmdClose->text(), QStringLiteral("&Schließen"));
+    EXPECT_EQ(w->cmdClose->text(), QStringLiteral("S&chließen"));
     EXPECT_FALSE(w->ShowText());
     EXPECT_TRUE(w->cmdPrint->isHidden());
 
@@ -101,14 +102,19 @@ TEST_F(ProgressTest, StopWhileTheOwnerWorksRaisesCancelOnce) {
         EXPECT_FALSE(w->cmdClose->isEnabled());
         // The user presses Stop while the work goes on; the click arrives through Prozent.
         QTimer::singleShot(0, w, [&] { QTest::mouseClick(w->cmdStartStop, Qt::LeftButton); });
-        for (int i = 0; i < 50 && !stopped; ++i) {
+        // Events pass on the run's clock, not at every call: the work goes on until the click
+        // has come through, within a bound.
+        QElapsedTimer dauer;
+        dauer.start();
+        for (int i = 0; !stopped && dauer.elapsed() < 5000; ++i) {
             ++steps;
-            w->SetProzent(i * 2);
+            w->SetProzent(i % 100);
         }
     });
     w->cmdStartStop->click();
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("Start"), QStringLiteral("Cancel")}));
-    EXPECT_LT(steps, 50);
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(steps, 0);
     EXPECT_TRUE(w->Done());
     EXPECT_FALSE(w->Running());
     EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Start"));

@@ -1224,15 +1224,22 @@ void PgStorage::Verwaist() {
     // longer than a session may idle inside its transaction: its workstation was cut off in the
     // middle of sending (the server's own limits are not running then). It is ended, as the
     // server ends an idle one, when this session's role may.
+    // Inside the write's transaction (its BEGIN went with the first try): a savepoint of its own,
+    // so that a refusal here leaves the transaction usable.
+    PQclear(PQexec(m_conn, "SAVEPOINT tl_verwaist"));
     try {
         Q("SELECT count(*) FILTER (WHERE pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+          "JOIN pg_roles r ON r.oid = a.usesysid "
           "WHERE l.locktype = 'advisory' AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
           "AND l.classid::bigint = $1::bigint AND l.objid::bigint = 4294967295 AND l.objsubid = 2 AND l.granted "
           "AND a.pid <> pg_backend_pid() AND a.state = 'active' AND a.wait_event = 'ClientRead' "
-          "AND a.state_change < clock_timestamp() - $2::interval AND pg_has_role(a.usesysid, 'USAGE')",
+          "AND a.state_change < clock_timestamp() - $2::interval AND pg_has_role(a.usesysid, 'USAGE') "
+          "AND (NOT r.rolsuper OR (SELECT rolsuper FROM pg_roles WHERE rolname = current_user))",
           {Zahl(m_dbid), QByteArray::number(kLeerlaufInTransaktionMs) + " milliseconds"});
+        PQclear(PQexec(m_conn, "RELEASE SAVEPOINT tl_verwaist"));
     } catch (const TLError&) {
-        // Not to be ended from here: the lock is awaited as before.
+        // Not to be ended from here: the lock is awaited as before, in the transaction as it was.
+        PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT tl_verwaist; RELEASE SAVEPOINT tl_verwaist"));
     }
 }
 
