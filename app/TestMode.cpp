@@ -1,5 +1,7 @@
 #include "app/TestMode.h"
 
+#include "app/FensterEingabe.h"
+
 #include "platform/ChildFrame.h"
 #include "platform/QtDialogDriver.h"
 #include "platform/QtEdge.h"
@@ -15,21 +17,27 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -115,6 +123,11 @@ public:
         AppendLine(m_file, QString::number(code) + QLatin1Char('|') + QString::number(lParam) + QLatin1Char('|') + text);
         return true;
     }
+    // The program update at start, offered where the test asks for it.
+    std::optional<bool> HasInternetUpdate() override {
+        if (qEnvironmentVariableIsSet("VELINOR_TEST_UPDATE_AT_START")) return true;
+        return std::nullopt;
+    }
 
 private:
     QString m_file;
@@ -163,35 +176,99 @@ QAbstractButton* VisibleButtonByCaption(const QString& caption) {
     }));
 }
 
-QAction* MenuAction(const QString& caption) {
-    for (QWidget* w : QApplication::allWidgets()) {
-        auto* menu = qobject_cast<QMenu*>(w);
-        if (!menu) continue;
-        for (QAction* a : menu->actions()) {
-            QString text = a->text();
-            text.remove(QLatin1Char('&'));
-            if (text == caption && a->isEnabled() && a->isVisible()) return a;
-        }
+// The way a user takes to a menu command: the menu bar that shows the outermost menu, then each
+// menu down to the one that holds the command.
+struct MenuWeg {
+    QAction* action = nullptr;
+    QMenuBar* bar = nullptr;
+    QList<QMenu*> menus;  // outermost first; the last holds action
+    // The outermost menu is the developer menu that its bar does not show: it opens as a popup
+    // from a press with Ctrl and the right button on the main window's free background.
+    bool vomHintergrund = false;
+};
+
+// The menu bar or menu that shows menu's entry, null when none does.
+QWidget* Traeger(QMenu* menu) {
+    for (QObject* o : menu->menuAction()->associatedObjects()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != menu && (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w))) return w;
     }
     return nullptr;
 }
 
-// Types text as key presses into the control's focus widget.
-void TypeInto(QWidget* w, const QString& text) {
+// The enabled command of that caption (compared without "&"), by the way a user reaches it: an
+// open menu's first, then one that a shown menu bar leads to (the main window's in front), then
+// one of the developer menu by its popup.
+std::optional<MenuWeg> MenuCommand(const QString& caption) {
+    std::optional<MenuWeg> offen, erreichbar, hintergrund;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu) continue;
+        for (QAction* a : menu->actions()) {
+            if (QString(a->text()).remove(QLatin1Char('&')) != caption || !a->isEnabled() || !a->isVisible()) continue;
+            MenuWeg weg;
+            weg.action = a;
+            weg.menus.prepend(menu);
+            for (QMenu* m = menu; m;) {
+                QWidget* t = Traeger(m);
+                if (auto* bar = qobject_cast<QMenuBar*>(t)) {
+                    weg.bar = bar;
+                    break;
+                }
+                m = qobject_cast<QMenu*>(t);
+                if (m) weg.menus.prepend(m);
+            }
+            if (menu->isVisible() && !offen) offen = weg;
+            const bool imBalken = weg.bar && weg.bar->isVisible() && weg.menus.first()->menuAction()->isVisible();
+            if (imBalken && (!erreichbar || weg.bar->window()->isActiveWindow())) erreichbar = weg;
+            if (!imBalken && weg.menus.first()->objectName() == QLatin1String("mnuTalvenor") && !hintergrund) {
+                weg.vomHintergrund = true;
+                hintergrund = weg;
+            }
+        }
+    }
+    return offen ? offen : erreichbar ? erreichbar : hintergrund;
+}
+
+// A point of the area's background that no child window covers, null when there is none.
+QPoint FreierHintergrund(QMdiArea* area) {
+    QWidget* vp = area->viewport();
+    const QRect r = vp->rect();
+    for (int y = 1; y < 8; ++y)
+        for (int x = 1; x < 8; ++x) {
+            const QPoint p(r.left() + r.width() * x / 8, r.top() + r.height() * y / 8);
+            if (!vp->childAt(p)) return p;
+        }
+    return QPoint();
+}
+
+// The key a keyboard sends for the character c, with the Shift of a capital.
+std::pair<int, Qt::KeyboardModifiers> KeyFor(QChar c) {
+    const QChar up = c.toUpper();
+    const int key = up.unicode() >= 0x20 && up.unicode() <= 0xff ? int(up.unicode()) : c.unicode() <= 0xff ? int(c.unicode()) : int(Qt::Key_unknown);
+    return {key, c != c.toLower() ? Qt::ShiftModifier : Qt::NoModifier};
+}
+
+// Types text as the keyboard does, a key per character through the control's window; the
+// control takes the focus first. Stops at the first key that does not arrive.
+FensterEingabe::Ergebnis TypeInto(QWidget* w, const QString& text, const std::function<void()>& arrived) {
     w->setFocus(Qt::OtherFocusReason);
-    QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+    QPointer<QWidget> target = w->focusProxy() ? w->focusProxy() : w;
     // The text is typed as one burst: a list's search by typed letters takes it whole even when a
     // loaded machine handles each key slowly.
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(60000);
+    FensterEingabe::Ergebnis e{true, QString()};
+    bool erste = true;
     for (const QChar c : text) {
-        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QApplication::sendEvent(target, &release);
+        if (!target) break;
+        const auto [key, mods] = KeyFor(c);
+        e = FensterEingabe::Taste(target, key, mods, QString(c), erste ? arrived : std::function<void()>());
+        if (!e.angekommen) break;
+        erste = false;
     }
     QApplication::setKeyboardInputInterval(interval);
+    return e;
 }
 
 // The main window: the visible top-level window that holds the MDI area.
@@ -232,13 +309,22 @@ bool ShowsWhole(QWidget* w, QMdiSubWindow* sub, QMdiArea* area, ChildFrame* fram
     return Seen(sub, area).contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()));
 }
 
+// Whether the whole of w lies inside the available area of the screen it shows on.
+bool OnScreen(const QWidget* w, const QRect& screen) {
+    return screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+
 // The MDI area's inner size, then per visible child window its name, its frame's place and size
-// in the area and the number of its buttons that cannot be seen (outside the area or cut off by
-// the frame), even where the frame scrolls, and do not lie in a part that scrolls.
+// in the area, the number of its buttons that cannot be seen (outside the area or cut off by the
+// frame) and the number of those that lie off the screen, even where the frame scrolls, and do
+// not lie in a part that scrolls. Then the screen's available area ("screen|x|y|w|h") and per
+// shown top-level window "window:<name>|x|y|w|h|n": its frame on the screen and the number of its
+// own buttons (the child windows' aside) that lie off the screen.
 QStringList Frames(QWidget* main) {
     QStringList out;
     auto* area = main->findChild<QMdiArea*>();
     if (!area) return out;
+    const QRect screen = main->screen() ? main->screen()->availableGeometry() : QRect();
     const QRect inner = area->viewport()->rect();
     out << QStringLiteral("area|0|0|%1|%2").arg(inner.width()).arg(inner.height());
     for (QMdiSubWindow* sub : area->subWindowList()) {
@@ -247,16 +333,32 @@ QStringList Frames(QWidget* main) {
         // What of the window one sees: its content inside the frame, inside the area. A button
         // in a part that scrolls counts where it can be scrolled to.
         const ScrollKeeper keep(sub);
-        int outside = 0;
+        int outside = 0, offScreen = 0;
         for (QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
             if (!b->isVisibleTo(sub) || b->parentWidget() == sub) continue;  // the frame's own buttons
             QWidget* scroll = b->parentWidget();
             while (scroll && scroll != sub && !qobject_cast<QAbstractScrollArea*>(scroll)) scroll = scroll->parentWidget();
             if (scroll && scroll != sub) continue;
             if (!ShowsWhole(b, sub, area, keep.Frame())) ++outside;
+            if (!OnScreen(b, screen)) ++offScreen;
         }
         const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside);
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(outside).arg(offScreen);
+    }
+    out << QStringLiteral("screen|%1|%2|%3|%4").arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip) continue;
+        int offScreen = 0;
+        for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->window() != top) continue;
+            bool inChild = false;
+            for (QWidget* p = b->parentWidget(); p && p != top && !inChild; p = p->parentWidget())
+                inChild = qobject_cast<QMdiSubWindow*>(p) != nullptr;
+            if (!inChild && !OnScreen(b, screen)) ++offScreen;
+        }
+        const QRect g = top->frameGeometry();
+        const QString name = top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
+        out << QStringLiteral("window:%1|%2|%3|%4|%5|%6").arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(offScreen);
     }
     return out;
 }
@@ -304,21 +406,25 @@ QStringList Controls(QWidget* main) {
 // Works through the action lines one by one from the event loop.
 class ActionRunner : public QObject {
 public:
-    ActionRunner(QStringList lines, QString record) : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)) {
+    ActionRunner(QStringList lines, QString record, QString waits)
+        : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)), m_waits(std::move(waits)) {
         m_wait.start();
         Next();
     }
 
 private:
+    enum class Outcome { Done, NotYet, Unknown };
     void Next() {
-        QTimer::singleShot(100, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
+        // "held:" looks often: a short run holds the input only a moment.
+        const int ms = !m_lines.empty() && m_lines.front() == QLatin1String("held:") ? 5 : 100;
+        QTimer::singleShot(ms, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
     }
     void RunFront() {
-        if (m_lines.empty()) return;
+        if (m_lines.empty() || m_imVersuch) return;
         // The actions stand in for the user's input: while a run holds that back, they wait too,
         // and their minute starts when it is let through again.
         const QString line = m_lines.front();
-        if (WorkGuard::InputIsHeld() && !NimmtEingabe(line)) {
+        if (WorkGuard::InputIsHeld() && !NimmtEingabe(line) && line != QLatin1String("held:")) {
             m_fresh = true;
             return Next();
         }
@@ -328,39 +434,65 @@ private:
         if (m_fresh) {
             m_wait.restart();
             m_fresh = false;
+            m_grund.clear();
         }
+        m_imVersuch = true;
         const Outcome o = Try(line);
+        m_imVersuch = false;
+        // Done: Erledigt has already taken the line (before the input's own handling ran).
+        if (o == Outcome::Done) return;
         // A gate waits for the test's own step (another program's work) up to two minutes.
         const int limit = line.startsWith(QLatin1String("gate:")) ? 120000 : 60000;
         if (o == Outcome::NotYet && m_wait.elapsed() < limit) return Next();
-        if (o != Outcome::Done) {
-            AppendLine(m_record, QStringLiteral("failed:") + line);
-            m_lines.clear();
-            return;
-        }
+        AppendLine(m_record, QStringLiteral("failed:") + line + (m_grund.isEmpty() ? QString() : QStringLiteral(" (") + m_grund + QLatin1Char(')')));
+        m_lines.clear();
+    }
+    // The front action has been done: recorded, taken from the list, and the next one due. Input
+    // calls this as it reaches its control, before the control handles it: a modal dialog or the
+    // program end that the input causes runs the next actions in its own loop.
+    void Erledigt(const QString& front, const QString& recorded) {
+        if (m_lines.empty() || m_lines.front() != front) return;
+        AppendLine(m_record, recorded);
         m_lines.pop_front();
         m_fresh = true;
+        m_grund.clear();
+        m_imVersuch = false;
         Next();
     }
-    // A click on a window that takes the user's input while the rest is held (the waiting notice,
-    // a run's progress window).
+    // Why the front action's target does not take it yet; written once per reason to
+    // <actions>.waits ("line|reason"), so that a test sees at once what an action waits for.
+    Outcome Wartet(const QString& line, const QString& grund) {
+        if (grund != m_grund) {
+            m_grund = grund;
+            if (!grund.isEmpty()) AppendLine(m_waits, line + QLatin1Char('|') + grund);
+        }
+        return Outcome::NotYet;
+    }
+    // An action for a window that takes the user's input while the rest is held (the waiting
+    // notice, a run's progress window): a click on it, a key or text for its control, or a wait
+    // for it.
     static bool NimmtEingabe(const QString& line) {
-        if (line.section(QLatin1Char(':'), 0, 0) != QLatin1String("click")) return false;
+        const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
-        QWidget* b = VisibleWidget(arg);
-        if (!b) b = VisibleButtonByCaption(arg);
-        for (QWidget* w = b; w; w = w->parentWidget())
+        QWidget* w = nullptr;
+        if (kind == QLatin1String("click") || kind == QLatin1String("wait")) {
+            w = VisibleWidget(arg);
+            if (!w) w = VisibleButtonByCaption(arg);
+        } else if (kind == QLatin1String("key")) {
+            w = QApplication::focusWidget();
+        } else if (kind == QLatin1String("type")) {
+            const QString name = arg.section(QLatin1Char('='), 0, 0);
+            w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
+        }
+        for (; w; w = w->parentWidget())
             if (w->property("velinorNimmtEingabe").toBool()) return true;
         return false;
     }
-    enum class Outcome { Done, NotYet, Unknown };
-    // Performs one action; menu commands and clicks run from the event loop, so that a modal
-    // dialog or the program end they cause does not run inside this call. Each is recorded
-    // before its own events run (a quit may end the program in them).
+    // Performs one action. Clicks, keys, text and menu commands go as the user's input through
+    // the window system to the window (its modality, filters and held input apply); each is
+    // recorded as done the moment its input reaches the control, before the control acts on it
+    // (a quit may end the program in that).
     Outcome Try(const QString& line) {
-        // A key is sent from the event loop: the next action waits until it has gone out, so
-        // that it finds the focus where the key left it (two Tabs reach two fields).
-        if (*m_keyUnterwegs) return Outcome::NotYet;
         const QString kind = line.section(QLatin1Char(':'), 0, 0);
         const QString arg = line.section(QLatin1Char(':'), 1);
         if (kind == QLatin1String("term")) {
@@ -369,28 +501,56 @@ private:
             m_term = false;
             return o;
         }
+        // The session's end (SIGTERM) is raised with the press, so that it arrives inside what
+        // the press sets going.
         const bool term = m_term;
+        const auto ende = [term] {
+            if (term) ::raise(SIGTERM);
+        };
+        const QString front = m_lines.front();
+        const auto erledigt = [this, front, line] { Erledigt(front, line); };
         if (kind == QLatin1String("menu")) {
-            QPointer<QAction> a = MenuAction(arg);
-            if (!a) return Outcome::NotYet;
-            AppendLine(m_record, line);
-            QTimer::singleShot(0, a, QtEdge::Slot("TestMode", "singleShot", [a, term] {
-                if (term) ::raise(SIGTERM);
-                if (a) a->trigger();
-            }));
-            return Outcome::Done;
+            const std::optional<MenuWeg> weg = MenuCommand(arg);
+            if (!weg) return Wartet(front, QStringLiteral("no menu command of that caption is shown or reached through a shown menu bar"));
+            // Opens the menus one by one as the hand does: the menu bar's entry, then each
+            // submenu's entry; the command itself once its menu is open.
+            if (weg->menus.last()->isVisible()) {
+                QMenu* menu = weg->menus.last();
+                const FensterEingabe::Ergebnis e = FensterEingabe::Klick(menu, menu->actionGeometry(weg->action).center(), erledigt, ende);
+                return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
+            }
+            for (qsizetype i = 0; i < weg->menus.size(); ++i) {
+                if (weg->menus[i]->isVisible()) continue;
+                if (i == 0 && weg->vomHintergrund) {
+                    QWidget* main = MainWindow();
+                    auto* area = main ? main->findChild<QMdiArea*>() : nullptr;
+                    if (!area) return Wartet(front, QStringLiteral("the main window is not shown"));
+                    const QPoint p = FreierHintergrund(area);
+                    if (p.isNull()) return Wartet(front, QStringLiteral("child windows cover the main window's background"));
+                    const FensterEingabe::Ergebnis e = FensterEingabe::Druck(area->viewport(), p, Qt::RightButton, Qt::ControlModifier, {});
+                    return Wartet(front, e.angekommen ? QString() : e.grund);
+                }
+                QWidget* traeger = i == 0 ? static_cast<QWidget*>(weg->bar) : weg->menus[i - 1];
+                if (!traeger || !traeger->isVisible()) return Wartet(front, QStringLiteral("its menu is not shown"));
+                QAction* eintrag = weg->menus[i]->menuAction();
+                const QRect r = i == 0 ? weg->bar->actionGeometry(eintrag) : weg->menus[i - 1]->actionGeometry(eintrag);
+                const FensterEingabe::Ergebnis e = FensterEingabe::Klick(traeger, r.center(), {});
+                return Wartet(front, e.angekommen ? QString() : e.grund);
+            }
+            return Outcome::NotYet;
         }
         if (kind == QLatin1String("click")) {
             QPointer<QAbstractButton> b = qobject_cast<QAbstractButton*>(VisibleWidget(arg));
             if (!b) b = VisibleButtonByCaption(arg);
-            if (!b || !b->isEnabled()) return Outcome::NotYet;
-            AppendLine(m_record, line);
-            // A window closed in between takes no click, as it takes no user's.
-            QTimer::singleShot(0, b, QtEdge::Slot("TestMode", "singleShot", [b, term] {
-                if (term) ::raise(SIGTERM);
-                if (b && b->isVisible()) b->click();
-            }));
-            return Outcome::Done;
+            if (!b) return Wartet(front, QString());
+            // A button in a frame that scrolls is scrolled into view, as the user scrolls to it.
+            for (QWidget* p = b; p; p = p->parentWidget())
+                if (auto* frame = dynamic_cast<ChildFrame*>(p)) {
+                    frame->EnsureVisible(b);
+                    break;
+                }
+            const FensterEingabe::Ergebnis e = FensterEingabe::Klick(b, QPoint(), erledigt, ende);
+            return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
         }
         if (kind == QLatin1String("close")) {
             // The window that holds the named control is closed as by its close box: its own
@@ -398,7 +558,7 @@ private:
             QWidget* w = VisibleWidget(arg);
             while (w && !qobject_cast<QMdiSubWindow*>(w) && !w->isWindow()) w = w->parentWidget();
             if (!w) return Outcome::NotYet;
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             QPointer<QWidget> window = w;
             QTimer::singleShot(0, w, QtEdge::Slot("TestMode", "singleShot", [window, term] {
                 if (term) ::raise(SIGTERM);
@@ -416,18 +576,24 @@ private:
             if (!b || !b->isEnabled()) return Outcome::NotYet;
             const QPoint at = b->mapToGlobal(b->rect().center());
             AppendLine(arg.section(QLatin1Char('='), 1), QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("wait")) {
             if (!VisibleWidget(arg) && !VisibleButtonByCaption(arg)) return Outcome::NotYet;
-            AppendLine(m_record, line);
+            Erledigt(front, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("held")) {
+            // Goes on once a run holds the user's input back: the work it waits for is under way.
+            if (!WorkGuard::InputIsHeld()) return Outcome::NotYet;
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("gate")) {
             // Goes on once the test has made the file arg.
             if (!QFile::exists(arg)) return Outcome::NotYet;
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("cell")) {
@@ -439,7 +605,7 @@ private:
                 for (int r = 0; r < m->rowCount(); ++r)
                     for (int c = 0; c < m->columnCount(); ++c)
                         if (m->data(m->index(r, c)).toString() == arg) {
-                            AppendLine(m_record, line);
+                            Erledigt(front, line);
                             return Outcome::Done;
                         }
             }
@@ -451,7 +617,7 @@ private:
             const QString caption = arg.section(QLatin1Char('='), 1);
             for (int i = 0; i < bar->count(); ++i)
                 if (QString(bar->tabText(i)).remove(QLatin1Char('&')) == caption) {
-                    AppendLine(m_record, line);
+                    Erledigt(front, line);
                     bar->setCurrentIndex(i);
                     return Outcome::Done;
                 }
@@ -460,7 +626,8 @@ private:
         if (kind == QLatin1String("type")) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
             QWidget* w = name.isEmpty() ? QApplication::focusWidget() : VisibleWidget(name);
-            if (!w || !w->isEnabled()) return Outcome::NotYet;
+            if (!w) return Wartet(front, QString());
+            if (!w->isEnabled()) return Wartet(front, QStringLiteral("disabled"));
             // A named window or container takes the keys into the field that holds its focus,
             // once one does: keys typed as it opens reach it, not the window behind.
             if (!name.isEmpty() && !w->focusProxy()) {
@@ -468,10 +635,12 @@ private:
                 if (inner && inner != w && w->isAncestorOf(inner))
                     w = inner;
                 else if (w->focusPolicy() == Qt::NoFocus)
-                    return Outcome::NotYet;
+                    return Wartet(front, QStringLiteral("no control of it holds the focus"));
             }
-            TypeInto(w, arg.section(QLatin1Char('='), 1));
-            AppendLine(m_record, line);
+            const QString text = arg.section(QLatin1Char('='), 1);
+            const FensterEingabe::Ergebnis e = TypeInto(w, text, erledigt);
+            if (!e.angekommen) return Wartet(front, e.grund);
+            if (text.isEmpty()) Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("shot") || kind == QLatin1String("frames") || kind == QLatin1String("controls")) {
@@ -482,14 +651,14 @@ private:
             } else {
                 for (const QString& l : kind == QLatin1String("frames") ? Frames(main) : Controls(main)) AppendLine(arg, l);
             }
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("labels")) {
             // The texts of every visible label, a line each, into the file arg.
             for (QWidget* w : QApplication::allWidgets())
                 if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && !l->text().isEmpty()) AppendLine(arg, Escape(l->text()));
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("resize")) {
@@ -497,7 +666,7 @@ private:
             if (!main) return Outcome::NotYet;
             main->showNormal();
             main->resize(arg.section(QLatin1Char('x'), 0, 0).toInt(), arg.section(QLatin1Char('x'), 1).toInt());
-            AppendLine(m_record, line);
+            Erledigt(front, line);
             return Outcome::Done;
         }
         if (kind == QLatin1String("key")) {
@@ -506,28 +675,43 @@ private:
                                                  {QStringLiteral("F3"), Qt::Key_F3},         {QStringLiteral("F9"), Qt::Key_F9},
                                                  {QStringLiteral("F10"), Qt::Key_F10}};
             if (!keys.contains(arg)) return Outcome::Unknown;
-            QPointer<QWidget> w = QApplication::focusWidget();
-            if (!w) return Outcome::NotYet;
-            AppendLine(m_record, line);
+            QWidget* w = QApplication::focusWidget();
+            if (!w) return Wartet(front, QStringLiteral("no control has the focus"));
             const int key = keys.value(arg);
-            *m_keyUnterwegs = true;
-            QTimer::singleShot(0, this, QtEdge::Slot("TestMode", "singleShot", [w, key, unterwegs = m_keyUnterwegs] {
-                // Out before it is delivered: a dialog the key opens runs the next actions.
-                *unterwegs = false;
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-                if (w) QApplication::sendEvent(w, &press);
-                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-                if (w) QApplication::sendEvent(w, &release);
-            }));
+            static const QMap<int, QString> texts{{Qt::Key_Tab, QStringLiteral("\t")}, {Qt::Key_Return, QStringLiteral("\r")}, {Qt::Key_Escape, QStringLiteral("\x1b")}};
+            const FensterEingabe::Ergebnis e = FensterEingabe::Taste(w, key, Qt::NoModifier, texts.value(key), erledigt);
+            return e.angekommen ? Outcome::Done : Wartet(front, e.grund);
+        }
+        // Waits for what a window says and for a window to go: "shows:<text>" goes on once a
+        // visible label or text field contains text, "gone:<name>" once no visible control has
+        // that name or caption (a progress window closed, its work returned).
+        if (kind == QLatin1String("shows")) {
+            const bool shown = VisibleFirst([&](QWidget* w) {
+                if (auto* l = qobject_cast<QLabel*>(w)) return l->text().contains(arg);
+                if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().contains(arg);
+                if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().contains(arg);
+                if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().contains(arg);
+                return false;
+            });
+            if (!shown) return Outcome::NotYet;
+            Erledigt(front, line);
+            return Outcome::Done;
+        }
+        if (kind == QLatin1String("gone")) {
+            if (VisibleWidget(arg) || VisibleButtonByCaption(arg)) return Outcome::NotYet;
+            Erledigt(front, line);
             return Outcome::Done;
         }
         return Outcome::Unknown;
     }
 
     std::deque<QString> m_lines;
-    // A key posted and not yet sent (shared with the posted call, which may outlive the runner).
-    std::shared_ptr<bool> m_keyUnterwegs = std::make_shared<bool>(false);
     QString m_record;
+    QString m_waits;
+    // Why the front action waits, as last written to m_waits.
+    QString m_grund;
+    // Try runs (its input may turn the event loop).
+    bool m_imVersuch = false;
     QElapsedTimer m_wait;
     bool m_fresh = true;
     bool m_term = false;
@@ -576,7 +760,7 @@ void StartActions() {
     QStringList lines;
     for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!raw.trimmed().isEmpty()) lines << raw.trimmed();
-    new ActionRunner(lines, file + QStringLiteral(".done"));
+    new ActionRunner(lines, file + QStringLiteral(".done"), file + QStringLiteral(".waits"));
 }
 
 }  // namespace TestMode

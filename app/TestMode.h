@@ -15,7 +15,9 @@
 //                                each is appended to <file> as it opens, as above.
 //   VELINOR_TEST_EVENTS=<file>   The application object is a test one that lets the start go on
 //                                and appends every broadcast it receives (TLEvent) to <file>
-//                                as one line "code|lParam|text".
+//                                as one line "code|lParam|text". With
+//                                VELINOR_TEST_UPDATE_AT_START set it offers the program update,
+//                                so that the start runs the update check when it is due.
 //   VELINOR_TEST_ACTIONS=<file>  Once the start-up is done, the program works through <file>, one
 //                                action per line, each when the window events of the one before
 //                                have run: "menu:<caption>" chooses the menu command of that
@@ -40,7 +42,11 @@
 //                                visible control of that object name or button caption, "cell:<text>" waits
 //                                until a visible list or grid shows a cell of that text,
 //                                "gate:<file>" waits (up to two minutes) for the test to make
-//                                that file, "key:<key>"
+//                                that file, "held:" waits until a run holds the user's input
+//                                back (its work is under way), "shows:<text>" waits until a
+//                                visible label or text field contains text, "gone:<name>" waits until no
+//                                visible control has that object name or button caption,
+//                                "key:<key>"
 //                                presses Tab, Return, Escape, F2, F3, F9 or F10 on the control
 //                                that has the focus, "where:<caption>=<file>" appends the screen
 //                                position "x y" of the middle of the visible button of that
@@ -51,9 +57,18 @@
 //                                in front (the modal dialog, else the active child window) is
 //                                taken. An action whose target is not there yet is tried
 //                                again for a minute.
-//                                Each action is appended to <file>.done when it has been done
-//                                (or as "failed:" and the line when its target never came; the
-//                                remaining actions are dropped then).
+//                                Clicks, keys, typed text and menu commands reach the program
+//                                as a user's input does: as mouse and key events handed to the
+//                                target's window (a menu command opens its menus one by one from
+//                                the menu bar; the developer menu, which the bar does not show,
+//                                by Ctrl and the right button on the main window's free
+//                                background), so that a modal window in front, a disabled or
+//                                covered control and held input keep them back as they keep the
+//                                user's. Each action is appended to <file>.done once its input
+//                                has reached its control (or as "failed:", the line and the
+//                                reason when its target never took it; the remaining actions are
+//                                dropped then). What an action waits for is appended to
+//                                <file>.waits as "line|reason" when the reason changes.
 #include "core/IApplication.h"
 
 #include <memory>

@@ -2,6 +2,7 @@
 // loop is open (the first dialog of the run held open), against the anchor of the same end with
 // the main window idle. Each run starts the program afresh in a temporary home, offscreen, with
 // its dialogs answered by script.
+#include "bench/BenchProgramm.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,16 +52,7 @@ double EndAfterSignal(const QByteArray& answers, const QByteArray& actions, cons
         if (!f.open(QIODevice::WriteOnly)) return -1;
         f.write(text);
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), h);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), h + QStringLiteral("/etc-xdg"));
-    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), h + QStringLiteral("/Dokumente"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), dialogs);
-    env.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), steps);
+    const QProcessEnvironment env = BenchProgramm::Umgebung(h);
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -29,6 +29,7 @@
 //   and 1 and 4,000,000, through the import wizard; its "ratio" is to stay near 1.
 #include "bench/BenchAdressen.h"
 #include "bench/TLDatenbankenPruefung.h"
+#include "core/SubClass.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmBriefVars.h"
 #include "lists/clsTLImport.h"
@@ -56,6 +57,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -106,6 +108,13 @@ void Luecken(const char* name, long hoechste, double dicht, double luecke) {
     std::printf("%s %ld: %.4f s\n", name, hoechste, luecke);
     std::printf("%s ratio: %.2f\n", name, dicht > 0 ? luecke / dicht : 0.0);
     std::fflush(stdout);
+}
+
+// VELINOR_BENCH_ONLY names the one figure to run (its name or a part of it), for profiling it
+// alone; unset, every figure runs.
+bool Laeuft(const char* name) {
+    const QByteArray nur = qgetenv("VELINOR_BENCH_ONLY");
+    return nur.isEmpty() || QByteArray(name).contains(nur);
 }
 
 void Fehler(const char* was) {
@@ -332,8 +341,21 @@ QString Katalog(const QString& folder, long n) {
     return path;
 }
 
+// A main window whose MDI area holds the dialogs, at a common desktop's size.
+class BereichFenster : public QWidget, public IMdiMainForm {
+public:
+    BereichFenster() : area(new QMdiArea(this)) {
+        resize(1280, 1024);
+        area->resize(size());
+    }
+    QMdiArea* MdiArea() override { return area; }
+    void ChildActivate(QWidget*) override {}
+    bool ChildDeactivate(QWidget*) override { return true; }
+    QMdiArea* area;
+};
+
 // The check-box dialog over a record's chain of n rows, each ticking one of the catalogue's n
-// options: opened and closed with OK, which writes the chain back.
+// options: opened in the main window's area and closed with OK, which writes the chain back.
 double CheckBoxDialog(const QString& folder, long n) {
     const QString katalog = Katalog(folder, n);
     const QString dbd = folder + QStringLiteral("/Kunden%1.DBD").arg(n);
@@ -358,18 +380,29 @@ double CheckBoxDialog(const QString& folder, long n) {
     auto args = std::make_shared<ArgDict>();
     args->Set(QStringLiteral("Record"), QVariant::fromValue(db->Record(satz->SatzNr())));
     args->Set(QStringLiteral("Feld"), QStringLiteral("2"));
-    return Mal([&] {
-        frmCheckBox d;
+    BereichFenster haupt;
+    SubClass::AttachForm(&haupt);
+    haupt.show();
+    const double t = Mal([&] {
+        // Made, shown and deleted as the mask's button does: the events pass once the dialog
+        // shows (the user sees it painted before pressing OK), and the dialog is deleted from the
+        // event loop after its end.
+        auto* d = new frmCheckBox();
         bool fertig = false;
-        QObject::connect(&d, &frmCheckBox::Fertig, [&] { fertig = true; });
-        d.Go(1, args);
-        if (!d.isVisible()) Fehler("check-box dialog: not shown");
+        QObject::connect(d, &frmCheckBox::Fertig, [&] { fertig = true; });
+        d->Go(1, args);
+        if (!d->isVisible() || d->OuterWindow() == d) Fehler("check-box dialog: not shown in the area");
+        QApplication::processEvents();
         long angekreuzt = 0;
-        for (const QCheckBox* c : d.chkBox()) angekreuzt += c->isVisible() && c->isChecked();
+        for (const QCheckBox* c : d->chkBox()) angekreuzt += c->isVisible() && c->isChecked();
         if (angekreuzt != n) Fehler("check-box dialog: options not ticked");
-        d.cmdButtons(0)->click();
+        d->cmdButtons(0)->click();
         if (!fertig || db->Record(satz->SatzNr())->Kette(2)->Count() != n) Fehler("check-box dialog: chain not written");
+        d->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }, 3);
+    SubClass::DetachForm(&haupt);
+    return t;
 }
 
 // "Inhalt ändern" over a selection of the first n of a database's gesamt address records, every
@@ -486,30 +519,30 @@ int main(int argc, char** argv) {
     SetDialogDriver(std::unique_ptr<DialogDriver>(dialoge));
     constexpr long n = 1000;
     const clsRecordSetPtr klein = Kette(dir.path(), n), gross = Kette(dir.path(), 16 * n);
-    Wachstum("chain walk", n, KettenLauf(klein), KettenLauf(gross));
-    Wachstum("chain scan", n, KettenScan(klein), KettenScan(gross));
-    Wachstum("chain grid refresh", n, KettenGrid(klein), KettenGrid(gross));
-    Wachstum("chain search", n, KettenSuche(klein), KettenSuche(gross));
-    Wachstum("chain row saved", n, KettenZeileGespeichert(klein), KettenZeileGespeichert(gross));
-    {
+    if (Laeuft("chain walk")) Wachstum("chain walk", n, KettenLauf(klein), KettenLauf(gross));
+    if (Laeuft("chain scan")) Wachstum("chain scan", n, KettenScan(klein), KettenScan(gross));
+    if (Laeuft("chain grid refresh")) Wachstum("chain grid refresh", n, KettenGrid(klein), KettenGrid(gross));
+    if (Laeuft("chain search")) Wachstum("chain search", n, KettenSuche(klein), KettenSuche(gross));
+    if (Laeuft("chain row saved")) Wachstum("chain row saved", n, KettenZeileGespeichert(klein), KettenZeileGespeichert(gross));
+    if (Laeuft("chain row saved")) {
         const clsRecordSetPtr zehntausend = Kette(dir.path(), 10000);
         std::printf("chain row saved, grid follows 10000: %.4f s\n", KettenZeileGespeichert(zehntausend));
         std::fflush(stdout);
     }
-    Luecken("reactivate sparse", 16 * 250000, Reaktivieren(dir.path(), 2), Reaktivieren(dir.path(), 16 * 250000));
+    if (Laeuft("reactivate sparse")) Luecken("reactivate sparse", 16 * 250000, Reaktivieren(dir.path(), 2), Reaktivieren(dir.path(), 16 * 250000));
     // 64 KB and 1 MB of memo text.
     MemoFluss(Memo(100));  // warms up the fonts
-    Wachstum("memo flow", 800, MemoFluss(Memo(800)), MemoFluss(Memo(16 * 800)));
+    if (Laeuft("memo flow")) Wachstum("memo flow", 800, MemoFluss(Memo(800)), MemoFluss(Memo(16 * 800)));
     // 1,300 and 21,000 variables.
-    Wachstum("letter variables", 1300, Variablen(Brief(325)), Variablen(Brief(16 * 325)));
-    Wachstum("mark all deleted", 2000, AlleLoeschen(dir.path(), 2000), AlleLoeschen(dir.path(), 16 * 2000));
-    {
+    if (Laeuft("letter variables")) Wachstum("letter variables", 1300, Variablen(Brief(325)), Variablen(Brief(16 * 325)));
+    if (Laeuft("mark all deleted")) Wachstum("mark all deleted", 2000, AlleLoeschen(dir.path(), 2000), AlleLoeschen(dir.path(), 16 * 2000));
+    if (Laeuft("mask print")) {
         const long zeilen = 500;
         const clsTLRecordPtr kleinerSatz = KettenSatz(dir.path(), zeilen), grosserSatz = KettenSatz(dir.path(), 16 * zeilen);
         Wachstum("mask print", zeilen, MaskenDruck(kleinerSatz), MaskenDruck(grosserSatz));
     }
-    Wachstum("check-box dialog", 250, CheckBoxDialog(dir.path(), 250), CheckBoxDialog(dir.path(), 16 * 250));
-    Wachstum("field change with failures", 500, InhaltAendern(dir.path(), 500, 16 * 500), InhaltAendern(dir.path(), 16 * 500, 16 * 500));
-    Luecken("import sparse", 16 * 250000, ImportLuecke(dir.path(), 2), ImportLuecke(dir.path(), 16 * 250000));
+    if (Laeuft("check-box dialog")) Wachstum("check-box dialog", 250, CheckBoxDialog(dir.path(), 250), CheckBoxDialog(dir.path(), 16 * 250));
+    if (Laeuft("field change with failures")) Wachstum("field change with failures", 500, InhaltAendern(dir.path(), 500, 16 * 500), InhaltAendern(dir.path(), 16 * 500, 16 * 500));
+    if (Laeuft("import sparse")) Luecken("import sparse", 16 * 250000, ImportLuecke(dir.path(), 2), ImportLuecke(dir.path(), 16 * 250000));
     return 0;
 }

@@ -1,14 +1,15 @@
 // Printing a database as a list into a PDF file: a 10,000-record Adressen database with a
 // "standard.viw" is printed once as the whole-database list (grid command 3, the print dialog
-// answered by script) and once row by row as a selected-records list (the steps of the list
-// print wizard's Finish), each through a print output that writes the finished job with the
-// renderer the PDF and CUPS outputs use. The baseline of each is a bare QPdfWriter in the same
-// process that draws the same text lines at the same places in the same fonts (and the same
-// frames). Everything is timed after one untimed print, so that no figure pays the process's
-// first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
+// answered by script) and once as a selected-records list (the list print wizard's Finish over
+// the selected-records list holding every record), each through a print output that writes the
+// finished job with the renderer the PDF and CUPS outputs use. The baseline of each is a bare
+// QPdfWriter in the same process that draws the same text lines at the same places in the same
+// fonts (and the same frames). Everything is timed after one untimed print, so that no figure
+// pays the process's first loading of the fonts. VELINOR_BENCH_RECORDS sets another record count.
 #include "bench/BenchAdressen.h"
 #include "databases/TLDatenbanken.h"
 #include "letter/frmDruckDialog.h"
+#include "lists/frmList.h"
 #include "platform/ScriptedDialogDriver.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/print/Druck.h"
@@ -26,40 +27,30 @@
 
 #include <cstdio>
 
-// The benchmark's view of the controller: the steps of the list print wizard's Finish.
+// The benchmark's view of the controller: the selected-records list filled with every record, as
+// a selection's end fills it, and the list print wizard's Finish over it.
 class TLDatenbankenListenPruefung {
 public:
     explicit TLDatenbankenListenPruefung(TLDatenbanken& c) : c(c) {}
     TLDatenbanken& c;
 
-    std::vector<std::vector<QString>> Zeilen() const {
-        std::vector<std::vector<QString>> zeilen;
-        const long felder = c.mDatenbank->Maske()->Count();
-        for (long n = 1; n <= c.mDatenbank->Anzahl(); ++n) {
-            const clsTLRecordPtr r = c.mDatenbank->Record(n, 0);
-            std::vector<QString> satz;
-            for (long i = 1; i <= felder; ++i) satz.push_back(r->Feld(i));
-            satz.push_back(QString::number(n));
-            zeilen.push_back(std::move(satz));
-        }
-        return zeilen;
+    // The list of all records; its row count.
+    long Fuellen() {
+        c.SelSaetze.assign(1, 0);
+        for (long n = 1; n <= c.mDatenbank->Anzahl(); ++n) c.SelSaetze.push_back(n);
+        c.SelAnzahl = c.mDatenbank->Anzahl();
+        c.SelektierteFuellen();
+        return c.frmSelektierte ? c.frmSelektierte->GridRows() : 0;
     }
 
-    void Finish(std::vector<std::vector<QString>>& zeilen) {
-        c.UeberpruefenViw();
-        if (c.mViwAktiv) c.LesenViw();
-        c.mSeite = 0;
-        c.mZeilenBreite = 0;
-        c.ListenLayoutBerechnen();
-        GlobalTLIO().Spalte = 5;
+    // The wizard's Finish with one copy, no duplex and no memo texts, on the printer of list
+    // prints.
+    void Finish() {
         c.mKopien = 1;
-        c.mListenAnzahl = static_cast<long>(zeilen.size());
-        c.mSpaltenSummen.assign(static_cast<size_t>(c.mSpaltenAnzahl + 1), Dezimal());
-        for (size_t r = 0; r < zeilen.size(); ++r) c.Listendruck_Selektierte(static_cast<long>(r + 1), zeilen[r]);
-        c.Endsumme();
-        c.mSeite = 0;
-        if (c.mListenDruck) c.mListenDruck->NewPage(true);
-        c.mListenDruck.reset();
+        c.mDuplexBit = 0;
+        c.mMemoDruck = false;
+        c.mListenVorschau = false;
+        c.Assi_Ready();
     }
 };
 
@@ -178,7 +169,10 @@ int main(int argc, char** argv) {
     double ganz = 1e9, ganzGrund = 1e9, sel = 1e9, selGrund = 1e9, ganzSchreiben = 0, selSchreiben = 0;
     PrintJob ganzJob, selJob;
     TLDatenbankenListenPruefung pruefung(*c);
-    std::vector<std::vector<QString>> zeilen;
+    if (pruefung.Fuellen() != n) {
+        std::fprintf(stderr, "listprint: the list does not hold every record\n");
+        return 1;
+    }
     QElapsedTimer t;
     for (int lauf = 0; lauf < kLaeufe; ++lauf) {
         // ---- the whole database as a list
@@ -198,11 +192,10 @@ int main(int argc, char** argv) {
         ganzGrund = std::min(ganzGrund, BenchAdressen::Seconds(t));
 
         // ---- the same records as a selected-records list
-        if (zeilen.empty()) zeilen = pruefung.Zeilen();
         auto* ausgabeSel = new PdfAusgabe(tmp.path() + QStringLiteral("/selektiert.pdf"));
         Druck::SetOutput(std::unique_ptr<PrintOutput>(ausgabeSel));
         t.restart();
-        pruefung.Finish(zeilen);
+        pruefung.Finish();
         sel = std::min(sel, BenchAdressen::Seconds(t) - ausgabeSel->kopieren);
         selJob = ausgabeSel->letzter;
         if (selJob.pages.empty()) {

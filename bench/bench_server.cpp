@@ -10,6 +10,7 @@
 #include "bench/BenchServer.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
+#include "platform/controls/DatenGridWindow.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/GermanCollation.h"
 #include "platform/tlrtm/db/IndexKey.h"
@@ -82,13 +83,14 @@ QByteArray Bytes(const QString& key) { return "\\x" + GermanCollation::SortKey(k
 
 double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Shows the grid and touches every visible cell, as painting would.
+// Shows the grid and touches every cell and row header the view paints (the rows of its window).
 void Show(DatenGrid& g) {
     QApplication::processEvents();
-    DatenGridModel* m = g.Model();
-    const int top = g.TopRow();
-    for (int r = top; r < qMin(m->rowCount(), top + 40); ++r)
-        for (int c = 0; c < m->columnCount(); ++c) (void)m->data(m->index(r, c));
+    DatenGridWindow* w = g.WindowModel();
+    for (int r = 0; r < w->rowCount(); ++r) {
+        (void)w->headerData(r, Qt::Vertical);
+        for (int c = 0; c < w->columnCount(); ++c) (void)w->data(w->index(r, c));
+    }
 }
 
 struct GridTimes {

@@ -1,5 +1,7 @@
 #include "core/ChildPlacement.h"
 
+#include "platform/ScreenFit.h"
+
 #include <algorithm>
 
 namespace ChildPlacement {
@@ -8,14 +10,7 @@ namespace {
 int Clamp(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
 }  // namespace
 
-QRect FitInto(const QRect& frame, const QRect& area) {
-    if (area.isEmpty()) return frame;
-    const int w = std::min(frame.width(), area.width());
-    const int h = std::min(frame.height(), area.height());
-    const int x = Clamp(frame.x(), area.left(), area.left() + area.width() - w);
-    const int y = Clamp(frame.y(), area.top(), area.top() + area.height() - h);
-    return QRect(x, y, w, h);
-}
+QRect FitInto(const QRect& frame, const QRect& area) { return ScreenFit::Fit(frame, area).frame; }
 
 QRect NewPlace(const QSize& size, const QRect& area, const QRect& opener, int step, const QList<QPoint>& taken) {
     const QSize s(std::min(size.width(), area.width()), std::min(size.height(), area.height()));

@@ -3,9 +3,13 @@
 #include "core/ChildPlacement.h"
 #include "core/TLStart.h"
 #include "platform/ChildFrame.h"
+#include "platform/FitToScreen.h"
 #include "platform/QtEdge.h"
 #include "platform/tlrtm.h"
 #include "platform/winapi/VirtualKeys.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <QApplication>
 #include <QEvent>
@@ -52,6 +56,9 @@ public:
 
     void ApplyLimits();
     void LimitToArea();
+    static QSize RoomOnScreen(const QWidget* window);
+    // A top-level window: fitted to its screen when it first shows.
+    bool fittedOnce = false;
     // Puts an MDI child's frame inside the area: a new window beside its opener, any other moved
     // in and reduced where it is larger.
     void Arrange(bool asNew);
@@ -88,16 +95,27 @@ void FormFilter::ApplyLimits() {
     auto* f = dynamic_cast<ISubClassForm*>(m_form.data());
     QWidget* target = m_sub ? m_sub.data() : m_form.data();
     if (!f || !target) return;
+    // A top-level window's minimum stays within its screen, so that it can be fitted to a small
+    // screen; its layout fits its content into what remains.
+    const QSize room = !isChild && target->isWindow() ? RoomOnScreen(target) : QSize();
     try {
         const long minW = f->MinWidth(), minH = f->MinHeight(), maxW = f->maxWidth(), maxH = f->maxHeight();
         // The window's frame is part of the size in twips, as with the system's tracking size.
-        if (minW > 0) target->setMinimumWidth(static_cast<int>(minW / Units::TPPX()));
-        if (minH > 0) target->setMinimumHeight(static_cast<int>(minH / Units::TPPY()));
+        if (minW > 0) target->setMinimumWidth(std::min(static_cast<int>(minW / Units::TPPX()), room.isValid() ? room.width() : INT_MAX));
+        if (minH > 0) target->setMinimumHeight(std::min(static_cast<int>(minH / Units::TPPY()), room.isValid() ? room.height() : INT_MAX));
         if (maxW > 0) target->setMaximumWidth(static_cast<int>(maxW / Units::TPPX()));
         if (maxH > 0) target->setMaximumHeight(static_cast<int>(maxH / Units::TPPY()));
     } catch (...) {
     }
     if (isChild) LimitToArea();
+}
+
+// The largest client size a top-level window can have on its screen: the screen's available
+// area less the window's frame. Invalid without a screen.
+QSize FormFilter::RoomOnScreen(const QWidget* window) {
+    const QRect room = AvailableAreaFor(window->frameGeometry());
+    if (room.isEmpty()) return QSize();
+    return room.size() - (window->frameGeometry().size() - window->geometry().size());
 }
 
 QRect AreaOf(const QMdiSubWindow* sub) {
@@ -158,6 +176,10 @@ bool FormFilter::eventFilter(QObject* obj, QEvent* e) {
         switch (e->type()) {
         case QEvent::Show:
             if (obj == m_form) ApplyLimits();
+            if (obj == m_form && !isChild && m_form->isWindow() && !fittedOnce) {
+                fittedOnce = true;
+                FitToScreen(m_form);
+            }
             if (isChild && obj == m_sub && !shownOnce) {
                 shownOnce = true;
                 ArrangeAfterShow();

@@ -3,6 +3,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "platform/QtEdge.h"
+#include "platform/UserInput.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/FixedNumberLocale.h"
 #include "platform/tlrtm/TLError.h"
@@ -26,28 +27,6 @@ TLError AsTLError(std::exception_ptr error) {
         return TLError(TLErr::InvalidCall, QString::fromLocal8Bit(e.what()));
     } catch (...) {
         return TLError(TLErr::InvalidCall, QStringLiteral("Unbekannter Fehler"));
-    }
-}
-
-// The user's own input: keys, the mouse, the wheel, touch.
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove: return true;
-    default: return false;
     }
 }
 

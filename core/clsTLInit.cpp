@@ -152,19 +152,22 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
     // 4. Without a printer, wait a while (a printer may still be coming up), keeping the
     // window messages flowing.
     const auto printers = [&] { return env.PrinterCount ? env.PrinterCount() : int(QPrinterInfo::availablePrinterNames().size()); };
-    if (printers() < 1) {
+    // Asked once here; asked again after the wait, when there was none.
+    int printerCount = printers();
+    if (printerCount < 1) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() <= env.PrinterWaitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             if (env.PrinterWaitMs > 0) QThread::msleep(10);
         }
+        printerCount = -1;
     }
     ScreenFacts facts;
     PixelFactors(cur, facts);
 
     // 5. Printer and screen: messages only.
-    PrinterAndScreenCheck(facts);
+    PrinterAndScreenCheck(facts, printerCount);
 
     // 6. Components.
     Show(cur, QStringLiteral("Kontrolle der Zusatzkomponenten"));

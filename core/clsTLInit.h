@@ -135,7 +135,8 @@ public:
 private:
     void Show(ISplash* splash, const QString& text);
     void PixelFactors(ISplash* splash, ScreenFacts& facts);
-    void PrinterAndScreenCheck(const ScreenFacts& facts);
+    // printers: the count already asked for, or -1 to ask.
+    void PrinterAndScreenCheck(const ScreenFacts& facts, int printers = -1);
     bool CheckObjectsRun(ISplash* frm);
     bool m_fade = false;
 };

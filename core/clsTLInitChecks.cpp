@@ -98,8 +98,8 @@ QString clsTLInit::ScreenQuestionText(const ScreenFacts& f) {
     return t;
 }
 
-void clsTLInit::PrinterAndScreenCheck(const ScreenFacts& f) {
-    const int printers = Environment().PrinterCount ? Environment().PrinterCount() : int(QPrinterInfo::availablePrinterNames().size());
+void clsTLInit::PrinterAndScreenCheck(const ScreenFacts& f, int printers) {
+    if (printers < 0) printers = Environment().PrinterCount ? Environment().PrinterCount() : int(QPrinterInfo::availablePrinterNames().size());
     if (GetCheckFlag(QStringLiteral("NoPrinterCheck")) == 0 && printers < 1) {
         WinApi::SystemMessageBox(QStringLiteral("Auf Ihrem System sind keine Drucker installiert.\r\r"
                                                 "Bitte installieren Sie einen Drucker und starten Sie das Programm erneut."),

@@ -106,7 +106,8 @@ std::vector<clsTLInit::SoftwareEntry> clsTLInit::ReadInstalledSoftware(const QSt
     QByteArray bytes;
     ok = bool(FileReplace::Read(statusFile, bytes));  // a list read in part is no list
     if (!ok) return list;
-    const QList<QByteArray> lines = bytes.split('\n');
+    // Only the three fields the list needs are decoded; the file's other lines (descriptions
+    // above all) are passed over as bytes.
     QString package, version, status;
     auto flush = [&] {
         // Only packages that are installed now count (not those removed with their settings kept).
@@ -116,23 +117,26 @@ std::vector<clsTLInit::SoftwareEntry> clsTLInit::ReadInstalledSoftware(const QSt
         version.clear();
         status.clear();
     };
-    for (const QByteArray& raw : lines) {
-        const QString line = QString::fromUtf8(raw).trimmed();
+    const QByteArrayView all(bytes);
+    for (qsizetype from = 0; from <= all.size();) {
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0) end = all.size();
+        const QByteArrayView raw = all.sliced(from, end - from);
+        from = end + 1;
+        const QByteArrayView line = raw.trimmed();
         if (line.isEmpty()) {
             flush();
             continue;
         }
         if (raw.startsWith(' ') || raw.startsWith('\t')) continue;  // continuation of a field
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0) continue;
-        const QString field = line.left(colon);
-        const QString value = line.mid(colon + 1).trimmed();
-        if (field.compare(QLatin1String("Package"), Qt::CaseInsensitive) == 0)
-            package = value;
-        else if (field.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
-            version = value;
-        else if (field.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
-            status = value;
+        const QByteArrayView field = line.first(colon);
+        QString* into = field.compare("Package", Qt::CaseInsensitive) == 0   ? &package
+                        : field.compare("Version", Qt::CaseInsensitive) == 0 ? &version
+                        : field.compare("Status", Qt::CaseInsensitive) == 0  ? &status
+                                                                              : nullptr;
+        if (into) *into = QString::fromUtf8(line.sliced(colon + 1)).trimmed();
     }
     flush();
     return list;

@@ -138,8 +138,8 @@ private:
     // One record of a flag run (deletion mark set or removed) in the run's slice; false when the
     // user left the run after an error.
     bool FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen);
-    // Commits the run's last slice and notes what the run stored.
-    void Abschliessen(Scheibenlauf& lauf);
+    // Commits the run's last slice and notes what the run stored; `alle`: every record was done.
+    void Abschliessen(Scheibenlauf& lauf, bool alle);
 
     // ---- commands of later program parts (they say that they are not available yet)
     void Listendruck();
@@ -380,6 +380,12 @@ private:
     // TLDatenbankenSelektion.cpp: the criteria mask and the record test
     void frmSel_ButtonClick(long Index);
     void AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl = -1);
+    // The test of one record on its criteria fields' texts (werte[i] for the i-th criterion),
+    // with the progress; a record that meets them all is taken.
+    void WerteSelektieren(long satz, const QString* werte, long Gesamtanzahl = -1);
+    // The selection as one pass along the index that reads only the criteria fields; false when
+    // another program wrote meanwhile (the pass is then to be made again the careful way).
+    bool SelektionInEinemGang();
     void mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz);
     // The scan's start and end of a selection: the progress window's hint line.
     void mIndex_SelektionStart(QVariant& Zusatz);

@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <algorithm>
 
@@ -31,20 +32,26 @@ QString FortschrittTitel(long typ) {
 }
 
 
-// Reports a percentage to the window only when its whole number changes.
+// Reports the percentage at every record, also when its whole number stays: the window lets the
+// events through on the run's clock, which a percent of many records would leave deaf.
 class Prozent {
 public:
     explicit Prozent(const QPointer<frmProgress>& w) : m_w(w) {}
     void Setzen(long p) {
-        if (p == m_letzter || !m_w) return;
-        m_letzter = p;
-        m_w->SetProzent(double(p));
+        if (m_w) m_w->SetProzent(double(p));
     }
 
 private:
     QPointer<frmProgress> m_w;
-    long m_letzter = -1;
 };
+
+// The slices' commits and the gaps after them wait on the progress window's pulse.
+void LueckeImFenster(Scheibenlauf& lauf, const QPointer<frmProgress>& w) {
+    lauf.SetLuecke([w](int ms) {
+        if (w) w->Warten(ms);
+        else if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    });
+}
 
 }  // namespace
 
@@ -152,20 +159,26 @@ void TLDatenbanken::LoeschkennungSetzen() {
     // Stored in slices, so that another program's save waits only a moment; a stop commits the
     // slice under way, and the run's message counts what was stored.
     Scheibenlauf lauf(mDatenbank);
+    LueckeImFenster(lauf, Fortschritt);
     // A database that takes no writes (read-only, busy) refuses the run before its first record.
     lauf.Beginnen();
     Prozent prozent(Fortschritt);
+    bool alle = false;
     for (long r = 1; r <= n && frmSelektierte; ++r) {
         prozent.Setzen(r * 100 / n);
         if (!frmSelektierte) break;
         const long satz = zeilen[r - 1].schluessel.mid(1).toLong();
         if (!FlagSchritt(lauf, satz, true)) break;
+        alle = r == n;
         if (Abbruch) break;
     }
-    Abschliessen(lauf);
+    Abschliessen(lauf, alle);
 }
 
-void TLDatenbanken::Abschliessen(Scheibenlauf& lauf) {
+void TLDatenbanken::Abschliessen(Scheibenlauf& lauf, bool alle) {
+    // A stop that comes once every record is done (during the last commit's pass) stopped
+    // nothing: the run reports as finished.
+    const bool angehalten = Abbruch && !alle;
     try {
         lauf.Speichern();
     } catch (...) {
@@ -178,7 +191,7 @@ void TLDatenbanken::Abschliessen(Scheibenlauf& lauf) {
     mUebersprungen = lauf.Uebersprungen();
     const QString was = FortschrittTyp == ftLoeschen ? QStringLiteral("Die Löschkennung wurde bei %1 gesetzt.")
                                                      : QStringLiteral("Die Löschkennung wurde bei %1 entfernt.");
-    mBericht = lauf.Bericht(was.arg(Scheibenlauf::BeiDatensaetze(mGeaendert)), Abbruch);
+    mBericht = lauf.Bericht(was.arg(Scheibenlauf::BeiDatensaetze(mGeaendert)), angehalten);
 }
 
 void TLDatenbanken::AlleReaktivieren() {
@@ -189,18 +202,21 @@ void TLDatenbanken::AlleReaktivieren() {
     const std::vector<long> nummern = s.Order(0);
     const std::size_t n = nummern.size();
     Scheibenlauf lauf(mDatenbank);
+    LueckeImFenster(lauf, Fortschritt);
     lauf.Beginnen();
     Prozent prozent(Fortschritt);
     constexpr std::size_t kSeite = 256;
     std::vector<DbRow> rows;
     // The run goes to its end unless the window or the program is to close.
+    bool alle = n == 0;
     for (std::size_t ab = 0; ab < n && !WorkGuard::Stopping(this); ab += kSeite) {
         const std::size_t anzahl = std::min(kSeite, n - ab);
         s.LoadMany(nummern.data() + ab, anzahl, rows);
         for (std::size_t i = 0; i < anzahl && !WorkGuard::Stopping(this); ++i) {
-            if (rows[i].Nr != 0 && rows[i].Geloescht && !FlagSchritt(lauf, rows[i].Nr, false)) return Abschliessen(lauf);
+            if (rows[i].Nr != 0 && rows[i].Geloescht && !FlagSchritt(lauf, rows[i].Nr, false)) return Abschliessen(lauf, false);
+            alle = ab + i + 1 == n;
             prozent.Setzen(long((ab + i + 1) * 100 / n));
         }
     }
-    Abschliessen(lauf);
+    Abschliessen(lauf, alle);
 }

@@ -5,12 +5,14 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "databases/SelektierteLeser.h"
 #include "databases/TLDatenbankenAssiEigner.h"
 #include "lists/frmList.h"
 #include "platform/tlrtm/NumberText.h"
 #include "platform/tlrtm/clsCommon.h"
 #include "platform/tlrtm/clsEnvironment.h"
 #include "platform/tlrtm/db/TLIO.h"
+#include "platform/tlrtm/db/clsControl.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 #include "platform/tlrtm/print/Druck.h"
 #include "wizard/frmTLAssistent.h"
@@ -18,6 +20,8 @@
 #include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -184,6 +188,17 @@ void TLDatenbanken::Assi_Ready() {
          }},
         {50040, [&] {
              RunPulse puls(druck);
+             // Each row printed as its record is now, the records read a portion at a time; without
+             // the database or its mask the rows are printed as listed.
+             std::optional<SelektierteLeser> leser;
+             if (mDatenbank) {
+                 const clsControlPtr maske = mDatenbank->Maske();
+                 std::vector<long> saetze(std::size_t(zeilen), 0);
+                 if (maske)
+                     for (long k = 0; k < zeilen; ++k) (void)SatzAusSchluessel(liste[k].schluessel, saetze[std::size_t(k)]);
+                 leser.emplace(mDatenbank->Storage(), std::move(saetze), maske ? maske->Count() : 0);
+             }
+             QStringList jetzt;
              for (; r <= zeilen; ++r) {
                  // The pending events now and then, the user's input held back: the session's
                  // end or a close is seen while the rows are laid out, not only after the job
@@ -191,9 +206,7 @@ void TLDatenbanken::Assi_Ready() {
                  // dropped below, not printed half.
                  if (!puls.Weiter()) Procedure::Leave();
                  // Printed as the record is now; a record gone meanwhile as it was listed.
-                 QStringList texte = liste[r - 1].texte;
-                 QStringList jetzt;
-                 if (SelektierterSatzLesen(liste[r - 1].schluessel, jetzt)) texte = jetzt;
+                 const QStringList& texte = leser && leser->Lesen(std::size_t(r - 1), jetzt) ? jetzt : liste[r - 1].texte;
                  std::vector<QString> satz(texte.cbegin(), texte.cend());
                  Listendruck_Selektierte(r, satz);
              }

@@ -39,7 +39,14 @@ void TLDatenbanken::frmDaten_ExtraFeldClick(long FeldNummer, long Typ) {
              if (frmIOM* w = frmDaten->Window()) w->setEnabled(false);
              dlg->Owner = this;
              connect(dlg, &frmCheckBox::Fertig, this, &TLDatenbanken::AktiveCheckKette_Fertig);
+             const QPointer<frmCheckBox> gezeigt = dlg;
              dlg->Go(mHelpContextID, args);
+             // A dialog that did not show never reports its end: the mask is the user's again.
+             if (gezeigt && !gezeigt->Loaded() && AktiveCheckKette == gezeigt) {
+                 AktiveCheckKette = nullptr;
+                 if (frmIOM* w = frmDaten ? frmDaten->Window() : nullptr) w->setEnabled(true);
+                 delete gezeigt.data();
+             }
          }},
     });
 }
@@ -47,6 +54,9 @@ void TLDatenbanken::frmDaten_ExtraFeldClick(long FeldNummer, long Typ) {
 void TLDatenbanken::AktiveCheckKette_Fertig() {
     if (frmDaten)
         if (frmIOM* w = frmDaten->Window()) w->setEnabled(true);
+    // The ended dialog is released once its own handler has returned: a dialog of thousands of
+    // options holds as many controls.
+    if (AktiveCheckKette) AktiveCheckKette->deleteLater();
     AktiveCheckKette = nullptr;
 }
 

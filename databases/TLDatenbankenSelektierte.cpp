@@ -2,12 +2,15 @@
 // its number (key "R" and the number), and the buttons that work on all listed records.
 #include "databases/TLDatenbanken.h"
 #include "databases/TLDatenbankenListenEigner.h"
+#include "databases/SelektierteLeser.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "platform/tlrtm/Feldform.h"
+#include "platform/tlrtm/db/NachDemCommit.h"
 #include "platform/winapi/VirtualKeys.h"
 #include "core/TLStart.h"
+#include "lists/ListModel.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "platform/QtEdge.h"
@@ -37,13 +40,6 @@ namespace {
 
 bool RechtsBuendig(long typ) {
     return typ == 3 || typ == 4 || typ == 5 || typ == 35 || typ == 36 || typ == 37;
-}
-
-// A row of the list: the record's fields 1 to felder as stored, then its number.
-void ZeilenTexte(const DbRow& row, long felder, QStringList& texte) {
-    texte.clear();
-    for (long f = 1; f <= felder; ++f) texte << row.Feld(int(f));
-    texte << QString::number(row.Nr);
 }
 
 }  // namespace
@@ -147,7 +143,7 @@ void TLDatenbanken::SelektierteFuellen() {
             const DbRow& row = rows[std::size_t(k - ab)];
             // A record no longer there is not listed.
             if (row.Nr <= 0) continue;
-            ZeilenTexte(row, n, zeile);
+            SelektierteLeser::Texte(row, n, zeile);
             l->EintragHinzufuegen(zeile, QStringLiteral("R") + QString::number(row.Nr), 0, 0);
         }
     }
@@ -162,7 +158,7 @@ bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte
     if (!maske || !SatzAusSchluessel(key, satz)) return false;
     DbRow row;
     if (satz < 1 || !mDatenbank->Storage().Load(satz, row)) return false;
-    ZeilenTexte(row, maske->Count(), texte);
+    SelektierteLeser::Texte(row, maske->Count(), texte);
     return true;
 }
 
@@ -182,10 +178,17 @@ void TLDatenbanken::SelektierteGeaendert(long satzNr) {
     const bool geplant = !mSelGeaendert.empty();
     mSelGeaendert.push_back(satzNr);
     // Read once the change is done: a run changing many records is not read record by record.
-    if (!geplant) QTimer::singleShot(0, this, QtEdge::Slot("TLDatenbanken", "SelektierteAuffrischen", [this] { SelektierteAuffrischen(); }));
+    // On a timer, not as a posted event: a list read again in turns then shares each pass of the
+    // events with the windows' own timers instead of going before them.
+    if (!geplant) QTimer::singleShot(1, this, QtEdge::Slot("TLDatenbanken", "SelektierteAuffrischen", [this] { SelektierteAuffrischen(); }));
 }
 
 void TLDatenbanken::SelektierteAuffrischen() {
+    // A commit under way on the storage's own thread: read once it has ended, so that the
+    // windows need not wait for it here.
+    if (frmSelektierte && mDatenbank &&
+        NachDemCommit(*mDatenbank, this, "TLDatenbanken", "SelektierteAuffrischen", [this] { SelektierteAuffrischen(); }))
+        return;
     std::vector<long> offen;
     offen.swap(mSelGeaendert);
     if (!frmSelektierte || !mDatenbank || !mDatenbank->Maske()) return;
@@ -203,8 +206,8 @@ void TLDatenbanken::SelektierteAuffrischen() {
                     offen.end());
     }
     // The changed records are read a portion at a time, each in one read, and their rows found
-    // by their keys. After 50 ms the rest waits for the next turn of the event loop, so that a
-    // long list read again whole leaves the windows alive.
+    // by their keys. After 25 ms the rest waits for the next turn of the event loop, so that a
+    // long list read again whole leaves the windows alive, also inside a run's pass.
     constexpr std::size_t kPortion = 64;
     const long felder = mDatenbank->Maske()->Count();
     DbStorage& s = mDatenbank->Storage();
@@ -213,7 +216,7 @@ void TLDatenbanken::SelektierteAuffrischen() {
     QStringList texte;
     QElapsedTimer zeit;
     zeit.start();
-    while (!offen.empty() && frmSelektierte && zeit.elapsed() < 50) {
+    while (!offen.empty() && frmSelektierte && zeit.elapsed() < 25) {
         const std::size_t k = std::min(kPortion, offen.size());
         nummern.assign(offen.end() - std::ptrdiff_t(k), offen.end());
         offen.resize(offen.size() - k);
@@ -229,7 +232,7 @@ void TLDatenbanken::SelektierteAuffrischen() {
                 frmSelektierte->RemoveItem(r);
                 continue;
             }
-            ZeilenTexte(rows[j], felder, texte);
+            SelektierteLeser::Texte(rows[j], felder, texte);
             frmSelektierte->UpdateRow(r, texte);
         }
     }
@@ -244,12 +247,21 @@ void TLDatenbanken::SelektierteAuffrischen() {
 QList<TLDatenbanken::SelektierteZeile> TLDatenbanken::SelektierteZeilen(bool mitTexten) const {
     QList<SelektierteZeile> zeilen;
     if (!frmSelektierte) return zeilen;
-    const long n = frmSelektierte->GridRows();
+    // Taken from the list's rows as they stand, each text shared with the list rather than
+    // copied: a list of a hundred thousand rows is taken in a moment, the windows never wait.
+    const ListModel& model = *frmSelektierte->Model();
+    const int n = model.Count();
+    const qsizetype spalten = model.Columns().size();
     zeilen.reserve(n);
-    for (long r = 1; r <= n; ++r) {
-        SelektierteZeile z{frmSelektierte->RowKey(r), {}};
-        if (mitTexten) frmSelektierte->GibDatensatz(r, z.texte);
-        zeilen << z;
+    for (int r = 0; r < n; ++r) {
+        const ListModel::Row& row = model.At(r);
+        SelektierteZeile z{row.key, {}};
+        if (mitTexten) {
+            // One text per column, as the list shows the row.
+            z.texte = row.cells;
+            if (z.texte.size() != spalten) z.texte.resize(spalten);
+        }
+        zeilen.push_back(std::move(z));
     }
     return zeilen;
 }

@@ -236,6 +236,8 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
             }
         } else {
             mIndex = frmGrid ? frmGrid->IndexObj() : nullptr;
+            // A chained database's rows are its chains' rows: they go the careful way.
+            if (mIndex && !mIndex->RecordSet()->KettenFeld() && SelektionInEinemGang()) mIndex.reset();
             if (mIndex) {
                 const QMetaObject::Connection start = connect(mIndex.get(), &clsIndex::ActionStart, this,
                                                               &TLDatenbanken::mIndex_SelektionStart, Qt::DirectConnection);
@@ -291,21 +293,62 @@ void TLDatenbanken::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz
     if (Zusatz.toLongLong() == kScanSelektion && Record) AusDatenbankSelektieren(Record);
 }
 
+bool TLDatenbanken::SelektionInEinemGang() {
+    DbStorage& s = mDatenbank->Storage();
+    const long ix = mIndex->IndexNr();
+    std::vector<int> felder;
+    for (long i = 1; i <= mKriterienAnzahl; ++i) felder.push_back(int(mSelFelder[std::size_t(i)]));
+    const long long version = s.DataVersion();
+    QVariant zusatz = qlonglong(kScanSelektion);
+    mIndex_SelektionStart(zusatz);
+    // In record order the records appended meanwhile are not visited (as in an index's pass).
+    const long letzte = ix == 0 ? s.Anzahl() : 0;
+    constexpr int kBatch = 256;
+    QString key;
+    long nr = 0;
+    std::vector<long> nrs;
+    std::vector<bool> geloescht;
+    std::vector<QString> werte;
+    const std::size_t k = felder.size();
+    for (bool first = true;; first = false) {
+        // The rows are read before any is tested: the tests let events through, which may read.
+        if (s.ReadFields(int(ix), first, key, nr, kBatch, felder, nrs, geloescht, werte) == 0) break;
+        bool ende = false;
+        for (std::size_t i = 0; i < nrs.size(); ++i) {
+            if (ix == 0 && nrs[i] > letzte) {
+                ende = true;
+                break;
+            }
+            if (geloescht[i]) continue;
+            if (WorkGuard::Stopping(this)) break;
+            WerteSelektieren(nrs[i], werte.data() + i * k);
+        }
+        if (ende || WorkGuard::Stopping(this) || nrs.size() < std::size_t(kBatch)) break;
+    }
+    if (s.DataVersion() != version && !WorkGuard::Stopping(this)) return false;
+    mIndex_SelektionEnde(zusatz);
+    return true;
+}
+
 void TLDatenbanken::AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl) {
+    std::vector<QString> werte;
+    for (std::size_t i = 0; i < mKriterien.size(); ++i) werte.push_back(Rec->Feld(mSelFelder[i + 1]));
+    WerteSelektieren(Rec->SatzNr(), werte.data(), Gesamtanzahl);
+}
+
+void TLDatenbanken::WerteSelektieren(long satz, const QString* werte, long Gesamtanzahl) {
     ++mGeprueftAnzahl;
     if (Fortschritt) {
         const long gesamt = Gesamtanzahl == -1 ? mSelGesamt : Gesamtanzahl;
-        // The window lets clicks through on every report: it hears only whole changes.
+        // Reported at every record: the window lets the events through on the run's clock.
         const long p = gesamt > 0 ? std::lrint(double(mGeprueftAnzahl) * (100.0 / double(gesamt))) : 0;
-        if (p != mSelProzent) {
-            mSelProzent = p;
-            Fortschritt->SetProzent(double(p));
-        }
+        mSelProzent = p;
+        Fortschritt->SetProzent(double(p));
     }
     for (std::size_t i = 0; i < mKriterien.size(); ++i)
-        if (!mKriterien[i].Erfuellt(Rec->Feld(mSelFelder[i + 1]))) return;
+        if (!mKriterien[i].Erfuellt(werte[i])) return;
     if (!mSelZiel) return;
     ++SelAnzahl;
     if (std::size_t(SelAnzahl) >= mSelZiel->size()) mSelZiel->resize(std::size_t(SelAnzahl) + 1);
-    (*mSelZiel)[std::size_t(SelAnzahl)] = Rec->SatzNr();
+    (*mSelZiel)[std::size_t(SelAnzahl)] = satz;
 }

@@ -104,6 +104,35 @@ void clsInternet::mInfo_Abbruch() {
     }
 }
 
+clsInternet::Action::Action(clsInternet& net, const QString& text) : m_net(net), m_outer(net.m_actionDepth == 0), m_text(text) {
+    if (m_outer) {
+        net.m_cancelled = false;
+        net.m_actionStarted = MonotonicMs();
+        net.m_actionText = text;
+    }
+    ++net.m_actionDepth;
+}
+
+clsInternet::Action::~Action() {
+    --m_net.m_actionDepth;
+    if (m_outer && m_net.m_infoMode == 2) m_net.CloseProgress();
+}
+
+void clsInternet::ActionWindowDue() {
+    if (m_actionDepth == 0 || m_info || MonotonicMs() - m_actionStarted < m_actionWindowMs) return;
+    m_info = std::make_unique<clsInfoWindow>();
+    m_infoMode = 2;
+    m_info->SetAllowCancel(true);
+    connect(m_info.get(), &clsInfoWindow::Abbruch, this, &clsInternet::mInfo_Abbruch);
+    m_info->SetText(m_actionText);
+    try {
+        m_info->Show();
+    } catch (const TLError& e) {
+        if (e.Number != 401) throw;
+        m_info.reset();  // a modal window is open: the wait goes on without a window
+    }
+}
+
 void clsInternet::ResetTimeOut() {
     if (m_timedOut && std::llabs(m_clock() - m_lastAttempt) > m_limits.timeOutHoldMs) m_timedOut = false;
 }
@@ -144,9 +173,15 @@ bool clsInternet::Wait(const std::function<void(QEventLoop&)>& wakeOn, int limit
     QElapsedTimer waited;
     waited.start();
     while (!done() && !m_cancelled) {
+        ActionWindowDue();
         const qint64 left = limitMs - waited.elapsed();
         if (left <= 0) break;
-        timer.start(static_cast<int>(left));
+        qint64 slice = left;
+        // An action without its window yet wakes when the window is due (or, when a modal
+        // window kept it back, to try again).
+        if (m_actionDepth > 0 && !m_info)
+            slice = qMin(left, qMax<qint64>(m_actionStarted + m_actionWindowMs - MonotonicMs(), 250));
+        timer.start(static_cast<int>(slice));
         // The user's input waits with the transfer, unless the progress window offers its cancel.
         const bool interactive = m_info && m_info->Visible();
         std::optional<WorkGuard::InputHeld> held;
@@ -205,7 +240,12 @@ long clsInternet::ReadURLFile(const QString& url, InternetTypes typ, QByteArray&
 long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QString& fileName, bool showProgress,
                            long maxLen, bool& changed) {
     ResetTimeOut();
-    m_cancelled = false;
+    // A transfer with progress is an action of its own when no action surrounds it; inside one,
+    // the action's cancel holds for it too.
+    std::optional<Action> own;
+    if (showProgress) own.emplace(*this, QStringLiteral("Die Datei ") + TLPath::FileName(fileName) + QStringLiteral(" wird geladen..."));
+    if (m_actionDepth == 0) m_cancelled = false;
+    if (m_cancelled) return -1;
     // The transfer lets the event loop turn: a request to close windows meanwhile ends it as the
     // user's cancel does, and waits until it has returned; while one waits, none begins.
     QPointer<clsInternet> self(this);
@@ -258,8 +298,6 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
 
     qint64 total = 0;
     bool failed = false;
-    bool madeWindow = false;
-    QString suffix;
     QNetworkReply* r = reply.get();
     // Without a progress window nobody can cancel: an answer has an overall time limit; a larger
     // file, once that time is over, a least average rate.
@@ -303,9 +341,8 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
             buffer.append(chunk);
         }
         total += chunk.size();
-        if (showProgress && maxLen > 0) ShowProgress(total, maxLen, fileName, madeWindow, suffix);
+        if (showProgress) ShowProgress(total, maxLen, fileName);
     }
-    if (showProgress) CloseProgress();
     // A body shorter or longer than announced is a cut transfer.
     if (!failed && announced >= 0 && total != announced) failed = true;
 
@@ -326,26 +363,35 @@ long clsInternet::Transfer(const QString& urlText, QByteArray& buffer, const QSt
     return failed ? -1 : static_cast<long>(total);
 }
 
-void clsInternet::ShowProgress(qint64 total, long maxLen, const QString& fileName, bool& madeWindow, QString& suffix) {
-    const double percent = static_cast<double>(total) * 100.0 / static_cast<double>(maxLen);
-    if (!m_info) {
+void clsInternet::ShowProgress(qint64 total, long maxLen, const QString& fileName) {
+    if (!m_info && maxLen > 0) {
         m_info = std::make_unique<clsInfoWindow>();
         m_infoMode = 2;
         m_info->SetAllowCancel(true);
         connect(m_info.get(), &clsInfoWindow::Abbruch, this, &clsInternet::mInfo_Abbruch);
         try {
             m_info->Show();
-            madeWindow = true;
-            suffix = QStringLiteral("% von ") + TLPath::FileName(fileName) + QStringLiteral(" bereits geladen...");
         } catch (const TLError& e) {
             if (e.Number != 401) throw;
             m_info.reset();  // a modal window is open: go on without progress
         }
     }
-    if (m_info) {
-        m_info->SetText(QString::number(qRound64(percent)) + suffix);
-        QCoreApplication::processEvents();
+    if (!m_info) return;
+    // A window of the transfers names the file; the start-up check's own window gets the bare
+    // percentage and keeps its text while the length is unknown.
+    const bool named = m_infoMode == 2 && !fileName.isEmpty();
+    QString text;
+    if (maxLen > 0) {
+        const double percent = static_cast<double>(total) * 100.0 / static_cast<double>(maxLen);
+        text = QString::number(qRound64(percent));
+        if (named) text += QStringLiteral("% von ") + TLPath::FileName(fileName) + QStringLiteral(" bereits geladen...");
+    } else if (named) {
+        text = (total < 10240 ? QString::number(total) + QStringLiteral(" Bytes")
+                              : Common().FormatNumber(double(total) / 1024.0, 0, true) + QStringLiteral(" KB")) +
+               QStringLiteral(" von ") + TLPath::FileName(fileName) + QStringLiteral(" bereits geladen...");
     }
+    if (!text.isEmpty()) m_info->SetText(text);
+    QCoreApplication::processEvents();
 }
 
 void clsInternet::CloseProgress() {
@@ -380,7 +426,8 @@ long clsInternet::GetInternetFileInfo(const QString& url, long& laenge, QString&
              const QUrl address(url);
              if (!InternetText::IsWebScheme(address)) return;
              bool slow = false;
-             m_cancelled = false;
+             if (m_actionDepth == 0) m_cancelled = false;
+             if (m_cancelled) return;
              ReplyPtr reply(Open(address, slow));
              if (!reply) return;
              status = StatusOf(reply.get());

@@ -26,7 +26,11 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QUrl;
 class clsInfoWindow;
+class clsZip;
 class IUpdateHelper;
+namespace FileReplace {
+struct Result;
+}
 
 class clsInternet : public QObject, public IInternet, public IAssistentOwner {
     Q_OBJECT
@@ -169,6 +173,26 @@ Q_SIGNALS:
 
 private:
     struct Answer;
+    // One action of the user (the start-up check, page 1's check, the download of the update's
+    // files, a transfer with progress): its requests share one cancel, which is cleared only when
+    // the outermost action begins, and after about a second of waiting its progress window with
+    // "Abbrechen" appears, if none is shown yet. The outermost action closes what it opened.
+    class Action {
+    public:
+        Action(clsInternet& net, const QString& text);
+        ~Action();
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+
+    private:
+        clsInternet& m_net;
+        bool m_outer;
+        QString m_text;
+    };
+    // Shows the action's progress window once the action has waited long enough.
+    void ActionWindowDue();
+    // The progress text of a transfer: a percentage when the length is known, else the bytes.
+    void ShowProgress(qint64 total, long maxLen, const QString& fileName);
     long ReadURLFile(const QString& url, InternetTypes typ, QByteArray& buffer, const QString& fileName,
                      bool showProgress, long maxLen, bool& changed);
     long Transfer(const QString& url, QByteArray& buffer, const QString& fileName, bool showProgress, long maxLen,
@@ -183,11 +207,12 @@ private:
     // Whose close stops the transfers: the update wizard while it is open, else this object.
     QObject* WorkOwner();
     void ResetTimeOut();
-    void ShowProgress(qint64 total, long maxLen, const QString& fileName, bool& madeWindow, QString& suffix);
     void CloseProgress();
     QString FindHomePage();
     QString RedirectFile(const QString& section, QString& field);
     bool UseInternet() const;
+    // Unpacks archive into target off the window's thread; the zip's own answer.
+    bool Unpack(clsZip& zip, const QString& archive, const QString& target);
 
     QNetworkAccessManager* m_nam = nullptr;
     Limits m_limits;
@@ -196,6 +221,11 @@ private:
     std::unique_ptr<clsInfoWindow> m_info;
     int m_infoMode = 0;
     bool m_cancelled = false;
+    int m_actionDepth = 0;
+    qint64 m_actionStarted = 0;
+    QString m_actionText;
+    // How long an action waits before its progress window appears.
+    int m_actionWindowMs = 1000;
     bool m_timedOut = false;
     qint64 m_lastAttempt = 0;
     QString m_supportName;
@@ -213,6 +243,12 @@ private:
     void ShowMessage(const QString& iniFile, const QString& section, const QString& key, const QString& regKey,
                      const QString& regName, const QString& caption, bool forceShow);
     std::shared_ptr<IUpdateHelper> Helper() const;
+    // The update description for a window: read whole within the limit of server texts (a
+    // larger file is refused with a German text), then under the presentation limit.
+    FileReplace::Result ReadUpdateMsg(const QString& msgFile, bool isRtf, QString& text) const;
+    // A copy of the plain description so read, for the application's update helper; its path,
+    // empty when the description cannot be read or the copy not written.
+    QString HelperCopy(const QString& msgFile) const;
     // A server file named by an INI value, downloaded anew into the folder of server files; its
     // local path or empty.
     QString FetchRedirect(const QString& value);
@@ -231,6 +267,8 @@ private:
     // Where the private folder of a setup's start is made: the user's runtime folder, and when
     // that takes none, the temporary folder.
     static QStringList PrivateStartFolders();
+    // The names the update's files are saved under, as page 2 lists them.
+    QStringList UpdateFileNames() const;
     // The listed address of the setup file (for its signature), empty when it is not listed.
     QString SetupURL() const;
 

@@ -46,9 +46,11 @@ bool clsInternet::StartCheck() {
     } catch (const TLError&) {
         // A modal window is open: the check runs without its note.
     }
+    // One action: "Abbrechen" ends the whole check, not only the request that runs.
+    Action action(*this, QString());
     try {
         CheckInternetState();
-        if (m_active) {
+        if (m_active && !m_cancelled) {
             // Without a support file nothing is written, so that the next start checks again.
             const bool support = !SupportFilePath().isEmpty();
             if (support && GetUpdateInfo(true)) {

@@ -4,6 +4,7 @@
 #include "core/TLStart.h"
 #include "core/clsTLInit.h"
 #include "internet/InternetText.h"
+#include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -33,13 +34,37 @@ bool clsInternet::IsUpdateMsgRTF(const QString& msgFile) {
     return rtf;
 }
 
+FileReplace::Result clsInternet::ReadUpdateMsg(const QString& msgFile, bool isRtf, QString& text) const {
+    text.clear();
+    QByteArray bytes;
+    FileReplace::ReadWatch watch;
+    watch.maxBytes = m_limits.textBytes;
+    FileReplace::Result r = FileReplace::Read(TLPath::Native(msgFile), bytes, watch);
+    if (r && !watch.whole)
+        r = FileReplace::Result{false, 7, QStringLiteral("Die Datei \"%1\" ist zu groß, um angezeigt zu werden.").arg(msgFile)};
+    if (!r) return r;
+    text = ScreenText::ForWindow(Cp1252::decode(bytes), isRtf);
+    return r;
+}
+
+QString clsInternet::HelperCopy(const QString& msgFile) const {
+    QString text;
+    if (!ReadUpdateMsg(msgFile, false, text)) return QString();
+    // A file of the program's own, beside the folder of server files: no server name meets it.
+    if (!Env().EnsureRtmDataDir()) return QString();
+    const QString copy = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Update-Informationen.txt"));
+    if (!FileReplace::Write(copy, Cp1252::encode(text))) return QString();
+    return copy;
+}
+
 void clsInternet::ReadUpdateCounts() {
     if (IsUpdateMsgRTF(m_upd.UpdateMsg)) return;
     try {
         const std::shared_ptr<IUpdateHelper> helper = Helper();
         if (!helper) return;
         long progID = m_progID;
-        QString file = m_upd.UpdateMsg;
+        QString file = HelperCopy(m_upd.UpdateMsg);
+        if (file.isEmpty()) return;
         helper->Go(progID, file, false);
         // A failing read leaves that count as it was.
         const auto read = [](long& field, const std::function<long()>& get) {
@@ -57,36 +82,37 @@ void clsInternet::ReadUpdateCounts() {
 
 void clsInternet::ShowUpdateMsg(const QString& msgFile) {
     const bool isRtf = IsUpdateMsgRTF(msgFile);
-    QString text;
     if (!isRtf) {
         try {
             if (const std::shared_ptr<IUpdateHelper> helper = Helper()) {
+                // The helper shows the description as the program would: read within the limit
+                // of server texts and under the presentation limit, from a copy of that text.
                 long progID = m_progID;
-                QString file = msgFile;
-                helper->Go(progID, file, true);
-                return;
+                QString file = HelperCopy(msgFile);
+                if (!file.isEmpty()) {
+                    helper->Go(progID, file, true);
+                    return;
+                }
             }
         } catch (...) {
         }
-        // A text that cannot be read whole is told, not shown cut.
-        QByteArray bytes;
-        if (const FileReplace::Result r = FileReplace::Read(msgFile, bytes); r) {
-            text = Cp1252::decode(bytes);
+    }
+    // A text that cannot be read whole is told, not shown cut.
+    QString text;
+    if (const FileReplace::Result r = ReadUpdateMsg(msgFile, isRtf, text); !r) {
+        if (isRtf) {
+            // The error reporter's; what was read (nothing) is shown after it, as a plain
+            // description that is missing is.
+            Procedure(QStringLiteral("clsInternet"), QStringLiteral("ShowUpdateMsg")).Run({
+                {50000, [&] {
+                     if (r.Missing()) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
+                     throw TLError(r.number, r.description);
+                 }},
+            });
         } else if (!r.Missing()) {
             Common().MsgBox(r.description, MB::Exclamation, QStringLiteral("Update-Informationen"));
             return;
         }
-    } else {
-        Procedure(QStringLiteral("clsInternet"), QStringLiteral("ShowUpdateMsg")).Run({
-            {50000, [&] {
-                 QByteArray bytes;
-                 if (const FileReplace::Result r = FileReplace::Read(msgFile, bytes); !r) {
-                     if (r.Missing()) throw TLError(53, QStringLiteral("Datei nicht gefunden: ") + msgFile);
-                     throw TLError(r.number, r.description);
-                 }
-                 text = Cp1252::decode(bytes);
-             }},
-        });
     }
     long selStart = 0;
     Common().EditText(QStringLiteral("Update-Informationen"), text, selStart, isRtf, 2, nullptr);
@@ -109,12 +135,12 @@ long clsInternet::CheckInternetState() {
         const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         // The connection is waited for as every internet wait is: the windows keep painting, and
         // the program's end or the user's cancel ends it.
-        m_cancelled = false;
+        if (m_actionDepth == 0) m_cancelled = false;
         QTcpSocket socket;
         const auto settled = [&socket] {
             return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
         };
-        socket.connectToHost(url.host(), quint16(url.port(https ? 443 : 80)));
+        if (!m_cancelled) socket.connectToHost(url.host(), quint16(url.port(https ? 443 : 80)));
         Wait(
             [&socket](QEventLoop& loop) {
                 QObject::connect(&socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "internet/InternetText.h"
+#include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
 #include "platform/tlrtm.h"
 
@@ -20,10 +21,12 @@ void clsInternet::ShowMessage(const QString& iniFile, const QString& section, co
     if (GetInternetFileInfo(address, laenge, datum, zeit) != 200) return;
     const QString stamp = datum + QLatin1Char(' ') + zeit;
     if (!forceShow && Common().RegRead(RegRoot::CurrentUser, regKey, regName) == stamp) return;
-    QString text = ReadToString(address, itTextFile);
-    if (text.isEmpty()) return;
+    const QString answer = ReadToString(address, itTextFile);
+    if (answer.isEmpty()) return;
+    const bool rtf = ScreenText::IsRtf(answer);
+    QString text = ScreenText::ForWindow(answer, rtf);
     long selStart = 0;
-    Common().EditText(caption, text, selStart, text.contains(QLatin1String("{\\rtf1")), 2, nullptr);
+    Common().EditText(caption, text, selStart, rtf, 2, nullptr);
     // Stored only once the text was shown, so that a message that failed to arrive comes again.
     (void)Common().RegWrite(RegRoot::CurrentUser, regKey, regName, stamp);
 }

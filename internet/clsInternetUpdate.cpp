@@ -7,6 +7,10 @@
 #include "platform/tlrtm/clsZip.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 bool clsInternet::UseInternet() const {
     try {
@@ -52,9 +56,14 @@ bool clsInternet::Update(const QString& programKey, const QString& fileName, con
                  }
              }
              clsZip zip;
-             if (zip.Unzip(zipLocal, database ? local : targetFolder)) {
+             if (Unpack(zip, zipLocal, database ? local : targetFolder)) {
                  result = true;
-             } else {
+             } else if (zip.OverBudget()) {
+                 Common().MsgBox(QStringLiteral("Die gesicherte Übergabedatei \"") + TLPath::Native(zipLocal) +
+                                     QStringLiteral("\" wurde nicht ausgepackt, weil sie ausgepackt zu groß wäre.\rBitte wenden Sie "
+                                                    "sich an die Hotline."),
+                                 MB::Critical, QStringLiteral("Daten-Update"));
+             } else if (!m_cancelled) {
                  Common().MsgBox(QStringLiteral("Das Auspacken der gesicherten Übergabedatei \"") + TLPath::Native(zipLocal) +
                                      QStringLiteral("\" hat nicht funktioniert.\rBitten wenden Sie sich an die Hotline."),
                                  MB::Critical, QStringLiteral("Daten-Update"));
@@ -63,4 +72,31 @@ bool clsInternet::Update(const QString& programKey, const QString& fileName, con
          }},
     });
     return result;
+}
+
+bool clsInternet::Unpack(clsZip& zip, const QString& archive, const QString& target) {
+    // The archive is unpacked on a thread of its own; the window's thread waits as for a
+    // transfer, so that the windows paint and the program's end or a cancel stops the unpacking.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    bool ok = false;
+    // What the archive may unpack to is what a single download may bring.
+    clsZip::Budget budget;
+    budget.maxBytes = m_limits.fileBytes;
+    zip.SetBudget(budget);
+    zip.SetCancel(&stop);
+    std::thread worker([&] {
+        ok = zip.Unzip(archive, target);
+        finished = true;
+    });
+    const auto wake = [](QEventLoop& loop) {
+        auto* poll = new QTimer(&loop);
+        QObject::connect(poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+        poll->start(20);
+    };
+    while (!finished && !m_cancelled) Wait(wake, 1000, [&] { return finished.load(); });
+    stop = true;
+    worker.join();
+    zip.SetCancel(nullptr);
+    return ok;
 }

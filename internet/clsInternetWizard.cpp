@@ -4,7 +4,9 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "internet/DownloadRecord.h"
 #include "internet/InternetText.h"
+#include "internet/ScreenText.h"
 #include "internet/SetupSignature.h"
 #include "internet/clsInternet.h"
 #include "platform/UrlOpener.h"
@@ -24,6 +26,9 @@ const QString InternetKey = QStringLiteral("DEDovuz\\Internet");
 const QString SpeicherortValue = QStringLiteral("Speicherort");
 const QString CR = QStringLiteral("\r");
 const QString Q = QStringLiteral("\"");
+// Page 2 shows the names of the files to be written up to this length; a longer list is refused.
+constexpr qsizetype ShownNamesMax = 2000;
+const QString NamesSep = QStringLiteral(", ");
 
 // A fresh element of the page (the wizard keeps element objects between pages).
 clsAssiElement* NewElement(frmTLAssistent& w, long i, long typ) {
@@ -32,6 +37,29 @@ clsAssiElement* NewElement(frmTLAssistent& w, long i, long typ) {
     e->Typ = typ;
     return e;
 }
+
+// The wizard's page rests while the internet object works for it: the progress window lets
+// input through, and the page's values stay those of the run.
+class PageRest {
+public:
+    explicit PageRest(frmTLAssistent* w)
+        : m_page(w ? w->picContainer() : nullptr), m_on(m_page && m_page->isEnabled()), m_focus(w ? w->focusWidget() : nullptr) {
+        if (m_page) m_page->setEnabled(false);
+    }
+    ~PageRest() {
+        if (!m_page) return;
+        m_page->setEnabled(m_on);
+        // The control that had the focus gets it back.
+        if (m_focus && m_page->isAncestorOf(m_focus) && m_focus->isEnabled()) m_focus->setFocus();
+    }
+    PageRest(const PageRest&) = delete;
+    PageRest& operator=(const PageRest&) = delete;
+
+private:
+    QPointer<QWidget> m_page;
+    bool m_on;
+    QPointer<QWidget> m_focus;
+};
 
 QString LocalName(const QString& address) { return TLPath::SafeSegment(InternetText::LastPart(address)); }
 }  // namespace
@@ -59,6 +87,15 @@ void clsInternet::ResetSpeicherort(bool mitFrage) {
 }
 
 QString clsInternet::SetupName() const { return LocalName(m_upd.UpdateExecute); }
+
+QStringList clsInternet::UpdateFileNames() const {
+    // Every file that is written, the setup's signature included; a name given twice stays twice.
+    QStringList names;
+    for (long i = 0; i < m_upd.FileCount; ++i) names << InternetText::LastPart(m_upd.Files[std::size_t(i)].URL);
+    const QString setupURL = SetupURL();
+    if (!setupURL.isEmpty()) names << InternetText::LastPart(setupURL) + QStringLiteral(".sig");
+    return names;
+}
 
 QString clsInternet::SetupURL() const {
     const QString name = SetupName();
@@ -202,6 +239,10 @@ void clsInternet::UpdateAssi_LoadPage(long page, QString& titel, QString& hilfe)
                           CR + QStringLiteral("Klicken Sie auf den Button ") + Q + QStringLiteral("Speicherort") + Q +
                           QStringLiteral(" um einen beliebigen Ort auszuwählen, klicken Sie auf den Button ") + Q +
                           QStringLiteral("Zurücksetzen") + Q + QStringLiteral(" um den Standard-Speicherort wieder einzustellen.");
+             const QStringList names = UpdateFileNames();
+             if (!names.isEmpty())
+                 e->Caption += CR + QStringLiteral("Gespeichert werden die Dateien: ") +
+                               ScreenText::Value(names.join(NamesSep), ShownNamesMax) + QStringLiteral(".");
              e = NewElement(*w, 4, atEdit);
              e->Caption = QStringLiteral("Speicher&ort");
              e->Width = w->UserWidth() * 80 / 100;
@@ -278,36 +319,68 @@ bool clsInternet::DownloadFiles(QString& msg) {
     } restore{m_fetchAnew};
     // The progress window lets input through: the page rests meanwhile, so that the folder
     // stays the one of this run.
-    QPointer<QWidget> page = m_assi ? m_assi->picContainer() : nullptr;
-    const bool wasEnabled = page && page->isEnabled();
-    if (page) page->setEnabled(false);
-    struct Wake {
-        QPointer<QWidget>& page;
-        bool on;
-        ~Wake() {
-            if (page) page->setEnabled(on);
-        }
-    } wake{page, wasEnabled};
+    PageRest rest(m_assi);
     const QString folder = m_speicherort;
+    // Only the names page 2 listed are written, and none over a file the update did not write
+    // there unless the user agrees; a list page 2 could not show whole, a name that is hidden or
+    // no plain name, or one name for two files (also as another case, for folders that do not
+    // tell them apart) refuses the whole list.
+    const QStringList names = UpdateFileNames();
+    const QString setupURL = SetupURL();
+    const QString sigName = setupURL.isEmpty() ? QString() : InternetText::LastPart(setupURL) + QStringLiteral(".sig");
+    if (names.join(NamesSep).size() > ShownNamesMax) {
+        msg = QStringLiteral("Das Update nennt mehr Dateien, als hier angezeigt werden können, es wurde nichts heruntergeladen.");
+        return false;
+    }
+    QStringList seen;
+    QStringList foreign;
+    for (const QString& name : names) {
+        if (!DownloadRecord::AcceptableName(name)) {
+            msg = QStringLiteral("Das Update nennt eine Datei mit unzulässigem Namen (\"") + ScreenText::Value(name, 100) +
+                  QStringLiteral("\"), es wurde nichts heruntergeladen.");
+            return false;
+        }
+        if (seen.contains(name, Qt::CaseInsensitive)) {
+            msg = QStringLiteral("Das Update nennt mehrere Dateien mit dem Namen \"") + ScreenText::Value(name, 100) +
+                  QStringLiteral("\", es wurde nichts heruntergeladen.");
+            return false;
+        }
+        seen << name;
+        const QString path = Common().MakePath(folder, name);
+        const QFileInfo there(TLPath::Native(path));
+        if ((there.exists() || there.isSymLink()) && !DownloadRecord::WrittenByUpdate(path) && !foreign.contains(name))
+            foreign << name;
+    }
+    if (!foreign.isEmpty() &&
+        Common().MsgBox(QStringLiteral("Im Speicherort \"") + folder + QStringLiteral("\" gibt es bereits Dateien mit den Namen des Updates:") +
+                            CR + foreign.join(CR) + CR + CR + QStringLiteral("Sollen diese Dateien ersetzt werden?"),
+                        MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Update")) != MB::IdYes) {
+        msg = QStringLiteral("Der Download wurde nicht gestartet, die vorhandenen Dateien bleiben unverändert.");
+        return false;
+    }
+    // The list is one action: "Abbrechen" ends it, not only the file that loads.
+    Action action(*this, QStringLiteral("Die Dateien des Updates werden geladen..."));
     for (long i = 0; i < m_upd.FileCount; ++i) {
         const UpdateFile& f = m_upd.Files[std::size_t(i)];
-        const QString name = LocalName(f.URL);
+        const QString name = InternetText::LastPart(f.URL);
+        const QString path = Common().MakePath(folder, name);
         bool changed = false;
         // A failed download leaves an earlier file of the same name in place.
-        if (Download(f.URL, Common().MakePath(folder, name), true, f.Laenge, changed) < 1) {
+        if (Download(f.URL, path, true, f.Laenge, changed) < 1) {
             msg = QStringLiteral("Download von ") + name +
                   (m_cancelled ? QStringLiteral(" wurde abgebrochen") : QStringLiteral(" fehlgeschlagen"));
             return false;
         }
+        DownloadRecord::Note(path);
         if (i == 0 && !m_countURL.isEmpty()) ReadToString(m_countURL, itTextFile);
     }
     // The setup file's signature lies beside it on the server; without it nothing is started.
-    const QString setupURL = SetupURL();
-    if (!setupURL.isEmpty()) {
-        const QString sig = Common().MakePath(folder, LocalName(setupURL) + QStringLiteral(".sig"));
+    if (!sigName.isEmpty()) {
+        const QString sig = Common().MakePath(folder, sigName);
         QFile::remove(sig);
         bool changed = false;
-        Download(setupURL + QStringLiteral(".sig"), sig, false, long(m_limits.textBytes), changed);
+        if (Download(setupURL + QStringLiteral(".sig"), sig, false, long(m_limits.textBytes), changed) >= 1)
+            DownloadRecord::Note(sig);
     }
     return true;
 }
@@ -332,11 +405,18 @@ void clsInternet::UpdateAssi_AssValidate(long page, bool& cancel, QString& msg, 
              }
              (void)Common().Settings().SetUpdateMode(mode);
              m_showAgain = w->Result(3) == QLatin1String("1");
+             // The check is one action with its progress window and cancel; the page rests meanwhile.
+             PageRest rest(m_assi);
+             Action action(*this, QStringLiteral("Informationen zu Updates werden aus dem Internet geladen..."));
              if (CheckInternetState() == -1) {
                  msg = QStringLiteral("Auf diesem Computer scheint keine Internet-Verbindung konfiguriert oder aktiv zu sein.");
                  errObjNr = 2;
              } else if (!FullCheck()) {
-                 msg = QStringLiteral("Es konnte keine Support-Datei aus dem Internet geladen werden.");
+                 msg = m_cancelled ? QStringLiteral("Die Prüfung auf Updates wurde abgebrochen.")
+                                   : QStringLiteral("Es konnte keine Support-Datei aus dem Internet geladen werden.");
+                 errObjNr = 2;
+             } else if (m_cancelled) {
+                 msg = QStringLiteral("Die Prüfung auf Updates wurde abgebrochen.");
                  errObjNr = 2;
              }
              cancel = errObjNr != 0;

@@ -3,6 +3,7 @@
 #include "core/TLStart.h"
 #include "internet/GeoAnswer.h"
 #include "internet/MapTemplates.h"
+#include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
 #include "internet/clsMapAdress.h"
 #include "platform/tlrtm.h"
@@ -35,11 +36,11 @@ QString clsMapAdress::GeoPosition(const AdressePtr& adresse, bool asText, bool& 
             const QString lat = GeoAnswer::Number(a.lat);
             if (asText) return lng + Env().ListSep() + lat;
             Common().MsgBox(adresse->Kurzname + QStringLiteral(":") + CR + QStringLiteral("Offizielle Adresse: ") + CR +
-                                QStringLiteral("\n") + a.address + CR + QStringLiteral("ist an den Koordinaten") + CR +
+                                QStringLiteral("\n") + ScreenText::Value(a.address) + CR + QStringLiteral("ist an den Koordinaten") + CR +
                                 QStringLiteral("Länge ") + lng + CR + QStringLiteral("Breite ") + lat,
                             MB::Information, title);
         } else if (!asText) {
-            Common().MsgBox(QStringLiteral("Statusantwort: ") + a.status, MB::Information, title);
+            Common().MsgBox(QStringLiteral("Statusantwort: ") + ScreenText::Value(a.status), MB::Information, title);
         }
     } catch (const TLError& e) {
         if (!asText)

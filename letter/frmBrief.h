@@ -173,6 +173,10 @@ private:
     void BuildControls();
     void ConnectEvents();
     void Form_Resize();
+    // The inner size the main window's area has room for (twips); invalid outside an area.
+    QSize RoomTw() const;
+    // The frame made as large as the window needs, as far as the area has room.
+    void GrowToNeed();
     void Strip_Click();
     bool Form_KeyDown(int keyCode, int shift, QWidget* target);
     void SetLastFocus(QWidget* w) { m_lastFocus = w; }
@@ -203,6 +207,7 @@ private:
     QPointer<QWidget> m_lastFocus;
     QPointer<QWidget> m_sub;  // the MDI sub-window, when there is a main window
     QSize m_needTw;           // what the last layout needed (twips)
+    QPointer<QWidget> m_areaView;  // the main window's area: its size is the room the layout fits into
     long m_addInIds[3] = {0, 0, 0};
     long m_addInId = 0;
     bool m_nichtGedruckt = false;

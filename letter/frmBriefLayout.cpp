@@ -2,9 +2,13 @@
 // and what each control event does.
 #include "letter/frmBrief.h"
 
+#include "core/ChildPlacement.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
+#include "letter/TitelBreite.h"
 #include "letter/clsKalenderHelper.h"
+#include "platform/ChildFrame.h"
+#include "platform/MdiFrame.h"
 #include "platform/QtEdge.h"
 #include "platform/Units.h"
 #include "platform/controls/ControlKeys.h"
@@ -21,10 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -273,6 +281,11 @@ void frmBrief::ConnectEvents() {
 
 bool frmBrief::eventFilter(QObject* watched, QEvent* e) {
     return QtEdge::Call("frmBrief", "eventFilter", false, [&]() -> bool {
+        if (m_areaView && watched == m_areaView) {
+            if (e->type() == QEvent::Resize)
+                QTimer::singleShot(0, this, QtEdge::Slot("frmBrief", "Form_Resize", [this] { Form_Resize(); }));
+            return false;
+        }
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (Form_KeyDown(ControlKeys::KeyCode(*k), ControlKeys::Shift(*k), qobject_cast<QWidget*>(watched))) return true;
@@ -379,6 +392,9 @@ void frmBrief::Form_Resize() {
         PlaceOrKeep(PicBox[0], 60, y, W - Width(cmdKopf) - 120, Height(PicBox[0]));
         const int pw = Width(PicBox[0]), ph = Height(PicBox[0]);
         lw = (pw - 60) / 2;
+        // Over the left block as wide as the block is now (the panel's width before this layout
+        // would let it run into "Zusätzl. Angaben" once the window became narrower).
+        PlaceOrKeep(lblInfo[0], 60, Top(lblInfo[0]), lw, Height(lblInfo[0]));
         PlaceOrKeep(RTFKopf[0], 0, 0, lw, ph);
         PlaceOrKeep(RTFKopf[1], lw + 60, 0, lw, ph);
         // Up to the letterhead number beside it.
@@ -387,6 +403,8 @@ void frmBrief::Form_Resize() {
     });
     IgnoreErrors([&] {
         // The address's title column, or wider where a larger font needs it for these captions.
+        tlAdresse->SetTitleWidth(TitelBreite(tlAdresse, 1500));
+        txteMail->SetTitleWidth(TitelBreite(txteMail, 1500));
         const int tw = std::max({tlAdresse->TitleWidth(), TwX(lblForm->sizeHint().width()) + 60,
                              TwX(lblVerfuegung->sizeHint().width()) + 60});
         PlaceOrKeep(lblForm, 60, y, tw, Height(cmbForm));
@@ -396,10 +414,13 @@ void frmBrief::Form_Resize() {
         PlaceOrKeep(cmbVerfuegung, 60 + tw, y, W - 60 - (60 + tw));
         y = Bottom(cmbVerfuegung) + 60;
     });
-    IgnoreErrors([&] {
-        PlaceOrKeep(lblInfo[2], 60, y, W - 60, Height(lblInfo[2]));
-        y = Bottom(lblInfo[2]) + 60;
-    });
+    // What the address, the printer and what stands between them need below y, stacked as the
+    // design has them or side by side (the address on the left, the printer with the date on the
+    // right). Side by side where the main window's area has no room for the stacked height but
+    // room for the two columns: every control then shows without scrolling on a small screen.
+    const QSize room = RoomTw();
+    const int top = y;
+    int addrH = 0, faxH = 0;
     IgnoreErrors([&] {
         // As high as its visible lines at their natural height (the lines fill the control, so
         // their present height would only repeat the last layout's).
@@ -409,9 +430,39 @@ void frmBrief::Form_Resize() {
                 ++lines;
                 lineH = qMax(lineH, TwY(t->Entry()->sizeHint().height()));
             }
-        PlaceOrKeep(tlAdresse, 60, y, W - 60, lines * (lineH + 30));
+        addrH = lines * (lineH + 30);
+    });
+    IgnoreErrors([&] {
+        const Werte& s = State();
+        // The space below is the e-mail field's height whichever field shows.
+        if (s.MitFax || s.MitEMail) faxH = txteMail->Height();
+    });
+    const int dokuH = m_dokuMoeglich ? Height(chkDokumentation) + 120 : 0;
+    const QSize printer = tlPrinter->minimumSizeHint();
+    const int printerH = TwY(printer.height()) + 60 + tlDatum->Height() + 60;
+    const int printerW = std::max(TwX(printer.width()), tlDatum->Width() + 240);
+    const int lbl2H = Height(lblInfo[2]) + 60, lbl3H = Height(lblInfo[3]) + 60;
+    const int stackedH = lbl2H + addrH + 60 + faxH + 120 + dokuH + lbl3H + printerH;
+    const int besideH = std::max(lbl2H + addrH, lbl3H + printerH) + 60 + faxH + 120 + dokuH;
+    const int besideW = 2 * printerW + 240 + 120 + B + 60;
+    const bool beside = room.isValid() && tabH + 240 + top + stackedH > room.height() && besideW <= room.width();
+    // The columns' width and the right column's left edge (side by side).
+    const int colW = (W - 60 - 120 - 60) / 2, right = 60 + colW + 120;
+    IgnoreErrors([&] {
+        PlaceOrKeep(lblInfo[2], 60, y, beside ? colW : W - 60, Height(lblInfo[2]));
+        y = Bottom(lblInfo[2]) + 60;
+    });
+    IgnoreErrors([&] {
+        PlaceOrKeep(tlAdresse, 60, y, beside ? colW : W - 60, addrH);
         y = Bottom(tlAdresse) + 60;
     });
+    int printerTop = 0, printerBottom = 0;
+    if (beside) {
+        IgnoreErrors([&] { PlaceOrKeep(lblInfo[3], right, top, W - 60 - right, Height(lblInfo[3])); });
+        printerTop = top + lbl3H;
+        printerBottom = top + std::max(lbl2H + addrH, lbl3H + printerH);
+        y = printerBottom + 60;
+    }
     IgnoreErrors([&] {
         const Werte& s = State();
         if (!s.MitFax && !s.MitEMail) return;
@@ -420,10 +471,8 @@ void frmBrief::Form_Resize() {
             txtFax->Move(60, y, Width(RTFKopf[0]));
         }
         if (s.MitEMail) txteMail->Move(Left(RTFKopf[1]) + 60, y, Width(RTFKopf[1]));
-        // The space below is the e-mail field's height whichever field shows.
-        y += txteMail->Height();
     });
-    y += 120;
+    y += faxH + 120;
     IgnoreErrors([&] {
         if (!m_dokuMoeglich) return;
         PlaceOrKeep(chkDokumentation, 60, y);
@@ -434,12 +483,18 @@ void frmBrief::Form_Resize() {
         chkFunktion->resize(chkFunktion->sizeHint());
         PlaceOrKeep(chkFunktion, Left(chkDokumentation) + Width(chkDokumentation) + 60, Top(chkDokumentation));
     });
+    if (!beside) {
+        IgnoreErrors([&] {
+            PlaceOrKeep(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
+            y = Bottom(lblInfo[3]) + 60;
+        });
+        printerTop = y;
+        printerBottom = Height(PicBox[1]) - 120;
+    }
     IgnoreErrors([&] {
-        PlaceOrKeep(lblInfo[3], 60, y, W - 60, Height(lblInfo[3]));
-        y = Bottom(lblInfo[3]) + 60;
+        const int left = beside ? right : 60;
+        PlaceOrKeep(tlPrinter, left, printerTop, W - 60 - left, printerBottom - printerTop);
     });
-    const int beforePrinter = y;
-    IgnoreErrors([&] { PlaceOrKeep(tlPrinter, 60, y, W - 120, Height(PicBox[1]) - y - 120); });
     IgnoreErrors([&] { PlaceOrKeep(tlRTF, 60, 60, W - 60, Height(PicBox[2]) - 120); });
     IgnoreErrors([&] {
         tlDatum->Move(Left(tlPrinter) + Width(tlPrinter) - 240 - tlDatum->Width(),
@@ -450,20 +505,58 @@ void frmBrief::Form_Resize() {
         if (m_kalender) m_kalender->Resize();
     });
 
-    // The least inner size: the printer's rows with the date field below them, the button
-    // column, and the printer's rows across, beside the buttons.
+    // The least inner size: the address page's rows as arranged, the button column, and the
+    // printer's rows across (twice, side by side), beside the buttons; never less than the
+    // design's 10500 by 7500 where the area has room for it. On the text page the text's tool
+    // bar with all its buttons beside the button column (none behind the bar's extension); on
+    // the address page as far as the area has room, so that the window opens wide enough for
+    // both pages. Beyond the area the address page keeps its own width, so that each of its
+    // fields can be seen whole. Where the content reaches beyond the area in one direction, the
+    // frame's scroll bar takes its width from the other.
     IgnoreErrors([&] {
-        const QSize printer = tlPrinter->minimumSizeHint();
-        const int printerH = TwY(printer.height()) + 60 + tlDatum->Height() + 60;
-        const int needH = std::max({7500, tabH + 240 + beforePrinter + printerH, tabH + 60 + 4 * (H + 60) + H + 60});
-        const int needW = std::max({10500, TwX(printer.width()) + 120 + 120 + B + 60,
-                                tlDatum->Width() + 240 + 120 + 120 + B + 60});
+        const int bar = TwX(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        const int barW = TwX(tlRTF->ToolBar()->sizeHint().width()) + 60 + 120 + 60 + B + 60;
+        const bool textPage = PicBox[2]->isVisibleTo(this);
+        const int contentH = std::max(tabH + 240 + top + (beside ? besideH : stackedH), tabH + 60 + 4 * (H + 60) + H + 60);
+        const int contentW = std::max(beside ? besideW : printerW + 120 + 120 + B + 60, textPage ? barW : 0);
+        int needW = contentW, needH = contentH;
+        if (room.isValid()) {
+            const int roomW = room.width() - (contentH > room.height() ? bar : 0);
+            const int roomH = room.height() - (contentW > room.width() ? bar : 0);
+            needW = std::max({needW, std::min(10500, roomW), std::min(barW, roomW)});
+            needH = std::max(needH, std::min(7500, roomH));
+        } else {
+            needW = std::max(needW, 10500);
+            needH = std::max(needH, 7500);
+        }
         const QSize need(needW, needH);
         if (need != m_needTw) {
             m_needTw = need;
             updateGeometry();
+            QTimer::singleShot(0, this, QtEdge::Slot("frmBrief", "GrowToNeed", [this] { GrowToNeed(); }));
         }
     });
+}
+
+QSize frmBrief::RoomTw() const {
+    auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || area->viewport()->width() <= 0 || area->viewport()->height() <= 0) return QSize();
+    const QSize room = area->viewport()->size() - MdiFrame::Allowance(this);
+    return QSize(TwX(room.width()), TwY(room.height()));
+}
+
+void frmBrief::GrowToNeed() {
+    auto* frame = dynamic_cast<ChildFrame*>(m_sub.data());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || !frame->isVisible() || frame->isMaximized() || frame->isMinimized()) return;
+    const QSize need = frame->FrameNeed();
+    QSize want = frame->size().expandedTo(need);
+    // Higher than the area: the frame's vertical scroll bar stands beside the content, so the
+    // frame takes its width too where the area has room, and nothing scrolls across.
+    if (need.height() > area->viewport()->height())
+        want.setWidth(std::max(want.width(), need.width() + frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame)));
+    if (want != frame->size()) frame->setGeometry(ChildPlacement::FitInto(QRect(frame->pos(), want), area->viewport()->rect()));
 }
 
 QSize frmBrief::minimumSizeHint() const {
@@ -486,6 +579,8 @@ void frmBrief::Strip_Click() {
         const int tab = Strip->currentIndex() + 1;
         PicBox[1]->setVisible(tab == 1);
         PicBox[2]->setVisible(tab == 2);
+        // Each page needs its own width.
+        Form_Resize();
         if (tab == 1)
             Common().SafeSetFocus(tlAdresse);
         else

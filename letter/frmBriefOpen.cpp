@@ -155,6 +155,9 @@ frmBrief::frmBrief() {
     auto* main = dynamic_cast<IMdiMainForm*>(SubClass::MDIMain());
     if (QMdiArea* area = main ? main->MdiArea() : nullptr) {
         m_sub = MdiFrame::Frame(this, area, true);
+        // The layout fits into the room the area has: laid out again when the area changes.
+        m_areaView = area->viewport();
+        m_areaView->installEventFilter(this);
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -3,6 +3,7 @@
 
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
+#include "letter/TitelBreite.h"
 #include "platform/MdiFrame.h"
 #include "platform/QtEdge.h"
 #include "platform/Units.h"
@@ -22,16 +23,42 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
 constexpr int Gap = 60;
+// The design's sizes in twips; a larger font makes them as large as its texts need.
 constexpr int LineH = 300;     // one row of options or entry fields
 constexpr int FrameTop = 240;  // first row inside a frame, below its caption
 constexpr int ButtonW = 1200, ButtonH = 375;
 
 using Units::Place;
 int BottomTwips(const QWidget* w) { return Units::PixelsToTwipsY(w->y() + w->height()); }
+
+// The height and width in twips the controls' texts need at the current font, at least `least`.
+int HeightFor(std::initializer_list<const QWidget*> ws, int least) {
+    for (const QWidget* w : ws) least = std::max(least, Units::PixelsToTwipsY(w->sizeHint().height()));
+    return least;
+}
+int WidthFor(std::initializer_list<const QWidget*> ws, int least) {
+    for (const QWidget* w : ws) least = std::max(least, Units::PixelsToTwipsX(w->sizeHint().width()));
+    return least;
+}
+
+// Below a frame's caption, as the style draws it at the frame's font.
+int BelowCaption(const QGroupBox* g) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    opt.lineWidth = 1;
+    const QRect caption = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    return std::max(FrameTop, Units::PixelsToTwipsY(caption.bottom()));
+}
 }  // namespace
 
 frmPrintAdresse::frmPrintAdresse(QWidget* parent) : QWidget(parent) {
@@ -193,9 +220,18 @@ int frmPrintAdresse::NeededHeight() const {
     return BottomTwips(lowest) + Gap;
 }
 
+// The design's width, or more where the font's texts need it: the printer row and the tick box
+// beside the buttons' column.
+int frmPrintAdresse::NeededWidth() const {
+    const int buttons = WidthFor({cmdButtons[0], cmdButtons[1]}, ButtonW) + 180;
+    const int options = 2 * WidthFor({optFormat[0], optFormat[1]}, 0);
+    const int row = 480 + WidthFor({cmdDrucker}, 1300) + Gap + options + 3 * Gap;
+    return std::max({7000, row + buttons, WidthFor({chkKeinAusdruck}, 0) + Gap + buttons});
+}
+
 long frmPrintAdresse::MinWidth() {
     const int frame = m_sub ? MdiFrame::Allowance(this).width() : frameGeometry().width() - width();
-    return 7000 + Units::PixelsToTwipsX(frame);
+    return NeededWidth() + Units::PixelsToTwipsX(frame);
 }
 
 long frmPrintAdresse::MinHeight() {
@@ -214,25 +250,33 @@ void frmPrintAdresse::resizeEvent(QResizeEvent* e) {
 
 void frmPrintAdresse::Form_Resize() {
     // Errors are ignored: the layout only places controls.
-    const int w = ButtonW;
-    const int W = Units::PixelsToTwipsX(width()) < 7000 ? 7000 : Units::PixelsToTwipsX(width());
+    const int w = WidthFor({cmdButtons[0], cmdButtons[1]}, ButtonW);
+    const int W = std::max(Units::PixelsToTwipsX(width()), NeededWidth());
     const int v = W - w - 180;
-    const int lblH = 240;
+    const int lblH = HeightFor({lblDrucker}, 240);
+    const int buttonH = HeightFor({cmdButtons[0], cmdButtons[1], cmdDrucker, cmdDatei}, ButtonH);
+    const int lineH = HeightFor({optFormat[0], optFormat[1], optAbsender[0], optAbsender[1], chkPorto, txtAbsender, tltxtAnzahl,
+                                 txtPorto[0], txtPorto[1], txtPorto[2]},
+                                LineH);
 
     Place(lblDrucker, Gap, 0, v, lblH);
-    Place(cmdButtons[0], W - w - Gap, lblH + 120, w, ButtonH);
-    Place(cmdButtons[1], W - w - Gap, BottomTwips(cmdButtons[0]) + Gap, w, ButtonH);
+    Place(cmdButtons[0], W - w - Gap, lblH + 120, w, buttonH);
+    Place(cmdButtons[1], W - w - Gap, BottomTwips(cmdButtons[0]) + Gap, w, buttonH);
 
     // The printer part: picture, printer choice and the two orientations in one row.
-    Place(frDrucker, Gap, lblH + Gap, v, FrameTop + ButtonH + 2 * Gap);
-    Place(picDrucker, 120, FrameTop, 300, ButtonH);
-    Place(cmdDrucker, 480, FrameTop, 1300, ButtonH);
-    const int optW = (v - 1840 - 2 * Gap) / 2;
-    Place(optFormat[0], 1840, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
-    Place(optFormat[1], 1840 + optW + Gap, FrameTop + (ButtonH - LineH) / 2, optW, LineH);
+    const int druckerTop = BelowCaption(frDrucker);
+    const int druckerW = WidthFor({cmdDrucker}, 1300);
+    Place(frDrucker, Gap, lblH + Gap, v, druckerTop + buttonH + 2 * Gap);
+    Place(picDrucker, 120, druckerTop, 300, buttonH);
+    Place(cmdDrucker, 480, druckerTop, druckerW, buttonH);
+    const int optLeft = 480 + druckerW + Gap;
+    const int optW = (v - optLeft - 2 * Gap) / 2;
+    Place(optFormat[0], optLeft, druckerTop + (buttonH - lineH) / 2, optW, lineH);
+    Place(optFormat[1], optLeft + optW + Gap, druckerTop + (buttonH - lineH) / 2, optW, lineH);
 
-    Place(chkKeinAusdruck, Gap, BottomTwips(frDrucker) + Gap, v, 270);
+    Place(chkKeinAusdruck, Gap, BottomTwips(frDrucker) + Gap, v, HeightFor({chkKeinAusdruck}, 270));
     // The address control: its lines shown, one above the other.
+    tlAdresse->SetTitleWidth(TitelBreite(tlAdresse, 1100));
     int adrPx = 0, lines = 0;
     for (TLText* t : tlAdresse->findChildren<TLText*>()) {
         if (t->isHidden()) continue;
@@ -246,23 +290,26 @@ void frmPrintAdresse::Form_Resize() {
 
     // The sender part (free mode): the two choices with the list button, then sender and copies.
     const int inner = v - 240;
-    Place(optAbsender[0], 120, FrameTop, 1200, LineH);
-    Place(optAbsender[1], 1380, FrameTop, 1200, LineH);
-    Place(cmdDatei, 120 + inner - 1200, FrameTop - 30, 1200, ButtonH);
-    const int row2 = FrameTop + ButtonH + Gap;
-    txtAbsender->SetTitleWidth(900);
-    tltxtAnzahl->SetTitleWidth(700);
-    txtAbsender->Move(120, row2, inner - 1200 - Gap, LineH);
-    tltxtAnzahl->Move(120 + inner - 1200, row2, 1200, LineH);
-    Place(frAbsender, Gap, partsTop, v, row2 + LineH + Gap);
+    const int absenderTop = BelowCaption(frAbsender);
+    const int absenderW = WidthFor({optAbsender[0], optAbsender[1]}, 1200);
+    const int dateiW = WidthFor({cmdDatei}, 1200);
+    Place(optAbsender[0], 120, absenderTop, absenderW, lineH);
+    Place(optAbsender[1], 120 + absenderW + Gap, absenderTop, absenderW, lineH);
+    Place(cmdDatei, 120 + inner - dateiW, absenderTop - 30, dateiW, buttonH);
+    const int row2 = absenderTop + buttonH + Gap;
+    txtAbsender->SetTitleWidth(TitelBreite(txtAbsender, 900));
+    tltxtAnzahl->SetTitleWidth(TitelBreite(tltxtAnzahl, 700));
+    txtAbsender->Move(120, row2, inner - 1200 - Gap, lineH);
+    tltxtAnzahl->Move(120 + inner - 1200, row2, 1200, lineH);
+    Place(frAbsender, Gap, partsTop, v, row2 + lineH + Gap);
 
     // The postage-book part.
-    Place(chkPorto, 120, FrameTop, inner, LineH);
+    Place(chkPorto, 120, BelowCaption(frOptionen), inner, lineH);
     int top = BottomTwips(chkPorto) + Gap;
     for (TLText* t : txtPorto) {
-        t->SetTitleWidth(1100);
-        t->Move(120, top, inner, LineH);
-        top += LineH + 15;
+        t->SetTitleWidth(TitelBreite(t, 1100));
+        t->Move(120, top, inner, lineH);
+        top += lineH + 15;
     }
     Place(frOptionen, Gap, partsTop, v, top - 15 + Gap);
 }
@@ -270,6 +317,7 @@ void frmPrintAdresse::Form_Resize() {
 void frmPrintAdresse::chkKeinAusdruck_Click() {
     const bool nurEintrag = chkKeinAusdruck->isChecked();
     cmdButtons[0]->setText(nurEintrag ? QStringLiteral("&Porto eintr.") : QStringLiteral("&Drucken"));
+    Form_Resize();
     tlAdresse->SetEingabe(!nurEintrag);
 }
 

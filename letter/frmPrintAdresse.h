@@ -111,6 +111,7 @@ private:
     void optAbsender_Click(int index);
     // The lowest point of the visible parts (twips, client coordinates).
     int NeededHeight() const;
+    int NeededWidth() const;
 
     // Printing (frmPrintAdresseDruck.cpp). PrintAdr is true once the job was output.
     bool PrintAdr(const ::Adresse* adresse = nullptr);

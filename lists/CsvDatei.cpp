@@ -16,6 +16,12 @@ CsvDatei::CsvDatei(QString text) : m_text(std::move(text)) {}
 
 bool CsvDatei::Next(QStringList& fields) {
     fields.clear();
+    return Lesen(&fields);
+}
+
+bool CsvDatei::Durchsehen() { return Lesen(nullptr); }
+
+bool CsvDatei::Lesen(QStringList* fields) {
     const qsizetype n = m_text.size();
     if (m_pos >= n) return false;
     m_start = m_zeile;
@@ -35,7 +41,7 @@ bool CsvDatei::Next(QStringList& fields) {
                 const QChar c = m_text[q];
                 if (c == quote) {
                     if (q + 1 < n && m_text[q + 1] == quote) {
-                        inner += quote;
+                        if (fields) inner += quote;
                         ++q;
                         continue;
                     }
@@ -50,13 +56,16 @@ bool CsvDatei::Next(QStringList& fields) {
                     break;
                 }
                 if (c == cr || c == lf) {
-                    if (c == cr && q + 1 < n && m_text[q + 1] == lf) inner += m_text[q++];
+                    if (c == cr && q + 1 < n && m_text[q + 1] == lf) {
+                        if (fields) inner += m_text[q];
+                        ++q;
+                    }
                     if (++umbrueche >= kMaxZeilen) {
                         offen = false;
                         break;
                     }
                 }
-                inner += m_text[q];
+                if (fields) inner += m_text[q];
             }
             if (quoted) {
                 value = inner;
@@ -75,8 +84,10 @@ bool CsvDatei::Next(QStringList& fields) {
         qsizetype e = p;
         while (e < n && m_text[e] != sep && m_text[e] != cr && m_text[e] != lf) ++e;
         if (e > p) m_leer = false;
-        value += QStringView(m_text).mid(p, e - p);
-        fields << value;
+        if (fields) {
+            value += QStringView(m_text).mid(p, e - p);
+            *fields << value;
+        }
         m_pos = e;
         if (e < n && m_text[e] == sep) {
             ++m_pos;

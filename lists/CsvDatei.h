@@ -33,6 +33,8 @@ public:
     explicit CsvDatei(QString text);
     // The next line's fields; false at the end of the text. Line ends are CR LF, LF or CR.
     bool Next(QStringList& fields);
+    // The same line passed over: its line count and findings as Next has them, no values built.
+    bool Durchsehen();
     // The line of the file (from 1) on which the record read last begins.
     qsizetype Zeile() const { return m_start; }
     // The line read last was empty or held nothing but semicolons.
@@ -46,6 +48,8 @@ public:
     static void FeldAnhaengen(QString& out, const QString& value, bool quote);
 
 private:
+    // Reads one record; its values into fields where given.
+    bool Lesen(QStringList* fields);
     QString m_text;
     qsizetype m_pos = 0;
     qsizetype m_zeile = 1;  // the line at m_pos

@@ -61,8 +61,7 @@ CsvText Entschluesseln(const QByteArray& bytes) {
     t.csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &t.befunde));
     t.kopfDa = t.csv->Next(t.kopf);
     CsvDatei probe(*t.csv);
-    QStringList werte;
-    while (probe.Next(werte)) {
+    while (probe.Durchsehen()) {
     }
     t.befunde += probe.Befunde();
     return t;

@@ -187,14 +187,17 @@ bool frmCheckBox::ReadCatalogue(const QString& param) {
     clsIndexPtr ix = cat->RecordSet()->IndexObj(lookup);
     clsTLRecordPtr catRec = ix ? ix->Finden(key, QString(), QString(), 0) : nullptr;
     if (!catRec) return false;
+    // Both chains are read whole, each in one read: not a read of the storage per row.
     clsRecordSetPtr options = catRec->Kette(optionChain);
-    const long n = options ? options->Count() : 0;
+    const TextTable katalog = options ? options->Lesen() : TextTable();
+    const auto spalte = [](const TextTable& t, long feld) { return feld >= 1 && feld <= t.size() ? t[feld - 1] : QStringList(); };
+    const QStringList optionTexte = spalte(katalog, m_optionCol), optionWerte = spalte(katalog, m_optionCol + 1);
+    const long n = katalog.isEmpty() ? 0 : long(katalog.front().size());
     if (n <= 0) return false;
     m_options.assign(std::size_t(n + 1), Option());
     for (long i = 1; i <= n; ++i) {
-        clsTLRecordPtr r = options->Item(i);
-        m_options[std::size_t(i)].text = r->Feld(m_optionCol);
-        m_options[std::size_t(i)].value = m_mode == 0 ? QStringLiteral("0") : r->Feld(m_optionCol + 1);
+        m_options[std::size_t(i)].text = optionTexte.value(i - 1);
+        m_options[std::size_t(i)].value = m_mode == 0 ? QStringLiteral("0") : optionWerte.value(i - 1);
     }
     // The chain's entries tick or fill their options (case ignored); others become additional
     // entries, shown and written as the chain holds them.
@@ -206,15 +209,17 @@ bool frmCheckBox::ReadCatalogue(const QString& param) {
         const QString key = m_options[k].text.toUpper();
         if (!optionOf.contains(key)) optionOf.insert(key, k);
     }
-    for (long j = 1; j <= m_chain->Count(); ++j) {
-        clsTLRecordPtr r = m_chain->Item(j);
-        const QString t = r->Feld(m_chainCol);
+    const TextTable kette = m_chain->Lesen();
+    const QStringList ketteTexte = spalte(kette, m_chainCol), ketteWerte = spalte(kette, m_chainCol + 1);
+    const long zeilen = kette.isEmpty() ? 0 : long(kette.front().size());
+    for (long j = 0; j < zeilen; ++j) {
+        const QString t = ketteTexte.value(j);
         std::size_t row = optionOf.value(t.toUpper(), m_options.size());
         if (row == m_options.size()) {
             m_options.push_back({QString(), sep + t});
             ++added;
         }
-        m_options[row].value = m_mode == 0 ? QStringLiteral("1") : r->Feld(m_chainCol + 1);
+        m_options[row].value = m_mode == 0 ? QStringLiteral("1") : ketteWerte.value(j);
     }
     for (; added < 3; ++added) m_options.push_back({QString(), sep});
     return true;

@@ -162,20 +162,22 @@ void ChildFrame::EnsureVisible(const QWidget* c) {
 
 void ChildFrame::setVisible(bool visible) {
     QMdiArea* area = mdiArea();
-    if (!area || visible == isVisible()) return QMdiSubWindow::setVisible(visible);
-    if (visible) {
-        QMdiSubWindow* front = area->activeSubWindow();
-        m_opener = front != this ? front : nullptr;
-        return QMdiSubWindow::setVisible(true);
-    }
+    if (!area || visible || visible == isVisible()) return QMdiSubWindow::setVisible(visible);
     // In front: the active one, or, with none active, the last one activated (a close takes the
     // activation away before the frame hides).
     QMdiSubWindow* active = area->activeSubWindow();
     const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     const bool inFront = active ? active == this : !history.isEmpty() && history.last() == this;
     QMdiSubWindow::setVisible(false);
-    if (inFront && m_opener && m_opener != this && m_opener->isVisible() && !m_opener->isMinimized() && m_opener->mdiArea() == area)
-        area->setActiveSubWindow(m_opener);
+    if (!inFront) return;
+    // The front goes back to the window that was in front before this one came forward, the
+    // last one activated before it, however long ago this one opened or was closed.
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        QMdiSubWindow* s = *it;
+        if (s == this || !s->isVisible() || s->isMinimized() || s->mdiArea() != area) continue;
+        area->setActiveSubWindow(s);
+        return;
+    }
 }
 
 void ChildFrame::wheelEvent(QWheelEvent* e) {

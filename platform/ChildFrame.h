@@ -9,11 +9,10 @@
 // set with SetLeastSize, whichever is largest; a window that lays its controls out by hand
 // answers minimumSizeHint and calls updateGeometry when that changes.
 //
-// The window in front when the frame shows is its opener; when the frame hides or closes while in
-// front, the opener comes to the front again (Qt would give the front to the next window in its own
-// order, and the opener would look closed).
+// When the frame hides or closes while in front, the window that was in front before it came
+// forward (the last one activated before it) comes to the front again: Qt would give the front to
+// the next window in its own order, and the window the user worked in would look closed.
 #include <QMdiSubWindow>
-#include <QPointer>
 
 class QScrollBar;
 
@@ -56,5 +55,4 @@ private:
     QRect m_view;
     bool m_masked = false;
     bool m_placing = false;
-    QPointer<QMdiSubWindow> m_opener;
 };

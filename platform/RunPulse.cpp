@@ -1,5 +1,7 @@
 #include "platform/RunPulse.h"
 
+#include "platform/UserInput.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,35 +12,9 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kTaktMs = 50;
+constexpr qint64 kTaktMs = RunPulse::kTaktMs;
 // The steps of a wait between two looks at the events.
 constexpr qint64 kSchlafMs = 10;
-
-// The events that come from the user's hands.
-bool IstEingabe(QEvent::Type t) {
-    switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // While installed, the user's input reaches only the widgets inside one window. The window
 // system's window of a top-level hands each event on to the widget it is for, which this filter
@@ -47,7 +23,7 @@ class NurEigenes : public QObject {
 public:
     explicit NurEigenes(QWidget* eigenes) : m_eigenes(eigenes) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (!IstEingabe(e->type()) || o->isWindowType()) return false;
+        if (!IsUserInput(e->type()) || o->isWindowType()) return false;
         // The run's own window, and a question opened from inside the pass (the program's end
         // asked for meanwhile asks first): both take their input.
         QWidget* frage = QApplication::activeModalWidget();
@@ -61,7 +37,7 @@ private:
 };
 }  // namespace
 
-RunPulse::RunPulse(const WorkGuard::Scope& scope) : m_scope(scope) { m_seit.start(); }
+RunPulse::RunPulse(const WorkGuard::Scope& scope, QWidget* eigenes) : m_scope(scope), m_eigenes(eigenes) { m_seit.start(); }
 
 bool RunPulse::Weiter() {
     if (m_seit.elapsed() >= kTaktMs) Durchlassen();
@@ -69,6 +45,9 @@ bool RunPulse::Weiter() {
 }
 
 void RunPulse::Warten(int ms) {
+    // Whatever work went by since the last pass does not add to the wait's (a commit's, which
+    // calls this before and after itself).
+    if (m_seit.elapsed() >= kSchlafMs) Durchlassen();
     QElapsedTimer seit;
     seit.start();
     for (qint64 rest = ms; rest > 0; rest = ms - seit.elapsed()) {
@@ -78,27 +57,32 @@ void RunPulse::Warten(int ms) {
 }
 
 void RunPulse::Durchlassen() {
-    Einmal();
+    if (!m_held) m_held.emplace();
+    Durchgang(m_eigenes.data(), true);
     // The run's 50 ms count from the end of the pass: releasing the input lets events through
     // too, and a slow pass must not leave the run a single step before the next.
     m_seit.restart();
 }
 
-void RunPulse::Einmal(QWidget* eigenes) {
+void RunPulse::Einmal(QWidget* eigenes) { Durchgang(eigenes, false); }
+
+void RunPulse::Durchgang(QWidget* eigenes, bool alle) {
     QPointer<QWidget> fenster(eigenes);
     NurEigenes filter(eigenes);
-    if (fenster) {
-        QCoreApplication::instance()->installEventFilter(&filter);
-        // The test mode's actions stand in for the user: they reach this window as the user's
-        // input does.
-        fenster->setProperty("velinorNimmtEingabe", true);
-    }
+    // A run's pass takes every event and drops the user's input at the gate: the window system
+    // counts its close request (the close box) as input, and held back in its queue the close
+    // would wait for the run's end, the question that asks first with it.
+    const bool gefiltert = fenster || alle;
+    if (gefiltert) QCoreApplication::instance()->installEventFilter(&filter);
+    // The test mode's actions stand in for the user: they reach this window as the user's
+    // input does.
+    if (fenster) fenster->setProperty("velinorNimmtEingabe", true);
     {
         const WorkGuard::InputHeld held;
-        QCoreApplication::processEvents(fenster ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        // Until nothing is pending, within a bound: one dispatch takes only the first ready source,
+        // and the window's timers, which Qt runs behind posted events, would wait for the next pass.
+        QCoreApplication::processEvents(gefiltert ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, int(kSchlafMs));
     }
-    if (eigenes) {
-        QCoreApplication::instance()->removeEventFilter(&filter);
-        if (fenster) fenster->setProperty("velinorNimmtEingabe", QVariant());
-    }
+    if (gefiltert) QCoreApplication::instance()->removeEventFilter(&filter);
+    if (fenster) fenster->setProperty("velinorNimmtEingabe", QVariant());
 }

@@ -67,6 +67,12 @@ int g_taking = 0;
 // Of the handlers on the stack, the close events (a sub-window's close sends its window's).
 int g_closes = 0;
 int g_inputHeld = 0;
+// The modal loops open when each InputHeld began, innermost last: a dialog opened inside a run
+// that holds the input takes the user's input in its own loop.
+std::vector<std::size_t>& HeldAt() {
+    static std::vector<std::size_t> at;
+    return at;
+}
 bool g_posted = false;
 
 int g_dropping = 0;
@@ -246,7 +252,10 @@ ModalLoop::~ModalLoop() { Modals().pop_back(); }
 
 bool Busy() { return !Open().empty(); }
 
-InputHeld::InputHeld() { ++g_inputHeld; }
+InputHeld::InputHeld() {
+    ++g_inputHeld;
+    HeldAt().push_back(Modals().size());
+}
 
 InputHeld::~InputHeld() {
     if (g_inputHeld == 1 && g_dropping == 0 && OnMainThread() && QCoreApplication::instance()) {
@@ -259,9 +268,10 @@ InputHeld::~InputHeld() {
         --g_dropping;
     }
     --g_inputHeld;
+    if (!HeldAt().empty()) HeldAt().pop_back();
 }
 
-bool InputIsHeld() { return g_inputHeld > 0; }
+bool InputIsHeld() { return g_inputHeld > 0 && !HeldAt().empty() && HeldAt().back() >= Modals().size(); }
 
 bool DroppingHeldInput() { return g_dropping > 0; }
 

@@ -104,7 +104,8 @@ public:
     InputHeld(const InputHeld&) = delete;
     InputHeld& operator=(const InputHeld&) = delete;
 };
-// An InputHeld lives.
+// An InputHeld lives, and no modal loop began after it (a dialog opened inside a run that holds
+// the input takes the user's input in its own loop).
 bool InputIsHeld();
 // The input held back by an InputHeld is being dropped: the application object does not deliver
 // the user's input events while this holds.

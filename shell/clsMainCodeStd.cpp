@@ -2,9 +2,11 @@
 #include "shell/clsMainCode.h"
 
 #include "core/BuildInfo.h"
+#include "core/ChildPlacement.h"
 #include "core/Fehlerwacht.h"
 #include "core/SubClass.h"
 #include "core/TLStart.h"
+#include "platform/ChildFrame.h"
 #include "platform/OpenOrTell.h"
 #include "platform/UrlOpener.h"
 #include "platform/tlrtm.h"
@@ -194,7 +196,16 @@ long clsMainCode::StdVerteiler(long progID, const ArgDictPtr& args) {
     case 92: Guarded([&] { ShowControls(); }); break;
     case 71:
         Guarded([&] {
-            if (mdi) mdi->cascadeSubWindows();
+            if (!mdi) return;
+            mdi->cascadeSubWindows();
+            // Cascading sizes the frames on its own; each keeps room for its whole window where
+            // the area has it, so that nothing scrolls that need not.
+            for (QMdiSubWindow* s : mdi->subWindowList(QMdiArea::StackingOrder)) {
+                auto* frame = dynamic_cast<ChildFrame*>(s);
+                if (!frame || !s->isVisible() || s->isMinimized() || s->isMaximized()) continue;
+                const QSize want = s->size().expandedTo(frame->FrameNeed());
+                if (want != s->size()) s->setGeometry(ChildPlacement::FitInto(QRect(s->pos(), want), mdi->viewport()->rect()));
+            }
         });
         break;
     case 72:

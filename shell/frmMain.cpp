@@ -2,6 +2,7 @@
 
 #include "core/TLStart.h"
 #include "platform/AccessKeys.h"
+#include "platform/FitToScreen.h"
 #include "platform/QtEdge.h"
 #include "platform/WordWrapButton.h"
 #include "platform/tlrtm.h"
@@ -63,7 +64,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     sbStd->installEventFilter(this);
     setStatusBar(sbStd);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    resize(1024, 720);
+    StartGeometry();
 
     BuildMenus();
     // The child window in front keeps its own access keys; the menu bar gets the others.
@@ -71,6 +72,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     m_code = std::make_unique<clsMainCode>(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, QtEdge::Slot("frmMain", "commitDataRequest", [this](QSessionManager&) { m_sessionEnding = true; }));
     m_code->Form_Load();
+}
+
+// The first-run size (no larger than the screen's available area), or maximised where that size,
+// or the window's minimum at the current font, does not fit the screen. A stored place replaces
+// it afterwards.
+void frmMain::StartGeometry() {
+    const QSize start = QSize(1024, 720).expandedTo(QSize(int(MinWidth() / Units::TPPX()), int(MinHeight() / Units::TPPY())));
+    bool fits = true;
+    setGeometry(FittedPlace(this, QRect(geometry().topLeft(), start), &fits));
+    if (!fits && !Common().HasFormPlace(this, QStringLiteral("DEDovuz"))) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmMain::~frmMain() {

@@ -74,6 +74,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    void StartGeometry();
     void BuildMenus();
     void BuildExpressBar();
     bool ExpressEvent(QObject* obj, QEvent* e);

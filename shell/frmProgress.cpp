@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <cmath>
 
@@ -106,6 +107,16 @@ QWidget* frmProgress::Outer() const {
 // to this window (its stop, Escape, its close box); a click elsewhere (a mask's OK) would save
 // into the run's open transaction.
 void frmProgress::DoEvents() { RunPulse::Einmal(Outer()); }
+
+void frmProgress::Takt() {
+    if (m_puls) m_puls->Weiter();
+    else DoEvents();
+}
+
+void frmProgress::Warten(int ms) {
+    if (m_puls) m_puls->Warten(ms);
+    else if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 void frmProgress::Form_Load() {
     // The smallest size, centred across and a third down the main window's client area; the
@@ -196,8 +207,13 @@ void frmProgress::cmdStartStop_Click() {
     if (!self) return;
     m_running = true;
     ++m_startDepth;
+    // One pulse for the whole run: its clock and the input it holds last until Start returns.
+    RunPulse puls(scope, Outer());
+    RunPulse* const aussen = m_puls;
+    m_puls = &puls;
     Q_EMIT Start();
     if (!self) return;
+    m_puls = aussen;
     --m_startDepth;
     if (m_startDepth == 0 && m_unloadPending) {
         m_unloadPending = false;
@@ -254,14 +270,14 @@ void frmProgress::SetProgressValue(long value) {
     if (value < m_progressMin || value > m_progressMax) return;
     const double percent = double(value - m_progressMin) / double(m_progressMax - m_progressMin) * 100.0;
     Progress->setValue(int(std::lround(percent)));
-    DoEvents();
+    Takt();
 }
 
 void frmProgress::SetProzent(double percent) {
     if (std::isnan(percent) || percent < 0) percent = 0;
     if (percent > 100) percent = 100;
     Progress->setValue(int(std::lround(percent)));
-    DoEvents();
+    Takt();
 }
 
 bool frmProgress::ShowHinweis() const { return !Hinweis->isHidden(); }

@@ -3,7 +3,9 @@
 // text log and the buttons print, start/stop and close. It does no work of its own: its owner
 // sets it up, presses start and does the whole operation inside its handler of Start, reporting
 // through Prozent (which lets the user's clicks on this window through, so Stop can arrive
-// meanwhile; other windows take no input until the run ends). Stop
+// meanwhile; other windows take no input until the run ends). A run reports at every step, also
+// when the percentage stays the same: the events pass on the run's clock (RunPulse), never
+// more than 50 ms of work apart, however many records a percent holds. Stop
 // and close come back as Cancel and SchliessenEvent (the event Schliessen); the owner decides
 // when the window goes (Unload). An owner may unload the window inside any of its events: the
 // window is deleted only later, from the event loop, and never while a Start handler runs.
@@ -18,6 +20,7 @@ class QMdiSubWindow;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class RunPulse;
 
 class frmProgress : public QWidget, public IShellChild, public ISubClassForm {
     Q_OBJECT
@@ -62,6 +65,9 @@ public:
     void SetProgressValue(long value);
     // The bar in percent: below 0 and not a number show 0, above 100 shows 100.
     void SetProzent(double percent);
+    // A wait of ms inside the run (the gap after a slice's commit, 0 before it): the events pass
+    // on the run's clock as at a report; outside a run the thread sleeps.
+    void Warten(int ms);
     bool ShowHinweis() const;
     void SetShowHinweis(bool show);
     void SetHinweistext(const QString& text);
@@ -108,6 +114,11 @@ private:
     // Lets pending window messages through: of the user's input only what goes to this window
     // (clicks on Stop, the close box, Escape).
     void DoEvents();
+
+    // The pulse of the run under way (inside the Start handler), null otherwise.
+    RunPulse* m_puls = nullptr;
+    // Lets the events through on the run's clock while a run is under way, at once otherwise.
+    void Takt();
 
     QPointer<QMdiSubWindow> m_sub;
     QString m_registryName;

@@ -2,6 +2,7 @@
 
 #include "platform/QtEdge.h"
 #include "platform/RunPulse.h"
+#include "platform/UserInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,33 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-// The events that come from the user's hands.
-bool IstEingabe(QEvent::Type t) {
-    switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-}  // namespace
 
 frmWartehinweis::frmWartehinweis() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmWartehinweis"));
@@ -81,8 +55,10 @@ void frmWartehinweis::Anfang(const QString& datenbank) {
         qApp->installEventFilter(this);
     }
     adjustSize();
-    if (QWidget* vorne = QApplication::activeWindow(); vorne && vorne != this)
+    if (QWidget* vorne = QApplication::activeWindow(); vorne && vorne != this) {
+        m_vorne = vorne;
         move(vorne->frameGeometry().center() - rect().center());
+    }
     else if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     show();
@@ -103,7 +79,12 @@ void frmWartehinweis::Ende() {
     if (!m_aktiv) return;
     m_aktiv = false;
     qApp->removeEventFilter(this);
+    const bool hatteFokus = isActiveWindow();
     hide();
+    // The notice has no parent that would take the focus back: the window it stood in front of
+    // does, so that the user's keys go on reaching the window they were typed into.
+    if (hatteFokus && m_vorne && m_vorne->isVisible()) m_vorne->activateWindow();
+    m_vorne.clear();
     m_held.reset();
     m_scope.reset();
 }
@@ -119,7 +100,7 @@ bool frmWartehinweis::eventFilter(QObject* watched, QEvent* e) {
         // The user's input reaches only the notice while it waits. The window system's window of
         // a top-level (no widget, no parent) takes the user's events first and hands each on to
         // the widget it is for, which this filter sees again.
-        if (m_aktiv && IstEingabe(e->type()) && !watched->isWindowType() && !Eigenes(watched)) return true;
+        if (m_aktiv && IsUserInput(e->type()) && !watched->isWindowType() && !Eigenes(watched)) return true;
         return QWidget::eventFilter(watched, e);
     });
 }

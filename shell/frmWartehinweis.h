@@ -9,6 +9,7 @@
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -45,4 +46,6 @@ private:
     bool m_aktiv = false;
     std::unique_ptr<WorkGuard::Scope> m_scope;
     std::unique_ptr<WorkGuard::InputHeld> m_held;
+    // The window that was in front when the wait began: it takes the keys again at the end.
+    QPointer<QWidget> m_vorne;
 };

@@ -228,7 +228,14 @@ void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     Listen();
     Watch();
     DefaultWidths();
-    ShowFrom(0);
+    // The rows are read around the record to be shown, a screen at a time; the first screen is
+    // read only where there is no such record.
+    if (satzNr > 0) {
+        m_model->SetReadSize(PageRows() + 2);
+        m_window->SetWindow(0, 0);
+    } else {
+        ShowFrom(0);
+    }
     const int row = satzNr > 0 ? m_model->RowOf(satzNr) : -1;
     GeheZuZeile(row >= 0 ? row : 0);
 }
@@ -291,9 +298,22 @@ clsTLRecordPtr DatenGrid::Record() const { return m_cur >= 0 ? m_model->RecordAt
 
 long DatenGrid::Result() const { return m_cur >= 0 ? m_model->SatzNrAt(m_cur) : 0; }
 
-int DatenGrid::AktuelleZeile() const { return m_cur; }
+void DatenGrid::Nummerieren() {
+    if (m_model->Exact()) return;
+    m_model->Nummerieren();
+    ApplyShift();
+}
 
-int DatenGrid::TopRow() const { return m_window->Top(); }
+int DatenGrid::AktuelleZeile() const {
+    // A number asked for is the true one: counted now where it is still estimated.
+    const_cast<DatenGrid*>(this)->Nummerieren();
+    return m_cur;
+}
+
+int DatenGrid::TopRow() const {
+    const_cast<DatenGrid*>(this)->Nummerieren();
+    return m_window->Top();
+}
 
 int DatenGrid::PageRows() const {
     const int rowHeight = qMax(1, m_view->verticalHeader()->defaultSectionSize());
@@ -310,6 +330,14 @@ void DatenGrid::ShowFrom(int top) {
     if (top != m_window->Top()) static_cast<GridView*>(m_view)->EditAbschliessen();
     // Reads of a screen: the first screen costs the reads of its own rows only.
     m_model->SetReadSize(page + 2);
+    // Far from rows of estimated numbers the screen goes to a row by its true number: the
+    // current row's is counted first (the row asked for stays).
+    if (!m_model->Exact() && !m_model->NaheFenster(top)) {
+        m_model->Nummerieren();
+        const int d = m_model->TakeShift();
+        m_shifted += d;
+        if (m_cur >= 0) m_cur = qBound(0, m_cur + d, qMax(0, count - 1));
+    }
     // The rows are read before the view paints them; a correction of estimated row numbers
     // found on the way moves the rows and the current row with it.
     for (int i = 0; i < 3; ++i) {
@@ -364,6 +392,9 @@ void DatenGrid::NotifyRowChange() {
 
 bool DatenGrid::GeheZuZeile(int r) {
     if (r < 0 || r >= m_model->rowCount()) return false;
+    // A row far from rows of estimated numbers is the row of that true number: the estimate
+    // is dropped, as the current row leaves it.
+    if (!m_model->Exact() && !m_model->NaheFenster(r)) m_model->SchaetzungAufgeben();
     m_cur = r;
     m_curCol = qBound(0, m_curCol, qMax(0, m_model->columnCount() - 1));
     // Brought into sight as a table does: at the top when above, at the bottom when below.

@@ -14,7 +14,10 @@
 // on the screen whose place they kept, only those rows are read again; anything else (a key that
 // moved, a record appended or gone, a purge) is read anew at the next turn of the event loop,
 // staying on the current record. A typed cell is stored only over the version of the record
-// that its row showed when the editor opened.
+// that its row showed when the editor opened. A record opened far into a large server index shows
+// at once with its neighbours; its row number follows from a count beside the window (the rows
+// shift to it), or is counted at once where a number is asked for (AktuelleZeile, TopRow, the
+// scroll bar moved far away).
 #include <QWidget>
 
 #include "platform/tlrtm/db/DbStorage.h"
@@ -53,6 +56,8 @@ public:
     bool Suchen(const QString& key);
     // Goes to row r (from 0); false outside.
     bool GeheZuZeile(int r);
+    // The current row (-1 when none), by its true number (counted now where the grid opened on
+    // a record at an estimated row and its count beside the window has not come yet).
     int AktuelleZeile() const;
 
     int Cols() const;
@@ -74,7 +79,7 @@ public:
     DatenGridModel* Model() const { return m_model; }
     DatenGridWindow* WindowModel() const { return m_window; }
     QScrollBar* VerticalScrollBar() const { return m_vbar; }
-    // The first row on the screen.
+    // The first row on the screen, by its true number.
     int TopRow() const;
 
 Q_SIGNALS:
@@ -100,6 +105,8 @@ private:
     void Watch();
     // Moves the current row and the rows on the screen with a shift of the model's row numbers.
     void ApplyShift();
+    // Counts the rows' true numbers now where they are estimated, and moves with them.
+    void Nummerieren();
     void Bind(clsRecordSetPtr rs, long indexNr, long satzNr);
     void DefaultWidths();
     // Rows wholly on the screen (at least 1).

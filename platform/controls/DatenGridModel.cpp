@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 constexpr int kWindowPages = 4;
@@ -62,6 +63,10 @@ void DatenGridModel::Bind(clsRecordSetPtr rs, long indexNr, clsControlPtr maske)
     m_exact = true;
     m_shift = 0;
     m_edit = {};
+    // A count of the rows bound before answers nothing here.
+    m_zaehlung.reset();
+    ++m_bindung;
+    m_geschaetzt = {};
     endResetModel();
 }
 
@@ -109,10 +114,19 @@ void DatenGridModel::Prepend(std::vector<DbRow>& rows, QStringList& keys) {
 }
 
 void DatenGridModel::Shift(int delta, bool exact) {
-    if (exact) m_exact = true;
-    if (delta == 0 || m_first + delta < 0) return;
+    // Numbers known from an end of the index need no count of the estimated row.
+    if (exact) {
+        m_exact = true;
+        m_geschaetzt.row = -1;
+    }
+    // No row lies before the first: a count taken while rows were added elsewhere can ask for
+    // that; the window then starts the table, so that numbers said to be true are never left
+    // at an estimate.
+    if (m_first + delta < 0) delta = -m_first;
+    if (delta == 0) return;
     m_first += delta;
     m_shift += delta;
+    if (m_geschaetzt.row >= 0) m_geschaetzt.row += delta;
     Q_EMIT RowsShifted();
 }
 
@@ -201,12 +215,19 @@ bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long
     return moved == steps;
 }
 
+bool DatenGridModel::NaheFenster(int r) const {
+    const int end = m_first + int(m_rows.size());
+    return !m_rows.empty() && r >= m_first - 2 * m_read && r < end + 2 * m_read;
+}
+
 void DatenGridModel::Fetch(int r) {
     std::vector<DbRow> rows;
     QStringList keys;
+    // A row sought far from a window of estimated numbers is sought by its true number: the
+    // window's are counted first.
+    if (!m_exact && !NaheFenster(r)) Nummerieren();
     const int end = m_first + int(m_rows.size());
-    const bool nearWindow = !m_rows.empty() && r >= m_first - 2 * m_read && r < end + 2 * m_read;
-    if (nearWindow) {
+    if (NaheFenster(r)) {
         StepTo(r);
         return;
     }
@@ -358,49 +379,118 @@ int DatenGridModel::RowOf(long nr, int) {
     DbRow self;
     if (!st.Load(nr, self)) return -1;
     long pos = 0;
+    bool geschaetzt = false;
     if (m_ix == 0) {
         pos = nr - 1;  // record order: the records are numbered without gaps
+    } else if (const Anchor* a = AnchorOf(key, nr)) {
+        pos = a->row;
     } else {
-        // Counted from the nearest known rows before and after the record's key (the start and
-        // the end when there are none): at most half the rows between them each way.
-        auto less = [](const QString& ak, long an, const QString& bk, long bn) {
-            const int c = GermanCollation::Compare(ak, bk);
-            return c != 0 ? c < 0 : an < bn;
-        };
-        const Anchor* lo = nullptr;
-        const Anchor* hi = nullptr;
-        auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), 0,
-                                   [&](const Anchor& a, int) { return less(a.key, a.nr, key, nr); });
-        if (it != m_anchors.end()) hi = &*it;
-        if (it != m_anchors.begin()) lo = &*std::prev(it);
-        if (hi && hi->nr == nr) {
-            pos = hi->row;
-        } else {
-            const long loRow = lo ? lo->row : -1, hiRow = hi ? hi->row : m_count;
-            const long gap = qMax(0L, hiRow - loRow - 1), half = gap / 2;
-            auto vonUnten = [&](long limit) {
-                return lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, limit) : st.CountUpTo(int(m_ix), true, key, nr, limit);
-            };
-            auto vonOben = [&](long limit) {
-                return hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, limit) : st.CountUpTo(int(m_ix), false, key, nr, limit);
-            };
-            // Counted from the side the engine guesses nearer (a wrong guess costs a second count,
-            // never a wrong number); a short gap is counted from below without asking.
-            const long guess = half > AnchorStep ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
-            if (guess > loRow + 1 + half) {
-                const long d = vonOben(half);
-                pos = d <= half ? hiRow - 1 - d : loRow + 1 + vonUnten(gap);
-            } else {
-                const long c = vonUnten(half);
-                pos = c <= half ? loRow + 1 + c : hiRow - 1 - vonOben(gap);
-            }
-            AddAnchor(pos, key, nr);
+        // Far from every known row the record is shown at once at the engine's estimate, and
+        // counted beside the window.
+        long lo = -1, hi = m_count;
+        Nachbarn(key, nr, lo, hi);
+        const long guess = hi - lo - 1 > 2 * qMin(AnchorStep, m_countLimit) ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
+        if (guess >= 0 && qMin(guess - lo - 1, hi - 1 - guess) > m_countLimit) {
+            const long bindung = m_bindung;
+            m_zaehlung = st.ZaehleNebenbei(int(m_ix), key, nr, [this, bindung](long rows) { Gezaehlt(bindung, rows); });
+            geschaetzt = m_zaehlung != nullptr;
+            pos = qBound(lo + 1, guess, hi - 1);
         }
+        if (!geschaetzt) pos = Zaehlen(key, nr);
     }
     pos = qBound(0L, pos, long(qMax(0, m_count - 1)));
+    // Set before the read: a read that reaches an end of the index makes the numbers known.
+    m_exact = !geschaetzt;
+    m_geschaetzt = geschaetzt ? Geschaetzt{nr, key, pos} : Geschaetzt{};
     RestartAt(int(pos), std::move(self), key);
-    m_exact = true;
     return m_first;
+}
+
+namespace {
+bool Vor(const QString& ak, long an, const QString& bk, long bn) {
+    const int c = GermanCollation::Compare(ak, bk);
+    return c != 0 ? c < 0 : an < bn;
+}
+}  // namespace
+
+const DatenGridModel::Anchor* DatenGridModel::AnchorOf(const QString& key, long nr) const {
+    auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), 0, [&](const Anchor& a, int) { return Vor(a.key, a.nr, key, nr); });
+    return it != m_anchors.end() && it->nr == nr ? &*it : nullptr;
+}
+
+void DatenGridModel::Nachbarn(const QString& key, long nr, long& lo, long& hi) const {
+    auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), 0, [&](const Anchor& a, int) { return Vor(a.key, a.nr, key, nr); });
+    hi = it != m_anchors.end() ? it->row : m_count;
+    lo = it != m_anchors.begin() ? std::prev(it)->row : -1;
+}
+
+long DatenGridModel::Zaehlen(const QString& key, long nr) {
+    if (const Anchor* a = AnchorOf(key, nr)) return a->row;
+    DbStorage& st = m_rs->DatenBank()->Storage();
+    // Counted from the nearest known rows before and after the record's key (the start and the
+    // end when there are none): at most half the rows between them each way.
+    auto it = std::lower_bound(m_anchors.begin(), m_anchors.end(), 0, [&](const Anchor& a, int) { return Vor(a.key, a.nr, key, nr); });
+    const std::optional<Anchor> lo = it != m_anchors.begin() ? std::optional<Anchor>(*std::prev(it)) : std::nullopt;
+    const std::optional<Anchor> hi = it != m_anchors.end() ? std::optional<Anchor>(*it) : std::nullopt;
+    const long loRow = lo ? lo->row : -1, hiRow = hi ? hi->row : m_count;
+    const long gap = qMax(0L, hiRow - loRow - 1), half = gap / 2;
+    auto vonUnten = [&](long limit) {
+        return lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, limit) : st.CountUpTo(int(m_ix), true, key, nr, limit);
+    };
+    auto vonOben = [&](long limit) {
+        return hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, limit) : st.CountUpTo(int(m_ix), false, key, nr, limit);
+    };
+    // Counted from the side the engine guesses nearer (a wrong guess costs a second count,
+    // never a wrong number); a short gap is counted from below without asking.
+    const long guess = half > AnchorStep ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
+    long pos = 0;
+    if (guess > loRow + 1 + half) {
+        const long d = vonOben(half);
+        pos = d <= half ? hiRow - 1 - d : loRow + 1 + vonUnten(gap);
+    } else {
+        const long c = vonUnten(half);
+        pos = c <= half ? loRow + 1 + c : hiRow - 1 - vonOben(gap);
+    }
+    AddAnchor(pos, key, nr);
+    return pos;
+}
+
+void DatenGridModel::Einordnen(long wahr) {
+    const Geschaetzt g = m_geschaetzt;
+    m_geschaetzt = {};
+    m_zaehlung.reset();
+    AddAnchor(wahr, g.key, g.nr);
+    if (g.row < 0) return;
+    Shift(int(wahr - g.row), true);
+    // The rows' numbers show now.
+    if (!m_rows.empty()) Q_EMIT headerDataChanged(Qt::Vertical, m_first, m_first + int(m_rows.size()) - 1);
+}
+
+void DatenGridModel::Nummerieren() {
+    if (m_exact || m_geschaetzt.row < 0 || !IsDatabase()) return;
+    Einordnen(Zaehlen(m_geschaetzt.key, m_geschaetzt.nr));
+}
+
+void DatenGridModel::Gezaehlt(long bindung, long rows) {
+    // Answered for rows bound before, or the numbers were made known otherwise meanwhile.
+    if (bindung != m_bindung || m_geschaetzt.nr == 0) return;
+    if (rows < 0) {
+        // Not counted beside the window: counted here.
+        m_zaehlung.reset();
+        if (m_geschaetzt.row >= 0) QtEdge::Call("DatenGridModel", "Nummerieren", [&] { Nummerieren(); });
+        return;
+    }
+    Einordnen(rows);
+}
+
+void DatenGridModel::SchaetzungAufgeben() {
+    if (m_exact) return;
+    // The count beside the window still leaves its row as an anchor, once it is answered.
+    m_geschaetzt.row = -1;
+    m_rows.clear();
+    m_keys.clear();
+    m_first = 0;
+    m_exact = true;
 }
 
 int DatenGridModel::Suchen(const QString& key) {
@@ -471,11 +561,13 @@ QVariant DatenGridModel::headerData(int section, Qt::Orientation orientation, in
 QVariant DatenGridModel::Kopf(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) {
+        // A row whose number is still being counted shows none, never a wrong one.
+        const QString nummer = m_exact ? QString::number(section + 1) : QString();
         // A record marked deleted carries the mark beside its row number.
         if (IsDatabase())
             if (const DbRow* row = const_cast<DatenGridModel*>(this)->Row(section); row && row->Geloescht)
-                return QString::number(section + 1) + QLatin1Char(' ') + GeloeschtMarke();
-        return section + 1;
+                return (nummer + QLatin1Char(' ') + GeloeschtMarke()).trimmed();
+        return m_exact ? QVariant(section + 1) : QVariant(nummer);
     }
     if (section < 0 || section >= m_cols.size()) return {};
     return Common().StripAccel(m_cols.at(section)->Caption).trimmed();

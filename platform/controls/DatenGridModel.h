@@ -6,17 +6,25 @@
 // (a record set of a record) are few and read through the record set. Rows count from 0 here;
 // columns are the mask's fields.
 //
-// Row numbers are counted, never guessed: a far jump moves along the index by key from the
-// nearest row whose number is known (the start, the end, the window or an anchor) and leaves a
+// Row numbers are counted, never guessed where a row is sought by its number: a far jump moves
+// along the index by key from the nearest row whose number is known (the start, the end, the
+// window or an anchor) and leaves a
 // few anchors on its way (AnchorStep rows apart at least, a long walk's eighths beyond that) and
 // one where it lands, so that the anchors are a sample of keys of the index, in key order and at
 // known rows; a record's row is counted from the nearest anchor before or after its key. Anchors hold until the data changes (Reload) or the order does. When
 // a read reaches the start or the end of the index where the numbers say otherwise (another
 // process changed the data meanwhile) the numbers are corrected (the window shifts); TakeShift
 // tells the grid by how much.
+//
+// A record opened far from every known row (half a large index away) is shown at once, at the
+// row the engine estimates, with its true neighbours read from it by key; its number is counted
+// beside the window where the engine can (DbStorage::ZaehleNebenbei) and the rows shift to their
+// true numbers when the count arrives. Until then the rows show no number (Exact is false), and
+// whatever asks for a number away from the window (Nummerieren, a far read) has it counted first.
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "platform/tlrtm/db/DbStorage.h"
@@ -31,6 +39,9 @@ public:
     static constexpr int PageSize = 200;
     // Rows between two anchors that a far jump leaves on its way, at least.
     static constexpr long AnchorStep = 2000;
+    // Rows counted at once, on the window's thread, where a record's row is sought; a record
+    // farther than this from every known row is counted beside the window where the engine can.
+    static constexpr long CountLimit = 20000;
 
     explicit DatenGridModel(QObject* parent = nullptr);
 
@@ -72,8 +83,19 @@ public:
     // start or the end of the index corrected. Row r before is row r + shift now.
     int TakeShift();
     // Whether the numbers of the rows in the window are known to be right (no correction is
-    // pending from a change under the grid).
+    // pending from a change under the grid, no count of an estimated row).
     bool Exact() const { return m_exact; }
+    // ---- numbers of an estimated window
+    // Counts the row of the record the window was placed by now, where the numbers are
+    // estimated: the rows shift to their true numbers (TakeShift).
+    void Nummerieren();
+    // The estimated numbers are no longer needed (the caller goes to a row by its true number):
+    // the window is dropped, and the next read starts from rows whose numbers are known.
+    void SchaetzungAufgeben();
+    // Whether row r is read by stepping from the window (near it), not by a far jump.
+    bool NaheFenster(int r) const;
+    // Rows counted at once at most (CountLimit; smaller in tests).
+    void SetCountLimit(long rows) { m_countLimit = rows; }
     // The row of the nearest record at or after key in the current order; -1 when empty.
     int Suchen(const QString& key);
     // Rows read from the storage so far (for tests and the benchmark).
@@ -126,6 +148,17 @@ private:
     void RestartAt(int first, DbRow self, const QString& key);
     // The key of index m_ix for the fields of row, as the storage builds it.
     QString KeyOfRow(const DbRow& row) const;
+    // The anchor of the position (key, nr), if there is one; the rows of the nearest anchors
+    // before and after it (-1 and the count where there are none).
+    const Anchor* AnchorOf(const QString& key, long nr) const;
+    void Nachbarn(const QString& key, long nr, long& lo, long& hi) const;
+    // The row of the position (key, nr) in index m_ix, counted from the nearest known rows.
+    long Zaehlen(const QString& key, long nr);
+    // The count beside the window for binding bindung answered rows before the estimated
+    // record (-1: no count).
+    void Gezaehlt(long bindung, long rows);
+    // The estimated record is at row wahr: the rows shift to their true numbers.
+    void Einordnen(long wahr);
 
     clsRecordSetPtr m_rs;
     clsControlPtr m_maske;
@@ -143,6 +176,17 @@ private:
     int m_shift = 0;
     // Rows whose numbers are known, by row (and so in key order), for the binding in use.
     std::vector<Anchor> m_anchors;
+    // The record the window was placed by at an estimated row (row -1: the numbers are known),
+    // the count beside the window of its row, and the binding it counts for.
+    struct Geschaetzt {
+        long nr = 0;
+        QString key;
+        long row = -1;
+    };
+    Geschaetzt m_geschaetzt;
+    std::unique_ptr<DbNebenbei> m_zaehlung;
+    long m_bindung = 0;
+    long m_countLimit = CountLimit;
     // The record and version a cell editor was opened on (0: none open).
     struct Edit {
         long nr = 0;

@@ -8,6 +8,17 @@ DatenGridWindow::DatenGridWindow(DatenGridModel* source, QObject* parent) : QAbs
     connect(m_source, &QAbstractItemModel::modelReset, this, QtEdge::Slot("DatenGridWindow", "SourceReset", [this] { SourceReset(); }));
     connect(m_source, &QAbstractItemModel::dataChanged, this,
             QtEdge::Slot("DatenGridWindow", "SourceChanged", [this](const QModelIndex& a, const QModelIndex& b) { SourceChanged(a, b); }));
+    // Row headers that changed (a deletion mark, numbers that became known) on the screen.
+    connect(m_source, &QAbstractItemModel::headerDataChanged, this,
+            QtEdge::Slot("DatenGridWindow", "SourceHeaderChanged", [this](Qt::Orientation o, int a, int b) {
+                if (o != Qt::Vertical) {
+                    Q_EMIT headerDataChanged(o, a, b);
+                    return;
+                }
+                a = qMax(a, m_top) - m_top;
+                b = qMin(b, m_top + m_rows - 1) - m_top;
+                if (a <= b) Q_EMIT headerDataChanged(o, a, b);
+            }));
 }
 
 void DatenGridWindow::SourceReset() {

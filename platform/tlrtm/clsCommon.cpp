@@ -1,6 +1,7 @@
 #include "platform/tlrtm/clsCommon.h"
 
 #include "platform/DialogDriver.h"
+#include "platform/FitToScreen.h"
 #include "platform/Units.h"
 #include "platform/tlrtm/Cp1252.h"
 #include "platform/tlrtm/FileReplace.h"
@@ -226,13 +227,9 @@ bool clsCommon::RestoreFormPlace(QWidget* form, const QString& programKey) {
     QRect r(Units::TwipsToPixelsX(x), Units::TwipsToPixelsY(y),
             okW && w > 0 ? Units::TwipsToPixelsX(w) : form->width(),
             okH && h > 0 ? Units::TwipsToPixelsY(h) : form->height());
-    if (!form->parentWidget() || form->isWindow()) {
-        bool onScreen = false;
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->availableGeometry().intersects(r)) onScreen = true;
-        if (!onScreen && QGuiApplication::primaryScreen())
-            r.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    }
+    // A place stored on another screen (a larger monitor, another arrangement) comes back whole
+    // on one of this machine's screens.
+    if (!form->parentWidget() || form->isWindow()) r = FittedPlace(form, r);
     form->setGeometry(r);
     if (reg.Read(key, QStringLiteral("Status")) == QLatin1String("2")) form->setWindowState(Qt::WindowMaximized);
     return true;

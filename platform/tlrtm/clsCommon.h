@@ -88,8 +88,9 @@ public:
     static QString FormPlaceName(const QWidget* form);
     // Whether a place is stored for the window.
     bool HasFormPlace(const QWidget* form, const QString& programKey) const;
-    // Puts a window back at its stored place; false when nothing is stored. A place that lies
-    // outside every screen is moved back onto the primary screen.
+    // Puts a window back at its stored place; false when nothing is stored. A top-level window
+    // comes back whole on the screen it covers most (the primary one when it covers none): moved
+    // onto it, and reduced to its available area where it is larger.
     bool RestoreFormPlace(QWidget* form, const QString& programKey);
 
     clsSettings& Settings();

@@ -65,8 +65,19 @@ bool clsZip::Fail(const QString& why) {
     return false;
 }
 
+bool clsZip::Charge(qint64 bytes, qint64 archiveBytes) {
+    m_charged += bytes;
+    if (m_charged > m_budget.maxBytes || m_charged > m_budget.maxRatio * qMax(archiveBytes, m_budget.floorBytes)) {
+        m_overBudget = true;
+        return Fail(QStringLiteral("the archive unpacks to more than its budget"));
+    }
+    return true;
+}
+
 bool clsZip::Unzip(const QString& archivePath, const QString& targetFolder) {
     m_error.clear();
+    m_charged = 0;
+    m_overBudget = false;
     const QString target = QFileInfo(TLPath::Native(targetFolder)).absoluteFilePath();
     if (QFileInfo(target).exists() && !QFileInfo(target).isDir()) return Fail(QStringLiteral("target is not a folder"));
     // The fresh folder beside the target, on its file system: "new" receives the entries, "old"
@@ -99,6 +110,10 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
     const QByteArray file = QFile::encodeName(TLPath::Native(archivePath));
     if (archive_read_open_filename(a.get(), file.constData(), 65536) != ARCHIVE_OK)
         return Fail(QString::fromUtf8(archive_error_string(a.get())));
+    const qint64 archiveSize = QFileInfo(TLPath::Native(archivePath)).size();
+    // The sizes the entries announce, summed, against the whole archive; what is written is
+    // charged again as it comes, since an announcement may lie.
+    qint64 announced = 0;
 
     // Every name once, and never both a file and a folder (a folder's parents count as folders).
     QSet<QString> files, folders;
@@ -139,6 +154,13 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
             entries.push_back({clean, true});
             continue;
         }
+        if (archive_entry_size_is_set(entry)) {
+            announced += qMax<qint64>(archive_entry_size(entry), 0);
+            if (announced > m_budget.maxBytes || announced > m_budget.maxRatio * qMax(archiveSize, m_budget.floorBytes)) {
+                m_overBudget = true;
+                return Fail(QStringLiteral("the archive announces more than its budget"));
+            }
+        }
         if (files.contains(clean)) return Fail(QStringLiteral("duplicate entry: ") + clean);
         if (folders.contains(clean)) return Fail(QStringLiteral("a file and a folder of one name: ") + clean);
         files.insert(clean);
@@ -148,10 +170,16 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
+        qint64 written = 0;
         for (;;) {
             const int d = archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF) break;
             if (d != ARCHIVE_OK) return Fail(QString::fromUtf8(archive_error_string(a.get())));
+            if (m_cancel && m_cancel->load()) return Fail(QStringLiteral("cancelled"));
+            // A block placed beyond the end grows the file by the gap as well.
+            const qint64 reach = qint64(offset) + qint64(size);
+            if (!Charge(qMax<qint64>(reach - written, 0), archive_filter_bytes(a.get(), -1))) return false;
+            written = qMax(written, reach);
             if (!f.seek(offset) || f.write(static_cast<const char*>(block), static_cast<qint64>(size)) != qint64(size))
                 return Fail(QStringLiteral("cannot write ") + clean);
         }

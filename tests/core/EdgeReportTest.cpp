@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A read that fails the way a damaged page does, caught at its edge as a model's data read is.
@@ -34,6 +36,18 @@ ScriptedDialogDriver::WindowAction Verlassen(int* gezeigt) {
     };
 }
 
+// Lets every event posted so far run, and what those post in turn (a report waits for the top
+// level through a further posted call): a report still to come would be shown by then.
+void Nachlauf() {
+    QObject marke;  // a call still posted when the wait gives up is dropped with it
+    int runden = 0;
+    std::function<void()> runde = [&] {
+        if (++runden < 3) QMetaObject::invokeMethod(&marke, runde, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&marke, runde, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runden >= 3; }, 10000));
+}
+
 }  // namespace
 
 TEST(EdgeReport, ANestedLoopOfAHandlerDoesNotShowTheReport) {
@@ -46,6 +60,7 @@ TEST(EdgeReport, ANestedLoopOfAHandlerDoesNotShowTheReport) {
         Verlassen(&gezeigt)(w);
     });
     QObject ziel;
+    bool fertig = false;
     // A handler turns the event loop (as a progress window's DoEvents or a transfer's wait does),
     // and a repaint in that loop meets a damaged row.
     QMetaObject::invokeMethod(&ziel, [&] {
@@ -55,8 +70,10 @@ TEST(EdgeReport, ANestedLoopOfAHandlerDoesNotShowTheReport) {
         QTimer::singleShot(150, &schleife, &QEventLoop::quit);
         schleife.exec();
         inSchleife = false;
+        fertig = true;
     }, Qt::QueuedConnection);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fertig && gezeigt >= 1; }, 10000)) << "not reported after the handler";
+    Nachlauf();
     EXPECT_EQ(gezeigt, 1);
     EXPECT_EQ(waehrendSchleife, -1) << "the reporter opened inside the handler's own loop";
     TestEnv::Dialogs().Clear();
@@ -73,23 +90,24 @@ TEST(EdgeReport, TheSameErrorIsReportedAgainAfterTheUserActedButNotForTheRepaint
     // A burst: every cell of a repaint and the repaints after the answer meet the same damage.
     QTest::mouseClick(&knopf, Qt::LeftButton);
     for (int i = 0; i < 5; ++i) Lesefehler();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gezeigt >= 1; }, 10000));
+    Nachlauf();
     ASSERT_EQ(gezeigt, 1);
     for (int i = 0; i < 3; ++i) {
         Lesefehler();
-        QTest::qWait(50);
+        Nachlauf();
     }
     EXPECT_EQ(gezeigt, 1) << "the repaints after the answer were reported again";
 
     // Later the user reads the same damaged page again: the same error is reported again.
     QTest::mouseClick(&knopf, Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_EQ(gezeigt, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gezeigt >= 2; }, 10000));
     Lesefehler();
-    QTest::qWait(50);
+    Nachlauf();
     EXPECT_EQ(gezeigt, 2);
     QTest::keyClick(&knopf, Qt::Key_Space);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gezeigt >= 3; }, 10000));
+    Nachlauf();
     EXPECT_EQ(gezeigt, 3);
     TestEnv::Dialogs().Clear();
 }
@@ -129,12 +147,17 @@ TEST(EdgeReport, AnErrorInAModalDialogsHandlerIsReportedWhileTheDialogIsOpenOnce
             fw->cmdContinue[ecExit]->click();
         }
     });
+    // The user closes the dialog once both reports were answered over it (or after ten seconds,
+    // when one never came).
+    QObject::connect(&wache, &QTimer::timeout, &dialog, [&] {
+        if (gesehen.size() >= 2 && !imHandler && dialog.isVisible()) dialog.done(QDialog::Accepted);
+    });
     wache.start(20);
     QTimer::singleShot(100, &dialog, [knopf] { knopf->click(); });
-    // The user closes the dialog a while after the handler has returned.
-    QTimer::singleShot(1500, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
+    QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
     EXPECT_EQ(Dialogs().ExecModal(dialog, QStringLiteral("frmEtiketten")), int(QDialog::Accepted));
-    QTest::qWait(200);
+    // A report still to come after the dialog closed would be seen here (and fail below).
+    Nachlauf();
     wache.stop();
     SetDialogDriver(std::move(scripted));
 
@@ -168,7 +191,8 @@ TEST(EdgeReport, ADifferentErrorWhileOneWaitsIsShownAfterItAnEqualOneIsNot) {
         Lesefehler(3060);
         QtEdge::Call("frmImport", "Zeile", [] { throw TLError(3061, QStringLiteral("Datenträger voll")); });
     }, Qt::QueuedConnection);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gezeigt.size() >= 2; }, 10000)) << gezeigt.join(QLatin1Char('|')).toStdString();
+    Nachlauf();
     EXPECT_EQ(gezeigt, (QStringList{QStringLiteral("Datenbankfehler: beschädigt"), QStringLiteral("Datenträger voll")}));
     TestEnv::Dialogs().Clear();
 }

@@ -285,6 +285,44 @@ TEST_F(SoftwareCheck, ReadsInstalledPackagesWithTheirVersions) {
     EXPECT_FALSE(ok);
 }
 
+// The status file as the package manager writes it, and as it may come: lines ended by CR LF,
+// field names in another case, a description line that looks like a field, the last paragraph
+// without a blank line after it.
+TEST_F(SoftwareCheck, ReadsOnlyTheFieldsOfEachParagraph) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::vector<std::pair<QString, QString>> list;  // key, display
+    };
+    const Case cases[] = {
+        {"CR LF", "Package: a\r\nStatus: install ok installed\r\nVersion: 1.0\r\n\r\nPackage: b\r\nStatus: install ok installed\r\n",
+         {{QStringLiteral("a"), QStringLiteral("a 1.0")}, {QStringLiteral("b"), QStringLiteral("b")}}},
+        {"field names in another case", "package: ä-paket\nSTATUS: install ok installed\nversion:  2:3 \n",
+         {{QStringLiteral("ä-paket"), QStringLiteral("ä-paket 2:3")}}},
+        {"a description line is no field",
+         "Package: c\nStatus: install ok installed\nDescription: c\n Package: fake\n\tVersion: 9\nVersion: 4\n\n",
+         {{QStringLiteral("c"), QStringLiteral("c 4")}}},
+        {"a line of blanks ends the paragraph", "Package: d\nStatus: install ok installed\n  \nVersion: 5\n",
+         {{QStringLiteral("d"), QStringLiteral("d")}}},
+        {"not installed, or no status", "Package: e\nStatus: deinstall ok config-files\n\nPackage: f\nVersion: 1\n", {}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = TestEnv::Home() + QStringLiteral("/status");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        bool ok = false;
+        const auto list = clsTLInit::ReadInstalledSoftware(path, ok);
+        ASSERT_TRUE(ok);
+        std::vector<std::pair<QString, QString>> got;
+        for (const auto& e : list) got.emplace_back(e.key, e.display);
+        EXPECT_EQ(got, c.list);
+    }
+}
+
 TEST_F(SoftwareCheck, FirstStartOnlyRecordsTheList) {
     Run("status-before");
     EXPECT_EQ(StartLog(), QByteArray("3\r\n") + Env().DateText().toLatin1() +

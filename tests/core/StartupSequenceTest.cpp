@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -376,6 +377,37 @@ TEST_F(StartupSequence, NoPrinterGivesItsMessageAndNoScreenCheck) {
     EXPECT_TRUE(Registry::User().Write(QString(), QStringLiteral("NoPrinterCheck"), QStringLiteral("1")));
     ASSERT_TRUE(Start());
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+// The printer list comes from the print system, which takes a while to answer: the start asks it
+// once when a printer is there, and again after the wait when there was none, so that a printer
+// that came up meanwhile counts.
+TEST_F(StartupSequence, AsksForThePrintersOnceUnlessItWaitedForOne) {
+    struct Case {
+        const char* name;
+        std::vector<int> answers;  // the print system's answers in turn (the last one repeats)
+        int asked;
+        bool message;
+    };
+    for (const Case& c : {Case{"a printer at once", {1}, 1, false}, Case{"one came up during the wait", {0, 1}, 2, false},
+                          Case{"none at all", {0}, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        clsTLInit::Environment().PrinterCount = [&] { return c.answers[std::min<std::size_t>(asked++, c.answers.size() - 1)]; };
+        TestEnv::Dialogs().Clear();
+        if (c.message) TestEnv::Dialogs() << MB::IdOK;
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(asked, c.asked);
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        EXPECT_EQ(shown.size() == 1 && shown[0].title == QStringLiteral("Fehlender Drucker"), c.message);
+        if (!c.message) {
+            EXPECT_TRUE(shown.empty());
+        }
+        clsTLInit().DoExit(true);
+        delete main;
+        main = nullptr;
+    }
+    clsTLInit::Environment().PrinterCount = [this] { return printers; };
 }
 
 TEST(ScreenQuestion, NamesTheRequiredSizeWithTheTaskBarAdded) {

@@ -12,7 +12,8 @@ namespace {
 QStringList Rahmen(const QString& file) {
     QStringList out;
     for (const QString& line : QString::fromUtf8(TestFiles::ReadBytes(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.startsWith(QLatin1String("area|"))) out << line.section(QLatin1Char('|'), 0, 4);
+        if (!line.startsWith(QLatin1String("area|")) && !line.startsWith(QLatin1String("screen|")) && !line.startsWith(QLatin1String("window:")))
+            out << line.section(QLatin1Char('|'), 0, 4);
     return out;
 }
 

@@ -18,7 +18,8 @@
 #include <gtest/gtest.h>
 
 TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagged) {
-    constexpr long kSaetze = 5000;
+    // Enough records that the stop, pressed a moment after the start, lands inside the run.
+    constexpr long kSaetze = 20000;
     const QString ordner = AdressenOrdner();
     ASSERT_TRUE(QDir().mkpath(ordner));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"), ordner + QStringLiteral("/Control.tld")));
@@ -49,7 +50,7 @@ TEST(FlagLaufBinary, AStoppedDeletionRunCountsExactlyTheRecordsTheFileHoldsFlagg
     const long gemeldeteZahl = m.captured(1).toLong();
     EXPECT_EQ(AdressenShell(QStringLiteral("SELECT count(*) FROM records WHERE geloescht <> 0")).toLong(), gemeldeteZahl) << program.Record();
     EXPECT_GT(gemeldeteZahl, 0);
-    EXPECT_LT(gemeldeteZahl, kSaetze);
+    EXPECT_LT(gemeldeteZahl, kSaetze) << program.Record();
 }
 
 // The letter window's close asked for while the deletion mark is set on many records, then the

@@ -8,6 +8,7 @@
 
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
+#include "platform/RunPulse.h"
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 
@@ -107,6 +109,10 @@ void KlickInDieWarteschlange(QWidget* w) {
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, mitte, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
+
+// The record reported now takes the run's clock whole, as on a slow disk: the pulse lets the
+// events through at the run's next step, whatever the machine's speed.
+void LangsamerSatz() { QThread::msleep(static_cast<unsigned long>(RunPulse::kTaktMs + 10)); }
 
 // Each road that flags many records: the selected list's "Löschen", the grid's "Alle Datensätze
 // löschen" and "Alle Datensätze reaktivieren" (the grid window's menu commands), the grid's
@@ -201,6 +207,7 @@ TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAnd
         if (v >= 20 && !geklickt && fenster) {
             geklickt = true;
             KlickInDieWarteschlange(fenster->cmdButton(0));
+            LangsamerSatz();
         } else if (v >= 40 && geklickt && !gestoppt && m_fenster) {
             // The slice is still open (30 records in well under a second): what the run marked
             // is not stored yet.
@@ -208,6 +215,7 @@ TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAnd
             invariante.push_back(gesagtUndGespeichert());
             gestoppt = true;
             KlickInDieWarteschlange(m_fenster->cmdStartStop);
+            LangsamerSatz();
         }
     };
     TestEnv::Dialogs() << MB::IdOK;

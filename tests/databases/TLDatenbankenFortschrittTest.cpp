@@ -4,6 +4,7 @@
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
+#include "TaktProbe.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
@@ -131,6 +132,39 @@ TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRec
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "1:0,70000:0,2147483647:0");
     sqlite3_finalize(st);
     sqlite3_close(h);
+}
+
+// The deletion flag of many listed records, hundreds of them to a percent: the window stays
+// alive through the whole run, and every record is flagged.
+TEST(TLDatenbankenFortschritt, AFlagRunOverManyListedRecordsLeavesTheWindowAlive) {
+    constexpr int kSaetze = 25000;
+    Lauf l(1, Bereich(1, kSaetze), TestEnv::Folder(QStringLiteral("viele")), [](const QString& p) {
+        // Copies of the first record under the numbers after it, as another tool writes them.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(p + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(h));
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TEMP TABLE t AS SELECT * FROM records WHERE nr = 1; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* nr = nullptr;
+        sqlite3_stmt* neu = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE t SET nr = ?1", -1, &nr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO records SELECT * FROM t", -1, &neu, nullptr), SQLITE_OK);
+        for (int i = 2; i <= kSaetze; ++i) {
+            sqlite3_bind_int(nr, 1, i);
+            ASSERT_EQ(sqlite3_step(nr), SQLITE_DONE);
+            sqlite3_reset(nr);
+            ASSERT_EQ(sqlite3_step(neu), SQLITE_DONE);
+            sqlite3_reset(neu);
+        }
+        sqlite3_finalize(nr);
+        sqlite3_finalize(neu);
+        ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    });
+    ASSERT_TRUE(l.c);
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen); });
+    EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
+    EXPECT_EQ(ReadBackStorage(Engine::Sqlite, l.path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED WHERE geloescht = 1")),
+              QString::number(kSaetze));
 }
 
 TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgainFromRow1) {

@@ -5,8 +5,10 @@
 #include "DatenbankenTestSupport.h"
 
 #include "masks/frmIOM.h"
+#include "platform/RunPulse.h"
 
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -48,7 +50,8 @@ QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf"),
 
 // Runs start, which starts a run in the progress window; bei runs once, queued from the run's
 // first progress report at or above half, so that it arrives while the run lets the event loop
-// turn, as a user's click does.
+// turn, as a user's click does. That report's record takes the run's clock whole, as on a slow
+// disk: the run's next step lets the events through, however quick the rest of it is.
 void WaehrendLauf(TLDatenbanken& c, const std::function<void()>& start, std::function<void()> bei) {
     QObject kontext;
     bool gesendet = false;
@@ -69,6 +72,7 @@ void WaehrendLauf(TLDatenbanken& c, const std::function<void()>& start, std::fun
             if (v < 50 || gesendet) return;
             gesendet = true;
             QTimer::singleShot(0, &kontext, bei);
+            QThread::msleep(static_cast<unsigned long>(RunPulse::kTaktMs + 10));
         });
     };
     qApp->installEventFilter(&show);

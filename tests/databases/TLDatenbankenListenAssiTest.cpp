@@ -5,6 +5,11 @@
 #include "core/TLStart.h"
 #include "masks/frmIOM.h"
 #include "platform/DruckTestSupport.h"
+#include "platform/WorkGuard.h"
+#include "support/AdressenMitSaetzen.h"
+#include "support/TaktProbe.h"
+#include "support/TestStorage.h"
+#include "platform/tlrtm/db/GermanCollation.h"
 #include "wizard/TwipGeometry.h"
 #include "platform/tlrtm/print/PrintRenderer.h"
 
@@ -15,7 +20,12 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
+#include <QTimer>
+
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <numeric>
 
 class TLDatenbankenAssiPruefung {
 public:
@@ -28,6 +38,8 @@ public:
     long Kopien() const { return c.mKopien; }
     long DuplexBit() const { return c.mDuplexBit; }
     long SelAnzahl() const { return c.SelAnzahl; }
+    // Pages of the list print under way begun so far.
+    std::size_t Seiten() const { return c.mListenDruck ? c.mListenDruck->Pages().size() : 0; }
 };
 
 namespace {
@@ -331,6 +343,89 @@ TEST_F(TLDatenbankenListenAssi, TwelveRowsPrintedWithTheirCount) {
     EXPECT_EQ(rec.Jobs()[1].settings.copies, 1);
 }
 
+// A long list prints each record as it is now, the records read a portion at a time: the records
+// of every third row, changed by another program after the list was filled, print their new
+// names, the record it removed prints as listed, every other row as it was.
+TEST_F(TLDatenbankenListenAssi, ALongListPrintsEachRecordAsItIsNow) {
+    constexpr int kSaetze = 600;
+    Fenster w(QStringLiteral("Adressen"), kSaetze, QStringLiteral("lang"));
+    ASSERT_TRUE(w.liste);
+    ASSERT_EQ(w.liste->GridRows(), kSaetze);
+    const QString pfad = TestEnv::Folder(QStringLiteral("lang")) + QStringLiteral("/Liste");
+    frmTLAssistent* a = Druckknopf(w, 2);
+    ASSERT_TRUE(a);
+    std::vector<bool> neu(kSaetze + 1, false);
+    int weg = 0;
+    QString sql;
+    for (int zeile = 1; zeile <= kSaetze; ++zeile) {
+        const int nr = w.liste->RowKey(zeile).mid(1).toInt();
+        ASSERT_TRUE(nr >= 1 && nr <= kSaetze) << zeile;
+        if (zeile == 300) weg = nr;
+        if (zeile % 3 != 1) continue;
+        neu[std::size_t(nr)] = true;
+        sql += QStringLiteral("UPDATE records SET f1 = 'Neu %1' WHERE nr = %1; ").arg(nr);
+    }
+    sql += QStringLiteral("DELETE FROM records WHERE nr = %1;").arg(weg);
+    {
+        // Changed by another tool (which knows the sort order of the keys).
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(pfad + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
+        ASSERT_TRUE(GermanCollation::Register(h));
+        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    ASSERT_EQ(ReadBackStorage(pfad, QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Neu %'")).trimmed(),
+              QString::number(kSaetze / 3));
+    ASSERT_EQ(ReadBackStorage(pfad, QStringLiteral("SELECT count(*) FROM records NOT INDEXED")).trimmed(), QString::number(kSaetze - 1));
+    Fertig(a);
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    QBuffer puffer;
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(PrintRenderer::WritePdf(puffer, rec.Jobs().front()));
+    const QString datei = TestEnv::Folder(QStringLiteral("pdf")) + QStringLiteral("/lang.pdf");
+    QFile pdf(datei);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(puffer.data());
+    pdf.close();
+    const QString text = DruckTest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")}).simplified();
+    for (int nr = 1; nr <= kSaetze; ++nr) {
+        const QString name = neu[std::size_t(nr)] ? QStringLiteral("Neu %1").arg(nr) : QStringLiteral("Name ") + Zwei(nr);
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 Ort %2 %3,50").arg(name, Zwei(nr)).arg(nr))) << nr;
+    }
+}
+
+// The print of 100,000 listed records keeps the windows alive from the wizard's OK to its first
+// page: a timer of the program fires every 100 ms with no gap over 0.2 s. The print is stopped
+// once its second page begins, as a close of the database window stops it.
+TEST_F(TLDatenbankenListenAssi, AHundredThousandListedRecordsLeaveNoGapToTheFirstPage) {
+    constexpr int kSaetze = 100000;
+    const QString ordner = TestEnv::Folder(QStringLiteral("hunderttausend"));
+    TestDaten::AdressenMitSaetzen(ordner, kSaetze);
+    QPointer<TLDatenbanken> c = Oeffne(Args(ordner + QStringLiteral("/Adressen")));
+    ASSERT_TRUE(c);
+    std::vector<long> alle(kSaetze);
+    std::iota(alle.begin(), alle.end(), 1L);
+    TLDatenbankenPruefung(*c).SelektierteFuellen(alle);
+    QPointer<frmList> liste = TLDatenbankenPruefung(*c).frmSelektierte();
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->GridRows(), kSaetze);
+    liste->cmdButtons(2)->click();
+    frmTLAssistent* a = P(*c).Assi();
+    ASSERT_TRUE(a);
+    QTimer seite;
+    bool zweite = false;
+    QObject::connect(&seite, &QTimer::timeout, [&] {
+        if (zweite || P(*c).Seiten() < 2) return;
+        zweite = true;
+        WorkGuard::Request(c, [] {});
+    });
+    seite.start(10);
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { Fertig(a); });
+    EXPECT_TRUE(zweite) << "the print ended before its second page";
+    EXPECT_LE(m.luecke, 200) << "of " << m.dauer << " ms";
+    Schliesse(c);
+}
 
 QRect In(const QWidget& fenster, const QWidget* w) { return QRect(w->mapTo(&fenster, QPoint(0, 0)), w->size()); }
 

@@ -17,6 +17,7 @@
 #include "support/StubXdgEmail.h"
 #include "wizard/frmTLAssistent.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QGroupBox>
@@ -494,20 +495,27 @@ TEST_F(DatenbankMaske, PrintAndScreenViewButtonsPrintTheMaskAndKeepIt) {
 
 // ---- catalogue dialog of a chain field
 
+// A catalogue database in the test's folder named folder: one record of key schluessel whose option
+// chain holds the table optionen (none when empty); answers its path as a chain field names it.
+QString Katalog(const QString& folder, const QString& schluessel, const TextTable& optionen) {
+    const QString kat = TestEnv::Folder(folder) + QStringLiteral("/Katalog");
+    QDir().mkpath(kat + QStringLiteral(".DBD"));
+    GridTest::Write(kat + QStringLiteral(".DBD/Control.tld"),
+                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
+                     QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
+    clsTLDBPtr db = Common().OpenDatabase(kat);
+    clsTLRecordPtr r = db->NeuerRecord();
+    r->SetFeld(1, schluessel);
+    r->Speichern();
+    if (!optionen.empty()) r->Kette(2)->Schreiben(optionen);
+    return kat;
+}
+
+// The dialog ends with the mask enabled again and is released: a dialog of thousands of options
+// opened again and again takes no memory with it.
 TEST_F(DatenbankMaske, AChainButtonWithACatalogueDisablesTheMaskUntilTheDialogEnds) {
-    const QString base = TestEnv::Folder(QStringLiteral("kat"));
-    const QString kat = base + QStringLiteral("/Katalog");
-    {
-        QDir().mkpath(kat + QStringLiteral(".DBD"));
-        GridTest::Write(kat + QStringLiteral(".DBD/Control.tld"),
-                        {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
-                         QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
-        clsTLDBPtr db = Common().OpenDatabase(kat);
-        clsTLRecordPtr r = db->NeuerRecord();
-        r->SetFeld(1, QStringLiteral("FIRMA"));
-        r->Speichern();
-        r->Kette(2)->Schreiben({{QStringLiteral("Handel"), QStringLiteral("Handwerk")}, {QStringLiteral("v1"), QStringLiteral("v2")}});
-    }
+    const QString kat = Katalog(QStringLiteral("kat"), QStringLiteral("FIRMA"),
+                                {{QStringLiteral("Handel"), QStringLiteral("Handwerk")}, {QStringLiteral("v1"), QStringLiteral("v2")}});
     const QString kunden = MakeDb(QStringLiteral("Kunden"),
                                   {{QStringLiteral("&Name")},
                                    {QStringLiteral("&Branchen"), 38, QStringLiteral("@5") + QStringLiteral("1:%1:1:FIRMA:2:1:0").arg(kat)},
@@ -524,9 +532,11 @@ TEST_F(DatenbankMaske, AChainButtonWithACatalogueDisablesTheMaskUntilTheDialogEn
         if (auto* d = qobject_cast<frmCheckBox*>(s->widget()); d && d->Loaded()) dlg = d;
     ASSERT_TRUE(dlg);
     EXPECT_FALSE(w->isEnabled());
+    const QPointer<frmCheckBox> offen = dlg;
     dlg->cmdButtons(1)->click();  // cancel
     Settle();
     EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(offen) << "the ended dialog was not released";
     ASSERT_EQ(Maske(), w);
 
     // A memo or properties click is not the window's to answer.
@@ -547,6 +557,39 @@ TEST_F(DatenbankMaske, AChainButtonWithACatalogueDisablesTheMaskUntilTheDialogEn
     Settle();
     ASSERT_EQ(Masks().size(), 2);
     EXPECT_EQ(Masks().last()->IO(1)->Text(), QStringLiteral("Kunde"));
+}
+
+// A catalogue that yields no dialog gives the mask back at once and leaves no dialog behind.
+TEST_F(DatenbankMaske, AChainButtonWhoseCatalogueShowsNothingLeavesTheMaskUsable) {
+    const QString kat = Katalog(QStringLiteral("katleer"), QStringLiteral("LEER"), {});  // a key without options
+    const auto kette = [&](const QString& caption, const QString& key) {
+        return Feld{caption, 38, QStringLiteral("@5") + QStringLiteral("1:%1:1:%2:2:1:0").arg(kat, key)};
+    };
+    const QString kunden = MakeDb(QStringLiteral("Kunden"),
+                                  {{QStringLiteral("&Name")}, kette(QStringLiteral("&Fehlt"), QStringLiteral("FEHLT")),
+                                   kette(QStringLiteral("&Leer"), QStringLiteral("LEER"))},
+                                  {{1, 0, 0}}, {{QStringLiteral("Kunde")}});
+    frmDatengridMDI* grid = Oeffne(kunden, QStringLiteral("Kunden"));
+    Zeige(grid, 0);
+    frmIOM* w = Maske();
+    ASSERT_TRUE(w);
+    const struct {
+        long feld;
+        const char* fall;
+    } faelle[] = {{2, "catalogue key missing"}, {3, "option chain empty"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        ASSERT_TRUE(w->MemoOderKette(f.feld));
+        Settle();
+        EXPECT_TRUE(w->isEnabled());
+        long dialoge = 0;
+        for (QWidget* x : QApplication::allWidgets()) dialoge += qobject_cast<frmCheckBox*>(x) ? 1 : 0;
+        EXPECT_EQ(dialoge, 0) << "a dialog that never showed was kept";
+        ASSERT_EQ(Maske(), w);
+    }
+    // The mask still takes input.
+    Type(w, 1, QStringLiteral("Zeta"));
+    EXPECT_EQ(Field(w, 1)->Text(), QStringLiteral("Zeta"));
 }
 
 // ---- pictures and documents of the sibling programs' databases

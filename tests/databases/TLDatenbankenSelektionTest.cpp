@@ -6,6 +6,7 @@
 
 #include "AdressenMitSaetzen.h"
 #include "TaktProbe.h"
+#include "support/TestStorage.h"
 #include "masks/frmIOM.h"
 #include "platform/controls/TLText.h"
 
@@ -528,5 +529,37 @@ TEST(TLDatenbankenSelektion, AChangeToAllRecordsReachesALongListWithoutAGap) {
     EXPECT_LE(m.luecke, 200) << "of " << m.dauer << " ms";
     QTRY_COMPARE_WITH_TIMEOUT(l->CellText(l->RowOfKey(QStringLiteral("R19999")), 4), QStringLiteral("Neuer Weg"), 20000);
     EXPECT_EQ(l->CellText(l->RowOfKey(QStringLiteral("R1")), 4), QStringLiteral("Weg 1"));
+    Schliesse(c);
+}
+
+// A selection over more records than one read holds, along an index whose keys repeat across the
+// reads, with deleted records between: every record that meets the criteria and is not deleted
+// is listed once, as the engine's own client finds them.
+TEST(TLDatenbankenSelektion, ALongSelectionListsEveryMatchingRecordOnce) {
+    QList<QStringList> saetze;
+    const char* const namen[] = {"Berg", "Tal", "See"};
+    for (int i = 1; i <= 700; ++i)
+        saetze << QStringList{QString::fromUtf8(namen[i % 3]), QString(), QString(), QString(),
+                              (i % 5 == 0 ? QStringLiteral("Nordstadt %1") : QStringLiteral("Süd %1")).arg(i)};
+    const QString path = Datenbank(QStringLiteral("Lang"), kFelder, saetze);
+    ReadBackStorage(path, QStringLiteral("UPDATE records SET geloescht = 1 WHERE nr % 7 = 0"));
+    QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
+    ASSERT_TRUE(c);
+    const struct {
+        Kriterien k;
+        const char* wo;
+    } faelle[] = {
+        {{{5, "nordstadt"}}, "f5 LIKE 'Nordstadt%'"},
+        {{{1, "=Tal"}, {5, "#Süd*"}}, "f1 = 'Tal' AND f5 NOT LIKE 'Süd%'"},
+    };
+    for (const auto& f : faelle) {
+        std::vector<long> erwartet;
+        const QString antwort =
+            ReadBackStorage(path, QStringLiteral("SELECT nr FROM records WHERE geloescht = 0 AND %1 ORDER BY nr").arg(QString::fromUtf8(f.wo)));
+        for (const QString& z : antwort.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) erwartet.push_back(z.toLong());
+        ASSERT_GT(erwartet.size(), 30u) << f.wo;
+        Selektiere(*c, f.k);
+        EXPECT_EQ(Sortiert(Zeilen(*c)), erwartet) << f.wo;
+    }
     Schliesse(c);
 }

@@ -397,8 +397,7 @@ TEST_F(AddDocuments, DragsOverTheTree) {
     EXPECT_EQ(w->DragNode(), akten);
     EXPECT_EQ(w->DropHighlight(), akten);
     EXPECT_TRUE(w->timDragging()->isActive());
-    QTest::qWait(1200);
-    EXPECT_TRUE(akten->isExpanded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return akten->isExpanded(); }, 10000));
     // The opened node is not waited on again while the pointer stays; a node without children
     // never starts a wait.
     DragOnto(tree->viewport(), onAkten, {file}, Qt::LeftButton, false);

@@ -165,6 +165,43 @@ TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
     EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/x")));
 }
 
+// An archive that expands far beyond its size is refused with a plain message; neither the
+// target nor the folder beside it keeps anything of it.
+TEST_F(DataUpdate, AZipBombIsRefusedAndLeavesNothing) {
+    WriteAll(target + QStringLiteral("/PLZ.dat"), "alt");
+    const QString parent = QFileInfo(target).absolutePath();
+    const struct {
+        const char* what;
+        std::vector<ZipEntry> entries;
+    } cases[] = {
+        {"one entry of 64 MB zeros", {{QStringLiteral("PLZ.dat"), QByteArray(64 * 1024 * 1024, '\0')}}},
+        {"many entries of 4 MB", [] {
+             std::vector<ZipEntry> many;
+             for (int i = 0; i < 16; ++i) many.push_back({QStringLiteral("t%1.dat").arg(i), QByteArray(4 * 1024 * 1024, 'z')});
+             return many;
+         }()},
+    };
+    const QString archive = Common().MakePath(Env().RtmDataDir(), QStringLiteral("PLZ.zip"));
+    const QStringList targetBefore = Listing(target);
+    const QStringList parentBefore = Listing(parent);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteZip(Data(QStringLiteral("plz.zip")), c.entries);
+        ASSERT_LT(QFileInfo(Data(QStringLiteral("plz.zip"))).size(), 1024 * 1024);
+        QFile::remove(archive);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        EXPECT_FALSE(Update(QStringLiteral("PLZ.zip")));
+        ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+        EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().front().text,
+                  QStringLiteral("Die gesicherte Übergabedatei \"") + archive +
+                      QStringLiteral("\" wurde nicht ausgepackt, weil sie ausgepackt zu groß wäre.\rBitte wenden Sie sich an die Hotline."));
+        EXPECT_EQ(Listing(target), targetBefore);
+        EXPECT_EQ(Listing(parent), parentBefore);
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/PLZ.dat")), QByteArray("alt"));
+    }
+}
+
 // What a folder holds, links not followed: path, kind and content (or the link's target).
 QStringList Snapshot(const QString& folder) {
     QStringList out;

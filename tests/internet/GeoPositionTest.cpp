@@ -147,6 +147,39 @@ TEST_F(GeoPositionTest, MessagesThroughTheGeoFunction) {
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
 }
 
+// The service's texts reach the message bounded: one line, at most 500 characters each.
+TEST_F(GeoPositionTest, HugeOrControlTextsOfTheServiceAreBounded) {
+    const auto a = MakeAdresse(QStringLiteral("Hauptstraße 1"), QStringLiteral("12345 Musterstadt"), QStringLiteral("Berger"),
+                               QStringLiteral("Ilse"));
+    const QByteArray longAddress = "Weg\r\nFalsch " + QByteArray(300000, 'w');
+    const struct {
+        const char* what;
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"address",
+         "<GeocodeResponse><status>OK</status><result><formatted_address>" + longAddress +
+             "</formatted_address><geometry><location><lat>51.7</lat><lng>6.1</lng></location></geometry></result></GeocodeResponse>",
+         // The XML reader makes the line end one LF.
+         QStringLiteral("Ilse Berger:\rOffizielle Adresse: \r\nWeg\u240aFalsch ") + QString(500 - 11, QLatin1Char('w')) +
+             QChar(0x2026) + QStringLiteral("\rist an den Koordinaten\rLänge 6,1\rBreite 51,7")},
+        {"status", "<GeocodeResponse><status>X\tY" + QByteArray(300000, 's') + "</status></GeocodeResponse>",
+         QStringLiteral("Statusantwort: X\u2409Y") + QString(500 - 3, QLatin1Char('s')) + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer(QStringLiteral("Hauptstra%C3%9Fe%201%2C12345"), c.body);
+        TestEnv::Dialogs().Clear();
+        TestEnv::Dialogs() << MB::IdOK;
+        clsMapAdress m;
+        bool active = false;
+        m.GeoPosition(a, false, active);
+        const auto shown = TestEnv::Dialogs().ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+    }
+}
+
 TEST_F(GeoPositionTest, OfflineSendsNothing) {
     quint16 closed = 0;
     {

@@ -7,11 +7,14 @@
 #include "core/IApplication.h"
 #include "platform/tlrtm.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -117,6 +120,20 @@ inline QStringList OutsideControls(QWidget& window) {
         if (!inside.contains(r)) out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
     }
     return out;
+}
+
+// The program's update server and home page on the loopback server, automatic checks on and done
+// today, and the update command on the express bar's one button.
+inline void UpdateUeberExpress(const LoopbackHttpServer& server) {
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
+                                  server.Url(QStringLiteral("/site/"))));
+    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
+    EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
+    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
+                                  QStringLiteral("Update@Programm-Updates@68,")));
 }
 
 }  // namespace InternetTest

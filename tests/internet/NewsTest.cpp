@@ -72,7 +72,7 @@ TEST_F(News, ShownOnceAgainWhenForcedOrWhenTheDateMovesOn) {
 TEST_F(News, RtfIsShownFormattedPlainTextAsIs) {
     Support(QStringLiteral("[general]\r\nmotd=allg.rtf\r\n[DEDovuz]\r\nmotd=prog.txt\r\n"));
     Message(QStringLiteral("allg.rtf"), "{\\rtf1\\ansi Wichtig: {\\b fett}}", t1);
-    Message(QStringLiteral("prog.txt"), "Nur {\\b kein} RTF", t1);
+    Message(QStringLiteral("prog.txt"), "Nur {\\b kein} RTF, auch mit {\\rtf1 im Text", t1);
     ASSERT_TRUE(Found());
     AnswerTextWindow();
     AnswerTextWindow();
@@ -81,7 +81,7 @@ TEST_F(News, RtfIsShownFormattedPlainTextAsIs) {
     EXPECT_TRUE(windows[0].rtf);
     EXPECT_EQ(windows[0].text, QStringLiteral("Wichtig: fett"));
     EXPECT_FALSE(windows[1].rtf);
-    EXPECT_EQ(windows[1].text, QStringLiteral("Nur {\\b kein} RTF"));
+    EXPECT_EQ(windows[1].text, QStringLiteral("Nur {\\b kein} RTF, auch mit {\\rtf1 im Text"));
 }
 
 TEST_F(News, ATextThatFailsToArriveComesAgain) {
@@ -101,6 +101,24 @@ TEST_F(News, ATextThatFailsToArriveComesAgain) {
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].text, QStringLiteral("Ganz"));
     EXPECT_EQ(Reg(QString(), QStringLiteral("LastMotd")), Local(t1));
+}
+
+// A news text of megabytes on one line, with control characters, reaches the window bounded and
+// says that it was cut.
+TEST_F(News, AHugeOneLineTextIsShownCutAndSaysSo) {
+    Support(QStringLiteral("[general]\r\nmotd=allg.txt\r\n"));
+    QByteArray huge(4 * 1024 * 1024 - 100, 'w');
+    huge.replace(0, 6, "Kopf\x07:");
+    Message(QStringLiteral("allg.txt"), huge, t1);
+    ASSERT_TRUE(Found());
+    AnswerTextWindow();
+    net.CheckMOTD(false);
+    ASSERT_EQ(windows.size(), 1u);
+    const QString shown = windows[0].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Kopf\u2407:www"))) << shown.left(20).toStdString();
+    EXPECT_LT(shown.size(), 70000);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("[Der Text ist länger und wurde hier nach 65536 Zeichen abgeschnitten.]")));
+    for (const QString& line : shown.split(QLatin1Char('\n'))) EXPECT_LE(line.size(), 2001);
 }
 
 TEST_F(News, NoSupportFileShowsNothing) {

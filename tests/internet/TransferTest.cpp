@@ -201,6 +201,64 @@ TEST_F(Transfer, CancelDuringAStalledBody) {
     EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.bin")});
 }
 
+// A download whose length nobody announced, or whose server keeps silent: the progress window
+// comes after about a second (with the bytes so far once some arrived), and its "Abbrechen"
+// ends the transfer within a second, the old file kept.
+TEST_F(Transfer, AWaitWithoutALengthShowsProgressAndIsCancelled) {
+    LoopbackHttpServer::Route trickle;
+    trickle.body = QByteArray(100000, 't');
+    trickle.trickleMs = 20;
+    LoopbackHttpServer::Route silent = trickle;
+    silent.trickleMs = 60000;
+    LoopbackHttpServer::Route noHeaders = trickle;
+    noHeaders.trickleMs = 0;
+    noHeaders.headerDelayMs = 60000;
+    const struct {
+        const char* what;
+        LoopbackHttpServer::Route route;
+        const char* text;
+    } cases[] = {
+        {"trickling", trickle, "^\\d+ Bytes von daten\\.bin bereits geladen\\.\\.\\.$"},
+        {"silent after its headers", silent, "^Die Datei daten\\.bin wird geladen\\.\\.\\.$"},
+        {"no headers", noHeaders, "^Die Datei daten\\.bin wird geladen\\.\\.\\.$"},
+    };
+    const QString file = Target(QStringLiteral("daten.bin"));
+    WriteAll(file, "alt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.SetRoute(QStringLiteral("/ohne-laenge.bin"), c.route);
+        QElapsedTimer took;
+        qint64 shownAt = -1, clickedAt = -1;
+        QString text;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            clsInfoWindow* info = net.ProgressWindow();
+            if (clickedAt >= 0 || !info || !info->Window() || !info->Window()->isVisible()) return;
+            if (shownAt < 0) shownAt = took.elapsed();
+            // The trickling case waits for its first bytes to be counted.
+            if (c.route.trickleMs == 20 && !info->Text().contains(QLatin1String("Bytes"))) return;
+            if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) {
+                text = info->Text();
+                clickedAt = took.elapsed();
+                b->click();
+            }
+        });
+        timer.start(20);
+        took.start();
+        bool changed = true;
+        EXPECT_EQ(net.Download(server.Url(QStringLiteral("/ohne-laenge.bin")), file, true, 0, changed), -1);
+        const qint64 returnedAt = took.elapsed();
+        ASSERT_GE(clickedAt, 0) << "no progress window with Abbrechen";
+        EXPECT_LT(shownAt, 2000);
+        EXPECT_LT(returnedAt - clickedAt, 1000);
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.text)).match(text).hasMatch()) << text.toStdString();
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(net.ProgressWindow(), nullptr);
+        EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+        EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.bin")});
+    }
+}
+
 TEST_F(Transfer, StalledBodyIsAFailedRead) {
     clsInternet::Limits limits;
     limits.stallMs = 300;

@@ -34,7 +34,7 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     const QString answers = TestEnv::Home() + QStringLiteral("/answers");
     const QString actions = TestEnv::Home() + QStringLiteral("/actions");
     WriteAll(answers, "");
-    WriteAll(actions, "click:cmdExpress\n");
+    WriteAll(actions, "click:cmdExpress\nwait:frmTLAssistent\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
@@ -44,8 +44,8 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(TestEnv::BinaryPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const bool clicked = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("click:cmdExpress")); });
-    QThread::msleep(1500);  // the click's events run
+    // The click's events have run once the wizard is shown.
+    const bool clicked = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("wait:frmTLAssistent")); });
     program.terminate();
     program.waitForFinished(15000);
     if (program.state() != QProcess::NotRunning) program.kill();
@@ -75,17 +75,9 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
     slow.body = QByteArray(300000, 'h');
     slow.stallMs = 3000;
     server.SetRoute(QStringLiteral("/site/hilfe.bin"), slow);
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                      server.Url(QStringLiteral("/site/"))));
+    UpdateUeberExpress(server);
     const QString folder = TestEnv::Folder(QStringLiteral("Ablage"));
     EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder));
-    EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
-    EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-    EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
-    EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                      QStringLiteral("Update@Programm-Updates@68,")));
 
     const QByteArray dir = qgetenv("VELINOR_SCREENSHOT_DIR");
     const QString shots = dir.isEmpty() ? TestEnv::Folder(QStringLiteral("shots")) : QString::fromLocal8Bit(dir);
@@ -97,9 +89,12 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
                               .arg(shots);
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "1\n", steps.toUtf8());
     ASSERT_TRUE(program.Start());
-    // Still running after the refused start: the last shot is taken.
+    // A click counts as done as it reaches its button, before the button acts: the refusal is
+    // waited for itself. Still running after it: the last shot is taken.
+    const bool gemeldet = program.WaitShown(QStringLiteral("MsgBox|Update|"));
     ASSERT_TRUE(program.WaitDone(14)) << program.Record();
     program.End();
+    EXPECT_TRUE(gemeldet) << program.Record();
     // The files of the run landed in the one folder; the page shot during the download.
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
     for (const char* shot : {"update-programm-1", "update-programm-2", "update-programm-2-laedt", "update-programm-3"})
@@ -128,15 +123,7 @@ TEST(UpdateBinary, SessionEndWhilePageOneWaitsForASlowServer) {
         SCOPED_TRACE(f.name);
         LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
         server.SetRoute(QStringLiteral("/site/support.ini"), f.route);
-        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), server.Url(QStringLiteral("/site/"))));
-        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
-                                      server.Url(QStringLiteral("/site/"))));
-        EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
-        EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-        EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
-        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
-        EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                                      QStringLiteral("Update@Programm-Updates@68,")));
+        UpdateUeberExpress(server);
         // The last run ended in order; this one's end is written over it.
         EXPECT_TRUE(Common().Settings().SetLastStart(QStringLiteral("01.02.2026 10:11:12")));
         EXPECT_TRUE(Common().Settings().SetLastEnd(QStringLiteral("01.02.2026 10:20:00")));
@@ -157,6 +144,59 @@ TEST(UpdateBinary, SessionEndWhilePageOneWaitsForASlowServer) {
         EXPECT_FALSE(Common().Settings().LastEnd().isEmpty()) << "the end was not recorded";
         EXPECT_NE(Common().Settings().LastEnd(), QStringLiteral("01.02.2026 10:20:00")) << "the end was not recorded";
     }
+}
+
+// A news text of 4 MB on one line: the program shows it cut within seconds, saying so, and stays
+// responsive, so that SIGTERM ends it in order while the text window is open.
+TEST(UpdateBinary, AHugeNewsTextShowsCutAndTheProgramEndsOnSigterm) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
+    const QString site = server.Root() + QStringLiteral("/site/");
+    WriteAll(site + QStringLiteral("support.ini"), "[general]\r\nmotd=news.txt\r\n");
+    WriteAll(site + QStringLiteral("news.txt"), QByteArray(4 * 1024 * 1024, 'n'));
+    UpdateUeberExpress(server);
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
+                        "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\nwait:frmBigEdit\n"
+                        "shows:[Der Text ist länger und wurde hier nach 65536 Zeichen abgeschnitten.]\n");
+    program.UseRealDialogs(x.Display());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitDone(3, 60000)) << program.Record();
+    ASSERT_TRUE(program.WaitDone(4, 10000)) << "the news window was not shown within 10 s\n" << program.Record();
+    // The window says that the text was cut.
+    ASSERT_TRUE(program.WaitDone(5, 10000)) << program.Record();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(5000)) << "not ended with status 0 within 5 s of SIGTERM\n" << program.Record();
+    Registry::Reset();
+    EXPECT_EQ(Common().RegRead(RegRoot::CurrentUser, QString(), QStringLiteral("LastMotd")).isEmpty(), false)
+        << "the news were not shown";
+}
+
+// Page 1 against a server that sends one byte a second: the progress window with "Abbrechen"
+// appears within about a second, and its cancel ends the check before the next request.
+TEST(UpdateBinary, PageOneAgainstASlowServerOffersAbbrechen) {
+    XServer x;
+    if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
+    LoopbackHttpServer::Route langsam;
+    langsam.body = QByteArray("[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
+    langsam.trickleMs = 1000;
+    server.SetRoute(QStringLiteral("/site/support.ini"), langsam);
+    WriteAll(server.Root() + QStringLiteral("/site/dedovuz.ini"), "[DEDovuz]\r\nupdatever=99.0.1\r\n");
+    UpdateUeberExpress(server);
+    RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
+                        "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\nwait:cmdAbbruch\nclick:cmdAbbruch\n");
+    program.UseRealDialogs(x.Display());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitDone(3, 60000)) << program.Record();
+    ASSERT_TRUE(WaitFor([&] { return server.Requests().contains(QStringLiteral("/site/support.ini")); }, 30000));
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(program.WaitDone(5, 10000)) << program.Record();
+    EXPECT_LT(since.elapsed(), 3000) << "Abbrechen was not offered within about a second";
+    program.Terminate();
+    EXPECT_TRUE(program.WaitEnded(5000)) << program.Record();
+    EXPECT_FALSE(server.Requests().contains(QStringLiteral("/site/dedovuz.ini"))) << server.Requests().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

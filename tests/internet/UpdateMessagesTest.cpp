@@ -24,6 +24,8 @@ TEST_F(UpdateMessages, RtfOnlyWithinTheFirstSixteenBytes) {
         bool rtf;
     } cases[] = {
         {"{\\rtf1\\ansi Hallo}", true},
+        {"\r\n  {\\rtf1\\ansi Hallo}", true},
+        {"\xef\xbb\xbf{\\rtf1\\ansi Hallo}", true},
         {"\r\n  xyz{\\rtf1\\ansi Hallo}", true},  // starts at byte 9, ends at 15
         {"0123456789ab{\\rtf1\\ansi}", false},    // cut off by the 16 bytes
         {"Nur Text", false},
@@ -42,13 +44,16 @@ TEST_F(UpdateMessages, HelperReadsTheCountsAndShowsPlainText) {
     ASSERT_TRUE(Found());
     net.GetUpdateInfo(false);
     const QString local = net.Info().UpdateMsg;
-    EXPECT_EQ(helper->calls, QStringList{QStringLiteral("Go 0 %1 False").arg(local)});
+    // The helper reads a copy of the program's own, made by the program's bounded read.
+    const QString copy = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Update-Informationen.txt"));
+    EXPECT_EQ(helper->calls, QStringList{QStringLiteral("Go 0 %1 False").arg(copy)});
+    EXPECT_EQ(ReadAll(copy), QByteArray("Neu: Alles\r\n"));
     EXPECT_EQ(net.Info().AnzahlNeuerungen, 3);
     EXPECT_EQ(net.Info().AnzahlVerbesserungen, 2);
     EXPECT_EQ(net.Info().AnzahlKorrekturen, 1);
     // Shown by the helper: no text window of the program.
     net.ShowUpdateMsg(local);
-    EXPECT_EQ(helper->calls.last(), QStringLiteral("Go 0 %1 True").arg(local));
+    EXPECT_EQ(helper->calls.last(), QStringLiteral("Go 0 %1 True").arg(copy));
     EXPECT_TRUE(windows.empty());
     // An RTF description is the program's: no helper, no counts.
     helper->calls.clear();
@@ -60,6 +65,34 @@ TEST_F(UpdateMessages, HelperReadsTheCountsAndShowsPlainText) {
     EXPECT_EQ(windows[0].caption, QStringLiteral("Update-Informationen"));
     EXPECT_TRUE(windows[0].rtf);
     EXPECT_EQ(windows[0].text, QStringLiteral("Neu: fett"));
+}
+
+// The helper is given the description as the program would show it: a line longer than a
+// window lays out quickly is broken, a control character does not act, and a file beyond the
+// limit of server texts is not handed over but told.
+TEST_F(UpdateMessages, TheHelperGetsTheDescriptionUnderTheProgramsLimits) {
+    auto helper = std::make_shared<HelperDouble>();
+    app.helper = helper;
+    const QString copy = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Update-Informationen.txt"));
+    const QByteArray lang = "Neu: " + QByteArray(4995, 'x');
+    net.ShowUpdateMsg(File(QStringLiteral("lang.txt"), lang + "\x07" "Ende"));
+    ASSERT_EQ(helper->calls.size(), 1);
+    EXPECT_EQ(helper->calls.last(), QStringLiteral("Go 0 %1 True").arg(copy));
+    const QList<QByteArray> lines = ReadAll(copy).replace("\r\n", "\n").split('\n');
+    EXPECT_EQ(lines.join(), lang + "?Ende");
+    for (const QByteArray& l : lines) EXPECT_LE(l.size(), 2000);
+    EXPECT_TRUE(windows.empty());
+    // 4 MiB and one byte, where the program takes at most 4 MiB from a server.
+    QFile::remove(copy);
+    const QString gross = File(QStringLiteral("gross.txt"), QByteArray(4 * 1024 * 1024 + 1, 'g'));
+    TestEnv::Dialogs() << MB::IdOK;
+    net.ShowUpdateMsg(gross);
+    EXPECT_EQ(helper->calls.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(windows.empty());
+    ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().text,
+              QStringLiteral("Die Datei \"") + gross + QStringLiteral("\" ist zu groß, um angezeigt zu werden."));
 }
 
 TEST_F(UpdateMessages, WithoutHelperTheProgramShowsTheTextAndCountsStayZero) {

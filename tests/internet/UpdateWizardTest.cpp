@@ -316,6 +316,71 @@ TEST_F(UpdateWizard, PageOneRefusals) {
     EXPECT_EQ(Focused(), 2);
 }
 
+// Page 1 against a server that sends one byte a second: the progress window offers
+// "Abbrechen" within about a second, and the cancel ends the whole check at once.
+TEST_F(UpdateWizard, PageOneAgainstASlowServerOffersAbbrechen) {
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray("[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
+    slow.trickleMs = 1000;
+    Route(QStringLiteral("support.ini"), slow);
+    Menu();
+    ASSERT_TRUE(W());
+    QElapsedTimer took;
+    qint64 shownAt = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (shownAt >= 0 || !info || !info->Window() || !info->Window()->isVisible()) return;
+        if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) {
+            shownAt = took.elapsed();
+            b->click();
+        }
+    });
+    timer.start(20);
+    took.start();
+    Next();
+    const qint64 returnedAt = took.elapsed();
+    timer.stop();
+    ASSERT_GE(shownAt, 0) << "no progress window with Abbrechen";
+    EXPECT_LT(shownAt, 2000);
+    EXPECT_LT(returnedAt - shownAt, 1000);
+    EXPECT_EQ(W()->PageNr(), 1);
+    EXPECT_EQ(Message(), QStringLiteral("Die Prüfung auf Updates wurde abgebrochen."));
+    EXPECT_FALSE(server.Requests().contains(QStringLiteral("/site/dedovuz.ini")));
+    EXPECT_EQ(net.ProgressWindow(), nullptr);
+}
+
+// "Abbrechen" in the start-up check's window ends the check: no further request starts.
+TEST_F(UpdateWizard, CancelInTheStartupCheckStartsNoFurtherRequest) {
+    Support(QStringLiteral("[DEDovuz]\r\nredirect=dedovuz.ini\r\n[general]\r\nmotd=allg.txt\r\n"));
+    Serve(QStringLiteral("allg.txt"), "Neuigkeiten");
+    LoopbackHttpServer::Route slow;
+    slow.body = QByteArray("[DEDovuz]\r\nupdatever=5.1.203\r\n");
+    slow.trickleMs = 1000;
+    Route(QStringLiteral("dedovuz.ini"), slow);
+    QStringList atCancel;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        clsInfoWindow* info = net.ProgressWindow();
+        if (!atCancel.isEmpty() || !info || !info->Window() || !server.Requests().contains(QStringLiteral("/site/dedovuz.ini"))) return;
+        if (auto* b = info->Window()->findChild<QPushButton*>(QStringLiteral("cmdAbbruch"))) {
+            atCancel = server.Requests();
+            b->click();
+        }
+    });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    net.Go(68, Common().ArgsToDict(QStringLiteral("/Start")));
+    timer.stop();
+    ASSERT_FALSE(atCancel.isEmpty());
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_EQ(server.Requests(), atCancel);
+    EXPECT_TRUE(windows.empty());
+    EXPECT_FALSE(W());
+    EXPECT_EQ(started, QList<long>{2});
+}
+
 TEST_F(UpdateWizard, PageTwoFolderRefusalsAndTheFolderQuestion) {
     ToPage2();
     W()->SetText(4, QString());
@@ -386,6 +451,8 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     Route(QStringLiteral("daten.bin"), missing);
     ToPage2();
     server.ClearRequests();
+    // The user's own files of those names are replaced only with consent.
+    TestEnv::Dialogs() << MB::IdYes;
     Next();
     EXPECT_EQ(W()->PageNr(), 2);
     EXPECT_EQ(Message(), QStringLiteral("Download von daten.bin fehlgeschlagen"));
@@ -399,6 +466,7 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
 
     server.SetRoute(QStringLiteral("/site/daten.bin"), LoopbackHttpServer::Route{});
     server.ClearRequests();
+    TestEnv::Dialogs() << MB::IdYes;  // the user's daten.bin is still there
     Next();
     ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
     EXPECT_EQ(Requests(), (QStringList{"setup.bin", "dedovuz.count", "daten.bin", "hilfe.bin", "setup.bin.sig"}));
@@ -413,6 +481,78 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     Next();
     EXPECT_EQ(W()->PageNr(), 3);
     EXPECT_EQ(Requests(), (QStringList{"setup.bin", "dedovuz.count", "daten.bin", "hilfe.bin", "setup.bin.sig"}));
+}
+
+// Page 2 names the files; a hidden or path-like name refuses the whole list, and a file the
+// update did not write itself is replaced only when the user agrees.
+TEST_F(UpdateWizard, ServerFilesNeverReplaceTheUsersFilesUnasked) {
+    // More names than page 2 can show: 120 of 21 characters each.
+    QString many = QStringLiteral("count=121\r\nfile1=setup.bin\r\nexecute=file1\r\n");
+    for (int i = 2; i <= 121; ++i) many += QStringLiteral("file%1=datei-mit-name-%2.bin\r\n").arg(i).arg(i, 3, 10, QLatin1Char('0'));
+    const struct {
+        const char* name;
+        QString list;
+        std::optional<int> answer;  // the question about the user's file, when one comes
+        QString message;            // empty: page 3 is reached
+        QByteArray bashrc;          // the user's .bashrc afterwards
+        QByteArray daten;           // the user's daten.bin afterwards
+    } cases[] = {
+        {"a listed .bashrc", QStringLiteral("count=2\r\nfile1=setup.bin\r\nfile2=.bashrc\r\nexecute=file1\r\n"), std::nullopt,
+         QStringLiteral("Das Update nennt eine Datei mit unzulässigem Namen (\".bashrc\"), es wurde nichts heruntergeladen."), "mein", "mein"},
+        {"a listed path to .bashrc", QStringLiteral("count=2\r\nfile1=setup.bin\r\nfile2=sub/../.bashrc\r\nexecute=file1\r\n"),
+         std::nullopt, QStringLiteral("Das Update nennt eine Datei mit unzulässigem Namen (\".bashrc\"), es wurde nichts heruntergeladen."),
+         "mein", "mein"},
+        {"the user's daten.bin kept", QStringLiteral("count=2\r\nfile1=setup.bin\r\nfile2=daten.bin\r\nexecute=file1\r\n"), MB::IdNo,
+         QStringLiteral("Der Download wurde nicht gestartet, die vorhandenen Dateien bleiben unverändert."), "mein", "mein"},
+        {"two files of one name", QStringLiteral("count=3\r\nfile1=setup.bin\r\nfile2=a/daten.bin\r\nfile3=b/Daten.bin\r\nexecute=file1\r\n"),
+         std::nullopt, QStringLiteral("Das Update nennt mehrere Dateien mit dem Namen \"daten.bin\", es wurde nichts heruntergeladen."),
+         "mein", "mein"},
+        {"a file named as the signature", QStringLiteral("count=2\r\nfile1=setup.bin\r\nfile2=x/setup.bin.sig\r\nexecute=file1\r\n"),
+         std::nullopt, QStringLiteral("Das Update nennt mehrere Dateien mit dem Namen \"setup.bin.sig\", es wurde nichts heruntergeladen."),
+         "mein", "mein"},
+        {"more names than the page shows", many, std::nullopt,
+         QStringLiteral("Das Update nennt mehr Dateien, als hier angezeigt werden können, es wurde nichts heruntergeladen."), "mein",
+         "mein"},
+        {"the user's daten.bin replaced on consent", QStringLiteral("count=2\r\nfile1=setup.bin\r\nfile2=daten.bin\r\nexecute=file1\r\n"),
+         MB::IdYes, QString(), "mein", "Daten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve(QStringLiteral(".bashrc"), "rm -rf ~");
+        WriteAll(folder + QStringLiteral("/.bashrc"), "mein");
+        WriteAll(folder + QStringLiteral("/daten.bin"), "mein");
+        QFile::remove(folder + QStringLiteral("/setup.bin"));
+        Offer(c.list);
+        ToPage2();
+        EXPECT_TRUE(LabelText(3).contains(QStringLiteral("Gespeichert werden die Dateien: setup.bin, ")))
+            << LabelText(3).toStdString();
+        // The signature is written too, so it is named.
+        if (!QString(c.name).startsWith(QLatin1String("more"))) {
+            EXPECT_TRUE(LabelText(3).endsWith(QStringLiteral(", setup.bin.sig."))) << LabelText(3).toStdString();
+        }
+        const std::size_t before = TestEnv::Dialogs().ShownDialogs().size();
+        if (c.answer) TestEnv::Dialogs() << *c.answer;
+        Next();
+        const auto& shown = TestEnv::Dialogs().ShownDialogs();
+        EXPECT_EQ(shown.size(), before + (c.answer ? 1 : 0));
+        if (c.answer && shown.size() > before) {
+            EXPECT_EQ(shown.back().text, QStringLiteral("Im Speicherort \"") + folder +
+                                             QStringLiteral("\" gibt es bereits Dateien mit den Namen des Updates:\rdaten.bin\r\r"
+                                                            "Sollen diese Dateien ersetzt werden?"));
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(W()->PageNr(), 3) << Message().toStdString();
+            EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
+            Back();
+        } else {
+            EXPECT_EQ(W()->PageNr(), 2);
+            EXPECT_EQ(Message(), c.message);
+            EXPECT_TRUE(Requests().isEmpty()) << Requests().join(QLatin1Char(' ')).toStdString();
+        }
+        EXPECT_EQ(ReadAll(folder + QStringLiteral("/.bashrc")), c.bashrc);
+        EXPECT_EQ(ReadAll(folder + QStringLiteral("/daten.bin")), c.daten);
+        Cancel();
+    }
 }
 
 TEST_F(UpdateWizard, CancelledDownload) {

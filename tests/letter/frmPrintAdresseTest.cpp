@@ -8,12 +8,14 @@
 #include "platform/controls/TLText.h"
 #include "platform/controls/tlAdresse.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 using namespace DispatchTest;
@@ -593,6 +595,56 @@ TEST_F(LabelWindow, AtTheMinimumSizeEveryControlIsInside) {
         w->Unload();
         QApplication::processEvents();
     }
+}
+
+// Under the larger font sizes of "Schrift" every caption of the window shows whole: each button,
+// option and tick box as wide and high as its text needs, each entry field's title as wide, the printer line above the printer frame, and each frame's
+// controls below the frame's caption.
+TEST_F(LabelWindow, AtLargerFontsCaptionsAndButtonsShowWhole) {
+    const QFont before = QApplication::font();
+    for (const double points : {9.0, 12.0, 14.0}) {
+        SCOPED_TRACE(points);
+        QFont f = before;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+        frmPrintAdresse* w = Open(-1, Address(QStringLiteral("Anna Alt"), QString(), QStringLiteral("Allee 1"), QStringLiteral("10115 Berlin")), false);
+        QApplication::processEvents();
+        const QPixmap shot = w->grab();
+        if (const QString keep = qEnvironmentVariable("VELINOR_SHOT_DIR"); !keep.isEmpty())
+            shot.save(keep + QStringLiteral("/frmPrintAdresse-%1pt.png").arg(points));
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(w)) continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+        }
+        // Each entry field's title, the address lines' included.
+        for (TLText* t : w->findChildren<TLText*>()) {
+            const QLabel* title = t->findChild<QLabel*>();
+            if (!t->isVisibleTo(w) || !title || !title->isVisibleTo(w)) continue;
+            EXPECT_GE(title->width(), title->sizeHint().width()) << t->Caption().toStdString();
+        }
+        const QRect drucker(w->lblDrucker->mapTo(w, QPoint(0, 0)), w->lblDrucker->size());
+        EXPECT_GE(drucker.height(), w->lblDrucker->sizeHint().height());
+        EXPECT_LE(drucker.bottom(), w->frDrucker->mapTo(w, QPoint(0, 0)).y());
+        for (QGroupBox* g : w->findChildren<QGroupBox*>()) {
+            if (!g->isVisibleTo(w)) continue;
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            opt.lineWidth = 1;
+            const QRect caption = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisibleTo(w) || c->objectName().isEmpty()) continue;
+                // The caption's last row is padding below its text.
+                EXPECT_GE(c->y(), caption.bottom()) << g->title().toStdString() << ": " << c->objectName().toStdString() << " at "
+                                                    << c->y() << ", caption " << caption.y() << "+" << caption.height();
+            }
+        }
+        w->Unload();
+        QApplication::processEvents();
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(LabelWindow, APostageEntryWhileAnotherProgramWritesIsDroppedWhenLeftAndStoredOnceWhenMadeAgain) {

@@ -134,5 +134,20 @@ TEST(CsvDatei, FixtureFilesGiveTheRecordsWrittenInThem) {
         befunde += csv.Befunde();
         EXPECT_EQ(rows, f.rows) << f.datei;
         EXPECT_EQ(befunde, f.befunde) << f.datei;
+
+        // Passed over without its values (the look through a whole file before the import):
+        // the same records on the same lines, the same findings.
+        QList<B> gesehen;
+        CsvDatei uebersicht(CsvDatei::Decode(file.seek(0) ? file.readAll() : QByteArray(), &gesehen));
+        CsvDatei lesen(uebersicht);
+        qsizetype satz = 0;
+        while (uebersicht.Durchsehen()) {
+            ASSERT_TRUE(lesen.Next(fields)) << f.datei << ": more records passed over than read";
+            EXPECT_EQ(uebersicht.Zeile(), lesen.Zeile()) << f.datei << " record " << satz;
+            ++satz;
+        }
+        gesehen += uebersicht.Befunde();
+        EXPECT_EQ(satz, f.rows.size()) << f.datei;
+        EXPECT_EQ(gesehen, f.befunde) << f.datei;
     }
 }

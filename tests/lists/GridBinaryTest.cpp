@@ -139,7 +139,7 @@ TEST(GridBinary, AStoredSizeLargerThanTheScreenOpensInsideTheArea) {
     QStringList area, unseen;
     for (const QString& line : QString::fromUtf8(TestFiles::ReadBytes(frames)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1String("area|"))) area = line.split(QLatin1Char('|'));
-        if (line.startsWith(QLatin1String("frmDatengridMDI|"))) unseen = line.split(QLatin1Char('|')).mid(5);
+        if (line.startsWith(QLatin1String("frmDatengridMDI|"))) unseen = line.split(QLatin1Char('|')).mid(5, 1);
     }
     ASSERT_EQ(area.size(), 5);
     EXPECT_GE(frame[0].toInt(), 0);

@@ -254,7 +254,8 @@ TEST_F(ButtonsAndKeys, TurningThePageIsLeavingTheField) {
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << 1;
     Key(Qt::Key_O, Qt::AltModifier);
-    QTest::qWait(200);  // the access key's click comes after a moment
+    // The access key's click comes after a moment: waited for by the message it brings.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     Settle();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, dateMessage);

@@ -5,6 +5,7 @@
 #include "platform/Units.h"
 #include "platform/controls/DatenGrid.h"
 #include "platform/controls/DatenGridModel.h"
+#include "platform/controls/DatenGridWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -832,6 +833,106 @@ TEST(DatenGridEstimate, RowNumbersAreTrueOnShuffledNames) {
     // Behind "Kunde 150000", the row that "Kunde 060001" has left is one lower now.
     EXPECT_TRUE(Close(grid->AktuelleZeile(), 149999)) << grid->AktuelleZeile();
     EXPECT_EQ(TrueRow(nameAt(grid->AktuelleZeile() - 1)), 149999);
+}
+
+// A grid opened on a record far from every known row of an index whose keys lie in no relation
+// to the record numbers: the current row holds that very record and its true neighbours at once,
+// its row header shows its true number or none while the number is still being counted, and the
+// true number follows by itself (counted beside the window from the end of the index nearer the
+// record), or at once where it is asked for: by the current row, or by a drag of the scroll bar
+// or a jump to a row by its number before the count has come.
+TEST(DatenGridEstimate, AFarRecordIsShownAtOnceAndNumberedTrue) {
+    Units::SetFactors(15, 15);
+    const long n = 6000;
+    clsTLDBPtr db = FillShuffled(n);
+    if (RunEngine() == Engine::Pg) StatistikAbwarten(db);
+    db->SetIndex(1);
+    QString pfad = db->Pfad();
+    if (pfad.endsWith(QLatin1String(".DBD"), Qt::CaseInsensitive)) pfad.chop(4);
+    QWidget window;
+    DatenGrid* grid = new DatenGrid(&window);
+    grid->resize(600, 400);
+    window.show();
+    DatenGridModel* m = grid->Model();
+    // Beyond 100 rows from every known row the server counts beside the window.
+    m->SetCountLimit(100);
+    auto name = [](int k) { return QStringLiteral("Kunde %1").arg(k, 6, 10, QLatin1Char('0')); };
+    // The current row as the view marks it, its record's name and its row header.
+    auto gezeigt = [&] {
+        const int w = grid->View()->selectionModel()->currentIndex().row();
+        DatenGridWindow* f = grid->WindowModel();
+        return std::pair{f->data(f->index(w, 0)).toString(), f->headerData(w, Qt::Vertical).toString()};
+    };
+    enum Weiter { Warten, Fragen, Rollen, Springen };
+    struct Fall {
+        int k;  // "Kunde <k>" stands at row k - 1
+        bool fern;
+        Weiter weiter;
+    } const faelle[] = {{60, false, Warten},   {3001, true, Warten},   {4500, true, Fragen}, {2200, true, Rollen},
+                        {3700, true, Springen}, {5600, true, Warten},  {5950, false, Warten}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.k);
+        const long satz = ReadBackStorage(pfad, QStringLiteral("SELECT nr FROM records WHERE f1 = '%1'").arg(name(f.k))).toLong();
+        ASSERT_GT(satz, 0);
+        ASSERT_TRUE(db->Suchen(name(f.k)));
+        grid->SetDatabase(db);
+        // No turn of the event loop yet: the record and its neighbours are the true ones.
+        EXPECT_EQ(m->Exact(), !(f.fern && RunEngine() == Engine::Pg));
+        auto [text, kopf] = gezeigt();
+        EXPECT_EQ(text, name(f.k));
+        EXPECT_EQ(grid->Record()->SatzNr(), satz);
+        EXPECT_TRUE(kopf.isEmpty() || kopf == QString::number(f.k)) << kopf.toStdString();
+        const int w = grid->View()->selectionModel()->currentIndex().row();
+        DatenGridWindow* fenster = grid->WindowModel();
+        if (w + 1 < fenster->rowCount()) {
+            EXPECT_EQ(fenster->data(fenster->index(w + 1, 0)).toString(), name(f.k + 1));
+        }
+        int zeile = f.k - 1;
+        switch (f.weiter) {
+        case Warten:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m->Exact(); }, 20000));
+            QApplication::processEvents();
+            std::tie(text, kopf) = gezeigt();
+            EXPECT_EQ(text, name(f.k));
+            EXPECT_EQ(kopf, QString::number(f.k));
+            break;
+        case Fragen: break;
+        case Rollen:
+            grid->VerticalScrollBar()->setValue(0);
+            EXPECT_EQ(grid->TopRow(), 0);
+            EXPECT_EQ(m->data(m->index(0, 0)).toString(), name(1));
+            break;
+        case Springen:
+            ASSERT_TRUE(grid->GeheZuZeile(5000));
+            zeile = 5000;
+            break;
+        }
+        EXPECT_EQ(grid->AktuelleZeile(), zeile);
+        EXPECT_EQ(grid->Record()->Feld(1), name(zeile + 1));
+        EXPECT_EQ(m->data(m->index(zeile, 0)).toString(), name(zeile + 1));
+        // A count still to come changes nothing once the numbers are known.
+        QTest::qWait(300);
+        EXPECT_EQ(grid->AktuelleZeile(), zeile);
+        EXPECT_EQ(grid->Record()->Feld(1), name(zeile + 1));
+    }
+    // A count's own connection ends with its answer, and with the grid that asked before it came.
+    if (RunEngine() == Engine::Pg) {
+        auto sitzungen = [&] {
+            return ReadBackStorage(pfad, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                                        "pid <> pg_backend_pid() AND backend_type = 'client backend'"))
+                .toInt();
+        };
+        const int vorher = sitzungen();
+        for (bool warten : {true, false}) {
+            SCOPED_TRACE(warten);
+            ASSERT_TRUE(db->Suchen(name(3300)));
+            grid->SetDatabase(db);
+            EXPECT_FALSE(m->Exact());
+            if (warten) ASSERT_TRUE(QTest::qWaitFor([&] { return m->Exact(); }, 20000));
+            else delete grid;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sitzungen() <= vorher; }, 10000)) << sitzungen() << " " << vorher;
+        }
+    }
 }
 
 }  // namespace

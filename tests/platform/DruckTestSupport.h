@@ -5,6 +5,7 @@
 #include "platform/tlrtm/print/Druck.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QSet>
 #include <QElapsedTimer>
@@ -85,6 +86,10 @@ inline QString TextIn(const QString& pdf, int page, double x, double y, double w
 }
 
 // The PDF that cups-pdf wrote for a CUPS job id, waiting up to 60 seconds for it.
+// When this test program started: job numbers start again when the scheduler starts afresh, so a
+// PDF with the same number left by an earlier run is older than this.
+inline const QDateTime kProgramStart = QDateTime::currentDateTimeUtc().addSecs(-1);
+
 inline QString CupsPdf(const QString& dir, const QString& jobId) {
     QElapsedTimer t;
     t.start();
@@ -92,6 +97,7 @@ inline QString CupsPdf(const QString& dir, const QString& jobId) {
     while (t.elapsed() < 60000) {
         const QFileInfoList files = QDir(dir).entryInfoList({pattern}, QDir::Files);
         for (const QFileInfo& f : files) {
+            if (f.lastModified().toUTC() < kProgramStart) continue;
             // cups-pdf writes the file in one go once the job is converted; wait until it reads.
             if (f.size() > 0 && PageCount(f.filePath()) > 0) return f.filePath();
         }

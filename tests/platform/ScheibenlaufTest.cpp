@@ -5,13 +5,18 @@
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "support/FremdesSpeichern.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
+#include "platform/RunPulse.h"
+#include "support/TaktProbe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -184,4 +189,138 @@ TEST(Scheibenlauf, SeveralProgramsSavingAtOnceAllGetInWithinTheirBusyTimeOut) {
     }
     lauf.Speichern();
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records WHERE f1 LIKE 'Fremd %'")), QStringLiteral("5"));
+}
+
+namespace {
+
+// Makes each commit of db's connection cost proMikro microseconds for each record written since
+// the last one (a file with several indexes writes index pages in proportion); while the cost is
+// paid, imCommit is set. The hook runs where SQLite commits, on whatever thread that is.
+class CommitKosten {
+public:
+    CommitKosten(const clsTLDBPtr& db, int proMikro) : m_h(SqliteStorage::Handle(db->Storage())), m_proMikro(proMikro) {
+        m_bisher = sqlite3_total_changes(m_h);
+        sqlite3_commit_hook(m_h, &CommitKosten::Hook, this);
+    }
+    ~CommitKosten() { sqlite3_commit_hook(m_h, nullptr, nullptr); }
+    CommitKosten(const CommitKosten&) = delete;
+    CommitKosten& operator=(const CommitKosten&) = delete;
+    std::atomic<bool> imCommit{false};
+    std::atomic<int> commits{0};
+
+private:
+    static int Hook(void* p) {
+        auto* k = static_cast<CommitKosten*>(p);
+        k->imCommit = true;
+        const int jetzt = sqlite3_total_changes(k->m_h);
+        QThread::usleep(static_cast<unsigned long>(k->m_proMikro * (jetzt - k->m_bisher)));
+        k->m_bisher = jetzt;
+        ++k->commits;
+        k->imCommit = false;
+        return 0;
+    }
+    sqlite3* m_h;
+    int m_proMikro;
+    int m_bisher = 0;
+};
+
+}  // namespace
+
+// A slice's commit on the run's thread, the window's, of about 60 ms and of about 500 ms (a
+// commit hook that waits 6 or 50 µs for each record written, as a file with several indexes
+// costs): the window is never deaf over 0.2 s, and the run stores every record.
+TEST(Scheibenlauf, ASlicesCommitKeepsTheWindowAliveHoweverLongItTakes) {
+    const QString path = DbTest::MakeKunden(100000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    constexpr long kSaetze = 20000;
+    long gespeichert = 0;
+    for (const int proMikro : {6, 50}) {
+        SCOPED_TRACE(proMikro);
+        CommitKosten kosten(db, proMikro);
+        const TaktProbe::Messung m = TaktProbe::Messen([&] {
+            WorkGuard::Scope scope;
+            RunPulse puls(scope);
+            Scheibenlauf lauf(db);
+            lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
+            for (long i = 1; i <= kSaetze; ++i) {
+                ASSERT_TRUE(puls.Weiter());
+                Hinzu(db, lauf, i);
+            }
+            lauf.Speichern();
+        });
+        gespeichert += kSaetze;
+        EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
+        EXPECT_GE(kosten.commits.load(), 2);
+        EXPECT_EQ(Anzahl(path), gespeichert);
+    }
+}
+
+// While a slice's commit of about 300 ms is under way, a timer of the window reads records of
+// the same database, as a list showing the run's changes does: each read waits for the commit's
+// end (it never uses the connection while the commit does) and answers the record as the run
+// stored it.
+TEST(Scheibenlauf, AWindowReadingTheDatabaseDuringACommitWaitsForItAndReadsWhatWasStored) {
+    const QString path = DbTest::MakeKunden(100000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    CommitKosten kosten(db, 100);
+    long geschrieben = 0;
+    int gelesen = 0, waehrend = 0, falsch = 0;
+    QTimer leser;
+    leser.setInterval(5);
+    QObject::connect(&leser, &QTimer::timeout, [&] {
+        if (geschrieben == 0) return;
+        const bool imCommit = kosten.imCommit;
+        DbRow row;
+        if (!db->Storage().Load(geschrieben, row) || row.Feld(1) != QStringLiteral("Satz %1").arg(geschrieben)) ++falsch;
+        ++gelesen;
+        if (imCommit) {
+            ++waehrend;
+            EXPECT_FALSE(kosten.imCommit) << "a read used the connection while the commit did";
+        }
+    });
+    leser.start();
+    {
+        WorkGuard::Scope scope;
+        RunPulse puls(scope);
+        Scheibenlauf lauf(db, 3000, 3600000);
+        lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
+        for (long i = 1; i <= 9000; ++i) {
+            ASSERT_TRUE(puls.Weiter());
+            Hinzu(db, lauf, i);
+            geschrieben = i;
+        }
+        lauf.Speichern();
+    }
+    leser.stop();
+    EXPECT_EQ(falsch, 0) << "of " << gelesen << " reads";
+    EXPECT_GE(waehrend, 1) << "no read came while a commit was under way, of " << gelesen;
+    EXPECT_EQ(Anzahl(path), 9000);
+}
+
+// A window's event during a commit's wait saves another record with a wait of its own: the two
+// commits never run at once on the connection, the first one's wait goes on after the second
+// has ended, and both records are stored.
+TEST(Scheibenlauf, ACommitAskedForDuringAnotherCommitsWaitStoresBoth) {
+    const QString path = DbTest::MakeKunden(1000);
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    CommitKosten kosten(db, 20000);
+    const auto neu = [&](const QString& name) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        r->SetFeld(1, name);
+        r->Speichern();
+    };
+    int innen = 0;
+    db->Storage().Begin();
+    neu(QStringLiteral("Außen"));
+    db->Storage().CommitWaehrend([&] {
+        if (innen++ > 0) return;
+        db->Storage().Begin();
+        neu(QStringLiteral("Innen"));
+        db->Storage().CommitWaehrend([] {});
+    });
+    EXPECT_GE(innen, 1) << "the first commit did not wait";
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED")), QStringLiteral("2"));
 }

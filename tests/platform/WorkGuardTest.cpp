@@ -470,8 +470,9 @@ TEST(WorkGuard, TheEndLeavesQtsOwnLoops) {
 }
 
 // A long run's pulse on a window whose events are slow to pass (another window's timer that
-// takes 30 ms each time): between two passes the run still gets its 50 ms of work, also when
-// releasing the held input lets the slow events through again.
+// takes 30 ms each time): between two passes the run still gets its 50 ms of work, and a pass
+// costs the run one firing of the timer, about 62 % of the time for the run; the held input is
+// not released (three more passes each time) before the run's end.
 TEST(WorkGuard, ARunGetsItsShareBetweenSlowEventPasses) {
     QTimer langsam;
     langsam.setInterval(10);
@@ -491,9 +492,34 @@ TEST(WorkGuard, ARunGetsItsShareBetweenSlowEventPasses) {
         ASSERT_TRUE(puls.Weiter());
     }
     langsam.stop();
-    // About 50 ms of work to each pass of about 120 ms; a pass after every step gives the run
-    // hardly any.
-    EXPECT_GT(arbeit * 100 / gesamt.elapsed(), 15) << arbeit << " ms of " << gesamt.elapsed();
+    // About 50 ms of work to each pass of about 30 ms; a pass after every step gives the run
+    // hardly any, a release of the input after each pass about 29 %.
+    EXPECT_GT(arbeit * 100 / gesamt.elapsed(), 50) << arbeit << " ms of " << gesamt.elapsed();
+}
+
+// The run's pulse holds the user's input from its first pass to its end, also between passes; a
+// dialog opened inside the run takes the input in its own loop meanwhile.
+TEST(WorkGuard, ARunHoldsTheInputFromItsFirstPassToItsEndAndADialogInsideItTakesIt) {
+    WorkGuard::Scope scope;
+    {
+        RunPulse puls(scope);
+        EXPECT_FALSE(WorkGuard::InputIsHeld());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60) {
+        }
+        ASSERT_TRUE(puls.Weiter());
+        EXPECT_TRUE(WorkGuard::InputIsHeld());
+        {
+            const WorkGuard::ModalLoop dialog;
+            EXPECT_FALSE(WorkGuard::InputIsHeld());
+            // A wait inside the dialog holds the input again.
+            const WorkGuard::InputHeld warten;
+            EXPECT_TRUE(WorkGuard::InputIsHeld());
+        }
+        EXPECT_TRUE(WorkGuard::InputIsHeld());
+    }
+    EXPECT_FALSE(WorkGuard::InputIsHeld());
 }
 
 // The run's window closed while the events pass slowly, the close coming in the run's own pass

@@ -52,7 +52,7 @@ Frames ReadFrames(const QString& path) {
         if (p.size() < 5) continue;
         const QRect r(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt());
         if (p[0] == QLatin1String("area")) out.area = r;
-        else out.windows << Frame{p[0], r, p.value(5).toInt()};
+        else if (p[0] != QLatin1String("screen") && !p[0].startsWith(QLatin1String("window:"))) out.windows << Frame{p[0], r, p.value(5).toInt()};
     }
     return out;
 }

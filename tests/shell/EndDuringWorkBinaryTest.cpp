@@ -95,8 +95,9 @@ TEST(EndDuringWorkBinary, SessionEndWhileARealDialogIsOpen) {
         program.UseRealDialogs(x.Display());
         program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
         ASSERT_TRUE(program.Start());
+        // The dialog is recorded as it opens, right before its loop: nothing turns the event loop
+        // in between, so the signal (taken from the event loop) arrives inside the dialog's loop.
         ASSERT_TRUE(program.WaitShown(QLatin1String(f.dialog))) << program.Record();
-        QThread::msleep(300);  // the dialog's loop runs
         program.Terminate();
         EXPECT_TRUE(program.WaitEnded(60000)) << "not ended with status 0 after SIGTERM";
         // Nothing further was asked.
@@ -144,8 +145,8 @@ TEST(EndDuringWorkBinary, ASecondSessionEndDuringTheFirst) {
         program.UseRealDialogs(x.Display());
         program.SetEnv(QStringLiteral("VELINOR_DB_BUSY_MS"), QStringLiteral("300"));
         ASSERT_TRUE(program.Start());
+        // Inside the reporter's loop, as above; the pause between the two signals is the case's.
         ASSERT_TRUE(program.WaitShown(QStringLiteral("Fehlerwacht|"))) << program.Record();
-        QThread::msleep(300);
         program.Terminate();
         QThread::msleep(abstand);
         program.Terminate();

@@ -88,7 +88,7 @@ void EndedInOrder() {
 enum class Wann {
     Inside,  // "term:" in the actions: the signal arrives inside what the command does
     Shown,   // once the dialogs' record holds `until`, the dialog's loop running
-    Running, // once all actions are done, a second into the last one's work
+    Running, // once all actions are done, the last one's work under way (a "held:" or `ready`)
 };
 
 struct Stelle {
@@ -133,14 +133,14 @@ void Durchlauf(const Stelle& s, XServer& x) {
         }
         break;
     case Wann::Shown:
+        // Recorded as it opens, right before its loop: nothing turns the event loop in between,
+        // so the signal (taken from the event loop) arrives inside the dialog's loop.
         ASSERT_TRUE(program.WaitShown(QString::fromUtf8(s.until), 60000)) << program.Record();
-        QThread::msleep(300);
         break;
     case Wann::Running:
-        // The last command itself taken (its own work may begin late on a loaded machine, after
-        // the one before has read a large file), then a second into its work.
+        // The last command's work under way: its run holds the user's input (a closing "held:"
+        // action), or the case's `ready` below has seen it begin.
         ASSERT_TRUE(program.WaitDone(n, 60000)) << program.Record();
-        QThread::msleep(1000);
         break;
     }
     if (s.ready) {
@@ -224,7 +224,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"masks/frmIOMKeys.cpp", "menu:Adressen\nterm:click:Neu\n", ""},
         {"platform/ElevatedStart.cpp", "", "the elevated start waits for the desktop's password agent, which the test system has not"},
         {"platform/QtDialogDriver.cpp", "menu:Beenden\n", "", Wann::Shown, "MsgBox|", true},
-        {"platform/RunPulse.cpp", "menu:Adressen\nmenu:Alle Datensätze löschen\n", "", Wann::Running, "", false, "6\n"},
+        {"platform/RunPulse.cpp", "menu:Adressen\nmenu:Alle Datensätze löschen\nheld:\n", "", Wann::Running, "", false, "6\n"},
         {"platform/ScriptedDialogDriver.cpp", "", "the test mode's scripted dialogs: no user runs them"},
         {"platform/controls/tlDokuTransfer.cpp", "", docWindow},
         {"platform/tlrtm/clsCommonDoku.cpp", "", docWindow},
@@ -236,7 +236,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [](RealProgram&) { EXPECT_TRUE(Common().Settings().SetLastEnd(QString())); }},
         // A new address saved while another program holds the database's write lock: the waiting
         // notice is up when the session ends; the other program lets go once the signal is sent.
-        {"shell/frmWartehinweis.cpp", "menu:Adressen\nclick:Neu\ntype:frmIOM=Wartende Adresse\nclick:OK\n", "", Wann::Running, "", false, {},
+        {"shell/frmWartehinweis.cpp", "menu:Adressen\nclick:Neu\ntype:frmIOM=Wartende Adresse\nclick:OK\nheld:\n", "", Wann::Running, "", false, {},
          [&lauf](RealProgram&) {
              lauf.fremd = std::make_unique<FremderSchreiber>(Ordner() + QStringLiteral("/Adressen.DBD"));
              EXPECT_TRUE(lauf.fremd->Haelt());
@@ -329,14 +329,14 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     }
 }
 
-// The session's end a second after the import of a large file began, while the whole file is
+// The session's end once the import of a large file is under way, while the whole file is
 // still read and decoded off the window's thread: the program ends in order with status 0 and
 // leaves the database whole; what it had stored by then are the file's first rows in its order.
 TEST(SessionEndSitesBinary, WhileTheImportReadsALargeFile) {
     XServer x;
     const QString csv = Csv(3000000);
     Adressen(100);
-    Stelle import{"CSV import's read", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\n",
+    Stelle import{"CSV import's read", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nclick:Fertigstellen\nheld:\n",
                   "", Wann::Running, "", false, ("1\ntext:" + csv + "\n1\n").toUtf8()};
     Durchlauf(import, x);
     QProcess p;

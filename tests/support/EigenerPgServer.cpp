@@ -5,7 +5,21 @@
 
 #include <gtest/gtest.h>
 
-EigenerPgServer::EigenerPgServer() { m_admin = Skript(QStringLiteral("start")); }
+EigenerPgServer::EigenerPgServer() {
+    m_admin = Skript(QStringLiteral("start"));
+    if (m_admin.isEmpty()) return;
+    // The run's servers answer a commit before its journal is written (quick, and nothing stops
+    // them at once); this one is stopped as a power loss stops a server, and a commit it answered
+    // must outlive that, as on an office's server.
+    QProcess p;
+    p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), m_admin,
+                                     QStringLiteral("-c"), QStringLiteral("ALTER SYSTEM SET synchronous_commit = on"), QStringLiteral("-c"),
+                                     QStringLiteral("SELECT pg_reload_conf()")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        ADD_FAILURE() << "the own server keeps no commit across a stop: " << p.readAllStandardError().toStdString();
+    }
+}
 
 EigenerPgServer::~EigenerPgServer() {
     Skript(QStringLiteral("stop"));

@@ -27,7 +27,10 @@ RealProgram::RealProgram(const QString& folder, const QByteArray& answers, const
     WriteText(actions_, actions);
     QFile::remove(answers_ + QStringLiteral(".shown"));
     QFile::remove(actions_ + QStringLiteral(".done"));
-    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QFile::remove(actions_ + QStringLiteral(".waits"));
+    // The offscreen screen of a common desktop, as the tests' X servers have: the program fits
+    // its windows to the screen they open on.
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), TestEnv::OffscreenDesktop(folder));
     env_.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers_);
     env_.insert(QStringLiteral("VELINOR_TEST_ACTIONS"), actions_);
 }
@@ -67,10 +70,11 @@ bool RealProgram::Start(const QStringList& arguments) {
 
 QString RealProgram::Shown() const { return ReadText(answers_ + QStringLiteral(".shown")); }
 QString RealProgram::Done() const { return ReadText(actions_ + QStringLiteral(".done")); }
+QString RealProgram::Waits() const { return ReadText(actions_ + QStringLiteral(".waits")); }
 int RealProgram::DoneCount() const { return int(Done().count(QLatin1Char('\n'))); }
 bool RealProgram::Failed() const { return Done().contains(QLatin1String("failed:")); }
 std::string RealProgram::Record() const {
-    return ("shown:\n" + Shown() + "done:\n" + Done()).toStdString();
+    return ("shown:\n" + Shown() + "done:\n" + Done() + "waits:\n" + Waits()).toStdString();
 }
 
 bool RealProgram::WaitFor(const std::function<bool()>& done, int ms) { return TestWait::WaitFor(done, ms); }

@@ -33,6 +33,9 @@ public:
     // The actions done so far, a line each (a failed one as "failed: ...").
     QString Done() const;
     int DoneCount() const;
+    // What the actions waited for, a line each ("action|why its input does not reach its
+    // control yet": disabled, covered, blocked by a modal window, ...).
+    QString Waits() const;
     bool Failed() const;
     // Both records, for a test's failure message.
     std::string Record() const;

@@ -29,6 +29,9 @@ struct Child {
 };
 // Program and arguments that run child name: for QProcess.
 QString SelfPath();
+// QT_QPA_PLATFORM's value for an offscreen screen of a common desktop (1280x1024), its
+// description written into `folder`; plain "offscreen" where it cannot be written.
+QString OffscreenDesktop(const QString& folder);
 // The scanner library's test device can leave a C library lock held by a reader thread it
 // cancelled, so that the exit handlers of a process that scanned never return: such a test
 // asks for its process to end at once after its result is written.

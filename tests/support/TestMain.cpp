@@ -86,6 +86,14 @@ QString g_self;
 
 Child::Child(const char* name, ChildFunction fn) { Children()[name] = fn; }
 QString SelfPath() { return g_self; }
+QString OffscreenDesktop(const QString& folder) {
+    const QString screen = folder + QStringLiteral("/screen.json");
+    QFile f(screen);
+    if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("offscreen");
+    const QByteArray description = R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96}]})";
+    if (f.write(description) != description.size() || !f.flush()) return QStringLiteral("offscreen");
+    return QStringLiteral("offscreen:configfile=") + screen;
+}
 bool& EndWithoutExitHandlers() {
     static bool on = false;
     return on;
@@ -96,7 +104,12 @@ QStringList ChildArguments(const QString& name, const QStringList& args) {
 }  // namespace TestEnv
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        // The offscreen screen of a common desktop (as the tests' X servers and real-program runs
+        // have), not the plugin's 800x600: the program fits its windows to the screen they open on.
+        static QTemporaryDir screenDir;
+        qputenv("QT_QPA_PLATFORM", TestEnv::OffscreenDesktop(screenDir.path()).toLocal8Bit());
+    }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         static QTemporaryDir runtimeDir;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));

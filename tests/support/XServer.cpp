@@ -1,9 +1,8 @@
 #include "XServer.h"
 
-XServer::XServer() {
+XServer::XServer(const QString& screen) {
     // -displayfd: the server takes a free display and writes its number to standard output.
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(5000)) return;
     QByteArray out;
     while (!out.contains('\n') && server_.waitForReadyRead(10000)) out += server_.readAllStandardOutput();

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EntryFieldTest : public WizardTest {
@@ -93,10 +95,13 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
         number->Entry()->selectAll();
         QTest::keyClicks(number->Entry(), QString::fromUtf8(text));
     };
-    const auto press = [&](bool f10) {
+    // The access key's click comes after a moment: waited for by what it does (done), then the
+    // events it posted run, where a second message would show.
+    const auto press = [&](bool f10, const std::function<bool()>& done) {
         if (f10) QTest::keyClick(number->Entry(), Qt::Key_F10);
         else QTest::keyClick(number->Entry(), Qt::Key_W, Qt::AltModifier);
-        for (int k = 0; k < 3; ++k) QTest::qWait(120);  // the access key's click comes after a moment
+        ASSERT_TRUE(QTest::qWaitFor(done, 10000));
+        for (int k = 0; k < 3; ++k) QApplication::processEvents();
     };
     for (const bool f10 : {true, false}) {
         SCOPED_TRACE(f10);
@@ -104,7 +109,7 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
         owner.Take();
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << 1;
-        press(f10);
+        press(f10, [&] { return !shown.empty(); });
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, QStringLiteral("Bitte geben Sie eine ganze Zahl ein."));
         EXPECT_EQ(wizard->PageNr(), 1);
@@ -116,7 +121,7 @@ TEST_F(EntryFieldTest, AFieldThatRefusesToBeLeftHoldsThePage) {
     }
     type("5,0");
     TestEnv::Dialogs().Clear();
-    press(true);
+    press(true, [&] { return wizard->PageNr() == 2; });
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(wizard->PageNr(), 2);
     EXPECT_EQ(saved, QStringLiteral("5"));

@@ -1,6 +1,7 @@
 #include "platform/tlrtm/db/AenderungsWache.h"
 
 #include "platform/QtEdge.h"
+#include "platform/tlrtm/db/NachDemCommit.h"
 #include "platform/tlrtm/db/Aenderungsnachricht.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -45,6 +46,8 @@ long long AenderungsWache::FremdStand() const {
 void AenderungsWache::Nachfragen() {
     // On the server the question hands over the notices that arrived, and they reach the
     // listeners with the records they name; the local files only say that something changed.
+    // Asked again at the next tick.
+    if (m_db->IsOpen() && m_db->Storage().CommitUnterwegs()) return;
     const long long stand = FremdStand();
     if (stand < 0 || stand == m_stand) return;
     m_stand = stand;
@@ -78,8 +81,9 @@ void AenderungsWache::Vormerken() {
 }
 
 void AenderungsWache::Melden() {
-    // Told already (Pruefen).
-    if (!m_vorgemerkt) return;
+    // Told already (Pruefen); while a commit of a run is under way, told once it has ended, so
+    // that no window waits for it at its read.
+    if (!m_vorgemerkt || NachDemCommit(*m_db, this, "AenderungsWache", "Melden", [this] { Melden(); })) return;
     m_vorgemerkt = false;
     // Taken before the window reads: what another program writes meanwhile is told again.
     if (const long long stand = FremdStand(); stand >= 0) m_stand = stand;

@@ -76,6 +76,21 @@ int& BusyMs() {
 
 }  // namespace
 
+long DbStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+                           std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
+    std::vector<DbRow> rows;
+    ReadOrdered(ix, first, key, nr, limit, rows);
+    nrs.clear();
+    geloescht.clear();
+    werte.clear();
+    for (const DbRow& r : rows) {
+        nrs.push_back(r.Nr);
+        geloescht.push_back(r.Geloescht);
+        for (int f : felder) werte.push_back(r.Feld(f));
+    }
+    return static_cast<long>(rows.size());
+}
+
 QString DbRow::Feld(int i) const {
     if (i < 1 || i > Count()) return QString();
     const int start = i == 1 ? 0 : Ends[i - 2];
@@ -370,6 +385,15 @@ void DbStorage::Commit() {
         if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
         throw;
     }
+}
+
+void DbStorage::CommitWaehrend(const std::function<void()>& warten) {
+    struct Vergessen {
+        DbStorage* s;
+        ~Vergessen() { s->m_commitWarten = {}; }
+    } vergessen{this};
+    m_commitWarten = warten;
+    Commit();
 }
 
 void DbStorage::Rollback() {

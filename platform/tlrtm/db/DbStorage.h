@@ -47,10 +47,12 @@ class TLError;
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One stored row, its field texts kept as UTF-8 in one block and decoded on demand.
@@ -92,6 +94,12 @@ public:
     // Lets the pending events through once without showing anything, the user's input held back:
     // a statement awaited for less than a moment keeps the windows painting.
     virtual void Durchlassen() {}
+};
+
+// What a storage does beside its caller (a count on a connection of its own): ending it gives it up.
+class DbNebenbei {
+public:
+    virtual ~DbNebenbei() = default;
 };
 
 class DbStorage {
@@ -179,6 +187,13 @@ public:
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
     // when first); key and nr are moved to the last row read.
     virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) = 0;
+    // ---- a pass that tests a few fields of each record (the selection)
+    // As ReadOrdered, but of the up to limit records read only the number (nrs), the deleted
+    // mark (geloescht) and the texts of the fields felder names (counted from 1): record i's
+    // field j in werte[i * felder.size() + j]. The other fields are not read. Answers the
+    // number of records read, 0 at the end.
+    virtual long ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+                            std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte);
     // A page for a pager: up to limit rows in the order of index ix strictly behind (forward) or
     // before (backward, nearest first) the position (key, nr), or from the start (forward) or
     // the end (backward) when edge; keys receives each row's index key (empty in record order).
@@ -224,6 +239,19 @@ public:
     // nrs, so that each sampled row's distance from the start of the walk is known exactly.
     virtual long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step,
                             QStringList& keys, std::vector<long>& nrs) = 0;
+    // ---- a pager's count beside it
+    // Counts the rows of index ix before the position (key, nr) without holding the caller,
+    // where the engine can (a connection of its own, answered from the event loop): fertig gets
+    // the number later on the window's thread, -1 when it could not be counted, unless the object
+    // answered has ended first. Null where the engine cannot (and inside a transaction, whose
+    // writes another connection would not see): the caller counts with CountUpTo.
+    virtual std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) {
+        (void)ix;
+        (void)key;
+        (void)nr;
+        (void)fertig;
+        return nullptr;
+    }
     // Changes when another program has committed a change to the database since; this
     // process's own changes are reported through the listeners.
     virtual long long DataVersion() = 0;
@@ -240,6 +268,15 @@ public:
     // stores nothing.
     void Commit();
     void Rollback();
+    // ---- a commit off the caller's thread
+    // Commit, while warten is called on this thread again and again until the engine has stored
+    // the transaction (each call returns within a few milliseconds: a pass of a window's events).
+    // An engine may do the commit's work on a thread of its own meanwhile; one that does it on
+    // this thread calls warten never.
+    void CommitWaehrend(const std::function<void()>& warten);
+    // A commit is under way on the engine's own thread: a read now would wait for its end.
+    virtual bool CommitUnterwegs() const { return false; }
+    // ---- end of the block
     // The message of error RecordChanged for record nr as it is stored now.
     static QString GeaendertMeldung(long nr, const QString& feld1);
     // Every road that writes a value passes one gate: a value no engine stores as it is
@@ -360,6 +397,8 @@ protected:
     virtual void TxBeginnen() = 0;
     // Commits the outermost transaction; throws when that fails.
     virtual void TxFestschreiben() = 0;
+    // The caller's warten of the commit under way (CommitWaehrend), taken once: empty outside it.
+    std::function<void()> CommitWartenNehmen() { return std::exchange(m_commitWarten, {}); }
     // Rolls back whatever the engine still has open; never throws.
     virtual void TxVerwerfen() = 0;
     // A savepoint inside the open transaction, given up or rolled back to; SpZurueck answers
@@ -478,6 +517,8 @@ protected:
     std::map<int, TldDefinition> m_chainDefs;
     bool m_writable = true;
     int m_depth = 0;
+    // See CommitWaehrend.
+    std::function<void()> m_commitWarten;
     bool m_verloren = false;
     QString m_verlorenGrund;
     // Why the last outermost transaction kept nothing (empty when it was stored or none ended).

@@ -14,6 +14,7 @@
 #include "platform/tlrtm/db/Sperrbudget.h"
 #include "platform/tlrtm/db/PgUrsache.h"
 #include "platform/tlrtm/db/PgErreichbar.h"
+#include "platform/tlrtm/db/PgNebenanfrage.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -1833,6 +1834,28 @@ long PgStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& 
         }
     }
     return moved;
+}
+
+std::unique_ptr<DbNebenbei> PgStorage::ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) {
+    // A transaction's own writes are seen by its connection alone.
+    if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || m_depth > 0 || !m_conn || m_verbindung.isEmpty()) return nullptr;
+    // Along the index alone (the upkeep after a load has marked the table's pages visible to
+    // all), from the end nearer the key: a key behind the middle bound of the key column's
+    // histogram has the rows behind it counted and taken from the number of rows (the highest
+    // record number, as records are numbered without gaps), read in the same statement and so
+    // from the same state of the table. Without statistics it is counted from the start.
+    const std::string k = Col("k", ix), records = Tab("records");
+    auto zaehlen = [&](const char* cmp) { return "(SELECT count(*) FROM " + records + " WHERE (" + k + ", nr)" + cmp + "($1::bytea, $2))"; };
+    const std::string mitte = "(SELECT b[(cardinality(b) + 1) / 2] FROM (SELECT histogram_bounds::text::bytea[] AS b FROM pg_stats "
+                              "WHERE schemaname = $3 AND tablename = 'records' AND attname = $4) AS h WHERE cardinality(b) > 1)";
+    const std::string sql = "SELECT CASE WHEN $1::bytea > " + mitte + " THEN (SELECT coalesce(max(nr), 0) FROM " + records + ") - 1 - " +
+                            zaehlen(" > ") + " ELSE " + zaehlen(" < ") + " END";
+    return PgNebenanfrage::Starten(m_verbindung, sql, {Bytes(key), Zahl(nr), QByteArray::fromStdString(m_schema), QByteArray::fromStdString(k)},
+                                   [fertig = std::move(fertig)](bool ok, const QString& wert) {
+                                       bool zahl = false;
+                                       const long n = wert.toLong(&zahl);
+                                       fertig(ok && zahl && n >= 0 ? n : -1);
+                                   });
 }
 
 long long PgStorage::DataVersion() {

@@ -82,6 +82,7 @@ public:
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
     long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
                     std::vector<long>& nrs) override;
+    std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) override;
     // Grows with every notification of another workstation's commit.
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;

@@ -20,6 +20,8 @@ namespace {
 constexpr unsigned long kLueckeMs = 2;
 constexpr unsigned long kLangeLueckeMs = 30;
 constexpr qint64 kLangeLueckeAlleMs = 1000;
+// The waits while a commit runs on its thread: a commit's end is seen within this time.
+constexpr int kCommitSchrittMs = 2;
 }  // namespace
 
 Scheibenlauf::Scheibenlauf(clsTLDBPtr db, long saetze, int ms) : m_db(std::move(db)), m_saetze(saetze), m_ms(ms) {}
@@ -163,8 +165,14 @@ void Scheibenlauf::Festschreiben() {
     m_offen = false;
     m_imOffenen = 0;
     m_gehaltenImOffenen = 0;
+    // The events pass before the commit: its time adds to no other work. A run with a pulse has
+    // the commit done on a thread of the storage's own where the engine can, and keeps passing
+    // the events meanwhile in short waits: the commit of a slice into a large file with many
+    // indexes lasts longer than a window may stay deaf.
+    if (m_warten) m_warten(0);
     try {
-        m_db->CommitTrans();
+        if (m_warten) m_db->Storage().CommitWaehrend([this] { m_warten(kCommitSchrittMs); });
+        else m_db->CommitTrans();
     } catch (...) {
         m_verloren += anzahl;
         throw;

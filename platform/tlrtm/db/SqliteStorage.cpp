@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -41,6 +42,13 @@ struct Use {
 void BindText(sqlite3_stmt* s, int i, const QString& v) {
     const QByteArray u = v.toUtf8();
     sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+// Column i's bytes into out, whose buffer is kept.
+void KeyBytes(sqlite3_stmt* s, int i, std::string& out) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    if (t) out.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+    else out.clear();
 }
 
 QString ColText(sqlite3_stmt* s, int i) {
@@ -136,8 +144,10 @@ void SqliteStorage::BusyTimeoutChanged() {
 }
 
 void SqliteStorage::Close() {
+    Frei();
     for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
     m_stmts.clear();
+    m_checkpoint.reset();
     if (m_db) {
         if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         // With every statement finalised this is the real close: the last connection to the
@@ -208,6 +218,12 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         BuildStatements();
         // SQLite has made its journal files by now (they last while the file is open).
         if (m_writable) JournalDateienAngleichen(dataFile);
+        // The journal goes back into the file on a thread of its own, never inside a commit.
+        if (m_writable) {
+            m_checkpoint = std::make_unique<SqliteCheckpoint>(dataFile);
+            if (m_checkpoint->Bereit()) m_checkpoint->Anschliessen(m_db);
+            else m_checkpoint.reset();
+        }
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         // SQLite reads a database with its journal only beside a file it can write.
@@ -461,6 +477,7 @@ bool SqliteStorage::SchemaPending() {
 }
 
 void SqliteStorage::Exec(const char* sql) {
+    Frei();
     if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
     char* msg = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -530,6 +547,7 @@ void SqliteStorage::Wirf(const QString& text) const {
 }
 
 sqlite3_stmt* SqliteStorage::Stmt(const std::string& sql) {
+    Frei();
     if (!m_db) throw TLError(StorageError, QStringLiteral("Die Datenbank \"%1\" ist geschlossen.").arg(m_folder), Source);
     auto it = m_stmts.find(sql);
     if (it != m_stmts.end()) return it->second;
@@ -715,6 +733,7 @@ void SqliteStorage::BeginImmediate() {
 }
 
 void SqliteStorage::Wartezeit(int ms) {
+    Frei();
     m_warten.ms = ms;
     sqlite3_busy_handler(m_db, ms > 0 ? &SqliteStorage::WarteRunde : nullptr, &m_warten);
 }
@@ -741,13 +760,37 @@ void SqliteStorage::TxBeginnen() {
 }
 
 void SqliteStorage::TxFestschreiben() {
+    const std::function<void()> warten = CommitWartenNehmen();
     if (m_metaDa && m_zaehler != m_zaehlerGelesen) {
         sqlite3_stmt* s = Stmt("UPDATE meta SET wert = ?1 WHERE name = 'version'");
         Use u{s};
         sqlite3_bind_int64(s, 1, m_zaehler);
         if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Versionszähler"));
     }
-    Run("COMMIT");
+    // A commit asked for by an event that another commit's wait let through runs after that one
+    // has ended (Frei, in Run), on this thread: never two at once on the connection, nor a wait
+    // inside a wait.
+    if (!warten || m_commitFaden) {
+        Run("COMMIT");
+        return;
+    }
+    // The commit writes every page the transaction changed into the journal: on a thread of its
+    // own, while the caller's window lets its events through. Whatever they do with this
+    // connection meanwhile waits for the commit's end (Frei).
+    sqlite3_stmt* s = Stmt("COMMIT");
+    Use u{s};
+    const std::unique_ptr<SqliteCommitFaden> faden = std::make_unique<SqliteCommitFaden>(s);
+    struct Ende {
+        SqliteCommitFaden*& unterwegs;
+        ~Ende() { unterwegs = nullptr; }
+    } ende{m_commitFaden};
+    m_commitFaden = faden.get();
+    while (!faden->Fertig()) warten();
+    const int rc = faden->Abwarten();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        if (IsBusy()) Busy();
+        Wirf(QStringLiteral("Datenbankfehler"));
+    }
 }
 
 void SqliteStorage::MetaLesen() {
@@ -768,6 +811,7 @@ void SqliteStorage::MetaLesen() {
 }
 
 void SqliteStorage::TxVerwerfen() {
+    Frei();
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -776,6 +820,7 @@ void SqliteStorage::SpBeginnen() { Run("SAVEPOINT tl_satz"); }
 void SqliteStorage::SpFreigeben() { Run("RELEASE tl_satz"); }
 
 bool SqliteStorage::SpZurueck() {
+    Frei();
     // SQLite may have ended the caller's transaction itself.
     if (sqlite3_get_autocommit(m_db)) return false;
     sqlite3_exec(m_db, "ROLLBACK TO tl_satz", nullptr, nullptr, nullptr);
@@ -984,6 +1029,8 @@ std::vector<long> SqliteStorage::Order(int ix) {
     KeysCurrent(ix);
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    // The highest number bounds the count: the list is not copied as it grows.
+    out.reserve(static_cast<std::size_t>(std::max(0L, Anzahl())));
     sqlite3_stmt* s = Stmt(m_sqlOrder[ix]);
     Use u{s};
     int rc;
@@ -992,12 +1039,70 @@ std::vector<long> SqliteStorage::Order(int ix) {
     return out;
 }
 
+long SqliteStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+                               std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
+    KeysCurrent(ix);
+    nrs.clear();
+    geloescht.clear();
+    werte.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    const int n = static_cast<int>(m_def.Felder.size());
+    // Only the named fields' columns are read (a field outside the definition is empty).
+    std::string cols = "nr, geloescht";
+    for (int f : felder) cols += f >= 1 && f <= n ? ", f" + std::to_string(f) : std::string(", ''");
+    sqlite3_stmt* s = Stmt(OrderedSql(ix, first, cols));
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int(s, 3, limit);
+    const int anzahl = static_cast<int>(felder.size());
+    const int keyCol = 2 + anzahl;
+    std::string letzter;  // the key's bytes of the row read last (its buffer reused)
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        nrs.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
+        geloescht.push_back(sqlite3_column_int(s, 1) != 0);
+        for (int i = 0; i < anzahl; ++i) werte.push_back(ColText(s, 2 + i));
+        if (ix > 0) KeyBytes(s, keyCol, letzter);
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    if (nrs.empty()) return 0;
+    nr = nrs.back();
+    if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));
+    return static_cast<long>(nrs.size());
+}
+
+std::string SqliteStorage::OrderedSql(int ix, bool edge, const std::string& cols) const {
+    const std::string k = ix == 0 ? std::string("''") : "k" + std::to_string(ix);
+    const std::string where = edge ? "WHERE ?1 IS NULL OR ?2 IS NULL OR 1"
+                              : ix == 0 ? "WHERE ?1 IS NOT NULL AND nr > ?2"
+                                        : "WHERE (" + k + ", nr) > (?1, ?2)";
+    const std::string order = ix == 0 ? " ORDER BY nr LIMIT ?3" : " ORDER BY " + k + ", nr LIMIT ?3";
+    return "SELECT " + cols + ", " + k + " FROM records " + where + order;
+}
+
 void SqliteStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
-    QStringList keys;
-    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    KeysCurrent(ix);
+    rows.clear();
+    if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
+    // The statement of ReadPage's forward pages; only the last row's key is made a text.
+    sqlite3_stmt* s = Stmt(OrderedSql(ix, first, m_rowCols));
+    Use u{s};
+    BindText(s, 1, key);
+    sqlite3_bind_int64(s, 2, nr);
+    sqlite3_bind_int(s, 3, limit);
+    const int keyCol = FirstField + static_cast<int>(m_def.Felder.size());
+    std::string letzter;  // the key's bytes of the row read last (its buffer reused)
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadRow(s, FirstField, rows.back());
+        if (ix > 0) KeyBytes(s, keyCol, letzter);
+    }
+    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
     if (rows.empty()) return;
     nr = rows.back().Nr;
-    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
+    if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));
 }
 
 void SqliteStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
@@ -1240,6 +1345,7 @@ std::vector<long> SqliteStorage::Page(int ix, const QString& key, int limit) {
 }
 
 void SqliteStorage::RebuildKeys(int ix) {
+    Frei();
     const std::string k = "k" + std::to_string(ix);
     struct Fertig {
         sqlite3_stmt* s = nullptr;

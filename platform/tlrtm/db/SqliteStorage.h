@@ -2,9 +2,12 @@
 // The storage engine of a local data folder: a SQLite file "Daten.sqlite" in the database's
 // ".DBD" folder beside Control.tld and a lock file "Daten.lck" beside it (see DbStorage).
 #include "platform/tlrtm/db/DbStorage.h"
+#include "platform/tlrtm/db/SqliteCheckpoint.h"
+#include "platform/tlrtm/db/SqliteCommitFaden.h"
 
 #include <QElapsedTimer>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +25,7 @@ public:
     sqlite3* Handle() const { return m_db; }
 
     bool IsOpen() const override { return m_db != nullptr; }
+    bool CommitUnterwegs() const override { return m_commitFaden && !m_commitFaden->Fertig(); }
 
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
@@ -30,6 +34,8 @@ public:
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
     void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
+    long ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+                    std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) override;
     void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                   QStringList& keys) override;
     long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
@@ -149,6 +155,9 @@ private:
     // number (DbStorage::DatentraegerFehler); else text is said with SQLite's cause.
     [[noreturn]] void Wirf(const QString& text) const;
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
+    // The statement reading cols and the key of index ix in its order behind (?1, ?2), or from
+    // its start when edge, up to ?3 rows.
+    std::string OrderedSql(int ix, bool edge, const std::string& cols) const;
 
     // Runs a cached statement that yields no rows; a failure throws.
     void Run(const std::string& sql);
@@ -159,6 +168,18 @@ private:
 
 
     sqlite3* m_db = nullptr;
+    // ---- the commit off the window's thread
+    // The COMMIT under way on a thread of its own (CommitWaehrend): until it has ended, the
+    // connection is that thread's alone. Owned by the TxFestschreiben that started it.
+    SqliteCommitFaden* m_commitFaden = nullptr;
+    // Waits for the end of a commit under way on its thread before this thread uses the
+    // connection: a read from a window's timer during the commit's wait waits for it.
+    void Frei() {
+        if (m_commitFaden) m_commitFaden->Abwarten();
+    }
+    // ---- end of the block
+    // The checkpoints on a thread of their own (a writable file).
+    std::unique_ptr<SqliteCheckpoint> m_checkpoint;
     std::unordered_map<std::string, sqlite3_stmt*> m_stmts;
     std::string m_sqlInsert, m_sqlUpdate, m_sqlLoad, m_fieldList, m_rowCols;
     std::vector<std::string> m_sqlSeek, m_sqlOrder;
