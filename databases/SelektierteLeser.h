@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class DbStorage;
@@ -13,9 +14,11 @@ struct DbRow;
 
 class SelektierteLeser {
 public:
-    // saetze: the record number of each row in the order of the run (0 or less for a row that
-    // names no record); felder: the fields a row's texts hold.
-    SelektierteLeser(DbStorage& speicher, std::vector<long> saetze, long felder, std::size_t portion = 256);
+    // zeilen rows; satz(r): the record number of row r (from 0) in the order of the run, 0 or
+    // less for a row that names no record, asked for a portion at a time; felder: the fields a
+    // row's texts hold.
+    SelektierteLeser(DbStorage& speicher, std::size_t zeilen, std::function<long(std::size_t)> satz, long felder,
+                     std::size_t portion = 256);
 
     // The texts of row r (from 0) from its record as it is now; false when the row names no
     // record or its record is gone.
@@ -26,7 +29,9 @@ public:
 
 private:
     DbStorage& m_speicher;
-    std::vector<long> m_saetze;
+    std::size_t m_zeilen;
+    std::function<long(std::size_t)> m_satz;
+    std::vector<long> m_saetze;  // the record numbers of the portion read
     long m_felder;
     std::size_t m_portion;
     std::size_t m_ab = 0;  // the first row of the portion read

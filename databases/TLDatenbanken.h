@@ -13,6 +13,7 @@
 // later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
 // TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
+#include "lists/ListModel.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
@@ -409,14 +410,10 @@ private:
     void SelektierteGeaendert(long satzNr);
     void SelektierteAuffrischen();
     std::vector<long> mSelGeaendert;  // changed records not yet read again; -1: all
-    // The rows of the selected-records list in display order, taken at once (key "R" and the
-    // record number, and with mitTexten the row's texts): a run that lets clicks through works
-    // on these while a new selection refills the list.
-    struct SelektierteZeile {
-        QString schluessel;
-        QStringList texte;
-    };
-    QList<SelektierteZeile> SelektierteZeilen(bool mitTexten) const;
+    // The rows of the selected-records list in display order as they stand (key "R" and the
+    // record number, the row's texts), shared with the list: a run that lets clicks through
+    // works on these while a new selection refills the list, and taking them costs nothing.
+    QList<ListModel::Row> SelektierteZeilen() const;
     void frmSelektierte_ButtonClick(long Index, long Row);
     void frmSelektierte_GridDblClick(long Row);
     void frmSelektierte_KeyDown(int& KeyCode, int& Shift);

@@ -153,7 +153,7 @@ void TLDatenbanken::LoeschkennungSetzen() {
     if (!frmSelektierte || !mDatenbank) return;
     // The rows listed now: a selection made while the run lets clicks through refills the list,
     // not the run.
-    const QList<SelektierteZeile> zeilen = SelektierteZeilen(false);
+    const QList<ListModel::Row> zeilen = SelektierteZeilen();
     const long n = long(zeilen.size());
     if (n < 1) return;
     // Stored in slices, so that another program's save waits only a moment; a stop commits the
@@ -167,7 +167,7 @@ void TLDatenbanken::LoeschkennungSetzen() {
     for (long r = 1; r <= n && frmSelektierte; ++r) {
         prozent.Setzen(r * 100 / n);
         if (!frmSelektierte) break;
-        const long satz = zeilen[r - 1].schluessel.mid(1).toLong();
+        const long satz = zeilen.at(r - 1).key.mid(1).toLong();
         if (!FlagSchritt(lauf, satz, true)) break;
         alle = r == n;
         if (Abbruch) break;

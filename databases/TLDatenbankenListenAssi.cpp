@@ -161,7 +161,8 @@ void TLDatenbanken::Assi_Ready() {
     // A local reference: the list stays the controller's and keeps working after the print.
     // The rows listed when the print starts: a selection made while it runs refills the list,
     // not the print.
-    QList<SelektierteZeile> liste;
+    QList<ListModel::Row> liste;
+    qsizetype spalten = 0;
     long zeilen = 0;
     long r = 1;  // the row being printed; a retried step goes on with it
     Procedure(kModul, QStringLiteral("Assi_Ready")).Run({
@@ -177,7 +178,8 @@ void TLDatenbanken::Assi_Ready() {
          }},
         {50020, [&] {
              if (!frmSelektierte) Procedure::Leave();
-             liste = SelektierteZeilen(true);
+             liste = SelektierteZeilen();
+             spalten = frmSelektierte->Model()->Columns().size();
              zeilen = long(liste.size());
              mListenAnzahl = zeilen;
              if (zeilen <= 0) Procedure::Leave();
@@ -193,12 +195,15 @@ void TLDatenbanken::Assi_Ready() {
              std::optional<SelektierteLeser> leser;
              if (mDatenbank) {
                  const clsControlPtr maske = mDatenbank->Maske();
-                 std::vector<long> saetze(std::size_t(zeilen), 0);
-                 if (maske)
-                     for (long k = 0; k < zeilen; ++k) (void)SatzAusSchluessel(liste[k].schluessel, saetze[std::size_t(k)]);
-                 leser.emplace(mDatenbank->Storage(), std::move(saetze), maske ? maske->Count() : 0);
+                 leser.emplace(mDatenbank->Storage(), std::size_t(zeilen),
+                               [&liste, mitMaske = bool(maske)](std::size_t k) {
+                                   long satz = 0;
+                                   if (mitMaske) (void)SatzAusSchluessel(liste.at(qsizetype(k)).key, satz);
+                                   return satz;
+                               },
+                               maske ? maske->Count() : 0);
              }
-             QStringList jetzt;
+             QStringList jetzt, gelistet;
              for (; r <= zeilen; ++r) {
                  // The pending events now and then, the user's input held back: the session's
                  // end or a close is seen while the rows are laid out, not only after the job
@@ -206,7 +211,13 @@ void TLDatenbanken::Assi_Ready() {
                  // dropped below, not printed half.
                  if (!puls.Weiter()) Procedure::Leave();
                  // Printed as the record is now; a record gone meanwhile as it was listed.
-                 const QStringList& texte = leser && leser->Lesen(std::size_t(r - 1), jetzt) ? jetzt : liste[r - 1].texte;
+                 const bool neu = leser && leser->Lesen(std::size_t(r - 1), jetzt);
+                 if (!neu) {
+                     // One text per column, as the list showed the row.
+                     gelistet = liste.at(r - 1).cells;
+                     if (gelistet.size() != spalten) gelistet.resize(spalten);
+                 }
+                 const QStringList& texte = neu ? jetzt : gelistet;
                  std::vector<QString> satz(texte.cbegin(), texte.cend());
                  Listendruck_Selektierte(r, satz);
              }

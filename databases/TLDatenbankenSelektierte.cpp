@@ -244,26 +244,8 @@ void TLDatenbanken::SelektierteAuffrischen() {
     mSelGeaendert.insert(mSelGeaendert.begin(), offen.begin(), offen.end());
 }
 
-QList<TLDatenbanken::SelektierteZeile> TLDatenbanken::SelektierteZeilen(bool mitTexten) const {
-    QList<SelektierteZeile> zeilen;
-    if (!frmSelektierte) return zeilen;
-    // Taken from the list's rows as they stand, each text shared with the list rather than
-    // copied: a list of a hundred thousand rows is taken in a moment, the windows never wait.
-    const ListModel& model = *frmSelektierte->Model();
-    const int n = model.Count();
-    const qsizetype spalten = model.Columns().size();
-    zeilen.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        const ListModel::Row& row = model.At(r);
-        SelektierteZeile z{row.key, {}};
-        if (mitTexten) {
-            // One text per column, as the list shows the row.
-            z.texte = row.cells;
-            if (z.texte.size() != spalten) z.texte.resize(spalten);
-        }
-        zeilen.push_back(std::move(z));
-    }
-    return zeilen;
+QList<ListModel::Row> TLDatenbanken::SelektierteZeilen() const {
+    return frmSelektierte ? frmSelektierte->Model()->Rows() : QList<ListModel::Row>();
 }
 
 void TLDatenbanken::SelektierteSchliessen() {

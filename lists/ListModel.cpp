@@ -38,7 +38,7 @@ bool ListModel::Insert(int pos, Row row) {
         m_rows.push_back(std::move(row));
         endInsertRows();
         // Rows that arrive in order stay where they are.
-        if (m_sortedEnd == r && (r == 0 || !Less(m_rows[std::size_t(r)], m_rows[std::size_t(r - 1)]))) m_sortedEnd = r + 1;
+        if (m_sortedEnd == r && (r == 0 || !Less(m_rows[qsizetype(r)], m_rows[qsizetype(r - 1)]))) m_sortedEnd = r + 1;
         else ScheduleFlush();
         return true;
     }
@@ -67,7 +67,7 @@ void ListModel::Merge() {
     // The appended rows sorted among themselves (stable), then merged behind their equals.
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    const auto less = [this](int a, int b) { return Less(m_rows[std::size_t(a)], m_rows[std::size_t(b)]); };
+    const auto less = [this](int a, int b) { return Less(m_rows[qsizetype(a)], m_rows[qsizetype(b)]); };
     std::stable_sort(order.begin() + m_sortedEnd, order.end(), less);
     std::inplace_merge(order.begin(), order.begin() + m_sortedEnd, order.end(), less);
     m_sortedEnd = Count();
@@ -79,9 +79,9 @@ void ListModel::Reorder(const std::vector<int>& order) {
     m_rowOfKeyValid = false;
     std::vector<int> newPos(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) newPos[std::size_t(order[i])] = int(i);
-    std::vector<Row> rows;
+    QList<Row> rows;
     rows.reserve(m_rows.size());
-    for (int old : order) rows.push_back(std::move(m_rows[std::size_t(old)]));
+    for (int old : order) rows.push_back(std::move(m_rows[qsizetype(old)]));
     m_rows = std::move(rows);
     // The selection and the current row follow their rows.
     const QModelIndexList from = persistentIndexList();
@@ -98,7 +98,7 @@ void ListModel::Remove(int r) {
     Flush();
     if (r < 0 || r >= Count()) return;
     beginRemoveRows(QModelIndex(), r, r);
-    m_keys.remove(m_rows[std::size_t(r)].key);
+    m_keys.remove(m_rows[qsizetype(r)].key);
     m_rows.erase(m_rows.begin() + r);
     m_rowOfKeyValid = false;
     endRemoveRows();
@@ -120,8 +120,8 @@ int ListModel::RowOfKey(const QString& key) const {
     if (!m_rowOfKeyValid) {
         m_rowOfKey.clear();
         m_rowOfKey.reserve(qsizetype(m_keys.size()));
-        for (std::size_t r = 0; r < m_rows.size(); ++r)
-            if (!m_rows[r].key.isEmpty()) m_rowOfKey.insert(m_rows[r].key, int(r));
+        for (qsizetype r = 0; r < m_rows.size(); ++r)
+            if (!m_rows.at(r).key.isEmpty()) m_rowOfKey.insert(m_rows.at(r).key, int(r));
         m_rowOfKeyValid = true;
     }
     return m_rowOfKey.value(key, -1);
@@ -129,20 +129,20 @@ int ListModel::RowOfKey(const QString& key) const {
 
 const ListModel::Row& ListModel::At(int r) const {
     Flush();
-    return m_rows[std::size_t(r)];
+    return m_rows[qsizetype(r)];
 }
 
 QString ListModel::Cell(int r, int c) const {
     Flush();
     if (r < 0 || r >= Count() || c < 0) return {};
-    const QStringList& cells = m_rows[std::size_t(r)].cells;
+    const QStringList& cells = m_rows[qsizetype(r)].cells;
     return c < cells.size() ? cells.at(c) : QString();
 }
 
 void ListModel::SetCell(int r, int c, const QString& text) {
     Flush();
     if (r < 0 || r >= Count() || c < 0 || c >= m_columns.size()) return;
-    Row& row = m_rows[std::size_t(r)];
+    Row& row = m_rows[qsizetype(r)];
     while (row.cells.size() <= c) row.cells << QString();
     row.cells[c] = text;
     // The row keeps its place; a later sort uses the new text.
@@ -153,7 +153,7 @@ void ListModel::SetCell(int r, int c, const QString& text) {
 void ListModel::SetRow(int r, const QStringList& cells) {
     Flush();
     if (r < 0 || r >= Count() || cells.isEmpty()) return;
-    Row& row = m_rows[std::size_t(r)];
+    Row& row = m_rows[qsizetype(r)];
     const int k = int(qMin<qsizetype>(m_columns.size(), cells.size()));
     if (k == 0) return;
     while (row.cells.size() < k) row.cells << QString();
@@ -166,12 +166,12 @@ void ListModel::SetRow(int r, const QStringList& cells) {
 }
 
 void ListModel::Einordnen(int r) {
-    const Row& row = m_rows[std::size_t(r)];
+    const Row& row = m_rows[qsizetype(r)];
     const auto less = [this](const Row& a, const Row& b) { return Less(a, b); };
     int ziel = r;  // the row's position once moved
-    if (r > 0 && Less(row, m_rows[std::size_t(r - 1)]))
+    if (r > 0 && Less(row, m_rows[qsizetype(r - 1)]))
         ziel = int(std::upper_bound(m_rows.begin(), m_rows.begin() + r, row, less) - m_rows.begin());
-    else if (r + 1 < Count() && Less(m_rows[std::size_t(r + 1)], row))
+    else if (r + 1 < Count() && Less(m_rows[qsizetype(r + 1)], row))
         ziel = int(std::upper_bound(m_rows.begin() + r + 1, m_rows.end(), row, less) - m_rows.begin()) - 1;
     if (ziel == r) return;
     // Qt names the destination by the position before the move.
@@ -185,7 +185,7 @@ void ListModel::Einordnen(int r) {
 void ListModel::SetChecked(int r, bool on) {
     Flush();
     if (r < 0 || r >= Count()) return;
-    m_rows[std::size_t(r)].checked = on;
+    m_rows[qsizetype(r)].checked = on;
     Q_EMIT dataChanged(index(r, 0), index(r, 0), {Qt::CheckStateRole});
 }
 
@@ -226,7 +226,7 @@ void ListModel::SortBy(int c, Qt::SortOrder order) {
     std::vector<int> perm(m_rows.size());
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(),
-                     [this](int a, int b) { return Less(m_rows[std::size_t(a)], m_rows[std::size_t(b)]); });
+                     [this](int a, int b) { return Less(m_rows[qsizetype(a)], m_rows[qsizetype(b)]); });
     m_sortedEnd = Count();
     Reorder(perm);
 }
@@ -250,7 +250,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 QVariant ListModel::Daten(const QModelIndex& index, int role) const {
     // Read where the rows stand now: a merge waits for the event loop, not for a paint.
     if (!index.isValid() || index.row() >= Count()) return {};
-    const Row& row = m_rows[std::size_t(index.row())];
+    const Row& row = m_rows[qsizetype(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();

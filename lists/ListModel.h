@@ -44,6 +44,9 @@ public:
     void Clear();
     int Count() const { return int(m_rows.size()); }
     const Row& At(int r) const;
+    // The rows as they stand, shared with the list until it next changes: taking them costs
+    // nothing however long the list is.
+    QList<Row> Rows() const { return m_rows; }
     QString Cell(int r, int c) const;
     void SetCell(int r, int c, const QString& text);
     // Row r's cells from the first on (as many as given and the columns hold); while sorting is
@@ -92,7 +95,7 @@ private:
     void ScheduleFlush();
 
     QList<Column> m_columns;
-    std::vector<Row> m_rows;
+    QList<Row> m_rows;
     QSet<QString> m_keys;
     // Key to position, valid until rows are inserted, removed or reordered.
     mutable QHash<QString, int> m_rowOfKey;
