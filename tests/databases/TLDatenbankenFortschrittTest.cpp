@@ -1,6 +1,7 @@
 // The deletion flag of the listed records and the reactivation as runs in the progress window:
 // percentages, a stop, a new start and the window's end.
 #include "DatenbankenTestSupport.h"
+#include "support/KopienVonSatzEins.h"
 #include "platform/tlrtm/db/SqliteStorage.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
@@ -140,25 +141,7 @@ TEST(TLDatenbankenFortschritt, AFlagRunOverManyListedRecordsLeavesTheWindowAlive
     constexpr int kSaetze = 25000;
     Lauf l(1, Bereich(1, kSaetze), TestEnv::Folder(QStringLiteral("viele")), [](const QString& p) {
         // Copies of the first record under the numbers after it, as another tool writes them.
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(p + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
-        ASSERT_TRUE(GermanCollation::Register(h));
-        ASSERT_EQ(sqlite3_exec(h, "CREATE TEMP TABLE t AS SELECT * FROM records WHERE nr = 1; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_stmt* nr = nullptr;
-        sqlite3_stmt* neu = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE t SET nr = ?1", -1, &nr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO records SELECT * FROM t", -1, &neu, nullptr), SQLITE_OK);
-        for (int i = 2; i <= kSaetze; ++i) {
-            sqlite3_bind_int(nr, 1, i);
-            ASSERT_EQ(sqlite3_step(nr), SQLITE_DONE);
-            sqlite3_reset(nr);
-            ASSERT_EQ(sqlite3_step(neu), SQLITE_DONE);
-            sqlite3_reset(neu);
-        }
-        sqlite3_finalize(nr);
-        sqlite3_finalize(neu);
-        ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
+        ASSERT_NO_FATAL_FAILURE(TestDaten::KopienVonSatzEins(p, kSaetze));
     });
     ASSERT_TRUE(l.c);
     const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen); });

@@ -1,6 +1,7 @@
 // The wizards of the selected-records list on real databases: one field set in every listed
 // record, and the exact totals of the amount fields in a recorded print preview.
 #include "DatenbankenTestSupport.h"
+#include "support/KopienVonSatzEins.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
 #include "TaktProbe.h"
@@ -165,26 +166,7 @@ TEST(TLDatenbankenFeldinhalt, ALongRunLeavesTheWindowAlive) {
                                    {{QStringLiteral("Satz"), QStringLiteral("x"), QStringLiteral("alt")}});
     {
         // Copies of the first record under the numbers after it, as another tool writes them.
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
-        ASSERT_TRUE(GermanCollation::Register(h));
-        ASSERT_EQ(sqlite3_exec(h, "CREATE TEMP TABLE t AS SELECT * FROM records WHERE nr = 1; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(h);
-        sqlite3_stmt* nr = nullptr;
-        sqlite3_stmt* neu = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE t SET nr = ?1", -1, &nr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO records SELECT * FROM t", -1, &neu, nullptr), SQLITE_OK);
-        for (int i = 2; i <= kSaetze; ++i) {
-            sqlite3_bind_int(nr, 1, i);
-            ASSERT_EQ(sqlite3_step(nr), SQLITE_DONE);
-            sqlite3_reset(nr);
-            ASSERT_EQ(sqlite3_step(neu), SQLITE_DONE);
-            sqlite3_reset(neu);
-        }
-        sqlite3_finalize(nr);
-        sqlite3_finalize(neu);
-        ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
+        ASSERT_NO_FATAL_FAILURE(TestDaten::KopienVonSatzEins(path, kSaetze));
     }
     QPointer<TLDatenbanken> c = Oeffne(KundenArgs(path));
     ASSERT_TRUE(c);
