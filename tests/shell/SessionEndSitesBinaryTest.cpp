@@ -3,6 +3,7 @@
 // list print and a letter print on the CUPS queue): the real program ends with status 0 within a
 // few seconds, leaves no database journal files, and its databases are whole.
 #include "TestEnv.h"
+#include "internet/InternetTestSupport.h"
 #include "platform/DruckTestSupport.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/XdgPaths.h"
@@ -17,7 +18,6 @@
 #include "support/TestFiles.h"
 #include "support/XServer.h"
 
-#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -199,15 +199,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
              langsam.body = QByteArray("[DEDovuz]\r\nupdatever=99.0.1\r\n");
              langsam.trickleMs = 1000;
              lauf.server->SetRoute(QStringLiteral("/site/support.ini"), langsam);
-             const QString url = lauf.server->Url(QStringLiteral("/site/"));
-             EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QString(), QStringLiteral("HomePage"), url));
-             EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), url));
-             EXPECT_TRUE(Common().Settings().SetUpdateMode(2));
-             EXPECT_TRUE(Common().Settings().SetLastUpdateCheck(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-             EXPECT_TRUE(Common().Settings().SetBool(QStringLiteral("ExpressAlwaysVisible"), true));
-             EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("Buttons"), QStringLiteral("1")));
-             EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\ExpressBar"), QStringLiteral("B1"),
-                                           QStringLiteral("Update@Programm-Updates@68,")));
+             InternetTest::UpdateUeberExpress(*lauf.server);
          },
          [&lauf] { return lauf.server && lauf.server->Requests().contains(QStringLiteral("/site/support.ini")); }},
         {"internet/clsInternetCheck.cpp", "", "the update check's note at the start: the same transfer as the update wizard's row"},
