@@ -2,7 +2,6 @@
 
 #include "platform/QtEdge.h"
 #include "platform/tlrtm/db/NachDemCommit.h"
-#include "platform/tlrtm/db/Aenderungsnachricht.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/clsTLDB.h"
 
@@ -66,10 +65,12 @@ void AenderungsWache::Pruefen() {
 
 void AenderungsWache::Vermerken(long nr) {
     // Record 0 names no stored record (the chain rows kept for a record not stored yet): the
-    // notice goes out without naming one.
+    // notice goes out without naming one. The names are kept however many a turn brings (no
+    // more than the database's records): a long run of this process changes hundreds between
+    // two turns, and told as all, a window would read its whole list at each turn, a cost that
+    // grows with the run times the list. The window weighs the names against its own size.
     if (nr > 0 && !m_alle) m_saetze.insert(nr);
     else if (nr != 0) m_alle = true;
-    if (m_saetze.size() > Aenderungsnachricht::Hoechstens) m_alle = true;
     if (m_alle) m_saetze.clear();
     Vormerken();
 }

@@ -4,9 +4,9 @@
 // announces come through the storage's listeners (a notice names a record or all of them); another
 // program's writes to the local files are asked for on a timer while the window is shown, and
 // when the program or the window comes to the front again. Each turn of the event loop tells once,
-// with the records changed meanwhile: their numbers where every change named its record, else all
-// (another program's write to the local files, a purge, a reorganisation, a rolled-back
-// transaction, a new server session, more records than a notice names).
+// with the records changed meanwhile: their numbers where every change named its record, however
+// many, else all (another program's write to the local files, a purge, a reorganisation, a
+// rolled-back transaction, a new server session, more records than a server's notice names).
 #include "platform/tlrtm/db/DbTypes.h"
 
 #include <QObject>
