@@ -178,7 +178,11 @@ void ListModel::Einordnen(int r) {
     beginMoveRows(QModelIndex(), r, r, QModelIndex(), ziel > r ? ziel + 1 : ziel);
     if (ziel > r) std::rotate(m_rows.begin() + r, m_rows.begin() + r + 1, m_rows.begin() + ziel + 1);
     else std::rotate(m_rows.begin() + ziel, m_rows.begin() + r, m_rows.begin() + r + 1);
-    m_rowOfKeyValid = false;
+    // Only the rows between the two places moved: their positions are put right as the move
+    // itself costs, so that finding the next changed row does not read the whole list again.
+    if (m_rowOfKeyValid)
+        for (int i = std::min(r, ziel); i <= std::max(r, ziel); ++i)
+            if (const QString& key = m_rows.at(i).key; !key.isEmpty()) m_rowOfKey.insert(key, i);
     endMoveRows();
 }
 

@@ -596,6 +596,27 @@ TEST(frmList, RowOfKeyFollowsTheRowsWhereverTheyMove) {
     w->EintragHinzufuegen({QStringLiteral("Eck"), QStringLiteral("Bonn")}, QStringLiteral("R9"));
     EXPECT_EQ(zeilen(), (QList<long>{4, 0, 3, 1, 2, 0}));
     for (long r = 1; r <= w->GridRows(); ++r) EXPECT_EQ(w->RowOfKey(w->RowKey(r)), r);
+    // Rows whose sorted text changes move to their new places, each found where it went before
+    // the next change (by place: Berlin R4, Bonn R9, Mainz R3, Zell R1).
+    const struct {
+        const char* key;
+        const char* ort;
+        QList<long> danach;  // R1, R2, R3, R4, R9, ""
+    } umzuege[] = {
+        {"R1", "Aalen", {1, 0, 4, 2, 3, 0}},   // to the front
+        {"R1", "Zwiesel", {4, 0, 3, 1, 2, 0}}, // back to the end
+        {"R3", "Bamberg", {4, 0, 1, 2, 3, 0}}, // Bamberg Berlin Bonn Zwiesel
+        {"R9", "Bonn", {4, 0, 1, 2, 3, 0}},    // stays
+    };
+    for (const auto& u : umzuege) {
+        const long zeile = w->RowOfKey(QString::fromUtf8(u.key));
+        QStringList daten;
+        w->GibDatensatz(zeile, daten);
+        daten[1] = QString::fromUtf8(u.ort);
+        w->UpdateRow(zeile, daten);
+        EXPECT_EQ(zeilen(), u.danach) << u.ort;
+    }
+    for (long r = 1; r <= w->GridRows(); ++r) EXPECT_EQ(w->RowOfKey(w->RowKey(r)), r);
     w->RemoveItem(0, true);
     EXPECT_EQ(zeilen(), (QList<long>{0, 0, 0, 0, 0, 0}));
 }
