@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -133,6 +134,19 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
         unloadSplash();
         EndProgram();
     };
+
+    // The installed-software list for the software check (step 9), read meanwhile. Without a
+    // thread for it the check reads it itself.
+    if (!ide) {
+        try {
+            m_softwareAhead = std::async(std::launch::async, [file = env.InstalledSoftwareFile] {
+                bool ok = false;
+                std::vector<SoftwareEntry> list = ReadInstalledSoftware(file, ok);
+                return std::pair{ok, std::move(list)};
+            });
+        } catch (const std::system_error&) {
+        }
+    }
 
     // 1. Nothing to register on this system: the broadcast travels on the session bus.
     // 2.

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,8 @@ public:
         QString key;
         QString display;
     };
+    // Compares the installed software with the list stored at the last start. The installed list
+    // is the one DoInit began to read at its start, when it did (see below), else read here.
     void CheckSoftware();
     // The installed packages of a dpkg status file: key = package name, display = package and
     // version. ok = the file could be read.
@@ -139,4 +142,8 @@ private:
     void PrinterAndScreenCheck(const ScreenFacts& facts, int printers = -1);
     bool CheckObjectsRun(ISplash* frm);
     bool m_fade = false;
+    // The installed-software list (whether it could be read, and the list), read on a thread of
+    // its own from DoInit's start on: the reading is a wait on the disk that the steps before the
+    // software check need not wait for.
+    std::future<std::pair<bool, std::vector<SoftwareEntry>>> m_softwareAhead;
 };
