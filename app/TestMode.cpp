@@ -9,6 +9,7 @@
 #include "platform/WorkGuard.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -249,9 +250,12 @@ std::pair<int, Qt::KeyboardModifiers> KeyFor(QChar c) {
     return {key, c != c.toLower() ? Qt::ShiftModifier : Qt::NoModifier};
 }
 
-// Types text as the keyboard does, a key per character through the control's window; the
-// control takes the focus first. Stops at the first key that does not arrive.
-FensterEingabe::Ergebnis TypeInto(QWidget* w, const QString& text, const std::function<void()>& arrived) {
+// Types text from its character typed on as the keyboard does, a key per character through the
+// control's window; the control takes the focus first. typed counts the keys that arrived, so that
+// a try after a key that did not arrive goes on from there. arrived runs when the last key reaches
+// the control: the action is done only when the whole text has arrived (each key turns the event
+// loop, and the next action must not run between two keys).
+FensterEingabe::Ergebnis TypeInto(QWidget* w, const QString& text, qsizetype& typed, const std::function<void()>& arrived) {
     w->setFocus(Qt::OtherFocusReason);
     QPointer<QWidget> target = w->focusProxy() ? w->focusProxy() : w;
     // The text is typed as one burst: a list's search by typed letters takes it whole even when a
@@ -259,13 +263,17 @@ FensterEingabe::Ergebnis TypeInto(QWidget* w, const QString& text, const std::fu
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(60000);
     FensterEingabe::Ergebnis e{true, QString()};
-    bool erste = true;
-    for (const QChar c : text) {
-        if (!target) break;
+    while (typed < text.size()) {
+        if (!target) {
+            e = {false, QStringLiteral("the control went before the text was typed")};
+            break;
+        }
+        const QChar c = text.at(typed);
         const auto [key, mods] = KeyFor(c);
-        e = FensterEingabe::Taste(target, key, mods, QString(c), erste ? arrived : std::function<void()>());
+        const bool letzte = typed + 1 == text.size();
+        e = FensterEingabe::Taste(target, key, mods, QString(c), letzte ? arrived : std::function<void()>());
         if (!e.angekommen) break;
-        erste = false;
+        ++typed;
     }
     QApplication::setKeyboardInputInterval(interval);
     return e;
@@ -409,24 +417,75 @@ public:
     ActionRunner(QStringList lines, QString record, QString waits)
         : QObject(qApp), m_lines(lines.begin(), lines.end()), m_record(std::move(record)), m_waits(std::move(waits)) {
         m_wait.start();
-        Next();
+        m_poll.setSingleShot(true);
+        connect(&m_poll, &QTimer::timeout, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
+        // The loop about to wait: the events queued so far have run.
+        if (auto* loop = QAbstractEventDispatcher::instance())
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, QtEdge::Slot("TestMode", "aboutToBlock", [this] { Ruhig(); }));
+        qApp->installEventFilter(this);
+        Next(true);
+    }
+
+protected:
+    // A change that may bring the front action's target: it is tried again once the loop is idle.
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::EnabledChange:
+        case QEvent::FocusIn:
+        case QEvent::WindowUnblocked:
+            // Also while a try runs: what it set going (a menu shown) brings the next try.
+            if (!m_lines.empty()) m_faellig = true;
+            break;
+        default: break;
+        }
+        return false;
     }
 
 private:
     enum class Outcome { Done, NotYet, Unknown };
-    void Next() {
+    // When the front action is tried: once the window events queued so far have run (the event
+    // loop is about to wait) after the action before it was done, or after a window was shown,
+    // exposed, activated, enabled, unblocked or hidden or a control took the focus; at the latest
+    // after the poll interval, for what no event tells (a file, held input, a text, a cell).
+    void Next(bool bald) {
+        if (bald) m_faellig = true;
         // "held:" looks often: a short run holds the input only a moment.
         const int ms = !m_lines.empty() && m_lines.front() == QLatin1String("held:") ? 5 : 100;
-        QTimer::singleShot(ms, this, QtEdge::Slot("TestMode", "RunFront", [this] { RunFront(); }));
+        m_poll.start(ms);
+        if (bald)
+            if (auto* loop = QAbstractEventDispatcher::instance()) loop->wakeUp();
+    }
+    void Ruhig() {
+        if (!m_faellig || m_angestossen || m_lines.empty() || m_imVersuch) return;
+        // A try that sets events going (a menu opened) is tried again at once, but tries follow
+        // each other no closer than this, should they keep setting events going themselves.
+        constexpr int kAbstandMs = 2;
+        if (m_letzterVersuch.isValid() && m_letzterVersuch.elapsed() < kAbstandMs) {
+            const int rest = kAbstandMs - int(m_letzterVersuch.elapsed());
+            if (!m_poll.isActive() || m_poll.remainingTime() > rest) m_poll.start(rest);
+            return;
+        }
+        m_angestossen = true;
+        QMetaObject::invokeMethod(this, QtEdge::Slot("TestMode", "RunFront", [this] {
+            m_angestossen = false;
+            if (m_faellig) RunFront();
+        }), Qt::QueuedConnection);
     }
     void RunFront() {
         if (m_lines.empty() || m_imVersuch) return;
+        m_faellig = false;
+        m_poll.stop();
+        m_letzterVersuch.start();
         // The actions stand in for the user's input: while a run holds that back, they wait too,
         // and their minute starts when it is let through again.
         const QString line = m_lines.front();
         if (WorkGuard::InputIsHeld() && !NimmtEingabe(line) && line != QLatin1String("held:")) {
             m_fresh = true;
-            return Next();
+            return Next(false);
         }
         // An action's minute counts from its first try: the work of the action before it (a
         // large file read in a click) does not use it up. A target that does not come within a
@@ -435,6 +494,7 @@ private:
             m_wait.restart();
             m_fresh = false;
             m_grund.clear();
+            m_getippt = 0;
         }
         m_imVersuch = true;
         const Outcome o = Try(line);
@@ -443,7 +503,7 @@ private:
         if (o == Outcome::Done) return;
         // A gate waits for the test's own step (another program's work) up to two minutes.
         const int limit = line.startsWith(QLatin1String("gate:")) ? 120000 : 60000;
-        if (o == Outcome::NotYet && m_wait.elapsed() < limit) return Next();
+        if (o == Outcome::NotYet && m_wait.elapsed() < limit) return Next(false);
         AppendLine(m_record, QStringLiteral("failed:") + line + (m_grund.isEmpty() ? QString() : QStringLiteral(" (") + m_grund + QLatin1Char(')')));
         m_lines.clear();
     }
@@ -456,8 +516,9 @@ private:
         m_lines.pop_front();
         m_fresh = true;
         m_grund.clear();
+        m_getippt = 0;
         m_imVersuch = false;
-        Next();
+        Next(true);
     }
     // Why the front action's target does not take it yet; written once per reason to
     // <actions>.waits ("line|reason"), so that a test sees at once what an action waits for.
@@ -638,8 +699,13 @@ private:
                     return Wartet(front, QStringLiteral("no control of it holds the focus"));
             }
             const QString text = arg.section(QLatin1Char('='), 1);
-            const FensterEingabe::Ergebnis e = TypeInto(w, text, erledigt);
-            if (!e.angekommen) return Wartet(front, e.grund);
+            // Counted apart: the last key's arrival takes the action off the list.
+            qsizetype getippt = m_getippt;
+            const FensterEingabe::Ergebnis e = TypeInto(w, text, getippt, erledigt);
+            if (!e.angekommen) {
+                m_getippt = getippt;
+                return Wartet(front, e.grund);
+            }
             if (text.isEmpty()) Erledigt(front, line);
             return Outcome::Done;
         }
@@ -714,6 +780,14 @@ private:
     bool m_imVersuch = false;
     QElapsedTimer m_wait;
     bool m_fresh = true;
+    // The front action is due for a try once the loop is idle; a try has been posted for it.
+    bool m_faellig = false;
+    bool m_angestossen = false;
+    // The try at the latest (for what no event tells), and the start of the last try.
+    QTimer m_poll;
+    QElapsedTimer m_letzterVersuch;
+    // Keys of the front "type:" action that have reached its control.
+    qsizetype m_getippt = 0;
     bool m_term = false;
 };
 

@@ -65,7 +65,8 @@
 //                                background), so that a modal window in front, a disabled or
 //                                covered control and held input keep them back as they keep the
 //                                user's. Each action is appended to <file>.done once its input
-//                                has reached its control (or as "failed:", the line and the
+//                                has reached its control (a typed text: its last key; the next
+//                                action never comes between its keys) (or as "failed:", the line and the
 //                                reason when its target never took it; the remaining actions are
 //                                dropped then). What an action waits for is appended to
 //                                <file>.waits as "line|reason" when the reason changes.

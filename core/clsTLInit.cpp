@@ -13,14 +13,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
-#include <QPrinterInfo>
 #include <QThread>
 #include <QWidget>
 
+#include <cups/cups.h>
+
 #include <exception>
+#include <future>
 #include <new>
+#include <system_error>
 
 namespace {
+
+// The printers asked for ahead, until the printer check takes the answer.
+std::future<int>& PrintersAhead() {
+    static std::future<int> ahead;
+    return ahead;
+}
 
 IMainWindow*& LoadedMain() {
     static IMainWindow* main = nullptr;
@@ -65,6 +74,22 @@ void clsTLInit::ResetEnvironment() {
 }
 
 IMainWindow* clsTLInit::MainWindow() { return LoadedMain(); }
+
+int clsTLInit::CupsPrinters() {
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cupsFreeDests(n, dests);
+    return n;
+}
+
+void clsTLInit::AskPrintersAhead() {
+    if (PrintersAhead().valid()) return;
+    try {
+        PrintersAhead() = std::async(std::launch::async, &clsTLInit::CupsPrinters);
+    } catch (const std::system_error&) {
+        // No thread for it: the printer check asks itself.
+    }
+}
 
 QString clsTLInit::StartStamp(const QDateTime& t) { return Env().DateText(t) + QLatin1Char(' ') + Env().TimeText(t); }
 
@@ -134,6 +159,19 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
         EndProgram();
     };
 
+    // The installed-software list for the software check (step 9), read meanwhile. Without a
+    // thread for it the check reads it itself.
+    if (!ide) {
+        try {
+            m_softwareAhead = std::async(std::launch::async, [file = env.InstalledSoftwareFile] {
+                bool ok = false;
+                std::vector<SoftwareEntry> list = ReadInstalledSoftware(file, ok);
+                return std::pair{ok, std::move(list)};
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+
     // 1. Nothing to register on this system: the broadcast travels on the session bus.
     // 2.
     Show(cur, QStringLiteral("Initialisieren des Fehler-Managements"));
@@ -151,9 +189,14 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
 
     // 4. Without a printer, wait a while (a printer may still be coming up), keeping the
     // window messages flowing.
-    const auto printers = [&] { return env.PrinterCount ? env.PrinterCount() : int(QPrinterInfo::availablePrinterNames().size()); };
-    // Asked once here; asked again after the wait, when there was none.
-    int printerCount = printers();
+    const auto printers = [&] { return env.PrinterCount ? env.PrinterCount() : CupsPrinters(); };
+    // Asked once here (the answer asked ahead, where the printers are the scheduler's); asked
+    // again after the wait, when there was none.
+    int printerCount = 0;
+    if (!env.PrinterCount && PrintersAhead().valid())
+        printerCount = PrintersAhead().get();
+    else
+        printerCount = printers();
     if (printerCount < 1) {
         QElapsedTimer t;
         t.start();

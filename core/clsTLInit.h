@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     // What the start-up uses of the rest of the program and of the machine. The composition
     // root fills in the factories; tests replace the machine facts and the waits.
     struct Services {
-        // Installed printers (CUPS through Qt).
+        // Installed printers; none = the print destinations the CUPS scheduler lists
+        // (CupsPrinters).
         std::function<int()> PrinterCount;
         // The wait for a printer when none is installed, and the fade pauses (milliseconds).
         int PrinterWaitMs = 5000;
@@ -59,6 +61,14 @@ public:
     static Services& Environment();
     // Back to the defaults (tests).
     static void ResetEnvironment();
+
+    // The print destinations the CUPS scheduler lists, each instance counted: the printers the
+    // print dialogs offer.
+    static int CupsPrinters();
+    // Starts asking the CUPS scheduler for its printers on a thread of its own. The program's
+    // entry calls it before it builds its first window, so that the answer (a wait on another
+    // process) comes meanwhile; the printer check of DoInit takes it once, where it would ask.
+    static void AskPrintersAhead();
 
     // The main window that DoInit loaded (null before, or when loading failed).
     static IMainWindow* MainWindow();
@@ -110,6 +120,8 @@ public:
         QString key;
         QString display;
     };
+    // Compares the installed software with the list stored at the last start. The installed list
+    // is the one DoInit began to read at its start, when it did (see below), else read here.
     void CheckSoftware();
     // The installed packages of a dpkg status file: key = package name, display = package and
     // version. ok = the file could be read.
@@ -139,4 +151,8 @@ private:
     void PrinterAndScreenCheck(const ScreenFacts& facts, int printers = -1);
     bool CheckObjectsRun(ISplash* frm);
     bool m_fade = false;
+    // The installed-software list (whether it could be read, and the list), read on a thread of
+    // its own from DoInit's start on: the reading is a wait on the disk that the steps before the
+    // software check need not wait for.
+    std::future<std::pair<bool, std::vector<SoftwareEntry>>> m_softwareAhead;
 };

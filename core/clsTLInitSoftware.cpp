@@ -153,7 +153,13 @@ void clsTLInit::CheckSoftware() {
             {50000, [&] {
                  Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub LeseRegistry()"));
                  bool ok = false;
-                 current = ReadInstalledSoftware(Environment().InstalledSoftwareFile, ok);
+                 if (m_softwareAhead.valid()) {
+                     auto [read, list] = m_softwareAhead.get();
+                     ok = read;
+                     current = std::move(list);
+                 } else {
+                     current = ReadInstalledSoftware(Environment().InstalledSoftwareFile, ok);
+                 }
                  // No installed-software list on this system: nothing to compare.
                  if (!ok) Procedure::Leave();
              }},

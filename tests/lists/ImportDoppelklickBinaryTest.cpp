@@ -31,8 +31,10 @@ TEST(ImportDoppelklickBinary, ADoubleClickOnFertigstellenLeavesPage3Open) {
     const QString labels = ordner + QStringLiteral("/labels");
     QFile::remove(wo);
     QFile::remove(labels);
+    // Page 3's "Schließen" is waited for once the import holds the input back (the test's double
+    // click has started it): the address window behind has a "Schließen" of its own.
     const QByteArray aktionen = ("menu:Adressen\nclick:Import...\nclick:Datei wählen...\nclick:Weiter >\nwhere:Fertigstellen=" + wo +
-                                 "\nwait:Schließen\nlabels:" + labels + "\nshot:" + ordner + "/seite3.png\n")
+                                 "\nheld:\nwait:Schließen\nlabels:" + labels + "\nshot:" + ordner + "/seite3.png\n")
                                     .toUtf8();
     // The choice "CSV-Datei", the file, the notice about automatic assignments.
     RealProgram program(ordner, ("1\ntext:" + csv + "\n1\n").toUtf8(), aktionen);
