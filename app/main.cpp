@@ -3,7 +3,6 @@
 #include "app/StartupWiring.h"
 #include "core/TLApplication.h"
 #include "core/TLStart.h"
-#include "core/clsTLInit.h"
 #include "platform/WorkGuard.h"
 #include "platform/tlrtm/FixedNumberLocale.h"
 #include "platform/tlrtm.h"
@@ -57,9 +56,6 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
     TLStart::SetCommandLine(TLStart::JoinArguments(args));
-    // The printer check's question waits on the print scheduler: asked now, answered while the
-    // first window is built.
-    if (!TLStart::HasHelpSwitch()) clsTLInit::AskPrintersAhead();
     TLStart::SetStartupHooks(BareStartup());
 
     // The start-up runs before the message loop: what escapes it is reported as from an event,

@@ -13,23 +13,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QPrinterInfo>
 #include <QThread>
 #include <QWidget>
 
-#include <cups/cups.h>
-
 #include <exception>
-#include <future>
 #include <new>
 #include <system_error>
 
 namespace {
-
-// The printers asked for ahead, until the printer check takes the answer.
-std::future<int>& PrintersAhead() {
-    static std::future<int> ahead;
-    return ahead;
-}
 
 IMainWindow*& LoadedMain() {
     static IMainWindow* main = nullptr;
@@ -74,22 +66,6 @@ void clsTLInit::ResetEnvironment() {
 }
 
 IMainWindow* clsTLInit::MainWindow() { return LoadedMain(); }
-
-int clsTLInit::CupsPrinters() {
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cupsFreeDests(n, dests);
-    return n;
-}
-
-void clsTLInit::AskPrintersAhead() {
-    if (PrintersAhead().valid()) return;
-    try {
-        PrintersAhead() = std::async(std::launch::async, &clsTLInit::CupsPrinters);
-    } catch (const std::system_error&) {
-        // No thread for it: the printer check asks itself.
-    }
-}
 
 QString clsTLInit::StartStamp(const QDateTime& t) { return Env().DateText(t) + QLatin1Char(' ') + Env().TimeText(t); }
 
@@ -189,14 +165,9 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
 
     // 4. Without a printer, wait a while (a printer may still be coming up), keeping the
     // window messages flowing.
-    const auto printers = [&] { return env.PrinterCount ? env.PrinterCount() : CupsPrinters(); };
-    // Asked once here (the answer asked ahead, where the printers are the scheduler's); asked
-    // again after the wait, when there was none.
-    int printerCount = 0;
-    if (!env.PrinterCount && PrintersAhead().valid())
-        printerCount = PrintersAhead().get();
-    else
-        printerCount = printers();
+    const auto printers = [&] { return env.PrinterCount ? env.PrinterCount() : int(QPrinterInfo::availablePrinterNames().size()); };
+    // Asked once here; asked again after the wait, when there was none.
+    int printerCount = printers();
     if (printerCount < 1) {
         QElapsedTimer t;
         t.start();

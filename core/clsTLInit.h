@@ -34,8 +34,7 @@ public:
     // What the start-up uses of the rest of the program and of the machine. The composition
     // root fills in the factories; tests replace the machine facts and the waits.
     struct Services {
-        // Installed printers; none = the print destinations the CUPS scheduler lists
-        // (CupsPrinters).
+        // Installed printers (CUPS through Qt).
         std::function<int()> PrinterCount;
         // The wait for a printer when none is installed, and the fade pauses (milliseconds).
         int PrinterWaitMs = 5000;
@@ -61,14 +60,6 @@ public:
     static Services& Environment();
     // Back to the defaults (tests).
     static void ResetEnvironment();
-
-    // The print destinations the CUPS scheduler lists, each instance counted: the printers the
-    // print dialogs offer.
-    static int CupsPrinters();
-    // Starts asking the CUPS scheduler for its printers on a thread of its own. The program's
-    // entry calls it before it builds its first window, so that the answer (a wait on another
-    // process) comes meanwhile; the printer check of DoInit takes it once, where it would ask.
-    static void AskPrintersAhead();
 
     // The main window that DoInit loaded (null before, or when loading failed).
     static IMainWindow* MainWindow();

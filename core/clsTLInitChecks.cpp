@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -98,7 +99,7 @@ QString clsTLInit::ScreenQuestionText(const ScreenFacts& f) {
 }
 
 void clsTLInit::PrinterAndScreenCheck(const ScreenFacts& f, int printers) {
-    if (printers < 0) printers = Environment().PrinterCount ? Environment().PrinterCount() : CupsPrinters();
+    if (printers < 0) printers = Environment().PrinterCount ? Environment().PrinterCount() : int(QPrinterInfo::availablePrinterNames().size());
     if (GetCheckFlag(QStringLiteral("NoPrinterCheck")) == 0 && printers < 1) {
         WinApi::SystemMessageBox(QStringLiteral("Auf Ihrem System sind keine Drucker installiert.\r\r"
                                                 "Bitte installieren Sie einen Drucker und starten Sie das Programm erneut."),
