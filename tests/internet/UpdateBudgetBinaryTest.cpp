@@ -146,7 +146,10 @@ TEST(UpdateBudgetBinary, CancelInTheStartupCheckStartsNoFurtherRequest) {
     program.End();
     ASSERT_TRUE(ended) << program.Record();
     EXPECT_LT(took, 1000) << "the check ended " << took << " ms after its cancel";
-    EXPECT_EQ(server.Requests(), (QStringList{QStringLiteral("/site/support.ini"), QStringLiteral("/site/dedovuz.ini")}));
+    // One home-page search in twenty walks the redirection chain before the support file.
+    QStringList anfragen = server.Requests();
+    if (!anfragen.isEmpty() && anfragen.first() == QLatin1String("/site/redirect.txt")) anfragen.removeFirst();
+    EXPECT_EQ(anfragen, (QStringList{QStringLiteral("/site/support.ini"), QStringLiteral("/site/dedovuz.ini")}));
     EXPECT_EQ(program.Shown(), QString()) << program.Record();
 }
 
