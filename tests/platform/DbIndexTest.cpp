@@ -239,6 +239,52 @@ TEST(DbIndex, ScanMeetsRecordsAHandlerChangedAheadOfIt) {
     EXPECT_EQ(besucht, erwartet);
 }
 
+// More records of one key (equal under the German order, whatever their case) than a batch reads:
+// a batch that ends among them goes on behind the last record read, on the scan and on the reads
+// of chosen fields alike.
+TEST(DbIndex, ScanGoesOnInsideAKeyMoreRecordsShareThanOneBatch) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    const QString gleich[] = {QStringLiteral("Müller"), QStringLiteral("MÜLLER"), QStringLiteral("muller")};
+    std::vector<long> alpha, mueller, zulu;
+    db->BeginTrans();
+    for (int i = 0; i < 700; ++i) {
+        if (i % 3 != 0) {
+            mueller.push_back(Add(db, {gleich[i % 3]})->SatzNr());
+            continue;
+        }
+        const bool a = i < 350;
+        const long nr = Add(db, {QStringLiteral("%1 %2").arg(a ? "Alpha" : "Zulu").arg(i, 3, 10, QLatin1Char('0'))})->SatzNr();
+        (a ? alpha : zulu).push_back(nr);
+    }
+    db->CommitTrans();
+    ASSERT_GT(mueller.size(), 300u);
+    std::vector<long> erwartet = alpha;
+    erwartet.insert(erwartet.end(), mueller.begin(), mueller.end());
+    erwartet.insert(erwartet.end(), zulu.begin(), zulu.end());
+
+    std::vector<long> besucht;
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) { besucht.push_back(r->SatzNr()); });
+    QVariant zusatz;
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), 700);
+    EXPECT_EQ(besucht, erwartet);
+
+    // The chosen fields, a hundred records at a time.
+    std::vector<long> gelesen;
+    QString key;
+    long nr = 0;
+    for (bool first = true;; first = false) {
+        std::vector<long> nrs;
+        std::vector<bool> geloescht;
+        std::vector<QString> werte;
+        if (db->Storage().ReadFields(1, first, key, nr, 100, {1}, nrs, geloescht, werte) == 0) break;
+        ASSERT_EQ(werte.size(), nrs.size());
+        gelesen.insert(gelesen.end(), nrs.begin(), nrs.end());
+        ASSERT_LE(gelesen.size(), erwartet.size());
+    }
+    EXPECT_EQ(gelesen, erwartet);
+}
+
 // The number order, across several batches: records a handler appends are not visited, records it
 // changed ahead are met as they are now.
 TEST(DbIndex, NumberScanLeavesOutRecordsAppendedDuringIt) {

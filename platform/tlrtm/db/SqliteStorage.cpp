@@ -44,16 +44,28 @@ void BindText(sqlite3_stmt* s, int i, const QString& v) {
     sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
+// Column i's text (nullptr for NULL) and its length in bytes. The column is asked for once:
+// sqlite3_column_text and sqlite3_column_bytes would each take the connection's mutex. The value
+// is read at once, on the thread that alone uses the connection while its statement steps.
+const char* Text(sqlite3_stmt* s, int i, int& bytes) {
+    sqlite3_value* v = sqlite3_column_value(s, i);
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    bytes = t ? sqlite3_value_bytes(v) : 0;
+    return t;
+}
+
 // Column i's bytes into out, whose buffer is kept.
 void KeyBytes(sqlite3_stmt* s, int i, std::string& out) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    if (t) out.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+    int bytes = 0;
+    const char* t = Text(s, i, bytes);
+    if (t) out.assign(t, static_cast<std::size_t>(bytes));
     else out.clear();
 }
 
 QString ColText(sqlite3_stmt* s, int i) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, i)) : QString();
+    int bytes = 0;
+    const char* t = Text(s, i, bytes);
+    return t ? QString::fromUtf8(t, bytes) : QString();
 }
 
 // What the system said below SQLite when the file itself failed (an I/O, full, open or
@@ -865,24 +877,29 @@ QString SqliteStorage::VerlorenText() const {
 
 // ---------------------------------------------------------------- records
 
-void SqliteStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const {
+void SqliteStorage::ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) {
     row.Nr = static_cast<long>(sqlite3_column_int64(s, 0));
     row.Geloescht = sqlite3_column_int(s, 1) != 0;
     row.Version = sqlite3_column_int64(s, 2);
     const int n = static_cast<int>(m_def.Felder.size());
-    // The ends first, then the texts into a block sized once: one allocation per row.
+    // Each column is asked once (Text); the ends first, then the texts into a block sized once:
+    // one allocation per row.
+    m_spalten.resize(static_cast<std::size_t>(n));
     row.Ends.resize(static_cast<std::size_t>(n));
     int total = 0;
     for (int i = 0; i < n; ++i) {
-        sqlite3_column_text(s, firstField + i);
-        total += sqlite3_column_bytes(s, firstField + i);
+        int bytes = 0;
+        m_spalten[static_cast<std::size_t>(i)] = Text(s, firstField + i, bytes);
+        total += bytes;
         row.Ends[static_cast<std::size_t>(i)] = total;
     }
-    row.Blob.resize(total);
+    // A new row's block is made at its size (resize would go through a reallocation).
+    if (row.Blob.isNull() && total > 0) row.Blob = QByteArray(total, Qt::Uninitialized);
+    else row.Blob.resize(total);
     char* out = row.Blob.data();
     for (int i = 0, start = 0; i < n; ++i) {
         const int end = row.Ends[static_cast<std::size_t>(i)];
-        if (end > start) std::memcpy(out + start, sqlite3_column_text(s, firstField + i), static_cast<std::size_t>(end - start));
+        if (end > start) std::memcpy(out + start, m_spalten[static_cast<std::size_t>(i)], static_cast<std::size_t>(end - start));
         start = end;
     }
 }
@@ -1050,22 +1067,15 @@ long SqliteStorage::ReadFields(int ix, bool first, QString& key, long& nr, int l
     // Only the named fields' columns are read (a field outside the definition is empty).
     std::string cols = "nr, geloescht";
     for (int f : felder) cols += f >= 1 && f <= n ? ", f" + std::to_string(f) : std::string(", ''");
-    sqlite3_stmt* s = Stmt(OrderedSql(ix, first, cols));
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int(s, 3, limit);
     const int anzahl = static_cast<int>(felder.size());
     const int keyCol = 2 + anzahl;
     std::string letzter;  // the key's bytes of the row read last (its buffer reused)
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    Folgende(ix, first, cols, key, nr, limit, [&](sqlite3_stmt* s) {
         nrs.push_back(static_cast<long>(sqlite3_column_int64(s, 0)));
         geloescht.push_back(sqlite3_column_int(s, 1) != 0);
         for (int i = 0; i < anzahl; ++i) werte.push_back(ColText(s, 2 + i));
         if (ix > 0) KeyBytes(s, keyCol, letzter);
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    });
     if (nrs.empty()) return 0;
     nr = nrs.back();
     if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));
@@ -1081,25 +1091,72 @@ std::string SqliteStorage::OrderedSql(int ix, bool edge, const std::string& cols
     return "SELECT " + cols + ", " + k + " FROM records " + where + order;
 }
 
+template <typename F>
+void SqliteStorage::Folgende(int ix, bool edge, const std::string& cols, const QString& key, long nr, int limit, F&& zeile) {
+    const auto lesen = [&](sqlite3_stmt* s) {
+        int zeilen = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            zeile(s);
+            ++zeilen;
+        }
+        if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+        return zeilen;
+    };
+    if (edge || ix == 0) {
+        sqlite3_stmt* s = Stmt(OrderedSql(ix, edge, cols));
+        Use u{s};
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, nr);
+        sqlite3_bind_int(s, 3, limit);
+        lesen(s);
+        return;
+    }
+    // SQLite tests a row-value bound "(k, nr) > (?1, ?2)" again on every row the index hands
+    // over, each test a call of the German collation. The rest of the key's own rows and the
+    // rows of greater keys are read apart: each bound is then the index's own, tested once at
+    // the seek. One read transaction holds both, so that they see the same state.
+    const std::string k = "k" + std::to_string(ix);
+    const std::string spalten = "SELECT " + cols + ", " + k + " FROM records WHERE " + k;
+    const bool own = m_depth == 0;
+    if (own) Run("BEGIN");
+    try {
+        int gelesen = 0;
+        {
+            sqlite3_stmt* s = Stmt(spalten + " = ?1 AND nr > ?2 ORDER BY " + k + ", nr LIMIT ?3");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, nr);
+            sqlite3_bind_int(s, 3, limit);
+            gelesen = lesen(s);
+        }
+        // A negative limit is none, as in SQLite.
+        if (limit < 0 || gelesen < limit) {
+            sqlite3_stmt* s = Stmt(spalten + " > ?1 ORDER BY " + k + ", nr LIMIT ?2");
+            Use u{s};
+            BindText(s, 1, key);
+            sqlite3_bind_int(s, 2, limit < 0 ? -1 : limit - gelesen);
+            lesen(s);
+        }
+    } catch (...) {
+        if (own && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (own) Run("COMMIT");
+}
+
 void SqliteStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
     KeysCurrent(ix);
     rows.clear();
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    // The statement of ReadPage's forward pages; only the last row's key is made a text.
-    sqlite3_stmt* s = Stmt(OrderedSql(ix, first, m_rowCols));
-    Use u{s};
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, nr);
-    sqlite3_bind_int(s, 3, limit);
+    // Only the last row's key is made a text.
     const int keyCol = FirstField + static_cast<int>(m_def.Felder.size());
     std::string letzter;  // the key's bytes of the row read last (its buffer reused)
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    Folgende(ix, first, m_rowCols, key, nr, limit, [&](sqlite3_stmt* s) {
         rows.emplace_back();
         ReadRow(s, FirstField, rows.back());
         if (ix > 0) KeyBytes(s, keyCol, letzter);
-    }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
+    });
     if (rows.empty()) return;
     nr = rows.back().Nr;
     if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));

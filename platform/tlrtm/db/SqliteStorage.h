@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -154,10 +155,17 @@ private:
     // missing right, a write-protected or failing disk) is told in plain words with its own
     // number (DbStorage::DatentraegerFehler); else text is said with SQLite's cause.
     [[noreturn]] void Wirf(const QString& text) const;
-    void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row) const;
+    void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row);
+    // The column texts of the row ReadRow reads (the buffer kept from row to row).
+    std::vector<const char*> m_spalten;
     // The statement reading cols and the key of index ix in its order behind (?1, ?2), or from
     // its start when edge, up to ?3 rows.
     std::string OrderedSql(int ix, bool edge, const std::string& cols) const;
+    // The rows (cols, then the key) of index ix behind (key, nr) in its order, or from its start
+    // when edge, up to limit rows (a negative limit: all), each handed to zeile(statement) in
+    // that order.
+    template <typename F>
+    void Folgende(int ix, bool edge, const std::string& cols, const QString& key, long nr, int limit, F&& zeile);
 
     // Runs a cached statement that yields no rows; a failure throws.
     void Run(const std::string& sql);
