@@ -224,6 +224,13 @@ void DatenGrid::ApplyShift() {
 void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     m_lastRowSatz = -1;
     m_cur = -1;
+    // The view resizes while the new columns are laid out: the screen is placed after that, once
+    // (a screen placed at the top meanwhile would be read for nothing).
+    m_binden = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{m_binden};
     m_model->Bind(std::move(rs), indexNr, m_model->Maske());
     Listen();
     Watch();
@@ -233,7 +240,9 @@ void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     if (satzNr > 0) {
         m_model->SetReadSize(PageRows() + 2);
         m_window->SetWindow(0, 0);
+        m_binden = false;
     } else {
+        m_binden = false;
         ShowFrom(0);
     }
     const int row = satzNr > 0 ? m_model->RowOf(satzNr) : -1;
@@ -522,7 +531,7 @@ bool DatenGrid::Filter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        if (event->type() == QEvent::Resize) ShowFrom(m_window->Top());
+        if (event->type() == QEvent::Resize && !m_binden) ShowFrom(m_window->Top());
     }
     return QWidget::eventFilter(watched, event);
 }

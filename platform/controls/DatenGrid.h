@@ -129,6 +129,8 @@ private:
     int m_cur = -1;
     int m_curCol = 0;
     bool m_syncing = false;
+    // A binding lays out its columns: the screen is placed once that is done.
+    bool m_binden = false;
     // The storage whose changes the grid follows.
     std::shared_ptr<DbStorage> m_storage;
     // The watch of the bound database, made anew with each binding.

@@ -32,6 +32,16 @@ void DatenGridWindow::SetWindow(int top, int rows) {
     const int count = m_source->rowCount();
     top = qBound(0, top, qMax(0, count - 1));
     rows = qBound(0, rows, qMax(0, count - top));
+    // The new top first: the view may resize while rows come or go (a wider row header), and
+    // whatever that asks for is asked at the rows that will show, not at the old ones.
+    if (top != m_top) {
+        m_top = top;
+        const int bleiben = qMin(m_rows, rows);
+        if (bleiben > 0) {
+            Q_EMIT dataChanged(index(0, 0), index(bleiben - 1, qMax(0, columnCount() - 1)));
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, bleiben - 1);
+        }
+    }
     if (rows > m_rows) {
         beginInsertRows(QModelIndex(), m_rows, rows - 1);
         m_rows = rows;
@@ -40,13 +50,6 @@ void DatenGridWindow::SetWindow(int top, int rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_rows = rows;
         endRemoveRows();
-    }
-    if (top != m_top) {
-        m_top = top;
-        if (m_rows > 0) {
-            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, qMax(0, columnCount() - 1)));
-            Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 1);
-        }
     }
 }
 

@@ -420,6 +420,34 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsTrueRow) {
     }
 }
 
+// A new grid opened on a record in the middle of the index reads the screen around that record
+// only: not the screen at the top of the table, which the columns' first layout would ask for.
+TEST(DatenGridFarJump, OpeningOnARecordReadsOnlyTheScreenAroundIt) {
+    Units::SetFactors(15, 15);
+    clsTLDBPtr db = Fill(3000);
+    db->SetIndex(1);
+    for (int k : {1500, 2400}) {
+        SCOPED_TRACE(k);
+        const QString name = QStringLiteral("Kunde %1").arg(k, 5, 10, QLatin1Char('0'));
+        ASSERT_TRUE(db->Suchen(name));
+        QWidget window;
+        DatenGrid* grid = new DatenGrid(&window);
+        grid->resize(600, 400);
+        window.show();
+        grid->SetDatabase(db);
+        QApplication::processEvents();
+        DatenGridModel* m = grid->Model();
+        EXPECT_EQ(grid->Record()->Feld(1), name);
+        // The record's screen: the rows before it on the screen and those after it, one read each
+        // (of a screen's rows, a row or two more while the scroll bars were not laid out yet).
+        EXPECT_LE(m->RowsRead(), 2 * (m->ReadSize() + 2));
+        DatenGridWindow* w = grid->WindowModel();
+        ASSERT_GT(w->rowCount(), 0);
+        EXPECT_GT(w->Top(), 0);
+        EXPECT_EQ(w->data(w->index(grid->AktuelleZeile() - w->Top(), 0)).toString(), name);
+    }
+}
+
 // The same with keys shared by several records, empty keys and records flagged deleted (the
 // grid shows them, flagged): the current record stands at its row in the order of key and record
 // number, whether it is the first, the last, the only one, in a run of equal keys or deleted.

@@ -78,26 +78,35 @@ void PgNebenanfrage::Ende(bool ok, const QString& wert) {
 
 void PgNebenanfrage::Weiter() {
     if (!m_conn) return;
-    if (!m_verbunden) {
+    if (m_schritt == Schritt::Verbinden) {
         switch (PQconnectPoll(m_conn)) {
         case PGRES_POLLING_READING:
             return Beobachten(false);
         case PGRES_POLLING_WRITING:
             return Beobachten(true);
-        case PGRES_POLLING_OK: {
-            m_verbunden = true;
-            std::vector<const char*> p;
-            for (const QByteArray& w : m_werte) p.push_back(w.constData());
-            if (PQsendQueryParams(m_conn, m_sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0) != 1)
-                return Ende(false, {});
+        case PGRES_POLLING_OK:
+            // The server looks after the client while it counts: a statement given up (the
+            // connection closed) ends on the server within a moment, not after it has read
+            // everything it was asked for.
+            m_schritt = Schritt::Einstellen;
+            if (PQsendQuery(m_conn, "SET client_connection_check_interval = 250") != 1) return Ende(false, {});
             return Beobachten(false);
-        }
         default:
             return Ende(false, {});
         }
     }
     if (!PQconsumeInput(m_conn)) return Ende(false, {});
     if (PQisBusy(m_conn)) return;
+    if (m_schritt == Schritt::Einstellen) {
+        // A server without the setting answers the statement all the same.
+        while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
+        m_schritt = Schritt::Fragen;
+        std::vector<const char*> p;
+        for (const QByteArray& w : m_werte) p.push_back(w.constData());
+        if (PQsendQueryParams(m_conn, m_sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0) != 1)
+            return Ende(false, {});
+        return Beobachten(false);
+    }
     bool ok = false;
     QString wert;
     bool erste = true;

@@ -4,7 +4,8 @@
 // much (counting half a large index) holds neither the window nor the program's own connection.
 // The first value of the answer goes to fertig on the window's thread, or a failure (no
 // connection within the time limit, a refused statement); the connection is given up at once
-// after. Ending the object first gives the connection up and tells nothing.
+// after. Ending the object first gives the connection up and tells nothing; the server then ends
+// the statement within a moment.
 #include "platform/tlrtm/db/DbStorage.h"
 
 #include <QByteArray>
@@ -43,7 +44,9 @@ private:
     void Ende(bool ok, const QString& wert);
 
     pg_conn* m_conn;
-    bool m_verbunden = false;
+    // Connecting, then the session's setting sent, then the statement asked.
+    enum class Schritt { Verbinden, Einstellen, Fragen };
+    Schritt m_schritt = Schritt::Verbinden;
     std::string m_sql;
     std::vector<QByteArray> m_werte;
     Fertig m_fertig;

@@ -1337,6 +1337,7 @@ long PgStorage::Anzahl() {
     if (m_depth > 0 && m_anzahl >= 0 && !m_verloren) return m_anzahl;
     const long n = static_cast<long>(Q("SELECT coalesce(max(nr), 0) FROM " + Tab("records")).Zahl(0, 0));
     if (m_depth > 0) m_anzahl = n;
+    m_zuletztAnzahl = n;
     return n;
 }
 
@@ -1777,7 +1778,9 @@ long PgStorage::RowsBeforeGuess(int ix, const QString& key, long nr) {
     if (a.Rows() == 0) return -1;
     const QJsonValue plan = QJsonDocument::fromJson(a.Text(0, 0).toUtf8()).array().at(0)[QStringLiteral("Plan")];
     const QJsonValue zeilen = plan[QStringLiteral("Plan Rows")];
-    return zeilen.isDouble() ? static_cast<long>(zeilen.toDouble()) : -1;
+    const long rows = zeilen.isDouble() ? static_cast<long>(zeilen.toDouble()) : -1;
+    m_schaetzung = {ix, key, nr, rows};
+    return rows;
 }
 
 bool PgStorage::KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) {
@@ -1840,17 +1843,27 @@ std::unique_ptr<DbNebenbei> PgStorage::ZaehleNebenbei(int ix, const QString& key
     // A transaction's own writes are seen by its connection alone.
     if (ix <= 0 || ix > static_cast<int>(m_indexFields.size()) || m_depth > 0 || !m_conn || m_verbindung.isEmpty()) return nullptr;
     // Along the index alone (the upkeep after a load has marked the table's pages visible to
-    // all), from the end nearer the key: a key behind the middle bound of the key column's
-    // histogram has the rows behind it counted and taken from the number of rows (the highest
-    // record number, as records are numbered without gaps), read in the same statement and so
-    // from the same state of the table. Without statistics it is counted from the start.
+    // all), from the end nearer the key: a key behind the middle has the rows behind it counted
+    // and taken from the number of rows (the highest record number, as records are numbered
+    // without gaps), read in the same statement and so from the same state of the table. The end
+    // is chosen by the guess the pager asked for this position just before and the number of
+    // records read last; without them, by the middle bound of the key column's histogram, and
+    // without statistics from the start.
     const std::string k = Col("k", ix), records = Tab("records");
     auto zaehlen = [&](const char* cmp) { return "(SELECT count(*) FROM " + records + " WHERE (" + k + ", nr)" + cmp + "($1::bytea, $2))"; };
-    const std::string mitte = "(SELECT b[(cardinality(b) + 1) / 2] FROM (SELECT histogram_bounds::text::bytea[] AS b FROM pg_stats "
-                              "WHERE schemaname = $3 AND tablename = 'records' AND attname = $4) AS h WHERE cardinality(b) > 1)";
-    const std::string sql = "SELECT CASE WHEN $1::bytea > " + mitte + " THEN (SELECT coalesce(max(nr), 0) FROM " + records + ") - 1 - " +
-                            zaehlen(" > ") + " ELSE " + zaehlen(" < ") + " END";
-    return PgNebenanfrage::Starten(m_verbindung, sql, {Bytes(key), Zahl(nr), QByteArray::fromStdString(m_schema), QByteArray::fromStdString(k)},
+    const std::string vonHinten = "(SELECT coalesce(max(nr), 0) FROM " + records + ") - 1 - " + zaehlen(" > ");
+    std::string sql;
+    std::vector<QByteArray> werte{Bytes(key), Zahl(nr)};
+    if (m_schaetzung.rows >= 0 && m_zuletztAnzahl > 0 && m_schaetzung.ix == ix && m_schaetzung.nr == nr && m_schaetzung.key == key) {
+        sql = "SELECT " + (m_schaetzung.rows > m_zuletztAnzahl / 2 ? vonHinten : zaehlen(" < "));
+    } else {
+        const std::string mitte = "(SELECT b[(cardinality(b) + 1) / 2] FROM (SELECT histogram_bounds::text::bytea[] AS b FROM pg_stats "
+                                  "WHERE schemaname = $3 AND tablename = 'records' AND attname = $4) AS h WHERE cardinality(b) > 1)";
+        sql = "SELECT CASE WHEN $1::bytea > " + mitte + " THEN " + vonHinten + " ELSE " + zaehlen(" < ") + " END";
+        werte.push_back(QByteArray::fromStdString(m_schema));
+        werte.push_back(QByteArray::fromStdString(k));
+    }
+    return PgNebenanfrage::Starten(m_verbindung, sql, std::move(werte),
                                    [fertig = std::move(fertig)](bool ok, const QString& wert) {
                                        bool zahl = false;
                                        const long n = wert.toLong(&zahl);

@@ -233,6 +233,17 @@ private:
     // The number of records while the open write transaction knows it (it holds the write
     // lock, so only its own appends change it); -1 when it must be read.
     long m_anzahl = -1;
+    // The last number of records read and the last guess of rows before a position: they choose
+    // the end from which a count beside the window starts (a stale choice costs time only, as
+    // the count reads the number of records itself).
+    long m_zuletztAnzahl = -1;
+    struct Schaetzung {
+        int ix = 0;
+        QString key;
+        long nr = 0;
+        long rows = -1;
+    };
+    Schaetzung m_schaetzung;
     // Commands without values (a savepoint, its release) still to be sent: they go to the server
     // with the next statement in one exchange, in their order, so that a record written in a
     // transaction costs one round trip.
