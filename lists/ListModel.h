@@ -44,9 +44,12 @@ public:
     void Clear();
     int Count() const { return int(m_rows.size()); }
     const Row& At(int r) const;
-    // The rows as they stand, shared with the list until it next changes: taking them costs
-    // nothing however long the list is.
-    QList<Row> Rows() const { return m_rows; }
+    // The rows in the order shown (rows appended meanwhile merged first, as At does), shared
+    // with the list until it next changes: taking them costs nothing however long the list is.
+    QList<Row> Rows() const {
+        Flush();
+        return m_rows;
+    }
     QString Cell(int r, int c) const;
     void SetCell(int r, int c, const QString& text);
     // Row r's cells from the first on (as many as given and the columns hold); while sorting is

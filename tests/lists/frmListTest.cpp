@@ -573,6 +573,60 @@ TEST(frmList, SortedFillPlacesEveryRowWhateverTheArrivalOrder) {
     }
 }
 
+// The rows handed to a print or a run are in the order the list shows, also when rows were
+// just appended out of order and the event loop has not merged them yet.
+TEST(frmList, RowsHandedOnAreInTheListedOrderRightAfterAppending) {
+    auto w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetFORMATSTRING(QStringLiteral("Name|Ort"));
+    w->Load();
+    w->show();
+    for (const char* name : {"Dorn", "Berg", "Adler", "Cramer"})
+        w->EintragHinzufuegen({QString::fromUtf8(name), QString()}, QStringLiteral("R") + QString::fromUtf8(name));
+    // No turn of the event loop in between: taken at once, as a click's handler takes them.
+    QStringList schluessel;
+    for (const ListModel::Row& row : w->Model()->Rows()) schluessel << row.key;
+    EXPECT_EQ(schluessel, (QStringList{"RAdler", "RBerg", "RCramer", "RDorn"}));
+}
+
+// Any mix of appends, header sorts, removes and rows moving after a change of their sorted text:
+// each key is found at the row that holds it.
+TEST(frmList, RowOfKeyStaysRightThroughAnyMixOfChanges) {
+    auto w = std::make_unique<frmList>();
+    w->SetSorted(true);
+    w->SetFORMATSTRING(QStringLiteral("Name|Ort"));
+    w->Load();
+    w->show();
+    std::mt19937 zufall(17);
+    const auto zahl = [&](int n) { return int(zufall() % unsigned(n)); };
+    int naechster = 1;
+    for (int schritt = 0; schritt < 600; ++schritt) {
+        const int was = zahl(10);
+        if (was < 4 || w->GridRows() < 3) {
+            const int n = naechster++;
+            w->EintragHinzufuegen({QStringLiteral("N%1").arg(zahl(50)), QStringLiteral("O%1").arg(zahl(50))},
+                                  n % 7 ? QStringLiteral("R%1").arg(n) : QString());
+        } else if (was < 7) {
+            const long r = 1 + zahl(int(w->GridRows()));
+            QStringList daten;
+            w->GibDatensatz(r, daten);
+            daten[zahl(2)] = QStringLiteral("X%1").arg(zahl(50));
+            w->UpdateRow(r, daten);
+        } else if (was < 9) {
+            w->RemoveItem(1 + zahl(int(w->GridRows())));
+        } else {
+            w->lstView()->header()->sectionClicked(zahl(2));
+        }
+        // Checked against the rows themselves, every few steps and after the last.
+        if (schritt % 5 != 0 && schritt != 599) continue;
+        for (long r = 1; r <= w->GridRows(); ++r) {
+            const QString key = w->RowKey(r);
+            if (key.isEmpty()) continue;
+            ASSERT_EQ(w->RowOfKey(key), r) << schritt << " " << key.toStdString();
+        }
+    }
+}
+
 // A row is found by its key wherever appending, sorting or removing put it.
 TEST(frmList, RowOfKeyFollowsTheRowsWhereverTheyMove) {
     auto w = std::make_unique<frmList>();

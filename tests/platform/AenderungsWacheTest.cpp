@@ -89,4 +89,22 @@ TEST_F(AenderungsWacheTest, SavesRolledBackAreToldAsAll) {
     EXPECT_TRUE(a[0].saetze.empty());
 }
 
+// Saves named, then a purge in the same turn that renumbers the records after the one removed:
+// the names no longer hold, so all is told; the next turn names its saves again.
+TEST_F(AenderungsWacheTest, APurgeAfterNamedSavesIsToldAsAllAndTheNextTurnNamesAgain) {
+    Speichern(5);
+    Speichern(300);
+    ASSERT_TRUE(db->Loeschen(2));
+    ASSERT_TRUE(db->Entfernen());
+    std::vector<AenderungsWache::Aenderung> a = Gehoert();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_TRUE(a[0].alle);
+    EXPECT_TRUE(a[0].saetze.empty());
+    Speichern(9);
+    a = Gehoert();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_FALSE(a[0].alle);
+    EXPECT_EQ(a[0].saetze, std::vector<long>{9});
+}
+
 }  // namespace
