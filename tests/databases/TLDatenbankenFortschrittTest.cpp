@@ -408,6 +408,13 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         w->cmdStartStop->click();
         w->cmdClose->click();
         TestEnv::Dialogs().Clear();
+        // A window that read during the run on the full disk (the grid following the changes)
+        // may report its own failed read once the run has ended: the same full disk.
+        TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+            auto& f = static_cast<FehlerwachtDialog&>(w);
+            EXPECT_TRUE(f.lblError[0]->text().contains(QStringLiteral("voll"))) << f.lblError[0]->text().toStdString();
+            w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+        });
     }
 }
 

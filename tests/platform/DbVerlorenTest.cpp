@@ -123,3 +123,37 @@ TEST(DbVerloren, ACommitAskedAgainAfterItFailedRaisesAndStoresNothing) {
         db.reset();
     }
 }
+
+// A read inside a transaction that has to write the cache's changed pages out, on a full disk:
+// SQLite ends the transaction by itself although the read was no write. The transaction counts
+// as lost at once: a write after it, once the disk has room again, is refused rather than stored
+// on its own, and the commit raises.
+TEST(DbVerloren, AReadThatEndsTheTransactionOnAFullDiskLeavesNoWriteToBeStoredOnItsOwn) {
+    KleinerDatentraeger platte(QStringLiteral("lesen"), 2048);
+    if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const QString path = DbTest::MakeDb(QStringLiteral("Lesen"), Definition(), QStringLiteral("lesen"));
+    clsTLDBPtr db = Common().OpenDatabase(path);
+    ASSERT_TRUE(db);
+    const QString lang(50, u'x');
+    db->BeginTrans();
+    for (long i = 0; i < 3000; ++i) DbTest::Add(db, {QStringLiteral("Alt %1 ").arg(i) + lang, lang});
+    db->CommitTrans();
+    // Changes that the default cache holds until the commit, then a cache too small for them.
+    db->BeginTrans();
+    for (long i = 0; i < 300; ++i) DbTest::Add(db, {QStringLiteral("Neu %1 ").arg(i) + lang, lang});
+    platte.FuellenBisAuf(4096);
+    KleinerCache(db);
+    bool gescheitert = false;
+    try {
+        (void)db->Storage().Order(0);
+        (void)db->Storage().Order(1);
+    } catch (const TLError&) {
+        gescheitert = true;
+    }
+    ASSERT_TRUE(gescheitert) << "the read never had to write";
+    ASSERT_TRUE(sqlite3_get_autocommit(SqliteStorage::Handle(db->Storage()))) << "SQLite kept the transaction";
+    platte.Freimachen();
+    EXPECT_THROW(DbTest::Add(db, {QStringLiteral("Danach"), QString()}), TLError);
+    EXPECT_THROW(db->CommitTrans(), TLError);
+    EXPECT_EQ(SaetzeImFile(path), 3000);
+}

@@ -509,6 +509,7 @@ void SqliteStorage::Busy() const {
 }
 
 void SqliteStorage::Fail(const QString& what) {
+    TransaktionBeendet();
     if (IsBusy()) Busy();
     if (sqlite3_extended_errcode(m_db) == SQLITE_CORRUPT_INDEX) {
         // A damaged index: error 6 names the key field of the index (three characters before the
@@ -701,11 +702,16 @@ void SqliteStorage::BuildStatements() {
 
 // ---------------------------------------------------------------- transactions
 
+void SqliteStorage::TransaktionBeendet() {
+    if (m_depth > 0 && sqlite3_get_autocommit(m_db)) Verlieren(Ursache(m_db));
+}
+
 void SqliteStorage::Run(const std::string& sql) {
     sqlite3_stmt* s = Stmt(sql);
     Use u{s};
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        TransaktionBeendet();
         if (IsBusy()) Busy();
         Wirf(QStringLiteral("Datenbankfehler"));
     }

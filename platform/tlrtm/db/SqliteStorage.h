@@ -88,6 +88,11 @@ protected:
     QString SperrHindernis() const override;
 
 private:
+    // SQLite ends a transaction by itself when a statement fails on a full disk or an I/O error,
+    // also a read that had to write the page cache out. A failed statement while the caller's
+    // transaction is open notes such an end at once, with its cause: the transaction is lost,
+    // and no write after it may be stored on its own, apart from it.
+    void TransaktionBeendet();
     // Before an index answers: tables and keys a read-only open could not fit while another
     // program wrote are fitted now, if no one writes; else the database is busy (TLError), so
     // that no index answers from keys of an older form while they may be made anew. A failure
