@@ -2,6 +2,7 @@
 // to the window's thread, and a statement given up before its answer (the grid closed while it
 // counted) ends on the server within a moment instead of reading on to its end. Read back with psql.
 #include "support/PgServer.h"
+#include "support/WaitFor.h"
 #include "platform/tlrtm/db/PgNebenanfrage.h"
 
 #include <QCoreApplication>
@@ -12,19 +13,6 @@
 #include <functional>
 
 namespace {
-
-// Lets the events through until fertig() holds; false after ms milliseconds.
-bool EreignisseBis(const std::function<bool()>& fertig, int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    QTimer wecker;
-    wecker.start(20);
-    while (!fertig()) {
-        if (uhr.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 TEST(PgNebenanfrage, AnswersFromTheEventLoopAndAStatementGivenUpEndsOnTheServer) {
     PgServer server;
@@ -42,7 +30,7 @@ TEST(PgNebenanfrage, AnswersFromTheEventLoopAndAStatementGivenUpEndsOnTheServer)
         auto a = PgNebenanfrage::Starten(server.Connection(), sql, {"12345"}, fertig);
         ASSERT_TRUE(a);
         EXPECT_EQ(antworten, 0);  // nothing answered before the event loop turns
-        ASSERT_TRUE(EreignisseBis([&] { return antworten > 0; }, 20000));
+        ASSERT_TRUE(TestWait::EreignisseBis([&] { return antworten > 0; }, 20000));
         EXPECT_TRUE(ok);
         EXPECT_EQ(wert, QStringLiteral("12345"));
     }
@@ -54,7 +42,7 @@ TEST(PgNebenanfrage, AnswersFromTheEventLoopAndAStatementGivenUpEndsOnTheServer)
     antworten = 0;
     auto lang = PgNebenanfrage::Starten(server.Connection(), sql, {"100000000000"}, fertig);
     ASSERT_TRUE(lang);
-    ASSERT_TRUE(EreignisseBis([&] { return laufend() == QLatin1String("1"); }, 20000)) << laufend().toStdString();
+    ASSERT_TRUE(TestWait::EreignisseBis([&] { return laufend() == QLatin1String("1"); }, 20000)) << laufend().toStdString();
     lang.reset();
     QElapsedTimer uhr;
     uhr.start();

@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
+#include "support/WaitFor.h"
 #include "support/TestStorage.h"
 #include "platform/tlrtm.h"
 #include "platform/tlrtm/db/PgPflege.h"
@@ -30,23 +31,9 @@ int OffeneDateien() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
-// Lets the events through, waiting for them, until fertig() holds; false after ms milliseconds.
-bool EreignisseBis(const std::function<bool()>& fertig, int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    // Wakes the wait up now and then when no event comes.
-    QTimer wecker;
-    wecker.start(20);
-    while (!fertig()) {
-        if (uhr.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // Lets the events through for ms milliseconds.
 void EreignisseFuer(int ms) {
-    EreignisseBis([] { return false; }, ms);
+    TestWait::EreignisseBis([] { return false; }, ms);
 }
 
 // The value of keyword in the libpq connection string verbindung.
@@ -102,7 +89,7 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         QString stand;
         // last_vacuum and last_analyze are set by a command only, never by the server's schedule.
         // The program starts the upkeep from its event loop.
-        EreignisseBis(
+        TestWait::EreignisseBis(
             [&] {
                 return (stand = server.Psql(QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM "
                                                            "pg_stat_user_tables WHERE relid = '%1'::regclass")
@@ -141,7 +128,7 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
                                 QStringLiteral(".records");
         auto warten = [&](const QString& sql, const QString& soll) {
             QString ist;
-            EreignisseBis([&] { return (ist = server.Psql(sql)) == soll; }, 20000);
+            TestWait::EreignisseBis([&] { return (ist = server.Psql(sql)) == soll; }, 20000);
             return ist;
         };
         const QString upkeep = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
@@ -223,7 +210,7 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
         }
         // Only the workstation's own connection is left once the server has answered the upkeep.
         QString sitzungen;
-        EreignisseBis(
+        TestWait::EreignisseBis(
             [&] {
                 return (sitzungen = server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle))) ==
                        QLatin1String("1");
@@ -296,7 +283,6 @@ TEST(PgPflege, AServerSlowToTakeTheSessionDoesNotHoldTheWindow) {
     EXPECT_FALSE(pflege.Laeuft());
 }
 
-
 // An upkeep whose connection fails while it is made (the server refuses the log-in, drops the
 // connection, or is stopped at once) is seen to have ended from the event loop, long before the
 // limit of a connection not made, and leaves no file of the program open.
@@ -323,7 +309,7 @@ TEST(PgPflege, AConnectionThatFailsWhileItIsMadeEndsTheUpkeepAndLeavesNothingOpe
         PgPflege pflege;
         ASSERT_TRUE(pflege.Starten(fall.verbindung, "public.records"));
         if (fall.stoppen) eigener.Stopp();
-        EXPECT_TRUE(EreignisseBis([&] { return !pflege.Laeuft(); }, 10000));
+        EXPECT_TRUE(TestWait::EreignisseBis([&] { return !pflege.Laeuft(); }, 10000));
         EXPECT_EQ(OffeneDateien(), vorher);
     }
 }
@@ -343,11 +329,11 @@ TEST(PgPflege, CommitsWhileTheConnectionHangsMakeNoFurtherConnection) {
         PgPflege pflege;
         const QString verbindung = QStringLiteral("host=127.0.0.1 port=%1 dbname=velinor user=velinor").arg(stumm.serverPort());
         ASSERT_TRUE(pflege.Starten(verbindung, "public.records"));
-        ASSERT_TRUE(EreignisseBis([&] { return !angenommen.empty(); }, 10000));
+        ASSERT_TRUE(TestWait::EreignisseBis([&] { return !angenommen.empty(); }, 10000));
         for (int commit = 0; commit < 50; ++commit) {
             EXPECT_TRUE(pflege.Starten(verbindung, "public.records"));
             // The events of the run between two commits.
-            EreignisseBis([] { return false; }, 20);
+            TestWait::EreignisseBis([] { return false; }, 20);
         }
         EXPECT_EQ(angenommen.size(), 1u);
         EXPECT_TRUE(pflege.Laeuft());
@@ -372,7 +358,7 @@ TEST(PgPflege, ClosedAtAnyStepOfTheConnectionLeavesNoSession) {
             wecker.start(1000);
             for (int i = 0; i < schritte && pflege.Laeuft(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        EXPECT_TRUE(EreignisseBis([&] { return server.Psql(sitzungen) == QLatin1String("0"); }, 20000)) << server.Psql(sitzungen).toStdString();
+        EXPECT_TRUE(TestWait::EreignisseBis([&] { return server.Psql(sitzungen) == QLatin1String("0"); }, 20000)) << server.Psql(sitzungen).toStdString();
     }
 }
 
@@ -392,7 +378,7 @@ TEST(PgPflege, AConnectionThatMovesToTheNextServerCarriesTheUpkeepThrough) {
                                                          .arg(wegPort)
                                                          .arg(Teil(server.Connection(), "port")),
                                "public.probe"));
-    EXPECT_TRUE(EreignisseBis([&] { return !pflege.Laeuft(); }, 20000));
+    EXPECT_TRUE(TestWait::EreignisseBis([&] { return !pflege.Laeuft(); }, 20000));
     const QString gepflegt = QStringLiteral("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = 'probe'");
-    EXPECT_TRUE(EreignisseBis([&] { return server.Psql(gepflegt) == QLatin1String("t"); }, 10000)) << server.Psql(gepflegt).toStdString();
+    EXPECT_TRUE(TestWait::EreignisseBis([&] { return server.Psql(gepflegt) == QLatin1String("t"); }, 10000)) << server.Psql(gepflegt).toStdString();
 }
