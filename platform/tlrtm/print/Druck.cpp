@@ -246,22 +246,11 @@ void Druck::Add(PrintOp op) {
 // Text -------------------------------------------------------------------------------------
 
 void Druck::AddText(double x, double y, const QFont& font, const QString& text, double anchor) {
-    // The metrics of the last font are kept, with the widths measured in it: a list prints
-    // thousands of cells in one font, and the same places, streets and captions again and again.
-    if (!m_metrics || !(m_metricsFont == font)) {
-        m_metrics = std::make_unique<QFontMetricsF>(font, PrintDevice::Measure());
-        m_metricsFont = font;
-        m_widths.clear();
-    }
-    const QFontMetricsF& fm = *m_metrics;
+    TextWidths::Font& masse = m_widths.For(font);
+    const QFontMetricsF& fm = masse.metrics();
     double top = y;
     for (const QString& line : SplitLines(text)) {
-        auto known = m_widths.constFind(line);
-        if (known == m_widths.cend()) {
-            if (m_widths.size() >= 4096) m_widths.clear();
-            known = m_widths.insert(line, fm.horizontalAdvance(line));
-        }
-        const double w = *known;
+        const double w = masse.Width(line);
         PrintOp op;
         op.kind = PrintOp::Kind::Text;
         op.rect = QRectF(x - w * anchor, top, w, fm.height());

@@ -17,9 +17,9 @@
 #include "platform/tlrtm/print/AdressBlock.h"
 #include "platform/tlrtm/print/PaperBins.h"
 #include "platform/tlrtm/print/PrintRecording.h"
+#include "platform/tlrtm/print/TextWidths.h"
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -186,9 +186,7 @@ private:
     QString m_lastOutput;
     struct FlowCache;
     std::unique_ptr<FlowCache> m_cache;
-    QFont m_metricsFont;  // the font that m_metrics measures
-    std::unique_ptr<QFontMetricsF> m_metrics;
-    QHash<QString, double> m_widths;  // texts measured in m_metricsFont
+    TextWidths m_widths;  // the texts' widths in the job's fonts
 };
 
 // The program-wide print instance; its Duplex holds the duplex choice of list printing.
