@@ -314,6 +314,16 @@ private:
     long ListenSpaltenBreite(long Spalte) const;
     void mIndex_ListeStart(QVariant& Zusatz);
     void mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zusatz);
+    // The cells of a line as the layout computed them at the print's start, each with its field
+    // and widths: the lines walk them instead of laying out the columns once per record.
+    struct ListenZelle {
+        ListenLayout::Zelle zelle;
+        ListenLayout::Feld feld;
+        long breite = -1;        // the width the layout file gives the field; -1 without one
+        long spaltenBreite = 0;  // the field's display width in the database
+    };
+    std::vector<ListenLayout::Feld> mListenFelder;
+    std::vector<ListenZelle> mListenZellen;
     // TLDatenbankenListenkopf.cpp: page header
     void Listenkopf();
     // TLDatenbankenViw.cpp: display layout files

@@ -54,11 +54,18 @@ void TLDatenbanken::ListenLayoutBerechnen() {
     std::vector<long> viw = ListenViw();
     // A layout file read without any width still governs the columns: it hides them all.
     if (mViwAktiv && viw.empty()) viw.assign(1, 0);
-    const ListenLayout::Ergebnis e = ListenLayout::Berechne(ListenFelder(), viw);
+    mListenFelder = ListenFelder();
+    const ListenLayout::Ergebnis e = ListenLayout::Berechne(mListenFelder, viw);
     mZeilenBreite = e.Listenbreite;
     mSpaltenAnzahl = e.LetzteSpalte;
     mAusrichtung = e.Ausrichtung;
     mSchriftStil = e.Zeichendichte;
+    const std::vector<long> breiten = ListenViw();
+    mListenZellen.clear();
+    for (const ListenLayout::Zelle& z : ListenLayout::Spalten(mListenFelder, mSpaltenAnzahl, mSchriftStil, breiten,
+                                                              [this](long c) { return ListenSpaltenBreite(c); }))
+        mListenZellen.push_back({z, mListenFelder[static_cast<size_t>(z.Feld - 1)],
+                                 breiten.empty() ? -1 : breiten[static_cast<size_t>(z.Feld)], ListenSpaltenBreite(z.Feld - 1)});
 }
 
 void TLDatenbanken::Listendruck() {
@@ -191,13 +198,11 @@ void TLDatenbanken::mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zu
                  Listenkopf();
                  mDruckZeile += 4;
              }
-             const std::vector<ListenLayout::Feld> felder = ListenFelder();
-             const std::vector<long> viw = ListenViw();
-             for (const ListenLayout::Zelle& z : ListenLayout::Spalten(felder, mSpaltenAnzahl, mSchriftStil, viw,
-                                                                       [this](long c) { return ListenSpaltenBreite(c); })) {
-                 const ListenLayout::Feld& f = felder[static_cast<size_t>(z.Feld - 1)];
+             for (const ListenZelle& zelle : mListenZellen) {
+                 const ListenLayout::Zelle& z = zelle.zelle;
+                 const ListenLayout::Feld& f = zelle.feld;
                  const QString text = Record->Feld(z.Feld);
-                 const long breite = viw.empty() ? -1 : viw[static_cast<size_t>(z.Feld)];
+                 const long breite = zelle.breite;
                  if (ListenLayout::IstBetrag(f.Typ)) {
                      // The amount in the amount format, read in the field's forms (an older
                      // import's "1.500" is fifteen hundred); what is no number is printed as stored.
@@ -244,11 +249,10 @@ void TLDatenbanken::Listendruck_Selektierte(long Nummer, std::vector<QString>& S
          }},
         {50020, [&] {
              if (!mMemoDruck) return;
-             const std::vector<ListenLayout::Feld> felder = ListenFelder();
-             const long bis = std::min<long>(mSpaltenAnzahl, static_cast<long>(felder.size()));
+             const long bis = std::min<long>(mSpaltenAnzahl, static_cast<long>(mListenFelder.size()));
              long memoZaehler = 0;
              for (long i = 1; i <= bis; ++i) {
-                 if (!ListenLayout::IstMemo(felder[static_cast<size_t>(i - 1)].Typ)) continue;
+                 if (!ListenLayout::IstMemo(mListenFelder[static_cast<size_t>(i - 1)].Typ)) continue;
                  const QString text = ListenMemoText(++memoZaehler, Satz);
                  if (!text.isEmpty()) ListenMemoDrucken(text);
              }
@@ -258,16 +262,14 @@ void TLDatenbanken::Listendruck_Selektierte(long Nummer, std::vector<QString>& S
 
 void TLDatenbanken::ListenZeileSelektiert(std::vector<QString>& Satz) {
     Druck& d = *mListenDruck;
-    const std::vector<ListenLayout::Feld> felder = ListenFelder();
-    const std::vector<long> viw = ListenViw();
     if (mSpaltenSummen.size() < static_cast<size_t>(mSpaltenAnzahl + 1))
         mSpaltenSummen.resize(static_cast<size_t>(mSpaltenAnzahl + 1));
-    for (const ListenLayout::Zelle& z : ListenLayout::Spalten(felder, mSpaltenAnzahl, mSchriftStil, viw,
-                                                              [this](long c) { return ListenSpaltenBreite(c); })) {
-        const ListenLayout::Feld& f = felder[static_cast<size_t>(z.Feld - 1)];
+    for (const ListenZelle& zelle : mListenZellen) {
+        const ListenLayout::Zelle& z = zelle.zelle;
+        const ListenLayout::Feld& f = zelle.feld;
         const size_t stelle = static_cast<size_t>(z.Feld - 1);
         const QString wert = stelle < Satz.size() ? Satz[stelle] : QString();
-        const long breite = viw.empty() ? -1 : viw[static_cast<size_t>(z.Feld)];
+        const long breite = zelle.breite;
         if (ListenLayout::IstBetrag(f.Typ)) {
             // The amount in the amount format, printed whole and kept in the row; the total
             // adds exactly the amount printed.
@@ -276,7 +278,7 @@ void TLDatenbanken::ListenZeileSelektiert(std::vector<QString>& Satz) {
                 Dezimal::AusText(Feldform::VonDefinition(f.Typ, f.Flags, f.Laenge).Speicherwert(wert)).Text(2, true);
             if (stelle < Satz.size()) Satz[stelle] = betrag;
             const long rand =
-                ListenLayout::RechterRand(z.Start, breite < 0 ? ListenSpaltenBreite(z.Feld - 1) : breite, mSchriftStil);
+                ListenLayout::RechterRand(z.Start, breite < 0 ? zelle.spaltenBreite : breite, mSchriftStil);
             d.PrintText(mDruckZeile, rand, static_cast<int>(mSchriftStil) + 32, betrag, true);
             mSpaltenSummen[static_cast<size_t>(z.Feld)] += Dezimal::AusText(betrag);
         } else if (ListenLayout::IstDatum(f)) {
