@@ -216,5 +216,7 @@ int main(int argc, char** argv) {
     BenchAdressen::Report("listprint selected", sel, selGrund);
     std::fflush(stdout);
     const bool ok = ganzJob.pages.size() > 1 && selJob.pages.size() >= ganzJob.pages.size();
+    // The quick exit skips the destructors: the database and the PDF files go first.
+    tmp.remove();
     std::_Exit(ok ? 0 : 1);
 }
