@@ -175,7 +175,7 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
             message = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
             return false;
         }
-        stored = d.toString(QStringLiteral("ddMMyyyy"));
+        stored = clsDates::Speicherform(d);
         return true;
     }
     if (typ == 4 || typ == 5) {
