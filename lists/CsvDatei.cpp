@@ -2,6 +2,8 @@
 
 #include "platform/tlrtm/Cp1252.h"
 
+#include <utility>
+
 QString CsvDatei::Decode(const QByteArray& bytes, QList<Befund>* befunde) {
     QList<qsizetype> cp1252;
     const QString text = Cp1252::decodeUtf8OrCp1252(bytes, cp1252);
@@ -24,6 +26,9 @@ bool CsvDatei::Durchsehen() { return Lesen(nullptr); }
 bool CsvDatei::Lesen(QStringList* fields) {
     const qsizetype n = m_text.size();
     if (m_pos >= n) return false;
+    // Read through the text's own characters: indexing the string itself would check at every
+    // character whether it has to be copied first (and copy it once, the reader being shared).
+    const QChar* const t = m_text.constData();
     m_start = m_zeile;
     const QChar quote(u'"'), sep(u';'), cr(u'\r'), lf(u'\n');
     m_leer = true;
@@ -31,24 +36,24 @@ bool CsvDatei::Lesen(QStringList* fields) {
         QString value;
         qsizetype p = m_pos;
         bool quoted = false;
-        if (p < n && m_text[p] == quote) {
+        if (p < n && t[p] == quote) {
             // Look for the closing quote; doubled quotes stand for one.
             QString inner;
             qsizetype umbrueche = 0;
             qsizetype q = p + 1;
             bool offen = true;
             for (; q < n; ++q) {
-                const QChar c = m_text[q];
+                const QChar c = t[q];
                 if (c == quote) {
-                    if (q + 1 < n && m_text[q + 1] == quote) {
+                    if (q + 1 < n && t[q + 1] == quote) {
                         if (fields) inner += quote;
                         ++q;
                         continue;
                     }
                     // On the opening line any lone quote closes; on a later one only a quote
                     // that ends the field does.
-                    if (umbrueche == 0 || q + 1 >= n || m_text[q + 1] == sep || m_text[q + 1] == cr ||
-                        m_text[q + 1] == lf) {
+                    if (umbrueche == 0 || q + 1 >= n || t[q + 1] == sep || t[q + 1] == cr ||
+                        t[q + 1] == lf) {
                         quoted = true;
                         ++q;
                     }
@@ -56,8 +61,8 @@ bool CsvDatei::Lesen(QStringList* fields) {
                     break;
                 }
                 if (c == cr || c == lf) {
-                    if (c == cr && q + 1 < n && m_text[q + 1] == lf) {
-                        if (fields) inner += m_text[q];
+                    if (c == cr && q + 1 < n && t[q + 1] == lf) {
+                        if (fields) inner += t[q];
                         ++q;
                     }
                     if (++umbrueche >= kMaxZeilen) {
@@ -65,7 +70,7 @@ bool CsvDatei::Lesen(QStringList* fields) {
                         break;
                     }
                 }
-                if (fields) inner += m_text[q];
+                if (fields) inner += t[q];
             }
             if (quoted) {
                 value = inner;
@@ -82,20 +87,20 @@ bool CsvDatei::Lesen(QStringList* fields) {
         }
         // The unquoted rest of the field (all of it for an unquoted field).
         qsizetype e = p;
-        while (e < n && m_text[e] != sep && m_text[e] != cr && m_text[e] != lf) ++e;
+        while (e < n && t[e] != sep && t[e] != cr && t[e] != lf) ++e;
         if (e > p) m_leer = false;
         if (fields) {
-            value += QStringView(m_text).mid(p, e - p);
-            *fields << value;
+            value += QStringView(t + p, e - p);
+            *fields << std::move(value);
         }
         m_pos = e;
-        if (e < n && m_text[e] == sep) {
+        if (e < n && t[e] == sep) {
             ++m_pos;
             continue;
         }
-        if (e < n && m_text[e] == cr) {
+        if (e < n && t[e] == cr) {
             m_pos = e + 1;
-            if (m_pos < n && m_text[m_pos] == lf) ++m_pos;
+            if (m_pos < n && t[m_pos] == lf) ++m_pos;
         } else if (e < n) {
             m_pos = e + 1;
         }

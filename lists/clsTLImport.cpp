@@ -444,29 +444,56 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
-bool clsTLImport::Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const {
+void clsTLImport::SpaltenPlanen() {
+    m_plan.clear();
+    const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
+    m_feldzahl = maske ? maske->Count() : 0;
+    m_maxSaetze = maske ? maske->MaxSaetze() : 0;
+    m_bestand = -1;
+    const clsControlPtr quellMaske = m_quelle == 2 && m_quellDb ? m_quellDb->Maske() : nullptr;
+    for (qsizetype k = 0; k < m_spalten.size(); ++k) {
+        const long p = m_zuweisung.value(k);
+        if (p < 2) continue;
+        Spalte s;
+        s.quelle = k;
+        s.feld = m_zielNr.value(p - 1);
+        if (s.feld < 1 || s.feld > m_feldzahl)
+            throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(s.feld), QString::fromLatin1(kModul));
+        const TLIOPtr io = maske->Item(s.feld);
+        if (io && io->Typ < 254) {
+            s.form = Feldform::VonFeld(*io);
+            if (m_quelle == 2) {
+                const TLIOPtr q = quellMaske ? quellMaske->Item(m_quellNr.value(k)) : nullptr;
+                // A field the source cannot describe is taken as this field would store it.
+                s.herkunft = q && q->Typ < 254 ? Feldform::VonFeld(*q) : *s.form;
+            }
+        }
+        m_plan.push_back(std::move(s));
+    }
+}
+
+bool clsTLImport::Zielform(const Spalte& spalte, const QString& wert, QString& stored, QString& fehler) const {
     // Every value goes through its field's form: a date lands with its full year ("15.03.1945"
     // and "1945-03-15" both store "15031945"), a number from a file is read the German way
     // ("1.234,56" stores "1234.56"), a text takes the field's case rule and must fit its length;
-    // from a database the values come in the stored form of their own field (quellFeld). What
-    // cannot be taken as it is meant refuses the row; nothing else is stored in its place.
-    stored = wert;
-    fehler.clear();
-    const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
-    const TLIOPtr io = maske ? maske->Item(feld) : nullptr;
-    if (!io || io->Typ >= 254) return true;
-    QString message;
-    std::optional<Feldform> herkunft;
-    if (m_quelle == 2) {
-        const clsControlPtr quellMaske = m_quellDb ? m_quellDb->Maske() : nullptr;
-        const TLIOPtr q = quellMaske ? quellMaske->Item(quellFeld) : nullptr;
-        // A field the source cannot describe is taken as this field would store it.
-        herkunft = q && q->Typ < 254 ? Feldform::VonFeld(*q) : Feldform::VonFeld(*io);
+    // from a database the values come in the stored form of their own field. What cannot be
+    // taken as it is meant refuses the row; nothing else is stored in its place.
+    if (!spalte.form) {
+        stored = wert;
+        return true;
     }
-    if (Feldform::VonFeld(*io).Uebernehmen(wert, herkunft ? &*herkunft : nullptr, stored, message)) return true;
+    QString message;
+    if (spalte.form->Uebernehmen(wert, spalte.herkunft ? &*spalte.herkunft : nullptr, stored, message)) return true;
     stored = wert;
-    fehler = Common().StripAccel(io->Caption).trimmed() + QStringLiteral(": \"") + wert + QStringLiteral("\" – ") + message;
+    const TLIOPtr io = m_ziel->Maske()->Item(spalte.feld);
+    fehler = (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(spalte.feld)) + QStringLiteral(": \"") + wert +
+             QStringLiteral("\" – ") + message;
     return false;
+}
+
+long clsTLImport::Bestand() {
+    if (m_bestand < 0 || !m_lauf->Offen()) m_bestand = m_ziel->Storage().Anzahl();
+    return m_bestand;
 }
 
 QString clsTLImport::AngehaltenText() const {
@@ -486,54 +513,43 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, 
     // Every row handed here is stored or told as left out: a stopped import went up to it.
     m_letzteArt = art;
     m_letzteNr = nr;
-    clsTLRecordPtr rec;
-    for (qsizetype k = 0; k < m_spalten.size(); ++k) {
-        const long p = m_zuweisung.value(k);
-        if (p < 2) continue;
-        if (!rec) {
-            // A database that the rows waiting fill up is told full at the row behind them, as
-            // if each had been stored when it was handed.
-            if (!m_wartend.empty() &&
-                m_ziel->Storage().Anzahl() + long(m_wartend.size()) >= m_ziel->Maske()->MaxSaetze()) {
-                Anhaengen(weiter);
-                if (!weiter) return true;
-            }
-            rec = m_ziel->NeuerRecord();
-            if (!rec) {
-                weiter = false;
-                return false;
-            }
-        }
-        QString stored, fehler;
-        if (!Zielform(m_zielNr.value(p - 1), m_quelle == 2 ? m_quellNr.value(k) : 0, werte.value(k), stored, fehler)) {
-            // The row is left out whole: the record is not added when it is released.
+    // A row stores a record when a column is assigned at all.
+    if (m_plan.empty()) return true;
+    // A database that the rows waiting fill up is told full at the row behind them, as if each
+    // had been stored when it was handed.
+    if (!m_wartend.empty() && Bestand() + long(m_wartend.size()) >= m_maxSaetze) {
+        Anhaengen(weiter);
+        if (!weiter) return true;
+    }
+    if (m_ziel->ReadOnly() || Bestand() >= m_maxSaetze) {
+        weiter = false;
+        return false;
+    }
+    // The record's fields, the unassigned ones empty, wait to be appended with the rows after it
+    // (Anhaengen).
+    QStringList felder(m_feldzahl);
+    QString fehler;
+    for (const Spalte& spalte : m_plan) {
+        const QString wert = werte.value(spalte.quelle);
+        QString& stored = felder[spalte.feld - 1];
+        if (!Zielform(spalte, wert, stored, fehler)) {
+            // The row is left out whole.
             m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
-            rec->Zuruecksetzen(true);
             return true;
         }
         if (!Speicherbar::Text(stored)) {
             // A value no database stores as it is refuses its row as a value of the wrong form does.
-            const TLIOPtr io = m_ziel->Maske()->Item(m_zielNr.value(p - 1));
+            const TLIOPtr io = m_ziel->Maske()->Item(spalte.feld);
             m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) +
-                               (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(m_zielNr.value(p - 1))) +
+                               (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(spalte.feld)) +
                                QStringLiteral(": ") + Speicherbar::Grund();
-            rec->Zuruecksetzen(true);
             return true;
         }
-        rec->SetFeld(m_zielNr.value(p - 1), stored);
     }
-    if (!rec) return true;
     if (!ScheibeOeffnen()) {
-        rec->Zuruecksetzen(true);
         weiter = false;
         return true;
     }
-    // The record's fields wait to be appended with the rows after it (Anhaengen); the record
-    // object itself stores nothing.
-    QStringList felder;
-    const long n = m_ziel->Maske()->Count();
-    for (long i = 1; i <= n; ++i) felder << rec->Feld(i);
-    rec->Zuruecksetzen(true);
     m_wartend.push_back(std::move(felder));
     m_abgelehntBis.push_back(m_abgelehnt.size());
     if (m_wartend.size() >= Scheibenlauf::kStapel) Anhaengen(weiter);
@@ -565,8 +581,10 @@ void clsTLImport::Anhaengen(bool& weiter) {
             // The rows appended are the last records: the write lock of the slice lets no other
             // program append in between.
             long letzter = 0;
+            m_bestand = -1;
             try {
                 letzter = s.Anzahl();
+                m_bestand = letzter;
             } catch (const TLError&) {
                 // A transaction the engine ended: whoever shows records reads again.
             }
@@ -622,6 +640,8 @@ void clsTLImport::Anhaengen(bool& weiter) {
 
 bool clsTLImport::ScheibeOeffnen() {
     if (m_lauf->Offen() || m_einzeln) return true;
+    // Another program may have appended before the slice's write lock.
+    m_bestand = -1;
     // Another program writing to the database is reported; retrying waits for it again, going
     // on stores each record by itself, leaving ends the import.
     const bool weiter = Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] {
@@ -708,6 +728,7 @@ void clsTLImport::DateninDBImportieren() {
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;
     try {
+        SpaltenPlanen();
         if (m_quelle == 1 && CsvOeffnen()) {
             QStringList werte;
             while (weiter() && m_csv->Next(werte)) {

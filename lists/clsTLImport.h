@@ -8,6 +8,7 @@
 // The object lives as long as its wizard: Starten creates it, and it deletes itself when the
 // wizard ends (or at once when the choice box is cancelled).
 #include "lists/CsvDatei.h"
+#include "platform/tlrtm/Feldform.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/Scheibenlauf.h"
 #include "wizard/IAssistentOwner.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 
@@ -75,9 +77,24 @@ private:
     // and the rows behind it wait for the user's answer (retry: from that row on; next: without
     // it; leave: none of them, weiter false; from a source database leave is next).
     void Anhaengen(bool& weiter);
-    // The value as target field feld stores it; false when a number cannot be read, with the
-    // reason in fehler.
-    bool Zielform(long feld, long quellFeld, const QString& wert, QString& stored, QString& fehler) const;
+    // An assigned column of the source as the run stores it: its place in a source row, the
+    // target field, the target field's form (none for a field the definition cannot describe:
+    // the value is taken as it is) and, from a database, the form of the source field.
+    struct Spalte {
+        qsizetype quelle = 0;
+        long feld = 0;
+        std::optional<Feldform> form;
+        std::optional<Feldform> herkunft;
+    };
+    // The assigned columns in source order, made once before the rows are read.
+    void SpaltenPlanen();
+    // The value as the column's target field stores it; false when a number cannot be read, with
+    // the reason in fehler.
+    bool Zielform(const Spalte& spalte, const QString& wert, QString& stored, QString& fehler) const;
+    // The highest record number of the target: read once in the open slice, whose write lock lets
+    // no other program append, and followed through the run's own appends; read again outside
+    // one.
+    long Bestand();
     // Opens the import's slice when none is open; false when the user left after the database
     // was busy (going on stores each record by itself from then on).
     bool ScheibeOeffnen();
@@ -105,6 +122,10 @@ private:
     QStringList m_zielNamen;
     QList<long> m_zuweisung;
     bool m_automatisch = false;
+    std::vector<Spalte> m_plan;
+    long m_feldzahl = 0;   // the target's fields
+    long m_maxSaetze = 0;  // the records the target takes
+    long m_bestand = -1;   // see Bestand; -1: to be read
     long m_count = 0;    // records the database kept
     long m_verloren = 0;  // records stored that a failed commit lost
     // The slices of the running import; m_einzeln: the database refused one and the user went

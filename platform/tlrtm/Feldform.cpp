@@ -139,6 +139,11 @@ QString Feldform::Grossbuchstaben(const QString& text) {
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i) {
         const QChar c = out.at(i);
+        // ASCII letters have their capitals in ASCII.
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= u'a' && c.unicode() <= u'z') out[i] = QChar(c.unicode() - (u'a' - u'A'));
+            continue;
+        }
         if (c.isSurrogate()) continue;
         // QChar's mapping is one letter to one letter: "ß" has no single capital there and
         // stays as it is. A letter the CP1252 files hold keeps its form when its capital would
@@ -175,7 +180,7 @@ bool Feldform::Speichern(const QString& eingabe, QString& stored, QString& messa
             message = QStringLiteral("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
             return false;
         }
-        stored = d.toString(QStringLiteral("ddMMyyyy"));
+        stored = clsDates::Speicherform(d);
         return true;
     }
     if (typ == 4 || typ == 5) {

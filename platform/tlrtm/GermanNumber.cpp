@@ -33,6 +33,24 @@ bool GermanNumber::Read(const QString& text, double& value) {
         sign = t.left(1);
         t = t.mid(1);
     }
+    // Plain digits, a number field's most frequent value (an account number, a postal code),
+    // are read digit by digit: below 10^15 the double holds them exactly, as the text's reading
+    // would give them.
+    if (!t.isEmpty() && t.size() <= 15) {
+        qint64 n = 0;
+        bool ziffern = true;
+        for (const QChar c : t) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                ziffern = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (ziffern) {
+            value = sign == QLatin1String("-") ? -double(n) : double(n);
+            return true;
+        }
+    }
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0 && t.indexOf(QLatin1Char(','), comma + 1) >= 0) return false;
     const QString intPart = comma >= 0 ? t.left(comma) : t;

@@ -32,9 +32,18 @@ QString clsDates::LongDate(const QString& text) const {
     return d.isValid() ? QLocale().toString(d, QLocale::LongFormat) : QString();
 }
 
-QString clsDates::ToStorage(const QString& text) const {
-    const QDate d = Parse(text);
-    return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString();
+QString clsDates::ToStorage(const QString& text) const { return Speicherform(Parse(text)); }
+
+QString clsDates::Speicherform(const QDate& d) {
+    if (!d.isValid()) return QString();
+    const int y = d.year();
+    if (y < 0 || y > 9999) return d.toString(QStringLiteral("ddMMyyyy"));
+    // Digit by digit: this runs for every date an import or a save stores.
+    const char16_t out[8] = {char16_t(u'0' + d.day() / 10),   char16_t(u'0' + d.day() % 10),
+                             char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10),
+                             char16_t(u'0' + y / 1000),       char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),    char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(out), 8);
 }
 
 namespace {

@@ -26,6 +26,9 @@ public:
     // Reads a time: hh:mm[:ss], h:m, hhmm, hh. Invalid gives a null QTime.
     static QTime ParseTime(const QString& text);
 
+    // A date's storage form, ddmmyyyy; empty for a null date.
+    static QString Speicherform(const QDate& d);
+
     // Days since 30.12.1899; 0 for a null date.
     static long Serial(const QDate& d);
     static QDate FromSerial(long serial);

@@ -41,6 +41,18 @@ TEST(Dates, StorageDisplayAndParseOfDateTexts) {
     }
 }
 
+// The storage form of a date: day, month and the year in four digits.
+TEST(Dates, TheStorageFormHasEightDigits) {
+    const struct {
+        QDate date;
+        const char* storage;
+    } cases[] = {
+        {QDate(2026, 12, 14), "14122026"}, {QDate(1945, 3, 5), "05031945"}, {QDate(999, 1, 2), "02010999"},
+        {QDate(9999, 12, 31), "31129999"}, {QDate(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clsDates::Speicherform(c.date), QString::fromUtf8(c.storage)) << c.storage;
+}
+
 // A date without its year takes the current year, whether read with a given day or the clock's.
 TEST(Dates, ADateWithoutItsYearTakesTheCurrentYear) {
     const QDate today(2026, 6, 1);
