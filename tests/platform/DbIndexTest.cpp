@@ -312,6 +312,55 @@ TEST(DbIndex, NumberScanLeavesOutRecordsAppendedDuringIt) {
     EXPECT_EQ(db->Anzahl(), 602);
 }
 
+// The records a scan hands over, across several batches, whatever the handler does with them:
+// kept ones keep their own values after the scan went on, extra fields are each record's own, a
+// change left unsaved is stored when the handler lets the record go, a lock it left is released.
+TEST(DbIndex, ScanHandsEachRecordWithItsOwnValuesWhateverTheHandlerKeeps) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    const auto name = [](int i) { return QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')); };
+    std::vector<long> nr;
+    db->BeginTrans();
+    for (int i = 0; i < 600; ++i) {
+        clsTLRecordPtr r = Add(db, {name(i), "alt"});
+        if (i % 50 == 1) {
+            r->ZusatzfeldSetzen(QStringLiteral("Nummer"), QString::number(i));
+            r->Speichern();
+        }
+        nr.push_back(r->SatzNr());
+    }
+    db->CommitTrans();
+    clsIndexPtr ix = db->RecordSet()->IndexObj(1);
+    std::vector<clsTLRecordPtr> behalten;
+    QStringList besucht;
+    int i = 0;
+    QObject::connect(ix.get(), &clsIndex::Action, [&](clsTLRecordPtr r, QVariant&) {
+        const auto& extras = r->Zusatzfelder();
+        besucht << r->Feld(1) + QLatin1Char('/') + r->Feld(2) + QLatin1Char('/') +
+                       (extras.isEmpty() ? QString() : extras.front().second);
+        if (i % 7 == 3) behalten.push_back(r);
+        if (i == 11) r->SetFeld(2, QStringLiteral("offen"));
+        if (i == 20) {
+            EXPECT_TRUE(r->Sperren());
+        }
+        ++i;
+    });
+    QVariant zusatz;
+    EXPECT_EQ(ix->Durchlaufen(0, 0, 0, zusatz, 0), 600);
+    QStringList erwartet;
+    for (int k = 0; k < 600; ++k) erwartet << name(k) + QStringLiteral("/alt/") + (k % 50 == 1 ? QString::number(k) : QString());
+    EXPECT_EQ(besucht, erwartet);
+    ASSERT_EQ(behalten.size(), 86u);
+    for (std::size_t k = 0; k < behalten.size(); ++k) {
+        const int at = static_cast<int>(k) * 7 + 3;
+        EXPECT_EQ(behalten[k]->SatzNr(), nr[static_cast<std::size_t>(at)]);
+        EXPECT_EQ(behalten[k]->Feld(1), name(at));
+        EXPECT_EQ(behalten[k]->Feld(2), QStringLiteral("alt"));
+    }
+    EXPECT_EQ(db->Record(nr[11])->Feld(2), QStringLiteral("offen"));
+    EXPECT_EQ(db->Record(nr[12])->Feld(2), QStringLiteral("alt"));
+    EXPECT_TRUE(db->Record(nr[20])->Sperren());
+}
+
 TEST(DbIndex, ChangedIndexDefinitionGetsItsKeysRebuilt) {
     const QString path = MakeKunden();
     {

@@ -73,6 +73,35 @@ TEST(TLDB, RecordsAreNumberedAndReadBack) {
     EXPECT_EQ(db->Feld(1), QStringLiteral("Müller"));
 }
 
+// The cursor after seeks: each record found shows its own fields, Aktualisieren writes the field
+// set on the record found, Anfuegen copies the found record with the field set, and a seek that
+// finds nothing leaves the current record and its set fields alone.
+TEST(TLDB, CursorAfterSeeksShowsAndWritesTheRecordFound) {
+    clsTLDBPtr db = Common().OpenDatabase(MakeKunden());
+    const long adler = Add(db, {QStringLiteral("Adler"), QStringLiteral("Aachen")})->SatzNr();
+    const long berg = Add(db, {QStringLiteral("Berg"), QStringLiteral("Bonn")})->SatzNr();
+    db->SetIndex(1);
+    ASSERT_TRUE(db->Suchen(QStringLiteral("Berg")));
+    EXPECT_EQ(db->AktuellerSatz(), berg);
+    EXPECT_EQ(db->Feld(1) + db->Feld(2) + db->Feld(99), QStringLiteral("BergBonn"));
+    db->SetFeld(2, QStringLiteral("Berlin"));
+    EXPECT_EQ(db->Feld(2), QStringLiteral("Berlin"));
+    ASSERT_TRUE(db->Suchen(QStringLiteral("Adler")));
+    EXPECT_EQ(db->Feld(1) + db->Feld(2), QStringLiteral("AdlerAachen"));
+    db->SetFeld(2, QStringLiteral("Augsburg"));
+    EXPECT_FALSE(db->Suchen(QStringLiteral("#99")));
+    EXPECT_EQ(db->AktuellerSatz(), adler);
+    EXPECT_EQ(db->Feld(2), QStringLiteral("Augsburg"));
+    ASSERT_TRUE(db->Aktualisieren());
+    EXPECT_EQ(db->Record(adler)->Feld(1) + db->Record(adler)->Feld(2), QStringLiteral("AdlerAugsburg"));
+    EXPECT_EQ(db->Record(berg)->Feld(2), QStringLiteral("Bonn"));
+    ASSERT_TRUE(db->Suchen(QStringLiteral("#%1").arg(berg)));
+    db->SetFeld(2, QStringLiteral("Bremen"));
+    ASSERT_TRUE(db->Anfuegen());
+    EXPECT_EQ(db->Record(db->AktuellerSatz())->Feld(1) + db->Record(db->AktuellerSatz())->Feld(2), QStringLiteral("BergBremen"));
+    EXPECT_EQ(db->Record(berg)->Feld(2), QStringLiteral("Bonn"));
+}
+
 TEST(TLDB, ReleasedRecordStoresPendingChangesOnceAndChangesReachEveryObject) {
     const QString path = MakeKunden();
     clsTLDBPtr a = Common().OpenDatabase(path);

@@ -1153,16 +1153,23 @@ void SqliteStorage::Folgende(int ix, bool edge, const std::string& cols, const Q
 
 void SqliteStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
     KeysCurrent(ix);
-    rows.clear();
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     // Only the last row's key is made a text.
     const int keyCol = FirstField + static_cast<int>(m_def.Felder.size());
     std::string letzter;  // the key's bytes of the row read last (its buffer reused)
-    Folgende(ix, first, m_rowCols, key, nr, limit, [&](sqlite3_stmt* s) {
-        rows.emplace_back();
-        ReadRow(s, FirstField, rows.back());
-        if (ix > 0) KeyBytes(s, keyCol, letzter);
-    });
+    // The rows the caller hands in are read into again: their buffers are kept.
+    std::size_t count = 0;
+    try {
+        Folgende(ix, first, m_rowCols, key, nr, limit, [&](sqlite3_stmt* s) {
+            if (count == rows.size()) rows.emplace_back();
+            ReadRow(s, FirstField, rows[count++]);
+            if (ix > 0) KeyBytes(s, keyCol, letzter);
+        });
+    } catch (...) {
+        rows.clear();
+        throw;
+    }
+    rows.resize(count);
     if (rows.empty()) return;
     nr = rows.back().Nr;
     if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));

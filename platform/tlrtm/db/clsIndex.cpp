@@ -124,6 +124,9 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
         // Rows are read in batches (one read transaction each); handlers run outside them.
         constexpr std::size_t Batch = 256;
         std::vector<DbRow> rows;
+        // The record object handed to the handlers; while they leave it free it carries the next
+        // row too, so that a walk makes no object per record.
+        clsTLRecordPtr satz;
         // Hands the rows of one batch (records nrs[0..count)) to the handlers.
         const auto besuchen = [&](const long* nrs, std::size_t count) {
             geaendert.Vergessen();
@@ -145,7 +148,11 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
                 if (row.Nr == 0 || (modus == 0 && row.Geloescht)) continue;
                 ++visited;
                 m_satz = row.Nr;
-                Q_EMIT Action(std::make_shared<clsTLRecord>(db, std::move(row)), zusatz);
+                if (satz) satz->ZeileTauschen(row);
+                else satz = std::make_shared<clsTLRecord>(db, std::move(row));
+                Q_EMIT Action(satz, zusatz);
+                // A record a handler kept or changed is let go here, as if it had been its own.
+                if (!satz->Frei()) satz.reset();
             }
         };
         QString lastKey;

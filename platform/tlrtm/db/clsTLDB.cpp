@@ -78,17 +78,24 @@ clsTLRecordPtr clsTLDB::Record(long n, long) {
     return std::make_shared<clsTLRecord>(shared_from_this(), std::move(row));
 }
 
-void clsTLDB::LoadCurrent(const DbRow& row) {
-    m_row = row;
-    m_buffer.clear();
-    for (int i = 1; i <= row.Count(); ++i) m_buffer << row.Feld(i);
+void clsTLDB::LoadCurrent(DbRow& row) {
+    std::swap(m_row, row);
+    m_bufferAusRow = true;
+}
+
+QStringList& clsTLDB::Puffer() {
+    if (m_bufferAusRow) {
+        m_buffer.clear();
+        for (int i = 1; i <= m_row.Count(); ++i) m_buffer << m_row.Feld(i);
+        m_bufferAusRow = false;
+    }
+    return m_buffer;
 }
 
 bool clsTLDB::SatzLesen(long n, long) {
     if (!m_store || n < 1) return false;
-    DbRow row;
-    if (!m_store->Load(n, row)) return false;
-    LoadCurrent(row);
+    if (!m_store->Load(n, m_gelesen)) return false;
+    LoadCurrent(m_gelesen);
     return true;
 }
 
@@ -108,28 +115,31 @@ clsRecordSetPtr clsTLDB::RecordSet() {
 
 bool clsTLDB::Suchen(const QString& key) {
     if (!m_store) return false;
-    DbRow row;
     long nr = 0;
     if (key.startsWith(u'#')) {
         bool ok = false;
         const long n = key.mid(1).trimmed().toLong(&ok);
-        nr = ok && m_store->Load(n, row) ? n : 0;
+        nr = ok && m_store->Load(n, m_gelesen) ? n : 0;
     } else {
-        nr = m_store->Seek(static_cast<int>(m_index), key, false, &row);
+        nr = m_store->Seek(static_cast<int>(m_index), key, false, &m_gelesen);
     }
     if (nr <= 0) return false;
-    LoadCurrent(row);
+    LoadCurrent(m_gelesen);
     return true;
 }
 
-QString clsTLDB::Feld(long i) const { return i >= 1 ? m_buffer.value(i - 1) : QString(); }
+QString clsTLDB::Feld(long i) const {
+    if (i < 1) return QString();
+    return m_bufferAusRow ? m_row.Feld(static_cast<int>(i)) : m_buffer.value(i - 1);
+}
 
 void clsTLDB::SetFeld(long i, const QString& text) {
     if (!m_maske || i < 1 || i > m_maske->Count()) throw TLError(TLErr::SubscriptOutOfRange,
                                                                  QStringLiteral("Feld %1 ist nicht vorhanden.").arg(i),
                                                                  QStringLiteral("TLRTM"));
-    while (m_buffer.size() < m_maske->Count()) m_buffer << QString();
-    m_buffer[i - 1] = text;
+    QStringList& puffer = Puffer();
+    while (puffer.size() < m_maske->Count()) puffer << QString();
+    puffer[i - 1] = text;
 }
 
 long clsTLDB::MemoFeld(long n) const {
@@ -161,13 +171,14 @@ void clsTLDB::SetMemo(long n, const QString& text) {
 void clsTLDB::Leeren() {
     m_row = DbRow();
     m_buffer.clear();
+    m_bufferAusRow = false;
     if (m_maske)
         for (long i = 0; i < m_maske->Count(); ++i) m_buffer << QString();
 }
 
 bool clsTLDB::Anfuegen() {
     if (!m_store || ReadOnly()) return false;
-    const long nr = m_store->Insert(m_buffer);
+    const long nr = m_store->Insert(Puffer());
     SatzLesen(nr);
     m_store->NotifyChange(nr);
     return true;
@@ -177,8 +188,9 @@ bool clsTLDB::Aktualisieren() {
     if (!m_store || ReadOnly() || m_row.Nr <= 0) return false;
     // The fields changed in the buffer since the record was read, onto the version read.
     std::map<int, QString> geaendert;
-    for (int i = 1; i <= m_buffer.size(); ++i)
-        if (m_buffer[i - 1] != m_row.Feld(i)) geaendert[i] = m_buffer[i - 1];
+    const QStringList& puffer = Puffer();
+    for (int i = 1; i <= puffer.size(); ++i)
+        if (puffer[i - 1] != m_row.Feld(i)) geaendert[i] = puffer[i - 1];
     m_store->Update(m_row.Nr, geaendert, m_row.Version);
     SatzLesen(m_row.Nr);
     m_store->NotifyChange(m_row.Nr);

@@ -117,7 +117,10 @@ Q_SIGNALS:
 
 private:
     clsTLDB() = default;
-    void LoadCurrent(const DbRow& row);
+    // Makes row the current record; row gets the previous one's buffers to read into.
+    void LoadCurrent(DbRow& row);
+    // The field buffer, made from the current record when first needed.
+    QStringList& Puffer();
     long MemoFeld(long n) const;
 
     std::shared_ptr<DbStorage> m_store;
@@ -127,7 +130,11 @@ private:
     bool m_readOnly = false;
     long m_index = 0;
     DbRow m_row;
+    // The rows a seek or read reads into; kept so that its buffers are reused.
+    DbRow m_gelesen;
     QStringList m_buffer;
+    // True while m_buffer is not yet made from m_row: a seek converts no field nobody asks for.
+    bool m_bufferAusRow = false;
     std::vector<long> m_viw;
     bool m_hasViw = false;
     long m_kette = 0;

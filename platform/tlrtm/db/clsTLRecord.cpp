@@ -30,6 +30,20 @@ clsTLRecord::~clsTLRecord() {
     if (m_locked && m_db && m_db->IsOpen()) m_db->Storage().Unlock(m_row.Nr, this);
 }
 
+bool clsTLRecord::Frei() const {
+    return weak_from_this().use_count() == 1 && !m_chainFeld && !m_parent && !m_locked && !Geaendert();
+}
+
+void clsTLRecord::ZeileTauschen(DbRow& row) {
+    std::swap(m_row, row);
+    // Extra fields read for the previous record are its own.
+    if (m_extrasLoaded) {
+        m_extrasLoaded = false;
+        m_extras.clear();
+        m_extrasOrig.clear();
+    }
+}
+
 DbStorage& clsTLRecord::Store() const { return m_db->Storage(); }
 
 std::shared_ptr<clsControl> clsTLRecord::Maske() const {

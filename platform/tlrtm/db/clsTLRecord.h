@@ -84,6 +84,14 @@ public:
 
 private:
     friend class clsRecordSet;
+    friend class clsIndex;
+
+    // A walk hands its records one after the other in the same object while the handlers leave
+    // it free: nothing outside holds it and it carries nothing of its own (no pending change, no
+    // lock, no chain).
+    bool Frei() const;
+    // Takes row in place of this free record's own; row gets the old one's buffers to read into.
+    void ZeileTauschen(DbRow& row);
 
     DbStorage& Store() const;
     void LoadExtras() const;
