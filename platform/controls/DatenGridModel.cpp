@@ -348,17 +348,26 @@ clsTLRecordPtr DatenGridModel::RecordAt(int r) {
     return row ? m_rs->DatenBank()->Record(row->Nr) : nullptr;
 }
 
-void DatenGridModel::RestartAt(int first, DbRow self, const QString& key) {
-    std::vector<DbRow> rows;
-    QStringList keys;
-    const long nr = self.Nr;
+bool DatenGridModel::ReadFrom(long nr, const QString& key, std::vector<DbRow>& rows, QStringList& keys, int& got) {
+    // The record and the rows behind it in one read: behind the position just before the
+    // record's (its key with the number before its own) the record comes first.
+    Read(true, false, key, nr - 1, m_read + 1, rows, keys);
+    got = int(rows.size()) - 1;
+    if (!rows.empty() && rows.front().Nr == nr) return true;
+    // Gone, or given another key, since its key was read: read by its number.
+    DbRow self;
+    if (!m_rs->DatenBank()->Storage().Load(nr, self)) return false;
+    Read(true, false, key, nr, m_read, rows, keys);
+    got = int(rows.size());
+    rows.insert(rows.begin(), std::move(self));
+    keys.prepend(key);
+    return true;
+}
+
+void DatenGridModel::RestartAt(int first, std::vector<DbRow>& rows, QStringList& keys, int got) {
     m_rows.clear();
     m_keys.clear();
     m_first = first;
-    m_rows.push_back(std::move(self));
-    m_keys << key;
-    Read(true, false, key, nr, m_read, rows, keys);
-    const int got = int(rows.size());
     Append(rows, keys);
     CheckEnds(true, m_read, got);
 }
@@ -376,8 +385,10 @@ int DatenGridModel::RowOf(long nr, int) {
     DbStorage& st = m_rs->DatenBank()->Storage();
     QString key;
     if (!st.KeyOf(int(m_ix), nr, key)) return -1;
-    DbRow self;
-    if (!st.Load(nr, self)) return -1;
+    std::vector<DbRow> rows;
+    QStringList keys;
+    int got = 0;
+    if (!ReadFrom(nr, key, rows, keys, got)) return -1;
     long pos = 0;
     bool geschaetzt = false;
     if (m_ix == 0) {
@@ -402,7 +413,7 @@ int DatenGridModel::RowOf(long nr, int) {
     // Set before the read: a read that reaches an end of the index makes the numbers known.
     m_exact = !geschaetzt;
     m_geschaetzt = geschaetzt ? Geschaetzt{nr, key, pos} : Geschaetzt{};
-    RestartAt(int(pos), std::move(self), key);
+    RestartAt(int(pos), rows, keys, got);
     return m_first;
 }
 

@@ -145,7 +145,11 @@ private:
     // Moves from the position (key, nr) at row from by steps rows (forward or back; from the
     // start or the end when edge), leaving anchors on the way; false when the rows are not there.
     bool Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps);
-    void RestartAt(int first, DbRow self, const QString& key);
+    // Reads record nr (at key) and up to a read's rows behind it (got: how many of those came);
+    // false when the record is gone.
+    bool ReadFrom(long nr, const QString& key, std::vector<DbRow>& rows, QStringList& keys, int& got);
+    // Makes rows (a record and got rows behind it) the window, starting at row first.
+    void RestartAt(int first, std::vector<DbRow>& rows, QStringList& keys, int got);
     // The key of index m_ix for the fields of row, as the storage builds it.
     QString KeyOfRow(const DbRow& row) const;
     // The anchor of the position (key, nr), if there is one; the rows of the nearest anchors
