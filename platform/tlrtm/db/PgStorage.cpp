@@ -313,19 +313,24 @@ bool PgStorage::Abwarten() {
     IDbWartehinweis* hinweis = app && QThread::currentThread() == app->thread() ? Wartehinweis() : nullptr;
     const int fd = PQsocket(m_conn);
     // The socket's watch would take the answer's bytes, and another commit's notice from them,
-    // while the events pass: the answer is taken here, the notices after it.
-    const bool beobachtet = m_beobachter && m_beobachter->isEnabled();
+    // while the events pass: the answer is taken here, the notices after it. The watch is put
+    // aside only when events are about to pass; a statement answered within a beat (nearly
+    // every one) never touches it.
     struct Ende {
         PgStorage& s;
-        bool beobachtet;
+        bool ausgesetzt = false;
         IDbWartehinweis* gezeigt = nullptr;
+        void Aussetzen() {
+            if (ausgesetzt || !s.m_beobachter || !s.m_beobachter->isEnabled()) return;
+            s.m_beobachter->setEnabled(false);
+            ausgesetzt = true;
+        }
         ~Ende() {
             s.m_wartet = false;
-            if (beobachtet && s.m_beobachter) s.m_beobachter->setEnabled(true);
+            if (ausgesetzt && s.m_beobachter) s.m_beobachter->setEnabled(true);
             if (gezeigt) gezeigt->Ende();
         }
-    } ende{*this, beobachtet};
-    if (beobachtet) m_beobachter->setEnabled(false);
+    } ende{*this};
     m_wartet = true;
     QElapsedTimer seit;
     seit.start();
@@ -360,6 +365,7 @@ bool PgStorage::Abwarten() {
             continue;
         }
         if (!ende.gezeigt && abbruch < 0 && t >= kHinweisMs) {
+            ende.Aussetzen();
             hinweis->Anfang(m_name);
             ende.gezeigt = hinweis;
         }
@@ -368,6 +374,7 @@ bool PgStorage::Abwarten() {
             if (Lauschen(fd, senden == 1, takt - (t - puls))) regung = seit.elapsed();
             continue;
         }
+        ende.Aussetzen();
         if (ende.gezeigt && abbruch < 0) {
             // "Abbrechen", the close box, Escape or the program's end: the server ends the
             // statement, which then fails as cancelled.
