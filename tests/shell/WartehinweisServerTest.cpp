@@ -1,7 +1,8 @@
 // A statement the database server holds up (another session holds the table) is awaited in the
 // waiting notice's loop: the window's timer goes on, the notice's "Abbrechen" ends the statement
 // on the server with a plain message and nothing written. The server's own limits are told as
-// such. The click on "Abbrechen" comes through the window system as a user's.
+// such. The click on "Abbrechen" comes through the window system as a user's. Other
+// workstations' notices arrive around such a wait and are told once its answer is whole.
 #include "TestEnv.h"
 #include "platform/DbTestSupport.h"
 #include "platform/tlrtm/TLError.h"
