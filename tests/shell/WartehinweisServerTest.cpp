@@ -1,10 +1,12 @@
 // A statement the database server holds up (another session holds the table) is awaited in the
 // waiting notice's loop: the window's timer goes on, the notice's "Abbrechen" ends the statement
 // on the server with a plain message and nothing written. The server's own limits are told as
-// such. The click on "Abbrechen" comes through the window system as a user's.
+// such. The click on "Abbrechen" comes through the window system as a user's. Other
+// workstations' notices arrive around such a wait and are told once its answer is whole.
 #include "TestEnv.h"
 #include "platform/DbTestSupport.h"
 #include "platform/tlrtm/TLError.h"
+#include "platform/tlrtm/db/AenderungsWache.h"
 #include "platform/tlrtm/db/DbStorage.h"
 #include "platform/tlrtm/db/PgUrsache.h"
 #include "platform/tlrtm/db/clsTLDB.h"
@@ -21,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QThread>
+#include <QWidget>
 
 #include <libpq-fe.h>
 
@@ -46,6 +50,12 @@ public:
 private:
     PGconn* m_conn;
     bool m_haelt = false;
+};
+
+// Counts the notices of records changed elsewhere that reach this workstation.
+struct Zuhoerer : IRecordChangeListener {
+    int mal = 0;
+    void OnRecordChange(long) override { ++mal; }
 };
 
 // The error f ends with: "<number> <text>", or "gelungen".
@@ -75,6 +85,14 @@ protected:
         DbStorage::SetBusyTimeout(5000);
         db.reset();
         DbStorage::CloseAll();
+    }
+    QString Id() const { return server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")); }
+    // Another workstation's commit announces itself on the database's channel.
+    void FremdMelden() const { server.Psql(QStringLiteral("NOTIFY velinor_%1").arg(Id())); }
+    // The session holding the database "in use" on this server, empty when none does.
+    QString ImGebrauch() const {
+        return server.Psql(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 "
+                                          "AND objid = 0 AND granted AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
     }
     QString Lesen() { return ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT nr, f2 FROM records ORDER BY nr"), &server); }
 
@@ -161,4 +179,133 @@ TEST_F(WartehinweisServer, TheServersTimeLimitIsToldAsSuchAndAReadRightMissingAs
     EXPECT_FALSE(meldung.contains(QStringLiteral("schreibgeschützt"))) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains(QStringLiteral("SELECT"))) << meldung.toStdString();
     server.Psql(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(rolle));
+}
+
+// The socket's watch hands over other workstations' notices whenever the events run: while idle,
+// after short statements, and after a statement held up long enough for the events to pass, in
+// which a notice is taken with the answer and told once the answer is whole. A statement begun
+// from an event meanwhile is refused as busy. A session ended during such a wait is taken back.
+TEST_F(WartehinweisServer, NoticesFromElsewhereArriveAroundShortAndHeldUpStatementsAndALostSessionComesBack) {
+    // Qt's complaints about a watched socket (one watched after it was closed).
+    static QStringList klagen;
+    klagen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("QSocketNotifier"))) klagen << text;
+    });
+    Zuhoerer zuhoerer;
+    db->Storage().AddListener(&zuhoerer);
+    auto gehoert = [&](int mal) { return TestWait::EreignisseBis([&] { return zuhoerer.mal >= mal; }, 10000); };
+    DbRow row;
+    // Idle.
+    FremdMelden();
+    EXPECT_TRUE(gehoert(1));
+    // After a run of short statements, each answered within a beat.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(db->Storage().Load(1, row));
+    FremdMelden();
+    EXPECT_TRUE(gehoert(2));
+
+    struct Fall {
+        const char* name;
+        bool beenden;  // the server ends this workstation's session during the wait
+    };
+    for (const Fall& f : {Fall{"held up, then let go", false}, Fall{"held up, session ended", true}}) {
+        SCOPED_TRACE(f.name);
+        const int vorher = zuhoerer.mal;
+        const QString sitzung = ImGebrauch();
+        ASSERT_FALSE(sitzung.isEmpty());
+        auto halter = std::make_unique<HaeltTabelle>(server);
+        ASSERT_TRUE(halter->Haelt());
+        int waehrend = -1;
+        QString innen;
+        // Once the notice shows and the events pass: another commit's notice comes, an event
+        // tries a statement of its own, and after over a second the other session lets go (or
+        // this workstation's session is ended).
+        QTimer::singleShot(600, [&] { FremdMelden(); });
+        QTimer::singleShot(900, [&] {
+            waehrend = zuhoerer.mal;
+            innen = Meldung([&] {
+                DbRow r;
+                db->Storage().Load(2, r);
+            });
+        });
+        QTimer::singleShot(1400, [&] {
+            if (f.beenden)
+                server.Psql(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(sitzung));
+            halter.reset();
+        });
+        DbRow satz;
+        const QString meldung = Meldung([&] { db->Storage().Load(1, satz); });
+        EXPECT_EQ(waehrend, vorher) << "a notice was told in the middle of the answer";
+        EXPECT_TRUE(innen.startsWith(QString::number(TLErr::DatabaseBusy))) << innen.toStdString();
+        EXPECT_FALSE(hinweis.isVisible());
+        if (!f.beenden) {
+            EXPECT_EQ(meldung, QStringLiteral("gelungen"));
+            EXPECT_EQ(satz.Feld(1), QStringLiteral("Berg"));
+            EXPECT_TRUE(gehoert(vorher + 1));
+        } else {
+            EXPECT_NE(meldung, QStringLiteral("gelungen"));
+            // Taken back by itself, with the "in use" lock.
+            EXPECT_TRUE(TestWait::EreignisseBis([&] {
+                const QString jetzt = ImGebrauch();
+                return !jetzt.isEmpty() && jetzt != sitzung;
+            }, 20000));
+        }
+        // The watch is back: a notice while idle arrives.
+        const int danach = zuhoerer.mal;
+        FremdMelden();
+        EXPECT_TRUE(gehoert(danach + 1));
+        halter.reset();
+    }
+    db->Storage().RemoveListener(&zuhoerer);
+    qInstallMessageHandler(vorher);
+    EXPECT_TRUE(klagen.isEmpty()) << klagen.join(u'\n').toStdString();
+}
+
+// A window's watch for other workstations' changes asks at its ticks, which go on while a held-up
+// statement lets the events pass: a notice that came meanwhile reaches the window, which reads
+// at once, only when the answer is whole, never as a refusal in the middle of the wait. Both the
+// notice that comes during the wait and one taken with a statement just before it.
+TEST_F(WartehinweisServer, AWindowHearsOfAnotherWorkstationsSaveOnlyOnceAHeldUpStatementIsAnswered) {
+    QWidget fenster;
+    fenster.resize(200, 100);
+    fenster.show();
+    auto wache = new AenderungsWache(db, &fenster);
+    QStringList gelesen;
+    QObject::connect(wache, &AenderungsWache::Geaendert, &fenster, [&](const AenderungsWache::Aenderung&) {
+        gelesen << Meldung([&] {
+            DbRow r;
+            db->Storage().Load(2, r);
+        });
+    });
+    ASSERT_TRUE(TestWait::EreignisseBis([&] { return fenster.isVisible(); }, 5000));
+    struct Fall {
+        const char* name;
+        int meldenNachMs;  // when the other workstation's notice comes; -1: just before the wait
+    };
+    for (const Fall& f : {Fall{"during the wait", 200}, Fall{"just before the wait", -1}}) {
+        SCOPED_TRACE(f.name);
+        gelesen.clear();
+        auto halter = std::make_unique<HaeltTabelle>(server);
+        ASSERT_TRUE(halter->Haelt());
+        if (f.meldenNachMs >= 0) QTimer::singleShot(f.meldenNachMs, [&] { FremdMelden(); });
+        // Over two of the watch's ticks.
+        QTimer::singleShot(2600, [&] { halter.reset(); });
+        QString meldung;
+        QTimer::singleShot(0, &fenster, [&] {
+            if (f.meldenNachMs < 0) {
+                // The notice is on its way before a short statement that takes it.
+                FremdMelden();
+                QThread::msleep(200);
+                DbRow r;
+                db->Storage().Load(2, r);
+            }
+            DbRow satz;
+            meldung = Meldung([&] { db->Storage().Load(1, satz); });
+            gelesen << QStringLiteral("beantwortet");
+        });
+        ASSERT_TRUE(TestWait::EreignisseBis([&] { return gelesen.size() >= 2; }, 15000)) << gelesen.join(u'/').toStdString();
+        EXPECT_EQ(meldung, QStringLiteral("gelungen"));
+        EXPECT_EQ(gelesen.join(u'/'), QStringLiteral("beantwortet/gelungen"));
+        halter.reset();
+    }
 }

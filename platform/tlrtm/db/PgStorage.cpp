@@ -299,6 +299,10 @@ void PgStorage::Fehler(pg_result* r, const QString&) {
     const PgUrsache u = PgUrsache::Von(s, selbst, m_name, text);
     if (u.art == PgUrsache::Art::Verbindung) {
         m_getrennt = true;
+        // The client library closes a lost connection's socket as it reads its end, which may be
+        // after the wait that put the watch back: the watch stays aside until the session is
+        // taken back, never watching a closed socket (or another file given its number).
+        if (m_beobachter) m_beobachter->setEnabled(false);
         if (m_depth > 0) Verlieren(u.text);
         throw TLError(u.nummer, u.text, Source);
     }
@@ -326,9 +330,18 @@ bool PgStorage::Abwarten() {
             ausgesetzt = true;
         }
         ~Ende() {
-            s.m_wartet = false;
-            if (ausgesetzt && s.m_beobachter) s.m_beobachter->setEnabled(true);
+            // The notice's end lets the events through once more, while the answer is still to
+            // be taken: a statement begun from them is refused like any other meanwhile.
             if (gezeigt) gezeigt->Ende();
+            s.m_wartet = false;
+            // A connection lost meanwhile has closed its socket (whose number may already
+            // name another file): its watch stays aside until the session is taken back.
+            if (ausgesetzt && s.m_beobachter && s.m_conn && PQsocket(s.m_conn) == s.m_beobachter->socket())
+                s.m_beobachter->setEnabled(true);
+            if (s.m_meldungNachWarten) {
+                s.m_meldungNachWarten = false;
+                s.MeldungPlanen();
+            }
         }
     } ende{*this};
     m_wartet = true;
@@ -1911,11 +1924,21 @@ void PgStorage::Fremd() {
     // Called without named records (a new session, whatever came meanwhile): everything may
     // have changed.
     if (m_fremdeSaetze.empty()) m_fremdAlle = true;
+    MeldungPlanen();
+}
+
+void PgStorage::MeldungPlanen() {
     if (!m_beobachter || m_meldungAussteht) return;
     // Told from the event loop, never from inside the statement that received it.
     m_meldungAussteht = true;
     QTimer::singleShot(0, m_beobachter.get(), QtEdge::Slot("PgStorage", "Fremd", [this] {
         m_meldungAussteht = false;
+        // A listener reads at once: while a statement's events pass, the notice waits for its
+        // answer instead of having the listener refused.
+        if (m_wartet) {
+            m_meldungNachWarten = true;
+            return;
+        }
         const bool alle = m_fremdAlle || m_fremdeSaetze.size() > Aenderungsnachricht::Hoechstens;
         std::vector<long> nrs(m_fremdeSaetze.begin(), m_fremdeSaetze.end());
         m_fremdeSaetze.clear();

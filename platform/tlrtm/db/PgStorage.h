@@ -191,6 +191,8 @@ private:
     // Another workstation has committed: the data version moves and the listeners hear of it
     // from the event loop.
     void Fremd();
+    // Tells the listeners what came, at the event loop's next turn outside any wait.
+    void MeldungPlanen();
     // Watches the connection's socket, so that a notification is taken as soon as it comes.
     void Beobachten();
     // The catalogue's number of the database (made from controlTld when the server lacks it and
@@ -279,6 +281,8 @@ private:
     std::map<int, QByteArray> m_kettenTexte;
     std::unique_ptr<QSocketNotifier> m_beobachter;
     bool m_meldungAussteht = false;
+    // A notice came to be told while a statement was awaited: told once the wait ends.
+    bool m_meldungNachWarten = false;
     // The connection failed; the next statement outside a transaction makes a new one.
     bool m_getrennt = false;
     // A new connection still lacks the session's locks and settings; m_holtNach while they are
