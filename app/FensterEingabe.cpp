@@ -1,7 +1,7 @@
 #include "app/FensterEingabe.h"
 
-#include "platform/QtEdge.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>

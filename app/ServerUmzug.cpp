@@ -2,15 +2,15 @@
 
 #include "core/DataFromDB.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/FileReplace.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/ControlTld.h"
-#include "platform/tlrtm/db/DbServer.h"
-#include "platform/tlrtm/db/DbStorage.h"
-#include "platform/tlrtm/db/DbUmzug.h"
+#include "platform/base/FileReplace.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbServer.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/DbUmzug.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QFileInfo>

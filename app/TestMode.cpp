@@ -2,11 +2,12 @@
 
 #include "app/FensterEingabe.h"
 
-#include "platform/ChildFrame.h"
-#include "platform/QtDialogDriver.h"
-#include "platform/QtEdge.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/widgets/ChildFrame.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/QtDialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

@@ -3,9 +3,18 @@
 #include "app/StartupWiring.h"
 #include "core/TLApplication.h"
 #include "core/TLStart.h"
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm/FixedNumberLocale.h"
-#include "platform/tlrtm.h"
+#include "platform/base/FixedNumberLocale.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QApplication>
 #include <QCoreApplication>

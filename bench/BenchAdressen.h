@@ -1,7 +1,12 @@
 #pragma once
 // The benchmarks' Adressen databases: the program's own definition and count records of
 // random names, streets and places, written in transactions of 100,000 records.
-#include "platform/tlrtm.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QElapsedTimer>

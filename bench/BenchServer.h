@@ -3,7 +3,13 @@
 // starts (VELINOR_BENCH_PG: the libpq connection string of its admin role), dropped when the
 // object goes; the program is pointed at it through the user's own settings file in a private
 // configuration folder, so that every process the benchmark starts opens the same engine.
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

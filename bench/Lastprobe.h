@@ -16,7 +16,13 @@
 // that does not end within the hang limit is a deadlock. Used by bench_last (full size, against
 // a private server) and by the tests (small size, on both engines).
 #include "bench/BenchAdressen.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QElapsedTimer>

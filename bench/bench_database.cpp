@@ -3,9 +3,15 @@
 // through plain prepared statements; then bulk append, seek by key, a full index scan and the
 // record count are timed on both. VELINOR_BENCH_RECORDS sets another record count.
 #include "bench/BenchAdressen.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/IndexKey.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/IndexKey.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,10 +7,13 @@
 // over the whole index) is reported.
 // VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "bench/BenchAdressen.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/tlrtm.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/DatenGridModel.h"
 
 #include <QApplication>
 #include <QDir>

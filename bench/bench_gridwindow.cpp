@@ -3,7 +3,8 @@
 // VELINOR_BENCH_RECORDS sets another record count for the large database.
 #include "bench/BenchAdressen.h"
 #include "lists/frmDatengridMDI.h"
-#include "platform/controls/DatenGrid.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,6 @@
 // order, the larger of the two sizes. VELINOR_BENCH_RECORDS sets another large size.
 #include "bench/BenchAdressen.h"
 #include "lists/frmList.h"
-#include "platform/tlrtm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

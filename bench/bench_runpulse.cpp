@@ -7,11 +7,15 @@
 // - flag run: the deletion mark of 100,000 records set in slices, a batch at a time.
 // Each also prints the run's time. VELINOR_BENCH_RECORDS sets another record count.
 #include "bench/BenchAdressen.h"
-#include "platform/RunPulse.h"
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/Scheibenlauf.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/Scheibenlauf.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/RunPulse.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Ten scanned pages of 200 x 200 mm at 300 dpi into one PDF through the scan class's writer (the
 // print object) against a bare QPdfWriter drawing the same pictures on pages of the same size.
 #include "documents/clsScanHelper.h"
-#include "platform/tlrtm/clsDib.h"
+#include "platform/widgets/clsDib.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

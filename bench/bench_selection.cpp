@@ -4,15 +4,21 @@
 // list, offscreen with scripted dialogs. The baseline is one query on the same file in the same
 // process with the same tests, ordered by the same index key, reading the same columns.
 // VELINOR_BENCH_RECORDS sets another record count.
+#include "bench/BenchAdressen.h"
+#include "bench/TLDatenbankenPruefung.h"
 #include "databases/TLDatenbanken.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "bench/BenchAdressen.h"
-#include "bench/TLDatenbankenPruefung.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,12 +8,17 @@
 // sets another record count.
 #include "bench/BenchAdressen.h"
 #include "bench/BenchServer.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/controls/DatenGridWindow.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/GermanCollation.h"
-#include "platform/tlrtm/db/IndexKey.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/IndexKey.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/DatenGridModel.h"
+#include "platform/widgets/controls/DatenGridWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

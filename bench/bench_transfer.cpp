@@ -5,15 +5,23 @@
 // as a database-program text file and as a workbook, against a plain loop writing them with QFile
 // and with libxlsxwriter.
 // VELINOR_BENCH_RECORDS sets another record count.
+#include "bench/BenchAdressen.h"
 #include "databases/UebergabeDatei.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsTLImport.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "bench/BenchAdressen.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/IndexKey.h"
-#include "platform/tlrtm/db/Scheibenlauf.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/IndexKey.h"
+#include "platform/storage/Scheibenlauf.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>

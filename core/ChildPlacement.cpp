@@ -1,6 +1,6 @@
 #include "core/ChildPlacement.h"
 
-#include "platform/ScreenFit.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <algorithm>
 

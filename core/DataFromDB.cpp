@@ -2,7 +2,14 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLError.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "core/ErrorReport.h"
 
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QCoreApplication>
 #include <QFile>

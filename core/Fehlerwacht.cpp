@@ -3,10 +3,10 @@
 #include "core/ErrorReportOutput.h"
 #include "core/FehlerwachtDialog.h"
 #include "core/TLStart.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/winapi/SystemMessageBox.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SystemMessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "core/FehlerwachtDialog.h"
 
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/WordWrapButton.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/WordWrapButton.h"
 
 #include <QFrame>
 #include <QGroupBox>

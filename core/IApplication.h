@@ -3,7 +3,7 @@
 // a member the application does not implement answers nullopt ("not supported"), and the
 // caller then uses its documented default. The letter program's own application object
 // implements what it has; later parts of the framework add members here.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // The program's shared internet object (clsInternet) as the start-up services use it. The
 // internet part of the program implements it and registers a factory; until then the program
 // has no internet object and downloads nothing.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "core/StepRunner.h"
 
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/DbServer.h"
-#include "platform/tlrtm/db/DbStorage.h"
-#include "platform/tlrtm/db/PgUrsache.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/DbServer.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/PgUrsache.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <algorithm>
 #include <cstdio>

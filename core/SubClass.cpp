@@ -2,11 +2,20 @@
 
 #include "core/ChildPlacement.h"
 #include "core/TLStart.h"
-#include "platform/ChildFrame.h"
-#include "platform/FitToScreen.h"
-#include "platform/QtEdge.h"
-#include "platform/tlrtm.h"
-#include "platform/winapi/VirtualKeys.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/VirtualKeys.h"
+#include "platform/widgets/ChildFrame.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/FitToScreen.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsSettings.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <algorithm>
 #include <climits>

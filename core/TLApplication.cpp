@@ -2,11 +2,11 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/QtEdge.h"
-#include "platform/UserInput.h"
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm/FixedNumberLocale.h"
-#include "platform/tlrtm/TLError.h"
+#include "platform/base/FixedNumberLocale.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/TLError.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/widgets/UserInput.h"
 
 #include <QEvent>
 #include <QMetaEnum>

@@ -2,7 +2,15 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/tlrtm.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 namespace TLStart {
 

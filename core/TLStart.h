@@ -6,7 +6,7 @@
 #include "core/IInternet.h"
 #include "core/StartupHooks.h"
 
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 #include <QStringList>

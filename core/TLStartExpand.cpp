@@ -1,10 +1,10 @@
 // Text shortcut expansion: the word before the caret becomes its text block or, when it is
 // longer than four characters, postal code and town.
 #include "core/TLStart.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/clsPLZ.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QTextDocument>
 

@@ -1,8 +1,18 @@
 // Context help: the online help address from the settings file, opened in the browser.
 #include "core/TLStart.h"
-#include "platform/UrlOpener.h"
+#include "platform/widgets/UrlOpener.h"
 
-#include "platform/tlrtm.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,10 @@
 #include "core/TLStart.h"
 
-#include "platform/tlrtm.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,7 @@
 #include "core/TLStart.h"
 
-#include "platform/tlrtm.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace TLStart {
 

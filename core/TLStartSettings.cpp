@@ -1,7 +1,10 @@
 #include "core/TLStart.h"
 
-#include "platform/tlrtm.h"
-#include "platform/winapi.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace TLStart {
 

@@ -5,8 +5,21 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
-#include "platform/tlrtm.h"
-#include "platform/winapi.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLError.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SystemMessageBox.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsSettings.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -2,9 +2,19 @@
 #include "core/clsTLInit.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
-#include "platform/winapi.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/Registry.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SystemMessageBox.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,8 +5,13 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
-#include "platform/winapi.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLError.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SystemMessageBox.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,8 +5,16 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/FileReplace.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QFile>
 

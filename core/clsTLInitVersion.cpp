@@ -4,7 +4,11 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 
 int clsTLInit::CompareVersions(long major, long minor, long revision, long lastMajor, long lastMinor, long lastRevision) {
     if (major != lastMajor) return major < lastMajor ? -1 : 1;

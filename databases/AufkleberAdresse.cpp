@@ -1,8 +1,8 @@
 #include "databases/AufkleberAdresse.h"
 
 #include "databases/MaskenRegeln.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLRecord.h"
 
 namespace AufkleberAdresse {
 

@@ -2,8 +2,8 @@
 // The address printed on a label from a record: the fields bound to the object "Adresse", or,
 // for a database without such fields, the range of fields from the first "NAME" caption to
 // the first later "ORT" caption, read by their captions.
-#include "platform/tlrtm/db/Adresse.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbTypes.h"
 
 #include <memory>
 

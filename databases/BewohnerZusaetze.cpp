@@ -1,13 +1,13 @@
 #include "databases/BewohnerZusaetze.h"
 
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace {
 const QString kGruppen = QStringLiteral("Gruppen");

@@ -5,7 +5,7 @@
 // address columns of the cost bearer to its number (field 153, fields 3 to 8 of "Kostentr").
 // Each look-up database is opened once per transfer, when it is first needed.
 #include "databases/UebergabeDatei.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "databases/DocumentFolder.h"
 
-#include "platform/tlrtm/KeySegment.h"
-#include "platform/tlrtm/TLPath.h"
+#include "platform/base/KeySegment.h"
+#include "platform/base/TLPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The documents of a record as the database window reaches them: the document window lies in a
 // library above the database windows, so the database window holds it through this interface
 // and gets new ones from the factory that the program sets at start-up (none: no documents).
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 

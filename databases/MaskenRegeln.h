@@ -3,8 +3,8 @@
 // behind the fax and e-mail buttons, the recipient taken from the name fields, the usable
 // e-mail address, the picture key of the resident and employee databases, the pick list of
 // the invoice additions and the check for a new record's number that is taken already.
-#include "platform/tlrtm/db/DbTypes.h"
-#include "platform/tlrtm/db/TLIO.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/storage/TLIO.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "databases/SelektierteLeser.h"
 
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/storage/DbStorage.h"
 
 #include <algorithm>
 #include <utility>

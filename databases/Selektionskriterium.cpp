@@ -1,8 +1,8 @@
 #include "databases/Selektionskriterium.h"
 
-#include "platform/tlrtm/GermanNumber.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsDates.h"
+#include "platform/base/GermanNumber.h"
+#include "platform/base/clsDates.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace {
 

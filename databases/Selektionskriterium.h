@@ -15,7 +15,7 @@
 // form ("1.000" is a thousand, "1.000,50"; GermanNumber), a date for "<" and ">" in any form the
 // runtime reads ("10.05.2004", "10052004"). Otherwise Gueltig is false and Fehler says why; the
 // selection then does not run. A dotted date for "=" and "#" is compared in the stored form.
-#include "platform/tlrtm/Feldform.h"
+#include "platform/storage/Feldform.h"
 
 #include <QString>
 

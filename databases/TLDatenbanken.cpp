@@ -9,8 +9,9 @@
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/clsBild.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/print/Druck.h"
 #include "shell/frmProgress.h"
 #include "wizard/frmTLAssistent.h"
 

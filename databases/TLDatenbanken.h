@@ -12,17 +12,17 @@
 // the bulk runs in the progress window; TLDatenbankenAusstehend.cpp: the commands that come
 // later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
 // TLDatenbankenAufkleber.cpp.
-#include "lists/frmDatengridMDI.h"
-#include "lists/ListModel.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
-#include "masks/IIOMOwner.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/Dezimal.h"
-#include "platform/tlrtm/db/DbTypes.h"
-#include "platform/tlrtm/db/TLIO.h"
 #include "databases/Selektionskriterium.h"
 #include "databases/UebergabeSeiten.h"
+#include "lists/ListModel.h"
+#include "lists/frmDatengridMDI.h"
+#include "masks/IIOMOwner.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/Dezimal.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/storage/TLIO.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,8 +5,8 @@
 #include "core/StepRunner.h"
 #include "databases/AufkleberAdresse.h"
 #include "letter/frmPrintAdresse.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 void TLDatenbanken::DruckeAdresse() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub DruckeAdresse()"));

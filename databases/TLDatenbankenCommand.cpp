@@ -6,18 +6,19 @@
 #include "core/SubClass.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
-#include "platform/DialogDriver.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsBild.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsFileDialog.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/DatenGridModel.h"
 
 #include <QScopedValueRollback>
 #include <QTableView>
@@ -238,7 +239,9 @@ void TLDatenbanken::Anzeigewahl() {
         files.isEmpty())
         return;
     bool ok = false;
-    mDatenbank->LeseViw(TLPath::BaseName(files.first()), ok);
+    QString fehler;
+    mDatenbank->LeseViw(TLPath::BaseName(files.first()), ok, &fehler);
+    if (!fehler.isEmpty()) Common().MsgBox(fehler, MB::Exclamation);
     frmGrid->SetIndexObj(frmGrid->IndexObj());
     AnzeigeUebernehmen();
     if (!key.isEmpty() && frmGrid->Grid()) frmGrid->Grid()->Suchen(key);

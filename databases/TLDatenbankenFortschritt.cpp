@@ -5,12 +5,13 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "lists/frmList.h"
-#include "platform/tlrtm/db/Scheibenlauf.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/Scheibenlauf.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/frmProgress.h"
-#include "platform/WorkGuard.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/clsCommon.h"
 
 #include <QPushButton>
 #include <QScopedValueRollback>

@@ -7,14 +7,14 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/NumberText.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <cmath>
 #include <stdexcept>

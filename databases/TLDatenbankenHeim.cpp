@@ -7,11 +7,11 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "databases/SpezialDatenbanken.h"
-#include "platform/tlrtm/NumberText.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFileInfo>
 

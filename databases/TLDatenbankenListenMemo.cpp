@@ -2,9 +2,9 @@
 // list (running totals at the foot, the next page's header).
 #include "databases/TLDatenbanken.h"
 
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <QCoreApplication>
 

@@ -4,12 +4,12 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsDates.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/print/Druck.h"
 
 namespace {
 

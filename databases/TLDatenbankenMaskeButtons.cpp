@@ -9,12 +9,12 @@
 #include "letter/clsMail.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/clsBild.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QScopedValueRollback>
 

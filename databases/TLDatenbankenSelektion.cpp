@@ -8,12 +8,17 @@
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/frmProgress.h"
-#include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -6,10 +6,11 @@
 #include "databases/BewohnerZusaetze.h"
 #include "databases/UebergabeDatei.h"
 #include "lists/frmList.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/frmProgress.h"
 
 #include <QFileInfo>

@@ -2,21 +2,21 @@
 // file) and pages of fourteen field check boxes; the end writes the selection file or asks for
 // the transfer file and runs the transfer under the progress window.
 #include "databases/TLDatenbanken.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "databases/TLDatenbankenAssiEigner.h"
 #include "databases/UebergabeDatei.h"
 #include "databases/UebergabeSeiten.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsFileDialog.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/base/TLError.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "databases/TextAnhandvonTyp.h"
 
-#include "platform/tlrtm/Feldform.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/storage/Feldform.h"
+#include "platform/widgets/clsCommon.h"
 
 QString TextAnhandvonTyp(const QString& text, int typ, int nachkommastellen) {
     if (text.isEmpty()) return text;

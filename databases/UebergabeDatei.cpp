@@ -1,12 +1,12 @@
 #include "databases/UebergabeDatei.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include "databases/TextAnhandvonTyp.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsExcelHelper.h"
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsDates.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/clsDates.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "databases/UebergabeSeiten.h"
 
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/base/Cp1252.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "documents/BlankDocument.h"
 
 #include "documents/DocumentTransfer.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "documents/DocumentTransfer.h"
 
-#include "platform/FreePath.h"
-#include "platform/tlrtm/TLPath.h"
+#include "platform/base/FreePath.h"
+#include "platform/base/TLPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // The scanner the user chose last, kept in the registry for the next scan.
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 
 #include "documents/ScannerChoice.h"
 #include "documents/frmScanDialog.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/winapi/SaneSession.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/widgets/SaneSession.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFileInfo>
 

@@ -5,10 +5,10 @@
 #include "documents/clsScanHelper.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/winapi/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QCoreApplication>
 

@@ -2,22 +2,22 @@
 // and closed after it, the frame, resolution and colour type set by option name, the page read
 // on a worker thread, and the file written whole through a temporary file.
 #include "documents/clsScanHelper.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include "documents/ScannerChoice.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
 #include "documents/frmScanDialog.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/clsDib.h"
-#include "platform/tlrtm/clsPictures.h"
-#include "platform/tlrtm/print/Druck.h"
-#include "platform/winapi/SaneSession.h"
-#include "platform/WorkGuard.h"
-#include "platform/FreePath.h"
+#include "platform/base/FreePath.h"
+#include "platform/base/TLError.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SaneSession.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsDib.h"
+#include "platform/widgets/clsPictures.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <QDir>
 #include <QEventLoop>

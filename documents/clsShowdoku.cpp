@@ -4,9 +4,12 @@
 #include "databases/DocumentFolder.h"
 #include "documents/BlankDocument.h"
 #include "documents/DesktopApps.h"
-#include "platform/UrlOpener.h"
-#include "platform/controls/tlDoku.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlDoku.h"
 
 #include <QTreeWidget>
 

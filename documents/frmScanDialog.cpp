@@ -1,8 +1,8 @@
 #include "documents/frmScanDialog.h"
 
-#include "platform/QtEdge.h"
-#include "platform/winapi/SaneSession.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/widgets/SaneSession.h"
 
 #include <QComboBox>
 #include <QEventLoop>

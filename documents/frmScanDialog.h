@@ -3,7 +3,7 @@
 // and "Abbrechen", a progress bar while the page is read and a status line for what the scanner
 // reports. "Scannen" reads one page (on a worker thread, the dialog stays alive) and closes the
 // dialog with the page; "Abbrechen" stops a page being read, else closes without one.
-#include "platform/tlrtm/clsDib.h"
+#include "platform/widgets/clsDib.h"
 
 #include <QDialog>
 

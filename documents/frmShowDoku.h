@@ -10,8 +10,8 @@
 // frmShowDokuCommands.cpp: the document control's events; frmShowDokuAdd.cpp: the add path
 // with its wizard and the transfer.
 #include "core/SubClass.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/DbTypes.h"
 #include "shell/IShellChild.h"
 #include "wizard/IAssistentOwner.h"
 

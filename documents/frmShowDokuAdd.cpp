@@ -4,11 +4,21 @@
 // lost, failures are told in one message).
 #include "documents/frmShowDoku.h"
 
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/controls/tlDoku.h"
+
 #include "databases/DocumentFolder.h"
 #include "documents/DocumentTransfer.h"
-#include "platform/FreePath.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/FreePath.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/Registry.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QFileInfo>

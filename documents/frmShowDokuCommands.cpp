@@ -5,10 +5,13 @@
 
 #include "core/TLStart.h"
 #include "documents/clsScanHelper.h"
-#include "platform/QtEdge.h"
-#include "platform/controls/tlDoku.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/Registry.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlDoku.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QFileInfo>

@@ -5,11 +5,20 @@
 #include "documents/frmShowDoku.h"
 
 #include "core/TLStart.h"
-#include "platform/MdiFrame.h"
-#include "platform/QtEdge.h"
-#include "platform/controls/DropArgs.h"
-#include "platform/controls/tlDoku.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
+#include "platform/widgets/controls/DropArgs.h"
+#include "platform/widgets/controls/tlDoku.h"
 
 #include <QDropEvent>
 #include <QMimeData>

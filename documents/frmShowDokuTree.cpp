@@ -4,8 +4,11 @@
 #include "documents/frmShowDoku.h"
 
 #include "core/TLStart.h"
-#include "platform/controls/tlDoku.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlDoku.h"
 
 #include <QApplication>
 #include <QCollator>

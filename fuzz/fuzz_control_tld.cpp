@@ -1,6 +1,6 @@
 // Fuzz target of the Control.tld reader: any bytes are read without a crash or a memory fault;
 // what it accepts, the writer writes back to a text that reads the same.
-#include "platform/tlrtm/db/ControlTld.h"
+#include "platform/storage/ControlTld.h"
 
 #include <cstdint>
 #include <cstdlib>

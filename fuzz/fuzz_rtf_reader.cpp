@@ -1,7 +1,7 @@
 // Fuzz target: the RTF reader must survive any input, and what the writer makes of the read
 // document must read back to the same text.
-#include "platform/tlrtm/rtf/RtfReader.h"
-#include "platform/tlrtm/rtf/RtfWriter.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -6,7 +6,7 @@
 // geocoding answers: a result without a status is empty, and a coordinate is always a number.
 #include "internet/GeoAnswer.h"
 #include "internet/InternetText.h"
-#include "platform/winapi/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>

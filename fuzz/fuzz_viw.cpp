@@ -1,6 +1,6 @@
 // Fuzz target of the display layout reader: any bytes are read without a crash or a memory
 // fault, never more widths than fields; the widths read, written again, read the same.
-#include "platform/tlrtm/db/ViwDatei.h"
+#include "platform/storage/ViwDatei.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,9 @@
 #include "internet/DownloadRecord.h"
 
 #include "internet/InternetText.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "internet/MapTemplates.h"
 
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace MapTemplates {
 

@@ -1,6 +1,6 @@
 #include "internet/SetupSignature.h"
 
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,19 @@
 #include "internet/clsInternet.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "internet/InternetText.h"
-#include "platform/tlrtm.h"
-#include "platform/winapi/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLError.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsInfoWindow.h"
 #include "wizard/frmTLAssistent.h"
-#include "platform/WorkGuard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

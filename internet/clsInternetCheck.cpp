@@ -3,7 +3,13 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsSettings.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>

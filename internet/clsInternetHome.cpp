@@ -3,7 +3,9 @@
 #include "core/StepRunner.h"
 #include "internet/InternetText.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 

@@ -6,8 +6,18 @@
 #include "internet/InternetText.h"
 #include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/FileReplace.h"
+#include "platform/base/TLError.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -5,7 +5,10 @@
 #include "internet/InternetText.h"
 #include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
 
 namespace {
 const QString LastMotd = QStringLiteral("LastMotd");

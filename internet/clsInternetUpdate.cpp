@@ -3,8 +3,12 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/clsZip.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/base/clsZip.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -4,7 +4,6 @@
 #include "core/StepRunner.h"
 #include "internet/InternetText.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm.h"
 
 #include <tuple>
 

@@ -3,8 +3,8 @@
 // person up in a telephone directory, or asks a geocoding service for its coordinates. One
 // object per call; without an address the options wizard opens, and the object lives on as the
 // wizard's owner until the wizard closes.
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/db/Adresse.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/Adresse.h"
 #include "wizard/IAssistentOwner.h"
 
 #include <QMap>

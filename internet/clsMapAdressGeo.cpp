@@ -6,7 +6,12 @@
 #include "internet/ScreenText.h"
 #include "internet/clsInternet.h"
 #include "internet/clsMapAdress.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
 
 QString clsMapAdress::GeoPosition(const AdressePtr& adresse, bool asText, bool& active) {
     Fehlerwacht::Instance().Enter(

@@ -2,8 +2,11 @@
 // defaults, and the one-page options wizards that store them.
 #include "internet/clsMapAdress.h"
 
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/Registry.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/frmTLAssistent.h"
 
 namespace {

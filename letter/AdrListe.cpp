@@ -1,7 +1,7 @@
 #include "letter/AdrListe.h"
 
-#include "platform/ChosenFile.h"
-#include "platform/tlrtm/Cp1252.h"
+#include "platform/base/Cp1252.h"
+#include "platform/widgets/ChosenFile.h"
 
 #include <QStringList>
 

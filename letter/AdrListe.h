@@ -4,7 +4,7 @@
 // or more lines the first three are name, street and town. One or two lines are no address:
 // they stay collected and become the first lines of the next block (dropped at the end of the
 // file). A line of blanks is not empty.
-#include "platform/tlrtm/db/Adresse.h"
+#include "platform/storage/Adresse.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // The settings of the letter, label and fax parts, kept for the current user in the registry.
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "letter/BriefSeite.h"
 
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <algorithm>
 

@@ -2,10 +2,23 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/FileReplace.h"
-#include "platform/tlrtm/db/ControlTld.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/FileReplace.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLError.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

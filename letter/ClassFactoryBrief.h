@@ -3,7 +3,7 @@
 // opened on first use below the work folder, its folder and definition text made from the
 // built-in definition when missing, and kept open for the rest of the run. A new letterhead
 // database gets its numbered sample letterheads.
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "letter/TexteTextBlockStore.h"
 
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/db/DbStorage.h"
-#include "platform/tlrtm/db/GermanCollation.h"
-#include "platform/tlrtm/db/IndexKey.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/IndexKey.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
 
 namespace {
 constexpr int Batch = 64;

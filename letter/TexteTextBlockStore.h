@@ -4,8 +4,8 @@
 // with their description (BESCHREIBUNG); the block is the field TEXT. The database is the one
 // the class factory shares with the rest of the program: the store reads its storage directly
 // and never moves that object's current index or record. Records marked deleted are left out.
-#include "platform/tlrtm/ITextBlockStore.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/widgets/ITextBlockStore.h"
 
 #include <functional>
 

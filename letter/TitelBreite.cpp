@@ -1,8 +1,8 @@
 #include "letter/TitelBreite.h"
 
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlAdresse.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlAdresse.h"
 
 #include <QFontMetrics>
 

@@ -4,7 +4,7 @@
 // subject and text in the two-page wizard "Fax schicken"; GoSilent prints at once. Every page
 // has a header; the message lines are cut to the page width (FaxZeile). Lengths on the form are
 // millimetres from the top and the left edge of the page.
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
 #include "wizard/IAssistentOwner.h"
 
 #include <QObject>

@@ -1,11 +1,20 @@
 #include "letter/clsKalenderButton.h"
 
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/ICalendarData.h"
-#include "platform/controls/tlCalendar.h"
-#include "platform/tlrtm.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/clsDates.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
+#include "platform/widgets/controls/ICalendarData.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -11,7 +11,7 @@ class ICalendarData;
 class QFrame;
 class QPushButton;
 class QWidget;
-#include "platform/controls/tlCalendar.h"
+#include "platform/widgets/controls/tlCalendar.h"
 
 class clsKalenderButton : public QObject {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "letter/clsKalenderHelper.h"
 
 #include "letter/clsKalenderButton.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlCalendar.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
 
 #include <QLabel>
 #include <QLineEdit>

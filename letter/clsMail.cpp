@@ -1,6 +1,7 @@
 #include "letter/clsMail.h"
 
-#include "platform/tlrtm.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 void clsMail::GoSingleMail(const QString&, const QString&, const QString&, const QString&, bool) {
     QString why;

@@ -1,6 +1,6 @@
 #include "letter/clsPrinterHelper.h"
 
-#include "platform/tlrtm.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <cmath>

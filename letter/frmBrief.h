@@ -10,10 +10,10 @@
 // and variables; the variables themselves in frmBriefVars.h) and frmBriefStorage.cpp (letters
 // stored by name).
 #include "core/SubClass.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/db/Adresse.h"
-#include "platform/tlrtm/db/DbTypes.h"
-#include "platform/tlrtm/iEditAddIn.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/widgets/iEditAddIn.h"
 #include "shell/IShellChild.h"
 
 #include <QPointer>

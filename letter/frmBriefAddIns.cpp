@@ -4,9 +4,16 @@
 
 #include "core/StepRunner.h"
 #include "letter/frmBriefVars.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
-#include "platform/tlrtm/rtf/RtfReader.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/iEditAddIn.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/rtf/RichTextBox.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "shell/frmTreeView.h"
 
 bool frmBrief::Start(long addInId, RichTextBox* textBox, bool isRtf) {

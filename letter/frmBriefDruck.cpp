@@ -6,14 +6,26 @@
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
 #include "letter/BriefSeite.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlAdresse.h"
-#include "platform/controls/tlPrinter.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/print/Druck.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlAdresse.h"
+#include "platform/widgets/controls/tlPrinter.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/iEditAddIn.h"
+#include "platform/widgets/print/AdresseDrucken.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/rtf/RichTextBox.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,7 +233,7 @@ void frmBrief::PrintEmpfaengerAdresse() {
             m_adresse->NAME2 = m_adresse->Name2Gedruckt();
             ::Adresse absender;
             if (m_kopfRecord && !m_absender.isEmpty()) absender.NAME1 = m_absender;
-            m_adresse->Drucken(*m_druck, 50, 20, 12, m_verfuegung, m_sendungsart, &absender, 0, QString());
+            AdresseDrucken(*m_adresse, *m_druck, 50, 20, 12, m_verfuegung, m_sendungsart, &absender, 0, QString());
             if (!m_adresse->AZ.isEmpty() && tlAdresse->MitAZ())
                 m_druck->PrintTextMM(101, 23, QStringLiteral("AZ: ") + m_adresse->AZ, 0, 0, false);
         }

@@ -5,10 +5,17 @@
 #include "core/StepRunner.h"
 #include "letter/BriefRegistry.h"
 #include "letter/BriefSeite.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/rtf/RtfReader.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -2,9 +2,21 @@
 #include "letter/frmBrief.h"
 
 #include "core/StepRunner.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/Speicherform.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Speicherform.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/rtf/TextToRtf.h"
 
 namespace {
 

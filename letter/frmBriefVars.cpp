@@ -1,9 +1,20 @@
 #include "letter/frmBriefVars.h"
 
 #include "core/StepRunner.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/Feldform.h"
-#include "platform/tlrtm/rtf/RtfWriter.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/Feldform.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QDate>
 #include <QDateTime>

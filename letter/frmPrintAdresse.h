@@ -9,8 +9,8 @@
 // frmPrintAdresse.cpp holds opening, layout, options, keys and unloading;
 // frmPrintAdresseDruck.cpp printing, the address list and the postage book.
 #include "core/SubClass.h"
-#include "platform/tlrtm/db/Adresse.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbTypes.h"
 #include "shell/IShellChild.h"
 
 #include <QPointer>

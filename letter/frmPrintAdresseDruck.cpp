@@ -5,16 +5,31 @@
 #include "core/TLStart.h"
 #include "letter/AdrListe.h"
 #include "letter/BriefRegistry.h"
-#include "platform/DialogDriver.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlAdresse.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/clsFileDialog.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/print/CupsJobWatch.h"
-#include "platform/tlrtm/print/Druck.h"
-#include "platform/tlrtm/print/SystemPrintOutput.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlAdresse.h"
+#include "platform/widgets/print/AdresseDrucken.h"
+#include "platform/widgets/print/CupsJobWatch.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/print/SystemPrintOutput.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -104,7 +119,7 @@ bool frmPrintAdresse::PrintAdr(const ::Adresse* adresse) {
              m_druck->StartDoc(9, kopien | lage, 0, QStringLiteral("DIN A5"), false);
              ::Adresse sender;
              sender.NAME1 = absender;
-             m_adresse->Drucken(*m_druck, 1, 4, 12, QString(), QString(), &sender, 0, QString());
+             AdresseDrucken(*m_adresse, *m_druck, 1, 4, 12, QString(), QString(), &sender, 0, QString());
          }},
         {50040, [&] {
              m_druck->EndDoc();

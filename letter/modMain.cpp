@@ -3,9 +3,20 @@
 #include "core/SubClass.h"
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmMain.h"
-#include "platform/tlrtm.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -3,8 +3,8 @@
 // application object lacks, the forwarder of program IDs to its dispatcher, and the small hooks
 // that framework code calls in every program of the suite (mostly neutral answers here).
 #include "core/IDatabaseResolver.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/DbTypes.h"
 
 #include <QString>
 #include <QStringList>

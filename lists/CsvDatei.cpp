@@ -1,6 +1,6 @@
 #include "lists/CsvDatei.h"
 
-#include "platform/tlrtm/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "lists/ListModel.h"
-#include "platform/QtEdge.h"
+#include "platform/base/QtEdge.h"
 
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/storage/GermanCollation.h"
 
 #include <QTimer>
 

@@ -1,12 +1,12 @@
 #include "lists/clsExcelHelper.h"
-#include "platform/tlrtm/FileReplace.h"
+#include "platform/base/FileReplace.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/tlrtm/FixedNumberLocale.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsDates.h"
+#include "platform/base/FixedNumberLocale.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsDates.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QFile>

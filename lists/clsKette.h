@@ -1,6 +1,6 @@
 #pragma once
 // The rows of one chain as a value: assigning stores a copy, reading hands out a copy.
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
 
 class clsKette {
 public:

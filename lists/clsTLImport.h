@@ -8,9 +8,9 @@
 // The object lives as long as its wizard: Starten creates it, and it deletes itself when the
 // wizard ends (or at once when the choice box is cancelled).
 #include "lists/CsvDatei.h"
-#include "platform/tlrtm/Feldform.h"
-#include "platform/tlrtm/db/DbTypes.h"
-#include "platform/tlrtm/db/Scheibenlauf.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/storage/Feldform.h"
+#include "platform/storage/Scheibenlauf.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

@@ -7,8 +7,8 @@
 // OK replaces the chain's rows with the chosen entries, Cancel leaves it; both raise Fertig and
 // unload the dialog. Lengths are twips.
 #include "core/SubClass.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/base/ArgDict.h"
+#include "platform/storage/DbTypes.h"
 #include "shell/IShellChild.h"
 
 #include <QObject>

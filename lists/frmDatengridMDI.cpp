@@ -3,19 +3,23 @@
 #include "lists/frmDatengridMDI.h"
 
 #include "core/TLStart.h"
-#include "platform/MdiFrame.h"
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/Adresse.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 #include "shell/clsExtraButtons.h"
 #include "wizard/TwipGeometry.h"
-#include "platform/WorkGuard.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -162,7 +166,10 @@ void frmDatengridMDI::Form_Activate() {
         m_masksDecided = true;
         clsRecordSetPtr rs = m_grid->RecordSet();
         clsControlPtr own = rs ? rs->Maske() : nullptr;
-        if (!m_hideMasks && !m_maske && m_grid->IndexObj() && own && own->Masken()->Count() > 0) {
+        QStringList fehler;
+        const bool masken = !m_hideMasks && !m_maske && m_grid->IndexObj() && own && own->Masken(&fehler)->Count() > 0;
+        for (const QString& text : fehler) Common().MsgBox(text, MB::Exclamation);
+        if (masken) {
             m_cmdMasken->show();
             Form_Resize();
         }

@@ -10,8 +10,8 @@
 // frmDatengridMDIButtons.cpp: buttons, click protocol, menu commands, the delete and reactivate
 // run, keys, grid events and layout.
 #include "core/SubClass.h"
-#include "platform/tlrtm/db/DbTypes.h"
-#include "platform/tlrtm/db/clsControl.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/storage/clsControl.h"
 #include "shell/IShellChild.h"
 
 #include <QPointer>

@@ -2,15 +2,16 @@
 // widths, the masks chooser and the reset to the default widths.
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/DialogDriver.h"
 #include "lists/frmDatengridMDI.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/tlrtm/TLPath.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/clsIndex.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -194,7 +195,9 @@ void frmDatengridMDI::cmdMasken_Click() {
     Procedure(QStringLiteral("frmDatengridMDI"), QStringLiteral("cmdMasken_Click"))
         .Run({{50000, [&] {
                    clsRecordSetPtr rs = m_grid->RecordSet();
-                   masken = rs && rs->Maske() ? rs->Maske()->Masken() : nullptr;
+                   QStringList fehler;
+                   masken = rs && rs->Maske() ? rs->Maske()->Masken(&fehler) : nullptr;
+                   for (const QString& text : fehler) Common().MsgBox(text, MB::Exclamation);
                    if (!masken || masken->Count() == 0) {
                        RestoreLayout();
                        m_grid->Refresh();

@@ -1,15 +1,15 @@
 #include "lists/frmKettenTab.h"
 
 #include "core/TLStart.h"
-#include "platform/DialogDriver.h"
-#include "platform/MdiFrame.h"
-#include "platform/QtEdge.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/controls/tlTabelle.h"
 #include "wizard/TwipGeometry.h"
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm/clsToolTips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

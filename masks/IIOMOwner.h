@@ -3,8 +3,8 @@
 // under a type name ("ADRESSE", "RECORD", ...). The mask asks with the asking object as caller;
 // an owner that takes no caller answers the one-argument form (the default forwards to it).
 // nullopt or a throwing member counts as no answer.
-#include "platform/tlrtm/db/Adresse.h"
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbTypes.h"
 
 #include <QObject>
 #include <QString>

@@ -5,9 +5,9 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QApplication>
@@ -16,7 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "platform/controls/TLText.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/controls/TLText.h"
 
 IOM::IOM(QObject* parent) : QObject(parent), m_window(new frmIOM()) { Connect(); }
 

@@ -9,9 +9,9 @@
 // binding (texts, filling, saving with the index rebuild, markers, descriptors).
 #include "lists/frmKettenTab.h"
 #include "masks/IIOMOwner.h"
-#include "platform/tlrtm/iEditAddIn.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/widgets/iEditAddIn.h"
 
 #include <QFont>
 #include <QIcon>

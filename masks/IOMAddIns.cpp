@@ -4,10 +4,10 @@
 #include "masks/IOM.h"
 
 #include "letter/frmBriefVars.h"
-#include "platform/DialogDriver.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "shell/frmTreeView.h"
 
 namespace {

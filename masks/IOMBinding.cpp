@@ -8,12 +8,15 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "masks/frmIOM.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsInfoWindow.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

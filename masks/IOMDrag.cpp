@@ -3,11 +3,11 @@
 #include "masks/IOM.h"
 
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QMimeData>
 

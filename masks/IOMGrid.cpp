@@ -5,10 +5,11 @@
 
 #include "lists/frmDatengridMDI.h"
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QPushButton>
 

@@ -8,13 +8,13 @@
 #include "core/StepRunner.h"
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
-#include "platform/DialogDriver.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlTabelle.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

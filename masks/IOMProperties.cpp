@@ -6,13 +6,14 @@
 
 #include "lists/frmKettenTab.h"
 #include "masks/frmIOM.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlTabelle.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "masks/MaskLauncher.h"
 
-#include "platform/UrlOpener.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QUrl>
 

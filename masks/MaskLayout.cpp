@@ -5,10 +5,11 @@
 #include "core/DataFromDB.h"
 #include "core/TLStart.h"
 #include "letter/modMain.h"
-#include "platform/tlrtm/Feldform.h"
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/clsValidator.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Feldform.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 // the record option buttons, the button row and the content size from which the window's
 // minimum size follows; and the placing of the button row, tab strip and page area on a resize.
 // The window applies what these functions answer.
-#include "platform/tlrtm/db/TLIO.h"
+#include "platform/storage/TLIO.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "masks/MaskPrint.h"
 
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/clsEnvironment.h"
 
 namespace MaskPrint {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the two mask prints share: the print grid (rows of 60 twips, four to a 1/6-inch line;
 // columns of 1/10 inch), the title size rule and the label clean-up.
-#include "platform/Units.h"
+#include "platform/widgets/Units.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The empty program entry of the mask engine: nothing creates it; Go does nothing.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 class clsEditRecord {
 public:

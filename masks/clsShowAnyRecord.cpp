@@ -4,8 +4,9 @@
 #include "core/StepRunner.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLRecord.h"
 
 clsShowAnyRecord::~clsShowAnyRecord() = default;
 

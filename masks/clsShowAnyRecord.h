@@ -3,7 +3,7 @@
 // user's changes when a button of that mask is pressed. The viewer lives exactly as long as its
 // mask: the caller may release it right after Go.
 #include "masks/IIOMOwner.h"
-#include "platform/tlrtm/db/clsControl.h"
+#include "platform/storage/clsControl.h"
 
 #include <QObject>
 #include <QPointer>

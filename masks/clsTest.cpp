@@ -2,9 +2,9 @@
 #include "masks/clsTest.h"
 
 #include "core/Fehlerwacht.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "wizard/frmTLAssistent.h"
 
 clsTest::clsTest(QObject* parent) : QObject(parent) {}

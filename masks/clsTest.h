@@ -6,9 +6,9 @@
 //
 // Each command makes a new instance that lives as long as its wizard (Open); the instance is
 // the wizard's owner and the added button's add-in.
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/iEditAddIn.h"
+#include "platform/base/ArgDict.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/iEditAddIn.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

@@ -1,9 +1,9 @@
 // The developer check's memo writer and its file layer over the POSIX file calls.
 #include "masks/clsTest.h"
 
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
 
 #include <QFile>
 

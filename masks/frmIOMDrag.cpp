@@ -2,7 +2,8 @@
 // field's function button.
 #include "masks/frmIOM.h"
 
-#include "platform/Units.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/Units.h"
 
 #include <QDrag>
 #include <QMimeData>

@@ -8,10 +8,11 @@
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
 #include "masks/MaskPrint.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

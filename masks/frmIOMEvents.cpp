@@ -5,14 +5,14 @@
 #include "core/DataFromDB.h"
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/QtEdge.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsFocusHighlight.h"
-#include "platform/tlrtm/clsToolTips.h"
-#include "platform/tlrtm/NumberText.h"
-#include "platform/tlrtm/clsValidator.h"
-#include "platform/winapi/VirtualKeys.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/VirtualKeys.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 // Escape or Enter, which the window's own key handling sees first.
 #include "masks/frmIOM.h"
 
-#include "platform/Units.h"
-#include "platform/controls/ICalendarData.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlCalendar.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/ICalendarData.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
 #include "wizard/CalendarPlacement.h"
 #include "wizard/TwipGeometry.h"
 

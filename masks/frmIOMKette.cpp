@@ -3,12 +3,13 @@
 
 #include "core/DataFromDB.h"
 #include "core/TLStart.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
 
 QString frmIOM::GetKetteDataFromDB(const QString& dbConnect, const TLText* feld) {
     // The database part runs to the first ":" from the third character on (a drive letter

@@ -3,8 +3,9 @@
 #include "masks/frmIOM.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QTextEdit>
 

@@ -1,7 +1,9 @@
 #include "shell/ButtonDefinition.h"
 
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
 
 ButtonDefinition ButtonDefinition::Parse(const QString& text) {
     ButtonDefinition d;

@@ -1,7 +1,13 @@
 #include "shell/ButtonStore.h"
 
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/NumberText.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 namespace {
 QString Name(long i) { return QStringLiteral("B") + QString::number(i); }

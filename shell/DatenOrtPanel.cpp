@@ -1,12 +1,12 @@
 #include "shell/DatenOrtPanel.h"
 
-#include "platform/QtEdge.h"
+#include "platform/base/QtEdge.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm/db/DatenOrt.h"
-#include "platform/tlrtm/db/DbServer.h"
-#include "platform/tlrtm/db/DbServerZustand.h"
-#include "platform/tlrtm/db/PgStorage.h"
+#include "platform/storage/DatenOrt.h"
+#include "platform/storage/DbServer.h"
+#include "platform/storage/DbServerZustand.h"
+#include "platform/storage/PgStorage.h"
 
 #include <QDir>
 

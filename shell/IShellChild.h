@@ -2,7 +2,7 @@
 // What the command shell asks of its MDI child windows. Every member is optional: the defaults
 // answer "not supported" (nullopt / false), and the shell then uses its own default. A member
 // may throw TLError to report a failure.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 #include <QVariant>

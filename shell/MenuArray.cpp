@@ -1,6 +1,5 @@
 #include "shell/MenuArray.h"
 
-#include "platform/tlrtm.h"
 
 #include <QMenu>
 #include <QWidget>

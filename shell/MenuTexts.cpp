@@ -1,6 +1,6 @@
 #include "shell/MenuTexts.h"
 
-#include "platform/tlrtm.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QRegularExpression>
 

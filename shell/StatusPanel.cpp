@@ -1,5 +1,5 @@
 #include "shell/StatusPanel.h"
-#include "platform/QtEdge.h"
+#include "platform/base/QtEdge.h"
 
 #include <QEvent>
 #include <QPainter>

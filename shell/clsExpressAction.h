@@ -1,7 +1,7 @@
 #pragma once
 // The action behind an express or extra button: runs its program ID with the argument
 // dictionary made of the button's argument string, through the main window's dispatcher.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 class clsExpressAction {
 public:

@@ -3,8 +3,8 @@
 // runs (every program item, sorted), page 2 its caption, tooltip and, for buttons that have a
 // size, its height in lines. One object serves one run; the owner holds it, takes the result
 // from AssiReady and releases it (deleteLater) when AssiTerminate arrives.
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/ProgItem.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/ProgItem.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

@@ -1,15 +1,23 @@
 #include "shell/clsExtraButton.h"
 
 #include "core/TLStart.h"
-#include "platform/QtEdge.h"
-#include "platform/WordWrapButton.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ProgItem.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/WordWrapButton.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 #include "shell/ButtonDefinition.h"
 #include "shell/clsExpressAction.h"
 #include "shell/clsExtraButtons.h"
 #include "shell/clsMainCode.h"
 #include "shell/frmMain.h"
-#include "platform/tlrtm/clsToolTips.h"
 
 #include <QMouseEvent>
 

@@ -2,7 +2,7 @@
 // A column of user-defined buttons that a list or grid window places in one of its corners. The
 // definitions are stored as the express bar's are, under "DEDovuz\<REGKEY>", with the button's
 // height in lines; configuring a button runs the button configuration wizard.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,8 +4,8 @@
 // and the standard commands. The window (frmMain) holds the controls; the behaviour is here.
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
-#include "platform/tlrtm/ArgDict.h"
-#include "platform/tlrtm/ProgItem.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/ProgItem.h"
 
 #include <QList>
 #include <QMap>

@@ -2,11 +2,16 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
-#include "platform/QtEdge.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ProgItem.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsSettings.h"
+#include "platform/widgets/clsToolTips.h"
 #include "shell/StatusPanel.h"
 #include "shell/frmMain.h"
-#include "platform/tlrtm/clsToolTips.h"
 
 #include <QDate>
 #include <QLabel>

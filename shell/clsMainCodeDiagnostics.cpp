@@ -3,9 +3,18 @@
 #include "shell/clsMainCode.h"
 
 #include "core/SubClass.h"
-#include "platform/tlrtm.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

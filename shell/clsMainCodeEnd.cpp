@@ -3,8 +3,11 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
-#include "platform/UnsavedWork.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/UnsavedWork.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "shell/frmMain.h"
 
 #include <QCoreApplication>

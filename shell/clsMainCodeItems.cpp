@@ -2,7 +2,9 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ProgItem.h"
+#include "platform/base/TLError.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/MenuArray.h"
 #include "shell/MenuTexts.h"
 #include "shell/frmMain.h"

@@ -2,8 +2,10 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
-#include "platform/QtEdge.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ProgItem.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/TLError.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/IShellChild.h"
 #include "shell/MenuArray.h"
 #include "shell/frmMain.h"

@@ -2,9 +2,15 @@
 #include "shell/clsMainCode.h"
 
 #include "core/TLStart.h"
-#include "platform/ChosenFile.h"
-#include "platform/Endmeldungen.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/ChosenFile.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Endmeldungen.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsSettings.h"
+#include "platform/widgets/rtf/RtfReader.h"
 #include "shell/WallpaperLayout.h"
 #include "shell/frmMain.h"
 

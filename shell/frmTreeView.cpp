@@ -2,9 +2,19 @@
 
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/tlrtm.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

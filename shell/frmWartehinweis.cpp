@@ -1,8 +1,9 @@
 #include "shell/frmWartehinweis.h"
 
-#include "platform/QtEdge.h"
-#include "platform/RunPulse.h"
-#include "platform/UserInput.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/widgets/RunPulse.h"
+#include "platform/widgets/UserInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>

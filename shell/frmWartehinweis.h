@@ -6,8 +6,8 @@
 // paints, the session's end is seen (it ends the wait) and the user can give up; the write then
 // fails with the busy error, the statement as cancelled, which the program tells in a plain
 // message.
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "wizard/ElementText.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm/NumberText.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/clsValidator.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <cmath>
 

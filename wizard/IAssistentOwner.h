@@ -3,7 +3,7 @@
 // window makes of the wizard and the wizard passes on. Every member is optional; the defaults
 // answer "not supported" (nullopt / false) and the wizard then gives its own default. A member
 // may throw; the wizard never lets such a failure reach its caller.
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the wizard's printer elements get a printer's paper bins from. The CUPS source is the
 // normal one; tests hand the wizard a recorded source instead.
-#include "platform/tlrtm/print/PaperBins.h"
+#include "platform/widgets/print/PaperBins.h"
 
 #include <QList>
 #include <QString>

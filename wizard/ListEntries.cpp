@@ -1,6 +1,6 @@
 #include "wizard/ListEntries.h"
 
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,5 +1,5 @@
 #include "wizard/PageScrollArea.h"
-#include "platform/QtEdge.h"
+#include "platform/base/QtEdge.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -1,9 +1,9 @@
 #include "wizard/PostalCompletion.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/tlrtm/clsPLZ.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
 
 namespace PostalCompletion {
 

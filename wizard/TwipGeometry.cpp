@@ -1,8 +1,8 @@
 #include "wizard/TwipGeometry.h"
 
-#include "platform/MdiFrame.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
+#include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QSize>
 #include <QWidget>

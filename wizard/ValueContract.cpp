@@ -1,6 +1,6 @@
 #include "wizard/ValueContract.h"
 
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/clsEnvironment.h"
 #include "wizard/ElementText.h"
 
 namespace ValueContract {

@@ -3,7 +3,7 @@
 // turns into controls and writes back (Control, CtrlIndex, FirstCtrl, LastCtrl, trimmed option
 // caption, date length, width -1), and where the values go in and come out (Result, Result2,
 // ResultRecord/ResultPicture). Plain data; setting a member has no effect of its own.
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
 
 #include <QFont>
 #include <QPixmap>

@@ -14,8 +14,8 @@
 // ...FieldEvents.cpp, ...EntryKeys.cpp, ...RichText.cpp and ...Lists.cpp (the fields' own keys,
 // spin buttons, menus, tooltips and labels), ...PaperBins.cpp (printer lists).
 #include "core/SubClass.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/ArgDict.h"
+#include "platform/base/ArgDict.h"
+#include "platform/widgets/controls/tlRTF.h"
 #include "wizard/clsAssiElement.h"
 
 #include <QFont>

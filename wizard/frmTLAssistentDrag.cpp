@@ -3,11 +3,11 @@
 // page number and the target's element index. No event flag or building state is consulted.
 #include "wizard/frmTLAssistent.h"
 
-#include "platform/Units.h"
-#include "platform/controls/DropArgs.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/clsEnvironment.h"
-#include "platform/winapi/VirtualKeys.h"
+#include "platform/base/VirtualKeys.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/DropArgs.h"
+#include "platform/widgets/controls/TLText.h"
 #include "wizard/DropIndex.h"
 
 #include <QAbstractScrollArea>

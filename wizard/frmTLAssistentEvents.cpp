@@ -4,14 +4,14 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/QtEdge.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlCalendar.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/clsBild.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsFocusHighlight.h"
-#include "platform/tlrtm/clsValidator.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsValidator.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
+#include "platform/widgets/controls/tlRTF.h"
 
 #include <QApplication>
 #include <QCheckBox>

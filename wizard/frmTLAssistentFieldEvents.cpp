@@ -2,13 +2,13 @@
 // keys, the check list's menu, list tooltips and label clicks.
 #include "wizard/frmTLAssistent.h"
 
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/controls/ControlKeys.h"
-#include "platform/controls/DropArgs.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/winapi/VirtualKeys.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/VirtualKeys.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/ControlKeys.h"
+#include "platform/widgets/controls/DropArgs.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlRTF.h"
 #include "wizard/RichTextKeys.h"
 
 #include <QApplication>

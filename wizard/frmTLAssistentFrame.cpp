@@ -3,9 +3,9 @@
 #include "wizard/frmTLAssistent.h"
 
 #include "core/TLStart.h"
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardLayout.h"
 

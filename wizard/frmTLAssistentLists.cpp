@@ -5,10 +5,10 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "core/TLStart.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QLabel>
 #include <QListWidget>

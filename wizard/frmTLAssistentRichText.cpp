@@ -2,8 +2,8 @@
 // marks, text blocks and F3 expansion) and the larger editor on double click.
 #include "wizard/frmTLAssistent.h"
 
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlRTF.h"
 #include "wizard/PostalCompletion.h"
 #include "wizard/RichTextKeys.h"
 

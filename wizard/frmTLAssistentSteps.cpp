@@ -3,12 +3,12 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
-#include "platform/QtEdge.h"
-#include "platform/Units.h"
-#include "platform/controls/ControlKeys.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/base/QtEdge.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/ControlKeys.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlRTF.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardLayout.h"
 

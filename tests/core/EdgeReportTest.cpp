@@ -4,9 +4,10 @@
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
 #include "core/TLApplication.h"
-#include "platform/QtDialogDriver.h"
-#include "platform/QtEdge.h"
-#include "platform/tlrtm/TLError.h"
+#include "platform/base/QtEdge.h"
+#include "platform/base/TLError.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/QtDialogDriver.h"
 
 #include "support/TestEnv.h"
 

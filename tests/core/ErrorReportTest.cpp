@@ -1,8 +1,9 @@
 #include "core/ErrorReport.h"
 #include "core/ErrorReportOutput.h"
 
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/base/TLError.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/print/Druck.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,7 +1,13 @@
 #include "TestEnv.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/widgets/ITextBlockStore.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
+#include "platform/widgets/iEditAddIn.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QDate>
 #include <QLineEdit>

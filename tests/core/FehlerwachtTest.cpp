@@ -1,15 +1,16 @@
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
 
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLError.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/QtDialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/UrlOpener.h"
 #include "support/KleinerDatentraeger.h"
 #include "support/MarkupBait.h"
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
-#include "platform/QtDialogDriver.h"
-#include "platform/Units.h"
-#include "platform/UrlOpener.h"
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/TLError.h"
 
 #include <QAccessible>
 #include <QApplication>

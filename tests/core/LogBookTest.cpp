@@ -1,12 +1,17 @@
 #include "TestEnv.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/Registry.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/TLStart.h"
+#include "platform/widgets/DialogDriver.h"
 
 #include <gtest/gtest.h>
 

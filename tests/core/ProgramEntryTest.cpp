@@ -2,7 +2,11 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 

@@ -1,7 +1,8 @@
 #include "TestEnv.h"
 
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 

@@ -1,7 +1,8 @@
 #include "core/StepRunner.h"
 
+#include "platform/base/TLError.h"
+#include "platform/widgets/DialogDriver.h"
 #include "support/TestEnv.h"
-#include "platform/tlrtm/TLError.h"
 
 #include <QPushButton>
 

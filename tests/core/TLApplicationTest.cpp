@@ -5,8 +5,9 @@
 #include "core/StepRunner.h"
 #include "core/TLApplication.h"
 
+#include "platform/base/TLError.h"
+#include "platform/widgets/DialogDriver.h"
 #include "support/TestEnv.h"
-#include "platform/tlrtm/TLError.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -7,17 +7,19 @@
 // the server's own client. The workstations sharing the server show their windows on an X
 // server of the test's own.
 #include "TestEnv.h"
+#include "platform/base/Registry.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/AdressenShell.h"
 #include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/RealProgram.h"
 #include "support/TestStorage.h"
 #include "support/XServer.h"
-#include "platform/tlrtm/Registry.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/db/DbStorage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

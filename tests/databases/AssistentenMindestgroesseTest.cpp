@@ -5,6 +5,11 @@
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/frmTLAssistent.h"
 

@@ -2,6 +2,12 @@
 // their captions.
 #include "MaskeTestSupport.h"
 #include "databases/AufkleberAdresse.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 namespace {
 

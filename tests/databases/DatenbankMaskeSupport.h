@@ -7,7 +7,12 @@
 
 #include "databases/TLDatenbanken.h"
 #include "lists/frmDatengridMDI.h"
-#include "platform/controls/DatenGrid.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -2,6 +2,11 @@
 // again as "datenbanken-kind" with a mode and a database path.
 #include "DatenbankenTestSupport.h"
 #include "TestEnv.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 #include <QThread>

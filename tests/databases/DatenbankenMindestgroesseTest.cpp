@@ -3,7 +3,11 @@
 // window is also saved there as a PNG picture to look at.
 #include "DatenbankenTestSupport.h"
 #include "masks/frmIOM.h"
-#include "platform/Units.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/Units.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QAbstractScrollArea>

@@ -5,11 +5,19 @@
 #include "lists/GridTestSupport.h"
 #include "lists/frmList.h"
 #include "masks/IOM.h"
-#include "wizard/frmTLAssistent.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/Registry.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "shell/frmProgress.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/ControlTld.h"
+#include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

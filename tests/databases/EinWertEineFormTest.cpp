@@ -7,10 +7,10 @@
 // transfer file and workbook, and the printed list read back from its PDF. Every
 // stored form is the field's storage form, every shown form its display form; the forms in the
 // table are written by hand.
-#include "TestEnv.h"
-#include "DatenbankMaskeSupport.h"
-#include "TypeLetters.h"
 #include "../lists/XlsxLeser.h"
+#include "DatenbankMaskeSupport.h"
+#include "TestEnv.h"
+#include "TypeLetters.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "databases/Selektionskriterium.h"
 #include "databases/TLDatenbanken.h"
@@ -19,14 +19,18 @@
 #include "letter/frmDruckDialog.h"
 #include "lists/CsvDatei.h"
 #include "lists/clsTLImport.h"
-#include "platform/DialogDriver.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/db/TLIO.h"
-#include "platform/tlrtm/db/clsControl.h"
-#include "platform/tlrtm/print/PrintRenderer.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/DatenGridModel.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/print/PrintRenderer.h"
 
 #include <QApplication>
 #include <QBuffer>

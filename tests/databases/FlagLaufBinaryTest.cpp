@@ -2,13 +2,15 @@
 // part-way: the message counts exactly the records the database file holds flagged afterwards,
 // read back with the database shell, and the file holds no more.
 #include "KleinerDatentraeger.h"
+#include "TestEnv.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
-#include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>

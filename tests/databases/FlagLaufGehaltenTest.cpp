@@ -8,8 +8,13 @@
 
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/RunPulse.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 
 #include <QApplication>
 #include <QFocusEvent>

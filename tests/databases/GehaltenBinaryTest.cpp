@@ -2,11 +2,13 @@
 // "Löschen" while another program holds the 15th: the other 29 are flagged, the 15th is not, and
 // the program says so. Read back with the engine's own client.
 #include "DatenbankenTestSupport.h"
+#include "TestEnv.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
-#include "TestEnv.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>

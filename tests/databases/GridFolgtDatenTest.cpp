@@ -6,7 +6,13 @@
 #include "DatenbankenTestSupport.h"
 
 #include "lists/GridTestSupport.h"
-#include "platform/controls/DatenGridModel.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGridModel.h"
 #include "support/TestStorage.h"
 #include "wizard/frmTLAssistent.h"
 

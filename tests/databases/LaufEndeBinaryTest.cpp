@@ -2,14 +2,16 @@
 // session (SIGTERM) during a selection and a reactivation, and the grid window closed during a
 // selection, end the run and the program with status 0 within 10 seconds, and leave no database
 // journal files behind.
-#include "support/AdressenMitSaetzen.h"
-#include "support/RealProgram.h"
-#include "support/FremderSchreiber.h"
-#include "support/TestFiles.h"
 #include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "support/AdressenMitSaetzen.h"
+#include "support/FremderSchreiber.h"
+#include "support/RealProgram.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QFile>

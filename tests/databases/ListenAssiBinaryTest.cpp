@@ -1,12 +1,14 @@
 // The real program prints selected addresses as a list: the address database from the menu, a
 // selection, the list's preview and print buttons and the wizard's OK; the printed list read back
 // from the PDF of the CUPS test queue.
-#include "support/RealProgram.h"
 #include "TestEnv.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "support/RealProgram.h"
 
 #include <QDate>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "DatenbankMaskeSupport.h"
 #include "KleinerDatentraeger.h"
 #include "lists/GridTestSupport.h"
+#include "platform/widgets/DialogDriver.h"
 
 using namespace MaskeTest;
 

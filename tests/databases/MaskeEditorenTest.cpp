@@ -6,8 +6,14 @@
 
 #include "lists/GridTestSupport.h"
 #include "lists/frmKettenTab.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/controls/tlTabelle.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGridModel.h"
+#include "platform/widgets/controls/tlTabelle.h"
 
 #include <QFile>
 #include <QLineEdit>

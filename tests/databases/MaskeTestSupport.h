@@ -1,8 +1,13 @@
 #pragma once
 // Small real databases for the record mask tests of the database windows: a definition text
 // written as the runtime reads it and records stored through the runtime.
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/Cp1252.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,6 +1,12 @@
 // The window-less rules of a database window's record mask, on real databases.
 #include "MaskeTestSupport.h"
 #include "databases/MaskenRegeln.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 namespace {
 

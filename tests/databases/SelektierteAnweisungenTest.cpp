@@ -3,6 +3,11 @@
 // list of thousands of hits.
 #include "DatenbankenTestSupport.h"
 #include "lists/frmList.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/EigenerPgServer.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"

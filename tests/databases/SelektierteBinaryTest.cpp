@@ -1,13 +1,15 @@
 // The real program works on the selected addresses as a user does: the address database from the
 // menu, a selection, the list's "Inhalt ändern" and "MS ACCESS" with the wizards' buttons; what
 // the database file and the transfer file hold is read back with the database shell and as text.
+#include "TestEnv.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/MarkupBait.h"
 #include "support/RealProgram.h"
-#include "TestEnv.h"
 #include "support/TestStorage.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,12 @@
 // keeps its order.
 #include "DatenbankenTestSupport.h"
 #include "lists/frmList.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 #include <QTest>

@@ -1,11 +1,11 @@
 // The deletion flag of the listed records and the reactivation as runs in the progress window:
 // percentages, a stop, a new start and the window's end.
 #include "DatenbankenTestSupport.h"
-#include "support/KopienVonSatzEins.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
 #include "TaktProbe.h"
+#include "platform/storage/SqliteStorage.h"
+#include "support/KopienVonSatzEins.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
@@ -16,7 +16,12 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 
 #include <sqlite3.h>
 

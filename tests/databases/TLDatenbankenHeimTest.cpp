@@ -2,6 +2,12 @@
 // additions read from auxiliary databases in the data folder) and the document folders.
 #include "DatenbankenTestSupport.h"
 #include "core/TLStart.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 
 #include <QFileInfo>
 

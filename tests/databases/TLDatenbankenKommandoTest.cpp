@@ -4,7 +4,12 @@
 #include "KleinerDatentraeger.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
-#include "platform/controls/TLText.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

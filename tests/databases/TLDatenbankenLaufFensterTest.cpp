@@ -5,7 +5,12 @@
 #include "DatenbankenTestSupport.h"
 
 #include "masks/frmIOM.h"
-#include "platform/RunPulse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 
 #include <QProgressBar>
 #include <QThread>

@@ -4,9 +4,14 @@
 #include "DatenbankenTestSupport.h"
 #include "TLDatenbankenListenPruefung.h"
 #include "letter/frmDruckDialog.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/print/PrintRenderer.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/print/PrintRenderer.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -4,14 +4,19 @@
 #include "DatenbankenTestSupport.h"
 #include "core/TLStart.h"
 #include "masks/frmIOM.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/print/PrintRenderer.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/TaktProbe.h"
 #include "support/TestStorage.h"
-#include "platform/tlrtm/db/GermanCollation.h"
 #include "wizard/TwipGeometry.h"
-#include "platform/tlrtm/print/PrintRenderer.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -2,7 +2,11 @@
 // The list tests' view of a database window's list printing: the layout editor, and the steps
 // that the list print wizard's Finish runs over the rows of a list.
 #include "DatenbankenTestSupport.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <vector>
 

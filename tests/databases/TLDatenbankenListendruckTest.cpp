@@ -2,9 +2,15 @@
 // page layout, header, frame and cells, read from the recorded job and from its PDF.
 #include "DatenbankenTestSupport.h"
 #include "letter/frmDruckDialog.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/print/PrintRenderer.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/print/PrintRenderer.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/TaktProbe.h"
 

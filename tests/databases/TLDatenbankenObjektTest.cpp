@@ -1,6 +1,12 @@
 // The controller as owner of its windows (Object), its errors going to the error reporter, and
 // what command 1 and the close button do to edit locks.
 #include "DatenbankenTestSupport.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 
 namespace {
 

@@ -2,6 +2,13 @@
 // the commands the grid window offers.
 #include "DatenbankenTestSupport.h"
 #include "core/TLStart.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,21 +1,26 @@
 // The wizards of the selected-records list on real databases: one field set in every listed
 // record, and the exact totals of the amount fields in a recorded print preview.
 #include "DatenbankenTestSupport.h"
-#include "support/KopienVonSatzEins.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
 #include "TaktProbe.h"
+#include "platform/storage/GermanCollation.h"
+#include "support/KopienVonSatzEins.h"
 #include "support/TestStorage.h"
-#include "platform/tlrtm/db/GermanCollation.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
 
 #include "masks/frmIOM.h"
-#include "platform/controls/TLText.h"
-#include "platform/tlrtm/GermanNumber.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm/print/PrintRecording.h"
+#include "platform/base/GermanNumber.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/print/PrintRecording.h"
 
 #include <QAction>
 #include <QCheckBox>

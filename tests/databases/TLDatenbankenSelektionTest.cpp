@@ -6,9 +6,15 @@
 
 #include "AdressenMitSaetzen.h"
 #include "TaktProbe.h"
-#include "support/TestStorage.h"
 #include "masks/frmIOM.h"
-#include "platform/controls/TLText.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
+#include "support/TestStorage.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,11 +1,16 @@
 // Display layout files through the database window: the editor of grid command 8 with its read,
 // save-name, delete, save and cancel buttons, on a real database folder.
-#include "support/TestFiles.h"
 #include "DatenbankenTestSupport.h"
-#include "TLDatenbankenListenPruefung.h"
 #include "KleinerDatentraeger.h"
+#include "TLDatenbankenListenPruefung.h"
 #include "masks/frmIOM.h"
-#include "platform/controls/TLText.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/controls/TLText.h"
+#include "support/TestFiles.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QApplication>

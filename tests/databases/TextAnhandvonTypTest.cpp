@@ -1,5 +1,5 @@
 #include "databases/TextAnhandvonTyp.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <gtest/gtest.h>
 

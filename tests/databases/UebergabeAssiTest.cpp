@@ -3,7 +3,11 @@
 // of another name is replaced.
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
-#include "platform/DialogDriver.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

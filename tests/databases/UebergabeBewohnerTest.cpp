@@ -6,7 +6,11 @@
 #include "TestEnv.h"
 #include "core/TLStart.h"
 #include "databases/DatenbankenTestSupport.h"
-#include "platform/DialogDriver.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>

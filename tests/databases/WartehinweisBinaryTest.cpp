@@ -2,12 +2,16 @@
 // the program shows its waiting notice, "Abbrechen" on it ends the wait, and the user is told in a
 // plain message, not by the error reporter; the address is not stored (read back with the
 // database shell). Once the other program has let go, the same save goes through.
+#include "TestEnv.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/AdressenShell.h"
 #include "support/FremderSchreiber.h"
 #include "support/RealProgram.h"
-#include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,14 @@
 
 #include "databases/DocumentFolder.h"
 #include "documents/DocumentTransfer.h"
-#include "platform/controls/TLText.h"
+#include "platform/base/Cp1252.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

@@ -6,9 +6,10 @@
 #include "documents/clsScanHelper.h"
 #include "documents/frmScanDialog.h"
 #include "documents/frmShowDoku.h"
-#include "platform/controls/tlDoku.h"
-#include "platform/winapi/SaneSession.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/SaneSession.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlDoku.h"
 
 #include <QApplication>
 #include <QComboBox>

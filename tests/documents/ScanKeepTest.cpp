@@ -5,7 +5,8 @@
 #include "ScanTestSupport.h"
 #include "documents/clsScanHelper.h"
 #include "documents/frmScanDialog.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>

@@ -2,8 +2,9 @@
 // entry goes, what is chosen, which former values the registry keeps, and that deactivation puts
 // them back; the five-applications message; files that must not change do not.
 #include "documents/clsScanHelper.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/winapi/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 

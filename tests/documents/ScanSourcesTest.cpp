@@ -1,8 +1,8 @@
 // The scanners SANE offers through its test backend: the list of sources, the current source,
 // no scanning without a device or without the library; the fixed-point conversion.
-#include "documents/clsScanHelper.h"
-#include "platform/winapi/SaneSession.h"
 #include "ScanTestSupport.h"
+#include "documents/clsScanHelper.h"
+#include "platform/widgets/SaneSession.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

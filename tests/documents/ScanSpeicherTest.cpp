@@ -2,7 +2,7 @@
 // and the program and the scanner go on (the next, smaller page is read).
 #include "ScanTestSupport.h"
 #include "documents/clsScanHelper.h"
-#include "platform/tlrtm/clsDib.h"
+#include "platform/widgets/clsDib.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,7 +4,7 @@
 // existing file as it was.
 #include "ScanTestSupport.h"
 #include "documents/clsScanHelper.h"
-#include "platform/tlrtm/clsDib.h"
+#include "platform/widgets/clsDib.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>

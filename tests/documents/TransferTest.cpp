@@ -4,8 +4,9 @@
 
 #include "databases/DocumentFolder.h"
 #include "documents/DocumentTransfer.h"
-#include "platform/FreePath.h"
-#include "platform/tlrtm/print/PdfFileName.h"
+#include "platform/base/FreePath.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/print/PdfFileName.h"
 
 #include <QSet>
 

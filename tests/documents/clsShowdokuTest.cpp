@@ -4,10 +4,16 @@
 
 #include "databases/DocumentFolder.h"
 #include "databases/TLDatenbanken.h"
-#include "platform/controls/DatenGrid.h"
 #include "documents/DesktopApps.h"
 #include "documents/clsShowdoku.h"
-#include "platform/UrlOpener.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 
 #include <QProcess>
 #include <QPushButton>

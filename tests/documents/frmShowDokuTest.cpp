@@ -2,7 +2,13 @@
 // tree and the screenshot at its minimum size.
 #include "DocumentsTestSupport.h"
 
-#include "platform/Units.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QClipboard>

@@ -2,7 +2,10 @@
 
 #include "core/TLStart.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm/clsZip.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/base/clsZip.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QProcess>
 

@@ -7,6 +7,9 @@
 #include "internet/GeoAnswer.h"
 #include "internet/InternetWiring.h"
 #include "letter/clsMain.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "InternetTestSupport.h"
 
 #include "internet/clsInternet.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,18 @@
 #include "TestEnv.h"
 
 #include "core/IApplication.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsFileDialog.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsSettings.h"
+#include "platform/widgets/clsToolTips.h"
+#include "platform/widgets/clsValidator.h"
 
 #include <QDate>
 #include <QDir>

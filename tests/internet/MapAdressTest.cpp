@@ -3,6 +3,9 @@
 #include "MapAdressTestSupport.h"
 
 #include "internet/MapTemplates.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/XdgOpenStub.h"
 
 #include <QDir>

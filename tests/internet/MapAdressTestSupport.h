@@ -6,8 +6,11 @@
 #include "UpdateTestSupport.h"
 
 #include "internet/clsMapAdress.h"
-#include "platform/UrlOpener.h"
-#include "platform/tlrtm.h"
+#include "platform/base/ArgDict.h"
+#include "platform/base/Registry.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -2,8 +2,9 @@
 // rules and checks, and what Cancel and Finish store.
 #include "MapAdressTestSupport.h"
 
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,7 @@
 // News from the update server: the five sources with their captions and stamps, shown once per
 // change of the stamp, again when asked, and not lost when the text fails to arrive.
 #include "UpdateTestSupport.h"
+#include "platform/widgets/DialogDriver.h"
 
 
 

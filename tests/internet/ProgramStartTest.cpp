@@ -2,8 +2,8 @@
 // as root directly, otherwise through pkexec when it is installed.
 #include "InternetTestSupport.h"
 
-#include "platform/ElevatedStart.h"
-#include "platform/UrlOpener.h"
+#include "platform/widgets/ElevatedStart.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QElapsedTimer>
 #include <QThread>

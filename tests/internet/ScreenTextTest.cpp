@@ -1,7 +1,7 @@
 // Texts from a server on their way to the screen: cut, broken into lines, control characters
 // shown as symbols; what is short and clean stays as it is.
 #include "internet/ScreenText.h"
-#include "platform/tlrtm/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfReader.h"
 
 #include <QTextDocument>
 

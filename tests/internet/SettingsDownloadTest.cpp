@@ -3,6 +3,7 @@
 #include "core/TLStart.h"
 #include "internet/InternetWiring.h"
 #include "letter/clsMain.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <gtest/gtest.h>
 

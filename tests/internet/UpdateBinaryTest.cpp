@@ -2,10 +2,12 @@
 // the shell's dispatcher. The wizard opens (a call without "/Start", as from the menu), stays open
 // and closes with the program, writing the date of the check and its window place.
 #include "InternetTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/RealProgram.h"
 #include "support/TestFiles.h"
-#include "support/XServer.h"
 #include "support/WaitFor.h"
+#include "support/XServer.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -3,6 +3,8 @@
 // start-up check ends the whole check. Clicks and closes go through the window system; what the
 // program shows is waited for through its test mode.
 #include "InternetTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/RealProgram.h"
 #include "support/WaitFor.h"
 #include "support/XSchliessen.h"

@@ -1,6 +1,7 @@
 // The update-information check against the loopback server: versions, the version file, the
 // file list with the file to run, and the quick form.
 #include "UpdateTestSupport.h"
+#include "platform/base/clsEnvironment.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include "UpdateTestSupport.h"
 
 #include "core/clsTLInit.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 
 #include "core/TLStart.h"
 #include "internet/clsInternet.h"
-#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/frmBigEdit.h"
 
 #include <QTextEdit>
 

@@ -6,10 +6,13 @@
 #include "core/SubClass.h"
 #include "core/clsTLInit.h"
 #include "internet/SetupSignature.h"
-#include "platform/UrlOpener.h"
-#include "platform/Units.h"
-#include "platform/WorkGuard.h"
-#include "platform/tlrtm/clsInfoWindow.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsInfoWindow.h"
+#include "platform/widgets/clsSettings.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>

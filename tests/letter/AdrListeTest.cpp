@@ -1,6 +1,7 @@
 // Address list files (".adr"): the block rules and the two character sets.
 #include "letter/AdrListe.h"
-#include "platform/tlrtm/Cp1252.h"
+#include "platform/base/Cp1252.h"
+#include "platform/storage/Adresse.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>

@@ -3,15 +3,25 @@
 // letter faxed; the number CUPS holds for the job is the chosen addressee's. The same after
 // "Inhalt ändern" ran over the address database, whose shared object it leaves in record order.
 #include "TestEnv.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "support/RealProgram.h"
 #include "support/XServer.h"
 
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QProcess>
 #include <QRegularExpression>

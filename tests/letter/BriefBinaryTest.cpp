@@ -2,15 +2,26 @@
 // first and "Nein" keeps the other; a new letter after a fax starts on the printer the last
 // print used, as the window stores it.
 #include "TestEnv.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfReader.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "support/RealProgram.h"
 #include "support/TestStorage.h"
 
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QRegularExpression>
 

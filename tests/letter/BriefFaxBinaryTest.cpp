@@ -2,14 +2,24 @@
 // name and the letter printed to the fax queue; the job CUPS holds carries no number of the
 // record chosen first.
 #include "TestEnv.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "support/RealProgram.h"
 
 #include "core/TLStart.h"
 #include "letter/BriefRegistry.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 // The body rectangles of a letter's pages, and where a letterhead printed on a page ends.
 #include "letter/BriefSeite.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/print/Druck.h"
-#include "platform/tlrtm/print/PrintRecording.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/print/PrintRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,19 @@
 // on to the system's output as well; the postage book PORTOBUC in the work folder.
 #include "core/SubClass.h"
 #include "core/TLStart.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/Units.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/print/SystemPrintOutput.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/print/SystemPrintOutput.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Cutting the lines of a fax message to the page width.
 #include "letter/FaxZeile.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/widgets/print/Druck.h"
 
 #include <QStringList>
 

@@ -2,14 +2,22 @@
 // "DEDovuz /ServerUmzug", and refuses a second move; what it moved is read back with psql and
 // compared with sqlite3's reading of the local files.
 #include "TestEnv.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
 
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // editor's own font, none chosen), then inserted into a letter and printed to the test queue; the
 // printed block uses the letter's font at the letter's size, as pdffonts and the words' boxes show.
 #include "TestEnv.h"
-#include "platform/DruckTestSupport.h"
+#include "platform/widgets/DruckTestSupport.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 

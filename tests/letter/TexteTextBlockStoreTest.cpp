@@ -3,7 +3,12 @@
 
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,13 @@
 
 #include "letter/clsFax.h"
 #include "letter/clsMail.h"
+#include "platform/base/Cp1252.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "support/StubXdgEmail.h"
 #include "wizard/frmTLAssistent.h"
 

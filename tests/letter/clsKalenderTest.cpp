@@ -2,9 +2,9 @@
 // kept inside the window, and the chosen date written into the field.
 #include "letter/clsKalenderButton.h"
 #include "letter/clsKalenderHelper.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlCalendar.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "letter/clsPrinterHelper.h"
 #include "wizard/WizardFixture.h"
 
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/widgets/print/Druck.h"
 #include "wizard/IPaperBinSource.h"
 
 #include <QCheckBox>

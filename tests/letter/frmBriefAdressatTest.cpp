@@ -2,7 +2,12 @@
 // pages keep clear of the letterhead, and a stored letter reopens with the same page breaks. The
 // letters go to the CUPS test queues and are read back from their PDFs and job attributes.
 #include "BriefTestSupport.h"
-#include "platform/DruckTestSupport.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
 #include "support/TypeLetters.h"
 
 #include <QLineEdit>

@@ -2,6 +2,12 @@
 // right blocks, the style codes, the sender line, dispatch notes, file reference and date, and
 // the coat of arms from the registry.
 #include "BriefTestSupport.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QComboBox>
 #include <QImage>

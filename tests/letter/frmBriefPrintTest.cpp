@@ -1,8 +1,17 @@
 // The letter window's printing: the letter on the CUPS queue read back from its PDF, follow
 // pages, the fax pass, the PDF copy into a record's folder and printing at once.
 #include "BriefTestSupport.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/FreePath.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/FreePath.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QAction>
 #include <QCheckBox>

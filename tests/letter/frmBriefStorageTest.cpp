@@ -5,6 +5,12 @@
 #include "TestStorage.h"
 
 #include "core/Fehlerwacht.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QProcess>
 #include <QThread>

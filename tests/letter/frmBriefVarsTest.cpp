@@ -3,7 +3,15 @@
 #include "BriefTestSupport.h"
 
 #include "letter/frmBriefVars.h"
-#include "platform/DbTestSupport.h"
+#include "platform/base/clsDates.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbTestSupport.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
 #include "shell/frmTreeView.h"
 
 #include <QLocale>

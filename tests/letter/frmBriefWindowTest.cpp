@@ -4,6 +4,14 @@
 
 #include "letter/clsKalenderHelper.h"
 #include "letter/clsMain.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QCheckBox>
 #include <QComboBox>

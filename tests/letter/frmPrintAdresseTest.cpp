@@ -5,8 +5,11 @@
 #include "FremderSchreiber.h"
 #include "core/Fehlerwacht.h"
 #include "letter/frmPrintAdresse.h"
-#include "platform/controls/TLText.h"
-#include "platform/controls/tlAdresse.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlAdresse.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

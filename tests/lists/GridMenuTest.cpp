@@ -2,13 +2,18 @@
 // it is the active child and go when another child is activated; the dispatcher hands 101 to it.
 #include "GridTestSupport.h"
 #include "lists/frmDatengridMDI.h"
-#include "platform/Units.h"
-#include "platform/DialogDriver.h"
-#include "platform/controls/DatenGrid.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
 #include "shell/ShellFixture.h"
 #include "support/AdressenMitSaetzen.h"
-#include "support/TestStorage.h"
 #include "support/TaktProbe.h"
+#include "support/TestStorage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

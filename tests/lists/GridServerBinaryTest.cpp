@@ -1,11 +1,11 @@
 // Two workstations' programs on one database server: a record saved in one appears in the open
 // grid of the other by itself, without the window being activated, through the server's
 // notification of the commit.
+#include "ListsTestSupport.h"
 #include "TestEnv.h"
+#include "platform/base/Registry.h"
 #include "support/PgServer.h"
 #include "support/RealProgram.h"
-#include "ListsTestSupport.h"
-#include "platform/tlrtm/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,15 @@
 #pragma once
 // A real Adressen database for the grid window tests, with alternative masks beside it.
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/Cp1252.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // the second click is dropped at the import's end, not delivered to page 3's button at the same
 // spot, so page 3 stays open with its count.
 #include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/RealProgram.h"
 #include "support/XInput.h"

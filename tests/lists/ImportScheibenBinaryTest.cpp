@@ -2,13 +2,16 @@
 // stores an address in the same database: the other program's save returns while the import is
 // still running, and the program killed in the middle of the import leaves every slice it had
 // committed and nothing of the one under way, read back with the database shell.
-#include "support/AdressenShell.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
 #include "TestEnv.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "support/AdressenShell.h"
 #include "support/FremdesSpeichern.h"
 #include "support/RealProgram.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
 
 #include <QDir>
 #include <QFile>

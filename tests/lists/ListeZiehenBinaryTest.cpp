@@ -2,8 +2,11 @@
 // list, the button still held through the X server: the drag's own loop is left, and the program
 // ends in order with status 0, its end written and no database journal left.
 #include "TestEnv.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/RealProgram.h"
 #include "support/TestFiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the list and grid window tests: the user's registry file read back from disk,
 // a wizard closed as its user closes it.
-#include "platform/tlrtm/Registry.h"
+#include "platform/base/Registry.h"
 #include "support/TestEnv.h"
 #include "wizard/frmTLAssistent.h"
 

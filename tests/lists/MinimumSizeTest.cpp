@@ -5,8 +5,12 @@
 #include "lists/frmDatengridMDI.h"
 #include "lists/frmKettenTab.h"
 #include "lists/frmList.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/db/TLIO.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/controls/tlTabelle.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QPushButton>

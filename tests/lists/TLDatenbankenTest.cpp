@@ -2,7 +2,11 @@
 // handed over, in the order asked for, closed by its close button.
 #include "GridTestSupport.h"
 #include "databases/TLDatenbanken.h"
-#include "platform/controls/DatenGrid.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/controls/DatenGrid.h"
 
 #include <QPointer>
 #include <QPushButton>

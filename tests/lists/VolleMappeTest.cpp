@@ -4,8 +4,9 @@
 #include "TestEnv.h"
 
 #include "lists/clsExcelHelper.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/winapi/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,8 +1,9 @@
-#include "lists/clsExcelHelper.h"
-#include "XlsxLeser.h"
 #include "TestEnv.h"
+#include "XlsxLeser.h"
 #include "core/Fehlerwacht.h"
-#include "platform/ScriptedDialogDriver.h"
+#include "lists/clsExcelHelper.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <QDir>
 #include <QFile>

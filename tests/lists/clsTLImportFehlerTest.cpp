@@ -1,13 +1,18 @@
 // The import when storing a record fails: a rule of the target database (a trigger) refuses one
 // record. The records stored before are committed when the error reporter asks, whatever the
 // answer; the refused record is not added when it is released, nor twice on a retry.
+#include "FremderSchreiber.h"
 #include "ListsTestSupport.h"
 #include "TestEnv.h"
-#include "FremderSchreiber.h"
 #include "core/Fehlerwacht.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 #include "support/TestStorage.h"
 
 #include <QCoreApplication>

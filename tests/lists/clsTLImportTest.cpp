@@ -5,7 +5,7 @@
 #include "TestEnv.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
-#include "platform/DialogDriver.h"
+#include "platform/widgets/DialogDriver.h"
 #include "support/TestStorage.h"
 
 #include <QComboBox>
@@ -17,7 +17,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <sqlite3.h>
 

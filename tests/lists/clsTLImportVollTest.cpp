@@ -1,16 +1,22 @@
 // The import ends before its file does (a disk that fills up, a request to end or close while it
 // stores): page 3 counts only the records the database holds afterwards, says how many were not
 // stored, and the wizard goes on working.
+#include "KleinerDatentraeger.h"
 #include "ListsTestSupport.h"
 #include "TestEnv.h"
-#include "platform/Endmeldungen.h"
-#include "platform/tlrtm/db/SqliteStorage.h"
-#include "KleinerDatentraeger.h"
 #include "core/Fehlerwacht.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/SqliteStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Endmeldungen.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 #include "support/TestStorage.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,13 @@
 // options in a chain, and a record database whose chain field names it with its "@5" parameter.
 #include "GridTestSupport.h"
 #include "lists/frmCheckBox.h"
-#include "platform/controls/TLText.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/controls/TLText.h"
 
 #include <QCheckBox>
 #include <QPushButton>

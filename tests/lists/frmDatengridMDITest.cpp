@@ -1,15 +1,21 @@
 // The grid window over a real Adressen database: opening, the stored index, the layout keys of
 // the masks chooser with the widths in the registry file, the reset of the widths, the address
 // of the current record, the button protocol, the keys and the delete and reactivate runs.
+#include "FremderSchreiber.h"
 #include "GridTestSupport.h"
 #include "ListsTestSupport.h"
-#include "lists/frmDatengridMDI.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/DatenGridModel.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/db/Adresse.h"
-#include "FremderSchreiber.h"
 #include "core/Fehlerwacht.h"
+#include "lists/frmDatengridMDI.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/DatenGridModel.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -1,9 +1,10 @@
 // The chain table window around the real chain table control: the save and close rules, the
 // keys while a row is being edited, added buttons and the owner's answer to Bearbeiten.
 #include "lists/frmKettenTab.h"
-#include "platform/Units.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/db/TLIO.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/tlTabelle.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -1,14 +1,16 @@
 // The list window over its own row model: columns from the format string, rows, search, sorting,
 // the button protocol, the button row's width and the column widths in the registry file.
-#include "core/SubClass.h"
+#include "ListsTestSupport.h"
 #include "core/Fehlerwacht.h"
+#include "core/SubClass.h"
 #include "lists/ListModel.h"
 #include "lists/frmList.h"
-#include "ListsTestSupport.h"
-#include "platform/Units.h"
-#include "platform/tlrtm/TLError.h"
-#include "platform/tlrtm/Registry.h"
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLError.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/Units.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QApplication>

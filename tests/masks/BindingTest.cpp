@@ -3,7 +3,16 @@
 // address the mask builds from its fields.
 #include "MaskFixture.h"
 
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsControl.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QCheckBox>
 #include <QFile>

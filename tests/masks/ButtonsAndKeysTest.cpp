@@ -4,6 +4,13 @@
 #include "MaskFixture.h"
 
 #include "core/Fehlerwacht.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 

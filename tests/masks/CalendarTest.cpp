@@ -1,8 +1,15 @@
 // The date field's calendar: where it opens on the page, which dates it writes, and how it closes.
 #include "MaskFixture.h"
 
-#include "platform/ChildFrame.h"
-#include "platform/controls/tlCalendar.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/ChildFrame.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlCalendar.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QCalendarWidget>

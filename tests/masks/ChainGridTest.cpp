@@ -4,10 +4,16 @@
 
 #include "lists/frmDatengridMDI.h"
 #include "lists/frmKettenTab.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/controls/DatenGrid.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/DatenGrid.h"
+#include "platform/widgets/controls/tlTabelle.h"
+#include "platform/widgets/frmBigEdit.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QDir>

@@ -4,8 +4,14 @@
 #include "support/TestFiles.h"
 
 #include "core/DataFromDB.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QPushButton>
 

@@ -2,9 +2,14 @@
 #include "MaskFixture.h"
 #include "support/TestFiles.h"
 
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QMimeData>
 

@@ -4,8 +4,14 @@
 #include "RecordEditorsFixture.h"
 
 #include "lists/frmKettenTab.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/controls/tlTabelle.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlTabelle.h"
 
 #include <QComboBox>
 #include <QTableWidget>

@@ -4,9 +4,12 @@
 #include "RecordEditorsFixture.h"
 
 #include "masks/MaskLauncher.h"
-#include "platform/UrlOpener.h"
-#include "platform/tlrtm/clsPLZ.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/UrlOpener.h"
+#include "platform/widgets/clsPLZ.h"
 #include "wizard/PostalCompletion.h"
+#include "wizard/TwipGeometry.h"
 
 #include <QCheckBox>
 #include <QPushButton>

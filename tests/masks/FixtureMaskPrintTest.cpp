@@ -2,8 +2,14 @@
 // chain of 30 rows and a memo of several pages, and as its window into a PDF file read back.
 #include "MaskPrintSupport.h"
 
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "shell/clsMainCode.h"
 
 #include <QCheckBox>

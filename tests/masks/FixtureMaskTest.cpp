@@ -4,13 +4,18 @@
 #include "MaskFixture.h"
 
 #include "lists/frmKettenTab.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/clsPLZ.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsPLZ.h"
+#include "platform/widgets/controls/tlTabelle.h"
+#include "platform/widgets/frmBigEdit.h"
 
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QCheckBox>

@@ -6,8 +6,15 @@
 #include "RecordEditorsFixture.h"
 
 #include "core/FehlerwachtDialog.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/tlrtm/TLError.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,8 @@
 // The mask layout as tables: the Adressen mask and the worked cases of field controls, function
 // buttons, groups, record option buttons, format switches and the resize placing.
 #include "MaskTestSupport.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/TLIO.h"
 
 using MaskLayout::Rect;
 using MaskLayout::Kind;

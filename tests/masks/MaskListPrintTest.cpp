@@ -5,9 +5,15 @@
 #include "MaskPrintSupport.h"
 
 #include "masks/MaskPrint.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/print/PrintRenderer.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/print/PrintRenderer.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

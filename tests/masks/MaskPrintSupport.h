@@ -3,12 +3,14 @@
 // lines of a recorded print job by page.
 #include "MaskFixture.h"
 
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/print/PrintRecording.h"
+#include "platform/base/Cp1252.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/print/PrintRecording.h"
 
 #include <QFile>
 

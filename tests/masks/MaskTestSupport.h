@@ -2,9 +2,9 @@
 // Shared pieces of the mask tests: descriptors from a definition text, the units of the worked
 // examples and a small descriptor builder.
 #include "masks/MaskLayout.h"
-#include "platform/tlrtm/Cp1252.h"
-#include "platform/tlrtm/db/ControlTld.h"
-#include "platform/tlrtm/db/TLIO.h"
+#include "platform/base/Cp1252.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/TLIO.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -4,6 +4,9 @@
 #include "MaskPrintSupport.h"
 
 #include "core/TLStart.h"
+#include "platform/storage/TLIO.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/MenuArray.h"
 #include "shell/clsMainCode.h"
 

@@ -1,17 +1,24 @@
 // A mask's memo and chain editors: the large text editor for a memo, the chain table window for a
 // chain, and what reaches the record.
 #include "MaskFixture.h"
-#include "support/TestFiles.h"
 #include "support/FremderSchreiber.h"
+#include "support/TestFiles.h"
 
 #include "core/Fehlerwacht.h"
 
 #include "lists/frmKettenTab.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/controls/tlTabelle.h"
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlTabelle.h"
+#include "platform/widgets/frmBigEdit.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QPushButton>
 #include <QTextEdit>

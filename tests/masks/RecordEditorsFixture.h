@@ -5,8 +5,11 @@
 // without a name; and the bank database.
 #include "MaskFixture.h"
 
-#include "platform/tlrtm/db/clsRecordSet.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 

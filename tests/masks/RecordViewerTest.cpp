@@ -3,7 +3,13 @@
 // SQLite; Esc and the close box leave the file unchanged.
 #include "MaskFixture.h"
 
-#include "platform/tlrtm/db/clsRecordSet.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,11 +1,18 @@
 // The mask's rich-text boxes: the text editor on a double click, F3, changes and validation.
-#include "MaskFixture.h"
 #include "MarkupBait.h"
+#include "MaskFixture.h"
 
-#include "platform/tlrtm/clsPLZ.h"
-#include "platform/tlrtm/frmBigEdit.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/storage/TLIO.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
+#include "platform/widgets/frmBigEdit.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -4,8 +4,14 @@
 #include "MaskFixture.h"
 
 #include "core/FehlerwachtDialog.h"
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/tlrtm/frmBigEdit.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/frmBigEdit.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,9 +2,11 @@
 // tree entries of records, databases, values and nested objects, and the insertion at the caret.
 #include "RecordEditorsFixture.h"
 
-#include "platform/ScriptedDialogDriver.h"
-#include "platform/tlrtm/frmBigEdit.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/frmBigEdit.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "shell/frmTreeView.h"
 
 #include <QAction>

@@ -2,12 +2,14 @@
 // connected to Qt's signals, the functors of timers and queued calls, and the overridden event
 // handlers, models', delegates' and dialogs' members. What is left bare is in the list beside
 // QtEdge (platform/EdgeSites.txt) with the reason; a new one is wrapped or added there.
+#include "platform/base/QtEdge.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

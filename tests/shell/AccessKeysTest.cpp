@@ -3,7 +3,7 @@
 // button of the child, and one Escape out of a menu gives the keys back to the child.
 #include "ShellFixture.h"
 
-#include "platform/AccessKeys.h"
+#include "platform/widgets/AccessKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>

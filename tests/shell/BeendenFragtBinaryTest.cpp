@@ -3,7 +3,7 @@
 // cancel there keeps the program running with both windows as they were, and the address typed
 // is stored only on "Ja".
 #include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/RealProgram.h"
 

@@ -2,11 +2,11 @@
 // from it stand on the screen with every button; a place stored on a large monitor comes back
 // on a smaller one inside the screen.
 #include "TestEnv.h"
+#include "platform/base/XdgPaths.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/RealProgram.h"
 #include "support/TestFiles.h"
 #include "support/XServer.h"
-#include "platform/tlrtm/XdgPaths.h"
 
 #include <QRect>
 

@@ -1,4 +1,7 @@
 #include "ShellFixture.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 
 #include <QLabel>
 

@@ -6,6 +6,7 @@
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "masks/frmIOM.h"
+#include "platform/widgets/DialogDriver.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

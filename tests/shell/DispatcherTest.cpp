@@ -1,4 +1,8 @@
 #include "ShellFixture.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 using Route = clsMainCode::Route;
 

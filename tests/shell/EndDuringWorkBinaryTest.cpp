@@ -2,11 +2,14 @@
 // the dialog closes, the program ends with status 0 and leaves no database
 // journal files behind.
 #include "TestEnv.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/RealProgram.h"
 #include "support/TestFiles.h"
 #include "support/XServer.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/XdgPaths.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -3,12 +3,16 @@
 // its end, counted from outside with the database shell; "Ja" stops it, and before the program
 // ends its message tells what the file holds, as the log book then does too.
 #include "TestEnv.h"
+#include "core/TLStart.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 #include "support/XSchliessen.h"
 #include "support/XServer.h"
-#include "core/TLStart.h"
-#include "platform/tlrtm/db/clsTLDB.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,12 @@
 #include "ExpressFixture.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "ExpressFixture.h"
+#include "platform/widgets/Units.h"
 
 #include <QRadioButton>
 

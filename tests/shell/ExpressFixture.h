@@ -4,7 +4,8 @@
 // wizard's pages.
 #include "ShellFixture.h"
 
-#include "platform/SteadyClock.h"
+#include "platform/base/SteadyClock.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/clsExpressConfig.h"
 #include "wizard/frmTLAssistent.h"
 

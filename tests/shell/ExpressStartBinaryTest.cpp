@@ -2,7 +2,11 @@
 // arguments when clicked right after the start. The buttons are loaded once the application has
 // registered its commands; loaded before, they would lose their arguments.
 #include "TestEnv.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/RealProgram.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,9 @@
 #include "ExpressFixture.h"
 
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
 #include "shell/clsExtraButton.h"
 #include "shell/clsExtraButtons.h"
 

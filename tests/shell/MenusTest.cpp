@@ -1,4 +1,8 @@
 #include "ShellFixture.h"
+#include "platform/base/VirtualKeys.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 
 #include <QDialog>
 #include <QKeyEvent>

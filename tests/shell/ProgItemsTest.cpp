@@ -1,4 +1,7 @@
 #include "ShellFixture.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 
 #include <QFile>
 #include <QImage>

@@ -4,7 +4,9 @@
 #include "support/KleinerDatentraeger.h"
 
 #include "core/BuildInfo.h"
-#include "platform/UrlOpener.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QDir>
 #include <QElapsedTimer>

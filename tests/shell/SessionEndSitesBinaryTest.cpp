@@ -4,13 +4,21 @@
 // few seconds, leaves no database journal files, and its databases are whole.
 #include "TestEnv.h"
 #include "internet/InternetTestSupport.h"
-#include "platform/DruckTestSupport.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/XdgPaths.h"
-#include "platform/tlrtm/db/clsTLDB.h"
-#include "platform/tlrtm/db/clsTLRecord.h"
-#include "platform/tlrtm/db/DbStorage.h"
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/base/Registry.h"
+#include "platform/base/RtmTexts.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/Adresse.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsPLZ.h"
+#include "platform/widgets/clsSettings.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/FremderSchreiber.h"
 #include "support/LoopbackHttpServer.h"
@@ -175,14 +183,14 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"app/StartupWiring.cpp", "", "the program's end itself: the deferred deletions after the event loop has ended"},
         {"documents/DesktopApps.cpp", "", docWindow},
         // A CSV named by a pipe that no one writes to: refused at once, never waited for.
-        {"platform/ChosenFile.cpp", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nterm:click:Weiter >\n", "", Wann::Inside, "",
+        {"platform/widgets/ChosenFile.cpp", "menu:Adressen\nclick:Import...\nclick:Datei wählen...\nterm:click:Weiter >\n", "", Wann::Inside, "",
          false, ("1\ntext:" + pipe + "\n1\n").toUtf8(),
          [pipe](RealProgram&) {
              QFile::remove(pipe);
              EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
          }},
-        {"platform/UrlOpener.cpp", "", "the wait for xdg-open: the test UrlOpener.TheEndDoesNotWaitForXdgOpen"},
-        {"platform/WorkGuard.cpp", "", "the held input's drop at a run's end: the rows of the runs (the list print, the import) reach it"},
+        {"platform/widgets/UrlOpener.cpp", "", "the wait for xdg-open: the test UrlOpener.TheEndDoesNotWaitForXdgOpen"},
+        {"platform/base/WorkGuard.cpp", "", "the held input's drop at a run's end: the rows of the runs (the list print, the import) reach it"},
         {"core/clsTLInit.cpp", "", "", Wann::Shown, "MsgBox|Fehlender Drucker|", true, {},
          // No printer: the start-up waits for one, then tells that it is missing.
          [](RealProgram& p) {
@@ -214,13 +222,13 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"masks/frmIOMKalender.cpp", "menu:Adressen\nclick:Neu\nterm:click:cmdFunktion11\n", ""},
         // The mask's first activation passes the pending events.
         {"masks/frmIOMKeys.cpp", "menu:Adressen\nterm:click:Neu\n", ""},
-        {"platform/ElevatedStart.cpp", "", "the elevated start waits for the desktop's password agent, which the test system has not"},
-        {"platform/QtDialogDriver.cpp", "menu:Beenden\n", "", Wann::Shown, "MsgBox|", true},
-        {"platform/RunPulse.cpp", "menu:Adressen\nmenu:Alle Datensätze löschen\nheld:\n", "", Wann::Running, "", false, "6\n"},
-        {"platform/ScriptedDialogDriver.cpp", "", "the test mode's scripted dialogs: no user runs them"},
-        {"platform/controls/tlDokuTransfer.cpp", "", docWindow},
-        {"platform/tlrtm/clsCommonDoku.cpp", "", docWindow},
-        {"platform/winapi/SaneSession.cpp", "", docWindow},
+        {"platform/widgets/ElevatedStart.cpp", "", "the elevated start waits for the desktop's password agent, which the test system has not"},
+        {"platform/widgets/QtDialogDriver.cpp", "menu:Beenden\n", "", Wann::Shown, "MsgBox|", true},
+        {"platform/widgets/RunPulse.cpp", "menu:Adressen\nmenu:Alle Datensätze löschen\nheld:\n", "", Wann::Running, "", false, "6\n"},
+        {"platform/widgets/ScriptedDialogDriver.cpp", "", "the test mode's scripted dialogs: no user runs them"},
+        {"platform/widgets/controls/tlDokuTransfer.cpp", "", docWindow},
+        {"platform/widgets/clsCommonDoku.cpp", "", docWindow},
+        {"platform/widgets/SaneSession.cpp", "", docWindow},
         {"shell/clsMainCodeDiagnostics.cpp", "term:menu:Geladene Forms anzeigen\n", ""},
         {"shell/frmProgress.cpp", "menu:Adressen\nterm:click:Reaktivieren.\n", ""},
         {"shell/frmSplash.cpp", "", "", Wann::Shown, "MsgBox|Talvenor Velinor|Das Programm wurde am ", true, {},

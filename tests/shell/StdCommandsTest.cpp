@@ -1,5 +1,9 @@
 #include "ShellFixture.h"
 
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/clsSettings.h"
 #include "shell/WallpaperLayout.h"
 
 #include <QFile>

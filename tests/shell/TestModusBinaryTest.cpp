@@ -1,7 +1,7 @@
 // The test mode's clicks, keys and menu commands reach the real program as a user's do: through
 // the window, so that a modal window in front keeps them from the window behind until it closes.
 #include "TestEnv.h"
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
 #include "support/XServer.h"

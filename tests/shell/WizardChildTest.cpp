@@ -1,7 +1,10 @@
 #include "ShellFixture.h"
 
 #include "core/clsTLInit.h"
-#include "platform/UrlOpener.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/storage/Adresse.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/UrlOpener.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"
 

@@ -3,7 +3,9 @@
 // printed on the CUPS queue and read back.
 #include "ShellFixture.h"
 
-#include "platform/DruckTestSupport.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/DruckTestSupport.h"
+#include "platform/widgets/Units.h"
 #include "shell/frmProgress.h"
 
 #include <QLabel>

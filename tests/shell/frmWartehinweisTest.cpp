@@ -2,7 +2,7 @@
 // answers false or the wait is over, Ende. Clicks arrive as posted mouse events, the way the
 // window system delivers them inside the notice's turns of the event loop.
 #include "TestEnv.h"
-#include "platform/WorkGuard.h"
+#include "platform/base/WorkGuard.h"
 #include "shell/frmWartehinweis.h"
 
 #include <QApplication>

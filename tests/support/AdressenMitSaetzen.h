@@ -1,8 +1,12 @@
 #pragma once
 // The program's address database in the folder ordner with n addresses, every tenth flagged
 // deleted: enough for a run to last while a test's next actions come.
-#include "platform/tlrtm/db/Scheibenlauf.h"
-#include "platform/tlrtm/db/clsTLDB.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/Scheibenlauf.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QDir>
 #include <QFile>

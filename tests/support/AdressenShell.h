@@ -1,7 +1,7 @@
 #pragma once
 // The real program's address database in the documents folder, and the database shell (sqlite3)
 // reading a database file from outside, as another program reads it.
-#include "platform/tlrtm/XdgPaths.h"
+#include "platform/base/XdgPaths.h"
 #include "support/TestStorage.h"
 
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "FremderSchreiber.h"
 
 #include "TestEnv.h"
-#include "platform/tlrtm/db/DbServer.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/storage/DbServer.h"
+#include "platform/storage/DbStorage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,13 @@
 #include "FremdesSpeichern.h"
 
 #include "TestEnv.h"
-#include "platform/tlrtm.h"
+#include "platform/base/TLError.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QElapsedTimer>
 

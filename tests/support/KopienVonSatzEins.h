@@ -1,7 +1,7 @@
 #pragma once
 // Copies of a database's first record under the numbers 2 to bis, written straight into its
 // data file in one transaction, as another tool writes them: many records in a moment.
-#include "platform/tlrtm/db/GermanCollation.h"
+#include "platform/storage/GermanCollation.h"
 
 #include <QFile>
 #include <QString>

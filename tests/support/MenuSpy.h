@@ -1,7 +1,7 @@
 #pragma once
 // A scripted dialog driver that also keeps the items of the last popup menu (captions, enabled
 // and separator states), installed for one test and replaced by the test's own driver after it.
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <memory>
 

@@ -2,7 +2,8 @@
 // Shared test support. Every test runs with its own temporary HOME and XDG folders, a fresh
 // registry and start-up module, and the scripted dialog driver; a dialog that found no scripted
 // answer fails the test.
-#include "platform/ScriptedDialogDriver.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ScriptedDialogDriver.h"
 
 #include <QString>
 

@@ -3,9 +3,14 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/TLApplication.h"
-#include "platform/tlrtm/FixedNumberLocale.h"
 #include "core/TLStart.h"
-#include "platform/tlrtm.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/FixedNumberLocale.h"
+#include "platform/base/Registry.h"
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,17 @@
 
 #include "PgServer.h"
 #include "TestEnv.h"
-#include "platform/tlrtm.h"
-#include "platform/tlrtm/db/DbStorage.h"
+#include "platform/base/Registry.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/DbLog.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -11,7 +11,11 @@
 // it opens, and each program it starts, is on the server. There a database is its name (its
 // folder's without ".DBD"): databases of one name in two folders of a test are one database, so
 // a test that makes several gives each a name of its own.
-#include "platform/tlrtm/db/DbTypes.h"
+#include "platform/storage/DbTypes.h"
+#include "platform/storage/clsIndex.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // quiet, the focus highlight, and the calendars.
 #include "WizardFixture.h"
 
-#include "platform/controls/tlCalendar.h"
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/clsBild.h"
-#include "platform/tlrtm/clsFocusHighlight.h"
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/widgets/clsBild.h"
+#include "platform/widgets/clsFocusHighlight.h"
+#include "platform/widgets/controls/tlCalendar.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/print/Druck.h"
 #include "wizard/IPaperBinSource.h"
 
 #include <QCalendarWidget>

@@ -2,7 +2,8 @@
 // field titled "PLZ" completes a postal code with its town.
 #include "WizardFixture.h"
 
-#include "platform/tlrtm/clsPLZ.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsPLZ.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -3,7 +3,8 @@
 #include "WizardFixture.h"
 
 #include "core/Fehlerwacht.h"
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 #include "wizard/WizardColors.h"
 

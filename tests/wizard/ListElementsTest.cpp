@@ -2,7 +2,8 @@
 // and a click on a label giving the focus to its control.
 #include "WizardFixture.h"
 
-#include "platform/tlrtm/clsEnvironment.h"
+#include "platform/base/clsEnvironment.h"
+#include "platform/widgets/DialogDriver.h"
 
 #include <QLabel>
 #include <QListWidget>

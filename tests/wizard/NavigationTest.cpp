@@ -1,7 +1,8 @@
 // The wizard's public face and its life cycle, driven by clicks and keys with a recording owner.
 #include "WizardFixture.h"
 
-#include "platform/tlrtm/clsCommon.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QCloseEvent>

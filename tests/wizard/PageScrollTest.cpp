@@ -3,6 +3,7 @@
 // within the window, and the button row stays free.
 #include "WizardFixture.h"
 
+#include "platform/widgets/Units.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QListWidget>

@@ -1,7 +1,7 @@
 // The printer element's paper bins, from a recorded bin source and from the CUPS queue.
 #include "WizardFixture.h"
 
-#include "platform/tlrtm/print/Druck.h"
+#include "platform/widgets/print/Druck.h"
 #include "wizard/CupsPaperBinSource.h"
 #include "wizard/IPaperBinSource.h"
 

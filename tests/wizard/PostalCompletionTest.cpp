@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
-#include "platform/tlrtm.h"
+#include "platform/widgets/ITextBlockStore.h"
+#include "platform/widgets/clsCommon.h"
 #include "wizard/PostalCompletion.h"
 
 #include <QDate>

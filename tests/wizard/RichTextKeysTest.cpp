@@ -2,12 +2,13 @@
 // an offscreen wizard, where Qt would otherwise move the focus, select all or switch windows.
 #include "WizardFixture.h"
 
-#include "platform/controls/tlRTF.h"
-#include "platform/tlrtm/ITextBlockStore.h"
-#include "platform/tlrtm/clsCommon.h"
-#include "platform/tlrtm/frmBigEdit.h"
-#include "platform/tlrtm/frmChooseTextBlock.h"
-#include "platform/tlrtm/rtf/RichTextBox.h"
+#include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/ITextBlockStore.h"
+#include "platform/widgets/clsCommon.h"
+#include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/frmBigEdit.h"
+#include "platform/widgets/frmChooseTextBlock.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "wizard/RichTextKeys.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // Shared pieces of the wizard tests: an owner that records the wizard's events and answers them
 // from per-test settings, and a fixture that creates the wizard.
 #include "core/SubClass.h"
-#include "platform/Units.h"
-#include "platform/controls/TLText.h"
+#include "platform/widgets/Units.h"
+#include "platform/widgets/controls/TLText.h"
 #include "support/TestEnv.h"
 #include "wizard/IAssistentOwner.h"
 #include "wizard/frmTLAssistent.h"

@@ -3,7 +3,8 @@
 // the owner asked for.
 #include "WizardFixture.h"
 
-#include "platform/tlrtm/Registry.h"
+#include "platform/base/Registry.h"
+#include "platform/widgets/Units.h"
 #include "wizard/TwipGeometry.h"
 
 #include <QMainWindow>

@@ -1,0 +1,35 @@
+#include "platform/base/clsEnvironment.h"
+
+#include "platform/base/TLPath.h"
+#include "platform/base/XdgPaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+
+QString clsEnvironment::DateText(const QDateTime& t) const {
+    return t.date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString clsEnvironment::TimeText(const QDateTime& t) const {
+    return t.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString clsEnvironment::RtmDataDir() const { return XdgPaths::RtmDataDir(); }
+
+QString clsEnvironment::RtmDir() const {
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return dir;
+}
+
+QString clsEnvironment::Platform() const {
+    return QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ') +
+           QSysInfo::kernelVersion() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture() + QLatin1Char(')');
+}
+
+bool clsEnvironment::EnsureRtmDataDir() const { return TLPath::MakeFolder(RtmDataDir()); }
+
+clsEnvironment& Env() {
+    static clsEnvironment env;
+    return env;
+}

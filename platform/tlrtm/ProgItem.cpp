@@ -1,1 +1,0 @@
-#include "platform/tlrtm/ProgItem.h"
