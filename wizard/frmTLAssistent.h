@@ -7,7 +7,7 @@
 //
 // The window's parts live in several files: frmTLAssistent.cpp (state and public members),
 // ...Navigation.cpp (load, pages, buttons, close), ...Steps.cpp (step list, sizing, keys),
-// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...Creators.cpp (label, caption,
+// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...PageParts.cpp (label, caption,
 // icon, function button, input rule, option buttons), ...PageLayout.cpp (page control layout),
 // ...Values.cpp (value transfer and live values), ...Funktion.cpp (function buttons),
 // ...Events.cpp and ...Drag.cpp (the controls' owner events, calendars, drag and drop),

@@ -1,5 +1,5 @@
-// The page's shared pieces: clearing a page, labels, titles, icons, function buttons, input
-// rules and the option buttons of an option group.
+// The page's shared pieces the element creators use: clearing a page, labels, titles, icons,
+// function buttons, input rules, the option buttons of an option group and switch fonts.
 #include "wizard/frmTLAssistentControls.h"
 
 #include "core/Fehlerwacht.h"
@@ -24,9 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-
-namespace {
-}
 
 void frmTLAssistent::UnloadControls() {
     Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub UnloadControls()"));
