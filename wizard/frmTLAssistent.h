@@ -7,7 +7,8 @@
 //
 // The window's parts live in several files: frmTLAssistent.cpp (state and public members),
 // ...Navigation.cpp (load, pages, buttons, close), ...Steps.cpp (step list, sizing, keys),
-// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...PageParts.cpp (label, caption,
+// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...Creators.cpp and
+// ...EntryField.cpp (element creators), ...PageParts.cpp (label, caption,
 // icon, function button, input rule, option buttons), ...PageLayout.cpp (page control layout),
 // ...Values.cpp (value transfer and live values), ...Funktion.cpp (function buttons),
 // ...Events.cpp and ...Drag.cpp (the controls' owner events, calendars, drag and drop),
@@ -333,8 +334,32 @@ private:
     void ShowInfo(bool isError, const QString& titel, const QString& text);
     void CloseWizard();
     void DisableMainButtons();
-    // Page building.
+    // Page building: BuildPage places the page's elements one after the other, each by the
+    // creator of its type, which loads its controls at the element's place and moves the page's
+    // next free row below them.
     void BuildPage();
+    struct PagePlacement;
+    struct ElementPlacement;
+    using ElementCreator = void (frmTLAssistent::*)(ElementPlacement& p);
+    // The creator of an element type; null for a type without controls.
+    static ElementCreator CreatorOf(long typ);
+    void CreateSplitterElement(ElementPlacement& p);
+    void CreateLabelElement(ElementPlacement& p);
+    void CreateButtonElement(ElementPlacement& p);
+    void CreateCheckBoxElement(ElementPlacement& p);
+    void CreateOptionGroupElement(ElementPlacement& p);
+    void CreateGridElement(ElementPlacement& p);
+    void CreateComboElement(ElementPlacement& p);
+    void CreateListElement(ElementPlacement& p);
+    void CreatePrinterElement(ElementPlacement& p);
+    void CreateEntryElement(ElementPlacement& p);
+    void CreateMemoElement(ElementPlacement& p);
+    void CreatePictureElement(ElementPlacement& p);
+    void CreateRTFElement(ElementPlacement& p);
+    void CreateCalendarElement(ElementPlacement& p);
+    // The font a control of the element takes: the element's own, else the control's own font
+    // through the element's switches.
+    void ApplyElementFont(QWidget* w, const ElementPlacement& p);
     void UnloadControls();
     long CreateLabel(const QString& caption, long top, long left, long width, QWidget* container,
                      const QFont* useFont, bool enabled);
