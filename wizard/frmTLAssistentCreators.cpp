@@ -1,6 +1,7 @@
 // The element creators of the page builder, one per element type: each loads the element's
-// controls at the place BuildPage found for it, gives them their tab positions, and moves the
-// page's next free row below them. The entry field's creator is in frmTLAssistentEntryField.cpp.
+// controls at the place BuildPage found for it, in the order of their tab positions, and moves
+// the page's next free row below them (a grid fills the rest of the page and leaves the row).
+// The entry field's creator is in frmTLAssistentEntryField.cpp.
 #include "wizard/frmTLAssistentControls.h"
 
 #include "platform/QtEdge.h"
