@@ -4,11 +4,14 @@
 // and close. The program has one letter window: Go opens it, or brings the open one to the
 // front; the values it keeps from one opening to the next live in State().
 //
-// The window's work is split by concern: frmBriefOpen.cpp (opening, arguments, settings, the
-// child protocol), frmBriefLayout.cpp (controls, layout, buttons, keys, control events),
-// frmBriefKopf.cpp (letterhead), frmBriefDruck.cpp (printing), frmBriefAddIns.cpp (text add-ins
-// and variables; the variables themselves in frmBriefVars.h) and frmBriefStorage.cpp (letters
-// stored by name).
+// The window's parts, one file each:
+//   frmBrief.cpp         the one window, opening, arguments, settings, loading, closing, child protocol
+//   frmBriefLayout.cpp   controls, layout, buttons, keys and what each control event does
+//   frmBriefKopf.cpp     the letterhead: read, shown and printed
+//   frmBriefDruck.cpp    printing, preview, fax and the PDF copy for the documentation
+//   frmBriefAddIns.cpp   the editor's add-ins: message text, text blocks, variables
+//   frmBriefStorage.cpp  letters stored by name and loaded again
+// The variables the add-in inserts are BriefVars (frmBriefVars.h).
 #include "core/SubClass.h"
 #include "platform/base/ArgDict.h"
 #include "platform/storage/Adresse.h"

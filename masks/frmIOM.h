@@ -4,10 +4,17 @@
 // user action to its controller (IOM) as a signal; reference arguments are answered on a direct
 // connection. The window knows no record and no owner. Lengths are twips.
 //
-// The window's parts live in several files: frmIOM.cpp (loading, the protocol members, closing
-// and unloading), frmIOMCreate.cpp (building the controls from the layout), frmIOMEvents.cpp
-// (field events, page switch, markers and info line), frmIOMKeys.cpp (button row, keys,
-// activation and the resize layout).
+// The window's parts, one file each:
+//   frmIOM.cpp          design, loading, the protocol members, closing and unloading
+//   frmIOMCreate.cpp    building the fields' controls from the layout of the descriptors
+//   frmIOMEvents.cpp    field events, linked fields, page switch, record options, markers, info line
+//   frmIOMKeys.cpp      the button row, the window's keys, the first activation, the resize layout
+//   frmIOMFunktion.cpp  function keys, postal-code completion, function buttons, popup placement
+//   frmIOMDrag.cpp      dragging a field's stored content out from its function button
+//   frmIOMRTF.cpp       the rich-text boxes: editor on double click, F3, changes
+//   frmIOMKalender.cpp  the date field's calendar
+//   frmIOMKette.cpp     the chain look-up popup
+//   frmIOMDrucken.cpp   the print of the window in its screen layout
 #include "core/SubClass.h"
 #include "masks/IIOMOwner.h"
 #include "masks/MaskLayout.h"
@@ -117,7 +124,7 @@ public:
     // The main window's print and preview commands reach the window (print 0x1000, preview 0x2000).
     std::optional<long> FileCaps() override { return 0x3000; }
     // Prints the fields as the window shows them, its mask pages one below the other, on as
-    // many sheets as needed (frmIOMDrucken.cpp); preview shows the print preview.
+    // many sheets as needed; preview shows the print preview.
     bool Drucken(bool preview) override;
     // Set by an owner just before it unloads the window: closed through the confirming button.
     bool OK = false;
@@ -229,25 +236,25 @@ private:
     void Check_GotFocus(long i);
     void Check_Click(long i);
     void SyncLinkedFields(long start, const QString& text);
-    // Function keys, the postal-code completion and the function buttons (frmIOMFunktion.cpp).
+    // Function keys, the postal-code completion and the function buttons.
     void IO_FKey(long i, long fKeyNumber);
     void PLZOrt(long feldNr, long cursorposition);
     bool HasFunction(long i) const;
     void PickList(long i, const QString& param);
     void Launch(long i, const QString& param);
-    // Drags from a function button (frmIOMDrag.cpp); true when the event was taken.
+    // Drags from a function button; true when the event was taken.
     bool FunctionButtonMouse(long i, QEvent* e);
-    // The rich-text boxes (frmIOMRTF.cpp).
+    // The rich-text boxes.
     void RTFBox_Change(long i);
     void RTFBox_DblClick(long i);
     void RTFBox_F3(long i);
-    // The date field's calendar (frmIOMKalender.cpp).
+    // The date field's calendar.
     void BuildCalendar();
     bool CalendarOpen() const;
     // Closes an open calendar as leaving it does: the focus goes back to its date field.
     void CloseCalendar();
     void OpenCalendar(long i);
-    // The chain look-up of a field (frmIOMKette.cpp): the chosen value, "" for none.
+    // The chain look-up of a field: the chosen value, "" for none.
     QString GetKetteDataFromDB(const QString& dbConnect, const TLText* feld);
     void tabIO_Click();
     void optButton_Click(long k);

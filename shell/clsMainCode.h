@@ -2,6 +2,20 @@
 // The controller of the main window: program items, the command dispatcher, menus and
 // shortcuts, toolbar and status bar, child-window merging, the program end, the background
 // and the standard commands. The window (frmMain) holds the controls; the behaviour is here.
+//
+// The controller's parts, one file each:
+//   clsMainCode.cpp             construction, the main window's load and the shell's start (Init)
+//   clsMainCodeItems.cpp        program items: the store, registration, state, removal, lock-down
+//   clsMainCodeDispatch.cpp     the command dispatcher every program ID ends in
+//   clsMainCodeStd.cpp          the standard commands (10-99, 99900-99920)
+//   clsMainCodeService.cpp      service commands: links, hotline mail, help, folders, printer, shortcut
+//   clsMainCodeDiagnostics.cpp  the developer's lists of the controls (92) and the loaded windows (91)
+//   clsMainCodeMenus.cpp        menus of the main window and the keyboard shortcut table
+//   clsMainCodeChildren.cpp     child-window merging: file capabilities, menus, buttons, panels
+//   clsMainCodeBars.cpp         toolbar and status bar
+//   clsMainCodeExpress.cpp      the express bar at the main window's right edge
+//   clsMainCodeWindow.cpp       the background picture and the main window's events
+//   clsMainCodeEnd.cpp          the program end, the restart, showing the toolbar and status bar
 #include "core/TLStart.h"
 #include "core/clsStartObjects.h"
 #include "platform/base/ArgDict.h"
@@ -153,7 +167,7 @@ public:
     // Program end after the unload (set by the composition root); the argument is ForceExit.
     static std::function<void(bool forceExit)> ProgramEnd;
 
-    // ---- express bar (clsMainCodeExpress.cpp); lengths in twips, X and Y relative to the bar
+    // ---- express bar; lengths in twips, X and Y relative to the bar
     // Fills buttonArray (element 0 is the template) from the definitions under regKey; returns
     // the number loaded.
     long LoadButtons(std::vector<QPushButton*>& buttonArray, const QString& regKey, long maxButtons);
@@ -196,7 +210,7 @@ public:
     int PopItem() override;
     QWidget* ActiveChild() override;
 
-    // ---- service commands and developer lists (clsMainCodeService.cpp, clsMainCodeDiagnostics.cpp)
+    // ---- service commands and developer lists
     // 53: opens the address of "URL" (else "Link") when it is an http, https or mailto address.
     bool OpenLink(const ArgDictPtr& args);
     // 84: a mail to the hotline through 53 (unless the application sends it itself).
@@ -251,7 +265,7 @@ private:
                                  ArgDictPtr& definition);
     void ExpressConfig_AssiTerminate();
 
-    // Service commands (clsMainCodeService.cpp).
+    // Service commands.
     void PrinterSettings(const ArgDictPtr& args);
     void DesktopShortcut();
     void OpenAdditionalDocs();

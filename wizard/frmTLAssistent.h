@@ -5,14 +5,27 @@
 // does the work in Ready. Events are signals whose reference arguments the owner answers on a
 // direct connection. Lengths are twips.
 //
-// The window's parts live in several files: frmTLAssistent.cpp (state and public members),
-// ...Navigation.cpp (load, pages, buttons, close), ...Steps.cpp (step list, sizing, keys),
-// ...Frame.cpp (frame layout), ...Builder.cpp (page builder), ...Creators.cpp (label, caption,
-// icon, function button, input rule, option buttons), ...PageLayout.cpp (page control layout),
-// ...Values.cpp (value transfer and live values), ...Funktion.cpp (function buttons),
-// ...Events.cpp and ...Drag.cpp (the controls' owner events, calendars, drag and drop),
-// ...FieldEvents.cpp, ...EntryKeys.cpp, ...RichText.cpp and ...Lists.cpp (the fields' own keys,
-// spin buttons, menus, tooltips and labels), ...PaperBins.cpp (printer lists).
+// The window's parts, one file each:
+//   frmTLAssistent.cpp            design, state, and the public members that store or pass on values
+//   frmTLAssistentNavigation.cpp  loading, showing a page, the page check, buttons, step jumps, closing
+//   frmTLAssistentSteps.cpp       step list, first sizing, key preview, registering page controls
+//   frmTLAssistentFrame.cpp       frame layout: title band, lines, steps, buttons, page area
+//   frmTLAssistentBuilder.cpp     the page builder: the placement loop over the page's elements
+//   frmTLAssistentCreators.cpp    the element creators, one per element type
+//   frmTLAssistentEntryField.cpp  the entry field's creator
+//   frmTLAssistentPageParts.cpp   clearing a page; the pieces the creators share (labels, titles, icons,
+//                                 function buttons, input rules, option buttons, switch fonts)
+//   frmTLAssistentPageLayout.cpp  widths in percent, right and bottom edges, scrolling of the page
+//   frmTLAssistentValues.cpp      value transfer between elements and controls, the live values
+//   frmTLAssistentFunktion.cpp    the function buttons: pop-up calendar, dialogs, look-up
+//   frmTLAssistentEvents.cpp      the controls' callbacks as owner events, the calendars' notifications
+//   frmTLAssistentDrag.cpp        drag and drop onto the page's controls
+//   frmTLAssistentFieldEvents.cpp wiring of the fields' own keys, spin buttons, menus and tooltips
+//   frmTLAssistentEntryKeys.cpp   the entry fields' keys, spin buttons and postal-code completion
+//   frmTLAssistentRichText.cpp    the rich-text boxes' keys and the larger editor
+//   frmTLAssistentLists.cpp       the lists' menu and tooltips, title labels' clicks
+//   frmTLAssistentPaperBins.cpp   the printer element's paper bins
+//   frmTLAssistentControls.h      loading collection members, the state of a page being built
 #include "core/SubClass.h"
 #include "platform/base/ArgDict.h"
 #include "platform/widgets/controls/tlRTF.h"
@@ -333,8 +346,32 @@ private:
     void ShowInfo(bool isError, const QString& titel, const QString& text);
     void CloseWizard();
     void DisableMainButtons();
-    // Page building.
+    // Page building: BuildPage places the page's elements one after the other, each by the
+    // creator of its type, which loads its controls at the element's place and moves the page's
+    // next free row below them.
     void BuildPage();
+    struct PagePlacement;
+    struct ElementPlacement;
+    using ElementCreator = void (frmTLAssistent::*)(ElementPlacement& p);
+    // The creator of an element type; null for a type without controls.
+    static ElementCreator CreatorOf(long typ);
+    void CreateSplitterElement(ElementPlacement& p);
+    void CreateLabelElement(ElementPlacement& p);
+    void CreateButtonElement(ElementPlacement& p);
+    void CreateCheckBoxElement(ElementPlacement& p);
+    void CreateOptionGroupElement(ElementPlacement& p);
+    void CreateGridElement(ElementPlacement& p);
+    void CreateComboElement(ElementPlacement& p);
+    void CreateListElement(ElementPlacement& p);
+    void CreatePrinterElement(ElementPlacement& p);
+    void CreateEntryElement(ElementPlacement& p);
+    void CreateMemoElement(ElementPlacement& p);
+    void CreatePictureElement(ElementPlacement& p);
+    void CreateRTFElement(ElementPlacement& p);
+    void CreateCalendarElement(ElementPlacement& p);
+    // The font a control of the element takes: the element's own, else the control's own font
+    // through the element's switches.
+    void ApplyElementFont(QWidget* w, const ElementPlacement& p);
     void UnloadControls();
     long CreateLabel(const QString& caption, long top, long left, long width, QWidget* container,
                      const QFont* useFont, bool enabled);
@@ -458,8 +495,6 @@ private:
     void Preview(QWidget* w);
     // The control the focus sits in (a registered control), its collection and index.
     QWidget* FocusedControl(QString* collection, long* index) const;
-    void ApplyColors(QWidget* w, long fore, long back);
-    void SetElementEnabled(QWidget* w, bool on);
     QWidget* LabelOfElement(long index) const;
     QString EditorTitle(long index) const;
 

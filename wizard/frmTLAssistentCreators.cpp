@@ -1,5 +1,7 @@
-// The page's shared pieces: clearing a page, labels, titles, icons, function buttons, input
-// rules and the option buttons of an option group.
+// The element creators of the page builder, one per element type: each loads the element's
+// controls at the place BuildPage found for it, in the order of their tab positions, and moves
+// the page's next free row below them (a grid fills the rest of the page and leaves the row).
+// The entry field's creator is in frmTLAssistentEntryField.cpp.
 #include "wizard/frmTLAssistentControls.h"
 
 #include "core/Fehlerwacht.h"
@@ -13,274 +15,349 @@
 #include "platform/widgets/clsValidator.h"
 #include "platform/widgets/controls/DatenGrid.h"
 #include "platform/widgets/controls/TLText.h"
+#include "platform/widgets/controls/tlCalendar.h"
 #include "platform/widgets/controls/tlRTF.h"
+#include "platform/widgets/print/Druck.h"
+#include "platform/widgets/rtf/RichTextBox.h"
 #include "wizard/ElementText.h"
 #include "wizard/TwipGeometry.h"
-#include "wizard/WizardGlyphs.h"
+#include "wizard/WizardColors.h"
 #include "wizard/WizardLayout.h"
 
-#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
+constexpr long kMaxPictures = 5;
+}  // namespace
+
+void frmTLAssistent::CreateSplitterElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    const long tppy = Units::TPPY();
+    auto* line = Load<QFrame>(QStringLiteral("lnSplitter"), p.index, nullptr);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    const long x1 = m_leftMargin + p.e->Left;
+    line->setProperty("X1", qlonglong(x1));
+    line->setProperty("X2", qlonglong(x1 + 60));
+    line->setProperty("Y1", qlonglong(page.curTop));
+    Tw::Move(line, x1, page.curTop - tppy, 60, 2 * tppy);
+    line->show();
+    page.curTop += 60;
 }
 
-void frmTLAssistent::UnloadControls() {
-    Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Sub UnloadControls()"));
-    // The controls go at the next turn of the event loop: a key or click inside one of them may
-    // be what changes the page.
-    const auto dispose = [](QWidget* w) {
-        if (!w) return;
-        w->hide();
-        w->setProperty("CtrlName", QVariant());
-        w->setProperty("Disposed", true);
-        w->deleteLater();
-    };
+void frmTLAssistent::CreateLabelElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    QFont f = Label(0)->font();
+    f = p.font ? *p.font : CustomFont(f, p.switches);
+    page.curTop = CreateLabel(e->Caption, p.y, p.x, 0, nullptr, &f, true);
+    e->FirstCtrl = LabelCount() - 1;
+    QLabel* l = Label(e->FirstCtrl);
+    if (!l) return;
+    l->setProperty("Tag", QStringLiteral("lblLabel") + Env().ListSep() + QString::number(p.index));
+    const long w = e->Width > 100 ? e->Width : page.pageWidth - p.x;
+    Tw::Move(l, Tw::Left(l), Tw::Top(l), w, Units::PixelsToTwipsY(l->heightForWidth(Units::TwipsToPixelsX(int(w)))));
+    p.ctrl = l;
+}
+
+void frmTLAssistent::CreateButtonElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    auto* b = Load<QPushButton>(QStringLiteral("cmdButton"), p.index, nullptr);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    SetTabPos(b, m_tabCounter);
+    b->setText(e->Caption);
+    Tw::Move(b, p.x, p.y, 1215, 340);
+    b->show();
+    ApplyElementFont(b, p);
+    if (e->Height > 0) Tw::SetHeight(b, e->Height);
+    Tw::SetWidth(b, e->Width > 100 ? e->Width : (e->Width < 0 ? page.pageWidth - p.x : 1215));
+    p.ctrl = b;
+    page.curTop = NextTop(p.y, b, page.rowBottom);
+}
+
+void frmTLAssistent::CreateCheckBoxElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    if (e->Nebeneinander && p.index > 1) page.rowBottom = page.curTop;
+    auto* c = Load<QCheckBox>(QStringLiteral("chkBox"), p.index, nullptr);
+    // Two states for the user: a grey state set by code goes with the first click or Space
+    // (unless the owner sets it again while the click runs).
+    c->setTristate(false);
+    connect(c, &QCheckBox::clicked, c, QtEdge::Slot("frmTLAssistent", "clicked", [c] {
+        if (c->checkState() != Qt::PartiallyChecked) c->setTristate(false);
+    }));
+    SetTabPos(c, m_tabCounter);
+    const ElementText::CheckCaption cc = ElementText::SplitCheckCaption(e->Caption);
+    c->setText(cc.caption);
+    ApplyElementFont(c, p);
+    Tw::Move(c, p.x, p.y, e->Width > 100 ? e->Width : page.pageWidth - p.x, WizardLayout::CheckBoxHeight(e->Height, 315));
+    c->show();
+    p.ctrl = c;
+    page.curTop = NextTop(p.y, c, page.rowBottom);
+    if (!cc.secondLine.isEmpty()) {
+        const QFont small = CustomFont(m_picControls->font(), QStringLiteral("/FontSize:75%"));
+        page.curTop = CreateLabel(cc.secondLine, page.curTop - 30, p.x + 360, Tw::Width(c), nullptr, &small, c->isEnabled());
+        c->setProperty("Tag", c->property("Tag").toString() + Env().ListSep() + QString::number(LabelCount() - 1));
+    }
+}
+
+void frmTLAssistent::CreateOptionGroupElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    const long tppy = Units::TPPY();
+    if (e->Nebeneinander && p.index > 1) page.rowBottom = page.curTop;
+    const ElementText::OptionCaption oc = ElementText::SplitOptionCaption(e->Caption);
+    if (oc.trimmed != e->Caption) e->Caption = oc.trimmed;
+    if (oc.empty) return;
+    auto* panel = Load<QWidget>(QStringLiteral("picframe"), p.index, nullptr);
+    auto* frame = Load<QGroupBox>(QStringLiteral("frFrame"), p.index, nullptr);
+    QFont ff = frame->font();
+    ff.setBold(true);
+    frame->setFont(ff);
+    SetTabPos(frame, m_tabCounter);
+    ++m_tabCounter;
+    frame->setEnabled(e->Enabled);
+    frame->setTitle(oc.title);
+    if (p.back != -1) Wizard::SetBackColor(frame, p.back);
+    if (p.fore != -1) Wizard::SetForeColor(frame, p.fore);
+    Tw::Move(frame, p.x, p.y, e->Width > 100 ? e->Width : page.pageWidth - (p.x + 60), 516);
+    frame->show();
+    SetTabPos(panel, m_tabCounter);
+    ++m_tabCounter;
+    ApplyElementFont(panel, p);
+    panel->setPalette(frame->palette());
+    panel->setAutoFillBackground(frame->autoFillBackground());
+    const long offset =
+        (WizardLayout::RoundHalfEven(double(Common().TextHeight(QStringLiteral("A"), panel->font()))) / tppy) / 2 +
+        (oc.title.isEmpty() ? 0 : 6);
+    panel->setParent(frame);
+    Tw::Move(panel, 60, (offset + 2) * tppy, Tw::Width(frame) - 120, 516);
+    panel->show();
+    CreateOptButtons(panel, oc.options, p.index, e->Columns(), e->Enabled);
+    Tw::SetHeight(frame, Tw::Height(panel) + (offset + 4) * tppy);
+    p.ctrl = frame;
+    page.curTop = NextTop(p.y, frame, page.rowBottom);
+}
+
+void frmTLAssistent::CreateGridElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    if (m_grid->isVisible()) return;
+    m_grid->setParent(m_picControls);
+    m_grid->setProperty("CtrlName", QStringLiteral("DatenGrid"));
+    m_grid->setProperty("CtrlIndex", qlonglong(p.index));
+    ApplyElementFont(m_grid, p);
+    Tw::Move(m_grid, p.x, p.y, page.pageWidth - p.x, Tw::Height(m_picControls) - p.y - 60);
+    if (e->ItemsDatabase) m_grid->SetDatabase(e->ItemsDatabase);
+    m_grid->show();
+    Preview(m_grid);
+    p.ctrl = m_grid;
+}
+
+void frmTLAssistent::CreateComboElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    auto* c = Load<QComboBox>(e->Typ == atComboList ? QStringLiteral("cmbBox") : QStringLiteral("cmbEdit"), p.index, nullptr);
+    c->setEditable(e->Typ == atComboEdit);
+    Preview(c);
+    SetTabPos(c, m_tabCounter);
+    ApplyElementFont(c, p);
+    if (!e->CueText.isEmpty()) {
+        if (c->lineEdit()) c->lineEdit()->setPlaceholderText(e->CueText);
+        else c->setPlaceholderText(e->CueText);
+    }
+    Tw::Move(c, 0, 0, 3180, 315);
+    p.x = CreateCaption(e->Caption, p.y, p.x, e->TitleWidth, c);
+    Tw::Move(c, p.x, p.y, e->Width < 101 ? page.pageWidth - p.x : e->Width, 315);
+    c->show();
+    p.ctrl = c;
+    if (CreateFunktion(p.index)) {
+        QWidget* f = Ctrl(QStringLiteral("cmdFunktion"), p.index);
+        Tw::Move(f, Tw::Left(c) + Tw::Width(c), p.y, Tw::Width(f), Tw::Height(c));
+        p.ctrl = f;
+        p.ctrl2 = c;
+    }
+    page.curTop = NextTop(p.y, c, page.rowBottom);
+}
+
+void frmTLAssistent::CreateListElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    const bool listBox = e->Typ == atListBox;
+    auto* l = Load<QListWidget>(listBox ? QStringLiteral("lstBox") : QStringLiteral("lstChecked"), p.index, nullptr);
+    SetTabPos(l, m_tabCounter);
+    ApplyElementFont(l, p);
+    Tw::Move(l, 0, 0, listBox ? 3180 : 3195, listBox ? 240 : 48);
+    p.x = CreateCaption(e->Caption, p.y, p.x, e->TitleWidth, l);
+    Tw::Move(l, p.x, p.y);
+    if (e->Nebeneinander) {
+        page.rowBottom = page.curTop;
+        page.curTop = p.y;
+    }
+    if (e->Width > 100) Tw::SetWidth(l, e->Width);
+    else if (e->Width < 0) Tw::SetWidth(l, page.pageWidth - p.x);
+    const long rowH = Common().TextHeight(QStringLiteral("A"), l->font()) + (e->Typ == atCheckList ? Units::TPPX() : 0);
+    const long entries = e->Items.typeId() == QMetaType::QStringList ? e->Items.toStringList().size() : 0;
+    if (e->Height < 0) Tw::SetHeight(l, Tw::Height(m_picControls) - page.curTop - 60);
+    else Tw::SetHeight(l, WizardLayout::ListHeight(e->Height, entries, rowH, 2, Units::TPPY()));
+    l->show();
+    p.ctrl = l;
+    page.curTop = NextTop(p.y, l, page.rowBottom);
+}
+
+void frmTLAssistent::CreatePrinterElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    ++page.printers;
+    auto* l = Load<QListWidget>(QStringLiteral("lstBox"), p.index, nullptr);
+    ApplyElementFont(l, p);
+    long h = l->font().pointSizeF() > 9 ? 700 : 450;
+    Tw::Move(l, p.x, p.y, (page.pageWidth - p.x) / 2 - 60, std::max(h, e->Height));
+    SetTabPos(l, m_tabCounter);
+    QString defaultName;
+    try {
+        defaultName = Druck::DefaultPrinter();
+    } catch (...) {
+    }
+    l->clear();
+    QStringList names;
+    try {
+        names = Druck::Printers();
+    } catch (...) {
+    }
+    for (const QString& name : names) {
+        if (name.isEmpty()) continue;
+        l->addItem(name);
+        if (name == defaultName && e->Result.isEmpty()) e->Result = name;
+    }
+    if (l->count() > 3) Tw::SetHeight(l, Tw::Height(l) * 2);
+    l->show();
+    ++m_tabCounter;
+    const long binIndex = m_elementCount + page.printers;
+    auto* bins = Load<QListWidget>(QStringLiteral("lstBox"), binIndex, nullptr);
+    SetTabPos(bins, m_tabCounter);
+    bins->setFont(l->font());
+    l->setProperty("Tag", QString::number(binIndex));
+    Tw::Move(bins, Tw::Left(l) + Tw::Width(l) + 60, p.y, Tw::Width(l), Tw::Height(l));
+    bins->show();
+    p.ctrl = l;
+    page.curTop = NextTop(p.y, l, page.rowBottom);
+}
+
+void frmTLAssistent::CreateMemoElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    auto* box = Load<QTextEdit>(QStringLiteral("txtField"), p.index, nullptr);
+    SetTabPos(box, m_tabCounter);
+    box->setProperty("MaxLength", qlonglong(e->MaxLength));
+    if (e->Typ == atInfo) {
+        box->setReadOnly(true);
+        box->setFrameShape(QFrame::NoFrame);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+        box->setPalette(pal);
+    } else {
+        box->setReadOnly(e->Locked);
+    }
+    long h = e->Height;
+    if (h < 0) h = Tw::Height(m_picControls) - 60 - p.y;
+    else if (h == 0) h = 990;
+    Tw::Move(box, 0, 0, 1965, h);
+    p.x = CreateCaption(e->Caption, p.y, p.x, e->TitleWidth, box);
+    Tw::Move(box, p.x, p.y, e->Width < 1 ? page.pageWidth - p.x : e->Width, h);
+    box->show();
+    RichTextBox(box->document()).SetTextRTF(e->Result);
+    p.ctrl = box;
+    page.curTop = NextTop(p.y, box, page.rowBottom);
+}
+
+void frmTLAssistent::CreatePictureElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    const long tppx = Units::TPPX(), tppy = Units::TPPY();
+    if (m_pictureCount >= kMaxPictures) {
+        Common().MsgBox(QStringLiteral("Nur ") + QString::number(kMaxPictures) +
+                            QStringLiteral(" Bilder auf der Assistenten-Seite."),
+                        48, QStringLiteral("Assistent"), QString(), 0);
+        return;
+    }
+    ++m_pictureCount;
+    e->CtrlIndex = m_pictureCount;
+    auto bild = std::make_unique<clsBild>();
+    long h = e->Height < 0 ? Tw::Height(m_picControls) - 60 - p.y : e->Height;
+    long w = e->Width < 0 ? page.pageWidth - p.x : e->Width;
+    if (w < 16 * tppx) w = 1440;
+    if (h < 16 * tppy) h = 1440;
+    bild->BildCreate(QString(), this, m_picControls, p.x, p.y, p.x + w, p.y + h, p.index);
+    bild->SetBildCaption(e->Caption);
+    page.curTop = std::max(p.y + h + 60, page.rowBottom);
+    QWidget* c = bild->BildControl();
+    m_bilder[std::size_t(m_pictureCount)] = std::move(bild);
+    if (c) {
+        Register(c, QStringLiteral("picBild"), m_pictureCount);
+        ConnectEvents(c, QStringLiteral("picBild"), m_pictureCount);
+        p.ctrl = c;
+    }
+}
+
+void frmTLAssistent::CreateRTFElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
     if (m_txtRTF) {
-        dispose(m_txtRTF.data());
-        m_txtRTF = nullptr;
-        m_ctrls.remove(QStringLiteral("txtRTF"));
-        m_rtfIndex = 0;
+        Common().MsgBox(QStringLiteral("Nur ein RTF-Feld auf der Assistenten-Seite."), 48, QStringLiteral("Assistent"),
+                        QString(), 0);
+        return;
     }
-    for (auto& b : m_bilder) b.reset();
-    m_ctrls.remove(QStringLiteral("picBild"));
-    for (auto it = m_ctrls.begin(); it != m_ctrls.end(); ++it) {
-        QMap<long, QPointer<QWidget>>& members = it.value();
-        for (auto j = members.begin(); j != members.end();) {
-            QWidget* w = j.value();
-            if (j.key() > 0 && (!w || !w->property("Tag").toString().toUpper().contains(QLatin1String("NODELETE")))) {
-                dispose(w);
-                j = members.erase(j);
-            } else {
-                ++j;
-            }
-        }
+    auto* r = new tlRTF(m_picControls);
+    r->setObjectName(QStringLiteral("txtRTF"));
+    Register(r, QStringLiteral("txtRTF"), p.index);
+    Preview(r);
+    ConnectEvents(r, QStringLiteral("txtRTF"), p.index);
+    m_txtRTF = r;
+    m_rtfIndex = p.index;
+    SetTabPos(r, m_tabCounter);
+    r->SetMaxLength(int(e->MaxLength));
+    r->SetReadOnly(e->Locked);
+    long h = e->Height;
+    if (h < 0) h = Tw::Height(m_picControls) - 60 - p.y;
+    else if (h == 0) h = 990;
+    long w = e->Width;
+    if (w < 1 || w > page.pageWidth - p.x) w = page.pageWidth - p.x;
+    Tw::Move(r, p.x, p.y, w, h);
+    r->show();
+    r->SetTextRTF(e->Result);
+    p.ctrl = r;
+    page.curTop = NextTop(p.y, r, page.rowBottom);
+}
+
+void frmTLAssistent::CreateCalendarElement(ElementPlacement& p) {
+    PagePlacement& page = p.page;
+    clsAssiElement* e = p.e;
+    auto* k = Load<tlCalendar>(QStringLiteral("Kalender"), p.index, nullptr);
+    if (e->Nebeneinander) page.rowBottom = page.curTop;
+    p.x = CreateCaption(e->Caption, p.y, p.x, e->TitleWidth, k);
+    SetTabPos(k, m_tabCounter);
+    if (e->ItemsCalendar) {
+        k->SetShowCalendarData(false);
+        k->SetCalendarData(e->ItemsCalendar);
+        k->SetShowCalendarData(true);
     }
-    m_grid->hide();
-    m_firstFocus = nullptr;
-}
-
-long frmTLAssistent::CreateLabel(const QString& caption, long top, long left, long width, QWidget* container,
-                                 const QFont* useFont, bool enabled) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Function CreateLabel(ByVal Caption As String, ByVal TopPosition As Long, ByVal "
-                       "LeftPos As Long, ByVal Width As Long, ByVal CtrlContainer As Control, ByVal UseFont As StdFont, "
-                       "Optional ByVal Enabled As Boolean = True) As Long '$ PROBHIDE GENERIC"),
-        {{QStringLiteral("Caption"), caption}, {QStringLiteral("TopPosition"), top}, {QStringLiteral("LeftPos"), left},
-         {QStringLiteral("Width"), width}, {QStringLiteral("CtrlContainer"), ParamValue::Object(QStringLiteral("Control"))},
-         {QStringLiteral("UseFont"), ParamValue::Object(QStringLiteral("StdFont"))}, {QStringLiteral("Enabled"), enabled}});
-    if (caption.isEmpty()) return top;
-    long result = 0;
-    QLabel* l = nullptr;
-    Procedure(kModule, QStringLiteral("CreateLabel")).Run({
-        {50000, [&] {
-             l = Load<QLabel>(QStringLiteral("lblLabel"), LabelCount(), container);
-             l->setWordWrap(true);
-             // Captions come from definitions, files and servers: shown as written, never as markup.
-             l->setTextFormat(Qt::PlainText);
-             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-             l->setProperty("Tag", QStringLiteral("-1"));
-             l->setFont(useFont ? *useFont : Label(0)->font());
-             l->setText(ElementText::LabelLines(caption));
-             l->setEnabled(enabled);
-             l->setProperty("TabIndex", qlonglong(m_tabCounter));
-             l->show();
-         }},
-        {50010, [&] {
-             const long x = left > 0 ? left : m_leftMargin;
-             long room = container ? Tw::Width(container) : Tw::Width(m_picControls);
-             long w = width > 100 ? width : room - x - 60;
-             if (w < 1) w = 1000;
-             // The label's height follows its text at that width (word wrap).
-             const int px = Units::TwipsToPixelsX(int(w));
-             Tw::Move(l, x, top, w, Units::PixelsToTwipsY(qMax(1, l->heightForWidth(px))));
-         }},
-        {50020, [&] { ++m_tabCounter; }},
-        {50030, [&] { result = NextTop(top, l, 0); }},
-    });
-    return result;
-}
-
-long frmTLAssistent::CreateCaption(const QString& caption, long top, long left, long width, QWidget* ctrl) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Function CreateCaption(ByRef Caption As String, ByVal Top As Long, ByVal Left "
-                       "As Long, ByVal Width As Long, ByVal Ctrl As Control) As Long"),
-        {{QStringLiteral("Caption"), caption}, {QStringLiteral("Top"), top}, {QStringLiteral("Left"), left},
-         {QStringLiteral("Width"), width}, {QStringLiteral("Ctrl"), ParamValue::Object(QStringLiteral("Control"))}});
-    if (caption.isEmpty()) return left;
-    long result = 0;
-    long w = 0;
-    Procedure(kModule, QStringLiteral("CreateCaption")).Run({
-        {50000, [&] { w = width > 0 ? width : EditTitleWidth(); }},
-        {50010, [&] {
-             const QFont f = ctrl ? ctrl->font() : font();
-             CreateLabel(caption, top + 4 * Units::TPPY(), left, w, nullptr, &f, true);
-         }},
-        {50020, [&] {
-             if (QLabel* l = Label(LabelCount() - 1); l && ctrl)
-                 l->setProperty("Tag", ctrl->property("CtrlName").toString() + Env().ListSep() +
-                                           QString::number(ctrl->property("CtrlIndex").toLongLong()));
-         }},
-        {50030, [&] { result = left + w; }},
-    });
-    return result;
-}
-
-long frmTLAssistent::CreateLabelIcon(long index, long iconID, long left, long top) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Function CreateLabelIcon(ByVal Index As Long, ByVal IconID As Long, ByVal Left "
-                       "As Long, ByVal Top As Long) As Long"),
-        {{QStringLiteral("Index"), index}, {QStringLiteral("IconID"), iconID}, {QStringLiteral("Left"), left},
-         {QStringLiteral("Top"), top}});
-    if (iconID == 0) return 0;
-    const QPixmap p = Common().LoadRtmPicture(int(iconID));
-    if (p.isNull()) return 0;
-    long result = 0;
-    Procedure(kModule, QStringLiteral("CreateLabelIcon")).Run({{50000, [&] {
-        auto* icon = Load<QLabel>(QStringLiteral("imgIcon"), index, nullptr);
-        icon->setScaledContents(true);
-        icon->setPixmap(p);
-        Tw::Move(icon, left, top, 480, 480);
-        icon->show();
-        result = WizardLayout::RoundHalfEven(double(Tw::Width(icon))) + 60;
-    }}});
-    return result;
-}
-
-bool frmTLAssistent::CreateFunktion(long index) {
-    Fehlerwacht::Instance().Enter(QStringLiteral("[frmTLAssistent] Private Function CreateFunktion(ByVal Index As Long) As Boolean"),
-                                  {{QStringLiteral("Index"), index}});
-    clsAssiElement* e = Data(index);
-    if (!e || e->Extras.isEmpty()) return false;
-    const std::optional<QString> section = ElementText::Section(e->Extras, QLatin1Char('1'));
-    if (!section) return false;
-    bool result = false;
-    Procedure(kModule, QStringLiteral("CreateFunktion")).Run({{50000, [&] {
-        const ElementText::FunctionSpec spec = ElementText::ReadFunctionSpec(*section);
-        auto* b = Load<QPushButton>(QStringLiteral("cmdFunktion"), index, nullptr);
-        const QString fontName = spec.fontName.isEmpty() ? QStringLiteral("Marlett") : spec.fontName;
-        const QString caption = spec.caption.isEmpty() ? QStringLiteral("u") : spec.caption;
-        QFont f = font();
-        f.setPointSizeF(10.8);
-        if (fontName == QLatin1String("Arial")) f.setFamily(fontName);
-        b->setFont(f);
-        b->setProperty("FontName", fontName);
-        b->setProperty("Caption", caption);
-        b->setProperty("Tag", spec.tag);
-        if (!spec.tooltip.isEmpty()) b->setToolTip(clsToolTips::PlainTip(spec.tooltip));
-        const long edge = QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        long need = 0;
-        if (const QIcon icon = Wizard::GlyphIcon(fontName, caption); !icon.isNull()) {
-            // A picture as high as the button's inside, with a pixel of room on either side.
-            const int side = qMax(8, int(288 / Units::TPPY() - 2 * edge));
-            b->setIcon(icon);
-            b->setIconSize(QSize(side, side));
-            need = (side + 2 * edge + 2) * Units::TPPX();
-        } else {
-            b->setText(Wizard::Glyph(fontName, caption));
-            need = Common().TextWidth(b->text(), f) + 2 * edge * Units::TPPX();
-        }
-        Tw::Move(b, 0, 0, need > 240 ? need : 240, 288);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, QtEdge::Slot("frmTLAssistent", "cmdFunktion_Click", [this, index] { cmdFunktion_Click(int(index)); }));
-        b->show();
-        result = true;
-    }}});
-    return result;
-}
-
-void frmTLAssistent::CreateValidator(QWidget* ctrl, const QString& rule, long extraWidth) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Sub CreateValidator(ByVal Ctrl As Control, ByVal Rule As String, ByVal "
-                       "ExtraWidth As Long)"),
-        {{QStringLiteral("Ctrl"), ParamValue::Object(QStringLiteral("Control"))}, {QStringLiteral("Rule"), rule},
-         {QStringLiteral("ExtraWidth"), extraWidth}});
-    Procedure(kModule, QStringLiteral("CreateValidator")).Run({{50000, [&] {
-        const ElementText::RuleSpec r = ElementText::ReadRuleSpec(rule);
-        if (r.code == 0 || !ctrl) return;
-        if (!m_validator) m_validator = std::make_unique<clsValidator>();
-        clsValidatorRule* added =
-            m_validator->Hinzufuegen(this, ctrl, r.code, r.number, r.errorMsg, r.description, r.options, nullptr);
-        if (added && extraWidth > 0) added->SetExtraWidth(int(extraWidth));
-    }}});
-}
-
-void frmTLAssistent::CreateOptButtons(QWidget* panel, const QStringList& captions, long index, long spalten, bool enabled) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Sub CreateOptButtons(ByVal Ctrl As Control, ByRef Caption() As String, ByVal "
-                       "Index As Long, ByVal Spalten As Long, ByVal Enabled As Boolean) '$ PROBHIDE GENERIC"),
-        {{QStringLiteral("Ctrl"), ParamValue::Object(QStringLiteral("Control"))}, {QStringLiteral("Caption"), captions},
-         {QStringLiteral("Index"), index}, {QStringLiteral("Spalten"), spalten}, {QStringLiteral("Enabled"), enabled}});
-    clsAssiElement* e = Data(index);
-    if (captions.isEmpty() || !panel || !e) return;
-    if (spalten < 1) spalten = 1;
-    Procedure(kModule, QStringLiteral("CreateOptButtons")).Run({{50000, [&] {
-        const long n = captions.size() - 1;
-        long y = 0, x = 0, column = 1, row = 0, tallest = 0;
-        const WizardLayout::OptionColumns cols =
-            WizardLayout::OptionBuilderColumns(WizardLayout::RoundHalfEven(double(Tw::Width(panel))), n, spalten);
-        e->FirstCtrl = m_optCount + 1;
-        e->LastCtrl = m_optCount + n + 1;
-        QRadioButton* previous = nullptr;
-        for (long i = 0; i <= n; ++i) {
-            const ElementText::OptionSigns s = ElementText::ReadOptionSigns(captions[int(i)], i == 0, int(spalten));
-            if (s.gapAbove && previous) y = NextTop(y, previous, 0);
-            if (s.newColumn) row = cols.rows;
-            if (++row > cols.rows) {
-                tallest = qMax(tallest, y);
-                row = 1;
-                y = 0;
-                x += cols.width;
-                ++column;
-            }
-            ++m_optCount;
-            auto* o = Load<QRadioButton>(QStringLiteral("optButton"), m_optCount, panel);
-            o->setEnabled(s.disabled ? false : enabled);
-            o->setProperty("Tag", QString::number(column));
-            o->setProperty("TabIndex", qlonglong(m_tabCounter));
-            o->setText(s.caption);
-            o->setFont(panel->font());
-            o->setPalette(panel->palette());
-            Tw::Move(o, x, y, cols.width, Common().TextHeight(s.caption, panel->font()));
-            o->setAutoExclusive(false);
-            o->setChecked(false);
-            o->setAutoExclusive(true);
-            o->show();
-            if (spalten > 1) o->setToolTip(clsToolTips::PlainTip(s.description));
-            y = NextTop(y, o, 0);
-            if (!s.description.isEmpty()) {
-                const QFont small = CustomFont(panel->font(), QStringLiteral("/FontSize:75%"));
-                y = CreateLabel(s.description, y - 60, x + 360, cols.width, panel, &small, o->isEnabled());
-                o->setProperty("Tag", QString::number(column) + Env().ListSep() + QString::number(LabelCount() - 1));
-            }
-            ++m_tabCounter;
-            previous = o;
-        }
-        tallest = qMax(tallest, y);
-        Tw::SetHeight(panel, tallest);
-        if (!m_firstFocus) m_firstFocus = Ctrl(QStringLiteral("optButton"), e->FirstCtrl);
-    }}});
-}
-
-QFont frmTLAssistent::CustomFont(const QFont& f, const QString& extras) {
-    Fehlerwacht::Instance().Enter(
-        QStringLiteral("[frmTLAssistent] Private Function CustomFont(ByVal F As StdFont, ByVal Extras As String) As StdFont"),
-        {{QStringLiteral("F"), ParamValue::Object(QStringLiteral("StdFont"), f.family())}, {QStringLiteral("Extras"), extras}});
-    QFont result = f;
-    Procedure(kModule, QStringLiteral("CustomFont")).Run({{50000, [&] {
-        const ElementText::FontSwitches s = ElementText::ReadFontSwitches(extras, f.pointSizeF());
-        if (!s.changed) return;
-        QFont n = f;
-        if (s.name) n.setFamily(*s.name);
-        if (s.size) n.setPointSizeF(*s.size);
-        if (s.bold) n.setBold(true);
-        if (s.italic) n.setItalic(true);
-        if (s.underline) n.setUnderline(true);
-        result = n;
-    }}});
-    return result;
+    ApplyElementFont(k, p);
+    k->Move(int(p.x), int(p.y), 2064, 2124);
+    k->show();
+    k->SetValue(e->Result);
+    p.ctrl = k;
+    page.curTop = NextTop(p.y, k, page.rowBottom);
 }

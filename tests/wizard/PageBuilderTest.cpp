@@ -217,6 +217,45 @@ TEST_F(PageBuilderTest, EveryElementTypeBuildsFillsAndReadsBack) {
     EXPECT_FALSE(w.Grid()->isVisible());
 }
 
+// The tab order runs through the page's controls in the order of the elements (an element's
+// help text before its control, an option group's frame before its buttons, a printer list
+// before its bin list), and the main buttons follow the page.
+TEST_F(PageBuilderTest, TheTabOrderFollowsTheElements) {
+    const clsTLDBPtr db = SmallDatabase();
+    owner.describe = [&](frmTLAssistent& w, long) { DescribeAllTypes(w, db); };
+    wizard->Show();
+    frmTLAssistent& w = *wizard;
+    const auto ctrl = [&](const char* name, long i) { return w.Ctrl(QString::fromLatin1(name), i); };
+    const long labelElement = w.Data(atLabel + 1)->FirstCtrl;
+    const QList<QWidget*> expected{
+        w.Label(1),           ctrl("TLText", 1),     w.Label(labelElement), ctrl("chkBox", 3),
+        ctrl("cmdButton", 4), ctrl("frFrame", 5),    ctrl("picframe", 5),   ctrl("optButton", 1),
+        ctrl("optButton", 2), ctrl("optButton", 3),  ctrl("cmbBox", 6),     ctrl("lstBox", 7),
+        ctrl("lstBox", 8),    ctrl("lstBox", 19),    ctrl("txtField", 10),  ctrl("Kalender", 11),
+        ctrl("cmbEdit", 12),  ctrl("lstChecked", 14), w.RTF(),              ctrl("txtField", 17),
+        w.MainButton(0),      w.MainButton(1),       w.MainButton(3),
+    };
+    long previous = -1;
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(expected[k]);
+        const QVariant pos = expected[k]->property("TabIndex");
+        ASSERT_TRUE(pos.isValid());
+        EXPECT_GT(pos.toLongLong(), previous);
+        previous = pos.toLongLong();
+    }
+
+    // Qt's focus chain visits the focusable ones in that order.
+    QList<QWidget*> focusable;
+    for (QWidget* x : expected)
+        if (x->focusPolicy() & Qt::TabFocus) focusable << x;
+    QList<QWidget*> chain;
+    QWidget* x = focusable.first();
+    for (int guard = 0; guard < 2000 && chain.size() < focusable.size(); ++guard, x = x->nextInFocusChain())
+        if (focusable.contains(x) && !chain.contains(x)) chain << x;
+    EXPECT_EQ(chain, focusable);
+}
+
 TEST_F(PageBuilderTest, EntryFieldsCompanionsAndRules) {
     owner.describe = [](frmTLAssistent& w, long) {
         w.SetElemente(6);

@@ -1,4 +1,5 @@
-// The letter window: opening, arguments, settings, loading and unloading, the child protocol.
+// The letter window's core: the one window and its kept values, opening with the arguments,
+// construction, loading with the settings, unloading, closing and the child protocol.
 #include "letter/frmBrief.h"
 
 #include "core/TLStart.h"
@@ -44,7 +45,6 @@
 #include <QTabBar>
 
 namespace {
-
 
 // The leading number of a text, as the runtime reads numbers from texts (0 when none).
 double LeadingDecimal(const QString& text) {
