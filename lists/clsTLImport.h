@@ -85,7 +85,7 @@ private:
     QString m_gelesen;  // the source path read last
     QString m_lesefehler;  // why the CSV file could not be read whole, or empty
     bool m_geaendert = false;
-    CsvImportLeser m_leser;
+    CsvImportLeser m_leser;  // the CSV file: its head read for page 2, the whole file for the run
     clsTLDBPtr m_quellDb;
     QStringList m_spalten;
     QList<long> m_quellNr;
@@ -96,7 +96,7 @@ private:
     QStringList m_zielNamen;
     QList<long> m_zuweisung;
     bool m_automatisch = false;
-    ImportZuordnung m_zuordnung;
+    ImportZuordnung m_zuordnung;  // the assigned columns of the running import
     // The writer of the running import.
     std::unique_ptr<ImportSchreiber> m_schreiber;
     long m_count = 0;    // records the database kept
