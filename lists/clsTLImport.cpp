@@ -44,32 +44,7 @@ QString Anzeigename(const QString& caption) {
     return s;
 }
 
-// A CSV file's text as the import reads it: decoded, its header line read, and looked through
-// once for the places that break the form. Pure work on the bytes, so that a
-// whole file is done off the GUI thread.
-struct CsvText {
-    std::unique_ptr<CsvDatei> csv;  // placed behind the header line
-    QStringList kopf;
-    bool kopfDa = false;             // the text has a first line
-    QList<CsvDatei::Befund> befunde;  // the decoder's and the reader's, of the whole text
-    qsizetype zeilenEnden = 0;       // LF, or CR in a file without LF
-};
-
-CsvText Entschluesseln(const QByteArray& bytes) {
-    CsvText t;
-    t.zeilenEnden = bytes.contains('\n') ? bytes.count('\n') : bytes.count('\r');
-    t.csv = std::make_unique<CsvDatei>(CsvDatei::Decode(bytes, &t.befunde));
-    t.kopfDa = t.csv->Next(t.kopf);
-    CsvDatei probe(*t.csv);
-    while (probe.Durchsehen()) {
-    }
-    t.befunde += probe.Befunde();
-    return t;
-}
-
 constexpr const char* kModul = "clsTLImport";
-// The head of a CSV file read for page 2: its header line and a first look at the data.
-constexpr qint64 kKopfBytes = 256 << 10;
 }  // namespace
 
 clsTLImport::clsTLImport(QObject* parent) : QObject(parent) {}
@@ -224,7 +199,7 @@ void clsTLImport::Assi_ControlClick(long page, long index) {
 }
 
 void clsTLImport::QuelleSchliessen() {
-    m_csv.reset();
+    m_leser.Schliessen();
     m_quellDb.reset();
 }
 
@@ -233,7 +208,6 @@ void clsTLImport::UeberschriftenAuslesen() {
     if (m_pfad.isEmpty() || (!m_geaendert && m_pfad == m_gelesen)) return;
     QuelleSchliessen();
     m_spalten.clear();
-    m_kopf.clear();
     m_quellNr.clear();
     m_quellNamen.clear();
     m_zuweisung.clear();
@@ -241,52 +215,19 @@ void clsTLImport::UeberschriftenAuslesen() {
     m_geaendert = false;
     m_lesefehler.clear();
     if (m_quelle == 1) {
-        // Page 2 needs the header line only: the file's head is read (off the GUI thread, like
-        // the whole file when the import runs: a named pipe or a hung mount is refused, never
-        // waited for), cut after its last whole line, and its lines are looked through.
-        QByteArray bytes;
-        bool ganz = false;
-        ChosenFile::Result gelesen = ChosenFile::ReadHead(m_pfad, bytes, kKopfBytes, ganz);
-        CsvText text;
-        if (gelesen == ChosenFile::Result::Ok && !ganz && !bytes.contains('\n') && !bytes.contains('\r')) {
-            // A header line longer than the head: the whole file is read for it, decoded and
-            // looked through by the reader.
-            auto ganzGelesen = std::make_shared<std::pair<QByteArray, CsvText>>();
-            gelesen = ChosenFile::Read(m_pfad, [ganzGelesen](QByteArray b) {
-                ganzGelesen->second = Entschluesseln(b);
-                ganzGelesen->first = std::move(b);
-            });
-            // Taken only from a read that ended: after a cancelled wait the reader may still
-            // be working on them.
-            if (gelesen == ChosenFile::Result::Ok) {
-                bytes = std::move(ganzGelesen->first);
-                text = std::move(ganzGelesen->second);
-            }
-            ganz = true;
-        } else if (gelesen == ChosenFile::Result::Ok) {
-            if (!ganz) {
-                qsizetype ende = bytes.lastIndexOf('\n');
-                if (ende < 0) ende = bytes.lastIndexOf('\r');
-                bytes.truncate(ende + 1);
-            }
-            text = Entschluesseln(bytes);
-        }
+        // Page 2 needs the header line only: the file's head is read and looked through.
+        const ChosenFile::Result gelesen = m_leser.KopfLesen(m_pfad);
         if (gelesen != ChosenFile::Result::Ok) {
             m_gelesen.clear();  // read again when chosen again
             m_lesefehler = ChosenFile::Message(gelesen, m_pfad);
             return;
         }
-        if (!text.kopfDa || text.csv->Leer()) return;
-        // A quoted field may run over the cut: the head's last lines are looked at with the
-        // whole file.
-        m_gepruefteZeilen = std::max<qsizetype>(0, text.zeilenEnden - CsvDatei::kMaxZeilen);
-        if (!FormGeprueft(text.befunde, 0, ganz ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen)) {
+        if (m_leser.Spalten().isEmpty()) return;
+        if (!FormGeprueft(m_leser.KopfBefunde(), 0, m_leser.KopfGeprueftBis())) {
             m_gelesen.clear();  // read again when chosen again
             return;
         }
-        m_spalten = std::move(text.kopf);
-        m_kopf = bytes;
-        m_kopfGanz = ganz;
+        m_spalten = m_leser.Spalten();
     } else {
         clsTLDBPtr db = Common().OpenDatabase(m_pfad, true, 0);
         if (!db || !db->Maske()) return;
@@ -445,55 +386,11 @@ long clsTLImport::FeldinComboSuchen(const QString& suchtext, long feldNummer) {
 void clsTLImport::Assi_Ready() { DateninDBImportieren(); }
 
 void clsTLImport::SpaltenPlanen() {
-    m_plan.clear();
     const clsControlPtr maske = m_ziel ? m_ziel->Maske() : nullptr;
-    m_feldzahl = maske ? maske->Count() : 0;
-    m_maxSaetze = maske ? maske->MaxSaetze() : 0;
-    m_bestand = -1;
     const clsControlPtr quellMaske = m_quelle == 2 && m_quellDb ? m_quellDb->Maske() : nullptr;
-    for (qsizetype k = 0; k < m_spalten.size(); ++k) {
-        const long p = m_zuweisung.value(k);
-        if (p < 2) continue;
-        Spalte s;
-        s.quelle = k;
-        s.feld = m_zielNr.value(p - 1);
-        if (s.feld < 1 || s.feld > m_feldzahl)
-            throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(s.feld), QString::fromLatin1(kModul));
-        const TLIOPtr io = maske->Item(s.feld);
-        if (io && io->Typ < 254) {
-            s.form = Feldform::VonFeld(*io);
-            if (m_quelle == 2) {
-                const TLIOPtr q = quellMaske ? quellMaske->Item(m_quellNr.value(k)) : nullptr;
-                // A field the source cannot describe is taken as this field would store it.
-                s.herkunft = q && q->Typ < 254 ? Feldform::VonFeld(*q) : *s.form;
-            }
-        }
-        m_plan.push_back(std::move(s));
-    }
-}
-
-bool clsTLImport::Zielform(const Spalte& spalte, const QString& wert, QString& stored, QString& fehler) const {
-    // Every value goes through its field's form: a date lands with its full year ("15.03.1945"
-    // and "1945-03-15" both store "15031945"), a number from a file is read the German way
-    // ("1.234,56" stores "1234.56"), a text takes the field's case rule and must fit its length;
-    // from a database the values come in the stored form of their own field. What cannot be
-    // taken as it is meant refuses the row; nothing else is stored in its place.
-    if (!spalte.form) {
-        stored = wert;
-        return true;
-    }
-    QString message;
-    if (spalte.form->Uebernehmen(wert, spalte.herkunft ? &*spalte.herkunft : nullptr, stored, message)) return true;
-    stored = wert;
-    const TLIOPtr io = m_ziel->Maske()->Item(spalte.feld);
-    fehler = (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(spalte.feld)) + QStringLiteral(": \"") + wert +
-             QStringLiteral("\" – ") + message;
-    return false;
-}
-
-long clsTLImport::Bestand() {
-    if (m_bestand < 0 || !m_lauf->Offen()) m_bestand = m_ziel->Storage().Anzahl();
-    return m_bestand;
+    long feld = 0;
+    if (!m_zuordnung.Planen(maske, m_zuweisung, m_zielNr, m_quelle == 2, quellMaske, m_quellNr, feld))
+        throw TLError(TLErr::SubscriptOutOfRange, QStringLiteral("Feld %1 ist nicht vorhanden.").arg(feld), QString::fromLatin1(kModul));
 }
 
 QString clsTLImport::AngehaltenText() const {
@@ -514,180 +411,42 @@ bool clsTLImport::ZeileSpeichern(const QStringList& werte, const char16_t* art, 
     m_letzteArt = art;
     m_letzteNr = nr;
     // A row stores a record when a column is assigned at all.
-    if (m_plan.empty()) return true;
-    // A database that the rows waiting fill up is told full at the row behind them, as if each
-    // had been stored when it was handed.
-    if (!m_wartend.empty() && Bestand() + long(m_wartend.size()) >= m_maxSaetze) {
-        Anhaengen(weiter);
-        if (!weiter) return true;
-    }
-    if (m_ziel->ReadOnly() || Bestand() >= m_maxSaetze) {
-        weiter = false;
-        return false;
-    }
-    // The record's fields, the unassigned ones empty, wait to be appended with the rows after it
-    // (Anhaengen).
-    QStringList felder(m_feldzahl);
+    if (m_zuordnung.Leer()) return true;
+    if (!m_schreiber->Platz(weiter)) return false;
+    if (!weiter) return true;
+    // The record's fields, the unassigned ones empty, wait to be appended with the rows after it.
+    QStringList felder;
     QString fehler;
-    for (const Spalte& spalte : m_plan) {
-        const QString wert = werte.value(spalte.quelle);
-        QString& stored = felder[spalte.feld - 1];
-        if (!Zielform(spalte, wert, stored, fehler)) {
-            // The row is left out whole.
-            m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler;
-            return true;
-        }
-        if (!Speicherbar::Text(stored)) {
-            // A value no database stores as it is refuses its row as a value of the wrong form does.
-            const TLIOPtr io = m_ziel->Maske()->Item(spalte.feld);
-            m_abgelehnt << QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) +
-                               (io ? Common().StripAccel(io->Caption).trimmed() : QString::number(spalte.feld)) +
-                               QStringLiteral(": ") + Speicherbar::Grund();
-            return true;
-        }
-    }
-    if (!ScheibeOeffnen()) {
-        weiter = false;
+    if (!m_zuordnung.Umsetzen(werte, felder, fehler)) {
+        // The row is left out whole.
+        m_schreiber->Ablehnen(QStringLiteral("%1 %2, ").arg(QStringView(art)).arg(nr) + fehler);
         return true;
     }
-    m_wartend.push_back(std::move(felder));
-    m_abgelehntBis.push_back(m_abgelehnt.size());
-    if (m_wartend.size() >= Scheibenlauf::kStapel) Anhaengen(weiter);
+    m_schreiber->Anfuegen(std::move(felder), weiter);
     return true;
 }
 
-void clsTLImport::Anhaengen(bool& weiter) {
-    const auto verwerfen = [&] {
-        // Nothing behind the row the import ends at was read, as far as its report goes.
-        if (!m_abgelehntBis.empty()) m_abgelehnt.resize(m_abgelehntBis.front());
-        m_wartend.clear();
-        m_abgelehntBis.clear();
-        weiter = false;
-    };
-    while (!m_wartend.empty()) {
-        if (!ScheibeOeffnen()) return verwerfen();
-        DbStorage& s = m_ziel->Storage();
-        std::size_t geschrieben = 0;
-        std::optional<TLError> abgelehnt;
-        try {
-            s.InsertReihe(m_wartend, geschrieben);
-        } catch (const TLError& e) {
-            // The first row not appended was refused; its unit undid it.
-            abgelehnt = e;
-        }
-        m_wartend.erase(m_wartend.begin(), m_wartend.begin() + std::ptrdiff_t(geschrieben));
-        m_abgelehntBis.erase(m_abgelehntBis.begin(), m_abgelehntBis.begin() + std::ptrdiff_t(geschrieben));
-        if (geschrieben > 0) {
-            // The rows appended are the last records: the write lock of the slice lets no other
-            // program append in between.
-            long letzter = 0;
-            m_bestand = -1;
-            try {
-                letzter = s.Anzahl();
-                m_bestand = letzter;
-            } catch (const TLError&) {
-                // A transaction the engine ended: whoever shows records reads again.
-            }
-            if (letzter < long(geschrieben)) s.NotifyChange(IRecordChangeListener::AlleSaetze);
-            for (long nr = letzter - long(geschrieben) + 1; nr <= letzter && nr > 0; ++nr) s.NotifyChange(nr);
-            try {
-                m_lauf->Erledigt(long(geschrieben));
-            } catch (const TLError& e) {
-                // The full slice's commit failed: its rows are lost and counted so; there is
-                // nothing to take again, so retrying goes on as well. A refusal the user can act
-                // on (the server's connection lost) is told in plain words.
-                if (bool nochmal = false; Procedure::Verweigert(e, &nochmal)) {
-                    if (nochmal) continue;
-                    m_verweigertGesagt = true;
-                    return verwerfen();
-                }
-                Err().Set(e, 0);
-                const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul),
-                                                                     QStringLiteral("DateninDBImportieren"), cbAll);
-                Err().Clear();
-                if (answer == ecEnd) EndProgram();
-                if (answer != ecNext && answer != ecRetry) return verwerfen();
-            }
-        }
-        if (!abgelehnt) continue;
-        // The slice stored before the refused row is committed before the error is reported, so
-        // that no other program waits for the answer (a commit that fails is counted as not
-        // stored, and the error that cost the row is the one reported).
-        try {
-            m_lauf->Speichern();
-        } catch (const TLError&) {
-        }
-        // A refusal the user can act on (the server's connection lost, a statement given up) is
-        // told in plain words; retrying takes the row again.
-        if (bool nochmal = false; Procedure::Verweigert(*abgelehnt, &nochmal)) {
-            if (nochmal) continue;
-            m_verweigertGesagt = true;
-            return verwerfen();
-        }
-        Err().Set(*abgelehnt, 0);
-        const long answer =
-            Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"), cbAll);
-        Err().Clear();
-        if (answer == ecEnd) EndProgram();
-        if (answer == ecRetry) continue;
-        // Leaving ends an import from a file at that row; from a source database it gives up that
-        // record only, as next does, and the rows handed behind it are appended.
-        if (answer != ecNext && (answer != ecExit || m_quelle != 2)) return verwerfen();
-        m_wartend.erase(m_wartend.begin());
-        m_abgelehntBis.erase(m_abgelehntBis.begin());
-    }
-}
-
-bool clsTLImport::ScheibeOeffnen() {
-    if (m_lauf->Offen() || m_einzeln) return true;
-    // Another program may have appended before the slice's write lock.
-    m_bestand = -1;
-    // Another program writing to the database is reported; retrying waits for it again, going
-    // on stores each record by itself, leaving ends the import.
-    const bool weiter = Procedure(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren")).Run({{50000, [&] {
-                                                                                                          m_lauf->Beginnen();
-                                                                                                      }}});
-    if (weiter && !m_lauf->Offen()) m_einzeln = true;
-    return weiter;
-}
-
 bool clsTLImport::CsvOeffnen() {
-    m_csv.reset();
-    // Only the whole file is imported: a read that failed part-way is no shorter file. The
-    // reader decodes it and looks it through, so that a large file leaves the window alive.
-    struct Gelesen {
-        CsvText text;
-        bool geprueft = false;  // it begins with what page 1 looked through
-        qsizetype laenge = 0;
-    };
-    auto gelesen = std::make_shared<Gelesen>();
-    const ChosenFile::Result ergebnis = ChosenFile::Read(m_pfad, [gelesen, kopf = m_kopf](QByteArray bytes) {
-        gelesen->geprueft = bytes.startsWith(kopf);
-        gelesen->laenge = bytes.size();
-        gelesen->text = Entschluesseln(bytes);
-    });
+    const ChosenFile::Result ergebnis = m_leser.Oeffnen(m_pfad);
     if (ergebnis == ChosenFile::Result::Cancelled) return false;
     if (ergebnis != ChosenFile::Result::Ok) {
         Common().MsgBox(ChosenFile::Message(ergebnis, m_pfad) + QStringLiteral("\r\rEs wurde nichts importiert."), 48,
                         QStringLiteral("Import"));
         return false;
     }
-    CsvText& text = gelesen->text;
-    if (!text.kopfDa || text.kopf != m_spalten) {
+    if (!m_leser.KopfIst(m_spalten)) {
+        m_leser.Schliessen();
         Common().MsgBox(QStringLiteral("Die Spalten der CSV-Datei „%1“ sind nicht mehr die zugewiesenen; die Datei wurde "
                                        "inzwischen geändert.\r\rEs wurde nichts importiert.")
                             .arg(QDir::toNativeSeparators(m_pfad)),
                         48, QStringLiteral("Import"));
         return false;
     }
-    // The lines behind those looked through on page 1; all of them when the file was changed
-    // since (what page 1 read is no longer its beginning).
-    qsizetype nach = 0;
-    if (gelesen->geprueft)
-        nach = m_kopfGanz && gelesen->laenge == m_kopf.size() ? std::numeric_limits<qsizetype>::max() : m_gepruefteZeilen;
-    if (!FormGeprueft(std::move(text.befunde), nach, std::numeric_limits<qsizetype>::max())) return false;
-    std::unique_ptr<CsvDatei> csv = std::move(text.csv);
-    m_csv = std::move(csv);
+    // The lines behind those looked through on page 1.
+    if (!FormGeprueft(m_leser.BefundeNehmen(), m_leser.GeprueftBis(), std::numeric_limits<qsizetype>::max())) {
+        m_leser.Schliessen();
+        return false;
+    }
     return true;
 }
 
@@ -696,13 +455,9 @@ void clsTLImport::DateninDBImportieren() {
     if (!m_ziel) return;
     m_count = 0;
     m_verloren = 0;
-    m_einzeln = false;
-    m_verweigertGesagt = false;
-    m_lauf = std::make_unique<Scheibenlauf>(m_ziel);
+    m_schreiber = std::make_unique<ImportSchreiber>(m_ziel, m_quelle == 2, QString::fromLatin1(kModul),
+                                                    QStringLiteral("DateninDBImportieren"));
     m_geloescht = 0;
-    m_abgelehnt.clear();
-    m_wartend.clear();
-    m_abgelehntBis.clear();
     m_angehalten = false;
     m_letzteNr = 0;
     bool voll = false;
@@ -717,13 +472,13 @@ void clsTLImport::DateninDBImportieren() {
     const auto weiter = [&] { return puls.Weiter(); };
     // The gaps between the slices pass the events too; the slices' run forgets the pulse when
     // this run ends, however it ends.
-    m_lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
+    m_schreiber->SetLuecke([&puls](int ms) { puls.Warten(ms); });
     struct Vergessen {
-        std::unique_ptr<Scheibenlauf>& lauf;
+        std::unique_ptr<ImportSchreiber>& schreiber;
         ~Vergessen() {
-            if (lauf) lauf->SetLuecke({});
+            if (schreiber) schreiber->SetLuecke({});
         }
-    } vergessen{m_lauf};
+    } vergessen{m_schreiber};
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;
@@ -731,13 +486,13 @@ void clsTLImport::DateninDBImportieren() {
         SpaltenPlanen();
         if (m_quelle == 1 && CsvOeffnen()) {
             QStringList werte;
-            while (weiter() && m_csv->Next(werte)) {
-                if (m_csv->Leer()) continue;
+            while (weiter() && m_leser.Next(werte)) {
+                if (m_leser.Leer()) continue;
                 bool fortfahren = true;
-                if (!ZeileSpeichern(werte, u"Zeile", long(m_csv->Zeile()), fortfahren)) voll = true;
+                if (!ZeileSpeichern(werte, u"Zeile", long(m_leser.Zeile()), fortfahren)) voll = true;
                 if (!fortfahren) break;
             }
-            m_csv.reset();
+            m_leser.Schliessen();
         } else if (m_quelle == 2 && m_quellDb) {
             // The records that exist, in the order of their numbers, a page at a time: a source
             // with gaps in its numbering costs its records, not its highest number. Records the
@@ -782,35 +537,37 @@ void clsTLImport::DateninDBImportieren() {
     }
     // The rows still waiting are appended: every row the run handed, a stopped run's too.
     bool fortfahren = true;
-    Anhaengen(fortfahren);
+    m_schreiber->Anhaengen(fortfahren);
     try {
-        m_lauf->Speichern();
+        m_schreiber->Speichern();
     } catch (const TLError& e) {
         if (!fehler) fehler = e;
     }
-    m_count = m_lauf->Gespeichert();
-    m_verloren = m_lauf->Verloren();
-    m_lauf.reset();
+    m_count = m_schreiber->Gespeichert();
+    m_verloren = m_schreiber->Verloren();
+    const bool verweigertGesagt = m_schreiber->VerweigertGesagt();
+    const QStringList abgelehnt = m_schreiber->Abgelehnt();
+    m_schreiber.reset();
     // A stop says so, with the row it came to when all before it lasted; the message is also
     // what the program's end keeps in the log book.
     m_angehalten = scope.Cancelled();
-    if (voll || fehler || m_verloren > 0 || m_verweigertGesagt || !fortfahren) m_letzteNr = 0;
+    if (voll || fehler || m_verloren > 0 || verweigertGesagt || !fortfahren) m_letzteNr = 0;
     if (m_angehalten) Common().MsgBox(AngehaltenText(), 48, QStringLiteral("Import"));
     // A refusal the user can act on is told in plain words; the import has ended, so nothing is
     // offered to try again.
-    if (fehler && !m_verweigertGesagt && !Procedure::Verweigert(*fehler)) {
+    if (fehler && !verweigertGesagt && !Procedure::Verweigert(*fehler)) {
         Err().Set(*fehler, 0);
         const long answer = Fehlerwacht::Instance().OnError(QString::fromLatin1(kModul), QStringLiteral("DateninDBImportieren"),
                                                              cbExit | cbEnd);
         Err().Clear();
         if (answer == ecEnd) EndProgram();
     }
-    if (!m_abgelehnt.isEmpty()) {
+    if (!abgelehnt.isEmpty()) {
         constexpr qsizetype kGezeigt = 10;
         QString text = QStringLiteral("%1 Zeile(n) wurden nicht übernommen, weil ein Wert darin nicht in sein Feld passt:\r\n\r\n")
-                           .arg(m_abgelehnt.size()) +
-                       m_abgelehnt.mid(0, kGezeigt).join(QStringLiteral("\r\n"));
-        if (m_abgelehnt.size() > kGezeigt) text += QStringLiteral("\r\n…");
+                           .arg(abgelehnt.size()) +
+                       abgelehnt.mid(0, kGezeigt).join(QStringLiteral("\r\n"));
+        if (abgelehnt.size() > kGezeigt) text += QStringLiteral("\r\n…");
         Common().MsgBox(text, 48, QStringLiteral("Import"));
     }
     if (voll)

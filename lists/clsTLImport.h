@@ -3,11 +3,16 @@
 // columns, or from another database opened read-only. A choice box picks the kind of source, a
 // three-step wizard asks for the source (page 1), lets the user assign source columns to the
 // target's fields, pre-set by matching names (page 2), imports when page 2 is finished and
-// reports the number of records created (page 3).
+// reports the number of records created (page 3). The CSV file is read by CsvImportLeser, the
+// assigned columns are planned and converted by ImportZuordnung, and the rows are appended by
+// ImportSchreiber.
 //
 // The object lives as long as its wizard: Starten creates it, and it deletes itself when the
 // wizard ends (or at once when the choice box is cancelled).
 #include "lists/CsvDatei.h"
+#include "lists/CsvImportLeser.h"
+#include "lists/ImportSchreiber.h"
+#include "lists/ImportZuordnung.h"
 #include "platform/storage/DbTypes.h"
 #include "platform/storage/Feldform.h"
 #include "platform/storage/Scheibenlauf.h"
@@ -21,8 +26,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 
 class clsTLImport : public QObject, public IAssistentOwner {
@@ -69,35 +72,11 @@ private:
     static constexpr long kMaxSpalten = 1000;
     long SpaltenGrenze() const;
     void DateninDBImportieren();
-    // Hands one source row to the appends (named "<art> <nr>" when a value is refused); false
+    // Hands one source row to the writer (named "<art> <nr>" when a value is refused); false
     // when the import has to end.
     bool ZeileSpeichern(const QStringList& werte, const char16_t* art, long nr, bool& weiter);
-    // Appends the rows waiting, a batch in as few exchanges as the database can: a row the
-    // database refuses is reported as the row it is, after the slice before it was committed,
-    // and the rows behind it wait for the user's answer (retry: from that row on; next: without
-    // it; leave: none of them, weiter false; from a source database leave is next).
-    void Anhaengen(bool& weiter);
-    // An assigned column of the source as the run stores it: its place in a source row, the
-    // target field, the target field's form (none for a field the definition cannot describe:
-    // the value is taken as it is) and, from a database, the form of the source field.
-    struct Spalte {
-        qsizetype quelle = 0;
-        long feld = 0;
-        std::optional<Feldform> form;
-        std::optional<Feldform> herkunft;
-    };
-    // The assigned columns in source order, made once before the rows are read.
+    // The assigned columns planned once before the rows are read.
     void SpaltenPlanen();
-    // The value as the column's target field stores it; false when a number cannot be read, with
-    // the reason in fehler.
-    bool Zielform(const Spalte& spalte, const QString& wert, QString& stored, QString& fehler) const;
-    // The highest record number of the target: read once in the open slice, whose write lock lets
-    // no other program append, and followed through the run's own appends; read again outside
-    // one.
-    long Bestand();
-    // Opens the import's slice when none is open; false when the user left after the database
-    // was busy (going on stores each record by itself from then on).
-    bool ScheibeOeffnen();
     void QuelleSchliessen();
 
     QPointer<frmTLAssistent> m_assi;
@@ -108,10 +87,7 @@ private:
     QString m_gelesen;  // the source path read last
     QString m_lesefehler;  // why the CSV file could not be read whole, or empty
     bool m_geaendert = false;
-    std::unique_ptr<CsvDatei> m_csv;
-    qsizetype m_gepruefteZeilen = 0;  // the lines of the CSV file looked through on page 1
-    QByteArray m_kopf;                // the CSV file's beginning page 1 read
-    bool m_kopfGanz = false;          // m_kopf was the whole file
+    CsvImportLeser m_leser;  // the CSV file: its head read for page 2, the whole file for the run
     clsTLDBPtr m_quellDb;
     QStringList m_spalten;
     QList<long> m_quellNr;
@@ -122,26 +98,12 @@ private:
     QStringList m_zielNamen;
     QList<long> m_zuweisung;
     bool m_automatisch = false;
-    std::vector<Spalte> m_plan;
-    long m_feldzahl = 0;   // the target's fields
-    long m_maxSaetze = 0;  // the records the target takes
-    long m_bestand = -1;   // see Bestand; -1: to be read
+    ImportZuordnung m_zuordnung;  // the assigned columns of the running import
+    // The writer of the running import.
+    std::unique_ptr<ImportSchreiber> m_schreiber;
     long m_count = 0;    // records the database kept
     long m_verloren = 0;  // records stored that a failed commit lost
-    // The slices of the running import; m_einzeln: the database refused one and the user went
-    // on, so each record is stored by itself.
-    std::unique_ptr<Scheibenlauf> m_lauf;
-    bool m_einzeln = false;
-    // A refusal that ended the running import has been told in plain words: what follows from
-    // it (the last commit refused as well) is not told again.
-    bool m_verweigertGesagt = false;
     long m_geloescht = 0;
-    // Rows left out because a number could not be read: field caption and value.
-    QStringList m_abgelehnt;
-    // The rows handed to the appends and not stored yet (their fields), with the number of rows
-    // left out when each was handed: an import that ends at a row reports none read behind it.
-    std::vector<QStringList> m_wartend;
-    std::vector<qsizetype> m_abgelehntBis;
     // The import was stopped before its end (the program's end, the wizard's close), and the last
     // row of the source it took ("Zeile" of a file, "Datensatz" of a database; 0: not known for
     // sure, as after a lost commit): a new import goes on behind it without doubles.

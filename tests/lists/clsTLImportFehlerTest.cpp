@@ -2,6 +2,7 @@
 // record. The records stored before are committed when the error reporter asks, whatever the
 // answer; the refused record is not added when it is released, nor twice on a retry.
 #include "FremderSchreiber.h"
+#include "ImportFahrer.h"
 #include "ListsTestSupport.h"
 #include "TestEnv.h"
 #include "core/Fehlerwacht.h"
@@ -15,11 +16,11 @@
 #include "platform/widgets/ScriptedDialogDriver.h"
 #include "support/TestStorage.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
+
+using ListsTest::ImportFahrer;
 
 namespace {
 
@@ -88,17 +89,14 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
                                                   {{1, 0, 0}}, zeilen)
                         : QString();
 
-        clsTLDBPtr ziel = DatenbankenTest::Open(db);
-        ASSERT_TRUE(ziel);
+        ImportFahrer im(db, f.datenbank ? ImportFahrer::kDatenbank : ImportFahrer::kCsv);
+        ASSERT_TRUE(im.Ziel());
         ReadBackStorage(db, regel);
-        TestEnv::Dialogs() << (f.datenbank ? 2 : 1);  // TL-Datenbank, CSV-Datei
-        frmTLAssistent* w = clsTLImport::Starten(ziel);
-        ASSERT_TRUE(w);
-        TestEnv::Dialogs() << (f.datenbank ? quelle + ".DBD" : csv.fileName());
-        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+        ASSERT_TRUE(im.W());
+        im.Waehlen(f.datenbank ? quelle + ".DBD" : csv.fileName());
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-        w->MainButton(1)->click();
-        ASSERT_EQ(w->PageNr(), 2);
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 2);
 
         // While the reporter asks, another connection sees what was stored so far; then the
         // refusal is lifted, so a store on release or a second store would show in the database.
@@ -108,10 +106,9 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
             ReadBackStorage(db, aufheben);
             Fehlerwacht::Instance().cmdContinue_Click(f.knopf);
         });
-        w->MainButton(1)->click();
+        im.Weiter();
         EXPECT_EQ(beimFragen, vorher);
-        ListsTest::AssistentSchliessen(w);
-        ziel.reset();
+        im.Beenden();
         // Leaving a file ends the import at the row; next, and leaving a source database, skip it.
         const QStringList danach = f.knopf == 0   ? vorher + QStringList{"Fehler"} + nachher
                                    : f.knopf == 2 && !f.datenbank ? vorher
@@ -130,15 +127,12 @@ TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImpor
     csv.write("Name;Nummer\r\nA;1\r\nB;2\r\nC;3\r\n");
     csv.close();
 
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;  // CSV-Datei
-    QPointer<frmTLAssistent> w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv.fileName();
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv.fileName());
     TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
 
     FremderSchreiber::KurzeWartezeit kurz;
     auto fremd = std::make_unique<FremderSchreiber>(dbd);
@@ -149,10 +143,9 @@ TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImpor
         fremd->Freigeben();
         Fehlerwacht::Instance().cmdContinue_Click(ecRetry);
     });
-    w->MainButton(1)->click();
+    im.Weiter();
     EXPECT_TRUE(gemeldet.contains(QStringLiteral("wird gerade von einem anderen Programm geändert"))) << gemeldet.toStdString();
-    ListsTest::AssistentSchliessen(w);
-    ziel.reset();
+    im.Beenden();
     EXPECT_EQ(Namen(db), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
 }

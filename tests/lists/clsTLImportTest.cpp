@@ -1,5 +1,6 @@
 // The import wizard driven through its pages with the scripted dialog driver, against real
 // databases and files.
+#include "ImportFahrer.h"
 #include "ListsTestSupport.h"
 #include "TaktProbe.h"
 #include "TestEnv.h"
@@ -8,13 +9,11 @@
 #include "platform/widgets/DialogDriver.h"
 #include "support/TestStorage.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "platform/storage/GermanCollation.h"
@@ -30,6 +29,8 @@
 #include <functional>
 
 #include <sys/stat.h>
+
+using ListsTest::ImportFahrer;
 
 namespace {
 
@@ -52,10 +53,6 @@ QList<QStringList> Inhalt(const QString& dbPath, long felder) {
     }
     return out;
 }
-
-QComboBox* Combo(frmTLAssistent* w, long element) { return qobject_cast<QComboBox*>(w->Data(element)->Control.data()); }
-
-void Beenden(frmTLAssistent* w) { ListsTest::AssistentSchliessen(w); }
 
 // The rows sql gives on the database in the folder dbd, read with the engine's own client; each
 // query here gives one column. "NOT INDEXED" reads SQLite's table past its indexes; the server's
@@ -87,34 +84,30 @@ TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
                               "\r\n"
                               "Lang;  Udo;K\xC3\xB6ln;zu viel\r\n"
                               "Kurz\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;  // CSV-Datei
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->PageNr(), 1);
-    EXPECT_EQ(w->Data(2)->Caption, "Datei wählen...");
+    ImportFahrer im(db);  // CSV-Datei
+    ASSERT_TRUE(im.W());
+    EXPECT_EQ(im.Seite(), 1);
+    EXPECT_EQ(im->Data(2)->Caption, "Datei wählen...");
 
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
-    EXPECT_EQ(w->Result(3), csv);
+    im.Waehlen(csv);
+    EXPECT_EQ(im->Result(3), csv);
 
     TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
     EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
-    EXPECT_EQ(w->Data(3)->Caption, "Name");
-    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
-    EXPECT_EQ(Combo(w, 4)->count(), 5);
-    EXPECT_EQ(Combo(w, 4)->currentText(), "Name");
-    EXPECT_EQ(Combo(w, 6)->currentText(), "Vorname");
-    EXPECT_EQ(Combo(w, 8)->currentText(), "");  // "Ort" begins no field's name
-    Combo(w, 8)->setCurrentIndex(3);            // PLZ/Ort
+    EXPECT_EQ(im->Data(3)->Caption, "Name");
+    ASSERT_TRUE(im.Combo(4) && im.Combo(6) && im.Combo(8));
+    EXPECT_EQ(im.Combo(4)->count(), 5);
+    EXPECT_EQ(im.Combo(4)->currentText(), "Name");
+    EXPECT_EQ(im.Combo(6)->currentText(), "Vorname");
+    EXPECT_EQ(im.Combo(8)->currentText(), "");  // "Ort" begins no field's name
+    im.Combo(8)->setCurrentIndex(3);            // PLZ/Ort
 
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 4 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 4 Datensätze angelegt.");
+    im.Beenden();
 
     EXPECT_EQ(Inhalt(db, 4), (QList<QStringList>{
                                  {"Meier", "Eva", "Bonn", ""},
@@ -130,31 +123,27 @@ TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
     const QString folder = TestEnv::Folder("import");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "PLZ/Ort"});
     const QString csv = Datei(folder, "Orte.csv", "Name;PLZ;Ort\r\nMeier;53111;Bonn\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Tippen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    w->SetResultOf(3, csv);
-    w->SetText(3, csv);
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    ASSERT_TRUE(Combo(w, 6) && Combo(w, 8));
-    Combo(w, 6)->setCurrentIndex(2);  // PLZ -> PLZ/Ort
-    Combo(w, 8)->setCurrentIndex(2);  // Ort -> PLZ/Ort
-    w->MainButton(1)->click();
-    EXPECT_EQ(w->PageNr(), 2);
-    const QString info = w->lblInfo(0)->text() + w->lblInfo(1)->text();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    ASSERT_TRUE(im.Combo(6) && im.Combo(8));
+    im.Combo(6)->setCurrentIndex(2);  // PLZ -> PLZ/Ort
+    im.Combo(8)->setCurrentIndex(2);  // Ort -> PLZ/Ort
+    im.Weiter();
+    EXPECT_EQ(im.Seite(), 2);
+    const QString info = im->lblInfo(0)->text() + im->lblInfo(1)->text();
     EXPECT_TRUE(info.contains(QStringLiteral("Die Spalten \"PLZ\" und \"Ort\" sind beide dem Feld \"PLZ/Ort\" zugewiesen")))
         << info.toStdString();
-    EXPECT_EQ(ziel->Anzahl(), 0);
+    EXPECT_EQ(im.Ziel()->Anzahl(), 0);
 
-    Combo(w, 8)->setCurrentIndex(0);
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Combo(8)->setCurrentIndex(0);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Inhalt(db, 2), (QList<QStringList>{{"Meier", "53111"}}));
 }
 
@@ -173,24 +162,20 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
                               "Sechs;01.01.1890;25:00\r\n"
                               "Sieben;31.12.2049;\r\n"
                               "Acht;;7.30\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    ASSERT_TRUE(im.Combo(4) && im.Combo(6) && im.Combo(8));
+    im.Combo(4)->setCurrentIndex(1);
+    im.Combo(6)->setCurrentIndex(2);
+    im.Combo(8)->setCurrentIndex(3);
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
-    Combo(w, 4)->setCurrentIndex(1);
-    Combo(w, 6)->setCurrentIndex(2);
-    Combo(w, 8)->setCurrentIndex(3);
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    im.Beenden();
     EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
                                  {"Eins", "15031945", "09:30"},
                                  {"Zwei", "15031945", "09:30"},
@@ -213,31 +198,27 @@ TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
                                                    2147483647, {1, 1, 38});
     // Captions that would match the wrong way by name; the field names decide.
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Ort@@7ORT", "Nachname alt", "Name@@7NAME"});
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 2;  // TL-Datenbank
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->Data(2)->Caption, "DB wählen...");
+    ImportFahrer im(db, ImportFahrer::kDatenbank);  // TL-Datenbank
+    ASSERT_TRUE(im.W());
+    EXPECT_EQ(im->Data(2)->Caption, "DB wählen...");
 
     // A folder without a definition file: the message, the path stays.
     TestEnv::Dialogs() << folder << 1;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
-    EXPECT_EQ(w->Result(3), "");
+    im.Knopf(2)->click();
+    EXPECT_EQ(im->Result(3), "");
     EXPECT_EQ(MsgBoxes(), QStringList{"Keine TL-DB: Sie haben keine Talvenor-Datenbank angegeben."});
 
-    TestEnv::Dialogs() << quelle + ".DBD";
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    im.Waehlen(quelle + ".DBD");
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    EXPECT_EQ(w->Elemente(), 6);  // the chain is no column
-    EXPECT_EQ(Combo(w, 4)->currentText(), "Name");
-    EXPECT_EQ(Combo(w, 6)->currentText(), "Ort");
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    EXPECT_EQ(im->Elemente(), 6);  // the chain is no column
+    EXPECT_EQ(im.Combo(4)->currentText(), "Name");
+    EXPECT_EQ(im.Combo(6)->currentText(), "Ort");
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{{"Bonn", "", "Meier"}, {"Köln", "", "Schulz"}}));
 }
 
@@ -255,28 +236,25 @@ TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
         {folder + "/fehlt.csv", "wurde nicht gefunden"},
         {"", "Es wurde keine CSV-Datei angegeben."},
     };
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
     for (const Fall& f : faelle) {
         // A typed path counts like a chosen one, and a source without column names drops the
         // columns of one read before.
-        w->SetResultOf(3, gut);
-        w->SetText(3, gut);
+        im.Tippen(gut);
         TestEnv::Dialogs() << 1;
-        w->MainButton(1)->click();
-        ASSERT_EQ(w->PageNr(), 2) << f.meldung;
-        w->MainButton(0)->click();
-        ASSERT_EQ(w->PageNr(), 1);
-        w->SetText(3, f.pfad);
-        w->MainButton(1)->click();
-        EXPECT_EQ(w->PageNr(), 1) << f.meldung;
-        EXPECT_TRUE(w->lblInfo(1)->text().contains(QString::fromUtf8(f.meldung)) ||
-                    w->lblInfo(0)->text().contains(QString::fromUtf8(f.meldung)))
-            << f.meldung << " / " << w->lblInfo(0)->text().toStdString() << " / " << w->lblInfo(1)->text().toStdString();
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 2) << f.meldung;
+        im.Zurueck();
+        ASSERT_EQ(im.Seite(), 1);
+        im->SetText(3, f.pfad);
+        im.Weiter();
+        EXPECT_EQ(im.Seite(), 1) << f.meldung;
+        EXPECT_TRUE(im->lblInfo(1)->text().contains(QString::fromUtf8(f.meldung)) ||
+                    im->lblInfo(0)->text().contains(QString::fromUtf8(f.meldung)))
+            << f.meldung << " / " << im->lblInfo(0)->text().toStdString() << " / " << im->lblInfo(1)->text().toStdString();
     }
-    Beenden(w);
+    im.Beenden();
 }
 
 TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
@@ -295,32 +273,31 @@ TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
     for (const Fall f : {Fall{1000, true}, Fall{1001, false}, Fall{20000, false}}) {
         SCOPED_TRACE(f.spalten);
         const QString csv = Datei(folder, QStringLiteral("breit%1.csv").arg(f.spalten), kopf(f.spalten));
-        TestEnv::Dialogs() << 1;
-        frmTLAssistent* w = clsTLImport::Starten(DatenbankenTest::Open(db));
-        ASSERT_TRUE(w);
-        w->SetText(3, csv);
+        ImportFahrer im(db);
+        ASSERT_TRUE(im.W());
+        im->SetText(3, csv);
         TestEnv::Dialogs() << 1;  // the note on automatic assignments
         QElapsedTimer uhr;
         uhr.start();
-        w->MainButton(1)->click();
+        im.Weiter();
         // Refused at once; a thousand columns build their page in bounded time even on a busy machine.
         EXPECT_LT(uhr.elapsed(), f.angenommen ? 30000 : 5000);
-        EXPECT_EQ(w->PageNr(), f.angenommen ? 2 : 1);
+        EXPECT_EQ(im.Seite(), f.angenommen ? 2 : 1);
         if (!f.angenommen) {
-            const QString text = w->lblInfo(0)->text() + w->lblInfo(1)->text();
+            const QString text = im->lblInfo(0)->text() + im->lblInfo(1)->text();
             EXPECT_TRUE(text.contains(QStringLiteral("Die CSV-Datei hat %1 Spalten.").arg(f.spalten)) &&
                         text.contains(QStringLiteral("höchstens 1000 Spalten")))
                 << text.toStdString();
         }
-        Beenden(w);
+        im.Beenden();
         TestEnv::Dialogs().Clear();
     }
 }
 
 TEST(clsTLImport, CancelledChoiceStartsNothing) {
     const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import"), "Ziel", {"Name"});
-    TestEnv::Dialogs() << 0;
-    EXPECT_EQ(clsTLImport::Starten(DatenbankenTest::Open(db)), nullptr);
+    ImportFahrer im(db, 0);  // the choice box cancelled
+    EXPECT_EQ(im.W(), nullptr);
     clsTLImport i;
     QString msg = "vorher";
     EXPECT_FALSE(i.BrowseCheck("/daten", msg));
@@ -333,23 +310,19 @@ TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
     const QString folder = TestEnv::Folder("import");
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
     const QString csv = Datei(folder, "viele.csv", "Name\r\nA\r\nB\r\nC\r\nD\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
     EXPECT_EQ(MsgBoxes(), QStringList{"Import: Die Datenbank ist voll: es konnten keine weiteren Datensätze angelegt werden."});
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Inhalt(db, 1), (QList<QStringList>{{"Alt"}, {"A"}, {"B"}}));
 }
 
@@ -362,12 +335,9 @@ TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QString csv = Datei(folder, "Streu.csv",
                               fixture.readAll() + "M\xFCller;Jan;Bonn\r\n");  // a CP1252 line in UTF-8
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
 
     const QString warnung =
         "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r"
@@ -376,22 +346,21 @@ TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
         "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich gelesen; jede "
         "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
     TestEnv::Dialogs() << MB::IdNo;
-    w->MainButton(1)->click();
-    EXPECT_EQ(w->PageNr(), 1);
+    im.Weiter();
+    EXPECT_EQ(im.Seite(), 1);
     EXPECT_EQ(MsgBoxes(), QStringList{warnung});
     EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().back().flags, MB::YesNo | MB::Exclamation | MB::DefaultButton2);
 
     // Asked again on the next try; yes goes on.
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdYes << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
     EXPECT_EQ(MsgBoxes(), (QStringList{warnung, "Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."}));
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 5 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 5 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
                                  {"Alt", "Zeile 1\r\nZeile 2", "x"},
                                  {"\"Meier", "Eva", "Bonn"},
@@ -413,15 +382,12 @@ TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
     for (int i = 1; i < kZeilen; ++i) bytes += "N" + QByteArray::number(i) + ";Eva;K\xC3\xB6ln;" + rest + "\r\n";
     bytes += "M\xFCller;Jan;K\xF6ln;" + rest + "\r\n";  // a CP1252 line in UTF-8, line kZeilen + 1
     const QString csv = Datei(folder, "Lang.csv", bytes);
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    w->SetResultOf(3, csv);
-    w->SetText(3, csv);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Tippen(csv);
     TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
     EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
     const QString warnung =
         "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\r"
@@ -430,12 +396,11 @@ TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
         "Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem importiert werden?";
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdYes;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
     EXPECT_EQ(MsgBoxes(), QStringList{warnung});
-    EXPECT_EQ(w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen));
-    Beenden(w);
-    ziel.reset();
+    EXPECT_EQ(im->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen));
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{QString::number(kZeilen)});
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || ',' || f3 FROM records ORDER BY nr DESC LIMIT 1"), QStringList{"Müller,Köln"});
 }
@@ -452,21 +417,17 @@ TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
         bytes += "N" + QByteArray::number(i) + ";\"" + QByteArray(10, 'a') + "\n" + QByteArray(8, 'b') + "\n" +
                  QByteArray(6, 'c') + "\"\n";
     const QString csv = Datei(folder, "Quer.csv", bytes);
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    w->SetResultOf(3, csv);
-    w->SetText(3, csv);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Tippen(csv);
     TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
     EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
-    EXPECT_EQ(w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen + 1));
-    Beenden(w);
-    ziel.reset();
+    EXPECT_EQ(im->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(kZeilen + 1));
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED WHERE length(f2) = 26"),
               QStringList{QString::number(kZeilen)});
 }
@@ -479,21 +440,17 @@ TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
     QByteArray kopf = "Name";
     for (int i = 1; i <= 60; ++i) kopf += ";Spalte " + QByteArray::number(i) + " " + QByteArray(5000, 'x');
     const QString csv = Datei(folder, "Breit.csv", kopf + "\r\nMeier;1\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    w->SetResultOf(3, csv);
-    w->SetText(3, csv);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Tippen(csv);
     TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2) << w->lblInfo(1)->text().toStdString();
-    EXPECT_EQ(w->Data(3)->Caption, "Name");
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2) << im->lblInfo(1)->text().toStdString();
+    EXPECT_EQ(im->Data(3)->Caption, "Name");
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 1 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records NOT INDEXED"), QStringList{"Meier"});
 }
 
@@ -527,26 +484,23 @@ TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
         QString pfad;
         ~Entfernen() { QFile::remove(pfad); }
     } entfernen{csv};
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    w->SetResultOf(3, csv);
-    w->SetText(3, csv);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Tippen(csv);
 
     const TaktProbe::Messung seite2 = TaktProbe::Messen([&] {
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-        w->MainButton(1)->click();
+        im.Weiter();
     });
     EXPECT_LE(seite2.luecke, 200) << "page 2, of " << seite2.dauer << " ms";
-    ASSERT_EQ(w->PageNr(), 2);
-    EXPECT_EQ(w->Data(3)->Caption, "Name");
-    EXPECT_EQ(w->Data(5)->Caption, "Vorname");
-    EXPECT_EQ(w->Data(7)->Caption, "Ort");
+    ASSERT_EQ(im.Seite(), 2);
+    EXPECT_EQ(im->Data(3)->Caption, "Name");
+    EXPECT_EQ(im->Data(5)->Caption, "Vorname");
+    EXPECT_EQ(im->Data(7)->Caption, "Ort");
 
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdNo;
-    const TaktProbe::Messung lauf = TaktProbe::Messen([&] { w->MainButton(1)->click(); });
+    const TaktProbe::Messung lauf = TaktProbe::Messen([&] { im.Weiter(); });
     EXPECT_LE(lauf.luecke, 200) << "the run's start, of " << lauf.dauer << " ms";
     EXPECT_EQ(MsgBoxes(), QStringList{
                               "CSV-Datei prüfen: Die CSV-Datei ist nicht einwandfrei aufgebaut:\r\rZeile " +
@@ -555,8 +509,7 @@ TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
                               "Ein Anführungszeichen, das offen bleibt, gehört zum Wert, und seine Zeile wird für sich "
                               "gelesen; jede Zeile wird in ihrem eigenen Zeichensatz gelesen.\r\rSoll die Datei trotzdem "
                               "importiert werden?"});
-    Beenden(w);
-    ziel.reset();
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{"0"});
 }
 
@@ -606,23 +559,19 @@ TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
         const QString nr = QString::number(&f - faelle.data());
         const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + nr), "Ziel" + nr, {"Name", "Vorname", "Ort"});
         schreiben(anfang);
-        clsTLDBPtr ziel = DatenbankenTest::Open(db);
         TestEnv::Dialogs().Clear();
-        TestEnv::Dialogs() << 1;
-        frmTLAssistent* w = clsTLImport::Starten(ziel);
-        ASSERT_TRUE(w);
-        w->SetResultOf(3, csv);
-        w->SetText(3, csv);
+        ImportFahrer im(db);
+        ASSERT_TRUE(im.W());
+        im.Tippen(csv);
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-        w->MainButton(1)->click();
-        ASSERT_EQ(w->PageNr(), 2);
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 2);
         f.aendern();
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdNo;
-        w->MainButton(1)->click();
+        im.Weiter();
         EXPECT_EQ(MsgBoxes(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
-        Beenden(w);
-        ziel.reset();
+        im.Beenden();
         EXPECT_EQ(Sqlite(db + ".DBD", "SELECT count(*) FROM records NOT INDEXED"), QStringList{"0"});
     }
     QFile::remove(csv);
@@ -639,22 +588,18 @@ TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
         r->SetGeloescht(true);
     }
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 2;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << quelle + ".DBD";
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    ImportFahrer im(db, ImportFahrer::kDatenbank);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(quelle + ".DBD");
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    ASSERT_EQ(w->Elemente(), 2);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
-    EXPECT_EQ(w->Data(2)->Caption, "Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: 1.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    ASSERT_EQ(im->Elemente(), 2);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    EXPECT_EQ(im->Data(2)->Caption, "Als gelöscht markierte Datensätze der Quelle wurden nicht übernommen: 1.");
+    im.Beenden();
     // Read back with plain SQLite: the source still holds the deleted record, the target not.
     EXPECT_EQ(Sqlite(quelle + ".DBD", "SELECT f1 || ':' || geloescht FROM records ORDER BY nr"),
               (QStringList{"Meier:0", "Weg:1", "Schulz:0"}));
@@ -687,23 +632,19 @@ TEST(clsTLImport, TextsTakeTheFieldsCaseRule) {
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
     const QString csv = Datei(folder, "Daten.csv", "Name;Bank\r\nMüller;Großbank\r\nŁukasz; sparkasse straße\r\n"
                               "Lang;123456789012345678901234567890\r\nZu lang;1234567890123456789012345678901\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    ASSERT_TRUE(im.Combo(4) && im.Combo(6));
+    im.Combo(4)->setCurrentIndex(1);
+    im.Combo(6)->setCurrentIndex(2);
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6));
-    Combo(w, 4)->setCurrentIndex(1);
-    Combo(w, 6)->setCurrentIndex(2);
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 FROM records ORDER BY nr"),
               QStringList() << QString::fromUtf8("Müller|GROßBANK") << QString::fromUtf8("Łukasz| SPARKASSE STRAßE")
                             << "Lang|123456789012345678901234567890");
@@ -738,24 +679,20 @@ TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {
                               "Zwei;1.500;1.000,00\r\n"
                               "Drei;-0,01;7\r\n"
                               "Vier;1234.5;3\r\n");
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    ASSERT_TRUE(im.Combo(4) && im.Combo(6) && im.Combo(8));
+    im.Combo(4)->setCurrentIndex(1);
+    im.Combo(6)->setCurrentIndex(2);
+    im.Combo(8)->setCurrentIndex(3);
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
-    Combo(w, 4)->setCurrentIndex(1);
-    Combo(w, 6)->setCurrentIndex(2);
-    Combo(w, 8)->setCurrentIndex(3);
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f2 || '|' || f3 FROM records ORDER BY nr"), QStringList() << "1234.56|5" << "1500.00|1000" << "-0.01|7")
         << "stored";
     EXPECT_EQ(Inhalt(db, 3), (QList<QStringList>{
@@ -813,20 +750,16 @@ TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
     for (const Ziel& z : ziele) {
         SCOPED_TRACE(z.typ);
         const QString db = DatenbankenTest::MakeDb(folder, z.typ == 5 ? "Betrag" : "Anzahl", NameUndZahl(z.flags, z.typ), {});
-        clsTLDBPtr ziel = DatenbankenTest::Open(db);
-        TestEnv::Dialogs() << 2;  // TL-Datenbank
-        frmTLAssistent* w = clsTLImport::Starten(ziel);
-        ASSERT_TRUE(w);
-        TestEnv::Dialogs() << quelle + ".DBD";
-        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+        ImportFahrer im(db, ImportFahrer::kDatenbank);  // TL-Datenbank
+        ASSERT_TRUE(im.W());
+        im.Waehlen(quelle + ".DBD");
         TestEnv::Dialogs() << 1;  // the notice about the fields matched by name
-        w->MainButton(1)->click();
-        ASSERT_EQ(w->PageNr(), 2);
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 2);
         if (z.abgelehnt) TestEnv::Dialogs() << 1;  // the refused records
-        w->MainButton(1)->click();
-        ASSERT_EQ(w->PageNr(), 3);
-        Beenden(w);
-        ziel.reset();
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 3);
+        im.Beenden();
         EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 FROM records ORDER BY nr"), z.gespeichert);
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
         if (z.abgelehnt) {
@@ -858,20 +791,16 @@ TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
         sqlite3_close(h);
     }
     const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
-    TestEnv::Dialogs() << 2;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << quelle + ".DBD";
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    ImportFahrer im(db, ImportFahrer::kDatenbank);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(quelle + ".DBD");
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 3 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 3 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 FROM records ORDER BY nr"), (QStringList{"Erster", "Mitte", "Letzter"}));
 }
 
@@ -887,25 +816,21 @@ TEST(clsTLImport, ARowWithANulIsRefusedNamingItsLineAndFieldAndTheOthersAreImpor
                                          "Lang;Udo;Ulm\r\n",
                                          68));
     ASSERT_EQ(QFileInfo(csv).size(), 68);
-    clsTLDBPtr ziel = DatenbankenTest::Open(db);
+    ImportFahrer im(db);
+    ASSERT_TRUE(im.W());
+    im.Waehlen(csv);
     TestEnv::Dialogs() << 1;
-    frmTLAssistent* w = clsTLImport::Starten(ziel);
-    ASSERT_TRUE(w);
-    TestEnv::Dialogs() << csv;
-    qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 2);
+    ASSERT_TRUE(im.Combo(4) && im.Combo(6) && im.Combo(8));
+    im.Combo(4)->setCurrentIndex(1);
+    im.Combo(6)->setCurrentIndex(2);
+    im.Combo(8)->setCurrentIndex(3);
     TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 2);
-    ASSERT_TRUE(Combo(w, 4) && Combo(w, 6) && Combo(w, 8));
-    Combo(w, 4)->setCurrentIndex(1);
-    Combo(w, 6)->setCurrentIndex(2);
-    Combo(w, 8)->setCurrentIndex(3);
-    TestEnv::Dialogs() << 1;
-    w->MainButton(1)->click();
-    ASSERT_EQ(w->PageNr(), 3);
-    EXPECT_EQ(w->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
-    Beenden(w);
-    ziel.reset();
+    im.Weiter();
+    ASSERT_EQ(im.Seite(), 3);
+    EXPECT_EQ(im->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+    im.Beenden();
     EXPECT_EQ(Sqlite(db + ".DBD", "SELECT f1 || '|' || f2 || '|' || f3 FROM records ORDER BY nr"),
               QStringList() << "Meier|Eva|Bonn" << "Lang|Udo|Ulm");
     const QStringList boxes = MsgBoxes();

@@ -1,6 +1,7 @@
 // The import ends before its file does (a disk that fills up, a request to end or close while it
 // stores): page 3 counts only the records the database holds afterwards, says how many were not
 // stored, and the wizard goes on working.
+#include "ImportFahrer.h"
 #include "KleinerDatentraeger.h"
 #include "ListsTestSupport.h"
 #include "TestEnv.h"
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -79,28 +79,21 @@ QString Ziel(const QString& folder) {
     return DatenbankenTest::MakeDb(folder, "Ziel", def, {});
 }
 
-struct Import {
-    clsTLDBPtr ziel;
-    QPointer<frmTLAssistent> w;
-    // Pages 1 and 2 of an import of csv into db.
-    Import(const QString& db, const QString& csv) {
-        ziel = DatenbankenTest::Open(db);
-        TestEnv::Dialogs() << 1;  // CSV-Datei
-        w = clsTLImport::Starten(ziel);
-        if (!w) return;
-        TestEnv::Dialogs() << csv;
-        qobject_cast<QPushButton*>(w->Data(2)->Control.data())->click();
+// Pages 1 and 2 of an import of csv into db.
+struct Import : ListsTest::ImportFahrer {
+    Import(const QString& db, const QString& csv) : ImportFahrer(db) {
+        if (!W()) return;
+        Waehlen(csv);
         TestEnv::Dialogs() << 1;  // the notice about automatic assignments
-        w->MainButton(1)->click();
+        Weiter();
     }
     // A small page cache makes SQLite write the transaction into the journal long before its
     // commit, as the normal cache does on a large import.
     void KleinerCache() {
-        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(ziel->Storage()), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(SqliteStorage::Handle(Ziel()->Storage()), "PRAGMA cache_size=16", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~Import() {
-        ListsTest::AssistentSchliessen(w);
-        ziel.reset();
+        Beenden();
         DbStorage::CloseAll();
     }
 };
@@ -120,8 +113,8 @@ TEST(clsTLImportVoll, ADiskThatFillsMidImportEndsWithPage3CountingWhatTheDatabas
         const QString db = Ziel(platte.Ordner());
         const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-voll-quelle")), kZeilen);
         Import im(db, csv);
-        ASSERT_TRUE(im.w);
-        ASSERT_EQ(im.w->PageNr(), 2);
+        ASSERT_TRUE(im.W());
+        ASSERT_EQ(im.Seite(), 2);
         im.KleinerCache();
         platte.FuellenBisAuf(600 * 1024);
 
@@ -131,26 +124,26 @@ TEST(clsTLImportVoll, ADiskThatFillsMidImportEndsWithPage3CountingWhatTheDatabas
             if (wiederholen) platte.Freimachen();
             Fehlerwacht::Instance().cmdContinue_Click(wiederholen ? ecRetry : ecExit);
         });
-        im.w->MainButton(1)->click();
-        ASSERT_TRUE(im.w);
-        ASSERT_EQ(im.w->PageNr(), 3);
+        im.Weiter();
+        ASSERT_TRUE(im.W());
+        ASSERT_EQ(im.Seite(), 3);
         EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
         EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
         platte.Freimachen();
         const long imFile = SaetzeImFile(db + ".DBD");
-        EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(imFile));
+        EXPECT_EQ(im->Data(1)->Caption, QStringLiteral("Es wurden %1 Datensätze angelegt.").arg(imFile));
         // The records of the lost transaction are told; with the retry the rest came in.
-        const long verloren = ZahlIn(im.w->Data(2)->Caption);
-        EXPECT_TRUE(im.w->Data(2)->Caption.contains(QStringLiteral("nicht gespeichert"))) << im.w->Data(2)->Caption.toStdString();
+        const long verloren = ZahlIn(im->Data(2)->Caption);
+        EXPECT_TRUE(im->Data(2)->Caption.contains(QStringLiteral("nicht gespeichert"))) << im->Data(2)->Caption.toStdString();
         EXPECT_GT(verloren, 0);
         // The slices committed before the disk filled stay.
         if (wiederholen) EXPECT_EQ(imFile + verloren, kZeilen);
         else EXPECT_LT(imFile + verloren, kZeilen);
         // The wizard goes on working: its close button ends it.
-        ASSERT_TRUE(im.w->MainButton(1)->isEnabled());
-        im.w->MainButton(1)->click();
+        ASSERT_TRUE(im->MainButton(1)->isEnabled());
+        im->MainButton(1)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(im.w);
+        EXPECT_FALSE(im.W());
         TestEnv::Dialogs().Clear();
     }
 }
@@ -161,25 +154,25 @@ TEST(clsTLImportVoll, AFinalCommitTheFullDiskRefusesIsReportedAndThePageCountsNo
     const QString db = Ziel(platte.Ordner());
     const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-commit-quelle")), 3000);
     Import im(db, csv);
-    ASSERT_TRUE(im.w);
-    ASSERT_EQ(im.w->PageNr(), 2);
+    ASSERT_TRUE(im.W());
+    ASSERT_EQ(im.Seite(), 2);
     platte.Fuellen();
     QString gemeldet;
     TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([&](QWidget&) {
         gemeldet = Fehlerwacht::Instance().ErrDescription();
         Fehlerwacht::Instance().cmdContinue_Click(ecExit);
     });
-    im.w->MainButton(1)->click();
-    ASSERT_TRUE(im.w);
-    ASSERT_EQ(im.w->PageNr(), 3);
+    im.Weiter();
+    ASSERT_TRUE(im.W());
+    ASSERT_EQ(im.Seite(), 3);
     EXPECT_TRUE(gemeldet.contains(QStringLiteral("full"))) << gemeldet.toStdString();
     platte.Freimachen();
     EXPECT_EQ(SaetzeImFile(db + ".DBD"), 0);
-    EXPECT_EQ(im.w->Data(1)->Caption, QStringLiteral("Es wurden 0 Datensätze angelegt."));
+    EXPECT_EQ(im->Data(1)->Caption, QStringLiteral("Es wurden 0 Datensätze angelegt."));
     // The import's first slice is the one the disk refused: its records are counted as not stored.
-    EXPECT_TRUE(im.w->Data(2)->Caption.endsWith(QStringLiteral(" Datensätze wurden nicht gespeichert."))) << im.w->Data(2)->Caption.toStdString();
-    EXPECT_GT(ZahlIn(im.w->Data(2)->Caption), 0);
-    EXPECT_TRUE(im.w->MainButton(1)->isEnabled());
+    EXPECT_TRUE(im->Data(2)->Caption.endsWith(QStringLiteral(" Datensätze wurden nicht gespeichert."))) << im->Data(2)->Caption.toStdString();
+    EXPECT_GT(ZahlIn(im->Data(2)->Caption), 0);
+    EXPECT_TRUE(im->MainButton(1)->isEnabled());
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
     TestEnv::Dialogs().Clear();
 }
@@ -189,8 +182,8 @@ TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3Count
     const QString db = Ziel(TestEnv::Folder(QStringLiteral("import-ende")));
     const QString csv = Csv(TestEnv::Folder(QStringLiteral("import-ende-quelle")), kZeilen);
     Import im(db, csv);
-    ASSERT_TRUE(im.w);
-    ASSERT_EQ(im.w->PageNr(), 2);
+    ASSERT_TRUE(im.W());
+    ASSERT_EQ(im.Seite(), 2);
     // The session's end arrives while the rows are stored; it is carried out once the run is over.
     bool beendet = false;
     // It is asked for once the file's first rows are in the database file.
@@ -202,9 +195,9 @@ TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3Count
         WorkGuard::Request(nullptr, [&] { beendet = true; });
     });
     warten.start();
-    im.w->MainButton(1)->click();
-    ASSERT_TRUE(im.w);
-    ASSERT_EQ(im.w->PageNr(), 3);
+    im.Weiter();
+    ASSERT_TRUE(im.W());
+    ASSERT_EQ(im.Seite(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(beendet);
     const long imFile = SaetzeImFile(db + ".DBD");
@@ -216,7 +209,7 @@ TEST(clsTLImportVoll, ARequestToEndWhileItStoresStopsAfterAWholeRowAndPage3Count
                                            "die Zeilen danach wurden nicht übernommen.")
                                 .arg(imFile + 1)
                                 .arg(imFile);
-    EXPECT_EQ(im.w->Data(1)->Caption, bericht);
+    EXPECT_EQ(im->Data(1)->Caption, bericht);
     // The session's end let no box open; its text is kept for the log book.
     EXPECT_EQ(Endmeldungen::Nehmen(), QStringList{QStringLiteral("Import: ") + bericht});
     EXPECT_EQ(TestEnv::Dialogs().Pending(), 0u);
