@@ -1,4 +1,5 @@
 #include "databases/TLDatenbanken.h"
+#include "databases/TLDatenbankenAssiEigner.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -23,7 +24,7 @@ QList<QPointer<TLDatenbanken>>& Register() {
 
 }  // namespace
 
-TLDatenbanken::TLDatenbanken() { Register().append(this); }
+TLDatenbanken::TLDatenbanken() : mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) { Register().append(this); }
 
 const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
     Register().removeAll(nullptr);
@@ -88,3 +89,13 @@ void TLDatenbanken::eExcel(const std::shared_ptr<clsExcelHelper>& excel) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Public Property Set eExcel(ByVal Excel As Object)"));
     mExcel = excel;
 }
+
+frmList* TLDatenbanken::Liste() const { return frmSelektierte; }
+
+QString TLDatenbanken::FeldTitel(long feld) const {
+    // A resident database names its memo fields 14 and 15 after its memo titles 23 and 24.
+    if (mDBName.toUpper() != QLatin1String("BEWOHNER") || (feld != 14 && feld != 15)) return QString();
+    return MemoTitel[std::size_t(feld + 9)];
+}
+
+IAssistentOwner* TLDatenbanken::AssistentenEigner(frmTLAssistent& a) { return new TLDatenbankenAssiEigner(this, &a); }

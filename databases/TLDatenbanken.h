@@ -14,6 +14,7 @@
 // TLDatenbankenAufkleber.cpp.
 #include "lists/frmDatengridMDI.h"
 #include "lists/ListModel.h"
+#include "databases/FeldinhaltLauf.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
@@ -48,7 +49,7 @@ class frmProgress;
 class frmTLAssistent;
 class Scheibenlauf;
 
-class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner {
+class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster {
     Q_OBJECT
 public:
     // The kind of a bulk run in the progress window.
@@ -199,7 +200,7 @@ private:
     QPointer<frmList> frmSelektierte;
     QPointer<frmProgress> Fortschritt;
     clsIndexPtr mIndex;
-    QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiFeldinhaltAendern, AssiKumulieren;
+    QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiKumulieren;
     QPointer<QWidget> mSelAufrufer;
     std::unique_ptr<Druck> mListenDruck;
     std::shared_ptr<clsExcelHelper> mExcel;
@@ -280,11 +281,6 @@ private:
     long mSummenAnzahl = 0;
     bool mNachWord = false, mNachExcel = false, mNachAccess = false;
     std::vector<long> mFeldAuswahl;
-    long mAendernFeld = 0;
-    QString mAendernText, mNeuerInhalt;
-    // The new content has no text: the run empties the field and asks first.
-    bool mAendernLeert = false;
-    std::vector<long> mAendernFelder;  // the field numbers of the entries of the wizard's page 1
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;
     long mUebergabeModus = 0;
@@ -381,9 +377,6 @@ private:
 public:
     // The help text of the criteria mask.
     static QString SelektionsHilfe();
-    // The record number in a row key of the selected-records list ("R" and the number); false
-    // when the rest of the key is not a whole number.
-    static bool SatzAusSchluessel(const QString& Schluessel, long& Satz);
     // The printer of list and sums printing, kept while the program runs.
     static QString& ListenDrucker();
 
@@ -430,13 +423,13 @@ private:
     void frmSelektierte_FormQueryUnload(int& Cancel, int& UnloadMode);
     void Listendatensatzbearbeiten(long Row);
     void SelektierteSchliessen();
-    // TLDatenbankenFeldinhalt.cpp: the field content change wizard
-    void FeldinhaltAendernZeigen();
-    void AssiFeldinhaltAendern_AssInitialize();
-    void AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString& Hilfe);
-    void AssiFeldinhaltAendern_SaveResults(long Page);
-    void AssiFeldinhaltAendern_Ready();
-    void AssiFeldinhaltAendern_AssTerminate();
+    // The field content change of the selected-records list (FeldinhaltLauf), and what it
+    // asks of the window.
+    FeldinhaltLauf* mFeldinhalt;
+    clsTLDBPtr Datenbank() const override { return mDatenbank; }
+    frmList* Liste() const override;
+    QString FeldTitel(long feld) const override;
+    IAssistentOwner* AssistentenEigner(frmTLAssistent& a) override;
     // TLDatenbankenSummen.cpp: the currency sums wizard
     void KumulierenZeigen();
     void AssiKumulieren_AssInitialize();

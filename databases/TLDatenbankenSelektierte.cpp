@@ -155,7 +155,7 @@ bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte
     texte.clear();
     const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
     long satz = 0;
-    if (!maske || !SatzAusSchluessel(key, satz)) return false;
+    if (!maske || !SelektierteLeser::SatzAusSchluessel(key, satz)) return false;
     DbRow row;
     if (satz < 1 || !mDatenbank->Storage().Load(satz, row)) return false;
     SelektierteLeser::Texte(row, maske->Count(), texte);
@@ -198,7 +198,7 @@ void TLDatenbanken::SelektierteAuffrischen() {
         offen.clear();
         offen.reserve(std::size_t(frmSelektierte->GridRows()));
         for (long r = frmSelektierte->GridRows(); r >= 1; --r)
-            if (long satz = 0; SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
+            if (long satz = 0; SelektierteLeser::SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
     } else {
         // Only the records the list shows are read: another record's change costs it nothing.
         offen.erase(std::remove_if(offen.begin(), offen.end(),
@@ -264,12 +264,15 @@ void TLDatenbanken::SelektierteSchliessen() {
 void TLDatenbanken::ListenAssistentenSchliessen() {
     // Each wizard hears its Abbruch and AssTerminate as when the program ends; their handlers
     // release them.
-    for (QPointer<frmTLAssistent>* a : {&Assi, &AssiCheckBox, &AssiFeldinhaltAendern, &AssiKumulieren}) {
-        const QPointer<frmTLAssistent> w = *a;
-        if (!w) continue;
+    const auto schliessen = [](const QPointer<frmTLAssistent> w) {
+        if (!w) return;
         bool cancel = false;
         w->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
-    }
+    };
+    schliessen(Assi);
+    schliessen(AssiCheckBox);
+    mFeldinhalt->Schliessen();
+    schliessen(AssiKumulieren);
 }
 
 void TLDatenbanken::NebenfensterSchliessen() {
@@ -298,7 +301,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
                  // Word processor, spreadsheet, database program.
                  UebergabeStarten(Index - 2);
                  break;
-             case 6: FeldinhaltAendernZeigen(); break;
+             case 6: mFeldinhalt->Zeigen(); break;
              case 7: FortschrittInit(ftLoeschen); break;
              case 8:
                  mEinschraenken = true;

@@ -2,6 +2,7 @@
 // free-text entry per field, and the run that tests each visited record against the criteria
 // typed into it.
 #include "databases/TLDatenbanken.h"
+#include "databases/SelektierteLeser.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -67,13 +68,6 @@ QString TLDatenbanken::SelektionsHilfe() {
     return text;
 }
 
-bool TLDatenbanken::SatzAusSchluessel(const QString& Schluessel, long& Satz) {
-    bool ok = false;
-    Satz = Schluessel.mid(1).toLong(&ok);
-    if (!ok) Satz = 0;
-    return ok;
-}
-
 void TLDatenbanken::SelektionStarten() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub SelektionStarten()"));
     // A list closed from outside (a purge) ends restrict mode with it.
@@ -116,10 +110,8 @@ void TLDatenbanken::SelektionStarten() {
                  io->Typ = 0;
                  felder << io;
              }
-             if (mDBName.toUpper() == QLatin1String("BEWOHNER")) {
-                 if (felder.size() >= 14 && !MemoTitel[23].isEmpty()) felder[13]->Caption = MemoTitel[23];
-                 if (felder.size() >= 15 && !MemoTitel[24].isEmpty()) felder[14]->Caption = MemoTitel[24];
-             }
+             for (long f : {14L, 15L})
+                 if (const QString titel = FeldTitel(f); felder.size() >= f && !titel.isEmpty()) felder[f - 1]->Caption = titel;
              // The mask may be dropped inside its own click: it goes at the next turn of the
              // event loop, or with the application when none comes.
              auto m = std::shared_ptr<IOM>(new IOM(), [](IOM* iom) { iom->deleteLater(); });
@@ -228,7 +220,7 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
             std::vector<long> nummern;
             for (long r = 1; r <= zeilen; ++r) {
                 long satz = 0;
-                if (SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) nummern.push_back(satz);
+                if (SelektierteLeser::SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) nummern.push_back(satz);
             }
             for (long satz : nummern) {
                 if (WorkGuard::Stopping(this)) break;

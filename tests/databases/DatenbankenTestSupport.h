@@ -57,7 +57,7 @@ public:
     void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
     std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
     bool Einschraenken() const { return c.mEinschraenken; }
-    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.mFeldinhalt->Assistent(); }
     frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
     frmTLAssistent* Assi() const { return c.Assi; }
     void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }
