@@ -24,7 +24,10 @@ QList<QPointer<TLDatenbanken>>& Register() {
 
 }  // namespace
 
-TLDatenbanken::TLDatenbanken() : mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) { Register().append(this); }
+TLDatenbanken::TLDatenbanken()
+    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
+    Register().append(this);
+}
 
 const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
     Register().removeAll(nullptr);
@@ -46,10 +49,7 @@ TLDatenbanken::~TLDatenbanken() {
         grid->SetOwner(nullptr);
         delete grid;
     }
-    if (Fortschritt) {
-        Fortschritt->disconnect(this);
-        Fortschritt->Unload();
-    }
+    mFortschritt->Fortschritt_Schliessen();
     mDatenbank.reset();
 }
 

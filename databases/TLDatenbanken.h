@@ -15,6 +15,7 @@
 #include "lists/frmDatengridMDI.h"
 #include "lists/ListModel.h"
 #include "databases/FeldinhaltLauf.h"
+#include "databases/FortschrittsLauf.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
@@ -47,20 +48,11 @@ class frmList;
 class frmPrintAdresse;
 class frmProgress;
 class frmTLAssistent;
-class Scheibenlauf;
 
-class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster {
+class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster,
+                      private FortschrittsLauf::Fenster {
     Q_OBJECT
 public:
-    // The kind of a bulk run in the progress window.
-    enum eFortschrittTyp : long {
-        ftKeiner = 0,
-        ftSelektieren = 1,
-        ftLoeschen = 2,
-        ftReaktivieren = 3,
-        ftUebergabe = 4,
-    };
-
     TLDatenbanken();
     ~TLDatenbanken() override;
 
@@ -130,25 +122,17 @@ private:
     // record gets the deletion mark.
     void DatensatzLoeschen();
 
-    // ---- bulk runs in the progress window
-    bool FortschrittInit(long Typ);
-    void Fortschritt_Start();
-    void Fortschritt_Cancel();
-    void Fortschritt_Schliessen();
-    void LoeschkennungSetzen();
-    void AlleReaktivieren();
-    // One record of a flag run (deletion mark set or removed) in the run's slice; false when the
-    // user left the run after an error.
-    bool FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen);
-    // Commits the run's last slice and notes what the run stored; `alle`: every record was done.
-    void Abschliessen(Scheibenlauf& lauf, bool alle);
+    // ---- bulk runs in the progress window (FortschrittsLauf), and what they ask of the window
+    FortschrittsLauf* mFortschritt;
+    bool GridOffen() const override { return frmGrid; }
+    void Selektieren() override;
 
     // ---- commands of later program parts (they say that they are not available yet)
     void Listendruck();
     void AnzeigeBearbeiten();
     void SelektionStarten();
     long Selektieren(std::vector<long>& Saetze);
-    void Uebergabe();
+    void Uebergabe() override;
     void Importieren();
 
     // Record mask of the database window: TLDatenbankenMaske*.cpp
@@ -193,12 +177,15 @@ private:
     // ------------------------------------------------------------------------------------------
     // End of the record mask block.
 
+    // ---- what the runs ask of the window
+    clsTLDBPtr Datenbank() const override { return mDatenbank; }
+    frmList* Liste() const override;
+
     // ---- windows and objects of the controller
     QPointer<frmDatengridMDI> frmGrid;
     std::shared_ptr<IOM> frmSel;  // selection criteria mask
     std::shared_ptr<IOM> frmVIW;  // display-layout editor
     QPointer<frmList> frmSelektierte;
-    QPointer<frmProgress> Fortschritt;
     clsIndexPtr mIndex;
     QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiKumulieren;
     QPointer<QWidget> mSelAufrufer;
@@ -229,19 +216,9 @@ private:
     std::array<QString, 10> Rechnungszusaetze;  // 1-9 from "Anwender"
 
     // ---- bulk runs
-    long FortschrittTyp = ftKeiner;
-    bool Abbruch = false;
     // Runs under way on the database (a progress run, the bulk change): while one runs, no
     // window of the same database may purge records, which renumbers them.
     long mLaeufe = 0;
-    // Records whose flag change of the last run did not reach the file (a refused commit).
-    long mUngespeichert = 0;
-    // Records whose flag the last run changed and stored.
-    long mGeaendert = 0;
-    // Records of the last run that another program held, skipped; and what the run tells at its
-    // end (a stop, skipped records), empty when nothing.
-    long mUebersprungen = 0;
-    QString mBericht;
     bool LaufAufDatenbank() const;
     // The windows that work for the grid window close with it: the selected-records list with
     // its wizards, the criteria mask and the display-layout editor.
@@ -426,8 +403,6 @@ private:
     // The field content change of the selected-records list (FeldinhaltLauf), and what it
     // asks of the window.
     FeldinhaltLauf* mFeldinhalt;
-    clsTLDBPtr Datenbank() const override { return mDatenbank; }
-    frmList* Liste() const override;
     QString FeldTitel(long feld) const override;
     IAssistentOwner* AssistentenEigner(frmTLAssistent& a) override;
     // TLDatenbankenSummen.cpp: the currency sums wizard

@@ -132,7 +132,7 @@ void TLDatenbanken::SelektierteFuellen() {
         nummern.assign(SelSaetze.begin() + std::ptrdiff_t(ab), SelSaetze.begin() + std::ptrdiff_t(bis) + 1);
         speicher.LoadMany(nummern.data(), nummern.size(), rows);
         for (long k = ab; k <= bis; ++k) {
-            if (Fortschritt) {
+            if (frmProgress* Fortschritt = mFortschritt->Fortschritt()) {
                 const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
                 if (p != prozent) {
                     prozent = p;
@@ -302,7 +302,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
                  UebergabeStarten(Index - 2);
                  break;
              case 6: mFeldinhalt->Zeigen(); break;
-             case 7: FortschrittInit(ftLoeschen); break;
+             case 7: mFortschritt->FortschrittInit(FortschrittsLauf::ftLoeschen); break;
              case 8:
                  mEinschraenken = true;
                  SelektionStarten();

@@ -148,7 +148,7 @@ void TLDatenbanken::frmSel_ButtonClick(long Index) {
              // with everything typed, on the field to correct.
              if (!KriterienPruefen()) Procedure::Leave();
              // The selection reads the criteria from the mask, so it runs while the mask is open.
-             FortschrittInit(ftSelektieren);
+             mFortschritt->FortschrittInit(FortschrittsLauf::ftSelektieren);
          }},
         {50010, [&] {
              if (Index != 0 && Index != 1) return;
@@ -260,11 +260,13 @@ long TLDatenbanken::Selektieren(std::vector<long>& Saetze) {
     return SelAnzahl;
 }
 
+void TLDatenbanken::Selektieren() { SelAnzahl = Selektieren(SelSaetze); }
+
 void TLDatenbanken::mIndex_SelektionStart(QVariant& Zusatz) {
     mGeprueftAnzahl = 0;
     if (Zusatz.toLongLong() != kScanSelektion) return;
     SelAnzahl = 0;
-    if (Fortschritt) {
+    if (frmProgress* Fortschritt = mFortschritt->Fortschritt()) {
         Fortschritt->SetHinweistext(QStringLiteral("Selektion wird durchgeführt"));
         QCoreApplication::processEvents();
     }
@@ -272,6 +274,7 @@ void TLDatenbanken::mIndex_SelektionStart(QVariant& Zusatz) {
 
 void TLDatenbanken::mIndex_SelektionEnde(QVariant& Zusatz) {
     mGeprueftAnzahl = 0;
+    frmProgress* Fortschritt = mFortschritt->Fortschritt();
     if (Zusatz.toLongLong() != kScanSelektion || !Fortschritt) return;
     Fortschritt->SetProzent(0);
     Fortschritt->SetHinweistext(QStringLiteral("Daten werden zur Anzeige fertiggestellt."));
@@ -330,7 +333,7 @@ void TLDatenbanken::AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesa
 
 void TLDatenbanken::WerteSelektieren(long satz, const QString* werte, long Gesamtanzahl) {
     ++mGeprueftAnzahl;
-    if (Fortschritt) {
+    if (frmProgress* Fortschritt = mFortschritt->Fortschritt()) {
         const long gesamt = Gesamtanzahl == -1 ? mSelGesamt : Gesamtanzahl;
         // Reported at every record: the window lets the events through on the run's clock.
         const long p = gesamt > 0 ? std::lrint(double(mGeprueftAnzahl) * (100.0 / double(gesamt))) : 0;

@@ -64,6 +64,7 @@ void TLDatenbanken::Uebergabe() {
         if (Common().MsgBox(UebergabeDatei::NichtDarstellbarFrage(stellen), MB::YesNo | MB::Question, QStringLiteral("Übergabe")) != MB::IdYes)
             return;
     const auto fortschritt = [this](long done) {
+        frmProgress* Fortschritt = mFortschritt->Fortschritt();
         if (SelAnzahl > 0 && Fortschritt) Fortschritt->SetProzent(float(done) * 100.0f / float(SelAnzahl));
     };
     QString fehler;

@@ -174,7 +174,7 @@ void TLDatenbanken::AssiCheckBox_Ready() {
             Common().MsgBox(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" ist bereits vorhanden.\rSoll sie ersetzt werden?"),
                             MB::YesNo | MB::Question | MB::DefaultButton2, UebergabeTitel()) != MB::IdYes)
             return;
-        FortschrittInit(ftUebergabe);
+        mFortschritt->FortschrittInit(FortschrittsLauf::ftUebergabe);
     } else if (mUebergabeModus == 3) {
         const QString pfad = FileDialog().SaveDialog(QString(), QString(), kDefFilter, QStringLiteral("def"), ordner,
                                                      clsFileDialog::OverwritePrompt);

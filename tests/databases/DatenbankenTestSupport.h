@@ -49,11 +49,11 @@ public:
     const std::array<QString, 10>& Rechnungszusaetze() const { return c.Rechnungszusaetze; }
     std::shared_ptr<IOM> frmDaten() const { return c.frmDaten; }
     void SetfrmDaten(std::shared_ptr<IOM> m) { c.frmDaten = std::move(m); }
-    frmProgress* Fortschritt() const { return c.Fortschritt; }
-    long FortschrittTyp() const { return c.FortschrittTyp; }
+    frmProgress* Fortschritt() const { return c.mFortschritt->Fortschritt(); }
+    long FortschrittTyp() const { return c.mFortschritt->FortschrittTyp(); }
     frmList* frmSelektierte() const { return c.frmSelektierte; }
     void SetfrmSelektierte(frmList* l) { c.frmSelektierte = l; }
-    bool FortschrittInit(long typ) { return c.FortschrittInit(typ); }
+    bool FortschrittInit(long typ) { return c.mFortschritt->FortschrittInit(typ); }
     void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
     std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
     bool Einschraenken() const { return c.mEinschraenken; }

@@ -95,7 +95,7 @@ TEST(TLDatenbankenFortschritt, DeletionFlagOfThreeListedRecords) {
     Lauf l(5, {4, 2, 5});
     ASSERT_TRUE(l.c);
     // The window closes itself after the run: it no longer exists when the call returns.
-    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen));
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen));
     ASSERT_TRUE(l.fenster);
     EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
     EXPECT_EQ(l.Geloescht(), (QList<long>{2, 4, 5}));
@@ -120,7 +120,7 @@ TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRec
         sqlite3_close(h);
     });
     ASSERT_TRUE(l.c);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftReaktivieren);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftReaktivieren);
     EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(l.path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
@@ -144,7 +144,7 @@ TEST(TLDatenbankenFortschritt, AFlagRunOverManyListedRecordsLeavesTheWindowAlive
         ASSERT_NO_FATAL_FAILURE(TestDaten::KopienVonSatzEins(p, kSaetze));
     });
     ASSERT_TRUE(l.c);
-    const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen); });
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen); });
     EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
     EXPECT_EQ(ReadBackStorage(Engine::Sqlite, l.path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED WHERE geloescht = 1")),
               QString::number(kSaetze));
@@ -158,7 +158,7 @@ TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgain
         if (v == 41 && l.fenster) l.fenster->cmdStartStop->click();
     };
     TestEnv::Dialogs().Push(MB::IdOK);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(60, 100));
     // The stop tells how many records it flagged.
     ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
@@ -166,7 +166,7 @@ TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgain
               QStringLiteral("Der Lauf wurde angehalten. Die Löschkennung wurde bei 41 Datensätzen gesetzt."));
     ASSERT_TRUE(l.fenster);
     EXPECT_EQ(TLDatenbankenPruefung(*l.c).Fortschritt(), l.fenster.data());
-    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), TLDatenbanken::ftLoeschen);
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.fenster->windowTitle(), QStringLiteral("Löschen"));
     EXPECT_FALSE(l.fenster->ShowText());
     EXPECT_FALSE(l.fenster->ShowHinweis());
@@ -196,7 +196,7 @@ TEST(TLDatenbankenFortschritt, AStoppedWindowClosesWithItsCloseButton) {
         if (v == 50 && l.fenster) l.fenster->cmdStartStop->click();
     };
     TestEnv::Dialogs().Push(MB::IdOK);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(1, 5));
     ASSERT_TRUE(l.fenster);
     l.fenster->cmdClose->click();
@@ -209,12 +209,12 @@ TEST(TLDatenbankenFortschritt, NothingToDoClosesTheWindowAtOnce) {
         // An empty list.
         Lauf l(3, {});
         ASSERT_TRUE(l.c);
-        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
         EXPECT_TRUE(l.Geloescht().isEmpty());
         // No list.
         TLDatenbankenPruefung(*l.c).SetfrmSelektierte(nullptr);
-        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
     }
     // Reactivating a database without records.
@@ -259,11 +259,11 @@ TEST(TLDatenbankenFortschritt, AFailureGoesToTheErrorReporterAndLeavingKeepsTheW
 
 TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEndsFlagsEveryRecordOnce) {
     // The flag run of three listed records, and the reactivation of them all.
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         SCOPED_TRACE(typ);
         Lauf l(5, {4, 2, 5});
         ASSERT_TRUE(l.c);
-        if (typ == TLDatenbanken::ftReaktivieren) {
+        if (typ == FortschrittsLauf::ftReaktivieren) {
             clsTLDBPtr db = DatenbankenTest::Open(l.path);
             for (long i : {1, 3}) db->Loeschen(i);
         }
@@ -279,7 +279,7 @@ TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEn
         TLDatenbankenPruefung(*l.c).FortschrittInit(typ);
         EXPECT_TRUE(gemeldet.startsWith(QStringLiteral("3260 (Die Datenbank \"Lauf\" wird gerade von einem anderen Programm geändert.")))
             << gemeldet.toStdString();
-        EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+        EXPECT_EQ(l.Geloescht(), typ == FortschrittsLauf::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         TestEnv::Dialogs().Clear();
@@ -289,13 +289,13 @@ TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEn
 TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAndTheRunSaysWhatWasNotStored) {
     // The flag run of three listed records and the reactivation of five; the user leaves the
     // error, or frees room and repeats the command.
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         for (const bool wiederholen : {false, true}) {
             SCOPED_TRACE(testing::Message() << typ << (wiederholen ? " retry" : " leave"));
             KleinerDatentraeger platte(QStringLiteral("platte"), 1024);
             if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
             Lauf l(5, {4, 2, 5}, platte.Ordner(), [&](const QString& p) {
-                if (typ != TLDatenbanken::ftReaktivieren) return;
+                if (typ != FortschrittsLauf::ftReaktivieren) return;
                 clsTLDBPtr db = DatenbankenTest::Open(p);
                 for (long i : {1, 3}) db->Loeschen(i);
             });
@@ -321,12 +321,12 @@ TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAn
             EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
             platte.Freimachen();
             if (wiederholen) {
-                EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+                EXPECT_EQ(l.Geloescht(), typ == FortschrittsLauf::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
                 EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
             } else {
                 EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
-                EXPECT_EQ(shown[1].title, typ == TLDatenbanken::ftLoeschen ? QStringLiteral("Löschen") : QStringLiteral("Reaktivieren"));
-                EXPECT_EQ(shown[1].text, typ == TLDatenbanken::ftLoeschen
+                EXPECT_EQ(shown[1].title, typ == FortschrittsLauf::ftLoeschen ? QStringLiteral("Löschen") : QStringLiteral("Reaktivieren"));
+                EXPECT_EQ(shown[1].text, typ == FortschrittsLauf::ftLoeschen
                                              ? QStringLiteral("Die Löschkennung von 3 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben.")
                                              : QStringLiteral("Die Reaktivierung von 2 Datensätzen wurde nicht gespeichert. "
@@ -352,13 +352,13 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
     // run's changes into the journal before the commit, the disk fills, and SQLite ends the
     // transaction itself. The user leaves the error.
     constexpr int kSaetze = 4000;
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         SCOPED_TRACE(typ);
         KleinerDatentraeger platte(QStringLiteral("platte-teil"), 8192);
         if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
-        Lauf l(kSaetze, typ == TLDatenbanken::ftLoeschen ? Bereich(1, kSaetze) : QList<long>{}, platte.Ordner(),
+        Lauf l(kSaetze, typ == FortschrittsLauf::ftLoeschen ? Bereich(1, kSaetze) : QList<long>{}, platte.Ordner(),
                [&](const QString& p) {
-                   if (typ != TLDatenbanken::ftReaktivieren) return;
+                   if (typ != FortschrittsLauf::ftReaktivieren) return;
                    clsTLDBPtr db = DatenbankenTest::Open(p);
                    db->BeginTrans();
                    for (long i = 1; i <= kSaetze; ++i) db->Loeschen(i);
@@ -389,7 +389,7 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         // The slices committed before the disk filled keep their changes; the message counts
         // them beside the ones lost with the slice the full disk ended.
         const QString gespeichertSatz = QStringLiteral("(?: Gespeichert wurde die Änderung bei (\\d+) Datens(?:atz|ätzen)\\.)?$");
-        const QRegularExpression text(typ == TLDatenbanken::ftLoeschen
+        const QRegularExpression text(typ == FortschrittsLauf::ftLoeschen
                                           ? QStringLiteral("^Die Löschkennung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
                                                            "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz
                                           : QStringLiteral("^Die Reaktivierung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
@@ -401,7 +401,7 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         // The file holds exactly the changes the message counts as stored, and the window stays
         // open as after a stop.
         const QList<long> nachher = l.Geloescht();
-        const long geaendert = typ == TLDatenbanken::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
+        const long geaendert = typ == FortschrittsLauf::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
         EXPECT_EQ(geaendert, m.captured(2).toLong()) << shown[1].text.toStdString();
         QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
         ASSERT_TRUE(w);
