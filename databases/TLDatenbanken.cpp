@@ -25,7 +25,8 @@ QList<QPointer<TLDatenbanken>>& Register() {
 }  // namespace
 
 TLDatenbanken::TLDatenbanken()
-    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
+    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mUebergabe(new UebergabeLauf(*this, *mFortschritt, this)),
+      mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
     Register().append(this);
 }
 
@@ -92,9 +93,11 @@ void TLDatenbanken::eExcel(const std::shared_ptr<clsExcelHelper>& excel) {
 
 frmList* TLDatenbanken::Liste() const { return frmSelektierte; }
 
+bool TLDatenbanken::Bewohner() const { return mDBName.toUpper() == QLatin1String("BEWOHNER"); }
+
 QString TLDatenbanken::FeldTitel(long feld) const {
     // A resident database names its memo fields 14 and 15 after its memo titles 23 and 24.
-    if (mDBName.toUpper() != QLatin1String("BEWOHNER") || (feld != 14 && feld != 15)) return QString();
+    if (!Bewohner() || (feld != 14 && feld != 15)) return QString();
     return MemoTitel[std::size_t(feld + 9)];
 }
 

@@ -16,6 +16,7 @@
 #include "lists/ListModel.h"
 #include "databases/FeldinhaltLauf.h"
 #include "databases/FortschrittsLauf.h"
+#include "databases/UebergabeLauf.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
 #include "masks/IIOMOwner.h"
@@ -24,7 +25,6 @@
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/TLIO.h"
 #include "databases/Selektionskriterium.h"
-#include "databases/UebergabeSeiten.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,7 +50,8 @@ class frmProgress;
 class frmTLAssistent;
 
 class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster,
-                      private FortschrittsLauf::Fenster {
+                      private FortschrittsLauf::Fenster,
+                      private UebergabeLauf::Fenster {
     Q_OBJECT
 public:
     TLDatenbanken();
@@ -132,7 +133,7 @@ private:
     void AnzeigeBearbeiten();
     void SelektionStarten();
     long Selektieren(std::vector<long>& Saetze);
-    void Uebergabe() override;
+    void Uebergabe() override { mUebergabe->Uebergabe(); }
     void Importieren();
 
     // Record mask of the database window: TLDatenbankenMaske*.cpp
@@ -187,7 +188,7 @@ private:
     std::shared_ptr<IOM> frmVIW;  // display-layout editor
     QPointer<frmList> frmSelektierte;
     clsIndexPtr mIndex;
-    QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiKumulieren;
+    QPointer<frmTLAssistent> Assi, AssiKumulieren;
     QPointer<QWidget> mSelAufrufer;
     std::unique_ptr<Druck> mListenDruck;
     std::shared_ptr<clsExcelHelper> mExcel;
@@ -209,7 +210,6 @@ private:
     // The label's field range when no field is bound to "Adresse": the first field whose
     // caption holds NAME and the first later one holding ORT (0 = none).
     long mNameFeld = 0, mOrtFeld = 0;
-    std::vector<long> mDefFelder;
 
     // ---- resident databases
     std::array<QString, 25> MemoTitel;          // 1-24 from "M-Name"
@@ -249,20 +249,13 @@ private:
     long SelAnzahl = 0, mKriterienAnzahl = 0;
     long mListenAnzahl = 0;
     bool mVorschau = false, mListenVorschau = false;
-    long mCheckSchritte = 0, mFeldAnzahl = 0;
-    std::array<long, UebergabeSeiten::kMaxSchritte + 1> mFelderJeSeite{};
     std::vector<long> mSummenFelder;
     std::vector<bool> mSummeGewaehlt;
     std::vector<double> mSummen;
     std::vector<QString> mSummenNamen;
     long mSummenAnzahl = 0;
-    bool mNachWord = false, mNachExcel = false, mNachAccess = false;
-    std::vector<long> mFeldAuswahl;
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;
-    long mUebergabeModus = 0;
-    bool mUebergabeFehlstart = false;  // the transfer wizard's start was refused with a report
-    QString mUebergabeDatei;
     bool mEinschraenken = false;
     long mMemoNr = 0;
     // List printing and layouts: TLDatenbankenListen*.cpp, TLDatenbankenViw.cpp
@@ -334,20 +327,18 @@ private:
     friend class TLDatenbankenAssiPruefung;  // the wizard tests' view of the state
     // ------------------------------------------------------------------------------------------
 
-    // Transfer files: TLDatenbankenUebergabe*.cpp
+    // Transfer files (UebergabeLauf), and what the transfer asks of the window
 public:
     // The transfer wizard for the records of the selected-records list: ziel 1 word processor
     // (".DOC"), 2 spreadsheet (".xlsx"), 3 database program (".TXT").
-    void UebergabeStarten(long ziel);
-    frmTLAssistent* UebergabeAssistent() const;
+    void UebergabeStarten(long ziel) { mUebergabe->UebergabeStarten(ziel); }
+    frmTLAssistent* UebergabeAssistent() const { return mUebergabe->UebergabeAssistent(); }
 
 private:
-    void AssiCheckBox_AssInitialize();
-    void AssiCheckBox_LoadPage(long Page, QString& Titel, QString& Hilfe);
-    void AssiCheckBox_SaveResults(long Page);
-    void AssiCheckBox_Ready();
-    void AssiCheckBox_AssTerminate();
-    QString UebergabeTitel() const;
+    UebergabeLauf* mUebergabe;
+    bool Bewohner() const override;
+    long Treffer() const override { return SelAnzahl; }
+    bool ZeileLesen(long row, QStringList& texte) override { return SelektierteZeileLesen(row, texte); }
 
     // Selection, bulk change and sums: TLDatenbankenSelektion*.cpp, ...Selektierte, ...Feldinhalt, ...Summen
     // ------------------------------------------------------------------------------------------

@@ -270,7 +270,7 @@ void TLDatenbanken::ListenAssistentenSchliessen() {
         w->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
     };
     schliessen(Assi);
-    schliessen(AssiCheckBox);
+    mUebergabe->Schliessen();
     mFeldinhalt->Schliessen();
     schliessen(AssiKumulieren);
 }
@@ -285,7 +285,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
     if (KlickSperren.Selektierte) return;
     const QScopedValueRollback<bool> sperre(KlickSperren.Selektierte, true);
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSelektierte_ButtonClick(ByVal Index As Long, ByVal Row As Long)"));
-    mNachWord = mNachExcel = mNachAccess = false;
+    mUebergabe->ZielVergessen();
     Procedure(kModul, QStringLiteral("frmSelektierte_ButtonClick")).Run({
         {50000, [&] {
              switch (Index) {
@@ -299,7 +299,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
              case 4:
              case 5:
                  // Word processor, spreadsheet, database program.
-                 UebergabeStarten(Index - 2);
+                 mUebergabe->UebergabeStarten(Index - 2);
                  break;
              case 6: mFeldinhalt->Zeigen(); break;
              case 7: mFortschritt->FortschrittInit(FortschrittsLauf::ftLoeschen); break;

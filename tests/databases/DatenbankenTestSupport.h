@@ -28,7 +28,7 @@ public:
     TLDatenbanken& c;
 
     clsTLDBPtr Datenbank() const { return c.mDatenbank; }
-    QString UebergabeTitel() const { return c.UebergabeTitel(); }
+    QString UebergabeTitel() const { return c.mUebergabe->UebergabeTitel(); }
     QString Caption() const { return c.mCaption; }
     QString DBName() const { return c.mDBName; }
     long HelpContextID() const { return c.mHelpContextID; }
@@ -44,7 +44,7 @@ public:
     QObject* Daten() const { return c.mDaten; }
     long NameFeld() const { return c.mNameFeld; }
     long OrtFeld() const { return c.mOrtFeld; }
-    const std::vector<long>& DefFelder() const { return c.mDefFelder; }
+    const std::vector<long>& DefFelder() const { return c.mUebergabe->DefFelder(); }
     const std::array<QString, 25>& MemoTitel() const { return c.MemoTitel; }
     const std::array<QString, 10>& Rechnungszusaetze() const { return c.Rechnungszusaetze; }
     std::shared_ptr<IOM> frmDaten() const { return c.frmDaten; }
