@@ -5,13 +5,23 @@
 // check-box dialog, label window, progress window, lists and wizards) and lives as long as its
 // grid window holds it as owner.
 //
-// TLDatenbanken.cpp: construction, end, the owner call-back, the write-only properties;
-// TLDatenbankenGo.cpp: GoNew, Go, the offered commands, caller-defined commands, the label
-// command; TLDatenbankenCommand.cpp: grid commands, close button, keys, double click;
-// TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenFortschritt.cpp:
-// the bulk runs in the progress window; TLDatenbankenAusstehend.cpp: the commands that come
-// later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
-// TLDatenbankenAufkleber.cpp.
+// The window's runs are classes of their own that the controller composes and answers:
+// FortschrittsLauf (the bulk runs in the progress window), UebergabeLauf (the transfer files)
+// and FeldinhaltLauf (the field content change of the selected records).
+//
+// The controller's own files: TLDatenbanken.cpp: construction, end, the owner call-back, the
+// write-only properties and what the runs ask of the window; TLDatenbankenGo.cpp: GoNew, Go, the
+// offered commands, caller-defined commands, the label command; TLDatenbankenCommand.cpp: grid
+// commands, close button, keys, double click, display choice, reorganisation, purge, deletion;
+// TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenImport.cpp: the
+// import command. The record mask: TLDatenbankenMaske.cpp, TLDatenbankenMaskeButtons.cpp,
+// TLDatenbankenMaskeEvents.cpp, TLDatenbankenAufkleber.cpp (the address label). The selection:
+// TLDatenbankenSelektion.cpp (criteria mask and record test), TLDatenbankenSelektierte.cpp (the
+// selected-records list). Lists: TLDatenbankenListendruck.cpp (the list print),
+// TLDatenbankenListenkopf.cpp (page header, frames, totals), TLDatenbankenListenMemo.cpp (memo texts,
+// page change), TLDatenbankenListenAssi.cpp (the list print wizard), TLDatenbankenViw.cpp
+// (display layout files), TLDatenbankenSummen.cpp (the currency sums wizard). The owners the
+// controller gives its wizards and its list: TLDatenbankenAssiEigner.h, TLDatenbankenListenEigner.h.
 #include "lists/frmDatengridMDI.h"
 #include "lists/ListModel.h"
 #include "databases/FeldinhaltLauf.h"
@@ -128,7 +138,7 @@ private:
     bool GridOffen() const override { return frmGrid; }
     void Selektieren() override;
 
-    // ---- commands of later program parts (they say that they are not available yet)
+    // ---- commands of the grid window: list print, display layout, selection, import
     void Listendruck();
     void AnzeigeBearbeiten();
     void SelektionStarten();
@@ -236,7 +246,7 @@ private:
         bool Viw = false;
     } KlickSperren;
 
-    // ---- list printing, display layouts, selection, transfer and sums (later program parts)
+    // ---- list printing, display layouts, selection and sums
     long mZeilenBreite = 0, mAusrichtung = 0, mSchriftStil = 0, mDruckZeile = 0, mSeite = 0;
     long mSpaltenAnzahl = 0, mSatzZaehler = 0;
     std::vector<long> mSpaltenBreiten;
@@ -340,7 +350,7 @@ private:
     long Treffer() const override { return SelAnzahl; }
     bool ZeileLesen(long row, QStringList& texte) override { return SelektierteZeileLesen(row, texte); }
 
-    // Selection, bulk change and sums: TLDatenbankenSelektion*.cpp, ...Selektierte, ...Feldinhalt, ...Summen
+    // Selection and sums: TLDatenbankenSelektion.cpp, TLDatenbankenSelektierte.cpp, TLDatenbankenSummen.cpp
     // ------------------------------------------------------------------------------------------
 public:
     // The help text of the criteria mask.
