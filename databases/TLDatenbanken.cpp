@@ -26,7 +26,7 @@ QList<QPointer<TLDatenbanken>>& Register() {
 
 TLDatenbanken::TLDatenbanken()
     : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mUebergabe(new UebergabeLauf(*this, *mFortschritt, this)),
-      mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
+      mSelektion(new SelektionsLauf(*this, *mFortschritt, this)), mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
     Register().append(this);
 }
 
@@ -92,6 +92,8 @@ void TLDatenbanken::eExcel(const std::shared_ptr<clsExcelHelper>& excel) {
 }
 
 frmList* TLDatenbanken::Liste() const { return frmSelektierte; }
+
+clsIndexPtr TLDatenbanken::GridIndex() const { return frmGrid ? frmGrid->IndexObj() : nullptr; }
 
 bool TLDatenbanken::Bewohner() const { return mDBName.toUpper() == QLatin1String("BEWOHNER"); }
 

@@ -6,8 +6,9 @@
 // grid window holds it as owner.
 //
 // The window's runs are classes of their own that the controller composes and answers:
-// FortschrittsLauf (the bulk runs in the progress window), UebergabeLauf (the transfer files)
-// and FeldinhaltLauf (the field content change of the selected records).
+// FortschrittsLauf (the bulk runs in the progress window), SelektionsLauf (the selection's record
+// test), UebergabeLauf (the transfer files) and FeldinhaltLauf (the field content change of the
+// selected records).
 //
 // The controller's own files: TLDatenbanken.cpp: construction, end, the owner call-back, the
 // write-only properties and what the runs ask of the window; TLDatenbankenGo.cpp: GoNew, Go, the
@@ -16,7 +17,7 @@
 // TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenImport.cpp: the
 // import command. The record mask: TLDatenbankenMaske.cpp, TLDatenbankenMaskeButtons.cpp,
 // TLDatenbankenMaskeEvents.cpp, TLDatenbankenAufkleber.cpp (the address label). The selection:
-// TLDatenbankenSelektion.cpp (criteria mask and record test), TLDatenbankenSelektierte.cpp (the
+// TLDatenbankenSelektion.cpp (the criteria mask), TLDatenbankenSelektierte.cpp (the
 // selected-records list). Lists: TLDatenbankenListendruck.cpp (the list print),
 // TLDatenbankenListenkopf.cpp (page header, frames, totals), TLDatenbankenListenMemo.cpp (memo texts,
 // page change), TLDatenbankenListenAssi.cpp (the list print wizard), TLDatenbankenViw.cpp
@@ -26,6 +27,7 @@
 #include "lists/ListModel.h"
 #include "databases/FeldinhaltLauf.h"
 #include "databases/FortschrittsLauf.h"
+#include "databases/SelektionsLauf.h"
 #include "databases/UebergabeLauf.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
@@ -61,7 +63,8 @@ class frmTLAssistent;
 
 class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster,
                       private FortschrittsLauf::Fenster,
-                      private UebergabeLauf::Fenster {
+                      private UebergabeLauf::Fenster,
+                      private SelektionsLauf::Fenster {
     Q_OBJECT
 public:
     TLDatenbanken();
@@ -142,7 +145,6 @@ private:
     void Listendruck();
     void AnzeigeBearbeiten();
     void SelektionStarten();
-    long Selektieren(std::vector<long>& Saetze);
     void Uebergabe() override { mUebergabe->Uebergabe(); }
     void Importieren();
 
@@ -253,10 +255,8 @@ private:
     bool mViwAktiv = false;
     QString mViwDatei, mViwName;
     long mKopfSpalten = 0, mKopien = 0, mDuplexBit = 0;
-    std::vector<QString> mSelWerte;
-    std::vector<long> mSelOperatoren, mSelFelder;
-    std::vector<long> SelSaetze;
-    long SelAnzahl = 0, mKriterienAnzahl = 0;
+    std::vector<long> SelSaetze;  // the hits of the last selection, from [1]
+    long SelAnzahl = 0;
     long mListenAnzahl = 0;
     bool mVorschau = false, mListenVorschau = false;
     std::vector<long> mSummenFelder;
@@ -359,27 +359,12 @@ public:
     static QString& ListenDrucker();
 
 private:
-    // TLDatenbankenSelektion.cpp: the criteria mask and the record test
+    // TLDatenbankenSelektion.cpp: the criteria mask; the record test is SelektionsLauf's, and
+    // what it asks of the window
     void frmSel_ButtonClick(long Index);
-    void AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl = -1);
-    // The test of one record on its criteria fields' texts (werte[i] for the i-th criterion),
-    // with the progress; a record that meets them all is taken.
-    void WerteSelektieren(long satz, const QString* werte, long Gesamtanzahl = -1);
-    // The selection as one pass along the index that reads only the criteria fields; false when
-    // another program wrote meanwhile (the pass is then to be made again the careful way).
-    bool SelektionInEinemGang();
-    void mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz);
-    // The scan's start and end of a selection: the progress window's hint line.
-    void mIndex_SelektionStart(QVariant& Zusatz);
-    void mIndex_SelektionEnde(QVariant& Zusatz);
-    // Parses every typed criterion; a value that cannot be read is refused with a message and
-    // the focus goes to its field. False then.
-    bool KriterienPruefen();
-    std::vector<Selektionskriterium> mKriterien;  // the parsed criteria of the running selection
-    long mGeprueftAnzahl = 0;
-    long mSelProzent = -1;  // the last whole percentage reported
-    long mSelGesamt = 0;    // the records the running selection can visit
-    std::vector<long>* mSelZiel = nullptr;  // where the running selection lists its hits
+    SelektionsLauf* mSelektion;
+    IOM* Kriterienmaske() const override { return frmSel.get(); }
+    clsIndexPtr GridIndex() const override;
     // TLDatenbankenSelektierte.cpp: the selected-records list
     void SelektierteFuellen();
     // The texts of a list row read from its record as it is now (the row shows them from then

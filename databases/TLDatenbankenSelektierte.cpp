@@ -258,7 +258,6 @@ void TLDatenbanken::SelektierteSchliessen() {
         l->deleteLater();
     }
     mEinschraenken = false;
-    mKriterienAnzahl = 0;
 }
 
 void TLDatenbanken::ListenAssistentenSchliessen() {
@@ -333,7 +332,6 @@ void TLDatenbanken::frmSelektierte_KeyDown(int& KeyCode, int& Shift) {
 void TLDatenbanken::frmSelektierte_FormQueryUnload(int&, int&) {
     // The window unloads itself after this answer.
     ListenAssistentenSchliessen();
-    mKriterienAnzahl = 0;
     if (frmSelektierte) {
         QPointer<frmList> l = frmSelektierte;
         frmSelektierte = nullptr;
