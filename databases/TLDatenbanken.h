@@ -36,7 +36,6 @@
 #include "platform/tlrtm/Dezimal.h"
 #include "platform/tlrtm/db/DbTypes.h"
 #include "platform/tlrtm/db/TLIO.h"
-#include "databases/Selektionskriterium.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,10 +60,13 @@ class frmPrintAdresse;
 class frmProgress;
 class frmTLAssistent;
 
-class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner, private FeldinhaltLauf::Fenster,
+class TLDatenbanken : public QObject,
+                      public IGridOwner,
+                      public IIOMOwner,
                       private FortschrittsLauf::Fenster,
+                      private SelektionsLauf::Fenster,
                       private UebergabeLauf::Fenster,
-                      private SelektionsLauf::Fenster {
+                      private FeldinhaltLauf::Fenster {
     Q_OBJECT
 public:
     TLDatenbanken();
