@@ -12,5 +12,5 @@ public:
     TLDatenbanken& c;
     std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
     frmList* frmSelektierte() const { return c.frmSelektierte; }
-    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.mFeldinhalt->Assistent(); }
 };

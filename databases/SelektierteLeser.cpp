@@ -36,3 +36,10 @@ void SelektierteLeser::Texte(const DbRow& row, long felder, QStringList& texte) 
     for (long f = 1; f <= felder; ++f) texte << row.Feld(int(f));
     texte << QString::number(row.Nr);
 }
+
+bool SelektierteLeser::SatzAusSchluessel(const QString& Schluessel, long& Satz) {
+    bool ok = false;
+    Satz = Schluessel.mid(1).toLong(&ok);
+    if (!ok) Satz = 0;
+    return ok;
+}

@@ -26,6 +26,9 @@ public:
 
     // A list row's texts of a stored record: its fields 1 to felder as stored, then its number.
     static void Texte(const DbRow& row, long felder, QStringList& texte);
+    // The record number in a row key of the selected-records list ("R" and the number); false
+    // when the rest of the key is not a whole number.
+    static bool SatzAusSchluessel(const QString& Schluessel, long& Satz);
 
 private:
     DbStorage& m_speicher;

@@ -1,4 +1,5 @@
 #include "databases/TLDatenbanken.h"
+#include "databases/TLDatenbankenAssiEigner.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -24,7 +25,11 @@ QList<QPointer<TLDatenbanken>>& Register() {
 
 }  // namespace
 
-TLDatenbanken::TLDatenbanken() { Register().append(this); }
+TLDatenbanken::TLDatenbanken()
+    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mUebergabe(new UebergabeLauf(*this, *mFortschritt, this)),
+      mSelektion(new SelektionsLauf(*this, *mFortschritt, this)), mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
+    Register().append(this);
+}
 
 const QList<QPointer<TLDatenbanken>>& TLDatenbanken::Alle() {
     Register().removeAll(nullptr);
@@ -46,10 +51,7 @@ TLDatenbanken::~TLDatenbanken() {
         grid->SetOwner(nullptr);
         delete grid;
     }
-    if (Fortschritt) {
-        Fortschritt->disconnect(this);
-        Fortschritt->Unload();
-    }
+    mFortschritt->Fortschritt_Schliessen();
     mDatenbank.reset();
 }
 
@@ -89,3 +91,17 @@ void TLDatenbanken::eExcel(const std::shared_ptr<clsExcelHelper>& excel) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Public Property Set eExcel(ByVal Excel As Object)"));
     mExcel = excel;
 }
+
+frmList* TLDatenbanken::Liste() const { return frmSelektierte; }
+
+clsIndexPtr TLDatenbanken::GridIndex() const { return frmGrid ? frmGrid->IndexObj() : nullptr; }
+
+bool TLDatenbanken::Bewohner() const { return mDBName.toUpper() == QLatin1String("BEWOHNER"); }
+
+QString TLDatenbanken::FeldTitel(long feld) const {
+    // A resident database names its memo fields 14 and 15 after its memo titles 23 and 24.
+    if (!Bewohner() || (feld != 14 && feld != 15)) return QString();
+    return MemoTitel[std::size_t(feld + 9)];
+}
+
+IAssistentOwner* TLDatenbanken::AssistentenEigner(frmTLAssistent& a) { return new TLDatenbankenAssiEigner(this, &a); }

@@ -5,19 +5,32 @@
 // check-box dialog, label window, progress window, lists and wizards) and lives as long as its
 // grid window holds it as owner.
 //
-// TLDatenbanken.cpp: construction, end, the owner call-back, the write-only properties;
-// TLDatenbankenGo.cpp: GoNew, Go, the offered commands, caller-defined commands, the label
-// command; TLDatenbankenCommand.cpp: grid commands, close button, keys, double click;
-// TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenFortschritt.cpp:
-// the bulk runs in the progress window; TLDatenbankenAusstehend.cpp: the commands that come
-// later. The record mask, its buttons and events and the label: TLDatenbankenMaske*.cpp and
-// TLDatenbankenAufkleber.cpp.
+// The window's runs are classes of their own that the controller composes and answers:
+// FortschrittsLauf (the bulk runs in the progress window), SelektionsLauf (the selection's record
+// test), UebergabeLauf (the transfer files) and FeldinhaltLauf (the field content change of the
+// selected records).
+//
+// The controller's own files: TLDatenbanken.cpp: construction, end, the owner call-back, the
+// write-only properties and what the runs ask of the window; TLDatenbankenGo.cpp: GoNew, Go, the
+// offered commands, caller-defined commands, the label command; TLDatenbankenCommand.cpp: grid
+// commands, close button, keys, double click, display choice, reorganisation, purge, deletion;
+// TLDatenbankenHeim.cpp: resident databases and document folders; TLDatenbankenImport.cpp: the
+// import command. The record mask: TLDatenbankenMaske.cpp, TLDatenbankenMaskeButtons.cpp,
+// TLDatenbankenMaskeEvents.cpp, TLDatenbankenAufkleber.cpp (the address label). The selection:
+// TLDatenbankenSelektion.cpp (the criteria mask), TLDatenbankenSelektierte.cpp (the
+// selected-records list). Lists: TLDatenbankenListendruck.cpp (the list print),
+// TLDatenbankenListenkopf.cpp (page header, frames, totals), TLDatenbankenListenMemo.cpp (memo texts,
+// page change), TLDatenbankenListenAssi.cpp (the list print wizard), TLDatenbankenViw.cpp
+// (display layout files), TLDatenbankenSummen.cpp (the currency sums wizard). The owners the
+// controller gives its wizards and its list: TLDatenbankenAssiEigner.h, TLDatenbankenListenEigner.h.
+#include "lists/frmDatengridMDI.h"
+#include "lists/ListModel.h"
+#include "databases/FeldinhaltLauf.h"
+#include "databases/FortschrittsLauf.h"
+#include "databases/SelektionsLauf.h"
+#include "databases/UebergabeLauf.h"
 #include "databases/IShowDoku.h"
 #include "databases/ListenLayout.h"
-#include "databases/Selektionskriterium.h"
-#include "databases/UebergabeSeiten.h"
-#include "lists/ListModel.h"
-#include "lists/frmDatengridMDI.h"
 #include "masks/IIOMOwner.h"
 #include "platform/base/ArgDict.h"
 #include "platform/base/Dezimal.h"
@@ -46,20 +59,16 @@ class frmList;
 class frmPrintAdresse;
 class frmProgress;
 class frmTLAssistent;
-class Scheibenlauf;
 
-class TLDatenbanken : public QObject, public IGridOwner, public IIOMOwner {
+class TLDatenbanken : public QObject,
+                      public IGridOwner,
+                      public IIOMOwner,
+                      private FortschrittsLauf::Fenster,
+                      private SelektionsLauf::Fenster,
+                      private UebergabeLauf::Fenster,
+                      private FeldinhaltLauf::Fenster {
     Q_OBJECT
 public:
-    // The kind of a bulk run in the progress window.
-    enum eFortschrittTyp : long {
-        ftKeiner = 0,
-        ftSelektieren = 1,
-        ftLoeschen = 2,
-        ftReaktivieren = 3,
-        ftUebergabe = 4,
-    };
-
     TLDatenbanken();
     ~TLDatenbanken() override;
 
@@ -129,25 +138,16 @@ private:
     // record gets the deletion mark.
     void DatensatzLoeschen();
 
-    // ---- bulk runs in the progress window
-    bool FortschrittInit(long Typ);
-    void Fortschritt_Start();
-    void Fortschritt_Cancel();
-    void Fortschritt_Schliessen();
-    void LoeschkennungSetzen();
-    void AlleReaktivieren();
-    // One record of a flag run (deletion mark set or removed) in the run's slice; false when the
-    // user left the run after an error.
-    bool FlagSchritt(Scheibenlauf& lauf, long satz, bool loeschen);
-    // Commits the run's last slice and notes what the run stored; `alle`: every record was done.
-    void Abschliessen(Scheibenlauf& lauf, bool alle);
+    // ---- bulk runs in the progress window (FortschrittsLauf), and what they ask of the window
+    FortschrittsLauf* mFortschritt;
+    bool GridOffen() const override { return frmGrid; }
+    void Selektieren() override;
 
-    // ---- commands of later program parts (they say that they are not available yet)
+    // ---- commands of the grid window: list print, display layout, selection, import
     void Listendruck();
     void AnzeigeBearbeiten();
     void SelektionStarten();
-    long Selektieren(std::vector<long>& Saetze);
-    void Uebergabe();
+    void Uebergabe() override { mUebergabe->Uebergabe(); }
     void Importieren();
 
     // Record mask of the database window: TLDatenbankenMaske*.cpp
@@ -192,14 +192,17 @@ private:
     // ------------------------------------------------------------------------------------------
     // End of the record mask block.
 
+    // ---- what the runs ask of the window
+    clsTLDBPtr Datenbank() const override { return mDatenbank; }
+    frmList* Liste() const override;
+
     // ---- windows and objects of the controller
     QPointer<frmDatengridMDI> frmGrid;
     std::shared_ptr<IOM> frmSel;  // selection criteria mask
     std::shared_ptr<IOM> frmVIW;  // display-layout editor
     QPointer<frmList> frmSelektierte;
-    QPointer<frmProgress> Fortschritt;
     clsIndexPtr mIndex;
-    QPointer<frmTLAssistent> Assi, AssiCheckBox, AssiFeldinhaltAendern, AssiKumulieren;
+    QPointer<frmTLAssistent> Assi, AssiKumulieren;
     QPointer<QWidget> mSelAufrufer;
     std::unique_ptr<Druck> mListenDruck;
     std::shared_ptr<clsExcelHelper> mExcel;
@@ -221,26 +224,15 @@ private:
     // The label's field range when no field is bound to "Adresse": the first field whose
     // caption holds NAME and the first later one holding ORT (0 = none).
     long mNameFeld = 0, mOrtFeld = 0;
-    std::vector<long> mDefFelder;
 
     // ---- resident databases
     std::array<QString, 25> MemoTitel;          // 1-24 from "M-Name"
     std::array<QString, 10> Rechnungszusaetze;  // 1-9 from "Anwender"
 
     // ---- bulk runs
-    long FortschrittTyp = ftKeiner;
-    bool Abbruch = false;
     // Runs under way on the database (a progress run, the bulk change): while one runs, no
     // window of the same database may purge records, which renumbers them.
     long mLaeufe = 0;
-    // Records whose flag change of the last run did not reach the file (a refused commit).
-    long mUngespeichert = 0;
-    // Records whose flag the last run changed and stored.
-    long mGeaendert = 0;
-    // Records of the last run that another program held, skipped; and what the run tells at its
-    // end (a stop, skipped records), empty when nothing.
-    long mUebersprungen = 0;
-    QString mBericht;
     bool LaufAufDatenbank() const;
     // The windows that work for the grid window close with it: the selected-records list with
     // its wizards, the criteria mask and the display-layout editor.
@@ -258,38 +250,24 @@ private:
         bool Viw = false;
     } KlickSperren;
 
-    // ---- list printing, display layouts, selection, transfer and sums (later program parts)
+    // ---- list printing, display layouts, selection and sums
     long mZeilenBreite = 0, mAusrichtung = 0, mSchriftStil = 0, mDruckZeile = 0, mSeite = 0;
     long mSpaltenAnzahl = 0, mSatzZaehler = 0;
     std::vector<long> mSpaltenBreiten;
     bool mViwAktiv = false;
     QString mViwDatei, mViwName;
     long mKopfSpalten = 0, mKopien = 0, mDuplexBit = 0;
-    std::vector<QString> mSelWerte;
-    std::vector<long> mSelOperatoren, mSelFelder;
-    std::vector<long> SelSaetze;
-    long SelAnzahl = 0, mKriterienAnzahl = 0;
+    std::vector<long> SelSaetze;  // the hits of the last selection, from [1]
+    long SelAnzahl = 0;
     long mListenAnzahl = 0;
     bool mVorschau = false, mListenVorschau = false;
-    long mCheckSchritte = 0, mFeldAnzahl = 0;
-    std::array<long, UebergabeSeiten::kMaxSchritte + 1> mFelderJeSeite{};
     std::vector<long> mSummenFelder;
     std::vector<bool> mSummeGewaehlt;
     std::vector<double> mSummen;
     std::vector<QString> mSummenNamen;
     long mSummenAnzahl = 0;
-    bool mNachWord = false, mNachExcel = false, mNachAccess = false;
-    std::vector<long> mFeldAuswahl;
-    long mAendernFeld = 0;
-    QString mAendernText, mNeuerInhalt;
-    // The new content has no text: the run empties the field and asks first.
-    bool mAendernLeert = false;
-    std::vector<long> mAendernFelder;  // the field numbers of the entries of the wizard's page 1
     long mLaufZaehler = 0, mListenZeilen = 0;
     std::vector<QString> mEndsummen;
-    long mUebergabeModus = 0;
-    bool mUebergabeFehlstart = false;  // the transfer wizard's start was refused with a report
-    QString mUebergabeDatei;
     bool mEinschraenken = false;
     long mMemoNr = 0;
     // List printing and layouts: TLDatenbankenListen*.cpp, TLDatenbankenViw.cpp
@@ -361,54 +339,34 @@ private:
     friend class TLDatenbankenAssiPruefung;  // the wizard tests' view of the state
     // ------------------------------------------------------------------------------------------
 
-    // Transfer files: TLDatenbankenUebergabe*.cpp
+    // Transfer files (UebergabeLauf), and what the transfer asks of the window
 public:
     // The transfer wizard for the records of the selected-records list: ziel 1 word processor
     // (".DOC"), 2 spreadsheet (".xlsx"), 3 database program (".TXT").
-    void UebergabeStarten(long ziel);
-    frmTLAssistent* UebergabeAssistent() const;
+    void UebergabeStarten(long ziel) { mUebergabe->UebergabeStarten(ziel); }
+    frmTLAssistent* UebergabeAssistent() const { return mUebergabe->UebergabeAssistent(); }
 
 private:
-    void AssiCheckBox_AssInitialize();
-    void AssiCheckBox_LoadPage(long Page, QString& Titel, QString& Hilfe);
-    void AssiCheckBox_SaveResults(long Page);
-    void AssiCheckBox_Ready();
-    void AssiCheckBox_AssTerminate();
-    QString UebergabeTitel() const;
+    UebergabeLauf* mUebergabe;
+    bool Bewohner() const override;
+    long Treffer() const override { return SelAnzahl; }
+    bool ZeileLesen(long row, QStringList& texte) override { return SelektierteZeileLesen(row, texte); }
 
-    // Selection, bulk change and sums: TLDatenbankenSelektion*.cpp, ...Selektierte, ...Feldinhalt, ...Summen
+    // Selection and sums: TLDatenbankenSelektion.cpp, TLDatenbankenSelektierte.cpp, TLDatenbankenSummen.cpp
     // ------------------------------------------------------------------------------------------
 public:
     // The help text of the criteria mask.
     static QString SelektionsHilfe();
-    // The record number in a row key of the selected-records list ("R" and the number); false
-    // when the rest of the key is not a whole number.
-    static bool SatzAusSchluessel(const QString& Schluessel, long& Satz);
     // The printer of list and sums printing, kept while the program runs.
     static QString& ListenDrucker();
 
 private:
-    // TLDatenbankenSelektion.cpp: the criteria mask and the record test
+    // TLDatenbankenSelektion.cpp: the criteria mask; the record test is SelektionsLauf's, and
+    // what it asks of the window
     void frmSel_ButtonClick(long Index);
-    void AusDatenbankSelektieren(const clsTLRecordPtr& Rec, long Gesamtanzahl = -1);
-    // The test of one record on its criteria fields' texts (werte[i] for the i-th criterion),
-    // with the progress; a record that meets them all is taken.
-    void WerteSelektieren(long satz, const QString* werte, long Gesamtanzahl = -1);
-    // The selection as one pass along the index that reads only the criteria fields; false when
-    // another program wrote meanwhile (the pass is then to be made again the careful way).
-    bool SelektionInEinemGang();
-    void mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz);
-    // The scan's start and end of a selection: the progress window's hint line.
-    void mIndex_SelektionStart(QVariant& Zusatz);
-    void mIndex_SelektionEnde(QVariant& Zusatz);
-    // Parses every typed criterion; a value that cannot be read is refused with a message and
-    // the focus goes to its field. False then.
-    bool KriterienPruefen();
-    std::vector<Selektionskriterium> mKriterien;  // the parsed criteria of the running selection
-    long mGeprueftAnzahl = 0;
-    long mSelProzent = -1;  // the last whole percentage reported
-    long mSelGesamt = 0;    // the records the running selection can visit
-    std::vector<long>* mSelZiel = nullptr;  // where the running selection lists its hits
+    SelektionsLauf* mSelektion;
+    IOM* Kriterienmaske() const override { return frmSel.get(); }
+    clsIndexPtr GridIndex() const override;
     // TLDatenbankenSelektierte.cpp: the selected-records list
     void SelektierteFuellen();
     // The texts of a list row read from its record as it is now (the row shows them from then
@@ -430,13 +388,11 @@ private:
     void frmSelektierte_FormQueryUnload(int& Cancel, int& UnloadMode);
     void Listendatensatzbearbeiten(long Row);
     void SelektierteSchliessen();
-    // TLDatenbankenFeldinhalt.cpp: the field content change wizard
-    void FeldinhaltAendernZeigen();
-    void AssiFeldinhaltAendern_AssInitialize();
-    void AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString& Hilfe);
-    void AssiFeldinhaltAendern_SaveResults(long Page);
-    void AssiFeldinhaltAendern_Ready();
-    void AssiFeldinhaltAendern_AssTerminate();
+    // The field content change of the selected-records list (FeldinhaltLauf), and what it
+    // asks of the window.
+    FeldinhaltLauf* mFeldinhalt;
+    QString FeldTitel(long feld) const override;
+    IAssistentOwner* AssistentenEigner(frmTLAssistent& a) override;
     // TLDatenbankenSummen.cpp: the currency sums wizard
     void KumulierenZeigen();
     void AssiKumulieren_AssInitialize();

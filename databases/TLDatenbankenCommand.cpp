@@ -112,7 +112,7 @@ void TLDatenbanken::Kommando(long ID) {
         SelektionStarten();
         break;
     case 10:
-        FortschrittInit(ftReaktivieren);
+        mFortschritt->FortschrittInit(FortschrittsLauf::ftReaktivieren);
         break;
     case 11:
         Importieren();

@@ -243,7 +243,7 @@ bool TLDatenbanken::Go(const QString& Caption, const QVariant& DatenBank, long H
     }
     if (result) {
         const clsControlPtr maske = rs ? rs->Maske() : mDatenbank->Maske();
-        mDefFelder.assign(std::size_t((maske ? maske->Count() : 0) + 2), 0);
+        mUebergabe->DefFelderLeeren(maske ? maske->Count() : 0);
         Heim_Go();
         if (ButtonClick >= 1) frmGrid_Command(ButtonClick);
     }

@@ -198,7 +198,7 @@ void TLDatenbanken::Assi_Ready() {
                  leser.emplace(mDatenbank->Storage(), std::size_t(zeilen),
                                [&liste, mitMaske = bool(maske)](std::size_t k) {
                                    long satz = 0;
-                                   if (mitMaske) (void)SatzAusSchluessel(liste.at(qsizetype(k)).key, satz);
+                                   if (mitMaske) (void)SelektierteLeser::SatzAusSchluessel(liste.at(qsizetype(k)).key, satz);
                                    return satz;
                                },
                                maske ? maske->Count() : 0);

@@ -133,7 +133,7 @@ void TLDatenbanken::SelektierteFuellen() {
         nummern.assign(SelSaetze.begin() + std::ptrdiff_t(ab), SelSaetze.begin() + std::ptrdiff_t(bis) + 1);
         speicher.LoadMany(nummern.data(), nummern.size(), rows);
         for (long k = ab; k <= bis; ++k) {
-            if (Fortschritt) {
+            if (frmProgress* Fortschritt = mFortschritt->Fortschritt()) {
                 const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
                 if (p != prozent) {
                     prozent = p;
@@ -156,7 +156,7 @@ bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte
     texte.clear();
     const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
     long satz = 0;
-    if (!maske || !SatzAusSchluessel(key, satz)) return false;
+    if (!maske || !SelektierteLeser::SatzAusSchluessel(key, satz)) return false;
     DbRow row;
     if (satz < 1 || !mDatenbank->Storage().Load(satz, row)) return false;
     SelektierteLeser::Texte(row, maske->Count(), texte);
@@ -199,7 +199,7 @@ void TLDatenbanken::SelektierteAuffrischen() {
         offen.clear();
         offen.reserve(std::size_t(frmSelektierte->GridRows()));
         for (long r = frmSelektierte->GridRows(); r >= 1; --r)
-            if (long satz = 0; SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
+            if (long satz = 0; SelektierteLeser::SatzAusSchluessel(frmSelektierte->RowKey(r), satz)) offen.push_back(satz);
     } else {
         // Only the records the list shows are read: another record's change costs it nothing.
         offen.erase(std::remove_if(offen.begin(), offen.end(),
@@ -259,18 +259,20 @@ void TLDatenbanken::SelektierteSchliessen() {
         l->deleteLater();
     }
     mEinschraenken = false;
-    mKriterienAnzahl = 0;
 }
 
 void TLDatenbanken::ListenAssistentenSchliessen() {
     // Each wizard hears its Abbruch and AssTerminate as when the program ends; their handlers
     // release them.
-    for (QPointer<frmTLAssistent>* a : {&Assi, &AssiCheckBox, &AssiFeldinhaltAendern, &AssiKumulieren}) {
-        const QPointer<frmTLAssistent> w = *a;
-        if (!w) continue;
+    const auto schliessen = [](const QPointer<frmTLAssistent> w) {
+        if (!w) return;
         bool cancel = false;
         w->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
-    }
+    };
+    schliessen(Assi);
+    mUebergabe->Schliessen();
+    mFeldinhalt->Schliessen();
+    schliessen(AssiKumulieren);
 }
 
 void TLDatenbanken::NebenfensterSchliessen() {
@@ -283,7 +285,7 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
     if (KlickSperren.Selektierte) return;
     const QScopedValueRollback<bool> sperre(KlickSperren.Selektierte, true);
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub frmSelektierte_ButtonClick(ByVal Index As Long, ByVal Row As Long)"));
-    mNachWord = mNachExcel = mNachAccess = false;
+    mUebergabe->ZielVergessen();
     Procedure(kModul, QStringLiteral("frmSelektierte_ButtonClick")).Run({
         {50000, [&] {
              switch (Index) {
@@ -297,10 +299,10 @@ void TLDatenbanken::frmSelektierte_ButtonClick(long Index, long) {
              case 4:
              case 5:
                  // Word processor, spreadsheet, database program.
-                 UebergabeStarten(Index - 2);
+                 mUebergabe->UebergabeStarten(Index - 2);
                  break;
-             case 6: FeldinhaltAendernZeigen(); break;
-             case 7: FortschrittInit(ftLoeschen); break;
+             case 6: mFeldinhalt->Zeigen(); break;
+             case 7: mFortschritt->FortschrittInit(FortschrittsLauf::ftLoeschen); break;
              case 8:
                  mEinschraenken = true;
                  SelektionStarten();
@@ -331,7 +333,6 @@ void TLDatenbanken::frmSelektierte_KeyDown(int& KeyCode, int& Shift) {
 void TLDatenbanken::frmSelektierte_FormQueryUnload(int&, int&) {
     // The window unloads itself after this answer.
     ListenAssistentenSchliessen();
-    mKriterienAnzahl = 0;
     if (frmSelektierte) {
         QPointer<frmList> l = frmSelektierte;
         frmSelektierte = nullptr;

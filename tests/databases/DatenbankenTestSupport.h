@@ -36,7 +36,7 @@ public:
     TLDatenbanken& c;
 
     clsTLDBPtr Datenbank() const { return c.mDatenbank; }
-    QString UebergabeTitel() const { return c.UebergabeTitel(); }
+    QString UebergabeTitel() const { return c.mUebergabe->UebergabeTitel(); }
     QString Caption() const { return c.mCaption; }
     QString DBName() const { return c.mDBName; }
     long HelpContextID() const { return c.mHelpContextID; }
@@ -52,20 +52,20 @@ public:
     QObject* Daten() const { return c.mDaten; }
     long NameFeld() const { return c.mNameFeld; }
     long OrtFeld() const { return c.mOrtFeld; }
-    const std::vector<long>& DefFelder() const { return c.mDefFelder; }
+    const std::vector<long>& DefFelder() const { return c.mUebergabe->DefFelder(); }
     const std::array<QString, 25>& MemoTitel() const { return c.MemoTitel; }
     const std::array<QString, 10>& Rechnungszusaetze() const { return c.Rechnungszusaetze; }
     std::shared_ptr<IOM> frmDaten() const { return c.frmDaten; }
     void SetfrmDaten(std::shared_ptr<IOM> m) { c.frmDaten = std::move(m); }
-    frmProgress* Fortschritt() const { return c.Fortschritt; }
-    long FortschrittTyp() const { return c.FortschrittTyp; }
+    frmProgress* Fortschritt() const { return c.mFortschritt->Fortschritt(); }
+    long FortschrittTyp() const { return c.mFortschritt->FortschrittTyp(); }
     frmList* frmSelektierte() const { return c.frmSelektierte; }
     void SetfrmSelektierte(frmList* l) { c.frmSelektierte = l; }
-    bool FortschrittInit(long typ) { return c.FortschrittInit(typ); }
+    bool FortschrittInit(long typ) { return c.mFortschritt->FortschrittInit(typ); }
     void CreateSpecialButtons(QString buttons) { c.CreateSpecialButtons(buttons); }
     std::shared_ptr<IOM> frmSel() const { return c.frmSel; }
     bool Einschraenken() const { return c.mEinschraenken; }
-    frmTLAssistent* AssiFeldinhaltAendern() const { return c.AssiFeldinhaltAendern; }
+    frmTLAssistent* AssiFeldinhaltAendern() const { return c.mFeldinhalt->Assistent(); }
     frmTLAssistent* AssiKumulieren() const { return c.AssiKumulieren; }
     frmTLAssistent* Assi() const { return c.Assi; }
     void Listendatensatzbearbeiten(long row) { c.Listendatensatzbearbeiten(row); }

@@ -154,7 +154,7 @@ TEST_P(FlagLaufGehalten, ARecordAnotherProgramHoldsIsSkippedAndToldOnEveryRoad) 
             switch (f.weg) {
             case Weg::ListeLoeschen:
                 TestEnv::Dialogs() << MB::IdOK;
-                TLDatenbankenPruefung(*m_c).FortschrittInit(TLDatenbanken::ftLoeschen);
+                TLDatenbankenPruefung(*m_c).FortschrittInit(FortschrittsLauf::ftLoeschen);
                 break;
             case Weg::Reaktivieren:
                 TestEnv::Dialogs() << MB::IdOK;
@@ -224,7 +224,7 @@ TEST_P(FlagLaufGehalten, AMaskSavedDuringAnOpenSliceIsStoredWhenItIsToldSavedAnd
         }
     };
     TestEnv::Dialogs() << MB::IdOK;
-    TLDatenbankenPruefung(*m_c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    TLDatenbankenPruefung(*m_c).FortschrittInit(FortschrittsLauf::ftLoeschen);
     m_beiProzent = nullptr;
     EXPECT_TRUE(geklickt);
     EXPECT_TRUE(offenBeimLesen);

@@ -1,5 +1,9 @@
-// The deletion flag of the listed records and the reactivation as runs in the progress window:
-// percentages, a stop, a new start and the window's end.
+// The bulk runs in the progress window: driven through their own header (a real SQLite database,
+// a selected-records list of real rows, and a window that answers the runs' questions), and as
+// the database window runs them: the deletion flag of the listed records and the reactivation,
+// their percentages, a stop, a new start and the window's end.
+#include "databases/FortschrittsLauf.h"
+
 #include "DatenbankenTestSupport.h"
 #include "FremderSchreiber.h"
 #include "KleinerDatentraeger.h"
@@ -9,6 +13,8 @@
 
 #include "core/Fehlerwacht.h"
 #include "core/FehlerwachtDialog.h"
+#include "platform/storage/GermanCollation.h"
+#include "platform/storage/SqliteStorage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,8 +28,217 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/DialogDriver.h"
-
 #include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+using DatenbankenTest::MakeDb;
+
+// The window the runs work for: its database, its list of the given records, and what its
+// selection and transfer saw of the run when they were called.
+class Fenster : public FortschrittsLauf::Fenster {
+public:
+    Fenster(const clsTLDBPtr& db, const QList<long>& zeilen) : m_db(db), m_liste(new frmList()) {
+        m_liste->SetFORMATSTRING(QStringLiteral("Name"));
+        m_liste->Load();
+        for (long nr : zeilen) m_liste->EintragHinzufuegen({QStringLiteral("Satz %1").arg(nr)}, QStringLiteral("R%1").arg(nr));
+    }
+    ~Fenster() override { delete m_liste.data(); }
+
+    bool GridOffen() const override { return gridOffen; }
+    clsTLDBPtr Datenbank() const override { return m_db; }
+    frmList* Liste() const override { return m_liste; }
+    void Selektieren() override {
+        aufrufe << QStringLiteral("Selektieren");
+        if (bei) bei();
+    }
+    void Uebergabe() override {
+        aufrufe << QStringLiteral("Uebergabe");
+        if (bei) bei();
+    }
+
+    bool gridOffen = true;
+    QStringList aufrufe;
+    std::function<void()> bei;  // called by the selection and the transfer
+
+private:
+    clsTLDBPtr m_db;
+    QPointer<frmList> m_liste;
+};
+
+// A database "Lauf" of records "Satz 1" .. "Satz <saetze>", those in flagged with the deletion
+// mark; its path.
+QString Datenbank(const QString& ordner, int saetze, const QList<long>& flagged = {}) {
+    QList<QStringList> records;
+    for (int i = 1; i <= saetze; ++i) records << QStringList{QStringLiteral("Satz %1").arg(i)};
+    const QString path = MakeDb(TestEnv::Folder(ordner), QStringLiteral("Lauf"), {QStringLiteral("Name")}, {{1, 0, 0}}, records);
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    for (long nr : flagged) EXPECT_TRUE(db->Loeschen(nr));
+    return path;
+}
+
+// The flagged records as another opening of the database reads them.
+QList<long> Geloescht(const QString& path) {
+    clsTLDBPtr db = DatenbankenTest::Open(path);
+    QList<long> out;
+    for (long i = 1; i <= db->Anzahl(); ++i)
+        if (db->Record(i)->Geloescht()) out << i;
+    return out;
+}
+
+// The runs of a window, with the controller they belong to and its count of runs; bei(w, p) is
+// called at every percentage a progress window shows.
+struct Laeufe {
+    explicit Laeufe(Fenster& f) : lauf(new FortschrittsLauf(f, &controller, laeufe)) {
+        qApp->installEventFilter(&filter);
+        filter.bei = [this](QObject* o) {
+            auto* w = qobject_cast<frmProgress*>(o);
+            if (!w || w == fenster) return;
+            fenster = w;
+            QObject::connect(w->Progress, &QProgressBar::valueChanged, &controller, [this](int v) {
+                prozente << v;
+                laeufeBeiProzent << laeufe;
+                if (beiProzent) beiProzent(v);
+            });
+        };
+    }
+    ~Laeufe() { qApp->removeEventFilter(&filter); }
+    struct ShowFilter : QObject {
+        std::function<void(QObject*)> bei;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && bei) bei(o);
+            return false;
+        }
+    } filter;
+    QObject controller;
+    long laeufe = 0;
+    FortschrittsLauf* lauf;  // a child of the controller
+    QPointer<frmProgress> fenster;
+    QList<int> prozente;
+    QList<long> laeufeBeiProzent;
+    std::function<void(int)> beiProzent;
+};
+
+}  // namespace
+
+TEST(FortschrittsLauf, TheDeletionFlagMarksTheListedRecordsInListOrderAndClosesTheWindow) {
+    const QString path = Datenbank(QStringLiteral("flag"), 5);
+    Fenster f(DatenbankenTest::Open(path), {4, 2, 5});
+    Laeufe l(f);
+    // The window closes itself after the run: it no longer exists when the call returns.
+    EXPECT_FALSE(l.lauf->FortschrittInit(FortschrittsLauf::ftLoeschen));
+    EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
+    // The run counts as one under way on the database while it works, and no longer after.
+    EXPECT_EQ(l.laeufeBeiProzent, (QList<long>{1, 1, 1}));
+    EXPECT_EQ(l.laeufe, 0);
+    EXPECT_EQ(Geloescht(path), (QList<long>{2, 4, 5}));
+    EXPECT_FALSE(l.lauf->Fortschritt());
+    EXPECT_EQ(l.lauf->FortschrittTyp(), FortschrittsLauf::ftKeiner);
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+    EXPECT_TRUE(f.aufrufe.isEmpty());
+}
+
+TEST(FortschrittsLauf, TheReactivationTakesTheMarkFromEveryFlaggedRecordListedOrNot) {
+    const QString path = Datenbank(QStringLiteral("reaktiv"), 5, {2, 4});
+    Fenster f(DatenbankenTest::Open(path), {1});
+    Laeufe l(f);
+    EXPECT_FALSE(l.lauf->FortschrittInit(FortschrittsLauf::ftReaktivieren));
+    EXPECT_TRUE(Geloescht(path).isEmpty());
+    EXPECT_EQ(l.prozente.last(), 100);
+    EXPECT_FALSE(l.lauf->Fortschritt());
+    EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
+}
+
+// The selection and the transfer are the window's own: the run calls them inside its window,
+// titled for them, with the hint line only for the selection.
+TEST(FortschrittsLauf, TheSelectionAndTheTransferRunInsideTheirWindow) {
+    const struct {
+        long typ;
+        const char* aufruf;
+        const char* titel;
+        bool hinweis;
+    } faelle[] = {
+        {FortschrittsLauf::ftSelektieren, "Selektieren", "Selektieren", true},
+        {FortschrittsLauf::ftUebergabe, "Uebergabe", "Datensätze werden übergeben", false},
+    };
+    const QString path = Datenbank(QStringLiteral("eigen"), 2);
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.aufruf);
+        Fenster f(DatenbankenTest::Open(path), {1, 2});
+        Laeufe l(f);
+        QString titel;
+        bool hinweis = false;
+        long laeufe = 0;
+        frmProgress* waehrend = nullptr;
+        f.bei = [&] {
+            waehrend = l.lauf->Fortschritt();
+            titel = waehrend ? waehrend->windowTitle() : QString();
+            hinweis = waehrend && waehrend->ShowHinweis();
+            laeufe = l.laeufe;
+        };
+        EXPECT_FALSE(l.lauf->FortschrittInit(fall.typ));
+        EXPECT_EQ(f.aufrufe, QStringList{QString::fromLatin1(fall.aufruf)});
+        EXPECT_TRUE(waehrend);
+        EXPECT_EQ(titel, QString::fromUtf8(fall.titel));
+        EXPECT_EQ(hinweis, fall.hinweis);
+        EXPECT_EQ(laeufe, 1);
+        EXPECT_FALSE(l.lauf->Fortschritt());
+        EXPECT_EQ(Geloescht(path), QList<long>{});
+    }
+}
+
+TEST(FortschrittsLauf, AWindowWithoutItsGridBeginsNoRun) {
+    const QString path = Datenbank(QStringLiteral("ohne"), 3);
+    Fenster f(DatenbankenTest::Open(path), {1, 2});
+    f.gridOffen = false;
+    Laeufe l(f);
+    EXPECT_FALSE(l.lauf->FortschrittInit(FortschrittsLauf::ftLoeschen));
+    EXPECT_FALSE(l.fenster);
+    EXPECT_EQ(l.lauf->FortschrittTyp(), FortschrittsLauf::ftKeiner);
+    EXPECT_TRUE(Geloescht(path).isEmpty());
+}
+
+TEST(FortschrittsLauf, AStopKeepsTheWindowAndSaysHowManyRecordsTheRunFlagged) {
+    const QString path = Datenbank(QStringLiteral("stopp"), 10);
+    Fenster f(DatenbankenTest::Open(path), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    Laeufe l(f);
+    l.beiProzent = [&](int v) {
+        if (v == 50 && l.fenster) l.fenster->cmdStartStop->click();
+    };
+    TestEnv::Dialogs().Push(MB::IdOK);
+    EXPECT_TRUE(l.lauf->FortschrittInit(FortschrittsLauf::ftLoeschen));
+    EXPECT_EQ(Geloescht(path), (QList<long>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].text,
+              QStringLiteral("Der Lauf wurde angehalten. Die Löschkennung wurde bei 5 Datensätzen gesetzt."));
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].title, QStringLiteral("Löschen"));
+    ASSERT_TRUE(l.fenster);
+    EXPECT_EQ(l.lauf->Fortschritt(), l.fenster.data());
+    EXPECT_EQ(l.lauf->FortschrittTyp(), FortschrittsLauf::ftLoeschen);
+    // Closing it quietly ends the run's window and kind.
+    l.lauf->Fortschritt_Schliessen();
+    EXPECT_FALSE(l.lauf->Fortschritt());
+    EXPECT_EQ(l.lauf->FortschrittTyp(), FortschrittsLauf::ftKeiner);
+}
+
+TEST(FortschrittsLauf, AReadOnlyDatabaseGoesToTheErrorReporterAndLeavingKeepsTheWindow) {
+    const QString path = Datenbank(QStringLiteral("fest"), 2, {1, 2});
+    Fenster f(DatenbankenTest::Open(path, true), {1, 2});
+    Laeufe l(f);
+    // The read-only database refuses the run's transaction; the user leaves the procedure.
+    TestEnv::Dialogs() << ScriptedDialogDriver::WindowAction([](QWidget& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdContinue2"))->click();
+    });
+    EXPECT_TRUE(l.lauf->FortschrittInit(FortschrittsLauf::ftReaktivieren));
+    ASSERT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
+    EXPECT_EQ(TestEnv::Dialogs().ShownDialogs()[0].kind, QStringLiteral("Fehlerwacht"));
+    EXPECT_TRUE(l.lauf->Fortschritt());
+    EXPECT_EQ(l.laeufe, 0);
+    EXPECT_EQ(Geloescht(path), (QList<long>{1, 2}));
+    l.lauf->Fortschritt_Schliessen();
+}
 
 namespace {
 
@@ -100,7 +315,7 @@ TEST(TLDatenbankenFortschritt, DeletionFlagOfThreeListedRecords) {
     Lauf l(5, {4, 2, 5});
     ASSERT_TRUE(l.c);
     // The window closes itself after the run: it no longer exists when the call returns.
-    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen));
+    EXPECT_FALSE(TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen));
     ASSERT_TRUE(l.fenster);
     EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
     EXPECT_EQ(l.Geloescht(), (QList<long>{2, 4, 5}));
@@ -125,7 +340,7 @@ TEST(TLDatenbankenFortschritt, ReactivationOfRecordsNumberedWithGapsVisitsTheRec
         sqlite3_close(h);
     });
     ASSERT_TRUE(l.c);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftReaktivieren);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftReaktivieren);
     EXPECT_EQ(l.prozente, (QList<int>{33, 66, 100}));
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(l.path + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
@@ -149,7 +364,7 @@ TEST(TLDatenbankenFortschritt, AFlagRunOverManyListedRecordsLeavesTheWindowAlive
         ASSERT_NO_FATAL_FAILURE(TestDaten::KopienVonSatzEins(p, kSaetze));
     });
     ASSERT_TRUE(l.c);
-    const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen); });
+    const TaktProbe::Messung m = TaktProbe::Messen([&] { TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen); });
     EXPECT_LE(m.luecke, 200) << "the run, of " << m.dauer << " ms";
     EXPECT_EQ(ReadBackStorage(Engine::Sqlite, l.path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED WHERE geloescht = 1")),
               QString::number(kSaetze));
@@ -163,7 +378,7 @@ TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgain
         if (v == 41 && l.fenster) l.fenster->cmdStartStop->click();
     };
     TestEnv::Dialogs().Push(MB::IdOK);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(60, 100));
     // The stop tells how many records it flagged.
     ASSERT_FALSE(TestEnv::Dialogs().ShownDialogs().empty());
@@ -171,7 +386,7 @@ TEST(TLDatenbankenFortschritt, AStopAtRow41Of100KeepsTheWindowAndStartFlagsAgain
               QStringLiteral("Der Lauf wurde angehalten. Die Löschkennung wurde bei 41 Datensätzen gesetzt."));
     ASSERT_TRUE(l.fenster);
     EXPECT_EQ(TLDatenbankenPruefung(*l.c).Fortschritt(), l.fenster.data());
-    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), TLDatenbanken::ftLoeschen);
+    EXPECT_EQ(TLDatenbankenPruefung(*l.c).FortschrittTyp(), FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.fenster->windowTitle(), QStringLiteral("Löschen"));
     EXPECT_FALSE(l.fenster->ShowText());
     EXPECT_FALSE(l.fenster->ShowHinweis());
@@ -201,7 +416,7 @@ TEST(TLDatenbankenFortschritt, AStoppedWindowClosesWithItsCloseButton) {
         if (v == 50 && l.fenster) l.fenster->cmdStartStop->click();
     };
     TestEnv::Dialogs().Push(MB::IdOK);
-    TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+    TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
     EXPECT_EQ(l.Geloescht(), Bereich(1, 5));
     ASSERT_TRUE(l.fenster);
     l.fenster->cmdClose->click();
@@ -214,12 +429,12 @@ TEST(TLDatenbankenFortschritt, NothingToDoClosesTheWindowAtOnce) {
         // An empty list.
         Lauf l(3, {});
         ASSERT_TRUE(l.c);
-        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
         EXPECT_TRUE(l.Geloescht().isEmpty());
         // No list.
         TLDatenbankenPruefung(*l.c).SetfrmSelektierte(nullptr);
-        TLDatenbankenPruefung(*l.c).FortschrittInit(TLDatenbanken::ftLoeschen);
+        TLDatenbankenPruefung(*l.c).FortschrittInit(FortschrittsLauf::ftLoeschen);
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
     }
     // Reactivating a database without records.
@@ -264,11 +479,11 @@ TEST(TLDatenbankenFortschritt, AFailureGoesToTheErrorReporterAndLeavingKeepsTheW
 
 TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEndsFlagsEveryRecordOnce) {
     // The flag run of three listed records, and the reactivation of them all.
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         SCOPED_TRACE(typ);
         Lauf l(5, {4, 2, 5});
         ASSERT_TRUE(l.c);
-        if (typ == TLDatenbanken::ftReaktivieren) {
+        if (typ == FortschrittsLauf::ftReaktivieren) {
             clsTLDBPtr db = DatenbankenTest::Open(l.path);
             for (long i : {1, 3}) db->Loeschen(i);
         }
@@ -284,7 +499,7 @@ TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEn
         TLDatenbankenPruefung(*l.c).FortschrittInit(typ);
         EXPECT_TRUE(gemeldet.startsWith(QStringLiteral("3260 (Die Datenbank \"Lauf\" wird gerade von einem anderen Programm geändert.")))
             << gemeldet.toStdString();
-        EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+        EXPECT_EQ(l.Geloescht(), typ == FortschrittsLauf::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
         EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
         EXPECT_EQ(TestEnv::Dialogs().ShownDialogs().size(), 1u);
         TestEnv::Dialogs().Clear();
@@ -294,13 +509,13 @@ TEST(TLDatenbankenFortschritt, AnotherProgramWritingIsReportedAndARetryAfterItEn
 TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAndTheRunSaysWhatWasNotStored) {
     // The flag run of three listed records and the reactivation of five; the user leaves the
     // error, or frees room and repeats the command.
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         for (const bool wiederholen : {false, true}) {
             SCOPED_TRACE(testing::Message() << typ << (wiederholen ? " retry" : " leave"));
             KleinerDatentraeger platte(QStringLiteral("platte"), 1024);
             if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
             Lauf l(5, {4, 2, 5}, platte.Ordner(), [&](const QString& p) {
-                if (typ != TLDatenbanken::ftReaktivieren) return;
+                if (typ != FortschrittsLauf::ftReaktivieren) return;
                 clsTLDBPtr db = DatenbankenTest::Open(p);
                 for (long i : {1, 3}) db->Loeschen(i);
             });
@@ -326,12 +541,12 @@ TEST(TLDatenbankenFortschritt, ACommitTheFullDiskRefusesGoesToTheErrorReporterAn
             EXPECT_EQ(shown[0].kind, QStringLiteral("Fehlerwacht"));
             platte.Freimachen();
             if (wiederholen) {
-                EXPECT_EQ(l.Geloescht(), typ == TLDatenbanken::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
+                EXPECT_EQ(l.Geloescht(), typ == FortschrittsLauf::ftLoeschen ? (QList<long>{2, 4, 5}) : QList<long>{});
                 EXPECT_FALSE(TLDatenbankenPruefung(*l.c).Fortschritt());
             } else {
                 EXPECT_EQ(shown[1].kind, QStringLiteral("MsgBox"));
-                EXPECT_EQ(shown[1].title, typ == TLDatenbanken::ftLoeschen ? QStringLiteral("Löschen") : QStringLiteral("Reaktivieren"));
-                EXPECT_EQ(shown[1].text, typ == TLDatenbanken::ftLoeschen
+                EXPECT_EQ(shown[1].title, typ == FortschrittsLauf::ftLoeschen ? QStringLiteral("Löschen") : QStringLiteral("Reaktivieren"));
+                EXPECT_EQ(shown[1].text, typ == FortschrittsLauf::ftLoeschen
                                              ? QStringLiteral("Die Löschkennung von 3 Datensätzen wurde nicht gespeichert. "
                                                               "Die Datensätze sind unverändert geblieben.")
                                              : QStringLiteral("Die Reaktivierung von 2 Datensätzen wurde nicht gespeichert. "
@@ -357,13 +572,13 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
     // run's changes into the journal before the commit, the disk fills, and SQLite ends the
     // transaction itself. The user leaves the error.
     constexpr int kSaetze = 4000;
-    for (const long typ : {TLDatenbanken::ftLoeschen, TLDatenbanken::ftReaktivieren}) {
+    for (const long typ : {FortschrittsLauf::ftLoeschen, FortschrittsLauf::ftReaktivieren}) {
         SCOPED_TRACE(typ);
         KleinerDatentraeger platte(QStringLiteral("platte-teil"), 8192);
         if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
-        Lauf l(kSaetze, typ == TLDatenbanken::ftLoeschen ? Bereich(1, kSaetze) : QList<long>{}, platte.Ordner(),
+        Lauf l(kSaetze, typ == FortschrittsLauf::ftLoeschen ? Bereich(1, kSaetze) : QList<long>{}, platte.Ordner(),
                [&](const QString& p) {
-                   if (typ != TLDatenbanken::ftReaktivieren) return;
+                   if (typ != FortschrittsLauf::ftReaktivieren) return;
                    clsTLDBPtr db = DatenbankenTest::Open(p);
                    db->BeginTrans();
                    for (long i = 1; i <= kSaetze; ++i) db->Loeschen(i);
@@ -394,7 +609,7 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         // The slices committed before the disk filled keep their changes; the message counts
         // them beside the ones lost with the slice the full disk ended.
         const QString gespeichertSatz = QStringLiteral("(?: Gespeichert wurde die Änderung bei (\\d+) Datens(?:atz|ätzen)\\.)?$");
-        const QRegularExpression text(typ == TLDatenbanken::ftLoeschen
+        const QRegularExpression text(typ == FortschrittsLauf::ftLoeschen
                                           ? QStringLiteral("^Die Löschkennung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
                                                            "Die Datensätze sind unverändert geblieben\\.") + gespeichertSatz
                                           : QStringLiteral("^Die Reaktivierung von (\\d+) Datensätzen wurde nicht gespeichert\\. "
@@ -406,7 +621,7 @@ TEST(TLDatenbankenFortschritt, ATransactionTheFullDiskEndsPartWaySaysWhatWasNotS
         // The file holds exactly the changes the message counts as stored, and the window stays
         // open as after a stop.
         const QList<long> nachher = l.Geloescht();
-        const long geaendert = typ == TLDatenbanken::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
+        const long geaendert = typ == FortschrittsLauf::ftLoeschen ? long(nachher.size() - vorher.size()) : long(vorher.size() - nachher.size());
         EXPECT_EQ(geaendert, m.captured(2).toLong()) << shown[1].text.toStdString();
         QPointer<frmProgress> w = TLDatenbankenPruefung(*l.c).Fortschritt();
         ASSERT_TRUE(w);

@@ -1,7 +1,5 @@
-// The field content change wizard of the selected-records list: page 1 chooses a field of the
-// database, page 2 takes its new content, and Finish writes it into every listed record.
-#include "databases/TLDatenbanken.h"
-#include "databases/TLDatenbankenAssiEigner.h"
+#include "databases/FeldinhaltLauf.h"
+#include "databases/SelektierteLeser.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
@@ -49,7 +47,19 @@ bool AendernMemo(const clsTLDBPtr& db, long feld) {
 }
 }  // namespace
 
-void TLDatenbanken::FeldinhaltAendernZeigen() {
+FeldinhaltLauf::FeldinhaltLauf(Fenster& fenster, QObject* eigner, long& laeufe)
+    : QObject(eigner), m_fenster(fenster), m_eigner(eigner), m_laeufe(laeufe) {}
+
+frmTLAssistent* FeldinhaltLauf::Assistent() const { return AssiFeldinhaltAendern; }
+
+void FeldinhaltLauf::Schliessen() {
+    const QPointer<frmTLAssistent> w = AssiFeldinhaltAendern;
+    if (!w) return;
+    bool cancel = false;
+    w->Form_QueryUnload(cancel, frmTLAssistent::UnloadMainForm);
+}
+
+void FeldinhaltLauf::Zeigen() {
     if (AssiFeldinhaltAendern) {
         Common().SafeSetFocus(AssiFeldinhaltAendern);
         AssiFeldinhaltAendern->Show();
@@ -57,36 +67,37 @@ void TLDatenbanken::FeldinhaltAendernZeigen() {
     }
     auto* a = new frmTLAssistent();
     AssiFeldinhaltAendern = a;
-    connect(a, &frmTLAssistent::AssInitialize, this, &TLDatenbanken::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
-    connect(a, &frmTLAssistent::LoadPage, this, &TLDatenbanken::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::AssInitialize, this, &FeldinhaltLauf::AssiFeldinhaltAendern_AssInitialize, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::LoadPage, this, &FeldinhaltLauf::AssiFeldinhaltAendern_LoadPage, Qt::DirectConnection);
     // What is typed on page 2 must be readable for the chosen field; it is refused, not guessed.
     connect(a, &frmTLAssistent::AssValidate, this, [this, a](long page, bool& cancel, QString& msg, long& errObjNr) {
         if (page != 2) return;
         QString stored;
-        if (!NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a->Data(2)->Result, stored, msg)) {
+        if (!NeuerInhaltGespeichert(m_fenster.Datenbank(), mAendernFeld, a->Data(2)->Result, stored, msg)) {
             cancel = true;
             errObjNr = 2;
         }
     }, Qt::DirectConnection);
-    connect(a, &frmTLAssistent::SaveResults, this, &TLDatenbanken::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
-    connect(a, &frmTLAssistent::Ready, this, &TLDatenbanken::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
-    connect(a, &frmTLAssistent::AssTerminate, this, &TLDatenbanken::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::SaveResults, this, &FeldinhaltLauf::AssiFeldinhaltAendern_SaveResults, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::Ready, this, &FeldinhaltLauf::AssiFeldinhaltAendern_Ready, Qt::DirectConnection);
+    connect(a, &frmTLAssistent::AssTerminate, this, &FeldinhaltLauf::AssiFeldinhaltAendern_AssTerminate, Qt::DirectConnection);
     a->Show();
 }
 
-void TLDatenbanken::AssiFeldinhaltAendern_AssInitialize() {
+void FeldinhaltLauf::AssiFeldinhaltAendern_AssInitialize() {
     frmTLAssistent& a = *AssiFeldinhaltAendern;
-    a.SetOwner(new TLDatenbankenAssiEigner(this, &a));
+    a.SetOwner(m_fenster.AssistentenEigner(a));
     a.SetFormCaption(QStringLiteral("Ändern von Feldinhalten"));
     a.SetAnzahlSchritte(2);
     a.SetSchritt(1, QStringLiteral("Feldauswahl "));
     a.SetSchritt(2, QStringLiteral("Angabe"));
 }
 
-void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString&) {
+void FeldinhaltLauf::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QString&) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AssiFeldinhaltAendern_LoadPage(ByVal Page As Long, Titel As String, Hilfe As String)"));
     frmTLAssistent& a = *AssiFeldinhaltAendern;
-    const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;
+    const clsTLDBPtr db = m_fenster.Datenbank();
+    const clsControlPtr maske = db ? db->Maske() : nullptr;
     Procedure(kModul, QStringLiteral("AssiFeldinhaltAendern_LoadPage")).Run({
         {50000, [&] {
              if (Page == 1) {
@@ -98,14 +109,12 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
                  e->Height = 6500;
                  QStringList eintraege;
                  mAendernFelder.clear();
-                 const bool bewohner = mDBName.toUpper() == QLatin1String("BEWOHNER");
                  for (long i = 1; maske && i <= maske->Count(); ++i) {
                      const TLIOPtr io = maske->Item(i);
                      if (io && !Aenderbar(*io)) continue;
                      mAendernFelder.push_back(i);
                      QString caption = Common().StripAccel(io ? io->Caption.trimmed() : QString());
-                     if (bewohner && (i == 14 || i == 15) && !MemoTitel[std::size_t(i + 9)].isEmpty())
-                         caption = MemoTitel[std::size_t(i + 9)];
+                     if (const QString titel = m_fenster.FeldTitel(i); !titel.isEmpty()) caption = titel;
                      eintraege << QStringLiteral("V") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).right(3) +
                                       QLatin1Char(' ') + caption;
                  }
@@ -145,62 +154,65 @@ void TLDatenbanken::AssiFeldinhaltAendern_LoadPage(long Page, QString& Titel, QS
     });
 }
 
-void TLDatenbanken::AssiFeldinhaltAendern_SaveResults(long Page) {
+void FeldinhaltLauf::AssiFeldinhaltAendern_SaveResults(long Page) {
     frmTLAssistent& a = *AssiFeldinhaltAendern;
+    const clsTLDBPtr db = m_fenster.Datenbank();
     if (Page == 1) {
         // The list offers the fields that can be edited here, so an entry's position names
         // its field through the list built with the page.
         const long pos = a.Data(1)->Result.toLong();
         mAendernFeld = pos >= 1 && pos <= long(mAendernFelder.size()) ? mAendernFelder[std::size_t(pos - 1)] : 0;
         mAendernText = a.Data(1)->Result2;
-    } else if (Page == 2 && AendernMemo(mDatenbank, mAendernFeld)) {
+    } else if (Page == 2 && AendernMemo(db, mAendernFeld)) {
         // A rich-text memo keeps its formatting; a plain one its lines. A box left without
         // text empties the memo, also of a rich-text one.
-        const TLIOPtr io = mDatenbank->Maske()->Item(mAendernFeld);
+        const TLIOPtr io = db->Maske()->Item(mAendernFeld);
         mAendernLeert = a.Data(2)->Result.trimmed().isEmpty();
         mNeuerInhalt = mAendernLeert ? QString() : (io->Flags & 0x20) ? a.Data(2)->Result2 : a.Data(2)->Result;
     } else if (Page == 2) {
         // Stored in the field's own form: the entry field shows dates and numbers for reading.
         QString stored, message;
-        mNeuerInhalt = NeuerInhaltGespeichert(mDatenbank, mAendernFeld, a.Data(2)->Result, stored, message)
+        mNeuerInhalt = NeuerInhaltGespeichert(db, mAendernFeld, a.Data(2)->Result, stored, message)
                            ? stored
                            : a.Data(2)->Result;
         mAendernLeert = mNeuerInhalt.isEmpty();
     }
 }
 
-void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
+void FeldinhaltLauf::AssiFeldinhaltAendern_Ready() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AssiFeldinhaltAendern_Ready()"));
-    if (!frmSelektierte || frmSelektierte->GridRows() < 1) return;
-    if (!mDatenbank) {
+    if (!m_fenster.Liste() || m_fenster.Liste()->GridRows() < 1) return;
+    const clsTLDBPtr db = m_fenster.Datenbank();
+    if (!db) {
         Common().MsgBox(QStringLiteral("Die Datenbank konnte nicht geöffnet werden! "), 16, QStringLiteral("Hinweis"));
         return;
     }
-    if (mDatenbank->ReadOnly()) {
+    if (db->ReadOnly()) {
         Common().MsgBox(QStringLiteral("Die Datenbank ist schreibgeschützt. Es wurden keine Feldinhalte geändert."), 48,
                         QStringLiteral("Hinweis"));
         return;
     }
-    mDatenbank->SetIndex(0);
+    db->SetIndex(0);
     if (mAendernFeld < 1) return;
     // An empty entry would empty the field in every listed record: only on the user's yes.
     if (mAendernLeert) {
-        const TLIOPtr io = mDatenbank->Maske() ? mDatenbank->Maske()->Item(mAendernFeld) : nullptr;
+        const TLIOPtr io = db->Maske() ? db->Maske()->Item(mAendernFeld) : nullptr;
         const QString feld = io ? Common().StripAccel(io->Caption).trimmed() : mAendernText;
         if (Common().MsgBox(QStringLiteral("Das Feld \"%1\" wird in allen %2 selektierten Datensätzen geleert.\rSoll es geleert werden?")
-                                .arg(feld, QString::number(frmSelektierte->GridRows())),
+                                .arg(feld, QString::number(m_fenster.Liste()->GridRows())),
                             MB::YesNo | MB::Question | MB::DefaultButton2, QStringLiteral("Ändern von Feldinhalten")) != MB::IdYes ||
-            !frmSelektierte)
+            !m_fenster.Liste())
             return;
     }
     // The keys are taken first: the list may change while errors are answered.
     QStringList schluessel;
-    for (long r = 1; r <= frmSelektierte->GridRows(); ++r) schluessel << frmSelektierte->RowKey(r);
+    frmList* liste = m_fenster.Liste();
+    for (long r = 1; r <= liste->GridRows(); ++r) schluessel << liste->RowKey(r);
     // The run lets the pending events through now and then, the user's input held back, so that
     // the windows repaint and the session's end or the window's close is seen: it then stops
     // after a whole record, and what it stored is committed. While such a request waits, no run
     // begins.
-    WorkGuard::Scope scope(this, {});
+    WorkGuard::Scope scope(m_eigner, {});
     if (scope.Cancelled()) return;
     RunPulse puls(scope);
     // The records are stored in slices (Scheibenlauf), so that another program's save waits only
@@ -209,13 +221,13 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     // takes the record again, going on continues after it, leaving keeps what was committed.
     // When a commit fails, the records of that slice are taken again from its first one (setting
     // a field twice gives the same content).
-    Scheibenlauf lauf(mDatenbank);
+    Scheibenlauf lauf(db);
     lauf.SetLuecke([&puls](int ms) { puls.Warten(ms); });
     qsizetype i = 0;
     qsizetype scheibeAb = 0;
     bool verlassen = false;
     bool gestoppt = false;
-    const QScopedValueRollback<long> laufZaehler(mLaeufe, mLaeufe + 1);
+    const QScopedValueRollback<long> laufZaehler(m_laeufe, m_laeufe + 1);
     // The last step commits the slice still open; a commit that fails is reported like a record
     // that fails, and retrying takes that slice's records again.
     while (i < schluessel.size() || lauf.Offen()) {
@@ -240,15 +252,15 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
                      }
                      const QString& key = schluessel[i];
                      long satz = 0;
-                     if (!SatzAusSchluessel(key, satz))
+                     if (!SelektierteLeser::SatzAusSchluessel(key, satz))
                          throw TLError(13, QStringLiteral("Typen unverträglich: der Schlüssel \"%1\" nennt keine Satznummer.").arg(key));
-                     const clsTLRecordPtr rec = mDatenbank->Record(satz, 0);
+                     const clsTLRecordPtr rec = db->Record(satz, 0);
                      if (!rec) throw TLError(TLErr::ObjectMissing, QStringLiteral("Der Datensatz %1 ist nicht vorhanden.").arg(satz));
                      // A record that a mask or another program holds for editing keeps its
                      // content: skipped and counted as every run does.
                      if (!rec->Sperren(1)) {
                          // A storage that can lock no record at all ends the run with its cause.
-                         if (const QString grund = mDatenbank->Storage().SperrGrund(); !grund.isEmpty())
+                         if (const QString grund = db->Storage().SperrGrund(); !grund.isEmpty())
                              throw TLError(TLErr::RecordLocked, grund);
                          lauf.Ueberspringen();
                      } else {
@@ -303,7 +315,7 @@ void TLDatenbanken::AssiFeldinhaltAendern_Ready() {
     if (!bericht.isEmpty()) Common().MsgBox(bericht, 48, QStringLiteral("Hinweis"));
 }
 
-void TLDatenbanken::AssiFeldinhaltAendern_AssTerminate() {
+void FeldinhaltLauf::AssiFeldinhaltAendern_AssTerminate() {
     if (AssiFeldinhaltAendern) {
         AssiFeldinhaltAendern->disconnect(this);
         AssiFeldinhaltAendern->deleteLater();
