@@ -12,6 +12,8 @@
 #include "platform/storage/clsIndex.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "platform/storage/clsRecordSet.h"
+#include "platform/widgets/DialogDriver.h"
 #include "shell/frmProgress.h"
 
 #include <QCoreApplication>

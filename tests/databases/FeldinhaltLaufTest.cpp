@@ -5,6 +5,7 @@
 #include "DatenbankenTestSupport.h"
 
 #include "wizard/IAssistentOwner.h"
+#include "platform/base/clsEnvironment.h"
 
 #include <QListWidget>
 

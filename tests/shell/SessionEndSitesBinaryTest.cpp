@@ -199,6 +199,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
         {"databases/TLDatenbankenListenMemo.cpp", "", "reached by the list print of a memo column: the list print row is the same pass"},
         {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nterm:click:Start\n", ""},
+        {"databases/SelektionsLauf.cpp", "", "the selection's record test: the row of the criteria mask's Start reaches it"},
         {"documents/frmShowDokuTree.cpp", "", docWindow},
         {"internet/clsInternet.cpp", "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\n", "", Wann::Running, "", true, {},
          [&lauf](RealProgram&) {
