@@ -1,5 +1,5 @@
 // A mask definition or a display layout that cannot be read whole (a read that fails part-way,
-// a file the user may not read) is told once and never taken as a shorter file: the mask is
+// a file the user may not read) is reported to the caller once and never taken as a shorter file: the mask is
 // left out, the columns keep their widths. The failing read comes from a library preloaded
 // into a child process.
 #include "platform/storage/DbTestSupport.h"
@@ -47,13 +47,19 @@ int LiestDefinitionen(const QStringList& args) {
         return 0;
     }
     if (!db) return 2;
+    // The storage shows nothing itself: what it could not read comes back to the caller, which
+    // tells it.
+    QStringList fehler;
     if (args.value(0) == QLatin1String("masken")) {
-        std::printf("%ld\n", db->Maske()->Masken()->Count());
+        std::printf("%ld\n", db->Maske()->Masken(&fehler)->Count());
     } else {
         bool ok = false;
-        db->LeseViw(QStringLiteral("standard"), ok);
+        QString text;
+        db->LeseViw(QStringLiteral("standard"), ok, &text);
         std::printf("%d %ld\n", ok ? 1 : 0, db->AnzeigeBreite(0));
+        if (!text.isEmpty()) fehler << text;
     }
+    for (const QString& text : fehler) std::printf("%s\n", text.simplified().toUtf8().constData());
     for (const auto& s : dialoge.ShownDialogs()) std::printf("%s\n", s.text.simplified().toUtf8().constData());
     return 0;
 }
