@@ -64,9 +64,13 @@ TEST(NumberReaders, ReadEachTextAsTheirCallersNeed) {
     for (const Fall& f : faelle) {
         double v = -99;
         EXPECT_EQ(GermanNumber::Read(f.text, v), f.eingabe.has_value()) << qPrintable(f.text);
-        if (f.eingabe) EXPECT_DOUBLE_EQ(v, *f.eingabe) << qPrintable(f.text);
+        if (f.eingabe) {
+            EXPECT_DOUBLE_EQ(v, *f.eingabe) << qPrintable(f.text);
+        }
         EXPECT_DOUBLE_EQ(Common().TextToDouble(f.text), f.komma) << qPrintable(f.text);
-        if (f.dezimal) EXPECT_EQ(Dezimal::AusText(f.text).Text(4, false), QString::fromUtf8(f.dezimal)) << qPrintable(f.text);
+        if (f.dezimal) {
+            EXPECT_EQ(Dezimal::AusText(f.text).Text(4, false), QString::fromUtf8(f.dezimal)) << qPrintable(f.text);
+        }
         EXPECT_DOUBLE_EQ(NumberText::Val(f.text), f.punkt) << qPrintable(f.text);
     }
     EXPECT_EQ(Dezimal::AusText(gross).Text(0, false), gross);
