@@ -32,6 +32,8 @@ const QSet<QString>& Erlaubt() {
         QStringLiteral("lists/frmListButtons.cpp ContextMenu lstView_MouseDown"),
         // The lambda connected to the window's FKey signal is the handler.
         QStringLiteral("masks/IOM.cpp Connect mIOM_FKey"),
+        // The property's setter is an overload of its name, eExcel(excel).
+        QStringLiteral("databases/TLDatenbanken.cpp eExcel eExcel"),
     };
     return erlaubt;
 }
