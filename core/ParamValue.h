@@ -2,6 +2,8 @@
 // A parameter value as the call stack records it: its kind and its text. Built implicitly from
 // the usual C++ types, or with the named makers for the kinds that have no C++ counterpart
 // (an omitted optional argument, null, an empty object reference, an error value, [TYPE]).
+#include "platform/base/clsDates.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -32,7 +34,7 @@ public:
     ParamValue(unsigned char n) : m_kind(Kind::Byte), m_text(QString::number(n)) {}
     ParamValue(float f) : m_kind(Kind::Single), m_text(QString::number(f)) {}
     ParamValue(double d) : m_kind(Kind::Double), m_text(QString::number(d)) {}
-    ParamValue(const QDate& d) : m_kind(Kind::Date), m_text(d.toString(QStringLiteral("dd.MM.yyyy"))) {}
+    ParamValue(const QDate& d) : m_kind(Kind::Date), m_text(clsDates::Anzeigeform(d)) {}
     ParamValue(const QDateTime& d) : m_kind(Kind::Date), m_text(d.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))) {}
     ParamValue(const QStringList& list) : m_kind(Kind::Array) { if (!list.isEmpty()) m_bounds << qMakePair(0L, long(list.size() - 1)); }
     template <typename T>

@@ -8,6 +8,7 @@
 #include "platform/base/Registry.h"
 #include "platform/base/TLError.h"
 #include "platform/base/TLPath.h"
+#include "platform/base/clsDates.h"
 #include "platform/base/clsEnvironment.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/SystemMessageBox.h"
@@ -60,7 +61,7 @@ void StepIgnoringErrors(F&& f) {
 }
 
 long DayNumber(const QString& date) {
-    const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate d = QDate::fromString(date.trimmed(), clsDates::Anzeigemuster());
     return d.isValid() ? static_cast<long>(d.toJulianDay()) : 0;
 }
 

@@ -114,6 +114,9 @@ public:
     // Compares the installed software with the list stored at the last start. The installed list
     // is the one DoInit began to read at its start, when it did (see below), else read here.
     void CheckSoftware();
+    // The installed list for CheckSoftware: the one read ahead when there is one, else read
+    // now. ok = it could be read.
+    std::vector<SoftwareEntry> LeseRegistry(bool& ok);
     // The installed packages of a dpkg status file: key = package name, display = package and
     // version. ok = the file could be read.
     static std::vector<SoftwareEntry> ReadInstalledSoftware(const QString& statusFile, bool& ok);

@@ -150,6 +150,14 @@ std::vector<clsTLInit::SoftwareEntry> clsTLInit::ReadInstalledSoftware(const QSt
     return list;
 }
 
+Entries clsTLInit::LeseRegistry(bool& ok) {
+    Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub LeseRegistry()"));
+    if (!m_softwareAhead.valid()) return ReadInstalledSoftware(Environment().InstalledSoftwareFile, ok);
+    auto [read, list] = m_softwareAhead.get();
+    ok = read;
+    return std::move(list);
+}
+
 void clsTLInit::CheckSoftware() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub CheckSoftware()"));
     if (TLStart::IsIDE()) return;
@@ -159,15 +167,8 @@ void clsTLInit::CheckSoftware() {
     Procedure(QStringLiteral("clsTLInit"), QStringLiteral("CheckSoftware"))
         .Run({
             {50000, [&] {
-                 Fehlerwacht::Instance().CallStack(QStringLiteral("[clsTLInit] Private Sub LeseRegistry()"));
                  bool ok = false;
-                 if (m_softwareAhead.valid()) {
-                     auto [read, list] = m_softwareAhead.get();
-                     ok = read;
-                     current = std::move(list);
-                 } else {
-                     current = ReadInstalledSoftware(Environment().InstalledSoftwareFile, ok);
-                 }
+                 current = LeseRegistry(ok);
                  // No installed-software list on this system: nothing to compare.
                  if (!ok) Procedure::Leave();
              }},

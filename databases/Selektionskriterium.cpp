@@ -45,7 +45,7 @@ Selektionskriterium Selektionskriterium::Parse(QString& text, long wertTyp, long
             k.m_tag = clsDates::Serial(d);
         } else if (vergleicht && !k.Praefix() && d.isValid() && k.m_wert.contains(QLatin1Char('.'))) {
             // A date as the mask shows it is compared as it is stored: eight digits.
-            k.m_vergleich = d.toString(QStringLiteral("ddMMyyyy"));
+            k.m_vergleich = clsDates::Speicherform(d);
         }
     }
     return k;

@@ -1,15 +1,12 @@
 #include "documents/DocumentTransfer.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/FreePath.h"
 #include "platform/base/TLPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace DocumentTransfer {
 
@@ -37,23 +34,20 @@ QString PlaceUnder(const QString& from, const QString& folder, const QString& na
 QString CopyInto(const QString& source, const QString& folder, const QString& name) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return QString();
-    QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".velinor-XXXXXX.part")));
-    if (!tmp.open()) return QString();
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) return QString();
-        if (n == 0) break;
-        if (tmp.write(buffer, n) != n) return QString();
-    }
-    if (!tmp.flush() || ::fsync(tmp.handle()) != 0) return QString();
-    tmp.setPermissions(in.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    tmp.setFileTime(QFileInfo(in).lastModified(), QFileDevice::FileModificationTime);
-    const QString temp = tmp.fileName();
-    tmp.close();
-    const QString target = PlaceUnder(temp, folder, name, nullptr, true);
-    if (!target.isEmpty()) tmp.setAutoRemove(false);
-    return target;
+    const auto copy = [&in](QFile& tmp) {
+        char buffer[1 << 16];
+        for (;;) {
+            const qint64 n = in.read(buffer, sizeof buffer);
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (tmp.write(buffer, n) != n) return false;
+        }
+    };
+    const auto finish = [&in](QFile& tmp) {
+        tmp.setPermissions(in.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        tmp.setFileTime(QFileInfo(in).lastModified(), QFileDevice::FileModificationTime);
+    };
+    return FileReplace::WriteUnderFreeName(folder, name, copy, finish, FreePath::RenameNoReplace);
 }
 
 // source is the file name in folder already (through whatever links lead there).

@@ -8,13 +8,9 @@
 
 #include <openssl/evp.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace SetupSignature {
 
@@ -82,19 +78,11 @@ QString CopyInto(const QByteArray& data, const QString& name, const QString& sig
     QByteArray folder = QFile::encodeName(QDir(base).absoluteFilePath(QStringLiteral("update-XXXXXX")));
     if (!::mkdtemp(folder.data())) return QString();  // mode 0700
     const QString copy = QFile::decodeName(folder) + QLatin1Char('/') + name;
-    bool written = false;
-    const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd >= 0) {
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += n;
-        }
-        written = done == data.size() && ::fsync(fd) == 0;
-        written = ::close(fd) == 0 && written;
-    }
+    // The folder is new and only the user's: the copy's name is free there.
+    const bool written =
+        FileReplace::WriteUnderFreeName(
+            QFile::decodeName(folder), name, [&data](QFile& f) { return f.write(data) == data.size(); },
+            [](QFile& f) { f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }) == copy;
     QByteArray again;
     if (!written || !VerifiedBytes(copy, signatureFile, again) || again != data) {
         RemoveCopy(copy);

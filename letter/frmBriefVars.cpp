@@ -137,9 +137,9 @@ QString ValueText(const QVariant& v) {
     case ValueKind::Money:
         return QLocale().toCurrencyString(v.toDouble());
     case ValueKind::Date:
-        return Dates().ToDisplay(v.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        return Dates().ToDisplay(clsDates::Anzeigeform(v.toDate()));
     case ValueKind::DateTime:
-        return Dates().ToDisplay(v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy")));
+        return Dates().ToDisplay(clsDates::Anzeigeform(v.toDateTime().date()));
     case ValueKind::Text:
         return v.toString();
     case ValueKind::None:

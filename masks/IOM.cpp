@@ -60,7 +60,7 @@ void IOM::Connect() {
     connect(w, &frmIOM::MemoKetteClick, this, &IOM::mIOM_MemoketteClick);
     connect(w, &frmIOM::RecordClick, this, &IOM::RecordClick);
     connect(w, &frmIOM::Validate, this, [this](long index, bool& cancel) { Q_EMIT Validate(index, cancel); });
-    connect(w, &frmIOM::GetObject, this, &IOM::OnGetObject);
+    connect(w, &frmIOM::GetObject, this, &IOM::mIOM_GetObject);
     connect(w, &frmIOM::GetValue, this, &IOM::OnGetValue);
     connect(w, &frmIOM::GetOwner, this, [this](IIOMOwner*& o) { o = m_owner; });
     connect(w, &frmIOM::GetInfo, this, [this](long feld, QString& info, QString& tipp, QPixmap& bild) {
@@ -108,7 +108,7 @@ void IOM::OnButtonClick(long index) {
     if (self) m_buttonBusy = false;
 }
 
-void IOM::OnGetObject(const QString& objType, QVariant& result) {
+void IOM::mIOM_GetObject(const QString& objType, QVariant& result) {
     Fehlerwacht::Instance().Enter(QStringLiteral("[IOM] Private Sub mIOM_GetObject(ObjType As String, This As Object)"),
                                   {{QStringLiteral("ObjType"), objType}});
     const QString type = objType.toUpper();

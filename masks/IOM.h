@@ -192,7 +192,7 @@ private:
     frmIOM* Loaded() const;
     void Connect();
     void OnButtonClick(long index);
-    void OnGetObject(const QString& objType, QVariant& result);
+    void mIOM_GetObject(const QString& objType, QVariant& result);
     void OnGetValue(const QString& valType, QVariant& result);
     void OnRecordChange(long satzNr);
     // Fills the fields from the record; keepTyped leaves the entry fields the user has edited

@@ -4,6 +4,7 @@
 #include "core/TLStart.h"
 #include "platform/base/ProgItem.h"
 #include "platform/base/QtEdge.h"
+#include "platform/base/clsDates.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
 #include "platform/widgets/clsCommon.h"
@@ -26,7 +27,7 @@ void SplitTag(const QString& tag, long& id, QString& args) {
     args = colon < 0 ? QString() : tag.mid(colon + 1);
 }
 
-void ShowDate(QLabel* panel) { panel->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))); }
+void ShowDate(QLabel* panel) { panel->setText(clsDates::Anzeigeform(QDate::currentDate())); }
 }  // namespace
 
 QAction* clsMainCode::AddToolButton(int style, long progID, const QVariant& imageNr, const QString& tooltiptext,

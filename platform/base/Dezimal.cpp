@@ -1,5 +1,7 @@
 #include "platform/base/Dezimal.h"
 
+#include "platform/base/GermanNumber.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 
@@ -53,29 +55,13 @@ void Dezimal::Kuerzen() {
 }
 
 Dezimal Dezimal::AusText(const QString& text) {
-    QString t = text.trimmed();
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
+    const GermanNumber::Anfang a = GermanNumber::ReadLeading(text, GermanNumber::Form::Komma);
     Dezimal d;
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) d.m_negativ = t[i++] == QLatin1Char('-');
-    bool punkt = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QLatin1Char('.') && !punkt) {
-            punkt = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        // Decimals beyond what the number keeps are dropped.
-        if (punkt) {
-            if (d.m_stellen >= kMaxStellen) continue;
-            ++d.m_stellen;
-        }
-        d.m_ziffern.push_back(char(c.unicode()));
-    }
+    d.m_negativ = a.negativ;
+    // Decimals beyond what the number keeps are dropped.
+    const QString nach = a.nach.left(kMaxStellen);
+    d.m_stellen = int(nach.size());
+    d.m_ziffern = (a.ganz + nach).toStdString();
     d.Kuerzen();
     return d;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/base/TLPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -21,9 +23,11 @@ namespace {
 QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // A failed write of path with Qt's error and text: the system's cause stays in the message.
-Result FailedWrite(const QString& path, QFileDevice::FileError error, const QString& cause) {
+// systemError is the errno seen at the failure, when known.
+Result FailedWrite(const QString& path, QFileDevice::FileError error, const QString& cause, int systemError = 0) {
     const int err = error == QFileDevice::ResourceError ? ENOSPC : (error == QFileDevice::PermissionsError ? EACCES : EIO);
     Result r = Failure(path, err);
+    if (systemError) r.err = systemError;
     if (err == EIO && !cause.isEmpty() && r.number == 75) {
         r.description.chop(1);
         r.description += QStringLiteral(" (%1).").arg(cause);
@@ -51,6 +55,7 @@ int SyncFolder(const QString& path) {
 
 Result Failure(const QString& path, int err, bool reading) {
     Result r;
+    r.err = err;
     const QString folder = TLPath::Folder(path);
     if (err == ENOSPC || err == EDQUOT) {
         r.number = 61;
@@ -197,14 +202,19 @@ Result Commit(QSaveFile& file) {
         return Failure(path, err);
     }
     if (!file.commit()) return FailedWrite(path, file.error(), file.errorString());
-    if (const int err = SyncFolder(path)) return Failure(path, err);
+    if (const int err = SyncFolder(path)) {
+        Result r = Failure(path, err);
+        r.placed = true;
+        return r;
+    }
     return Result{true, 0, QString()};
 }
 
 Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
     const QString p = TLPath::Native(path);
     QSaveFile out(p);
-    if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString());
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString(), errno);
     // The temporary file is made owner-only before the first byte goes in.
     if (mode == OwnerOnly && ::fchmod(out.handle(), 0600) != 0) {
         const int err = errno;
@@ -215,8 +225,24 @@ Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
     if (Result r = Commit(out); !r) return r;
     // What is on disk now is what was meant.
     QByteArray back;
-    if (!Read(p, back) || back != bytes) return Failure(p, EIO);
+    if (!Read(p, back) || back != bytes) {
+        Result r = Failure(p, EIO);
+        r.placed = true;
+        return r;
+    }
     return Result{true, 0, QString()};
+}
+
+QString WriteUnderFreeName(const QString& folder, const QString& name, const std::function<bool(QFile&)>& fill,
+                           const std::function<void(QFile&)>& finish, const FreePath::RenameFunction& rename) {
+    QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".velinor-XXXXXX.part")));
+    if (!tmp.open() || !fill(tmp) || !tmp.flush() || SyncFile(tmp.handle()) != 0) return QString();
+    if (finish) finish(tmp);
+    const QString temp = tmp.fileName();
+    tmp.close();
+    const QString path = FreePath::MoveToFree(temp, folder, name, nullptr, rename);
+    if (!path.isEmpty()) tmp.setAutoRemove(false);
+    return path;
 }
 
 }  // namespace FileReplace

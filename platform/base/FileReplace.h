@@ -5,12 +5,16 @@
 // counts as written only once the disk said it has it (a network home, a failing disk). The
 // failure comes with the runtime's error number and a German text that keeps the system's cause
 // (a full disk is told as a full disk). Read is the twin for reading: a whole file or a failure.
+#include "platform/base/FreePath.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace FileReplace {
 
@@ -29,6 +33,8 @@ struct Result {
     long number = 0;       // 53 not found, 57 read error, 61 disk full, 75 access denied, 76 folder missing; 0 on success
     QString description;   // German, names the file
     ReadCause cause = ReadCause::None;
+    int err = 0;           // the system's error number behind a failure, 0 when none is known
+    bool placed = false;   // a failed write whose new content took the file's place (a later sync or check failed)
     explicit operator bool() const { return ok; }
     // The file, or its folder, is not there (a read may take that for "none yet").
     bool Missing() const { return number == 53 || number == 76; }
@@ -68,6 +74,14 @@ bool Put(QSaveFile& file, QByteArrayView bytes);
 // its own sync; the folder is synced after the rename. A failure: the file is not safely
 // written (the old one is unchanged unless only the folder's sync failed).
 [[nodiscard]] Result Commit(QSaveFile& file);
+
+// A new file whose content fill writes piece by piece (a copy, a rendered document): written
+// into a hidden temporary file in folder, flushed and synced, given its mode and times by finish
+// (when given), then renamed to the first free form of name by FreePath::MoveToFree, which never
+// replaces a file and syncs the folder (rename as there). The final path; empty when fill
+// answered false or a step failed, and then nothing is left behind (also when fill throws).
+QString WriteUnderFreeName(const QString& folder, const QString& name, const std::function<bool(QFile&)>& fill,
+                           const std::function<void(QFile&)>& finish = {}, const FreePath::RenameFunction& rename = {});
 
 // Brings the entry of path in its folder onto the disk (after a rename into the folder, before
 // anything relies on the file being there): 0, or the errno of the failed sync.

@@ -68,6 +68,57 @@ bool GermanNumber::Read(const QString& text, double& value) {
     return true;
 }
 
+GermanNumber::Anfang GermanNumber::ReadLeading(const QString& text, Form form) {
+    QString t;
+    if (form == Form::Komma) {
+        t = text.trimmed();
+        // With a decimal comma the points group thousands and are dropped; a second comma ends
+        // the number as a second decimal sign would.
+        if (t.contains(QLatin1Char(','))) {
+            t.remove(QLatin1Char('.'));
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+    } else {
+        qsizetype b = 0;
+        while (b < text.size() && (text[b] == QLatin1Char(' ') || text[b] == QLatin1Char('\t') ||
+                                   text[b] == QLatin1Char('\n') || text[b] == QLatin1Char('\r')))
+            ++b;
+        t = text.mid(b);
+    }
+    const qsizetype n = t.size();
+    auto at = [&](qsizetype k) { return k < n ? t[k] : QChar(); };
+    auto ziffer = [&](qsizetype k) { return at(k).unicode() >= u'0' && at(k).unicode() <= u'9'; };
+    Anfang a;
+    qsizetype i = 0;
+    if (at(i) == QLatin1Char('+') || at(i) == QLatin1Char('-')) a.negativ = t[i++] == QLatin1Char('-');
+    while (ziffer(i)) a.ganz += t[i++];
+    if (at(i) == QLatin1Char('.')) {
+        ++i;
+        while (ziffer(i)) a.nach += t[i++];
+    }
+    if (form == Form::Punkt && !a.Leer() && (at(i) == QLatin1Char('e') || at(i) == QLatin1Char('E'))) {
+        qsizetype k = i + 1;
+        QString exp = QStringLiteral("e");
+        if (at(k) == QLatin1Char('+') || at(k) == QLatin1Char('-')) exp += t[k++];
+        bool expZiffern = false;
+        while (ziffer(k)) {
+            exp += t[k++];
+            expZiffern = true;
+        }
+        if (expZiffern) a.exponent = exp;
+    }
+    return a;
+}
+
+double GermanNumber::Anfang::Wert() const {
+    if (Leer()) return 0.0;
+    bool ok = false;
+    const double v = ((negativ ? QStringLiteral("-") : QString()) + ganz +
+                     (nach.isEmpty() ? QString() : QLatin1Char('.') + nach) + exponent)
+                        .toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
 QString GermanNumber::Message() {
     return QStringLiteral("Bitte geben Sie eine Zahl ein (Dezimalzeichen \",\", Tausenderpunkte "
                           "nur zwischen Dreiergruppen, z. B. 1.234,56).");

@@ -91,21 +91,6 @@ qsizetype NameEnd(QStringView line) {
     return -1;
 }
 
-bool WriteAll(int fd, const QByteArray& data) {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // A sentinel error number: the settings file could not be read whole, so it is not rewritten.
 constexpr int ReadFailed = -1;
 
@@ -384,33 +369,11 @@ bool RegistryHive::ModifyLocked(const Change& change, int& err, bool& written) {
     if (exists && !FileReplace::Read(m_file, bytes)) {
         err = ReadFailed;
     } else if (c = exists ? Parse(bytes) : Content{}; Apply(c, change)) {
-        const QByteArray fileName = QFile::encodeName(m_file);
-        const QByteArray tmpName = QFile::encodeName(m_file + QStringLiteral(".tmp%1").arg(::getpid()));
-        const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ok = WriteAll(fd, Serialize(c)) && ::fsync(fd) == 0;
-            if (!ok) err = errno;
-            if (::close(fd) != 0 && ok) {
-                ok = false;
-                err = errno;
-            }
-            if (ok) {
-                ok = ::rename(tmpName.constData(), fileName.constData()) == 0;
-                if (!ok) err = errno;
-            }
-            if (!ok) ::unlink(tmpName.constData());
-            if (ok) {
-                written = true;
-                const int dirFd = ::open(QFile::encodeName(TLPath::Folder(m_file)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (dirFd < 0 || ::fsync(dirFd) != 0) {
-                    ok = false;
-                    err = errno;
-                }
-                if (dirFd >= 0) ::close(dirFd);
-            }
-        } else {
-            err = errno;
-        }
+        // Owner-only, as the settings file has always been written.
+        const FileReplace::Result r = FileReplace::Write(m_file, Serialize(c), FileReplace::OwnerOnly);
+        ok = r.ok;
+        written = r.ok || r.placed;
+        if (!ok) err = r.err;
     } else {
         ok = true;  // nothing to change
     }

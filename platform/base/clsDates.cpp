@@ -14,12 +14,13 @@ int FullYear(int y, int digits) {
 }
 }  // namespace
 
-QString clsDates::ToDisplay(const QString& text) const {
-    const QDate d = Parse(text);
+QString clsDates::ToDisplay(const QString& text) const { return Anzeigeform(Parse(text)); }
+
+QString clsDates::Anzeigeform(const QDate& d) {
     if (!d.isValid()) return QString();
     const int y = d.year();
-    if (y < 0 || y > 9999) return d.toString(QStringLiteral("dd.MM.yyyy"));
-    // "dd.MM.yyyy" digit by digit: this runs for every date of a list or transfer.
+    if (y < 0 || y > 9999) return d.toString(Anzeigemuster());
+    // Digit by digit: this runs for every date of a list or transfer.
     const char16_t out[10] = {char16_t(u'0' + d.day() / 10), char16_t(u'0' + d.day() % 10), u'.',
                               char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'.',
                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),

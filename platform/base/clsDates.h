@@ -26,6 +26,10 @@ public:
     // Reads a time: hh:mm[:ss], h:m, hhmm, hh. Invalid gives a null QTime.
     static QTime ParseTime(const QString& text);
 
+    // The pattern of the display form for QDate: "dd.MM.yyyy".
+    static QString Anzeigemuster() { return QStringLiteral("dd.MM.yyyy"); }
+    // A date's display form, dd.mm.yyyy; empty for a null date.
+    static QString Anzeigeform(const QDate& d);
     // A date's storage form, ddmmyyyy; empty for a null date.
     static QString Speicherform(const QDate& d);
 

@@ -2,13 +2,14 @@
 
 #include "platform/base/TLPath.h"
 #include "platform/base/XdgPaths.h"
+#include "platform/base/clsDates.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
 
 QString clsEnvironment::DateText(const QDateTime& t) const {
-    return t.date().toString(QStringLiteral("dd.MM.yyyy"));
+    return clsDates::Anzeigeform(t.date());
 }
 
 QString clsEnvironment::TimeText(const QDateTime& t) const {

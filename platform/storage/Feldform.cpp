@@ -126,7 +126,7 @@ QString Feldform::Suchform(const QString& getippt) const {
         }
         if (!ganz.match(t).hasMatch()) return getippt;
         const QDate d = clsDates::Parse(t);
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : getippt;
+        return d.isValid() ? clsDates::Anzeigeform(d) : getippt;
     }
     if (typ == 4 || typ == 5) {
         static const QRegularExpression tausender(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));

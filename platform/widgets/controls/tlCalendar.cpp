@@ -35,7 +35,7 @@ tlCalendar::tlCalendar(QWidget* parent) : QWidget(parent), m_view(new QCalendarW
     resize(Units::TwipsToPixelsX(2064), Units::TwipsToPixelsY(2124));
 }
 
-QString tlCalendar::Value() const { return m_date.isValid() ? m_date.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+QString tlCalendar::Value() const { return clsDates::Anzeigeform(m_date); }
 
 void tlCalendar::SetValue(const QString& text) {
     m_date = clsDates::Parse(text);

@@ -1,5 +1,6 @@
 #include "platform/widgets/print/SystemPrintOutput.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/FreePath.h"
 #include "platform/base/QtEdge.h"
 #include "platform/base/TLError.h"
@@ -116,19 +117,15 @@ QString SystemPrintOutput::WritePdfFile(const PrintJob& job) {
     // Rendered into a hidden file in the folder and given its name only when complete; the name
     // is taken in the rename itself, so a file that got the name meanwhile is never replaced.
     const QString name = PdfFileName::SafeBase(job.settings.docName) + QStringLiteral(".pdf");
-    QTemporaryFile file(QDir(native).filePath(QStringLiteral(".velinor-XXXXXX.part")));
-    const auto failed = [&folder, &name] {
-        return TLError(kPrinterError,
-                       QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(QDir(folder).filePath(name)),
-                       kSource);
-    };
     const Puls puls;
-    if (!file.open() || !PrintRenderer::WritePdf(file, job, puls.NachSeite()) || !file.flush() || ::fsync(file.handle()) != 0) throw failed();
-    // The temporary file is private; the copy gets the mode of any new file of the user.
-    file.setPermissions(FreePath::NewFileMode());
-    const QString path = FreePath::MoveToFree(file.fileName(), native, name);
-    if (path.isEmpty()) throw failed();
-    file.setAutoRemove(false);
+    const QString path = FileReplace::WriteUnderFreeName(
+        native, name, [&](QFile& file) { return PrintRenderer::WritePdf(file, job, puls.NachSeite()); },
+        // The temporary file is private; the copy gets the mode of any new file of the user.
+        [](QFile& file) { file.setPermissions(FreePath::NewFileMode()); });
+    if (path.isEmpty())
+        throw TLError(kPrinterError,
+                      QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(QDir(folder).filePath(name)),
+                      kSource);
     return path;
 }
 
