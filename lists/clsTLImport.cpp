@@ -21,6 +21,7 @@
 #include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsFileDialog.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -718,12 +719,9 @@ void clsTLImport::DateninDBImportieren() {
     // The gaps between the slices pass the events too; the slices' run forgets the pulse when
     // this run ends, however it ends.
     m_lauf->SetLuecke([&puls](int ms) { puls.Warten(ms); });
-    struct Vergessen {
-        std::unique_ptr<Scheibenlauf>& lauf;
-        ~Vergessen() {
-            if (lauf) lauf->SetLuecke({});
-        }
-    } vergessen{m_lauf};
+    const ScopeGuard vergessen([this] {
+        if (m_lauf) m_lauf->SetLuecke({});
+    });
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;

@@ -8,6 +8,7 @@
 #include "platform/storage/PgStorage.h"
 #include "platform/storage/Speicherbar.h"
 #include "platform/storage/SqliteStorage.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QFileInfo>
 
@@ -364,10 +365,7 @@ void DbStorage::Commit() {
                       Source);
     }
     if (--m_depth != 0) return;
-    struct Ende {
-        DbStorage* s;
-        ~Ende() { s->EndTransactionLocks(); }
-    } ende{this};
+    const ScopeGuard ende([this] { EndTransactionLocks(); });
     if (m_verloren) {
         // The engine ended the transaction itself: its owner learns that nothing of it was kept.
         m_verloren = false;
@@ -388,10 +386,7 @@ void DbStorage::Commit() {
 }
 
 void DbStorage::CommitWaehrend(const std::function<void()>& warten) {
-    struct Vergessen {
-        DbStorage* s;
-        ~Vergessen() { s->m_commitWarten = {}; }
-    } vergessen{this};
+    const ScopeGuard vergessen([this] { m_commitWarten = {}; });
     m_commitWarten = warten;
     Commit();
 }

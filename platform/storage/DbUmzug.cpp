@@ -4,6 +4,7 @@
 #include "platform/base/TLPath.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/PgStorage.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -125,12 +126,10 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
     // Another program's change during the copy would be missing on the server: the local write
     // lock is held until the move ends, so that a program opening the database meanwhile is
     // refused its writes (told as busy) instead; nothing is written through it.
-    struct Halten {
-        DbStorage* s = nullptr;
-        ~Halten() {
-            if (s) s->Rollback();
-        }
-    } halten;
+    DbStorage* gehalten = nullptr;
+    const ScopeGuard halten([&] {
+        if (gehalten) gehalten->Rollback();
+    });
     if (quelle->Writable()) {
         try {
             quelle->Begin();
@@ -138,7 +137,7 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
             e.Grund = ex.Description;
             return e;
         }
-        halten.s = quelle.get();
+        gehalten = quelle.get();
     }
     if (!quelle->Alone()) {
         e.Grund = QStringLiteral("Die Datenbank ist noch in einem anderen Programm geöffnet. Bitte beenden Sie es und "

@@ -15,6 +15,7 @@
 #include "platform/storage/PgNebenanfrage.h"
 #include "platform/storage/PgUrsache.h"
 #include "platform/storage/Sperrbudget.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -194,11 +195,7 @@ bool PgStorage::Verbunden() {
     // Commands waiting for the transaction being begun wait until the session is taken again.
     std::vector<std::string> vorab;
     vorab.swap(m_vorab);
-    struct Zurueck {
-        std::vector<std::string>& von;
-        std::vector<std::string>& nach;
-        ~Zurueck() { nach.swap(von); }
-    } zurueck{vorab, m_vorab};
+    const ScopeGuard zurueck([&] { m_vorab.swap(vorab); });
     if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
         // While the session is offline the timer takes it back: the statement is refused at once
         // instead of waiting for the server, unless the next attempt is due anyway (a loss not
@@ -214,10 +211,7 @@ bool PgStorage::Verbunden() {
     // The session's settings, the "in use" lock, the notifications and this process's edit
     // locks died with the old connection and are taken again before anything else is done.
     m_holtNach = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{m_holtNach};
+    const ScopeGuard ende([this] { m_holtNach = false; });
     Q("SET client_encoding = 'UTF8'");
     BusyTimeoutChanged();
     if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size())
@@ -1285,13 +1279,10 @@ void PgStorage::TxFestschreiben() {
     // commas only.
     if ((m_changes != m_changesAtBegin || m_geschrieben) && !m_melden.empty())
         m_vorab.push_back(m_melden + ", '" + Aenderungsnachricht::Text(m_geschriebeneSaetze, m_alleGeschrieben).toStdString() + "'");
-    struct Vergessen {
-        PgStorage* s;
-        ~Vergessen() {
-            s->m_geschriebeneSaetze.clear();
-            s->m_alleGeschrieben = false;
-        }
-    } vergessen{this};
+    const ScopeGuard vergessen([this] {
+        m_geschriebeneSaetze.clear();
+        m_alleGeschrieben = false;
+    });
     // After a large load or run the server is asked to tidy the table up, without waiting; that
     // it could not be asked changes nothing stored. It marks rows visible to all only once their
     // commit is on the disk: a server that commits without waiting for that waits this once.

@@ -6,6 +6,7 @@
 #include "platform/base/TLPath.h"
 #include "platform/storage/GermanCollation.h"
 #include "platform/storage/IndexKey.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -428,10 +429,7 @@ std::string SqliteStorage::KeySignature(std::size_t ix) const {
 bool SqliteStorage::SchemaPending() {
     // One read transaction: what is read fits together, and no other process waits for it.
     Exec("BEGIN");
-    struct Ende {
-        sqlite3* db;
-        ~Ende() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-    } ende{m_db};
+    const ScopeGuard ende([db = m_db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
     auto has = [](const std::vector<std::string>& cols, const std::string& c) {
         return std::find(cols.begin(), cols.end(), c) != cols.end();
     };
@@ -798,10 +796,7 @@ void SqliteStorage::TxFestschreiben() {
     sqlite3_stmt* s = Stmt("COMMIT");
     Use u{s};
     const std::unique_ptr<SqliteCommitFaden> faden = std::make_unique<SqliteCommitFaden>(s);
-    struct Ende {
-        SqliteCommitFaden*& unterwegs;
-        ~Ende() { unterwegs = nullptr; }
-    } ende{m_commitFaden};
+    const ScopeGuard ende([this] { m_commitFaden = nullptr; });
     m_commitFaden = faden.get();
     while (!faden->Fertig()) warten();
     const int rc = faden->Abwarten();
@@ -1417,32 +1412,34 @@ std::vector<long> SqliteStorage::Page(int ix, const QString& key, int limit) {
 void SqliteStorage::RebuildKeys(int ix) {
     Frei();
     const std::string k = "k" + std::to_string(ix);
-    struct Fertig {
-        sqlite3_stmt* s = nullptr;
-        ~Fertig() { sqlite3_finalize(s); }
-    } r, w;
+    sqlite3_stmt* r = nullptr;
+    sqlite3_stmt* w = nullptr;
+    const ScopeGuard fertig([&] {
+        sqlite3_finalize(w);
+        sqlite3_finalize(r);
+    });
     const std::string q = "SELECT nr" + [&] {
         std::string l;
         for (int f : m_indexFields[ix - 1]) l += ", f" + std::to_string(f);
         return l;
     }() + " FROM records";
-    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
+    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     const std::string u = "UPDATE records SET " + k + " = ?1 WHERE nr = ?2";
-    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
+    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     std::vector<std::pair<long, QString>> keys;
     const int parts = static_cast<int>(m_indexFields[ix - 1].size());
     int rc;
-    while ((rc = sqlite3_step(r.s)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(r)) == SQLITE_ROW) {
         QStringList values;
-        for (int j = 0; j < parts; ++j) values << ColText(r.s, j + 1);
-        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r.s, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
+        for (int j = 0; j < parts; ++j) values << ColText(r, j + 1);
+        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
     }
     if (rc != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
     for (const auto& [nr, key] : keys) {
-        BindText(w.s, 1, key);
-        sqlite3_bind_int64(w.s, 2, nr);
-        if (sqlite3_step(w.s) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
-        sqlite3_reset(w.s);
+        BindText(w, 1, key);
+        sqlite3_bind_int64(w, 2, nr);
+        if (sqlite3_step(w) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
+        sqlite3_reset(w);
     }
 }
 
