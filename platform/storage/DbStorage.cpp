@@ -61,11 +61,6 @@ QString Feldname(const TldField& f, int nr) {
 // Text shown inside a message: what cannot be shown left out.
 QString Gezeigt(const QString& text) { return QString(text).remove(QChar(u'\0')).trimmed(); }
 
-IDbWartehinweis*& Hinweis() {
-    static IDbWartehinweis* h = nullptr;
-    return h;
-}
-
 int& BusyMs() {
     static int ms = [] {
         bool ok = false;
@@ -298,11 +293,9 @@ int DbStorage::BusyTimeout() { return BusyMs(); }
 
 void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
 
-void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Hinweis() = hinweis; }
+void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { DbWarten::Setzen(hinweis); }
 
-bool DbStorage::HasWartehinweis() { return Hinweis() != nullptr; }
-
-IDbWartehinweis* DbStorage::Wartehinweis() { return Hinweis(); }
+bool DbStorage::HasWartehinweis() { return DbWarten::Gesetzt(); }
 
 bool DbStorage::ReadDefinition(const QString& controlTld, long& err, QString& errText) {
     QByteArray bytes;

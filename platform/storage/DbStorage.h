@@ -38,8 +38,10 @@
 //   journal behind; the next open takes it in.
 #include "platform/storage/ControlTld.h"
 #include "platform/storage/DbRow.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/IRecordChangeListener.h"
 #include "platform/storage/KettenBlock.h"
+#include "platform/base/ScopeGuard.h"
 
 class TLError;
 
@@ -56,21 +58,6 @@ class TLError;
 #include <string>
 #include <utility>
 #include <vector>
-
-// Shown while a write waits for another program's write to end: Anfang once the wait has
-// lasted a moment, then Weiter every few milliseconds until the wait is over (Ende) or Weiter
-// answers false because the user gave up, upon which the write fails with the busy error.
-// Installed by the program; without it a write waits the busy time-out and then fails.
-class IDbWartehinweis {
-public:
-    virtual ~IDbWartehinweis() = default;
-    virtual void Anfang(const QString& datenbank) = 0;
-    virtual bool Weiter() = 0;
-    virtual void Ende() = 0;
-    // Lets the pending events through once without showing anything, the user's input held back:
-    // a statement awaited for less than a moment keeps the windows painting.
-    virtual void Durchlassen() {}
-};
 
 // What a storage does beside its caller (a count on a connection of its own): ending it gives it up.
 class DbNebenbei {
@@ -461,11 +448,8 @@ protected:
         SchreibenBeginnen();
         try {
             {
-                struct Innen {
-                    int& n;
-                    explicit Innen(int& z) : n(z) { ++n; }
-                    ~Innen() { --n; }
-                } innen{m_schreibt};
+                ++m_schreibt;
+                const ScopeGuard innen([this] { --m_schreibt; });
                 f();
             }
             m_geschrieben = true;
@@ -484,7 +468,6 @@ protected:
     bool ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText);
     // The index keys of a record with these fields, one per index.
     QStringList KeysFor(const QStringList& felder) const;
-    static IDbWartehinweis* Wartehinweis();
 
     QString m_folder;
     TldDefinition m_def;

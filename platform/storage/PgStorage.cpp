@@ -306,38 +306,31 @@ void PgStorage::Fehler(pg_result* r, const QString&) {
 }
 
 bool PgStorage::Abwarten() {
-    // Only the program's thread shows the notice and lets the events through.
-    QCoreApplication* app = QCoreApplication::instance();
-    IDbWartehinweis* hinweis = app && QThread::currentThread() == app->thread() ? Wartehinweis() : nullptr;
     const int fd = PQsocket(m_conn);
     // The socket's watch would take the answer's bytes, and another commit's notice from them,
     // while the events pass: the answer is taken here, the notices after it. The watch is put
     // aside only when events are about to pass; a statement answered within a beat (nearly
     // every one) never touches it.
-    struct Ende {
-        PgStorage& s;
-        bool ausgesetzt = false;
-        IDbWartehinweis* gezeigt = nullptr;
-        void Aussetzen() {
-            if (ausgesetzt || !s.m_beobachter || !s.m_beobachter->isEnabled()) return;
-            s.m_beobachter->setEnabled(false);
-            ausgesetzt = true;
+    bool ausgesetzt = false;
+    // Only the program's thread shows the notice and lets the events through.
+    DbWarten warten(m_name, true);
+    warten.VorDemDurchlassen([this, &ausgesetzt] {
+        if (ausgesetzt || !m_beobachter || !m_beobachter->isEnabled()) return;
+        m_beobachter->setEnabled(false);
+        ausgesetzt = true;
+    });
+    // The notice's end lets the events through once more, while the answer is still to be
+    // taken: a statement begun from them is refused like any other meanwhile.
+    warten.Danach([this, &ausgesetzt] {
+        m_wartet = false;
+        // A connection lost meanwhile has closed its socket (whose number may already name
+        // another file): its watch stays aside until the session is taken back.
+        if (ausgesetzt && m_beobachter && m_conn && PQsocket(m_conn) == m_beobachter->socket()) m_beobachter->setEnabled(true);
+        if (m_meldungNachWarten) {
+            m_meldungNachWarten = false;
+            MeldungPlanen();
         }
-        ~Ende() {
-            // The notice's end lets the events through once more, while the answer is still to
-            // be taken: a statement begun from them is refused like any other meanwhile.
-            if (gezeigt) gezeigt->Ende();
-            s.m_wartet = false;
-            // A connection lost meanwhile has closed its socket (whose number may already
-            // name another file): its watch stays aside until the session is taken back.
-            if (ausgesetzt && s.m_beobachter && s.m_conn && PQsocket(s.m_conn) == s.m_beobachter->socket())
-                s.m_beobachter->setEnabled(true);
-            if (s.m_meldungNachWarten) {
-                s.m_meldungNachWarten = false;
-                s.MeldungPlanen();
-            }
-        }
-    } ende{*this};
+    });
     m_wartet = true;
     QElapsedTimer seit;
     seit.start();
@@ -367,31 +360,26 @@ bool PgStorage::Abwarten() {
             regung = t;
         }
         if (!frage && t - regung > kStilleMs) frage = std::make_unique<PgErreichbar>(m_conn);
-        if (!hinweis) {
+        if (!warten.MitHinweis()) {
             if (Lauschen(fd, senden == 1, kTaktMs)) regung = seit.elapsed();
             continue;
         }
-        if (!ende.gezeigt && abbruch < 0 && t >= kHinweisMs) {
-            ende.Aussetzen();
-            hinweis->Anfang(m_name);
-            ende.gezeigt = hinweis;
-        }
-        const qint64 takt = ende.gezeigt && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
+        if (!warten.Gezeigt() && abbruch < 0 && t >= kHinweisMs) warten.Zeigen();
+        const qint64 takt = warten.Gezeigt() && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
         if (t - puls < takt) {
             if (Lauschen(fd, senden == 1, takt - (t - puls))) regung = seit.elapsed();
             continue;
         }
-        ende.Aussetzen();
-        if (ende.gezeigt && abbruch < 0) {
+        if (warten.Gezeigt() && abbruch < 0) {
             // "Abbrechen", the close box, Escape or the program's end: the server ends the
             // statement, which then fails as cancelled.
-            if (!hinweis->Weiter()) {
+            if (!warten.Weiter()) {
                 m_abgebrochen = true;
                 AbbruchSenden(m_conn);
                 abbruch = seit.elapsed();
             }
         } else {
-            hinweis->Durchlassen();
+            warten.Durchlassen();
         }
         puls = seit.elapsed();
     }
@@ -1191,9 +1179,9 @@ void PgStorage::RebuildKeys(int ix) {
 
 void PgStorage::Schreibsperre() {
     const QByteArray id = Zahl(m_dbid);
-    IDbWartehinweis* hinweis = Wartehinweis();
+    DbWarten warten(m_name);
     auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
-    if (!hinweis) {
+    if (!warten.MitHinweis()) {
         if (frei()) return;
         Verwaist();
         Q("SELECT pg_advisory_xact_lock($1::int, -1)", {id});
@@ -1213,25 +1201,20 @@ void PgStorage::Schreibsperre() {
         QThread::msleep(kSchrittMs);
         // The windows paint meanwhile.
         if (puls.elapsed() >= kTaktMs) {
-            hinweis->Durchlassen();
+            warten.Durchlassen();
             puls.restart();
         }
     }
     if (frei()) return;
-    hinweis->Anfang(m_name);
-    struct Ende {
-        IDbWartehinweis* h;
-        ~Ende() { h->Ende(); }
-    } ende{hinweis};
     QElapsedTimer verwaist;
-    while (!frei()) {
-        if (!hinweis->Weiter()) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+    const bool bekommen = warten.BisFrei(frei, [&] {
         if (!verwaist.isValid() || verwaist.elapsed() >= 1000) {
             Verwaist();
             verwaist.start();
         }
         QThread::msleep(kSchrittMs);
-    }
+    });
+    if (!bekommen) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
 }
 
 void PgStorage::Verwaist() {

@@ -716,17 +716,14 @@ void SqliteStorage::Run(const std::string& sql) {
 }
 
 void SqliteStorage::BeginImmediate() {
-    IDbWartehinweis* hinweis = Wartehinweis();
-    if (!hinweis) {
+    DbWarten warten(QFileInfo(m_folder).completeBaseName());
+    if (!warten.MitHinweis()) {
         Run("BEGIN IMMEDIATE");
         return;
     }
     // Another program's write mostly ends within a moment (long runs commit in slices); a
     // longer wait is shown, and lasts until the write lock is free or the user gives up.
-    struct Zeit {
-        SqliteStorage* self;
-        ~Zeit() { self->Wartezeit(BusyTimeout()); }
-    } zeit{this};
+    warten.Danach([this] { Wartezeit(BusyTimeout()); });
     Wartezeit(qMin(BusyTimeout(), 300));
     auto versuch = [&] {
         try {
@@ -738,14 +735,9 @@ void SqliteStorage::BeginImmediate() {
         }
     };
     if (versuch()) return;
-    hinweis->Anfang(QFileInfo(m_folder).completeBaseName());
-    struct Ende {
-        IDbWartehinweis* h;
-        ~Ende() { h->Ende(); }
-    } ende{hinweis};
+    warten.Zeigen();
     Wartezeit(50);
-    while (!versuch())
-        if (!hinweis->Weiter()) Busy();
+    if (!warten.BisFrei(versuch)) Busy();
 }
 
 void SqliteStorage::Wartezeit(int ms) {
