@@ -72,6 +72,31 @@ int& BusyMs() {
 
 }  // namespace
 
+void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+    QStringList keys;
+    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    if (rows.empty()) return;
+    nr = rows.back().Nr;
+    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
+}
+
+long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                           std::vector<long>& nrs) {
+    if (step <= 0) step = count;
+    long moved = 0;
+    while (moved < count) {
+        const long want = qMin(step, count - moved);
+        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
+        moved += got;
+        if (got < want) break;
+        if (moved % step == 0) {
+            keys << key;
+            nrs.push_back(nr);
+        }
+    }
+    return moved;
+}
+
 long DbStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                            std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
     std::vector<DbRow> rows;

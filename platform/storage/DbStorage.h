@@ -148,8 +148,9 @@ public:
     // Record numbers in the order of index ix (0 = record order).
     virtual std::vector<long> Order(int ix) = 0;
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
-    // when first); key and nr are moved to the last row read.
-    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) = 0;
+    // when first); key and nr are moved to the last row read. Read as a page forward (ReadPage)
+    // unless the engine reads it more cheaply.
+    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
     // ---- a pass that tests a few fields of each record (the selection)
     // As ReadOrdered, but of the up to limit records read only the number (nrs), the deleted
     // mark (geloescht) and the texts of the fields felder names (counted from 1): record i's
@@ -200,8 +201,8 @@ public:
     // Moves along index ix as SkipKeys does and takes a sample of its keys on the way: every
     // step-th row passed (the step-th, the 2·step-th, ...) appends its key and number to keys and
     // nrs, so that each sampled row's distance from the start of the walk is known exactly.
-    virtual long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step,
-                            QStringList& keys, std::vector<long>& nrs) = 0;
+    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                    std::vector<long>& nrs);
     // ---- a pager's count beside it
     // Counts the rows of index ix before the position (key, nr) without holding the caller,
     // where the engine can (a connection of its own, answered from the event loop): fertig gets

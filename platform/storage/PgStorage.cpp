@@ -1676,13 +1676,6 @@ std::vector<long> PgStorage::Order(int ix) {
     return out;
 }
 
-void PgStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
-    QStringList keys;
-    ReadPage(ix, true, first, key, nr, limit, rows, keys);
-    if (rows.empty()) return;
-    nr = rows.back().Nr;
-    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
-}
 
 void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                          QStringList& keys) {
@@ -1816,22 +1809,6 @@ long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QStr
                                  .Zahl(0, 0));
 }
 
-long PgStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                           std::vector<long>& nrs) {
-    if (step <= 0) step = count;
-    long moved = 0;
-    while (moved < count) {
-        const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
-        moved += got;
-        if (got < want) break;
-        if (moved % step == 0) {
-            keys << key;
-            nrs.push_back(nr);
-        }
-    }
-    return moved;
-}
 
 std::unique_ptr<DbNebenbei> PgStorage::ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) {
     // A transaction's own writes are seen by its connection alone.

@@ -70,7 +70,6 @@ public:
     std::size_t SperrenJeTransaktion() const override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
-    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
     void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                   QStringList& keys) override;
     long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
@@ -80,8 +79,6 @@ public:
     // The server's plan estimate, from its statistics of the key column.
     long RowsBeforeGuess(int ix, const QString& key, long nr) override;
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                    std::vector<long>& nrs) override;
     std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) override;
     // Grows with every notification of another workstation's commit.
     long long DataVersion() override;

@@ -1332,23 +1332,6 @@ long SqliteStorage::CountBetween(int ix, const QString& loKey, long loNr, const 
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-long SqliteStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                           std::vector<long>& nrs) {
-    KeysCurrent(ix);
-    if (step <= 0) step = count;
-    long moved = 0;
-    while (moved < count) {
-        const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
-        moved += got;
-        if (got < want) break;
-        if (moved % step == 0) {
-            keys << key;
-            nrs.push_back(nr);
-        }
-    }
-    return moved;
-}
 
 long long SqliteStorage::DataVersion() {
     sqlite3_stmt* s = Stmt("PRAGMA data_version");

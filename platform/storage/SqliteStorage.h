@@ -44,8 +44,6 @@ public:
     bool KeyOf(int ix, long nr, QString& key) override;
     long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                    std::vector<long>& nrs) override;
     // SQLite's data_version.
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;
