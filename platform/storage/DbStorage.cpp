@@ -97,6 +97,33 @@ long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& 
     return moved;
 }
 
+long DbStorage::InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count) {
+    const long n = Anzahl();
+    const long from = edge ? (forward ? 0 : n + 1) : nr;
+    const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
+    const long moved = forward ? to - from : from - to;
+    if (moved <= 0) return 0;
+    key.clear();
+    nr = to;
+    return moved;
+}
+
+bool DbStorage::WartungVerweigert(QString* grund) const {
+    if (grund) grund->clear();
+    if (m_writable) return false;
+    if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+    return true;
+}
+
+void DbStorage::TransaktionUndSperrenVergessen() {
+    m_depth = 0;
+    m_verloren = false;
+    m_recordLocks.clear();
+    m_ansprueche.clear();
+    m_verloreneAnsprueche.clear();
+    m_tempLocks.clear();
+}
+
 long DbStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                            std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
     std::vector<DbRow> rows;

@@ -392,6 +392,14 @@ protected:
     virtual bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) = 0;
     // Refuses a chain write to a field that is no chain.
     void KetteFordern(int feld) const;
+    // SkipKeys in record order: the records are numbered without gaps, so that the row reached is
+    // known without reading.
+    long InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count);
+    // The start of Entfernen and Reorganisieren: grund emptied; true (with the reason in grund)
+    // when this program may not write the database.
+    bool WartungVerweigert(QString* grund) const;
+    // No transaction open and no edit lock or claim held any more (the engine's Close).
+    void TransaktionUndSperrenVergessen();
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
     // The engine's appends and extra fields behind the gate of Insert, InsertReihe and SetExtras

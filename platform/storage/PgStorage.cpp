@@ -604,12 +604,7 @@ void PgStorage::Close() {
     m_vorbereitet.clear();
     m_anzahl = -1;
     m_vorab.clear();
-    m_depth = 0;
-    m_verloren = false;
-    m_recordLocks.clear();
-    m_ansprueche.clear();
-    m_verloreneAnsprueche.clear();
-    m_tempLocks.clear();
+    TransaktionUndSperrenVergessen();
 }
 
 QString PgStorage::Schreibgeschuetzt() { return QStringLiteral("Die Datenbank ist schreibgeschützt."); }
@@ -1702,16 +1697,7 @@ void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
 long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        const long n = Anzahl();
-        const long from = edge ? (forward ? 0 : n + 1) : nr;
-        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
-        const long moved = forward ? to - from : from - to;
-        if (moved <= 0) return 0;
-        key.clear();
-        nr = to;
-        return moved;
-    }
+    if (ix == 0) return InSatzfolgeSchieben(forward, edge, key, nr, count);
     const std::string k = Col("k", ix), dir = forward ? "" : " DESC", cmp = forward ? " > " : " < ";
     // The rows passed are counted in the index alone (it holds the key and the number); only the
     // row landed on is read, for its key text.
@@ -2066,11 +2052,7 @@ bool PgStorage::Alone() {
 }
 
 bool PgStorage::Entfernen(QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0 || !m_recordLocks.empty()) return false;
     try {
         if (!TryLock(InUse)) return false;
@@ -2116,11 +2098,7 @@ bool PgStorage::Entfernen(QString* grund) {
 }
 
 bool PgStorage::Reorganisieren(int ix, QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0) return false;
     try {
         if (!TryLock(InUse)) return false;

@@ -168,12 +168,7 @@ void SqliteStorage::Close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    m_depth = 0;
-    m_verloren = false;
-    m_recordLocks.clear();
-    m_ansprueche.clear();
-    m_verloreneAnsprueche.clear();
-    m_tempLocks.clear();
+    TransaktionUndSperrenVergessen();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -1196,17 +1191,7 @@ long SqliteStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long
     KeysCurrent(ix);
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        // Record order: the records are numbered without gaps.
-        const long n = Anzahl();
-        const long from = edge ? (forward ? 0 : n + 1) : nr;
-        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
-        const long moved = forward ? to - from : from - to;
-        if (moved <= 0) return 0;
-        key.clear();
-        nr = to;
-        return moved;
-    }
+    if (ix == 0) return InSatzfolgeSchieben(forward, edge, key, nr, count);
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = forward ? "" : " DESC";
     const std::string cmp = forward ? " > " : " < ";
@@ -1579,11 +1564,7 @@ void SqliteStorage::EndAlone() {
 bool SqliteStorage::Alone() { return static_cast<bool>(Alleine(*this)); }
 
 bool SqliteStorage::Entfernen(QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     // Closing the gaps renumbers records: not while this process holds an edit lock, whose
     // record would afterwards be saved into another one.
     if (m_depth > 0 || !m_recordLocks.empty()) return false;
@@ -1632,11 +1613,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
 }
 
 bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0) return false;
     Alleine alleine(*this);
     if (!alleine) return false;
