@@ -124,16 +124,16 @@ public:
     // appended before it, and those stay.
     void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
-    // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
+    // version: the one the writer read, or -1 to write whatever the record holds now. eigner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
     // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
-    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
+    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* eigner = nullptr);
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
-    virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
+    virtual void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) = 0;
     // The deletion mark onto the version of record nr the writer read, as Update writes fields:
     // a record changed since, or another record now under that number (a purge), is refused
     // with RecordChanged and keeps its mark.
-    void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* owner = nullptr);
+    void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* eigner = nullptr);
     // The deletion mark of the records nrs, in their order, as SetGeloescht(nr, geloescht) sets
     // it one record after the other, in as few exchanges with the engine as it can (a long flag
     // run). A record another program holds is skipped, its number appended to gehalten, and the
@@ -258,38 +258,38 @@ public:
     void RollbackSavepoint();
 
     // ---- chains
-    bool IsChainField(int feld) const;
+    bool IstKettenfeld(int feld) const;
     // The definition of the chain of field feld (KettenText; without one two text columns).
     // Throws TLError when the definition exists but cannot be read whole.
-    const TldDefinition& ChainDef(int feld);
+    const TldDefinition& KettenDef(int feld);
     // The chain definition text of field feld of the database name, parsed; throws TLError when
     // it cannot be read whole or has no fields.
     static TldDefinition KettenDefinition(const QByteArray& text, int feld, const QString& name);
     // Rows of the chain of record satz: (row id, fields).
-    QList<QPair<long, QStringList>> ChainRows(int feld, long satz);
+    QList<QPair<long, QStringList>> Kettenzeilen(int feld, long satz);
     // The same rows into block, which keeps its memory from read to read.
-    virtual void ChainRowsInto(int feld, long satz, KettenBlock& block) = 0;
-    virtual long ChainCount(int feld, long satz) = 0;
+    virtual void KettenzeilenIn(int feld, long satz, KettenBlock& block) = 0;
+    virtual long KettenzeilenAnzahl(int feld, long satz) = 0;
     // Every write to a chain changes its record satz: it is made through Update onto the
     // record's version the writer read (version; -1: whatever the record holds now), under the
-    // record's edit lock (owner as for Update), raises the record's version and answers the new
+    // record's edit lock (eigner as for Update), raises the record's version and answers the new
     // one. A record changed since is refused with RecordChanged, and nothing is written.
     // All rows of the chain replaced by rows.
-    long long ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
-                           const void* owner = nullptr);
+    long long KetteErsetzen(int feld, long satz, const QList<QStringList>& rows, long long version,
+                            const void* eigner = nullptr);
     // A row appended to the chain; rowId receives its id.
-    long long ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
-                          const void* owner = nullptr);
+    long long KettenzeileEinfuegen(int feld, long satz, const QStringList& felder, long& rowId, long long version,
+                                   const void* eigner = nullptr);
     // The columns given (number from 1 -> text) written into row rowId of the chain; the others
     // stay as stored. A row no longer in the chain counts as a change of the record.
-    long long ChainUpdate(int feld, long satz, long rowId, const std::map<int, QString>& spalten, long long version,
-                          const void* owner = nullptr);
+    long long KettenzeileAendern(int feld, long satz, long rowId, const std::map<int, QString>& spalten, long long version,
+                                 const void* eigner = nullptr);
 
     // ---- extra fields, in the record's own order
-    virtual QList<QPair<QString, QString>> Extras(long satz) = 0;
-    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras);
+    virtual QList<QPair<QString, QString>> Zusatz(long satz) = 0;
+    void ZusatzSetzen(long satz, const QList<QPair<QString, QString>>& extras);
     // Names used in the database, in order of first use.
-    virtual QStringList ExtraNames() = 0;
+    virtual QStringList Zusatznamen() = 0;
 
     // ---- maintenance (false while another process has the database open; Entfernen also
     // while this process holds a record lock). When another cause made it fail (a full disk,
@@ -304,10 +304,10 @@ public:
     virtual bool Alone() = 0;
 
     // ---- record locks, per process and across processes
-    // Takes the edit lock of record nr for owner and reads the record as it is stored under the
+    // Takes the edit lock of record nr for eigner and reads the record as it is stored under the
     // lock into row (when given): the lock is a claim on that version. False when another
     // object or program holds it, or the record is not there.
-    bool Lock(long nr, const void* owner, DbRow* row = nullptr);
+    bool Sperren(long nr, const void* eigner, DbRow* row = nullptr);
     // Why an edit lock this storage refused was refused, in words for the user: the cause that
     // keeps it from locking records at all (a lock file this user may not write). Empty when the
     // record is held by another window or program.
@@ -315,7 +315,7 @@ public:
     // Whether e refuses a write only because another window or program holds the record (a run
     // skips such a record); false for a storage that can lock no record at all.
     bool AndererHaelt(const TLError& e) const;
-    void Unlock(long nr, const void* owner);
+    void Entsperren(long nr, const void* eigner);
     // The edit locks taken for the writes of the open transaction, and how many one transaction
     // should hold at most (a server keeps them in a table of bounded size): a long run commits
     // its slice before it takes more.
@@ -402,7 +402,7 @@ protected:
     void TransaktionUndSperrenVergessen();
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
-    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and SetExtras
+    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and ZusatzSetzen
     // (their values are storable). SaetzeAnfuegen appends one record after the other unless
     // the engine can do better.
     virtual long SatzAnfuegen(const QStringList& felder, long long* version) = 0;
@@ -432,7 +432,7 @@ protected:
     void AnspruecheBestaetigen(const std::map<long, long long>& versionen);
     // A claim given up for good: the record's lock as taken, and the version it was taken at.
     struct Anspruch {
-        const void* owner = nullptr;
+        const void* eigner = nullptr;
         long long version = -1;
         QString feld1;
     };
@@ -440,15 +440,15 @@ protected:
     // version (unless version is -1).
     DbRow WieGelesen(long nr, long long version);
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
-    void WriteLock(long nr, const void* owner);
-    // WriteLock in two steps, for an engine that takes the lock with the write itself: whether
-    // the write must take the edit lock now (false when this process holds it for owner or the
+    void SperreFordern(long nr, const void* eigner);
+    // SperreFordern in two steps, for an engine that takes the lock with the write itself: whether
+    // the write must take the edit lock now (false when this process holds it for eigner or the
     // open transaction; throws when another window of this program holds it), and the lock
     // taken for the open transaction.
-    bool SperreFehlt(long nr, const void* owner);
+    bool SperreFehlt(long nr, const void* eigner);
     void SperreGenommen(long nr) { m_tempLocks.insert(nr); }
     // The locks taken for the open transaction are given up at its end.
-    void EndTransactionLocks();
+    void TransaktionsSperrenGeben();
     // Marks the open transaction lost (see Commit), for the reason given.
     void Verlieren(const QString& grund);
     // Writes of several statements as a unit of their own (BeginSavepoint).

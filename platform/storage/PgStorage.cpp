@@ -106,7 +106,7 @@ bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QStr
 std::map<int, QByteArray> KettenDesOrdners(const QString& folder, const DbStorage& s) {
     std::map<int, QByteArray> texte;
     for (int feld = 1; feld <= s.Def().Felder.size(); ++feld) {
-        if (!s.IsChainField(feld)) continue;
+        if (!s.IstKettenfeld(feld)) continue;
         const QString datei = TLPath::FindCaseInsensitive(folder, QStringLiteral("Kette%1.tld").arg(feld));
         if (!QFileInfo::exists(datei)) continue;
         QByteArray text;
@@ -225,8 +225,8 @@ bool PgStorage::Verbunden() {
     // refused as any write under another's lock.
     std::map<long, const void*> held;
     held.swap(m_recordLocks);
-    for (const auto& [nr, owner] : held) {
-        if (TryLock(nr)) m_recordLocks[nr] = owner;
+    for (const auto& [nr, eigner] : held) {
+        if (TryLock(nr)) m_recordLocks[nr] = eigner;
         else m_ansprueche.erase(nr);
     }
     // The locks were gone for a while: a purge or reorganisation elsewhere, or a save of the
@@ -235,7 +235,7 @@ bool PgStorage::Verbunden() {
     GenerationGelesen(GenerationLesen());
     if (!m_recordLocks.empty()) {
         QByteArray list = "{";
-        for (const auto& [nr, owner] : m_recordLocks) list += (list.size() > 1 ? "," : "") + Zahl(nr);
+        for (const auto& [nr, eigner] : m_recordLocks) list += (list.size() > 1 ? "," : "") + Zahl(nr);
         list += "}";
         Antwort v = Q("SELECT nr, version FROM " + Tab("records") + " WHERE nr = ANY($1::bigint[])", {list});
         std::map<long, long long> versionen;
@@ -1049,8 +1049,8 @@ bool PgStorage::SchemaFits() {
     for (int i = 1; i <= m_def.Felder.size(); ++i)
         if (!have.count("records." + Col("f", i))) return false;
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f))
-            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+        if (IstKettenfeld(f))
+            for (int i = 1; i <= KettenDef(f).Felder.size(); ++i)
                 if (!have.count(ChainTable(f) + "." + Col("f", i))) return false;
     Antwort m = Q("SELECT name, wert FROM " + Tab("meta"));
     std::map<std::string, std::string> sigs;
@@ -1113,10 +1113,10 @@ void PgStorage::SchemaTabellen() {
     Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
       "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f)) {
+        if (IstKettenfeld(f)) {
             Q("CREATE TABLE IF NOT EXISTS " + Tab(ChainTable(f)) +
               "(id bigserial PRIMARY KEY, satz bigint NOT NULL, pos integer NOT NULL)");
-            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+            for (int i = 1; i <= KettenDef(f).Felder.size(); ++i)
                 Q("ALTER TABLE " + Tab(ChainTable(f)) + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
             Q("CREATE INDEX IF NOT EXISTS " + ChainTable(f) + "_satz ON " + Tab(ChainTable(f)) + "(satz, pos)");
         }
@@ -1529,13 +1529,13 @@ void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function
     }
 }
 
-void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+void PgStorage::SetGeloescht(long nr, bool geloescht, const void* eigner) {
     std::vector<long> gewagt;
     SperrendSchreiben(gewagt, [&] {
         ++m_ungepflegt;
         Vermerken(nr);
         const QByteArray wert = geloescht ? "1" : "0";
-        if (m_neu || !SperreFehlt(nr, owner)) {
+        if (m_neu || !SperreFehlt(nr, eigner)) {
             Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
             return;
         }
@@ -1932,9 +1932,9 @@ std::vector<long> PgStorage::Page(int ix, const QString& key, int limit) {
 
 // ---------------------------------------------------------------- chains
 
-void PgStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
-    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
-    if (!IsChainField(feld)) return;
+void PgStorage::KettenzeilenIn(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IstKettenfeld(feld) ? static_cast<int>(KettenDef(feld).Felder.size()) : 0);
+    if (!IstKettenfeld(feld)) return;
     const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", " + Col("f", i);
@@ -1945,8 +1945,8 @@ void PgStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
     }
 }
 
-long PgStorage::ChainCount(int feld, long satz) {
-    if (!IsChainField(feld)) return 0;
+long PgStorage::KettenzeilenAnzahl(int feld, long satz) {
+    if (!IstKettenfeld(feld)) return 0;
     return static_cast<long>(Q("SELECT count(*) FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)}).Zahl(0, 0));
 }
 
@@ -1957,7 +1957,7 @@ void PgStorage::KetteLeeren(int feld, long satz) {
 
 long PgStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
     Vermerken(satz);
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    const int n = static_cast<int>(KettenDef(feld).Felder.size());
     std::string cols, vals;
     std::vector<QByteArray> w{Zahl(satz)};
     for (int i = 1; i <= n; ++i) {
@@ -1986,7 +1986,7 @@ bool PgStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const std:
 
 // ---------------------------------------------------------------- extra fields
 
-QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
+QList<QPair<QString, QString>> PgStorage::Zusatz(long satz) {
     QList<QPair<QString, QString>> out;
     Antwort a = Q("SELECT name, wert FROM " + Tab("zusatz") + " WHERE satz = $1 ORDER BY pos", {Zahl(satz)});
     for (int r = 0; r < a.Rows(); ++r) out.append({a.Text(r, 0), a.Text(r, 1)});
@@ -1995,7 +1995,7 @@ QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
 
 void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
-        WriteLock(satz, nullptr);
+        SperreFordern(satz, nullptr);
         Vermerken(satz);
         Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
         int pos = 0;
@@ -2005,7 +2005,7 @@ void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>&
     });
 }
 
-QStringList PgStorage::ExtraNames() {
+QStringList PgStorage::Zusatznamen() {
     QStringList out;
     Antwort a = Q("SELECT name FROM " + Tab("zusatz") + " GROUP BY name ORDER BY min(id)");
     for (int r = 0; r < a.Rows(); ++r) out << a.Text(r, 0);
@@ -2070,7 +2070,7 @@ bool PgStorage::Entfernen(QString* grund) {
             const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
             Q("DELETE FROM " + Tab("zusatz") + weg);
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
             Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
             m_anzahl = -1;
             Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
@@ -2084,7 +2084,7 @@ bool PgStorage::Entfernen(QString* grund) {
             m_ungepflegt += static_cast<long>(entfernt.size()) + Anzahl();
             renumber(Tab("zusatz"), "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) renumber(Tab(ChainTable(f)), "satz");
+                if (IstKettenfeld(f)) renumber(Tab(ChainTable(f)), "satz");
             generation = GenerationErhoehen();
         });
     } catch (const TLError& e) {
@@ -2134,7 +2134,7 @@ bool PgStorage::MemoKettenPacken() {
             const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
             Q("DELETE FROM " + Tab("zusatz") + weg);
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
         });
     } catch (const TLError&) {
         return false;

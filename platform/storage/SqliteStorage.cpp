@@ -451,9 +451,9 @@ bool SqliteStorage::SchemaPending() {
     if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size())) || !has(records, "version"))
         return true;
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f)) {
+        if (IstKettenfeld(f)) {
             const std::vector<std::string> chain = Columns(ChainTable(f));
-            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(ChainDef(f).Felder.size()))) return true;
+            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(KettenDef(f).Felder.size()))) return true;
         }
     std::vector<std::string> indexes;
     {
@@ -611,8 +611,8 @@ void SqliteStorage::CreateSchema(bool alone) {
             Exec("INSERT OR IGNORE INTO meta(name, wert) VALUES('generation', 0)");
         }
         for (int f = 1; f <= m_def.Felder.size(); ++f)
-            if (IsChainField(f))
-                EnsureTable(ChainTable(f), static_cast<int>(ChainDef(f).Felder.size()), true);
+            if (IstKettenfeld(f))
+                EnsureTable(ChainTable(f), static_cast<int>(KettenDef(f).Felder.size()), true);
         // Key columns: their definition (fields and types) is kept in meta; a changed definition
         // gets its keys computed anew.
         std::vector<std::string> have;
@@ -966,9 +966,9 @@ long long SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
     return version;
 }
 
-void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* eigner) {
     WriteOne([&] {
-        WriteLock(nr, owner);
+        SperreFordern(nr, eigner);
         sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
         Use u{s};
         sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
@@ -1405,9 +1405,9 @@ void SqliteStorage::RebuildKeys(int ix) {
 
 // ---------------------------------------------------------------- chains
 
-void SqliteStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
-    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
-    if (!IsChainField(feld)) return;
+void SqliteStorage::KettenzeilenIn(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IstKettenfeld(feld) ? static_cast<int>(KettenDef(feld).Felder.size()) : 0);
+    if (!IstKettenfeld(feld)) return;
     const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", f" + std::to_string(i);
@@ -1426,8 +1426,8 @@ void SqliteStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen einer Kette"));
 }
 
-long SqliteStorage::ChainCount(int feld, long satz) {
-    if (!IsChainField(feld)) return 0;
+long SqliteStorage::KettenzeilenAnzahl(int feld, long satz) {
+    if (!IstKettenfeld(feld)) return 0;
     sqlite3_stmt* s = Stmt("SELECT count(*) FROM " + ChainTable(feld) + " WHERE satz = ?1");
     Use u{s};
     sqlite3_bind_int64(s, 1, satz);
@@ -1443,7 +1443,7 @@ void SqliteStorage::KetteLeeren(int feld, long satz) {
 }
 
 long SqliteStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    const int n = static_cast<int>(KettenDef(feld).Felder.size());
     std::string cols, vals;
     for (int i = 1; i <= n; ++i) {
         cols += ", f" + std::to_string(i);
@@ -1473,7 +1473,7 @@ bool SqliteStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const 
 
 // ---------------------------------------------------------------- extra fields
 
-QList<QPair<QString, QString>> SqliteStorage::Extras(long satz) {
+QList<QPair<QString, QString>> SqliteStorage::Zusatz(long satz) {
     QList<QPair<QString, QString>> out;
     sqlite3_stmt* s = Stmt("SELECT name, wert FROM zusatz WHERE satz = ?1 ORDER BY pos");
     Use u{s};
@@ -1486,7 +1486,7 @@ QList<QPair<QString, QString>> SqliteStorage::Extras(long satz) {
 
 void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
-        WriteLock(satz, nullptr);
+        SperreFordern(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
         {
             Use u{d};
@@ -1506,7 +1506,7 @@ void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QStrin
     });
 }
 
-QStringList SqliteStorage::ExtraNames() {
+QStringList SqliteStorage::Zusatznamen() {
     QStringList out;
     sqlite3_stmt* s = Stmt("SELECT name FROM zusatz GROUP BY name ORDER BY min(rowid)");
     Use u{s};
@@ -1551,7 +1551,7 @@ void SqliteStorage::EndAlone() {
     // this process's record locks are given up, so that its own stay held throughout.
     LockByte(0, F_RDLCK);
     std::set<long long> held;
-    for (const auto& [nr, owner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
+    for (const auto& [nr, eigner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
     for (long nr : m_tempLocks) held.insert(1 + static_cast<long long>(nr));
     long long from = 1;
     for (long long b : held) {
@@ -1583,7 +1583,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
             }
             Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
+                if (IstKettenfeld(f))
                     Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
             Exec("DELETE FROM records WHERE geloescht <> 0");
             Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
@@ -1599,7 +1599,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
             renumber("records", "nr");
             renumber("zusatz", "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) renumber(ChainTable(f), "satz");
+                if (IstKettenfeld(f)) renumber(ChainTable(f), "satz");
             Exec("DROP TABLE temp.nummern");
         });
     } catch (const TLError& e) {
@@ -1647,7 +1647,7 @@ bool SqliteStorage::MemoKettenPacken() {
         Write([&] {
             Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
+                if (IstKettenfeld(f))
                     Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
         });
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

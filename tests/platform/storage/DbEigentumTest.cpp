@@ -132,8 +132,8 @@ QString DreiKunden() {
     DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
     DbTest::Add(db, {QStringLiteral("Adler"), QStringLiteral("Alt")});
     DbTest::Add(db, {QStringLiteral("Cramer"), QStringLiteral("Alt")});
-    db->Storage().ReplaceChain(7, 1, {{QStringLiteral("Anna"), QStringLiteral("1")}}, -1);
-    db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("blau")}});
+    db->Storage().KetteErsetzen(7, 1, {{QStringLiteral("Anna"), QStringLiteral("1")}}, -1);
+    db->Storage().ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("blau")}});
     return pfad;
 }
 
