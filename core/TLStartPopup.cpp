@@ -14,6 +14,7 @@
 #include "platform/widgets/clsInfoWindow.h"
 #include "platform/widgets/clsToolTips.h"
 #include "platform/widgets/clsValidator.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -76,9 +77,7 @@ long ShowPopUpMenue(long x, long y, long defaultItem, QString& gewaehlt, const Q
 
     if (g_popupBusy) return -1;
     g_popupBusy = true;
-    struct Release {
-        ~Release() { g_popupBusy = false; }
-    } release;
+    const ScopeGuard release([] { g_popupBusy = false; });
 
     long result = 0;
     IShellHost* host = ShellHost();

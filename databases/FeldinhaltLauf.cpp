@@ -17,6 +17,7 @@
 #include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QScopedValueRollback>
 
@@ -267,13 +268,10 @@ void FeldinhaltLauf::AssiFeldinhaltAendern_Ready() {
                          lauf.Satz([&] {
                              // A change that could not be stored is dropped, so that the record
                              // is not stored again unasked, without its lock, when it goes.
-                             struct Freigabe {
-                                 clsTLRecordPtr r;
-                                 ~Freigabe() {
-                                     r->Zuruecksetzen();
-                                     r->Freigeben();
-                                 }
-                             } freigabe{rec};
+                             const ScopeGuard freigabe([rec] {
+                                 rec->Zuruecksetzen();
+                                 rec->Freigeben();
+                             });
                              rec->SetFeld(mAendernFeld, mNeuerInhalt);
                              rec->Speichern();
                              return true;

@@ -19,6 +19,7 @@
 #include "platform/widgets/clsFileDialog.h"
 #include "platform/widgets/controls/DatenGrid.h"
 #include "platform/widgets/controls/DatenGridModel.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QScopedValueRollback>
 #include <QTableView>
@@ -211,10 +212,7 @@ void TLDatenbanken::DatensatzLoeschen() {
         Common().MsgBox(GesperrtMeldung(rec->DatenBank()->Storage()), MB::Exclamation, GesperrtTitel());
         return;
     }
-    struct Freigabe {
-        clsTLRecordPtr r;
-        ~Freigabe() { r->Freigeben(); }
-    } freigabe{rec};
+    const ScopeGuard freigabe([rec] { rec->Freigeben(); });
     if (Common().MsgBox(QStringLiteral("Möchten Sie diesen Datensatz jetzt löschen?"), MB::YesNo | MB::Question | MB::DefaultButton2,
                         QStringLiteral("Datensatz löschen")) != MB::IdYes)
         return;

@@ -19,6 +19,7 @@
 #include "platform/widgets/clsValidator.h"
 #include "platform/widgets/controls/DropArgs.h"
 #include "platform/widgets/controls/tlDoku.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -78,12 +79,9 @@ bool frmShowDoku::TreeDrag(QEvent* e) {
     // A drag over the tree: the button, the node under the pointer, the wait for a collapsed node.
     // The drag stays the tree's (the window's surface does not take it over), whether or not a
     // node can take it.
-    struct KeepEnter {
-        QEvent* e;
-        ~KeepEnter() {
-            if (e->type() == QEvent::DragEnter) e->accept();
-        }
-    } keep{e};
+    const ScopeGuard keep([e] {
+        if (e->type() == QEvent::DragEnter) e->accept();
+    });
     const int button = DropArgs::Buttons(d->buttons());
     m_dragButton = button == 0 ? 1 : button;
     if (files.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/tlDoku.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -105,10 +106,7 @@ void frmShowDoku::ShowNode(QTreeWidgetItem* node) {
 void frmShowDoku::TreeMouseUp(Qt::MouseButton button, const QPoint& pos) {
     if (m_inMenu) return;
     m_inMenu = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_inMenu};
+    const ScopeGuard reset([this] { m_inMenu = false; });
     if (button != Qt::RightButton) return;
     QTreeWidgetItem* node = m_tree->itemAt(pos);
     if (!node) return;

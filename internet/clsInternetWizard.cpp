@@ -25,6 +25,7 @@
 #include "platform/widgets/clsToolTips.h"
 #include "platform/widgets/clsValidator.h"
 #include "wizard/frmTLAssistent.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,10 +326,7 @@ void clsInternet::UpdateAssi_ControlClick(long page, long index) {
 
 bool clsInternet::DownloadFiles(QString& msg) {
     m_fetchAnew = true;
-    struct Restore {
-        bool& flag;
-        ~Restore() { flag = false; }
-    } restore{m_fetchAnew};
+    const ScopeGuard restore([this] { m_fetchAnew = false; });
     // The progress window lets input through: the page rests meanwhile, so that the folder
     // stays the one of this run.
     PageRest rest(m_assi);

@@ -30,6 +30,7 @@
 #include "platform/widgets/controls/tlAdresse.h"
 #include "platform/widgets/controls/tlPrinter.h"
 #include "platform/widgets/controls/tlRTF.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -606,10 +607,7 @@ void frmBrief::FocusBack() { Common().SafeSetFocus(m_lastFocus); }
 void frmBrief::cmdButtons_Click(int index) {
     if (m_busyButtons) return;
     m_busyButtons = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_busyButtons};
+    const ScopeGuard clear([this] { m_busyButtons = false; });
     switch (index) {
     case 0: {
         const bool leer = (tlRTF->Text() + tlAdresse->Name1()).isEmpty();

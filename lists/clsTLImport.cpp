@@ -4,6 +4,7 @@
 #include "core/StepRunner.h"
 #include "lists/CsvDatei.h"
 #include "platform/base/FileReplace.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/base/TLError.h"
 #include "platform/base/TLPath.h"
 #include "platform/base/WorkGuard.h"
@@ -473,12 +474,9 @@ void clsTLImport::DateninDBImportieren() {
     // The gaps between the slices pass the events too; the slices' run forgets the pulse when
     // this run ends, however it ends.
     m_schreiber->SetLuecke([&puls](int ms) { puls.Warten(ms); });
-    struct Vergessen {
-        std::unique_ptr<ImportSchreiber>& schreiber;
-        ~Vergessen() {
-            if (schreiber) schreiber->SetLuecke({});
-        }
-    } vergessen{m_schreiber};
+    const ScopeGuard vergessen([this] {
+        if (m_schreiber) m_schreiber->SetLuecke({});
+    });
     // An error outside the store of one record (a source that cannot be read further, the
     // final commit) ends the import: what was stored stays, and it is reported after the commit.
     std::optional<TLError> fehler;

@@ -17,6 +17,7 @@
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsInfoWindow.h"
 #include "platform/widgets/controls/TLText.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -178,11 +179,8 @@ bool IOM::UpdateRecord(const clsTLRecordPtr& record) {
                 Common().SafeSetFocus(t);
                 return false;
             }
-    struct SavingFlag {
-        bool& f;
-        explicit SavingFlag(bool& flag) : f(flag) { f = true; }
-        ~SavingFlag() { f = false; }
-    } saving(m_saving);
+    m_saving = true;
+    const ScopeGuard saving([this] { m_saving = false; });
     bool stored = false;
     std::optional<long> damaged;
     // A save the system refuses (a full disk, a missing right) is told in plain words: the entries

@@ -15,6 +15,7 @@
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/tlTabelle.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -131,11 +132,7 @@ void IOM::frmKette_ButtonClick(long index) {
             // fields from the stored record then, or entries not yet saved would be lost.
             const bool was = m_saving;
             m_saving = true;
-            struct Restore {
-                bool& flag;
-                bool was;
-                ~Restore() { flag = was; }
-            } restore{m_saving, was};
+            const ScopeGuard restore([this, was] { m_saving = was; });
             m_kette->Schreiben(k->Tabelle()->Daten());
             written = true;
         }}});

@@ -14,6 +14,7 @@
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/tlTabelle.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace {
 
@@ -168,10 +169,7 @@ void IOM::frmProperties_ButtonClick(long index) {
     frmKettenTab* k = m_frmProperties;
     if (!k) return;
     m_propsClosing = true;
-    struct Clear {
-        bool& b;
-        ~Clear() { b = false; }
-    } clear{m_propsClosing};
+    const ScopeGuard clear([this] { m_propsClosing = false; });
     tlTabelle* tab = k->Tabelle();
     if (k->Changed && k->OK) {
         const TextTable rows = tab->Daten();

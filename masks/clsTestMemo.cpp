@@ -4,6 +4,7 @@
 #include "platform/base/Cp1252.h"
 #include "platform/base/TLError.h"
 #include "platform/base/clsEnvironment.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QFile>
 
@@ -131,13 +132,7 @@ long clsTest::PutMemo(const QString& text) {
     const int h = OpenAPI(MemoPath(), false, true);
     if (h == 0) return 0;
     // The file is closed also when a write fails; the failure goes on to the caller.
-    struct Handle {
-        int h;
-        bool open = true;
-        ~Handle() {
-            if (open) ::close(h);
-        }
-    } handle{h};
+    ScopeGuard handle([h] { ::close(h); });
     qint64 block = 0;
     {
         const WriteLock lock(h);
@@ -155,7 +150,7 @@ long clsTest::PutMemo(const QString& text) {
         const qint64 r = (n + 8) % kBlock;
         if (r > 0) PutAPI(h, start + 8 + n, QString(int(kBlock - r), QLatin1Char(' ')));
     }
-    handle.open = false;
+    handle.Dismiss();
     CloseAPI(h);
     return long(block + 1);
 }

@@ -13,6 +13,7 @@
 #include "platform/widgets/clsToolTips.h"
 #include "platform/widgets/clsValidator.h"
 #include "platform/widgets/controls/TLText.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,10 +82,7 @@ void frmIOM::SyncLinkedFields(long start, const QString& text) {
     if (n < 1 || m_syncBusy) return;
     m_syncBusy = true;
     // A walk that fails half way does not keep the ring from the next one.
-    struct Busy {
-        bool& b;
-        ~Busy() { b = false; }
-    } busy{m_syncBusy};
+    const ScopeGuard busy([this] { m_syncBusy = false; });
     while (n > 0 && n != start) {
         if (QCheckBox* cb = Check(n)) {
             // The same rule as the record's text: empty, "N" or "0" in any case unticks.

@@ -18,6 +18,7 @@
 #include "platform/widgets/controls/TLText.h"
 #include "wizard/PostalCompletion.h"
 #include "wizard/TwipGeometry.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -92,12 +93,9 @@ void frmIOM::cmdFunktion_Click(long i) {
     m_functionBusy = true;
     QPointer<frmIOM> self(this);
     // Cleared however the click ends, also when the user leaves it at an error.
-    struct Clear {
-        QPointer<frmIOM>& w;
-        ~Clear() {
-            if (w) w->m_functionBusy = false;
-        }
-    } clear{self};
+    const ScopeGuard clear([&self] {
+        if (self) self->m_functionBusy = false;
+    });
     long n = 0;
     Procedure(QStringLiteral("frmIOM"), QStringLiteral("cmdFunktion_Click")).Run({
         {50000, [&] { Common().SafeSetFocus(IO(i)); }},

@@ -1,6 +1,7 @@
 #include "platform/base/WorkGuard.h"
 
 #include "platform/base/QtEdge.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -168,9 +169,7 @@ public:
             Requests().erase(Requests().begin());
             if (w.hadContext && !w.context) continue;
             ++g_taking;
-            struct Untake {
-                ~Untake() { --g_taking; }
-            } untake;
+            const ScopeGuard untake([] { --g_taking; });
             w.request();
         }
         RunLater();
@@ -181,9 +180,7 @@ public:
             std::function<void()> f = std::move(Later().front());
             Later().erase(Later().begin());
             ++g_taking;
-            struct Untake {
-                ~Untake() { --g_taking; }
-            } untake;
+            const ScopeGuard untake([] { --g_taking; });
             f();
         }
     }
@@ -310,9 +307,7 @@ namespace {
 bool Keep(Waiting w) {
     if (Depth() == 0 && !Busy() && Requests().empty()) {
         ++g_taking;
-        struct Untake {
-            ~Untake() { --g_taking; }
-        } untake;
+        const ScopeGuard untake([] { --g_taking; });
         w.request();
         return true;
     }

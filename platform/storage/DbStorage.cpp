@@ -8,6 +8,7 @@
 #include "platform/storage/PgStorage.h"
 #include "platform/storage/Speicherbar.h"
 #include "platform/storage/SqliteStorage.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QFileInfo>
 
@@ -60,11 +61,6 @@ QString Feldname(const TldField& f, int nr) {
 // Text shown inside a message: what cannot be shown left out.
 QString Gezeigt(const QString& text) { return QString(text).remove(QChar(u'\0')).trimmed(); }
 
-IDbWartehinweis*& Hinweis() {
-    static IDbWartehinweis* h = nullptr;
-    return h;
-}
-
 int& BusyMs() {
     static int ms = [] {
         bool ok = false;
@@ -75,6 +71,58 @@ int& BusyMs() {
 }
 
 }  // namespace
+
+void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+    QStringList keys;
+    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    if (rows.empty()) return;
+    nr = rows.back().Nr;
+    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
+}
+
+long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                           std::vector<long>& nrs) {
+    if (step <= 0) step = count;
+    long moved = 0;
+    while (moved < count) {
+        const long want = qMin(step, count - moved);
+        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
+        moved += got;
+        if (got < want) break;
+        if (moved % step == 0) {
+            keys << key;
+            nrs.push_back(nr);
+        }
+    }
+    return moved;
+}
+
+long DbStorage::InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count) {
+    const long n = Anzahl();
+    const long from = edge ? (forward ? 0 : n + 1) : nr;
+    const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
+    const long moved = forward ? to - from : from - to;
+    if (moved <= 0) return 0;
+    key.clear();
+    nr = to;
+    return moved;
+}
+
+bool DbStorage::WartungVerweigert(QString* grund) const {
+    if (grund) grund->clear();
+    if (m_writable) return false;
+    if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
+    return true;
+}
+
+void DbStorage::TransaktionUndSperrenVergessen() {
+    m_depth = 0;
+    m_verloren = false;
+    m_recordLocks.clear();
+    m_ansprueche.clear();
+    m_verloreneAnsprueche.clear();
+    m_tempLocks.clear();
+}
 
 long DbStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                            std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
@@ -171,7 +219,7 @@ QStringList DbStorage::KeysFor(const QStringList& felder) const {
     return keys;
 }
 
-bool DbStorage::IsChainField(int feld) const {
+bool DbStorage::IstKettenfeld(int feld) const {
     return feld >= 1 && feld <= m_def.Felder.size() && IsChainType(m_def.Felder[feld - 1].Typ);
 }
 
@@ -198,53 +246,53 @@ TldDefinition DbStorage::KettenDefinition(const QByteArray& text, int feld, cons
                   Source);
 }
 
-QList<QPair<long, QStringList>> DbStorage::ChainRows(int feld, long satz) {
+QList<QPair<long, QStringList>> DbStorage::Kettenzeilen(int feld, long satz) {
     KettenBlock block;
-    ChainRowsInto(feld, satz, block);
+    KettenzeilenIn(feld, satz, block);
     QList<QPair<long, QStringList>> rows;
     rows.reserve(block.Size());
     for (long r = 0; r < block.Size(); ++r) rows.append({block.Id(r), block.Werte(r)});
     return rows;
 }
 
-long long DbStorage::ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
-                                  const void* owner) {
+long long DbStorage::KetteErsetzen(int feld, long satz, const QList<QStringList>& rows, long long version,
+                                   const void* eigner) {
     KetteFordern(feld);
     for (const QStringList& r : rows) KettenwerteFordern(feld, satz, r);
     long long neu = 0;
     Write([&] {
-        neu = Update(satz, {}, version, owner);
+        neu = Update(satz, {}, version, eigner);
         KetteLeeren(feld, satz);
         for (const QStringList& r : rows) KettenzeileAnfuegen(feld, satz, r);
     });
     return neu;
 }
 
-long long DbStorage::ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
-                                 const void* owner) {
+long long DbStorage::KettenzeileEinfuegen(int feld, long satz, const QStringList& felder, long& rowId, long long version,
+                                          const void* eigner) {
     KetteFordern(feld);
     KettenwerteFordern(feld, satz, felder);
     long long neu = 0;
     long id = 0;
     Write([&] {
-        neu = Update(satz, {}, version, owner);
+        neu = Update(satz, {}, version, eigner);
         id = KettenzeileAnfuegen(feld, satz, felder);
     });
     rowId = id;
     return neu;
 }
 
-long long DbStorage::ChainUpdate(int feld, long satz, long rowId, const std::map<int, QString>& spalten,
-                                 long long version, const void* owner) {
+long long DbStorage::KettenzeileAendern(int feld, long satz, long rowId, const std::map<int, QString>& spalten,
+                                        long long version, const void* eigner) {
     KetteFordern(feld);
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    const int n = static_cast<int>(KettenDef(feld).Felder.size());
     std::map<int, QString> geaendert;
     for (const auto& [spalte, text] : spalten)
         if (spalte >= 1 && spalte <= n) geaendert[spalte] = text;
     KettenwerteFordern(feld, satz, geaendert);
     long long neu = 0;
     Write([&] {
-        neu = Update(satz, {}, version, owner);
+        neu = Update(satz, {}, version, eigner);
         if (!KettenzeileSchreiben(feld, satz, rowId, geaendert)) {
             // Another writer replaced or removed the row since it was read.
             DbRow row;
@@ -256,10 +304,10 @@ long long DbStorage::ChainUpdate(int feld, long satz, long rowId, const std::map
 }
 
 void DbStorage::KetteFordern(int feld) const {
-    if (!IsChainField(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
+    if (!IstKettenfeld(feld)) throw TLError(5, QStringLiteral("Feld %1 ist keine Kette.").arg(feld), Source);
 }
 
-const TldDefinition& DbStorage::ChainDef(int feld) {
+const TldDefinition& DbStorage::KettenDef(int feld) {
     auto it = m_chainDefs.find(feld);
     if (it != m_chainDefs.end()) return it->second;
     TldDefinition d = DefaultChainDef();
@@ -297,11 +345,9 @@ int DbStorage::BusyTimeout() { return BusyMs(); }
 
 void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
 
-void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { Hinweis() = hinweis; }
+void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { DbWarten::Setzen(hinweis); }
 
-bool DbStorage::HasWartehinweis() { return Hinweis() != nullptr; }
-
-IDbWartehinweis* DbStorage::Wartehinweis() { return Hinweis(); }
+bool DbStorage::HasWartehinweis() { return DbWarten::Gesetzt(); }
 
 bool DbStorage::ReadDefinition(const QString& controlTld, long& err, QString& errText) {
     QByteArray bytes;
@@ -364,10 +410,7 @@ void DbStorage::Commit() {
                       Source);
     }
     if (--m_depth != 0) return;
-    struct Ende {
-        DbStorage* s;
-        ~Ende() { s->EndTransactionLocks(); }
-    } ende{this};
+    const ScopeGuard ende([this] { TransaktionsSperrenGeben(); });
     if (m_verloren) {
         // The engine ended the transaction itself: its owner learns that nothing of it was kept.
         m_verloren = false;
@@ -388,10 +431,7 @@ void DbStorage::Commit() {
 }
 
 void DbStorage::CommitWaehrend(const std::function<void()>& warten) {
-    struct Vergessen {
-        DbStorage* s;
-        ~Vergessen() { s->m_commitWarten = {}; }
-    } vergessen{this};
+    const ScopeGuard vergessen([this] { m_commitWarten = {}; });
     m_commitWarten = warten;
     Commit();
 }
@@ -401,7 +441,7 @@ void DbStorage::Rollback() {
     m_depth = 0;
     m_verloren = false;
     TxVerwerfen();
-    EndTransactionLocks();
+    TransaktionsSperrenGeben();
     // Changes already reported are undone: whoever shows them reads again.
     if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
 }
@@ -455,16 +495,16 @@ void DbStorage::Verlieren(const QString& grund) {
 
 // ---------------------------------------------------------------- record locks
 
-bool DbStorage::Lock(long nr, const void* owner, DbRow* row) {
+bool DbStorage::Sperren(long nr, const void* eigner, DbRow* row) {
     auto it = m_recordLocks.find(nr);
     if (it != m_recordLocks.end()) {
-        if (it->second != owner) return false;
+        if (it->second != eigner) return false;
         if (row && !Load(nr, *row)) return false;
         return true;
     }
     if (!m_writable || nr <= 0) return false;
     // A claim this owner lost stays lost: its edits were made on a record that is no more.
-    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner)
+    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.eigner == eigner)
         return false;
     // Taken for a write of the open transaction before: now it stays with its owner.
     const bool vorher = m_tempLocks.count(nr) > 0;
@@ -482,20 +522,20 @@ bool DbStorage::Lock(long nr, const void* owner, DbRow* row) {
         return false;
     }
     m_tempLocks.erase(nr);
-    m_recordLocks[nr] = owner;
-    m_ansprueche[nr] = Anspruch{owner, gelesen.Version, gelesen.Feld(1)};
+    m_recordLocks[nr] = eigner;
+    m_ansprueche[nr] = Anspruch{eigner, gelesen.Version, gelesen.Feld(1)};
     if (row) *row = std::move(gelesen);
     return true;
 }
 
-void DbStorage::Unlock(long nr, const void* owner) {
-    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner) {
+void DbStorage::Entsperren(long nr, const void* eigner) {
+    if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.eigner == eigner) {
         // Lost before: nothing is held any more.
         m_verloreneAnsprueche.erase(v);
         return;
     }
     auto it = m_recordLocks.find(nr);
-    if (it == m_recordLocks.end() || it->second != owner) return;
+    if (it == m_recordLocks.end() || it->second != eigner) return;
     m_recordLocks.erase(it);
     m_ansprueche.erase(nr);
     // A write of the open transaction keeps the record locked until the transaction ends.
@@ -516,9 +556,9 @@ void DbStorage::GenerationGelesen(long long generation) {
 }
 
 void DbStorage::AnspruecheVerlieren(bool freigeben) {
-    for (const auto& [nr, owner] : m_recordLocks) {
+    for (const auto& [nr, eigner] : m_recordLocks) {
         Anspruch a = m_ansprueche.count(nr) ? m_ansprueche[nr] : Anspruch{};
-        a.owner = owner;
+        a.eigner = eigner;
         m_verloreneAnsprueche[nr] = a;
         if (freigeben) SperreGeben(nr);
     }
@@ -537,7 +577,7 @@ void DbStorage::AnspruecheBestaetigen(const std::map<long, long long>& versionen
         }
         // Changed or gone while the claim was not held: the record is another one now.
         Anspruch verloren = a != m_ansprueche.end() ? a->second : Anspruch{};
-        verloren.owner = it->second;
+        verloren.eigner = it->second;
         m_verloreneAnsprueche[nr] = verloren;
         if (a != m_ansprueche.end()) m_ansprueche.erase(a);
         SperreGeben(nr);
@@ -555,7 +595,7 @@ DbRow DbStorage::WieGelesen(long nr, long long version) {
 
 bool DbStorage::AndererHaelt(const TLError& e) const { return e.Number == TLErr::RecordLocked && SperrGrund().isEmpty(); }
 
-long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* owner) {
+long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* eigner) {
     for (const auto& [feld, text] : geaendert)
         if (feld >= 1 && feld <= m_def.Felder.size() && !Speicherbar::Text(text)) {
             DbRow row;
@@ -571,7 +611,7 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
     // Read, compared and written in one write transaction: no other program writes in between,
     // and the fields this writer did not change are written back as they are stored now.
     Write([&] {
-        WriteLock(nr, owner);
+        SperreFordern(nr, eigner);
         const DbRow row = WieGelesen(nr, version);
         const int n = static_cast<int>(m_def.Felder.size());
         QStringList felder;
@@ -585,12 +625,12 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
     return neu;
 }
 
-void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* owner) {
+void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* eigner) {
     // Read, compared and marked in one write transaction, as Update does.
     Write([&] {
-        WriteLock(nr, owner);
+        SperreFordern(nr, eigner);
         const DbRow row = WieGelesen(nr, version);
-        SetGeloescht(nr, geloescht, owner);
+        SetGeloescht(nr, geloescht, eigner);
     });
 }
 
@@ -617,7 +657,7 @@ void DbStorage::SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size
     }
 }
 
-void DbStorage::SetExtras(long satz, const QList<QPair<QString, QString>>& extras) {
+void DbStorage::ZusatzSetzen(long satz, const QList<QPair<QString, QString>>& extras) {
     ZusatzFordern(satz, extras);
     ZusatzSchreiben(satz, extras);
 }
@@ -640,7 +680,7 @@ void DbStorage::KettenwerteFordern(int feld, long satz, const QStringList& werte
 void DbStorage::KettenwerteFordern(int feld, long satz, const std::map<int, QString>& spalten) {
     for (const auto& [spalte, text] : spalten) {
         if (Speicherbar::Text(text)) continue;
-        const TldDefinition& kette = ChainDef(feld);
+        const TldDefinition& kette = KettenDef(feld);
         const QString spaltenName = spalte >= 1 && spalte <= kette.Felder.size() ? Feldname(kette.Felder[spalte - 1], spalte)
                                                                                  : QString::number(spalte);
         DbRow row;
@@ -696,21 +736,21 @@ void DbStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
     }
 }
 
-void DbStorage::WriteLock(long nr, const void* owner) {
-    if (!SperreFehlt(nr, owner)) return;
+void DbStorage::SperreFordern(long nr, const void* eigner) {
+    if (!SperreFehlt(nr, eigner)) return;
     if (!SperreNehmen(nr)) Gesperrt(nr);
     SperreGenommen(nr);
 }
 
-bool DbStorage::SperreFehlt(long nr, const void* owner) {
+bool DbStorage::SperreFehlt(long nr, const void* eigner) {
     if (nr <= 0) return false;
-    if (owner)
-        if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.owner == owner)
+    if (eigner)
+        if (const auto v = m_verloreneAnsprueche.find(nr); v != m_verloreneAnsprueche.end() && v->second.eigner == eigner)
             throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, v->second.feld1), Source);
     const auto it = m_recordLocks.find(nr);
     if (it != m_recordLocks.end()) {
         // Held by another window of this program.
-        if (owner && it->second != owner) Gesperrt(nr);
+        if (eigner && it->second != eigner) Gesperrt(nr);
         return false;
     }
     return !m_tempLocks.count(nr);
@@ -725,7 +765,7 @@ void DbStorage::Gesperrt(long nr) const {
                   Source);
 }
 
-void DbStorage::EndTransactionLocks() {
+void DbStorage::TransaktionsSperrenGeben() {
     std::vector<long> frei;
     for (long nr : m_tempLocks)
         if (!m_recordLocks.count(nr)) frei.push_back(nr);

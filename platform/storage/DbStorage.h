@@ -38,8 +38,10 @@
 //   journal behind; the next open takes it in.
 #include "platform/storage/ControlTld.h"
 #include "platform/storage/DbRow.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/IRecordChangeListener.h"
 #include "platform/storage/KettenBlock.h"
+#include "platform/base/ScopeGuard.h"
 
 class TLError;
 
@@ -56,21 +58,6 @@ class TLError;
 #include <string>
 #include <utility>
 #include <vector>
-
-// Shown while a write waits for another program's write to end: Anfang once the wait has
-// lasted a moment, then Weiter every few milliseconds until the wait is over (Ende) or Weiter
-// answers false because the user gave up, upon which the write fails with the busy error.
-// Installed by the program; without it a write waits the busy time-out and then fails.
-class IDbWartehinweis {
-public:
-    virtual ~IDbWartehinweis() = default;
-    virtual void Anfang(const QString& datenbank) = 0;
-    virtual bool Weiter() = 0;
-    virtual void Ende() = 0;
-    // Lets the pending events through once without showing anything, the user's input held back:
-    // a statement awaited for less than a moment keeps the windows painting.
-    virtual void Durchlassen() {}
-};
 
 // What a storage does beside its caller (a count on a connection of its own): ending it gives it up.
 class DbNebenbei {
@@ -137,16 +124,16 @@ public:
     // appended before it, and those stay.
     void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
-    // version: the one the writer read, or -1 to write whatever the record holds now. owner: the
+    // version: the one the writer read, or -1 to write whatever the record holds now. eigner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
     // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
-    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* owner = nullptr);
+    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* eigner = nullptr);
     // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
-    virtual void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) = 0;
+    virtual void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) = 0;
     // The deletion mark onto the version of record nr the writer read, as Update writes fields:
     // a record changed since, or another record now under that number (a purge), is refused
     // with RecordChanged and keeps its mark.
-    void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* owner = nullptr);
+    void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* eigner = nullptr);
     // The deletion mark of the records nrs, in their order, as SetGeloescht(nr, geloescht) sets
     // it one record after the other, in as few exchanges with the engine as it can (a long flag
     // run). A record another program holds is skipped, its number appended to gehalten, and the
@@ -161,8 +148,9 @@ public:
     // Record numbers in the order of index ix (0 = record order).
     virtual std::vector<long> Order(int ix) = 0;
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
-    // when first); key and nr are moved to the last row read.
-    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) = 0;
+    // when first); key and nr are moved to the last row read. Read as a page forward (ReadPage)
+    // unless the engine reads it more cheaply.
+    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
     // ---- a pass that tests a few fields of each record (the selection)
     // As ReadOrdered, but of the up to limit records read only the number (nrs), the deleted
     // mark (geloescht) and the texts of the fields felder names (counted from 1): record i's
@@ -213,8 +201,8 @@ public:
     // Moves along index ix as SkipKeys does and takes a sample of its keys on the way: every
     // step-th row passed (the step-th, the 2·step-th, ...) appends its key and number to keys and
     // nrs, so that each sampled row's distance from the start of the walk is known exactly.
-    virtual long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step,
-                            QStringList& keys, std::vector<long>& nrs) = 0;
+    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+                    std::vector<long>& nrs);
     // ---- a pager's count beside it
     // Counts the rows of index ix before the position (key, nr) without holding the caller,
     // where the engine can (a connection of its own, answered from the event loop): fertig gets
@@ -270,38 +258,38 @@ public:
     void RollbackSavepoint();
 
     // ---- chains
-    bool IsChainField(int feld) const;
+    bool IstKettenfeld(int feld) const;
     // The definition of the chain of field feld (KettenText; without one two text columns).
     // Throws TLError when the definition exists but cannot be read whole.
-    const TldDefinition& ChainDef(int feld);
+    const TldDefinition& KettenDef(int feld);
     // The chain definition text of field feld of the database name, parsed; throws TLError when
     // it cannot be read whole or has no fields.
     static TldDefinition KettenDefinition(const QByteArray& text, int feld, const QString& name);
     // Rows of the chain of record satz: (row id, fields).
-    QList<QPair<long, QStringList>> ChainRows(int feld, long satz);
+    QList<QPair<long, QStringList>> Kettenzeilen(int feld, long satz);
     // The same rows into block, which keeps its memory from read to read.
-    virtual void ChainRowsInto(int feld, long satz, KettenBlock& block) = 0;
-    virtual long ChainCount(int feld, long satz) = 0;
+    virtual void KettenzeilenIn(int feld, long satz, KettenBlock& block) = 0;
+    virtual long KettenzeilenAnzahl(int feld, long satz) = 0;
     // Every write to a chain changes its record satz: it is made through Update onto the
     // record's version the writer read (version; -1: whatever the record holds now), under the
-    // record's edit lock (owner as for Update), raises the record's version and answers the new
+    // record's edit lock (eigner as for Update), raises the record's version and answers the new
     // one. A record changed since is refused with RecordChanged, and nothing is written.
     // All rows of the chain replaced by rows.
-    long long ReplaceChain(int feld, long satz, const QList<QStringList>& rows, long long version,
-                           const void* owner = nullptr);
+    long long KetteErsetzen(int feld, long satz, const QList<QStringList>& rows, long long version,
+                            const void* eigner = nullptr);
     // A row appended to the chain; rowId receives its id.
-    long long ChainInsert(int feld, long satz, const QStringList& felder, long& rowId, long long version,
-                          const void* owner = nullptr);
+    long long KettenzeileEinfuegen(int feld, long satz, const QStringList& felder, long& rowId, long long version,
+                                   const void* eigner = nullptr);
     // The columns given (number from 1 -> text) written into row rowId of the chain; the others
     // stay as stored. A row no longer in the chain counts as a change of the record.
-    long long ChainUpdate(int feld, long satz, long rowId, const std::map<int, QString>& spalten, long long version,
-                          const void* owner = nullptr);
+    long long KettenzeileAendern(int feld, long satz, long rowId, const std::map<int, QString>& spalten, long long version,
+                                 const void* eigner = nullptr);
 
     // ---- extra fields, in the record's own order
-    virtual QList<QPair<QString, QString>> Extras(long satz) = 0;
-    void SetExtras(long satz, const QList<QPair<QString, QString>>& extras);
+    virtual QList<QPair<QString, QString>> Zusatz(long satz) = 0;
+    void ZusatzSetzen(long satz, const QList<QPair<QString, QString>>& extras);
     // Names used in the database, in order of first use.
-    virtual QStringList ExtraNames() = 0;
+    virtual QStringList Zusatznamen() = 0;
 
     // ---- maintenance (false while another process has the database open; Entfernen also
     // while this process holds a record lock). When another cause made it fail (a full disk,
@@ -316,10 +304,10 @@ public:
     virtual bool Alone() = 0;
 
     // ---- record locks, per process and across processes
-    // Takes the edit lock of record nr for owner and reads the record as it is stored under the
+    // Takes the edit lock of record nr for eigner and reads the record as it is stored under the
     // lock into row (when given): the lock is a claim on that version. False when another
     // object or program holds it, or the record is not there.
-    bool Lock(long nr, const void* owner, DbRow* row = nullptr);
+    bool Sperren(long nr, const void* eigner, DbRow* row = nullptr);
     // Why an edit lock this storage refused was refused, in words for the user: the cause that
     // keeps it from locking records at all (a lock file this user may not write). Empty when the
     // record is held by another window or program.
@@ -327,7 +315,7 @@ public:
     // Whether e refuses a write only because another window or program holds the record (a run
     // skips such a record); false for a storage that can lock no record at all.
     bool AndererHaelt(const TLError& e) const;
-    void Unlock(long nr, const void* owner);
+    void Entsperren(long nr, const void* eigner);
     // The edit locks taken for the writes of the open transaction, and how many one transaction
     // should hold at most (a server keeps them in a table of bounded size): a long run commits
     // its slice before it takes more.
@@ -404,9 +392,17 @@ protected:
     virtual bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) = 0;
     // Refuses a chain write to a field that is no chain.
     void KetteFordern(int feld) const;
+    // SkipKeys in record order: the records are numbered without gaps, so that the row reached is
+    // known without reading.
+    long InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count);
+    // The start of Entfernen and Reorganisieren: grund emptied; true (with the reason in grund)
+    // when this program may not write the database.
+    bool WartungVerweigert(QString* grund) const;
+    // No transaction open and no edit lock or claim held any more (the engine's Close).
+    void TransaktionUndSperrenVergessen();
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
-    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and SetExtras
+    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and ZusatzSetzen
     // (their values are storable). SaetzeAnfuegen appends one record after the other unless
     // the engine can do better.
     virtual long SatzAnfuegen(const QStringList& felder, long long* version) = 0;
@@ -436,7 +432,7 @@ protected:
     void AnspruecheBestaetigen(const std::map<long, long long>& versionen);
     // A claim given up for good: the record's lock as taken, and the version it was taken at.
     struct Anspruch {
-        const void* owner = nullptr;
+        const void* eigner = nullptr;
         long long version = -1;
         QString feld1;
     };
@@ -444,15 +440,15 @@ protected:
     // version (unless version is -1).
     DbRow WieGelesen(long nr, long long version);
     // The edit lock a write to record nr needs (see Update); throws when it is refused.
-    void WriteLock(long nr, const void* owner);
-    // WriteLock in two steps, for an engine that takes the lock with the write itself: whether
-    // the write must take the edit lock now (false when this process holds it for owner or the
+    void SperreFordern(long nr, const void* eigner);
+    // SperreFordern in two steps, for an engine that takes the lock with the write itself: whether
+    // the write must take the edit lock now (false when this process holds it for eigner or the
     // open transaction; throws when another window of this program holds it), and the lock
     // taken for the open transaction.
-    bool SperreFehlt(long nr, const void* owner);
+    bool SperreFehlt(long nr, const void* eigner);
     void SperreGenommen(long nr) { m_tempLocks.insert(nr); }
     // The locks taken for the open transaction are given up at its end.
-    void EndTransactionLocks();
+    void TransaktionsSperrenGeben();
     // Marks the open transaction lost (see Commit), for the reason given.
     void Verlieren(const QString& grund);
     // Writes of several statements as a unit of their own (BeginSavepoint).
@@ -461,11 +457,8 @@ protected:
         SchreibenBeginnen();
         try {
             {
-                struct Innen {
-                    int& n;
-                    explicit Innen(int& z) : n(z) { ++n; }
-                    ~Innen() { --n; }
-                } innen{m_schreibt};
+                ++m_schreibt;
+                const ScopeGuard innen([this] { --m_schreibt; });
                 f();
             }
             m_geschrieben = true;
@@ -484,7 +477,6 @@ protected:
     bool ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText);
     // The index keys of a record with these fields, one per index.
     QStringList KeysFor(const QStringList& felder) const;
-    static IDbWartehinweis* Wartehinweis();
 
     QString m_folder;
     TldDefinition m_def;

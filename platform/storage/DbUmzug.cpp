@@ -4,6 +4,7 @@
 #include "platform/base/TLPath.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/PgStorage.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ constexpr long Block = 500;
 std::vector<int> Kettenfelder(const DbStorage& s) {
     std::vector<int> felder;
     for (int f = 1; f <= s.Def().Felder.size(); ++f)
-        if (s.IsChainField(f)) felder.push_back(f);
+        if (s.IstKettenfeld(f)) felder.push_back(f);
     return felder;
 }
 
@@ -87,7 +88,7 @@ Inhalt Lesen(DbStorage& s) {
         Zahl(satz, felder);
         for (int i = 1; i <= felder; ++i) Wert(satz, row.Feld(i));
         for (int f : ketten) {
-            const auto zeilen = s.ChainRows(f, row.Nr);
+            const auto zeilen = s.Kettenzeilen(f, row.Nr);
             z.Kettenzeilen += static_cast<long>(zeilen.size());
             Zahl(satz, f);
             Zahl(satz, zeilen.size());
@@ -96,7 +97,7 @@ Inhalt Lesen(DbStorage& s) {
                 for (const QString& w : zeile.second) Wert(satz, w);
             }
         }
-        const auto extras = s.Extras(row.Nr);
+        const auto extras = s.Zusatz(row.Nr);
         z.Zusatzfelder += static_cast<long>(extras.size());
         Zahl(satz, extras.size());
         for (const auto& [name, wert] : extras) {
@@ -125,12 +126,10 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
     // Another program's change during the copy would be missing on the server: the local write
     // lock is held until the move ends, so that a program opening the database meanwhile is
     // refused its writes (told as busy) instead; nothing is written through it.
-    struct Halten {
-        DbStorage* s = nullptr;
-        ~Halten() {
-            if (s) s->Rollback();
-        }
-    } halten;
+    DbStorage* gehalten = nullptr;
+    const ScopeGuard halten([&] {
+        if (gehalten) gehalten->Rollback();
+    });
     if (quelle->Writable()) {
         try {
             quelle->Begin();
@@ -138,7 +137,7 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
             e.Grund = ex.Description;
             return e;
         }
-        halten.s = quelle.get();
+        gehalten = quelle.get();
     }
     if (!quelle->Alone()) {
         e.Grund = QStringLiteral("Die Datenbank ist noch in einem anderen Programm geöffnet. Bitte beenden Sie es und "
@@ -161,11 +160,11 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
             if (row.Geloescht) ziel->SetGeloescht(nr, true);
             for (int f : ketten) {
                 QList<QStringList> zeilen;
-                for (const auto& z : quelle->ChainRows(f, nr)) zeilen << z.second;
-                if (!zeilen.isEmpty()) ziel->ReplaceChain(f, nr, zeilen, -1);
+                for (const auto& z : quelle->Kettenzeilen(f, nr)) zeilen << z.second;
+                if (!zeilen.isEmpty()) ziel->KetteErsetzen(f, nr, zeilen, -1);
             }
-            const auto extras = quelle->Extras(nr);
-            if (!extras.isEmpty()) ziel->SetExtras(nr, extras);
+            const auto extras = quelle->Zusatz(nr);
+            if (!extras.isEmpty()) ziel->ZusatzSetzen(nr, extras);
         });
         // Both sides read by the same rules, the server's inside the transaction before the
         // commit, so that a difference keeps nothing.

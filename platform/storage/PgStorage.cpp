@@ -15,6 +15,7 @@
 #include "platform/storage/PgNebenanfrage.h"
 #include "platform/storage/PgUrsache.h"
 #include "platform/storage/Sperrbudget.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QStr
 std::map<int, QByteArray> KettenDesOrdners(const QString& folder, const DbStorage& s) {
     std::map<int, QByteArray> texte;
     for (int feld = 1; feld <= s.Def().Felder.size(); ++feld) {
-        if (!s.IsChainField(feld)) continue;
+        if (!s.IstKettenfeld(feld)) continue;
         const QString datei = TLPath::FindCaseInsensitive(folder, QStringLiteral("Kette%1.tld").arg(feld));
         if (!QFileInfo::exists(datei)) continue;
         QByteArray text;
@@ -194,11 +195,7 @@ bool PgStorage::Verbunden() {
     // Commands waiting for the transaction being begun wait until the session is taken again.
     std::vector<std::string> vorab;
     vorab.swap(m_vorab);
-    struct Zurueck {
-        std::vector<std::string>& von;
-        std::vector<std::string>& nach;
-        ~Zurueck() { nach.swap(von); }
-    } zurueck{vorab, m_vorab};
+    const ScopeGuard zurueck([&] { m_vorab.swap(vorab); });
     if (PQstatus(m_conn) != CONNECTION_OK || m_getrennt) {
         // While the session is offline the timer takes it back: the statement is refused at once
         // instead of waiting for the server, unless the next attempt is due anyway (a loss not
@@ -214,10 +211,7 @@ bool PgStorage::Verbunden() {
     // The session's settings, the "in use" lock, the notifications and this process's edit
     // locks died with the old connection and are taken again before anything else is done.
     m_holtNach = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{m_holtNach};
+    const ScopeGuard ende([this] { m_holtNach = false; });
     Q("SET client_encoding = 'UTF8'");
     BusyTimeoutChanged();
     if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size())
@@ -231,8 +225,8 @@ bool PgStorage::Verbunden() {
     // refused as any write under another's lock.
     std::map<long, const void*> held;
     held.swap(m_recordLocks);
-    for (const auto& [nr, owner] : held) {
-        if (TryLock(nr)) m_recordLocks[nr] = owner;
+    for (const auto& [nr, eigner] : held) {
+        if (TryLock(nr)) m_recordLocks[nr] = eigner;
         else m_ansprueche.erase(nr);
     }
     // The locks were gone for a while: a purge or reorganisation elsewhere, or a save of the
@@ -241,7 +235,7 @@ bool PgStorage::Verbunden() {
     GenerationGelesen(GenerationLesen());
     if (!m_recordLocks.empty()) {
         QByteArray list = "{";
-        for (const auto& [nr, owner] : m_recordLocks) list += (list.size() > 1 ? "," : "") + Zahl(nr);
+        for (const auto& [nr, eigner] : m_recordLocks) list += (list.size() > 1 ? "," : "") + Zahl(nr);
         list += "}";
         Antwort v = Q("SELECT nr, version FROM " + Tab("records") + " WHERE nr = ANY($1::bigint[])", {list});
         std::map<long, long long> versionen;
@@ -312,38 +306,31 @@ void PgStorage::Fehler(pg_result* r, const QString&) {
 }
 
 bool PgStorage::Abwarten() {
-    // Only the program's thread shows the notice and lets the events through.
-    QCoreApplication* app = QCoreApplication::instance();
-    IDbWartehinweis* hinweis = app && QThread::currentThread() == app->thread() ? Wartehinweis() : nullptr;
     const int fd = PQsocket(m_conn);
     // The socket's watch would take the answer's bytes, and another commit's notice from them,
     // while the events pass: the answer is taken here, the notices after it. The watch is put
     // aside only when events are about to pass; a statement answered within a beat (nearly
     // every one) never touches it.
-    struct Ende {
-        PgStorage& s;
-        bool ausgesetzt = false;
-        IDbWartehinweis* gezeigt = nullptr;
-        void Aussetzen() {
-            if (ausgesetzt || !s.m_beobachter || !s.m_beobachter->isEnabled()) return;
-            s.m_beobachter->setEnabled(false);
-            ausgesetzt = true;
+    bool ausgesetzt = false;
+    // Only the program's thread shows the notice and lets the events through.
+    DbWarten warten(m_name, true);
+    warten.VorDemDurchlassen([this, &ausgesetzt] {
+        if (ausgesetzt || !m_beobachter || !m_beobachter->isEnabled()) return;
+        m_beobachter->setEnabled(false);
+        ausgesetzt = true;
+    });
+    // The notice's end lets the events through once more, while the answer is still to be
+    // taken: a statement begun from them is refused like any other meanwhile.
+    warten.Danach([this, &ausgesetzt] {
+        m_wartet = false;
+        // A connection lost meanwhile has closed its socket (whose number may already name
+        // another file): its watch stays aside until the session is taken back.
+        if (ausgesetzt && m_beobachter && m_conn && PQsocket(m_conn) == m_beobachter->socket()) m_beobachter->setEnabled(true);
+        if (m_meldungNachWarten) {
+            m_meldungNachWarten = false;
+            MeldungPlanen();
         }
-        ~Ende() {
-            // The notice's end lets the events through once more, while the answer is still to
-            // be taken: a statement begun from them is refused like any other meanwhile.
-            if (gezeigt) gezeigt->Ende();
-            s.m_wartet = false;
-            // A connection lost meanwhile has closed its socket (whose number may already
-            // name another file): its watch stays aside until the session is taken back.
-            if (ausgesetzt && s.m_beobachter && s.m_conn && PQsocket(s.m_conn) == s.m_beobachter->socket())
-                s.m_beobachter->setEnabled(true);
-            if (s.m_meldungNachWarten) {
-                s.m_meldungNachWarten = false;
-                s.MeldungPlanen();
-            }
-        }
-    } ende{*this};
+    });
     m_wartet = true;
     QElapsedTimer seit;
     seit.start();
@@ -373,31 +360,26 @@ bool PgStorage::Abwarten() {
             regung = t;
         }
         if (!frage && t - regung > kStilleMs) frage = std::make_unique<PgErreichbar>(m_conn);
-        if (!hinweis) {
+        if (!warten.MitHinweis()) {
             if (Lauschen(fd, senden == 1, kTaktMs)) regung = seit.elapsed();
             continue;
         }
-        if (!ende.gezeigt && abbruch < 0 && t >= kHinweisMs) {
-            ende.Aussetzen();
-            hinweis->Anfang(m_name);
-            ende.gezeigt = hinweis;
-        }
-        const qint64 takt = ende.gezeigt && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
+        if (!warten.Gezeigt() && abbruch < 0 && t >= kHinweisMs) warten.Zeigen();
+        const qint64 takt = warten.Gezeigt() && abbruch < 0 ? kHinweisTaktMs : kTaktMs;
         if (t - puls < takt) {
             if (Lauschen(fd, senden == 1, takt - (t - puls))) regung = seit.elapsed();
             continue;
         }
-        ende.Aussetzen();
-        if (ende.gezeigt && abbruch < 0) {
+        if (warten.Gezeigt() && abbruch < 0) {
             // "Abbrechen", the close box, Escape or the program's end: the server ends the
             // statement, which then fails as cancelled.
-            if (!hinweis->Weiter()) {
+            if (!warten.Weiter()) {
                 m_abgebrochen = true;
                 AbbruchSenden(m_conn);
                 abbruch = seit.elapsed();
             }
         } else {
-            hinweis->Durchlassen();
+            warten.Durchlassen();
         }
         puls = seit.elapsed();
     }
@@ -622,12 +604,7 @@ void PgStorage::Close() {
     m_vorbereitet.clear();
     m_anzahl = -1;
     m_vorab.clear();
-    m_depth = 0;
-    m_verloren = false;
-    m_recordLocks.clear();
-    m_ansprueche.clear();
-    m_verloreneAnsprueche.clear();
-    m_tempLocks.clear();
+    TransaktionUndSperrenVergessen();
 }
 
 QString PgStorage::Schreibgeschuetzt() { return QStringLiteral("Die Datenbank ist schreibgeschützt."); }
@@ -1072,8 +1049,8 @@ bool PgStorage::SchemaFits() {
     for (int i = 1; i <= m_def.Felder.size(); ++i)
         if (!have.count("records." + Col("f", i))) return false;
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f))
-            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+        if (IstKettenfeld(f))
+            for (int i = 1; i <= KettenDef(f).Felder.size(); ++i)
                 if (!have.count(ChainTable(f) + "." + Col("f", i))) return false;
     Antwort m = Q("SELECT name, wert FROM " + Tab("meta"));
     std::map<std::string, std::string> sigs;
@@ -1136,10 +1113,10 @@ void PgStorage::SchemaTabellen() {
     Q("CREATE TABLE IF NOT EXISTS " + Tab("zusatz") +
       "(satz bigint NOT NULL, pos integer NOT NULL, name text NOT NULL, wert text NOT NULL, id bigserial, PRIMARY KEY(satz, pos))");
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f)) {
+        if (IstKettenfeld(f)) {
             Q("CREATE TABLE IF NOT EXISTS " + Tab(ChainTable(f)) +
               "(id bigserial PRIMARY KEY, satz bigint NOT NULL, pos integer NOT NULL)");
-            for (int i = 1; i <= ChainDef(f).Felder.size(); ++i)
+            for (int i = 1; i <= KettenDef(f).Felder.size(); ++i)
                 Q("ALTER TABLE " + Tab(ChainTable(f)) + " ADD COLUMN IF NOT EXISTS " + Col("f", i) + " text NOT NULL DEFAULT ''");
             Q("CREATE INDEX IF NOT EXISTS " + ChainTable(f) + "_satz ON " + Tab(ChainTable(f)) + "(satz, pos)");
         }
@@ -1197,9 +1174,9 @@ void PgStorage::RebuildKeys(int ix) {
 
 void PgStorage::Schreibsperre() {
     const QByteArray id = Zahl(m_dbid);
-    IDbWartehinweis* hinweis = Wartehinweis();
+    DbWarten warten(m_name);
     auto frei = [&] { return Q("SELECT pg_try_advisory_xact_lock($1::int, -1)", {id}).Text(0, 0) == QLatin1String("t"); };
-    if (!hinweis) {
+    if (!warten.MitHinweis()) {
         if (frei()) return;
         Verwaist();
         Q("SELECT pg_advisory_xact_lock($1::int, -1)", {id});
@@ -1219,25 +1196,20 @@ void PgStorage::Schreibsperre() {
         QThread::msleep(kSchrittMs);
         // The windows paint meanwhile.
         if (puls.elapsed() >= kTaktMs) {
-            hinweis->Durchlassen();
+            warten.Durchlassen();
             puls.restart();
         }
     }
     if (frei()) return;
-    hinweis->Anfang(m_name);
-    struct Ende {
-        IDbWartehinweis* h;
-        ~Ende() { h->Ende(); }
-    } ende{hinweis};
     QElapsedTimer verwaist;
-    while (!frei()) {
-        if (!hinweis->Weiter()) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+    const bool bekommen = warten.BisFrei(frei, [&] {
         if (!verwaist.isValid() || verwaist.elapsed() >= 1000) {
             Verwaist();
             verwaist.start();
         }
         QThread::msleep(kSchrittMs);
-    }
+    });
+    if (!bekommen) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
 }
 
 void PgStorage::Verwaist() {
@@ -1285,13 +1257,10 @@ void PgStorage::TxFestschreiben() {
     // commas only.
     if ((m_changes != m_changesAtBegin || m_geschrieben) && !m_melden.empty())
         m_vorab.push_back(m_melden + ", '" + Aenderungsnachricht::Text(m_geschriebeneSaetze, m_alleGeschrieben).toStdString() + "'");
-    struct Vergessen {
-        PgStorage* s;
-        ~Vergessen() {
-            s->m_geschriebeneSaetze.clear();
-            s->m_alleGeschrieben = false;
-        }
-    } vergessen{this};
+    const ScopeGuard vergessen([this] {
+        m_geschriebeneSaetze.clear();
+        m_alleGeschrieben = false;
+    });
     // After a large load or run the server is asked to tidy the table up, without waiting; that
     // it could not be asked changes nothing stored. It marks rows visible to all only once their
     // commit is on the disk: a server that commits without waiting for that waits this once.
@@ -1560,13 +1529,13 @@ void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function
     }
 }
 
-void PgStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+void PgStorage::SetGeloescht(long nr, bool geloescht, const void* eigner) {
     std::vector<long> gewagt;
     SperrendSchreiben(gewagt, [&] {
         ++m_ungepflegt;
         Vermerken(nr);
         const QByteArray wert = geloescht ? "1" : "0";
-        if (m_neu || !SperreFehlt(nr, owner)) {
+        if (m_neu || !SperreFehlt(nr, eigner)) {
             Q("UPDATE " + Tab("records") + " SET geloescht = $1 WHERE nr = $2", {wert, Zahl(nr)});
             return;
         }
@@ -1702,13 +1671,6 @@ std::vector<long> PgStorage::Order(int ix) {
     return out;
 }
 
-void PgStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
-    QStringList keys;
-    ReadPage(ix, true, first, key, nr, limit, rows, keys);
-    if (rows.empty()) return;
-    nr = rows.back().Nr;
-    if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
-}
 
 void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                          QStringList& keys) {
@@ -1735,16 +1697,7 @@ void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
 long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        const long n = Anzahl();
-        const long from = edge ? (forward ? 0 : n + 1) : nr;
-        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
-        const long moved = forward ? to - from : from - to;
-        if (moved <= 0) return 0;
-        key.clear();
-        nr = to;
-        return moved;
-    }
+    if (ix == 0) return InSatzfolgeSchieben(forward, edge, key, nr, count);
     const std::string k = Col("k", ix), dir = forward ? "" : " DESC", cmp = forward ? " > " : " < ";
     // The rows passed are counted in the index alone (it holds the key and the number); only the
     // row landed on is read, for its key text.
@@ -1842,22 +1795,6 @@ long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QStr
                                  .Zahl(0, 0));
 }
 
-long PgStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                           std::vector<long>& nrs) {
-    if (step <= 0) step = count;
-    long moved = 0;
-    while (moved < count) {
-        const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
-        moved += got;
-        if (got < want) break;
-        if (moved % step == 0) {
-            keys << key;
-            nrs.push_back(nr);
-        }
-    }
-    return moved;
-}
 
 std::unique_ptr<DbNebenbei> PgStorage::ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) {
     // A transaction's own writes are seen by its connection alone.
@@ -1995,9 +1932,9 @@ std::vector<long> PgStorage::Page(int ix, const QString& key, int limit) {
 
 // ---------------------------------------------------------------- chains
 
-void PgStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
-    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
-    if (!IsChainField(feld)) return;
+void PgStorage::KettenzeilenIn(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IstKettenfeld(feld) ? static_cast<int>(KettenDef(feld).Felder.size()) : 0);
+    if (!IstKettenfeld(feld)) return;
     const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", " + Col("f", i);
@@ -2008,8 +1945,8 @@ void PgStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
     }
 }
 
-long PgStorage::ChainCount(int feld, long satz) {
-    if (!IsChainField(feld)) return 0;
+long PgStorage::KettenzeilenAnzahl(int feld, long satz) {
+    if (!IstKettenfeld(feld)) return 0;
     return static_cast<long>(Q("SELECT count(*) FROM " + Tab(ChainTable(feld)) + " WHERE satz = $1", {Zahl(satz)}).Zahl(0, 0));
 }
 
@@ -2020,7 +1957,7 @@ void PgStorage::KetteLeeren(int feld, long satz) {
 
 long PgStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
     Vermerken(satz);
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    const int n = static_cast<int>(KettenDef(feld).Felder.size());
     std::string cols, vals;
     std::vector<QByteArray> w{Zahl(satz)};
     for (int i = 1; i <= n; ++i) {
@@ -2049,7 +1986,7 @@ bool PgStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const std:
 
 // ---------------------------------------------------------------- extra fields
 
-QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
+QList<QPair<QString, QString>> PgStorage::Zusatz(long satz) {
     QList<QPair<QString, QString>> out;
     Antwort a = Q("SELECT name, wert FROM " + Tab("zusatz") + " WHERE satz = $1 ORDER BY pos", {Zahl(satz)});
     for (int r = 0; r < a.Rows(); ++r) out.append({a.Text(r, 0), a.Text(r, 1)});
@@ -2058,7 +1995,7 @@ QList<QPair<QString, QString>> PgStorage::Extras(long satz) {
 
 void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
-        WriteLock(satz, nullptr);
+        SperreFordern(satz, nullptr);
         Vermerken(satz);
         Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
         int pos = 0;
@@ -2068,7 +2005,7 @@ void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>&
     });
 }
 
-QStringList PgStorage::ExtraNames() {
+QStringList PgStorage::Zusatznamen() {
     QStringList out;
     Antwort a = Q("SELECT name FROM " + Tab("zusatz") + " GROUP BY name ORDER BY min(id)");
     for (int r = 0; r < a.Rows(); ++r) out << a.Text(r, 0);
@@ -2115,11 +2052,7 @@ bool PgStorage::Alone() {
 }
 
 bool PgStorage::Entfernen(QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0 || !m_recordLocks.empty()) return false;
     try {
         if (!TryLock(InUse)) return false;
@@ -2137,7 +2070,7 @@ bool PgStorage::Entfernen(QString* grund) {
             const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
             Q("DELETE FROM " + Tab("zusatz") + weg);
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
             Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
             m_anzahl = -1;
             Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
@@ -2151,7 +2084,7 @@ bool PgStorage::Entfernen(QString* grund) {
             m_ungepflegt += static_cast<long>(entfernt.size()) + Anzahl();
             renumber(Tab("zusatz"), "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) renumber(Tab(ChainTable(f)), "satz");
+                if (IstKettenfeld(f)) renumber(Tab(ChainTable(f)), "satz");
             generation = GenerationErhoehen();
         });
     } catch (const TLError& e) {
@@ -2165,11 +2098,7 @@ bool PgStorage::Entfernen(QString* grund) {
 }
 
 bool PgStorage::Reorganisieren(int ix, QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0) return false;
     try {
         if (!TryLock(InUse)) return false;
@@ -2205,7 +2134,7 @@ bool PgStorage::MemoKettenPacken() {
             const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
             Q("DELETE FROM " + Tab("zusatz") + weg);
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
         });
     } catch (const TLError&) {
         return false;

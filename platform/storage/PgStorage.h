@@ -59,7 +59,7 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
+    void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) override;
     // One statement per 100 records: each record's edit lock taken in order up to the first one
     // another workstation holds, and the marks of the records before it; a batch refused otherwise
     // is written again record by record, to end at the refused record.
@@ -70,7 +70,6 @@ public:
     std::size_t SperrenJeTransaktion() const override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
-    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
     void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                   QStringList& keys) override;
     long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
@@ -80,19 +79,17 @@ public:
     // The server's plan estimate, from its statistics of the key column.
     long RowsBeforeGuess(int ix, const QString& key, long nr) override;
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                    std::vector<long>& nrs) override;
     std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) override;
     // Grows with every notification of another workstation's commit.
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;
 
 
-    void ChainRowsInto(int feld, long satz, KettenBlock& block) override;
-    long ChainCount(int feld, long satz) override;
+    void KettenzeilenIn(int feld, long satz, KettenBlock& block) override;
+    long KettenzeilenAnzahl(int feld, long satz) override;
 
-    QList<QPair<QString, QString>> Extras(long satz) override;
-    QStringList ExtraNames() override;
+    QList<QPair<QString, QString>> Zusatz(long satz) override;
+    QStringList Zusatznamen() override;
 
     bool Entfernen(QString* grund = nullptr) override;
     bool Reorganisieren(int ix, QString* grund = nullptr) override;

@@ -6,6 +6,7 @@
 #include "platform/base/TLPath.h"
 #include "platform/storage/GermanCollation.h"
 #include "platform/storage/IndexKey.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,12 +168,7 @@ void SqliteStorage::Close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    m_depth = 0;
-    m_verloren = false;
-    m_recordLocks.clear();
-    m_ansprueche.clear();
-    m_verloreneAnsprueche.clear();
-    m_tempLocks.clear();
+    TransaktionUndSperrenVergessen();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -428,10 +424,7 @@ std::string SqliteStorage::KeySignature(std::size_t ix) const {
 bool SqliteStorage::SchemaPending() {
     // One read transaction: what is read fits together, and no other process waits for it.
     Exec("BEGIN");
-    struct Ende {
-        sqlite3* db;
-        ~Ende() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-    } ende{m_db};
+    const ScopeGuard ende([db = m_db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
     auto has = [](const std::vector<std::string>& cols, const std::string& c) {
         return std::find(cols.begin(), cols.end(), c) != cols.end();
     };
@@ -458,9 +451,9 @@ bool SqliteStorage::SchemaPending() {
     if (records.empty() || !hasFields(records, static_cast<std::size_t>(m_def.Felder.size())) || !has(records, "version"))
         return true;
     for (int f = 1; f <= m_def.Felder.size(); ++f)
-        if (IsChainField(f)) {
+        if (IstKettenfeld(f)) {
             const std::vector<std::string> chain = Columns(ChainTable(f));
-            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(ChainDef(f).Felder.size()))) return true;
+            if (chain.empty() || !hasFields(chain, static_cast<std::size_t>(KettenDef(f).Felder.size()))) return true;
         }
     std::vector<std::string> indexes;
     {
@@ -618,8 +611,8 @@ void SqliteStorage::CreateSchema(bool alone) {
             Exec("INSERT OR IGNORE INTO meta(name, wert) VALUES('generation', 0)");
         }
         for (int f = 1; f <= m_def.Felder.size(); ++f)
-            if (IsChainField(f))
-                EnsureTable(ChainTable(f), static_cast<int>(ChainDef(f).Felder.size()), true);
+            if (IstKettenfeld(f))
+                EnsureTable(ChainTable(f), static_cast<int>(KettenDef(f).Felder.size()), true);
         // Key columns: their definition (fields and types) is kept in meta; a changed definition
         // gets its keys computed anew.
         std::vector<std::string> have;
@@ -718,17 +711,14 @@ void SqliteStorage::Run(const std::string& sql) {
 }
 
 void SqliteStorage::BeginImmediate() {
-    IDbWartehinweis* hinweis = Wartehinweis();
-    if (!hinweis) {
+    DbWarten warten(QFileInfo(m_folder).completeBaseName());
+    if (!warten.MitHinweis()) {
         Run("BEGIN IMMEDIATE");
         return;
     }
     // Another program's write mostly ends within a moment (long runs commit in slices); a
     // longer wait is shown, and lasts until the write lock is free or the user gives up.
-    struct Zeit {
-        SqliteStorage* self;
-        ~Zeit() { self->Wartezeit(BusyTimeout()); }
-    } zeit{this};
+    warten.Danach([this] { Wartezeit(BusyTimeout()); });
     Wartezeit(qMin(BusyTimeout(), 300));
     auto versuch = [&] {
         try {
@@ -740,14 +730,9 @@ void SqliteStorage::BeginImmediate() {
         }
     };
     if (versuch()) return;
-    hinweis->Anfang(QFileInfo(m_folder).completeBaseName());
-    struct Ende {
-        IDbWartehinweis* h;
-        ~Ende() { h->Ende(); }
-    } ende{hinweis};
+    warten.Zeigen();
     Wartezeit(50);
-    while (!versuch())
-        if (!hinweis->Weiter()) Busy();
+    if (!warten.BisFrei(versuch)) Busy();
 }
 
 void SqliteStorage::Wartezeit(int ms) {
@@ -798,10 +783,7 @@ void SqliteStorage::TxFestschreiben() {
     sqlite3_stmt* s = Stmt("COMMIT");
     Use u{s};
     const std::unique_ptr<SqliteCommitFaden> faden = std::make_unique<SqliteCommitFaden>(s);
-    struct Ende {
-        SqliteCommitFaden*& unterwegs;
-        ~Ende() { unterwegs = nullptr; }
-    } ende{m_commitFaden};
+    const ScopeGuard ende([this] { m_commitFaden = nullptr; });
     m_commitFaden = faden.get();
     while (!faden->Fertig()) warten();
     const int rc = faden->Abwarten();
@@ -984,9 +966,9 @@ long long SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
     return version;
 }
 
-void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* owner) {
+void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* eigner) {
     WriteOne([&] {
-        WriteLock(nr, owner);
+        SperreFordern(nr, eigner);
         sqlite3_stmt* s = Stmt("UPDATE records SET geloescht = ?1 WHERE nr = ?2");
         Use u{s};
         sqlite3_bind_int(s, 1, geloescht ? 1 : 0);
@@ -1209,17 +1191,7 @@ long SqliteStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long
     KeysCurrent(ix);
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (ix == 0) {
-        // Record order: the records are numbered without gaps.
-        const long n = Anzahl();
-        const long from = edge ? (forward ? 0 : n + 1) : nr;
-        const long to = forward ? qMin(n, from + count) : qMax(1L, from - count);
-        const long moved = forward ? to - from : from - to;
-        if (moved <= 0) return 0;
-        key.clear();
-        nr = to;
-        return moved;
-    }
+    if (ix == 0) return InSatzfolgeSchieben(forward, edge, key, nr, count);
     const std::string k = "k" + std::to_string(ix);
     const std::string dir = forward ? "" : " DESC";
     const std::string cmp = forward ? " > " : " < ";
@@ -1345,23 +1317,6 @@ long SqliteStorage::CountBetween(int ix, const QString& loKey, long loNr, const 
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-long SqliteStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                           std::vector<long>& nrs) {
-    KeysCurrent(ix);
-    if (step <= 0) step = count;
-    long moved = 0;
-    while (moved < count) {
-        const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
-        moved += got;
-        if (got < want) break;
-        if (moved % step == 0) {
-            keys << key;
-            nrs.push_back(nr);
-        }
-    }
-    return moved;
-}
 
 long long SqliteStorage::DataVersion() {
     sqlite3_stmt* s = Stmt("PRAGMA data_version");
@@ -1417,40 +1372,42 @@ std::vector<long> SqliteStorage::Page(int ix, const QString& key, int limit) {
 void SqliteStorage::RebuildKeys(int ix) {
     Frei();
     const std::string k = "k" + std::to_string(ix);
-    struct Fertig {
-        sqlite3_stmt* s = nullptr;
-        ~Fertig() { sqlite3_finalize(s); }
-    } r, w;
+    sqlite3_stmt* r = nullptr;
+    sqlite3_stmt* w = nullptr;
+    const ScopeGuard fertig([&] {
+        sqlite3_finalize(w);
+        sqlite3_finalize(r);
+    });
     const std::string q = "SELECT nr" + [&] {
         std::string l;
         for (int f : m_indexFields[ix - 1]) l += ", f" + std::to_string(f);
         return l;
     }() + " FROM records";
-    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
+    if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &r, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     const std::string u = "UPDATE records SET " + k + " = ?1 WHERE nr = ?2";
-    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w.s, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
+    if (sqlite3_prepare_v2(m_db, u.c_str(), -1, &w, nullptr) != SQLITE_OK) Fail(QStringLiteral("der Reorganisation"));
     std::vector<std::pair<long, QString>> keys;
     const int parts = static_cast<int>(m_indexFields[ix - 1].size());
     int rc;
-    while ((rc = sqlite3_step(r.s)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(r)) == SQLITE_ROW) {
         QStringList values;
-        for (int j = 0; j < parts; ++j) values << ColText(r.s, j + 1);
-        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r.s, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
+        for (int j = 0; j < parts; ++j) values << ColText(r, j + 1);
+        keys.emplace_back(static_cast<long>(sqlite3_column_int64(r, 0)), IndexKey::Build(values, m_indexTypes[ix - 1]));
     }
     if (rc != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
     for (const auto& [nr, key] : keys) {
-        BindText(w.s, 1, key);
-        sqlite3_bind_int64(w.s, 2, nr);
-        if (sqlite3_step(w.s) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
-        sqlite3_reset(w.s);
+        BindText(w, 1, key);
+        sqlite3_bind_int64(w, 2, nr);
+        if (sqlite3_step(w) != SQLITE_DONE) Fail(QStringLiteral("der Reorganisation"));
+        sqlite3_reset(w);
     }
 }
 
 // ---------------------------------------------------------------- chains
 
-void SqliteStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
-    block.Leeren(IsChainField(feld) ? static_cast<int>(ChainDef(feld).Felder.size()) : 0);
-    if (!IsChainField(feld)) return;
+void SqliteStorage::KettenzeilenIn(int feld, long satz, KettenBlock& block) {
+    block.Leeren(IstKettenfeld(feld) ? static_cast<int>(KettenDef(feld).Felder.size()) : 0);
+    if (!IstKettenfeld(feld)) return;
     const int n = block.Spalten();
     std::string cols;
     for (int i = 1; i <= n; ++i) cols += ", f" + std::to_string(i);
@@ -1469,8 +1426,8 @@ void SqliteStorage::ChainRowsInto(int feld, long satz, KettenBlock& block) {
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen einer Kette"));
 }
 
-long SqliteStorage::ChainCount(int feld, long satz) {
-    if (!IsChainField(feld)) return 0;
+long SqliteStorage::KettenzeilenAnzahl(int feld, long satz) {
+    if (!IstKettenfeld(feld)) return 0;
     sqlite3_stmt* s = Stmt("SELECT count(*) FROM " + ChainTable(feld) + " WHERE satz = ?1");
     Use u{s};
     sqlite3_bind_int64(s, 1, satz);
@@ -1486,7 +1443,7 @@ void SqliteStorage::KetteLeeren(int feld, long satz) {
 }
 
 long SqliteStorage::KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) {
-    const int n = static_cast<int>(ChainDef(feld).Felder.size());
+    const int n = static_cast<int>(KettenDef(feld).Felder.size());
     std::string cols, vals;
     for (int i = 1; i <= n; ++i) {
         cols += ", f" + std::to_string(i);
@@ -1516,7 +1473,7 @@ bool SqliteStorage::KettenzeileSchreiben(int feld, long satz, long rowId, const 
 
 // ---------------------------------------------------------------- extra fields
 
-QList<QPair<QString, QString>> SqliteStorage::Extras(long satz) {
+QList<QPair<QString, QString>> SqliteStorage::Zusatz(long satz) {
     QList<QPair<QString, QString>> out;
     sqlite3_stmt* s = Stmt("SELECT name, wert FROM zusatz WHERE satz = ?1 ORDER BY pos");
     Use u{s};
@@ -1529,7 +1486,7 @@ QList<QPair<QString, QString>> SqliteStorage::Extras(long satz) {
 
 void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
     Write([&] {
-        WriteLock(satz, nullptr);
+        SperreFordern(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
         {
             Use u{d};
@@ -1549,7 +1506,7 @@ void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QStrin
     });
 }
 
-QStringList SqliteStorage::ExtraNames() {
+QStringList SqliteStorage::Zusatznamen() {
     QStringList out;
     sqlite3_stmt* s = Stmt("SELECT name FROM zusatz GROUP BY name ORDER BY min(rowid)");
     Use u{s};
@@ -1594,7 +1551,7 @@ void SqliteStorage::EndAlone() {
     // this process's record locks are given up, so that its own stay held throughout.
     LockByte(0, F_RDLCK);
     std::set<long long> held;
-    for (const auto& [nr, owner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
+    for (const auto& [nr, eigner] : m_recordLocks) held.insert(1 + static_cast<long long>(nr));
     for (long nr : m_tempLocks) held.insert(1 + static_cast<long long>(nr));
     long long from = 1;
     for (long long b : held) {
@@ -1607,11 +1564,7 @@ void SqliteStorage::EndAlone() {
 bool SqliteStorage::Alone() { return static_cast<bool>(Alleine(*this)); }
 
 bool SqliteStorage::Entfernen(QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     // Closing the gaps renumbers records: not while this process holds an edit lock, whose
     // record would afterwards be saved into another one.
     if (m_depth > 0 || !m_recordLocks.empty()) return false;
@@ -1630,7 +1583,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
             }
             Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
+                if (IstKettenfeld(f))
                     Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
             Exec("DELETE FROM records WHERE geloescht <> 0");
             Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
@@ -1646,7 +1599,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
             renumber("records", "nr");
             renumber("zusatz", "satz");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f)) renumber(ChainTable(f), "satz");
+                if (IstKettenfeld(f)) renumber(ChainTable(f), "satz");
             Exec("DROP TABLE temp.nummern");
         });
     } catch (const TLError& e) {
@@ -1660,11 +1613,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
 }
 
 bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
-    if (grund) grund->clear();
-    if (!m_writable) {
-        if (grund) *grund = QStringLiteral("Die Datenbank ist schreibgeschützt.");
-        return false;
-    }
+    if (WartungVerweigert(grund)) return false;
     if (m_depth > 0) return false;
     Alleine alleine(*this);
     if (!alleine) return false;
@@ -1698,7 +1647,7 @@ bool SqliteStorage::MemoKettenPacken() {
         Write([&] {
             Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IsChainField(f))
+                if (IstKettenfeld(f))
                     Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
         });
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

@@ -31,7 +31,7 @@ public:
     long Anzahl() override;
     bool Load(long nr, DbRow& row) override;
     void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
-    void SetGeloescht(long nr, bool geloescht, const void* owner = nullptr) override;
+    void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) override;
     long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
     std::vector<long> Order(int ix) override;
     void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
@@ -44,18 +44,16 @@ public:
     bool KeyOf(int ix, long nr, QString& key) override;
     long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
     long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
-                    std::vector<long>& nrs) override;
     // SQLite's data_version.
     long long DataVersion() override;
     std::vector<long> Page(int ix, const QString& key, int limit) override;
 
 
-    void ChainRowsInto(int feld, long satz, KettenBlock& block) override;
-    long ChainCount(int feld, long satz) override;
+    void KettenzeilenIn(int feld, long satz, KettenBlock& block) override;
+    long KettenzeilenAnzahl(int feld, long satz) override;
 
-    QList<QPair<QString, QString>> Extras(long satz) override;
-    QStringList ExtraNames() override;
+    QList<QPair<QString, QString>> Zusatz(long satz) override;
+    QStringList Zusatznamen() override;
 
     bool Entfernen(QString* grund = nullptr) override;
     bool Reorganisieren(int ix, QString* grund = nullptr) override;

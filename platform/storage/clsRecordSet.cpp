@@ -26,7 +26,7 @@ const KettenBlock* clsRecordSet::GespeicherteZeilen() {
     }
     if (!m_zeilen.gueltig || m_zeilen.satz != satz || m_zeilen.changes != changes || m_zeilen.version != version) {
         m_zeilen.gueltig = false;
-        s.ChainRowsInto(static_cast<int>(m_kettenFeld), satz, m_zeilen.rows);
+        s.KettenzeilenIn(static_cast<int>(m_kettenFeld), satz, m_zeilen.rows);
         m_zeilen.satz = satz;
         m_zeilen.changes = changes;
         m_zeilen.version = version;
@@ -79,7 +79,7 @@ QString clsRecordSet::FeldAt(long n, long feld) {
 
 clsControlPtr clsRecordSet::Maske() const {
     if (!m_kettenFeld) return m_db->Maske();
-    return std::make_shared<clsControl>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)), m_db->Maske()->Pfad(),
+    return std::make_shared<clsControl>(m_db->Storage().KettenDef(static_cast<int>(m_kettenFeld)), m_db->Maske()->Pfad(),
                                         QStringLiteral("Kette%1").arg(m_kettenFeld));
 }
 
@@ -105,7 +105,7 @@ bool clsRecordSet::ReadOnly() const { return m_db->ReadOnly() || (m_parent && m_
 clsTLRecordPtr clsRecordSet::NeuerRecord(bool) {
     if (!m_kettenFeld) return m_db->NeuerRecord();
     if (ReadOnly() || !m_parent) return nullptr;
-    const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    const int cols = static_cast<int>(m_db->Storage().KettenDef(static_cast<int>(m_kettenFeld)).Felder.size());
     QStringList empty;
     for (int i = 0; i < cols; ++i) empty << QString();
     return std::make_shared<clsTLRecord>(m_db, m_parent, m_kettenFeld, 0, empty);
@@ -114,7 +114,7 @@ clsTLRecordPtr clsRecordSet::NeuerRecord(bool) {
 TextTable clsRecordSet::Lesen() {
     TextTable t;
     if (!m_kettenFeld) return t;
-    const int cols = static_cast<int>(m_db->Storage().ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    const int cols = static_cast<int>(m_db->Storage().KettenDef(static_cast<int>(m_kettenFeld)).Felder.size());
     if (const auto* pending = m_parent ? m_parent->VorgemerkteKette(m_kettenFeld) : nullptr) {
         for (int c = 0; c < cols; ++c) {
             QStringList col;
@@ -138,7 +138,7 @@ void clsRecordSet::Schreiben(const TextTable& table) {
     if (!m_kettenFeld || !m_parent) return;
     if (ReadOnly()) throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), QStringLiteral("TLRTM"));
     DbStorage& s = m_db->Storage();
-    const int cols = static_cast<int>(s.ChainDef(static_cast<int>(m_kettenFeld)).Felder.size());
+    const int cols = static_cast<int>(s.KettenDef(static_cast<int>(m_kettenFeld)).Felder.size());
     qsizetype rowCount = 0;
     for (const QStringList& c : table) rowCount = std::max(rowCount, c.size());
     QList<QStringList> rows;
@@ -156,7 +156,7 @@ void clsRecordSet::Schreiben(const TextTable& table) {
     // table read before another writer stored is refused), and the parent follows the version
     // the write gave the record, so that its own save afterwards is not taken for a stale one.
     clsTLRecord& parent = *m_parent;
-    parent.m_row.Version = s.ReplaceChain(static_cast<int>(m_kettenFeld), parent.SatzNr(), rows, parent.m_row.Version,
-                                          parent.m_locked ? &parent : nullptr);
+    parent.m_row.Version = s.KetteErsetzen(static_cast<int>(m_kettenFeld), parent.SatzNr(), rows, parent.m_row.Version,
+                                           parent.m_locked ? &parent : nullptr);
     s.NotifyChange(parent.SatzNr());
 }

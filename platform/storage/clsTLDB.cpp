@@ -289,14 +289,14 @@ long clsTLDB::KettenNr(long feld) {
 QStringList clsTLDB::KettenTitel() const {
     QStringList t;
     if (!m_store || !m_kette) return t;
-    for (const TldField& f : m_store->ChainDef(static_cast<int>(m_kette)).Felder) t << f.Caption.trimmed();
+    for (const TldField& f : m_store->KettenDef(static_cast<int>(m_kette)).Felder) t << f.Caption.trimmed();
     return t;
 }
 
 QList<long> clsTLDB::KettenBreiten() const {
     QList<long> w;
     if (!m_store || !m_kette) return w;
-    for (const TldField& f : m_store->ChainDef(static_cast<int>(m_kette)).Felder) {
+    for (const TldField& f : m_store->KettenDef(static_cast<int>(m_kette)).Felder) {
         const long b = TLIO(f).AnzeigeBreite();
         w << (b > 0 ? b : f.Laenge);
     }
@@ -308,8 +308,8 @@ bool clsTLDB::KetteLesen(long kettenNr, TextTable& rows, long& count) {
     count = 0;
     const long feld = KettenFeldVonNr(kettenNr);
     if (!m_store || !feld || m_row.Nr <= 0) return false;
-    const auto chain = m_store->ChainRows(static_cast<int>(feld), m_row.Nr);
-    const int cols = static_cast<int>(m_store->ChainDef(static_cast<int>(feld)).Felder.size());
+    const auto chain = m_store->Kettenzeilen(static_cast<int>(feld), m_row.Nr);
+    const int cols = static_cast<int>(m_store->KettenDef(static_cast<int>(feld)).Felder.size());
     for (int c = 0; c < cols; ++c) {
         QStringList col;
         for (const auto& r : chain) col << r.second.value(c);
@@ -320,7 +320,7 @@ bool clsTLDB::KetteLesen(long kettenNr, TextTable& rows, long& count) {
 }
 
 std::shared_ptr<clsZusatzfelder> clsTLDB::ZusatzfeldListe() {
-    return std::make_shared<clsZusatzfelder>(m_store ? m_store->ExtraNames() : QStringList());
+    return std::make_shared<clsZusatzfelder>(m_store ? m_store->Zusatznamen() : QStringList());
 }
 
 void clsTLDB::BeginTrans() {

@@ -29,7 +29,7 @@ clsTLRecord::~clsTLRecord() {
                          QStringLiteral("%1, Satz %2: %3").arg(m_db ? m_db->Pfad() : QString(), QString::number(SatzNr()), e.Description));
         }
     }
-    if (m_locked && m_db && m_db->IsOpen()) m_db->Storage().Unlock(m_row.Nr, this);
+    if (m_locked && m_db && m_db->IsOpen()) m_db->Storage().Entsperren(m_row.Nr, this);
 }
 
 bool clsTLRecord::Frei() const {
@@ -50,7 +50,7 @@ DbStorage& clsTLRecord::Store() const { return m_db->Storage(); }
 
 std::shared_ptr<clsControl> clsTLRecord::Maske() const {
     if (!m_chainFeld) return m_db->Maske();
-    return std::make_shared<clsControl>(Store().ChainDef(static_cast<int>(m_chainFeld)), m_db->Maske()->Pfad(),
+    return std::make_shared<clsControl>(Store().KettenDef(static_cast<int>(m_chainFeld)), m_db->Maske()->Pfad(),
                                         QStringLiteral("Kette%1").arg(m_chainFeld));
 }
 
@@ -101,7 +101,7 @@ void clsTLRecord::Speichern(long& status) {
     DbStorage& s = Store();
     if (m_chainFeld && m_vorgemerkt > 0 && m_rowId == 0 && m_parent && m_parent->SatzNr() > 0) {
         // The parent has been stored with the rows it kept: this row is the stored one at its place.
-        const auto rows = s.ChainRows(static_cast<int>(m_chainFeld), m_parent->SatzNr());
+        const auto rows = s.Kettenzeilen(static_cast<int>(m_chainFeld), m_parent->SatzNr());
         if (m_vorgemerkt <= rows.size()) m_rowId = rows[m_vorgemerkt - 1].first;
         m_vorgemerkt = 0;
     }
@@ -143,11 +143,11 @@ void clsTLRecord::Speichern(long& status) {
             const void* owner = m_parent && m_parent->m_locked ? m_parent.get() : nullptr;
             long long neu = 0;
             if (isNew) {
-                neu = s.ChainInsert(static_cast<int>(m_chainFeld), satz, felder, m_rowId, gelesen, owner);
+                neu = s.KettenzeileEinfuegen(static_cast<int>(m_chainFeld), satz, felder, m_rowId, gelesen, owner);
             } else {
                 std::map<int, QString> spalten;
                 for (const auto& [spalte, text] : m_pending) spalten[static_cast<int>(spalte)] = text;
-                neu = s.ChainUpdate(static_cast<int>(m_chainFeld), satz, m_rowId, spalten, gelesen, owner);
+                neu = s.KettenzeileAendern(static_cast<int>(m_chainFeld), satz, m_rowId, spalten, gelesen, owner);
             }
             if (m_parent) m_parent->m_row.Version = neu;
         } else {
@@ -165,11 +165,11 @@ void clsTLRecord::Speichern(long& status) {
                 // be the stored one.
                 version = s.Update(m_row.Nr, {}, m_row.Version, m_locked ? this : nullptr);
             }
-            if (extras) s.SetExtras(m_row.Nr, m_extras);
+            if (extras) s.ZusatzSetzen(m_row.Nr, m_extras);
             // Each chain is written onto the version reached so far (a record appended just now
             // onto whatever it holds) and raises it.
             for (const auto& [feld, rows] : m_pendingChains)
-                version = s.ReplaceChain(static_cast<int>(feld), m_row.Nr, rows, isNew ? -1 : version, m_locked ? this : nullptr);
+                version = s.KetteErsetzen(static_cast<int>(feld), m_row.Nr, rows, isNew ? -1 : version, m_locked ? this : nullptr);
         }
         if (unit) s.CommitSavepoint();
     } catch (...) {
@@ -198,7 +198,7 @@ void clsTLRecord::Neuladen() {
     if (!Store().Load(m_row.Nr, row)) return;
     m_row = std::move(row);
     if (!m_extrasLoaded) return;
-    const auto stored = Store().Extras(m_row.Nr);
+    const auto stored = Store().Zusatz(m_row.Nr);
     // Unchanged extra fields follow the stored ones; changed ones stay pending.
     if (m_extras == m_extrasOrig) m_extras = stored;
     m_extrasOrig = stored;
@@ -216,7 +216,7 @@ bool clsTLRecord::HatKeineEintraege(long n) {
     const TLIOPtr io = m_db->Maske()->Item(n);
     if (io->IstKette()) {
         if (const auto* rows = VorgemerkteKette(n)) return rows->isEmpty();
-        return SatzNr() == 0 || Store().ChainCount(static_cast<int>(n), SatzNr()) == 0;
+        return SatzNr() == 0 || Store().KettenzeilenAnzahl(static_cast<int>(n), SatzNr()) == 0;
     }
     if (io->IstZusatzfelder()) {
         LoadExtras();
@@ -227,7 +227,7 @@ bool clsTLRecord::HatKeineEintraege(long n) {
 }
 
 clsRecordSetPtr clsTLRecord::Kette(long n) {
-    if (m_chainFeld || !Store().IsChainField(static_cast<int>(n))) return nullptr;
+    if (m_chainFeld || !Store().IstKettenfeld(static_cast<int>(n))) return nullptr;
     // The chain keeps this very record as its parent, so that a new record is stored first.
     return std::make_shared<clsRecordSet>(m_db, shared_from_this(), n);
 }
@@ -271,7 +271,7 @@ bool clsTLRecord::Sperren(long) {
     if (m_chainFeld || m_row.Nr <= 0 || m_db->ReadOnly()) return false;
     if (m_locked) return true;
     DbRow row;
-    m_locked = Store().Lock(m_row.Nr, this, &row);
+    m_locked = Store().Sperren(m_row.Nr, this, &row);
     // What another program stored before the lock was had is what this object edits from now.
     if (m_locked && row.Version != m_row.Version) Neuladen();
     return m_locked;
@@ -279,7 +279,7 @@ bool clsTLRecord::Sperren(long) {
 
 void clsTLRecord::Freigeben() {
     if (!m_locked) return;
-    Store().Unlock(m_row.Nr, this);
+    Store().Entsperren(m_row.Nr, this);
     m_locked = false;
 }
 
@@ -287,7 +287,7 @@ void clsTLRecord::LoadExtras() const {
     if (m_extrasLoaded) return;
     // Loaded only when the read ends well: a list cut short by an error would be stored as the
     // whole, deleting the fields not read.
-    if (m_row.Nr > 0 && !m_chainFeld) m_extras = m_db->Storage().Extras(m_row.Nr);
+    if (m_row.Nr > 0 && !m_chainFeld) m_extras = m_db->Storage().Zusatz(m_row.Nr);
     m_extrasOrig = m_extras;
     m_extrasLoaded = true;
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/AenderungsWache.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/clsCommon.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -136,10 +137,7 @@ void frmChooseRecord::Fuellen(bool behalten) {
     m_generation = generation;
 
     m_fuellt = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{m_fuellt};
+    const ScopeGuard ende([this] { m_fuellt = false; });
     m_liste->setUpdatesEnabled(false);
     m_liste->setRowCount(0);
     for (const DbRow& row : rows) {

@@ -12,6 +12,7 @@
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/DruckTestSupport.h"
 #include "platform/widgets/clsCommon.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -417,10 +418,7 @@ TEST_F(BriefDruck, APdfCopyThatCannotBeWrittenIsReportedAndLeavesNothingBehind) 
                                                               QString::fromUtf8(c.options), QStringLiteral("tmpfs"), doku}),
                   0)
             << c.name;
-        struct Unmount {
-            QString path;
-            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-        } unmount{doku};
+        const ScopeGuard unmount([doku] { QProcess::execute(QStringLiteral("umount"), {doku}); });
         frmBrief* w = Open(Args({{QStringLiteral("DocPath"), doku}}));
         ASSERT_TRUE(w);
         w->chkDokumentation->setChecked(true);
@@ -454,10 +452,7 @@ TEST_F(BriefDruck, APrintThatFailsLeavesTheLetterUnprinted) {
     DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), abweisend, QStringLiteral("-E"), QStringLiteral("-v"),
                                                QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
                                                QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
-    struct Remove {
-        QString queue;
-        ~Remove() { DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
-    } remove{abweisend};
+    const ScopeGuard remove([abweisend] { DruckTest::Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), abweisend}); });
     DruckTest::Run(QStringLiteral("cupsreject"), {abweisend});
     ASSERT_TRUE(Druck::Printers().contains(abweisend));
 

@@ -21,6 +21,7 @@
 #include "platform/storage/clsRecordSet.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <sqlite3.h>
 
@@ -480,10 +481,7 @@ TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
         }
         f.write("M\xFCller;Jan;K\xF6ln\r\n");
     }
-    struct Entfernen {
-        QString pfad;
-        ~Entfernen() { QFile::remove(pfad); }
-    } entfernen{csv};
+    const ScopeGuard entfernen([csv] { QFile::remove(csv); });
     ImportFahrer im(db);
     ASSERT_TRUE(im.W());
     im.Tippen(csv);

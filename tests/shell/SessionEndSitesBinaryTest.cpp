@@ -25,6 +25,7 @@
 #include "support/RealProgram.h"
 #include "support/TestFiles.h"
 #include "support/XServer.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -414,9 +415,7 @@ TEST(SessionEndSitesBinary, ABackgroundPictureThatNeverArrivesHoldsNothingUp) {
     const QString fifo = home + QStringLiteral("/Bild.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(Common().Settings().Set(QStringLiteral("WallpaperFile"), fifo));
-    struct Zuruecksetzen {
-        ~Zuruecksetzen() { (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), QString()); }
-    } zuruecksetzen;
+    const ScopeGuard zuruecksetzen([] { (void)Common().Settings().Set(QStringLiteral("WallpaperFile"), QString()); });
     RealProgram program(home, {}, ("frames:" + home + "/fenster\n").toUtf8());
     QElapsedTimer uhr;
     uhr.start();

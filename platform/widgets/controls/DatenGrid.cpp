@@ -13,6 +13,7 @@
 #include "platform/widgets/controls/DatenGridModel.h"
 #include "platform/widgets/controls/DatenGridWindow.h"
 #include "platform/widgets/controls/FeldDelegate.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -227,10 +228,7 @@ void DatenGrid::Bind(clsRecordSetPtr rs, long indexNr, long satzNr) {
     // The view resizes while the new columns are laid out: the screen is placed after that, once
     // (a screen placed at the top meanwhile would be read for nothing).
     m_binden = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{m_binden};
+    const ScopeGuard ende([this] { m_binden = false; });
     m_model->Bind(std::move(rs), indexNr, m_model->Maske());
     Listen();
     Watch();

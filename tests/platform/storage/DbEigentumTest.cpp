@@ -13,6 +13,7 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/clsCommon.h"
+#include "platform/base/ScopeGuard.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -131,8 +132,8 @@ QString DreiKunden() {
     DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
     DbTest::Add(db, {QStringLiteral("Adler"), QStringLiteral("Alt")});
     DbTest::Add(db, {QStringLiteral("Cramer"), QStringLiteral("Alt")});
-    db->Storage().ReplaceChain(7, 1, {{QStringLiteral("Anna"), QStringLiteral("1")}}, -1);
-    db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("blau")}});
+    db->Storage().KetteErsetzen(7, 1, {{QStringLiteral("Anna"), QStringLiteral("1")}}, -1);
+    db->Storage().ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("blau")}});
     return pfad;
 }
 
@@ -180,10 +181,7 @@ TEST(DbEigentum, EveryWriteToARecordAnotherProgramHoldsIsRefusedAndChangesNothin
         {"a mask's save", [&] {
              clsTLRecordPtr r = db->Record(1);
              r->SetFeld(2, QStringLiteral("Neu"));
-             struct Weg {
-                 clsTLRecordPtr r;
-                 ~Weg() { r->Zuruecksetzen(); }
-             } weg{r};
+             const ScopeGuard weg([r] { r->Zuruecksetzen(); });
              r->Speichern();
          }},
         {"the deletion mark of the record", [&] { db->Record(1)->SetGeloescht(true); }},
@@ -201,10 +199,7 @@ TEST(DbEigentum, EveryWriteToARecordAnotherProgramHoldsIsRefusedAndChangesNothin
         {"an extra field", [&] {
              clsTLRecordPtr r = db->Record(1);
              r->ZusatzfeldSetzen(QStringLiteral("Farbe"), QStringLiteral("rot"));
-             struct Weg {
-                 clsTLRecordPtr r;
-                 ~Weg() { r->Zuruecksetzen(); }
-             } weg{r};
+             const ScopeGuard weg([r] { r->Zuruecksetzen(); });
              r->Speichern();
          }},
         {"inside a transaction", [&] {

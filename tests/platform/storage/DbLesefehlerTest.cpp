@@ -54,8 +54,8 @@ QString Gefuellt(const QString& name) {
             kette << QStringList{QStringLiteral("Kontakt %1").arg(i), QString(40, u'k')};
             extras.append({QStringLiteral("Feld%1").arg(i), QString(40, u'z')});
         }
-        db->Storage().ReplaceChain(7, 1, kette, -1);
-        db->Storage().SetExtras(1, extras);
+        db->Storage().KetteErsetzen(7, 1, kette, -1);
+        db->Storage().ZusatzSetzen(1, extras);
         db->CommitTrans();
     }
     DbStorage::CloseAll();
@@ -93,9 +93,9 @@ TEST(DbLesefehler, AReadThatMeetsADamagedPageRaisesInsteadOfAnsweringTheRowsBefo
         std::function<void(DbStorage&)> lesen;
     };
     const Fall faelle[] = {
-        {"chain rows", "kette7", [](DbStorage& s) { s.ChainRows(7, 1); }},
-        {"extra fields", "zusatz", [](DbStorage& s) { s.Extras(1); }},
-        {"extra field names", "zusatz", [](DbStorage& s) { s.ExtraNames(); }},
+        {"chain rows", "kette7", [](DbStorage& s) { s.Kettenzeilen(7, 1); }},
+        {"extra fields", "zusatz", [](DbStorage& s) { s.Zusatz(1); }},
+        {"extra field names", "zusatz", [](DbStorage& s) { s.Zusatznamen(); }},
         {"page of an index", "ix1", [](DbStorage& s) { s.Page(1, QString(), kSaetze); }},
         {"sample of an index", "ix1", [](DbStorage& s) {
              QStringList keys;

@@ -142,7 +142,7 @@ TEST(DbServer, NoOtherPartOfTheProgramConnectsByItself) {
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString datei = it.next();
-            if (datei.endsWith(QLatin1String("/storage/DbServer.cpp"))) continue;
+            if (datei.endsWith(QLatin1String("/platform/storage/DbServer.cpp"))) continue;
             QFile f(datei);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
             if (QString::fromUtf8(f.readAll()).contains(ruf)) gefunden << datei.mid(wurzel.size() + 1);

@@ -35,7 +35,7 @@ int LiestDefinitionen(const QStringList& args) {
             return 0;
         }
         try {
-            for (const auto& zeile : db->Storage().ChainRows(7, 1)) std::printf("%s\n", zeile.second.join(u'|').toUtf8().constData());
+            for (const auto& zeile : db->Storage().Kettenzeilen(7, 1)) std::printf("%s\n", zeile.second.join(u'|').toUtf8().constData());
         } catch (const TLError& e) {
             std::printf("Fehler %ld\n", e.Number);
         }
@@ -146,7 +146,7 @@ TEST(DefinitionLesefehler, AChainWhoseDefinitionCannotBeReadWholeIsNotReadShort)
         clsTLDBPtr offen = Common().OpenDatabase(db);
         ASSERT_TRUE(offen);
         DbTest::Add(offen, {QStringLiteral("Anna")});
-        offen->Storage().ReplaceChain(7, 1, {{QStringLiteral("Bert"), QStringLiteral("0301"), QStringLiteral("privat")}}, -1);
+        offen->Storage().KetteErsetzen(7, 1, {{QStringLiteral("Bert"), QStringLiteral("0301"), QStringLiteral("privat")}}, -1);
     }
     DbStorage::CloseAll();
     EXPECT_EQ(Lauf(QStringLiteral("kette"), db, kette, nullptr), QStringList{QStringLiteral("Bert|0301|privat")});

@@ -708,7 +708,7 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
     ASSERT_TRUE(db);
     const KurzeWartezeit wartezeit(300);
     const int halter = 0;
-    ASSERT_TRUE(db->Storage().Lock(1, &halter));
+    ASSERT_TRUE(db->Storage().Sperren(1, &halter));
     auto anlegen = [&](const QString& name) { return Anlegen(db, name); };
     db->BeginTrans();
     EXPECT_EQ(anlegen(QStringLiteral("Cramer")), 0);
@@ -727,7 +727,7 @@ TEST_P(StorageContract, AWriteRefusedAsBusyBeforeItsFirstStatementRanUndoesItsel
             aus += psql.readAllStandardOutput();
             return aus.contains("READY");
         }, 30000)) << aus.constData() << psql.readAllStandardError().constData();
-        EXPECT_EQ(Fehler([&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }), TLErr::DatabaseBusy);
+        EXPECT_EQ(Fehler([&] { db->Storage().ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }), TLErr::DatabaseBusy);
         psql.write("COMMIT;\n");
         psql.closeWriteChannel();
         ASSERT_TRUE(psql.waitForFinished(30000));
@@ -802,9 +802,9 @@ TEST_P(StorageContract, AReadRefusedAsBusyInsideATransactionUndoesNothingAndTheA
         Verwalter verwalter(m_server->Connection(), Lesen(pfad, QStringLiteral("SELECT current_schema()")),
                             QStringLiteral("LOCK TABLE zusatz IN ACCESS EXCLUSIVE MODE"));
         ASSERT_TRUE(verwalter.Bereit());
-        EXPECT_EQ(Fehler([&] { db->Storage().Extras(1); }), TLErr::DatabaseBusy);
+        EXPECT_EQ(Fehler([&] { db->Storage().Zusatz(1); }), TLErr::DatabaseBusy);
     }
-    EXPECT_EQ(Fehler([&] { db->Storage().Extras(1); }), 0);
+    EXPECT_EQ(Fehler([&] { db->Storage().Zusatz(1); }), 0);
     EXPECT_EQ(anlegen(QStringLiteral("Dorn")), 0);
     EXPECT_EQ(Fehler([&] { db->CommitTrans(); }), 0);
     EXPECT_EQ(Lesen(pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr")),
@@ -1046,8 +1046,8 @@ TEST_P(StorageContract, ANulInAValueIsRefusedOnEveryRoadNamingTheRecordAndTheFie
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     DbStorage& s = db->Storage();
-    s.ReplaceChain(7, 1, {{QStringLiteral("Telefon"), QStringLiteral("0221 1")}}, -1);
-    s.SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}});
+    s.KetteErsetzen(7, 1, {{QStringLiteral("Telefon"), QStringLiteral("0221 1")}}, -1);
+    s.ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}});
     const auto inhalt = [&] {
         return Lesen(pfad, QStringLiteral("SELECT nr, f1, f2, f6, geloescht, version FROM records ORDER BY nr")) + QStringLiteral("\n--\n") +
                Lesen(pfad, QStringLiteral("SELECT satz, pos, f1, f2 FROM kette7 ORDER BY satz, pos")) + QStringLiteral("\n--\n") +
@@ -1110,7 +1110,7 @@ TEST_P(StorageContract, ANulInAValueIsRefusedOnEveryRoadNamingTheRecordAndTheFie
          },
          QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Das Feld „Text“ der Kette „Kontakte“")},
         {"Kette ersetzt",
-         [&] { s.ReplaceChain(7, 2, {{QStringLiteral("Mail"), MitNul(QStringLiteral("a@b"), QString())}}, -1); },
+         [&] { s.KetteErsetzen(7, 2, {{QStringLiteral("Mail"), MitNul(QStringLiteral("a@b"), QString())}}, -1); },
          QStringLiteral("Der Datensatz 2 („Adler“)"), QStringLiteral("Das Feld „Wert“ der Kette „Kontakte“")},
         {"Zusatzfeld",
          [&] {
@@ -1120,7 +1120,7 @@ TEST_P(StorageContract, ANulInAValueIsRefusedOnEveryRoadNamingTheRecordAndTheFie
          },
          QStringLiteral("Der Datensatz 2 („Adler“)"), QStringLiteral("Das Zusatzfeld „Größe“")},
         {"Name eines Zusatzfeldes",
-         [&] { s.SetExtras(1, {{MitNul(QStringLiteral("Far"), QStringLiteral("be")), QStringLiteral("Grün")}}); },
+         [&] { s.ZusatzSetzen(1, {{MitNul(QStringLiteral("Far"), QStringLiteral("be")), QStringLiteral("Grün")}}); },
          QStringLiteral("Der Datensatz 1 („Berg“)"), QStringLiteral("Der Name des Zusatzfeldes „Farbe“")},
     };
     for (const Weg& w : wege) {
@@ -1270,7 +1270,7 @@ QStringList NurLesendGesehen(const QString& pfad) {
              [&] { db->Storage().Update(1, {{2, QStringLiteral("Köln")}}, -1); },
              [&] { db->Storage().Insert({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
              [&] { db->Storage().SetGeloescht(2, true); },
-             [&] { db->Storage().SetExtras(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
+             [&] { db->Storage().ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
         try {
             schreiben();
             out << QStringLiteral("geschrieben");

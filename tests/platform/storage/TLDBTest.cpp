@@ -272,7 +272,7 @@ TEST(TLDB, ChainOfANewRecordIsStoredWithTheRecord) {
     verworfen->Zuruecksetzen();
     verworfen.reset();
     EXPECT_EQ(db->Anzahl(), 1);
-    EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
+    EXPECT_EQ(db->Storage().KettenzeilenAnzahl(7, 2), 0);
 }
 
 // A row of a chain whose rows are records, saved as a record of its own while its parent is new:
@@ -296,10 +296,10 @@ TEST(TLDB, ChainRecordOfANewRecordIsKeptByItAndStoredWithIt) {
     r->SetFeld(1, QStringLiteral("Neu"));
     r->Speichern();
     ASSERT_EQ(r->SatzNr(), 1);
-    EXPECT_EQ(db->Storage().ChainRows(7, 1).size(), 1);
+    EXPECT_EQ(db->Storage().Kettenzeilen(7, 1).size(), 1);
     shown->SetFeld(2, QStringLiteral("c"));
     shown->Speichern();
-    const auto rows = db->Storage().ChainRows(7, 1);
+    const auto rows = db->Storage().Kettenzeilen(7, 1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].second, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     // Given up, a new record leaves neither itself nor the row.
@@ -311,7 +311,7 @@ TEST(TLDB, ChainRecordOfANewRecordIsKeptByItAndStoredWithIt) {
     z.reset();
     verworfen.reset();
     EXPECT_EQ(db->Anzahl(), 1);
-    EXPECT_EQ(db->Storage().ChainCount(7, 2), 0);
+    EXPECT_EQ(db->Storage().KettenzeilenAnzahl(7, 2), 0);
 }
 
 // The rows of a chain come back as stored whatever their texts (umlauts, characters outside
@@ -340,7 +340,7 @@ TEST(TLDB, ChainRowsReadBackWholeAndAfterAChangeToShorterRows) {
     EXPECT_EQ(rs->Lesen(), dann);
     EXPECT_EQ(rs->Item(1)->Feld(1), QStringLiteral("ä"));
     EXPECT_EQ(rs->FeldAt(1, 2), QString());
-    EXPECT_EQ(db->Storage().ChainRows(7, r->SatzNr()).at(0).second, (QStringList{QStringLiteral("ä"), QString()}));
+    EXPECT_EQ(db->Storage().Kettenzeilen(7, r->SatzNr()).at(0).second, (QStringList{QStringLiteral("ä"), QString()}));
 }
 
 // Inside a caller's transaction a record that cannot be stored takes back only its own writes,
@@ -379,8 +379,8 @@ TEST(TLDB, AFailedRecordInsideATransactionUndoesOnlyItsOwnWrites) {
         ASSERT_EQ(back->Anzahl(), 2);
         EXPECT_EQ(back->Record(1)->Feld(1), QStringLiteral("Vorher"));
         EXPECT_EQ(back->Record(2)->Feld(1), QStringLiteral("Nachher"));
-        EXPECT_TRUE(back->Storage().Extras(2).isEmpty());
-        EXPECT_EQ(back->Storage().ChainCount(7, 2), 0);
+        EXPECT_TRUE(back->Storage().Zusatz(2).isEmpty());
+        EXPECT_EQ(back->Storage().KettenzeilenAnzahl(7, 2), 0);
     }
 }
 
