@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "core/TLStart.h"
 #include "platform/base/TLPath.h"
@@ -10,16 +11,9 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    TLPath::MakeFolder(TLPath::Folder(path));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
 TEST(SettingsFile, ReadsWithProfileSemantics) {
     const QString ini = TestEnv::Folder(QStringLiteral("ini")) + QStringLiteral("/a.ini");
-    WriteFile(ini,
+    TestFiles::WriteBytes(ini,
               "; Kommentar\r\n"
               "[URL]\r\n"
               "HELPURL = https://hilfe.example/%1/%4 \r\n"
@@ -53,7 +47,7 @@ TEST(SettingsFile, ReadsWithProfileSemantics) {
 
 TEST(SettingsFile, LongValuesAreCutToTheBuffer) {
     const QString ini = TestEnv::Folder(QStringLiteral("ini")) + QStringLiteral("/long.ini");
-    WriteFile(ini, "[Default]\nLang=" + QByteArray(40000, 'x') + "\n");
+    TestFiles::WriteBytes(ini, "[Default]\nLang=" + QByteArray(40000, 'x') + "\n");
     EXPECT_EQ(TLStart::ReadIniValue(ini, QString(), QStringLiteral("Lang")).size(), 32766);
 }
 
@@ -83,7 +77,7 @@ TEST(SettingsFile, DownloadsAtMostOncePerRunEvenWhenItFails) {
     FakeApp app;
     TLStart::AppObj = &app;
     TLStart::SetInternetFactory([&] { return std::make_unique<FakeInternet>(downloads); });
-    WriteFile(TLStart::SettingsFilePath(), "[URL]\nHELPURL=lokal\n");
+    TestFiles::WriteBytes(TLStart::SettingsFilePath(), "[URL]\nHELPURL=lokal\n");
 
     EXPECT_EQ(TLStart::GetIniSetting(QStringLiteral("URL"), QStringLiteral("HELPURL")), QStringLiteral("lokal"));
     EXPECT_TRUE(TLStart::SettingsChecked);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace DatenbankenTest;
+using TestDb::MakeDb;
 
 namespace {
 

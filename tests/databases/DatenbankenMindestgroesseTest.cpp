@@ -136,7 +136,7 @@ TEST(DatenbankenMindestgroesse, SelectionMaskListAndFieldChangeWizardOfTheAddres
 }
 
 TEST(DatenbankenMindestgroesse, SumsWizardOverAmountFields) {
-    const QString path = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("summen")), QStringLiteral("Summen"),
+    const QString path = TestDb::MakeDb(TestEnv::Folder(QStringLiteral("summen")), QStringLiteral("Summen"),
                                                  {QStringLiteral("Name"), QStringLiteral("&Betrag"), QStringLiteral("Preis"),
                                                   QStringLiteral("Rabatt")},
                                                  {{1, 0, 0}}, {{"A", "1,50", "2", "0,5"}, {"B", "3", "4", "1"}}, 2147483647, {1, 5, 37, 5});

@@ -17,6 +17,7 @@
 #include "platform/widgets/controls/DatenGrid.h"
 #include "platform/widgets/rtf/RtfWriter.h"
 #include "shell/frmProgress.h"
+#include "support/TestDb.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>
@@ -93,50 +94,6 @@ inline ArgDictPtr KundenArgs(const QString& path, const QString& caption = QStri
 inline QByteArray Lies(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-// A database "<folder>/<name>.DBD" of the definition def and the records (field texts from
-// field 1); its path without ".DBD".
-inline QString MakeDb(const QString& folder, const QString& name, const TldDefinition& def, const QList<QStringList>& records) {
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ControlTld::Write(def));
-    f.close();
-    const QString path = folder + QLatin1Char('/') + name;
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path), 0) << path.toStdString();
-    for (const QStringList& rec : records) {
-        clsTLRecordPtr r = db->NeuerRecord();
-        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
-        r->Speichern();
-    }
-    return path;
-}
-
-// A database "<folder>/<name>.DBD" with text fields of the given captions (a caption may carry
-// "@" parameters), the given indexes (key field numbers) and records (field texts from field
-// 1); its path without ".DBD".
-inline QString MakeDb(const QString& folder, const QString& name, const QStringList& captions,
-                      const QList<std::array<long, 3>>& indexe = {{1, 0, 0}}, const QList<QStringList>& records = {},
-                      long maxSaetze = 2147483647, const QList<long>& typen = {}) {
-    TldDefinition def;
-    for (int i = 0; i < captions.size(); ++i) {
-        TldField f;
-        f.Zeile = i + 1;
-        f.Spalte = 2;
-        f.Laenge = 30;
-        f.Typ = i < typen.size() ? typen.at(i) : 1;
-        ControlTld::SplitItems(captions.at(i), f);
-        def.Felder << f;
-    }
-    def.MaxSaetze = maxSaetze;
-    for (const auto& ix : indexe) {
-        TldIndex t;
-        t.Felder = ix;
-        def.Indexe << t;
-    }
-    return MakeDb(folder, name, def, records);
 }
 
 // A database opened from path.

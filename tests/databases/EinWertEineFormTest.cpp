@@ -126,7 +126,7 @@ QString Ziel(const QString& folder, const char* name) {
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    return DatenbankenTest::MakeDb(folder, QString::fromLatin1(name), def, {});
+    return TestDb::MakeDb(folder, QString::fromLatin1(name), def, {});
 }
 
 // Field n of every record on the database's SQLite file, by number ("01" ...), read through a

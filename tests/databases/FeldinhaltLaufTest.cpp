@@ -17,7 +17,7 @@ QString Fuenf(const QString& name) {
     for (int r = 1; r <= 5; ++r)
         saetze << QStringList{QStringLiteral("Name %1").arg(r), r == 2 || r == 4 || r == 5 ? QStringLiteral("x") : QStringLiteral("y"),
                               QStringLiteral("alt %1").arg(r)};
-    return DatenbankenTest::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("&Name"), QStringLiteral("Gruppe"), QStringLiteral("Wert")},
+    return TestDb::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("&Name"), QStringLiteral("Gruppe"), QStringLiteral("Wert")},
                                    {{1, 0, 0}}, saetze);
 }
 

@@ -55,7 +55,7 @@ protected:
     void Oeffnen(const QString& name) {
         QList<QStringList> saetze;
         for (long i = 1; i <= kSaetze; ++i) saetze << QStringList{QStringLiteral("Satz %1").arg(i), QStringLiteral("alt")};
-        m_pfad = DatenbankenTest::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("Name"), QStringLiteral("Ort")}, {{1, 0, 0}}, saetze);
+        m_pfad = TestDb::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("Name"), QStringLiteral("Ort")}, {{1, 0, 0}}, saetze);
         m_c = Oeffne(DatenbankenTest::KundenArgs(m_pfad, name));
         ASSERT_TRUE(m_c);
         m_liste = std::make_unique<frmList>();

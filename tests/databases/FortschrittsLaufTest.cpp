@@ -34,7 +34,7 @@
 
 namespace {
 
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 
 // The window the runs work for: its database, its list of the given records, and what its
 // selection and transfer saw of the run when they were called.
@@ -242,7 +242,7 @@ TEST(FortschrittsLauf, AReadOnlyDatabaseGoesToTheErrorReporterAndLeavingKeepsThe
 
 namespace {
 
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 

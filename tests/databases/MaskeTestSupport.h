@@ -8,6 +8,7 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/clsCommon.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -32,27 +33,13 @@ struct Feld {
 inline QString MakeDb(const QString& name, const QList<Feld>& felder, const QList<std::array<long, 3>>& indexe,
                       const QList<QStringList>& records, const QString& folder = QStringLiteral("daten")) {
     const QString base = TestEnv::Folder(folder);
-    const QString dbd = base + QLatin1Char('/') + name + QStringLiteral(".DBD");
-    QDir().mkpath(dbd);
     QStringList lines{QStringLiteral("TL1,%1").arg(felder.size())};
     int row = 1;
     for (const Feld& f : felder)
         lines << QStringLiteral("%1,%2,2,30,%3,\"%4@@%5\"").arg(f.flags).arg(row++).arg(f.typ).arg(f.caption, f.params);
     lines << QStringLiteral("1, 2147483647, %1").arg(indexe.size());
     for (const auto& ix : indexe) lines << QStringLiteral("%1, %2, %3").arg(ix[0]).arg(ix[1]).arg(ix[2]);
-    QFile f(dbd + QStringLiteral("/Control.tld"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    f.close();
-    const QString path = base + QLatin1Char('/') + name;
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path), 0) << db->OeffnenFehler().toStdString();
-    for (const QStringList& r : records) {
-        clsTLRecordPtr rec = db->NeuerRecord();
-        for (int i = 0; i < r.size(); ++i) rec->SetFeld(i + 1, r[i]);
-        rec->Speichern();
-    }
-    return path;
+    return TestDb::MakeDbFromText(base, name, TestDb::Lines(lines), records);
 }
 
 // n text fields captioned "Feld 1" .. "Feld n".

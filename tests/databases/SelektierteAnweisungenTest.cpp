@@ -105,7 +105,7 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatements) {
 
     // 7,975 records; the hits are those whose number is no multiple of 5: 6,380.
     const QString pfad =
-        DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("liste")), QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort")});
+        TestDb::MakeDb(TestEnv::Folder(QStringLiteral("liste")), QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort")});
     std::vector<long> treffer;
     QString tabelle;
     {

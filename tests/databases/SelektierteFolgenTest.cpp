@@ -96,7 +96,7 @@ class SelektierteFolgen : public testing::Test {
 protected:
     void SetUp() override {
         log.Einschalten();
-        pfad = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("folgen")), QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort")});
+        pfad = TestDb::MakeDb(TestEnv::Folder(QStringLiteral("folgen")), QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort")});
         {
             clsTLDBPtr db = DatenbankenTest::Open(pfad);
             ASSERT_TRUE(db);

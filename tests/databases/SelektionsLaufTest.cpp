@@ -22,7 +22,7 @@ QString Sechs(const QString& name) {
     for (int r = 1; r <= 6; ++r)
         saetze << QStringList{QStringLiteral("Name %1").arg(7 - r), r % 2 == 0 ? QStringLiteral("x") : QStringLiteral("y"),
                               QStringLiteral("0%1052004").arg(r)};
-    return DatenbankenTest::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("&Name"), QStringLiteral("Gruppe"), QStringLiteral("Datum")},
+    return TestDb::MakeDb(TestEnv::Folder(name), name, {QStringLiteral("&Name"), QStringLiteral("Gruppe"), QStringLiteral("Datum")},
                                    {{1, 0, 0}}, saetze, 2147483647, {1, 1, 7});
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 using DatenbankenTest::Kind;
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 

@@ -47,7 +47,7 @@ QString Hundertachtzig(const QString& ordner = QStringLiteral("lauf"),
     def.Indexe << ix;
     QList<QStringList> saetze;
     for (int i = 1; i <= 180; ++i) saetze << QStringList{QStringLiteral("Satz %1").arg(i), gruppe(i), QStringLiteral("1,00")};
-    const QString path = DatenbankenTest::MakeDb(TestEnv::Folder(ordner), QStringLiteral("Lauf"), def, saetze);
+    const QString path = TestDb::MakeDb(TestEnv::Folder(ordner), QStringLiteral("Lauf"), def, saetze);
     clsTLDBPtr db = DatenbankenTest::Open(path);
     for (long i = 1; i <= geloescht; ++i) db->Loeschen(i);
     return path;

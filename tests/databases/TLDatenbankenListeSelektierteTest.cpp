@@ -20,7 +20,7 @@
 
 namespace {
 
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 

@@ -49,7 +49,7 @@ public:
 
 namespace {
 
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 using P = TLDatenbankenAssiPruefung;

@@ -19,7 +19,7 @@
 namespace {
 
 using DatenbankenTest::Kommandos;
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 

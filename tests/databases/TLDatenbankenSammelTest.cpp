@@ -61,7 +61,7 @@ QString Datenbank(const QString& name, const QList<std::tuple<QString, long, lon
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    return DatenbankenTest::MakeDb(TestEnv::Folder(name), name, def, saetze);
+    return TestDb::MakeDb(TestEnv::Folder(name), name, def, saetze);
 }
 
 // Selects by one criterion through the criteria mask; the list.

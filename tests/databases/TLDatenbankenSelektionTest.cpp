@@ -55,7 +55,7 @@ QString Datenbank(const QString& name, const std::vector<Feld>& felder, const QL
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    return DatenbankenTest::MakeDb(TestEnv::Folder(name), name, def, saetze);
+    return TestDb::MakeDb(TestEnv::Folder(name), name, def, saetze);
 }
 
 // Text, date, decimal, whole number and a second text.

@@ -21,7 +21,7 @@
 
 namespace {
 
-using DatenbankenTest::MakeDb;
+using TestDb::MakeDb;
 using DatenbankenTest::Oeffne;
 using DatenbankenTest::Schliesse;
 

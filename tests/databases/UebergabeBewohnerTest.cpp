@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace DatenbankenTest;
+using TestDb::MakeDb;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace DatenbankenTest;
+using TestDb::MakeDb;
 
 namespace {
 
@@ -229,7 +230,7 @@ struct Laeufe {
 
 // Three records of name, town and a memo field (which cannot be transferred).
 QString Adressen(const QString& folder) {
-    return DatenbankenTest::MakeDb(folder, QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Notizen")},
+    return TestDb::MakeDb(folder, QStringLiteral("Adressen"), {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Notizen")},
                                    {{1, 0, 0}},
                                    {{QStringLiteral("Meier"), QStringLiteral("Köln"), QString()},
                                     {QStringLiteral("Sagt \"ja\""), QStringLiteral("Bonn"), QString()},

@@ -53,7 +53,7 @@ protected:
     }
     QString Source(const QString& name, const QByteArray& content = "Inhalt") {
         const QString p = src + QLatin1Char('/') + name;
-        WriteFile(p, content);
+        TestFiles::WriteBytes(p, content);
         return p;
     }
     void Request(const ArgDictPtr& args) {
@@ -141,14 +141,14 @@ TEST_F(AddDocuments, SingleDocumentRenamedOnTheDetailPage) {
         if (!c.typed.isEmpty()) NameField()->SetText(c.typed);
         EXPECT_EQ(Next(), QString());
         EXPECT_FALSE(DokumentAssistent());
-        EXPECT_EQ(ReadFile(target + QLatin1Char('/') + c.stored), QByteArray("Inhalt"));
+        EXPECT_EQ(TestFiles::ReadBytes(target + QLatin1Char('/') + c.stored, "<missing>"), QByteArray("Inhalt"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_EQ(AddedPaths(), QStringList{target + QLatin1Char('/') + c.stored});
     }
 }
 
 TEST_F(AddDocuments, DetailPageBlocksBadNames) {
-    WriteFile(target + QStringLiteral("/Alt.jpg"), "alt");
+    TestFiles::WriteBytes(target + QStringLiteral("/Alt.jpg"), "alt");
     Open();
     const QString file = Source(QStringLiteral("Scan.jpg"));
     Request(Args({{"Doc", file}, {"TargetDir", target}}));
@@ -173,10 +173,10 @@ TEST_F(AddDocuments, DetailPageBlocksBadNames) {
     EXPECT_EQ(added->size(), 0);
     // A name that appears after the check gets a free name: nothing is replaced.
     NameField()->SetText(QStringLiteral("Vertrag"));
-    QObject::connect(DokumentAssistent(), &frmTLAssistent::SaveResults, [this](long) { WriteFile(target + QStringLiteral("/Vertrag.jpg"), "fremd"); });
+    QObject::connect(DokumentAssistent(), &frmTLAssistent::SaveResults, [this](long) { TestFiles::WriteBytes(target + QStringLiteral("/Vertrag.jpg"), "fremd"); });
     EXPECT_EQ(Next(), QString());
-    EXPECT_EQ(ReadFile(target + QStringLiteral("/Vertrag.jpg")), QByteArray("fremd"));
-    EXPECT_EQ(ReadFile(target + QStringLiteral("/Vertrag (2).jpg")), QByteArray("Inhalt"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Vertrag.jpg"), "<missing>"), QByteArray("fremd"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Vertrag (2).jpg"), "<missing>"), QByteArray("Inhalt"));
     EXPECT_EQ(AddedPaths(), QStringList{target + QStringLiteral("/Vertrag (2).jpg")});
 }
 
@@ -186,7 +186,7 @@ TEST_F(AddDocuments, RecordPageChoosesTheRecordsFolder) {
     {
         const QStringList lines{QStringLiteral("TL1,2"), QStringLiteral("0,4,1,20,1,\"&Nummer @@7NUMMER\""),
                                 QStringLiteral("0,5,1,40,1,\"&Bezeichnung @@7NAME\""), QStringLiteral("1,99999,1"), QStringLiteral("1,0,0")};
-        WriteFile(leer + QStringLiteral("/GRUPPEN.DBD/Control.tld"), Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        TestFiles::WriteBytes(leer + QStringLiteral("/GRUPPEN.DBD/Control.tld"), Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
     clsTLDBPtr empty = clsTLDB::Create();
     ASSERT_EQ(empty->Oeffnen(leer + QStringLiteral("/GRUPPEN")), 0);
@@ -217,7 +217,7 @@ TEST_F(AddDocuments, RecordPageChoosesTheRecordsFolder) {
     EXPECT_EQ(Next(), QString());
     const QString folder = DocumentFolder::Beside(base, QStringLiteral("18"));
     EXPECT_EQ(folder, TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/18"));
-    EXPECT_EQ(ReadFile(folder + QStringLiteral("/Foto.jpg")), QByteArray("Inhalt"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/Foto.jpg"), "<missing>"), QByteArray("Inhalt"));
 }
 
 TEST_F(AddDocuments, CopyOrMoveByRootsAndTheDialogs) {
@@ -283,14 +283,14 @@ TEST_F(AddDocuments, DropsOnTheList) {
     Open();
     QWidget* list = w->Doku()->CurrentView()->viewport();
     const QStringList three{Source(QStringLiteral("A.jpg"), "a"), Source(QStringLiteral("B.pdf"), "b"), Source(QStringLiteral("Vertrag.jpg"), "neu")};
-    WriteFile(base + QStringLiteral("/Vertrag.jpg"), "alt");
+    TestFiles::WriteBytes(base + QStringLiteral("/Vertrag.jpg"), "alt");
     // The left button adds at once, several files as copies; the taken name gets a free one.
     DragOnto(list, QPoint(20, 20), three, Qt::LeftButton, true);
     EXPECT_FALSE(DokumentAssistent());
     EXPECT_EQ(Names(base), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.pdf"), QStringLiteral("Vertrag (2).jpg"),
                                         QStringLiteral("Vertrag.jpg")}));
-    EXPECT_EQ(ReadFile(base + QStringLiteral("/Vertrag.jpg")), QByteArray("alt"));
-    EXPECT_EQ(ReadFile(base + QStringLiteral("/Vertrag (2).jpg")), QByteArray("neu"));
+    EXPECT_EQ(TestFiles::ReadBytes(base + QStringLiteral("/Vertrag.jpg"), "<missing>"), QByteArray("alt"));
+    EXPECT_EQ(TestFiles::ReadBytes(base + QStringLiteral("/Vertrag (2).jpg"), "<missing>"), QByteArray("neu"));
     for (const QString& f : three) EXPECT_TRUE(QFileInfo::exists(f));
     EXPECT_EQ(AddedPaths().size(), 3);
     EXPECT_TRUE(w->Doku()->FileNames().contains(QStringLiteral("Vertrag (2).jpg")));
@@ -346,7 +346,7 @@ TEST_F(AddDocuments, AddIdPasteAndTheTransferReport) {
     }
     // The control's copy puts a file list on the clipboard that a paste reads back.
     w->SetAddID(0);
-    WriteFile(base + QStringLiteral("/Eigen.txt"), "eigen");
+    TestFiles::WriteBytes(base + QStringLiteral("/Eigen.txt"), "eigen");
     w->Doku()->Refresh();
     ASSERT_TRUE(w->Doku()->Select(QStringLiteral("Eigen.txt")));
     ASSERT_TRUE(w->Doku()->CopyToClipboard(true));
@@ -364,7 +364,7 @@ TEST_F(AddDocuments, AddIdPasteAndTheTransferReport) {
     Flush();
 
     // Silent transfers that fail are told in one message; only arrived files are announced.
-    WriteFile(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
+    TestFiles::WriteBytes(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
     const QString kept = Source(QStringLiteral("Bleibt.jpg"));
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdOK;
@@ -448,7 +448,7 @@ TEST_F(AddDocuments, GoWithAddAddsFirstAndClosingTheWindowClosesItsWizard) {
     second->Go(0, Args({{"Add", 1}, {"Doc", file}, {"TargetDir", target}, {"Silent", 1}}));
     EXPECT_EQ(second->FrontedWindow(), w.data());
     EXPECT_FALSE(second->Shown());
-    EXPECT_EQ(ReadFile(target + QStringLiteral("/Angebot.pdf")), QByteArray("Inhalt"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Angebot.pdf"), "<missing>"), QByteArray("Inhalt"));
     delete second;
     // The window's wizard closes with the window.
     Request(Args({{"Doc", Source(QStringLiteral("Zweites.pdf"))}, {"TargetDir", target}}));
@@ -500,7 +500,7 @@ TEST_F(AddDocuments, ADropIsAnsweredWithWhatWasDone) {
     }
     // Nothing arrived (the target is a file): the drop is refused.
     w->Doku()->SetPath(TestEnv::Home() + QStringLiteral("/keinOrdner"));
-    WriteFile(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
+    TestFiles::WriteBytes(TestEnv::Home() + QStringLiteral("/keinOrdner"), "x");
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdOK;
     EXPECT_EQ(DragOnto(list, QPoint(20, 20), {Source(QStringLiteral("Rest.txt"))}, Qt::LeftButton, true), Qt::IgnoreAction);
@@ -509,8 +509,8 @@ TEST_F(AddDocuments, ADropIsAnsweredWithWhatWasDone) {
 TEST_F(AddDocuments, AFileMovedIntoItsOwnFolderKeepsItsName) {
     Open(1);
     const QString brief = base + QStringLiteral("/Brief.pdf"), rechnung = base + QStringLiteral("/Rechnung.pdf");
-    WriteFile(brief, "Brief");
-    WriteFile(rechnung, "Rechnung");
+    TestFiles::WriteBytes(brief, "Brief");
+    TestFiles::WriteBytes(rechnung, "Rechnung");
     w->Doku()->Refresh();
     QTreeWidget* tree = w->tvOrdner();
     const QPoint onRoot = tree->visualItemRect(w->NodeOf(QStringLiteral("R"))).center();
@@ -528,8 +528,8 @@ TEST_F(AddDocuments, AFileMovedIntoItsOwnFolderKeepsItsName) {
     EXPECT_EQ(DokumentAssistent()->Wert(3), 1);
     EXPECT_EQ(Next(), QString());
     EXPECT_EQ(Names(base), both);
-    EXPECT_EQ(ReadFile(brief), QByteArray("Brief"));
-    EXPECT_EQ(ReadFile(rechnung), QByteArray("Rechnung"));
+    EXPECT_EQ(TestFiles::ReadBytes(brief, "<missing>"), QByteArray("Brief"));
+    EXPECT_EQ(TestFiles::ReadBytes(rechnung, "<missing>"), QByteArray("Rechnung"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->Doku()->FileNames() == both; }, 3000));
 }
 
@@ -547,7 +547,7 @@ TEST_F(AddDocuments, GoWithAddOnAnOpenRecordGivesTheWizardToItsWindow) {
     ASSERT_TRUE(DokumentAssistent());
     EXPECT_EQ(w->Assi(), DokumentAssistent());
     EXPECT_EQ(Next(), QString());
-    EXPECT_EQ(ReadFile(target + QStringLiteral("/Angebot.pdf")), QByteArray("Inhalt"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Angebot.pdf"), "<missing>"), QByteArray("Inhalt"));
     EXPECT_EQ(AddedPaths(), QStringList{target + QStringLiteral("/Angebot.pdf")});
 }
 

@@ -23,6 +23,7 @@
 #include "platform/widgets/controls/tlDoku.h"
 #include "support/MenuSpy.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QApplication>
@@ -71,18 +72,6 @@ inline void Flush() {
     }
 }
 
-inline void WriteFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(content);
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The names in a folder, hidden ones too, sorted.
 inline QStringList Names(const QString& folder) {
     QStringList n = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -103,7 +92,7 @@ inline QString MakeGruppen(const QList<QPair<QString, QString>>& records) {
     const QStringList lines{QStringLiteral("TL1,2"), QStringLiteral("0,4,1,20,1,\"&Nummer @@7NUMMER\""),
                             QStringLiteral("0,5,1,40,1,\"&Bezeichnung @@7NAME\""), QStringLiteral("1,99999,1"),
                             QStringLiteral("1,0,0")};
-    WriteFile(dbd + QStringLiteral("/Control.tld"), Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    TestFiles::WriteBytes(dbd + QStringLiteral("/Control.tld"), Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     const QString path = WorkDir() + QStringLiteral("/GRUPPEN");
     clsTLDBPtr db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(path), 0);
@@ -124,11 +113,11 @@ inline void StubDesktop(const QList<QPair<QString, QString>>& defaults) {
     QDir(data + QStringLiteral("/applications")).removeRecursively();
     QString list = QStringLiteral("[Default Applications]\n");
     for (const auto& [type, entry] : defaults) {
-        WriteFile(data + QStringLiteral("/applications/") + entry,
+        TestFiles::WriteBytes(data + QStringLiteral("/applications/") + entry,
                   QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/bin/true %f\nMimeType=%2;\n").arg(entry, type).toUtf8());
         list += type + QLatin1Char('=') + entry + QLatin1Char('\n');
     }
-    WriteFile(config + QStringLiteral("/mimeapps.list"), list.toUtf8());
+    TestFiles::WriteBytes(config + QStringLiteral("/mimeapps.list"), list.toUtf8());
     qputenv("XDG_DATA_DIRS", QFile::encodeName(TestEnv::Folder(QStringLiteral("no-system-data"))));
 }
 

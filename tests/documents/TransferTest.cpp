@@ -33,12 +33,12 @@ TEST(FreePath, TakenNamesGetTheNextNumberBeforeTheExtension) {
     int n = 0;
     for (const Case& c : cases) {
         const QString dir = TestEnv::Folder(QStringLiteral("frei%1").arg(n++));
-        for (const QString& e : c.existing) WriteFile(dir + QLatin1Char('/') + e, "alt");
+        for (const QString& e : c.existing) TestFiles::WriteBytes(dir + QLatin1Char('/') + e, "alt");
         EXPECT_EQ(FreePath::In(dir, c.name), dir + QLatin1Char('/') + c.expected) << c.name.toStdString();
     }
     // The PDF output names its files the same way.
     const QString pdf = TestEnv::Folder(QStringLiteral("pdf"));
-    WriteFile(pdf + QStringLiteral("/Brief.pdf"), "%PDF");
+    TestFiles::WriteBytes(pdf + QStringLiteral("/Brief.pdf"), "%PDF");
     EXPECT_EQ(PdfFileName::FreePath(pdf, QStringLiteral("Brief")), pdf + QStringLiteral("/Brief (2).pdf"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(Transfer, CopyMoveAndAFileSystemBorder) {
     for (const Case& c : cases) {
         const QString source = src + QStringLiteral("/Scan%1.jpg").arg(n);
         const QByteArray content = QByteArray("Bild ") + c.what;
-        WriteFile(source, content);
+        TestFiles::WriteBytes(source, content);
         int renames = 0;
         DocumentTransfer::FileOps ops;
         if (c.otherFileSystem)
@@ -152,7 +152,7 @@ TEST_F(Transfer, CopyMoveAndAFileSystemBorder) {
         EXPECT_TRUE(out.arrived) << c.what;
         EXPECT_FALSE(out.sourceKept) << c.what;
         EXPECT_EQ(out.target, dst + QStringLiteral("/Vertrag%1.jpg").arg(n)) << c.what;
-        EXPECT_EQ(ReadFile(out.target), content) << c.what;
+        EXPECT_EQ(TestFiles::ReadBytes(out.target, "<missing>"), content) << c.what;
         EXPECT_EQ(QFileInfo::exists(source), c.sourceStays) << c.what;
         if (c.otherFileSystem) {
             EXPECT_EQ(renames, 1);
@@ -165,25 +165,25 @@ TEST_F(Transfer, CopyMoveAndAFileSystemBorder) {
 
 TEST_F(Transfer, ATakenNameIsNeverReplaced) {
     for (bool move : {false, true}) {
-        WriteFile(dst + QStringLiteral("/Vertrag.jpg"), "alt");
+        TestFiles::WriteBytes(dst + QStringLiteral("/Vertrag.jpg"), "alt");
         const QString source = src + QStringLiteral("/Scan.jpg");
-        WriteFile(source, "neu");
+        TestFiles::WriteBytes(source, "neu");
         const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Vertrag.jpg"), move);
         EXPECT_TRUE(out.arrived);
         EXPECT_EQ(out.target, dst + QStringLiteral("/Vertrag (2).jpg"));
-        EXPECT_EQ(ReadFile(dst + QStringLiteral("/Vertrag.jpg")), QByteArray("alt"));
-        EXPECT_EQ(ReadFile(out.target), QByteArray("neu"));
+        EXPECT_EQ(TestFiles::ReadBytes(dst + QStringLiteral("/Vertrag.jpg"), "<missing>"), QByteArray("alt"));
+        EXPECT_EQ(TestFiles::ReadBytes(out.target, "<missing>"), QByteArray("neu"));
         QFile::remove(out.target);
     }
     // A name taken between the choice and the rename: the next free one.
     const QString source = src + QStringLiteral("/Spaet.jpg");
-    WriteFile(source, "spät");
+    TestFiles::WriteBytes(source, "spät");
     DocumentTransfer::FileOps ops;
     bool first = true;
     ops.rename = [&](const QString& from, const QString& to) {
         if (first) {
             first = false;
-            WriteFile(to, "dazwischen");
+            TestFiles::WriteBytes(to, "dazwischen");
             return EEXIST;
         }
         return QFile::rename(from, to) ? 0 : EIO;
@@ -191,13 +191,13 @@ TEST_F(Transfer, ATakenNameIsNeverReplaced) {
     DocumentTransfer::SetFileOps(ops);
     const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Neu.jpg"), true);
     EXPECT_EQ(out.target, dst + QStringLiteral("/Neu (2).jpg"));
-    EXPECT_EQ(ReadFile(dst + QStringLiteral("/Neu.jpg")), QByteArray("dazwischen"));
-    EXPECT_EQ(ReadFile(out.target), QByteArray("spät"));
+    EXPECT_EQ(TestFiles::ReadBytes(dst + QStringLiteral("/Neu.jpg"), "<missing>"), QByteArray("dazwischen"));
+    EXPECT_EQ(TestFiles::ReadBytes(out.target, "<missing>"), QByteArray("spät"));
 }
 
 TEST_F(Transfer, AFileMovedOntoItselfStaysAndACopyOfItGetsAFreeName) {
     const QString file = dst + QStringLiteral("/Brief.pdf");
-    WriteFile(file, "Brief");
+    TestFiles::WriteBytes(file, "Brief");
     // The folder reached through a link is the same folder.
     QFile::link(dst, TestEnv::Home() + QStringLiteral("/verweis"));
     for (const QString& folder : {dst, TestEnv::Home() + QStringLiteral("/verweis")}) {
@@ -214,19 +214,19 @@ TEST_F(Transfer, AFileMovedOntoItselfStaysAndACopyOfItGetsAFreeName) {
     out = DocumentTransfer::Transfer(out.target, dst, QStringLiteral("Antwort.pdf"), false);
     EXPECT_FALSE(out.inPlace);
     EXPECT_EQ(Names(dst), (QStringList{QStringLiteral("Antwort (2).pdf"), QStringLiteral("Antwort.pdf")}));
-    EXPECT_EQ(ReadFile(out.target), QByteArray("Brief"));
+    EXPECT_EQ(TestFiles::ReadBytes(out.target, "<missing>"), QByteArray("Brief"));
 }
 
 TEST_F(Transfer, FailuresLoseNothing) {
     const QString source = src + QStringLiteral("/Scan.jpg");
-    WriteFile(source, "Bild");
+    TestFiles::WriteBytes(source, "Bild");
     // A target that cannot be made: a file stands where a folder should be.
-    WriteFile(TestEnv::Home() + QStringLiteral("/datei"), "x");
+    TestFiles::WriteBytes(TestEnv::Home() + QStringLiteral("/datei"), "x");
     for (bool move : {false, true}) {
         const auto out = DocumentTransfer::Transfer(source, TestEnv::Home() + QStringLiteral("/datei/ordner"), QStringLiteral("a.jpg"), move);
         EXPECT_FALSE(out.arrived);
         EXPECT_TRUE(out.target.isEmpty());
-        EXPECT_EQ(ReadFile(source), QByteArray("Bild"));
+        EXPECT_EQ(TestFiles::ReadBytes(source, "<missing>"), QByteArray("Bild"));
     }
     // A source that cannot be deleted after the copy across file systems stays; the copy is there.
     DocumentTransfer::FileOps ops;
@@ -236,8 +236,8 @@ TEST_F(Transfer, FailuresLoseNothing) {
     const auto out = DocumentTransfer::Transfer(source, dst, QStringLiteral("Scan.jpg"), true);
     EXPECT_TRUE(out.arrived);
     EXPECT_TRUE(out.sourceKept);
-    EXPECT_EQ(ReadFile(source), QByteArray("Bild"));
-    EXPECT_EQ(ReadFile(out.target), QByteArray("Bild"));
+    EXPECT_EQ(TestFiles::ReadBytes(source, "<missing>"), QByteArray("Bild"));
+    EXPECT_EQ(TestFiles::ReadBytes(out.target, "<missing>"), QByteArray("Bild"));
     EXPECT_EQ(Names(dst), QStringList{QStringLiteral("Scan.jpg")});
 }
 

@@ -142,7 +142,7 @@ TEST_F(Entry, EachRecordItsOwnFolderAndAnEarlierFolderStillOpensForItsKey) {
     NoDesktopApps fast;
     // Folders and documents that the earlier cleaning of keys made.
     const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
-    for (const char* old : {"12_3", "17", "_", "50%"}) WriteFile(words + QLatin1String(old) + QStringLiteral("/alt.txt"), old);
+    for (const char* old : {"12_3", "17", "_", "50%"}) TestFiles::WriteBytes(words + QLatin1String(old) + QStringLiteral("/alt.txt"), old);
     struct Case {
         QString key, folder;
         QByteArray shown;  // the earlier document the window shows, empty: none
@@ -159,7 +159,7 @@ TEST_F(Entry, EachRecordItsOwnFolderAndAnEarlierFolderStillOpensForItsKey) {
         EXPECT_EQ(form->Doku()->Path(), words + c.folder) << c.key.toStdString();
         EXPECT_EQ(form->Doku()->FileNames(), c.shown.isEmpty() ? QStringList() : QStringList{QStringLiteral("alt.txt")}) << c.key.toStdString();
         if (!c.shown.isEmpty()) {
-            EXPECT_EQ(ReadFile(words + c.folder + QStringLiteral("/alt.txt")), c.shown);
+            EXPECT_EQ(TestFiles::ReadBytes(words + c.folder + QStringLiteral("/alt.txt"), "<missing>"), c.shown);
         }
     }
     // Seven records, seven windows over seven folders.
@@ -178,8 +178,8 @@ TEST_F(Entry, CopyOrCutInOneRecordAndPasteInAnother) {
     NoDesktopApps fast;
     MenuSpyScope spy;
     const QString words = TLStart::WorkDir + QStringLiteral("/Dokumente/Gruppen/");
-    WriteFile(words + QStringLiteral("17/Brief.pdf"), "Brief");
-    WriteFile(words + QStringLiteral("17/Rechnung.pdf"), "Rechnung");
+    TestFiles::WriteBytes(words + QStringLiteral("17/Brief.pdf"), "Brief");
+    TestFiles::WriteBytes(words + QStringLiteral("17/Rechnung.pdf"), "Rechnung");
     frmShowDoku* first = DocumentsButton(QStringLiteral("17"), QStringLiteral("Chor"))->DokuForm();
     std::unique_ptr<IShowDoku> keep = std::move(dokumente);
     frmShowDoku* second = DocumentsButton(QStringLiteral("18"), QStringLiteral("Orchester"))->DokuForm();
@@ -210,7 +210,7 @@ TEST_F(Entry, CopyOrCutInOneRecordAndPasteInAnother) {
         assi->MainButton(1)->click();
         Flush();
         EXPECT_FALSE(DokumentAssistent());
-        EXPECT_EQ(ReadFile(words + QStringLiteral("18/") + name), QByteArray(c.file).chopped(4));
+        EXPECT_EQ(TestFiles::ReadBytes(words + QStringLiteral("18/") + name, "<missing>"), QByteArray(c.file).chopped(4));
         EXPECT_EQ(QFileInfo::exists(words + QStringLiteral("17/") + name), c.staysInFirst);
     }
     EXPECT_EQ(Names(words + QStringLiteral("17")), QStringList{QStringLiteral("Brief.pdf")});
@@ -263,15 +263,15 @@ TEST_F(Entry, BlankDocumentsForTheDesktopsPrograms) {
     ASSERT_TRUE(QFileInfo(doc).isFile());
     QByteArray text;
     EXPECT_EQ(RunTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), doc}, &text), 0) << text.constData();
-    EXPECT_TRUE(ReadFile(doc).endsWith("\r\n"));
+    EXPECT_TRUE(TestFiles::ReadBytes(doc, "<missing>").endsWith("\r\n"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(doc));
     EXPECT_EQ(e->DokuForm()->Doku()->SelectedFile(), doc);
 
     // A second click keeps the first file and opens a new one.
-    WriteFile(doc, "Brief des Nutzers");
+    TestFiles::WriteBytes(doc, "Brief des Nutzers");
     e->DokuForm()->cmdButton(1)->click();
-    EXPECT_EQ(ReadFile(doc), QByteArray("Brief des Nutzers"));
+    EXPECT_EQ(TestFiles::ReadBytes(doc, "<missing>"), QByteArray("Brief des Nutzers"));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[1], QUrl::fromLocalFile(folder + QStringLiteral("/Dok1 (2).doc")));
 
@@ -293,7 +293,7 @@ protected:
         QFile::setPermissions(gnupg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("GNUPGHOME", QFile::encodeName(gnupg));
         base = TestEnv::Folder(QStringLiteral("akte"));
-        WriteFile(base + QStringLiteral("/Vertrag.txt"), "Vertragstext\n");
+        TestFiles::WriteBytes(base + QStringLiteral("/Vertrag.txt"), "Vertragstext\n");
     }
     ~Signing() override {
         delete w.data();

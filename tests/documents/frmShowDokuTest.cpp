@@ -166,7 +166,7 @@ public:
 };
 
 TEST_F(DokuWindow, ProtocolAnswersFromOwnerThenWindow) {
-    WriteFile(base + QStringLiteral("/Brief.pdf"), "%PDF-1.4");
+    TestFiles::WriteBytes(base + QStringLiteral("/Brief.pdf"), "%PDF-1.4");
     frmShowDoku* w = Open(0);
     EXPECT_EQ(w->FileCaps(), 20611);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Dokumente zu Test 1"));
@@ -209,8 +209,8 @@ protected:
     FolderTree() {
         // Written in the order that sorting by name, case ignored, must undo.
         for (const char* f : {"bilder", "Akten/2024", "Akten/Alt", "bilder/Urlaub"}) QDir().mkpath(base + QLatin1Char('/') + QLatin1String(f));
-        WriteFile(base + QStringLiteral("/Akten/2024/Vertrag.pdf"), "%PDF");
-        WriteFile(base + QStringLiteral("/Liste.txt"), "Liste");
+        TestFiles::WriteBytes(base + QStringLiteral("/Akten/2024/Vertrag.pdf"), "%PDF");
+        TestFiles::WriteBytes(base + QStringLiteral("/Liste.txt"), "Liste");
     }
 };
 
@@ -312,7 +312,7 @@ TEST_F(FolderTree, ContextMenuFollowsChildrenAndClipboard) {
     EXPECT_TRUE(w->NodeOf(QStringLiteral("RS2"))->isExpanded());
     // A node without children: expand disabled; files on the clipboard: paste offered.
     const QString file = TestEnv::Folder(QStringLiteral("desktop")) + QStringLiteral("/Foto.jpg");
-    WriteFile(file, "jpg");
+    TestFiles::WriteBytes(file, "jpg");
     QApplication::clipboard()->setMimeData(tlDoku::FileMimeData({file}, true));
     w->SetAddID(30777);
     w->NodeOf(QStringLiteral("RS1"))->setExpanded(true);
@@ -338,7 +338,7 @@ TEST_F(FolderTree, ContextMenuFollowsChildrenAndClipboard) {
 }
 
 TEST_F(DokuWindow, MinimumSizeWithTwoExtraButtonsKeepsEveryControlInside) {
-    WriteFile(base + QStringLiteral("/Angebot.pdf"), "%PDF");
+    TestFiles::WriteBytes(base + QStringLiteral("/Angebot.pdf"), "%PDF");
     frmShowDoku* w = Open(0, QStringLiteral("|MS-&Word@Starten von MS-Word@@1|MS-&Excel@Starten von MS-Excel@@2"));
     EXPECT_EQ(Tw::Width(w), 7200);
     EXPECT_EQ(Tw::Height(w), 6000);

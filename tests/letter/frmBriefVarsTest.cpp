@@ -153,14 +153,13 @@ TEST_F(BriefVariablen, UnreadablePathsAreReportedAndStayInTheText) {
 // the calendar button (flags 2, type 7) is a date all the same: its type, not its flags, makes
 // a time.
 TEST_F(BriefVariablen, RecordFieldsInTheirShownForm) {
-    const QString pfad = DbTest::MakeDb(QStringLiteral("Posten"),
+    const QString pfad = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("posten")), QStringLiteral("Posten"),
                                         {QStringLiteral("TL1,5"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
                                          QStringLiteral("2,2,1,12,5,\"&Betrag @@7BETRAG\""),
                                          QStringLiteral("0,3,1,8,7,\"&Datum @@7DATUM\""),
                                          QStringLiteral("2,4,1,5,39,\"um @@7ZEIT\""),
                                          QStringLiteral("2,5,1,8,7,\"&Termin @@7TERMIN\""), QStringLiteral("1, 1000, 1"),
-                                         QStringLiteral("1, 0, 0")},
-                                        QStringLiteral("posten"));
+                                         QStringLiteral("1, 0, 0")});
     clsTLDBPtr db = clsTLDB::Create();
     ASSERT_EQ(db->Oeffnen(pfad), 0);
     const struct {

@@ -28,7 +28,7 @@ ImportSchreiber Schreiber(const clsTLDBPtr& ziel, bool ausDatenbank = false) {
 // More rows than a batch holds land in the order handed, with every field; the rows left out are
 // listed in their order.
 TEST(ImportSchreiber, RowsLandInTheOrderHandedAndTheLeftOutAreListed) {
-    const QString db = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("schreiber")), "Ziel", {"Name", "Nummer"});
+    const QString db = TestDb::MakeDb(TestEnv::Folder(QStringLiteral("schreiber")), "Ziel", {"Name", "Nummer"});
     clsTLDBPtr ziel = DatenbankenTest::Open(db);
     ImportSchreiber s = Schreiber(ziel);
     constexpr int kZeilen = 2 * int(Scheibenlauf::kStapel) + 50;
@@ -59,7 +59,7 @@ TEST(ImportSchreiber, RowsLandInTheOrderHandedAndTheLeftOutAreListed) {
 // so the third is told full; a read-only target takes none.
 TEST(ImportSchreiber, AFullOrReadOnlyTargetTakesNoMoreRows) {
     const QString folder = TestEnv::Folder(QStringLiteral("schreiber-voll"));
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
     {
         clsTLDBPtr ziel = DatenbankenTest::Open(db);
         ImportSchreiber s = Schreiber(ziel);
@@ -75,7 +75,7 @@ TEST(ImportSchreiber, AFullOrReadOnlyTargetTakesNoMoreRows) {
     }
     EXPECT_EQ(Namen(db), (QStringList{"Alt", "A", "B"}));
 
-    const QString frei = DatenbankenTest::MakeDb(folder, "Frei", {"Name"});
+    const QString frei = TestDb::MakeDb(folder, "Frei", {"Name"});
     ImportSchreiber s = Schreiber(DatenbankenTest::Open(frei, true));
     bool weiter = true;
     EXPECT_FALSE(s.Platz(weiter));
@@ -103,7 +103,7 @@ TEST(ImportSchreiber, ARefusedRowIsAnsweredThroughTheErrorReporter) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("schreiber-fehler-") + f.name),
+        const QString db = TestDb::MakeDb(TestEnv::Folder(QStringLiteral("schreiber-fehler-") + f.name),
                                                    QStringLiteral("Ziel"), {"Name"});
         clsTLDBPtr ziel = DatenbankenTest::Open(db);
         ReadBackStorage(db, QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON records WHEN NEW.f1 = 'Fehler' BEGIN "

@@ -38,7 +38,7 @@ TldDefinition Definition(std::initializer_list<Feld> felder) {
 }
 
 clsControlPtr Maske(const char* name, const TldDefinition& def, const QList<QStringList>& saetze = {}) {
-    const QString db = DatenbankenTest::MakeDb(TestEnv::Folder(QStringLiteral("zuordnung")), QString::fromLatin1(name), def, saetze);
+    const QString db = TestDb::MakeDb(TestEnv::Folder(QStringLiteral("zuordnung")), QString::fromLatin1(name), def, saetze);
     return DatenbankenTest::Open(db, true)->Maske();
 }
 

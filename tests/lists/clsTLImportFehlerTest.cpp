@@ -67,7 +67,7 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString folder = TestEnv::Folder(QStringLiteral("import-fehler-") + f.name);
-        const QString db = DatenbankenTest::MakeDb(folder, QStringLiteral("Ziel") + QString::fromLatin1(f.name), {"Name", "Nummer"});
+        const QString db = TestDb::MakeDb(folder, QStringLiteral("Ziel") + QString::fromLatin1(f.name), {"Name", "Nummer"});
         QStringList vorher, nachher;
         QByteArray text = "Name;Nummer\r\n";
         QList<QStringList> zeilen;
@@ -85,7 +85,7 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
         csv.write(text);
         csv.close();
         const QString quelle =
-            f.datenbank ? DatenbankenTest::MakeDb(folder, QStringLiteral("Quelle") + QString::fromLatin1(f.name), {"Name", "Nummer"},
+            f.datenbank ? TestDb::MakeDb(folder, QStringLiteral("Quelle") + QString::fromLatin1(f.name), {"Name", "Nummer"},
                                                   {{1, 0, 0}}, zeilen)
                         : QString();
 
@@ -120,7 +120,7 @@ TEST(clsTLImportFehler, RecordsBeforeTheErrorStayAndTheRefusedOneIsNotAdded) {
 
 TEST(clsTLImportFehler, AnotherProgramWritingIsReportedAndARetryAfterItEndsImportsEveryRowOnce) {
     const QString folder = TestEnv::Folder(QStringLiteral("import-belegt"));
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Nummer"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Nummer"});
     const QString dbd = db + ".DBD";
     QFile csv(folder + "/Liste.csv");
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));

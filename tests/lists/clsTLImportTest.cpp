@@ -76,7 +76,7 @@ QStringList MsgBoxes() {
 
 TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
     const QString csv = Datei(folder, "Adressen.csv",
                               "Name;Vorname;Ort\r\n"
                               "Meier;Eva;Bonn\r\n"
@@ -122,7 +122,7 @@ TEST(clsTLImport, CsvFileIntoTheAssignedFields) {
 // the import back until each field has one column.
 TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "PLZ/Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"&Name", "PLZ/Ort"});
     const QString csv = Datei(folder, "Orte.csv", "Name;PLZ;Ort\r\nMeier;53111;Bonn\r\n");
     ImportFahrer im(db);
     ASSERT_TRUE(im.W());
@@ -152,7 +152,7 @@ TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
 // as hours and minutes; a text that is no date or time refuses its row.
 TEST(clsTLImport, DatesLandInTheStoredForm) {
     const QString folder = TestEnv::Folder("import-datum");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Geboren", "Uhrzeit"}, {{1, 0, 0}}, {}, 2147483647, {1, 7, 39});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"&Name", "Geboren", "Uhrzeit"}, {{1, 0, 0}}, {}, 2147483647, {1, 7, 39});
     const QString csv = Datei(folder, "Daten.csv",
                               "Name;Geboren;Uhrzeit\r\n"
                               "Eins;15.03.1945;9:30\r\n"
@@ -194,11 +194,11 @@ TEST(clsTLImport, DatesLandInTheStoredForm) {
 
 TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
     const QString folder = TestEnv::Folder("import");
-    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Nachname@@7NAME", "Wohnort@@7ORT", "Kette"},
+    const QString quelle = TestDb::MakeDb(folder, "Quelle", {"Nachname@@7NAME", "Wohnort@@7ORT", "Kette"},
                                                    {{1, 0, 0}}, {{"Meier", "Bonn", "x"}, {"Schulz", "Köln", "y"}},
                                                    2147483647, {1, 1, 38});
     // Captions that would match the wrong way by name; the field names decide.
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Ort@@7ORT", "Nachname alt", "Name@@7NAME"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Ort@@7ORT", "Nachname alt", "Name@@7NAME"});
     ImportFahrer im(db, ImportFahrer::kDatenbank);  // TL-Datenbank
     ASSERT_TRUE(im.W());
     EXPECT_EQ(im->Data(2)->Caption, "DB wählen...");
@@ -225,7 +225,7 @@ TEST(clsTLImport, DatabaseSourceMatchedByFieldNames) {
 
 TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name"});
     const QString gut = Datei(folder, "gut.csv", "Name\r\nMeier\r\n");
     const QString leer = Datei(folder, "leer.csv", ";;;\r\nMeier\r\n");
     struct Fall {
@@ -260,7 +260,7 @@ TEST(clsTLImport, PageOneRefusesWhatGivesNoColumns) {
 
 TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Ort"});
     const auto kopf = [](int spalten) {
         QStringList namen;
         for (int k = 1; k <= spalten; ++k) namen << QStringLiteral("S%1").arg(k);
@@ -296,7 +296,7 @@ TEST(clsTLImport, AFileWithMoreColumnsThanCanBeAssignedIsRefusedOnPageOne) {
 }
 
 TEST(clsTLImport, CancelledChoiceStartsNothing) {
-    const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import"), "Ziel", {"Name"});
+    const QString db = TestDb::MakeDb(TestEnv::Folder("import"), "Ziel", {"Name"});
     ImportFahrer im(db, 0);  // the choice box cancelled
     EXPECT_EQ(im.W(), nullptr);
     clsTLImport i;
@@ -309,7 +309,7 @@ TEST(clsTLImport, CancelledChoiceStartsNothing) {
 
 TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name"}, {{1, 0, 0}}, {{"Alt"}}, 3);
     const QString csv = Datei(folder, "viele.csv", "Name\r\nA\r\nB\r\nC\r\nD\r\n");
     ImportFahrer im(db);
     ASSERT_TRUE(im.W());
@@ -331,7 +331,7 @@ TEST(clsTLImport, AFullTargetEndsTheImportWithAMessage) {
 // stores nothing, "Yes" imports every line as its own record.
 TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
     QFile fixture(TestEnv::Fixture("csv/Streuzeichen.csv"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QString csv = Datei(folder, "Streu.csv",
@@ -376,7 +376,7 @@ TEST(clsTLImport, AMalformedFileIsToldBeforeImporting) {
 // before anything is stored, and every row lands.
 TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
     const QString folder = TestEnv::Folder("import");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
     QByteArray bytes = "Name;Vorname;Ort;Rest\r\n";
     const QByteArray rest(120, 'r');
     constexpr int kZeilen = 4000;  // about 0.5 MB
@@ -410,7 +410,7 @@ TEST(clsTLImport, TheLinesBehindTheFirstLookAreToldWhenTheImportRuns) {
 // nothing, and every value lands whole.
 TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
     const QString folder = TestEnv::Folder("import-quer");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Notiz"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Notiz"});
     // About 0.35 MB; the line break after 256 KB lies inside a quoted value.
     QByteArray bytes = "Name;Notiz\nErster;kurz\n";
     constexpr int kZeilen = 10000;
@@ -437,7 +437,7 @@ TEST(clsTLImport, QuotedLinesAcrossTheFirstLookLandWhole) {
 // lands.
 TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
     const QString folder = TestEnv::Folder("import-breit");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Ort"});
     QByteArray kopf = "Name";
     for (int i = 1; i <= 60; ++i) kopf += ";Spalte " + QByteArray::number(i) + " " + QByteArray(5000, 'x');
     const QString csv = Datei(folder, "Breit.csv", kopf + "\r\nMeier;1\r\n");
@@ -462,7 +462,7 @@ TEST(clsTLImport, AVeryLongHeaderLineGivesItsColumns) {
 // stores nothing.
 TEST(clsTLImport, PageTwoAndTheRunOfALargeFileFollowWithoutAPause) {
     const QString folder = TestEnv::Folder("import-gross");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name", "Vorname", "Ort"});
     // In the build folder, which lies on a disk, not in memory; named after this process, since the
     // variants on both engines run side by side.
     const QString csv = QFileInfo(TestEnv::BinaryPath()).absolutePath() +
@@ -555,7 +555,7 @@ TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
         SCOPED_TRACE(f.name);
         // A name of its own for each case: on the server, one name is one database.
         const QString nr = QString::number(&f - faelle.data());
-        const QString db = DatenbankenTest::MakeDb(TestEnv::Folder("import-geaendert-" + nr), "Ziel" + nr, {"Name", "Vorname", "Ort"});
+        const QString db = TestDb::MakeDb(TestEnv::Folder("import-geaendert-" + nr), "Ziel" + nr, {"Name", "Vorname", "Ort"});
         schreiben(anfang);
         TestEnv::Dialogs().Clear();
         ImportFahrer im(db);
@@ -577,7 +577,7 @@ TEST(clsTLImport, AFileChangedAfterPageOneIsLookedAtAgainWhenTheImportRuns) {
 
 TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
     const QString folder = TestEnv::Folder("import");
-    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Meier"}, {"Weg"}, {"Schulz"}});
+    const QString quelle = TestDb::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Meier"}, {"Weg"}, {"Schulz"}});
     {
         clsTLDBPtr q = DatenbankenTest::Open(quelle);
         clsTLRecordPtr r = q->Record(2);
@@ -585,7 +585,7 @@ TEST(clsTLImport, RecordsMarkedDeletedInTheSourceAreNotImported) {
         ASSERT_EQ(r->Feld(1), "Weg");
         r->SetGeloescht(true);
     }
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name"});
     ImportFahrer im(db, ImportFahrer::kDatenbank);
     ASSERT_TRUE(im.W());
     im.Waehlen(quelle + ".DBD");
@@ -627,7 +627,7 @@ TEST(clsTLImport, TextsTakeTheFieldsCaseRule) {
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+    const QString db = TestDb::MakeDb(folder, "Ziel", def, {});
     const QString csv = Datei(folder, "Daten.csv", "Name;Bank\r\nMüller;Großbank\r\nŁukasz; sparkasse straße\r\n"
                               "Lang;123456789012345678901234567890\r\nZu lang;1234567890123456789012345678901\r\n");
     ImportFahrer im(db);
@@ -670,7 +670,7 @@ TEST(clsTLImport, NumbersLandInTheStoredFormOrTheRowIsRefused) {
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+    const QString db = TestDb::MakeDb(folder, "Ziel", def, {});
     const QString csv = Datei(folder, "Daten.csv",
                               "Name;Betrag;Anzahl\r\n"
                               "Eins;1.234,56;5,0\r\n"
@@ -733,7 +733,7 @@ TldDefinition NameUndZahl(long flags, long typ) {
 // in the target field's places, or its row is refused where the target takes whole numbers only.
 TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
     const QString folder = TestEnv::Folder("import-db-zahl");
-    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", NameUndZahl(3, 5),
+    const QString quelle = TestDb::MakeDb(folder, "Quelle", NameUndZahl(3, 5),
                                                    {{"Eins", "2.675"}, {"Zwei", "1.500"}, {"Drei", "0.125"}, {"Vier", "-1234.000"},
                                                     {"Fünf", "1.500,25"}});
     struct Ziel {
@@ -747,7 +747,7 @@ TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
     };
     for (const Ziel& z : ziele) {
         SCOPED_TRACE(z.typ);
-        const QString db = DatenbankenTest::MakeDb(folder, z.typ == 5 ? "Betrag" : "Anzahl", NameUndZahl(z.flags, z.typ), {});
+        const QString db = TestDb::MakeDb(folder, z.typ == 5 ? "Betrag" : "Anzahl", NameUndZahl(z.flags, z.typ), {});
         ImportFahrer im(db, ImportFahrer::kDatenbank);  // TL-Datenbank
         ASSERT_TRUE(im.W());
         im.Waehlen(quelle + ".DBD");
@@ -773,7 +773,7 @@ TEST(clsTLImport, DatabaseSourceNumbersAreReadInTheirOwnFieldsPlaces) {
 // of their numbers, and ends at once (a loop up to the highest number would run for hours).
 TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
     const QString folder = TestEnv::Folder("import-luecke");
-    const QString quelle = DatenbankenTest::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Erster"}, {"Letzter"}, {"Mitte"}});
+    const QString quelle = TestDb::MakeDb(folder, "Quelle", {"Name"}, {{1, 0, 0}}, {{"Erster"}, {"Letzter"}, {"Mitte"}});
     // Renumbered by another tool: the server's own client, or plain SQLite (which knows the sort
     // order of the keys).
     if (RunEngine() == Engine::Pg) {
@@ -788,7 +788,7 @@ TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
                   SQLITE_OK);
         sqlite3_close(h);
     }
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"Name"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"Name"});
     ImportFahrer im(db, ImportFahrer::kDatenbank);
     ASSERT_TRUE(im.W());
     im.Waehlen(quelle + ".DBD");
@@ -806,7 +806,7 @@ TEST(clsTLImport, ASourceWithAGapInItsNumberingImportsItsRecordsInTheirOrder) {
 // the row and the field when the import ends; the rows around it are imported, on either engine.
 TEST(clsTLImport, ARowWithANulIsRefusedNamingItsLineAndFieldAndTheOthersAreImported) {
     const QString folder = TestEnv::Folder("import-nul");
-    const QString db = DatenbankenTest::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
+    const QString db = TestDb::MakeDb(folder, "Ziel", {"&Name", "Vorname", "PLZ/Ort", "Notiz"});
     const QString csv = Datei(folder, "Adressen.csv",
                               QByteArray("Name;Vorname;Ort\r\n"
                                          "Meier;Eva;Bonn\r\n"

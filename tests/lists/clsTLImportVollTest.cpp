@@ -76,7 +76,7 @@ QString Ziel(const QString& folder) {
     TldIndex ix;
     ix.Felder = {1, 0, 0};
     def.Indexe << ix;
-    return DatenbankenTest::MakeDb(folder, "Ziel", def, {});
+    return TestDb::MakeDb(folder, "Ziel", def, {});
 }
 
 // Pages 1 and 2 of an import of csv into db.

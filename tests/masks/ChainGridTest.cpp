@@ -178,7 +178,7 @@ TEST_F(ChainGrid, WhatTheMaskDoesNotEditGoesToTheOwner) {
     }
     // A chain tied to a catalogue ("@5") is the owner's, even with a record.
     const QString dbd = TestEnv::Folder(QStringLiteral("Daten/Katalog.DBD"));
-    WriteFile(dbd + QStringLiteral("/Control.tld"),
+    TestFiles::WriteBytes(dbd + QStringLiteral("/Control.tld"),
               "TL1,2\r\n0,1,2,20,1,\"&Name@@7NAME\"\r\n0,3,2,40,38,\"&Kontakte@@5Katalog@7KONTAKTE\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
     clsTLDBPtr db = Common().OpenDatabase(dbd.chopped(4));
     ASSERT_TRUE(db);

@@ -10,23 +10,18 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/clsCommon.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 
 namespace MaskTest {
-
-inline void WriteFile(const QString& file, const QByteArray& text) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
-    f.write(text);
-}
 
 // Banken: 1 BLZ, 2 Name, 3 Ort; index 1 over BLZ, index 2 over the name. Returns the path
 // without ".DBD".
 inline QString MakeBanken(const QString& folder) {
     const QString dbd = folder + QStringLiteral("/Banken.DBD");
     QDir().mkpath(dbd);
-    WriteFile(dbd + QStringLiteral("/Control.tld"), "TL1,3\r\n0,1,1,8,1,\"BLZ @@7BLZ\"\r\n0,2,1,30,1,\"Name @@7NAME\"\r\n"
+    TestFiles::WriteBytes(dbd + QStringLiteral("/Control.tld"), "TL1,3\r\n0,1,1,8,1,\"BLZ @@7BLZ\"\r\n0,2,1,30,1,\"Name @@7NAME\"\r\n"
                                                     "0,3,1,30,1,\"Ort @@7ORT\"\r\n1,1000,2\r\n1,0,0\r\n2,0,0\r\n");
     clsTLDBPtr db = Common().OpenDatabase(folder + QStringLiteral("/Banken"));
     EXPECT_TRUE(db);
@@ -46,17 +41,17 @@ protected:
         MaskWindowTest::SetUp();
         m_banken = MakeBanken(TestEnv::Folder(QStringLiteral("Stamm")));
         m_dbd = TestEnv::Folder(QStringLiteral("Daten/Kunden.DBD"));
-        WriteFile(m_dbd + QStringLiteral("/Control.tld"),
+        TestFiles::WriteBytes(m_dbd + QStringLiteral("/Control.tld"),
                   "TL1,8\r\n0,1,2,20,1,\"&Name@Name des Kunden@7NAME\"\r\n0,2,2,40,22,\"&Vermerk@@7VERMERK\"\r\n"
                   "0,3,2,40,38,\"&Kontakte@@7KONTAKTE\"\r\n2,4,2,40,38,\"&Besuche@@3Besuche im Jahr@7BESUCHE\"\r\n"
                   "0,5,2,40,86,\" E&xtras @@7EXTRAS\"\r\n0,6,2,20,1,\"&Farbe des Kunden@@7FARBE\"\r\n"
                   "0,7,2,10,1,\"@@7CODE\"\r\n0,8,2,10,1,\"Ohne Namen\"\r\n1, 2147483647, 1\r\n1, 0, 0\r\n");
         // The bank column looks the bank up by name: the name into the column, its code into the
         // next one.
-        WriteFile(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,20,1,\"Bank@@1" + m_banken.toUtf8() +
+        TestFiles::WriteBytes(m_dbd + QStringLiteral("/Kette3.tld"), "TL1,3\r\n0,1,1,20,1,\"Bank@@1" + m_banken.toUtf8() +
                                                              ":2::0=2,1=1:0@7BANK\"\r\n0,1,2,10,1,\"BLZ@@7BLZ\"\r\n"
                                                              "0,1,3,10,1,\"Notiz@@7NOTIZ\"\r\n1, 2147483647, 0\r\n");
-        WriteFile(m_dbd + QStringLiteral("/Kette4.tld"),
+        TestFiles::WriteBytes(m_dbd + QStringLiteral("/Kette4.tld"),
                   "TL1,2\r\n0,1,1,10,1,\"Datum@@7DATUM\"\r\n0,1,2,30,1,\"Anlass@@7ANLASS\"\r\n1, 2147483647, 0\r\n");
         m_db = Common().OpenDatabase(Path());
         ASSERT_TRUE(m_db);

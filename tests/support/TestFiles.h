@@ -1,8 +1,10 @@
 #pragma once
 // Reading and writing whole files in tests.
 #include <QByteArray>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -10,16 +12,19 @@
 
 namespace TestFiles {
 
-// The content of the file; empty when it cannot be read.
-inline QByteArray ReadBytes(const QString& path) {
+// The content of the file; whenMissing when it cannot be read (a marker such as "<missing>"
+// keeps a missing file apart from an empty one).
+inline QByteArray ReadBytes(const QString& path, const QByteArray& whenMissing = QByteArray()) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : whenMissing;
 }
 
-// Writes text as the whole file; a file that cannot be written fails the test.
+// Writes text as the whole file, creating its folder; a file that cannot be written fails the
+// test.
 inline void WriteBytes(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(text);
 }
 

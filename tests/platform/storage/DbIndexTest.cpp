@@ -470,7 +470,7 @@ namespace {
 
 // Names and amounts with two places, indexed by the amount.
 QString MakeBetraege() {
-    return DbTest::MakeDb(QStringLiteral("Betraege"), {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
+    return TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Betraege"), {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
                                                        QStringLiteral("2,2,1,12,5,\"&Betrag @@7BETRAG\""), QStringLiteral("1, 1000, 2"),
                                                        QStringLiteral("1, 0, 0"), QStringLiteral("2, 0, 0")});
 }
@@ -507,7 +507,7 @@ TEST(DbIndex, AnAmountWithThousandsPointsSortsAndIsFoundByTheValueItsFieldShows)
 // A decimal field without places holds whole numbers: "1.500" an older import stored there is
 // the fifteen hundred the field shows, and the index sorts and finds it as that.
 TEST(DbIndex, AWholeAmountWithThousandsPointsSortsAndIsFoundByTheValueItsFieldShows) {
-    const QString path = DbTest::MakeDb(QStringLiteral("Stueckzahlen"),
+    const QString path = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Stueckzahlen"),
                                         {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
                                          QStringLiteral("0,2,1,12,5,\"&Stück @@7STUECK\""), QStringLiteral("1, 1000, 2"),
                                          QStringLiteral("1, 0, 0"), QStringLiteral("2, 0, 0")});

@@ -9,7 +9,9 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/clsCommon.h"
+#include "support/TestDb.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,26 +41,9 @@ inline long Fehler(const std::function<void()>& f) {
     return 0;
 }
 
-// Writes <home>/<folder>/<name>.DBD/Control.tld (lines joined with CR LF) and answers the database
-// path without ".DBD".
-inline QString MakeDb(const QString& name, const QStringList& lines, const QString& folder = QStringLiteral("db")) {
-    const QString base = TestEnv::Folder(folder);
-    QDir().mkpath(base + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile f(base + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    f.open(QIODevice::WriteOnly);
-    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    return base + QLatin1Char('/') + name;
-}
-
-inline void WriteFile(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
 // A small address-like definition: text, date, time, number, memo, chain, extra fields.
 inline QString MakeKunden(long maxSaetze = 1000, const QString& name = QStringLiteral("Kunden")) {
-    return MakeDb(name,
+    return TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), name,
                   {QStringLiteral("TL1,8"),
                    QStringLiteral("0,1,1,30,1,\"&Name @@7NAME:ADRESSE.NAME1\""),
                    QStringLiteral("0,2,1,30,1,\"&Ort @@7ORT:ADRESSE.PLZORT\""),

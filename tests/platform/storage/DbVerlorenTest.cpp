@@ -44,7 +44,7 @@ void KleinerCache(const clsTLDBPtr& db) {
 TEST(DbVerloren, ADiskFullInTheMiddleOfATransactionMakesItsCommitRaiseAndKeepsNothingOfIt) {
     KleinerDatentraeger platte(QStringLiteral("verloren"), 768);
     if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    const QString path = DbTest::MakeDb(QStringLiteral("Voll"), Definition(), QStringLiteral("verloren"));
+    const QString path = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("verloren")), QStringLiteral("Voll"), Definition());
     clsTLDBPtr db = Common().OpenDatabase(path);
     ASSERT_TRUE(db);
     DbTest::Add(db, {QStringLiteral("Vorher"), QStringLiteral("Ort")});
@@ -100,7 +100,7 @@ TEST(DbVerloren, ACommitAskedAgainAfterItFailedRaisesAndStoresNothing) {
         SCOPED_TRACE(f.name);
         KleinerDatentraeger platte(QStringLiteral("wiederholt"), 768);
         if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString path = DbTest::MakeDb(QStringLiteral("Nochmal"), Definition(), QStringLiteral("wiederholt"));
+        const QString path = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("wiederholt")), QStringLiteral("Nochmal"), Definition());
         clsTLDBPtr db = Common().OpenDatabase(path);
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Vorher"), QStringLiteral("Ort")});
@@ -137,7 +137,7 @@ TEST(DbVerloren, ACommitAskedAgainAfterItFailedRaisesAndStoresNothing) {
 TEST(DbVerloren, AReadThatEndsTheTransactionOnAFullDiskLeavesNoWriteToBeStoredOnItsOwn) {
     KleinerDatentraeger platte(QStringLiteral("lesen"), 2048);
     if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    const QString path = DbTest::MakeDb(QStringLiteral("Lesen"), Definition(), QStringLiteral("lesen"));
+    const QString path = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("lesen")), QStringLiteral("Lesen"), Definition());
     clsTLDBPtr db = Common().OpenDatabase(path);
     ASSERT_TRUE(db);
     const QString lang(50, u'x');

@@ -90,7 +90,7 @@ TEST(DefinitionLesefehler, AMaskOrLayoutThatCannotBeReadWholeIsToldAndNotTakenCu
     const QString maske = ordner + QStringLiteral("/Kurz.tld");
     ASSERT_TRUE(QFile::copy(ordner + QStringLiteral("/Control.tld"), maske));
     const QString viw = ordner + QStringLiteral("/Standard.VIW");
-    DbTest::WriteFile(viw, {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("12,0,8,5,9,0,0,0")});
+    TestFiles::WriteBytes(viw, TestDb::Lines({QStringLiteral("99,199,0,0,0,0"), QStringLiteral("12,0,8,5,9,0,0,0")}));
 
     // Read as usual: the mask is there, the layout gives the first column 12 characters.
     EXPECT_EQ(Lauf(QStringLiteral("masken"), db, maske, nullptr), QStringList{QStringLiteral("1")});
@@ -139,9 +139,9 @@ TEST(DefinitionLesefehler, ADatabaseWhoseDefinitionCannotBeReadWholeDoesNotOpen)
 TEST(DefinitionLesefehler, AChainWhoseDefinitionCannotBeReadWholeIsNotReadShort) {
     const QString db = DbTest::MakeKunden(1000, QStringLiteral("Kette"));
     const QString kette = db + QStringLiteral(".DBD/Kette7.tld");
-    DbTest::WriteFile(kette, {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
+    TestFiles::WriteBytes(kette, TestDb::Lines({QStringLiteral("TL1,3"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
                               QStringLiteral("0,2,1,20,1,\"&Telefon @@7TELEFON\""), QStringLiteral("0,3,1,20,1,\"&Notiz @@7NOTIZ\""),
-                              QStringLiteral("1, 2147483647, 0")});
+                              QStringLiteral("1, 2147483647, 0")}));
     {
         clsTLDBPtr offen = Common().OpenDatabase(db);
         ASSERT_TRUE(offen);

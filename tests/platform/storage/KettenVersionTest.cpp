@@ -76,7 +76,7 @@ protected:
     // "Anna" holding two rows.
     clsTLDBPtr KundenMitKette(const QString& name = QStringLiteral("Kunden")) {
         m_pfad = DbTest::MakeKunden(1000, name);
-        DbTest::WriteFile(m_pfad + QStringLiteral(".DBD/Kette7.tld"), DreiSpalten);
+        TestFiles::WriteBytes(m_pfad + QStringLiteral(".DBD/Kette7.tld"), TestDb::Lines(DreiSpalten));
         clsTLDBPtr db = OpenTestStorage(GetParam(), m_pfad, m_server.get());
         EXPECT_TRUE(db);
         if (!db) return db;

@@ -87,7 +87,7 @@ const QStringList DreiSpalten = {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,
 // two chain rows, made on engine.
 QString KundenMitKette(Engine engine, const PgServer* server, const QStringList& kette = DreiSpalten) {
     const QString pfad = DbTest::MakeKunden();
-    DbTest::WriteFile(pfad + QStringLiteral(".DBD/Kette7.tld"), kette);
+    TestFiles::WriteBytes(pfad + QStringLiteral(".DBD/Kette7.tld"), TestDb::Lines(kette));
     clsTLDBPtr db = OpenTestStorage(engine, pfad, server);
     EXPECT_TRUE(db) << Env().LastError();
     if (!db) return pfad;
@@ -139,7 +139,7 @@ TEST(ServerKetten, AChainDefinitionThatCannotBeReadIsAnErrorNeverTwoColumns) {
     for (const Engine engine : {Engine::Sqlite, Engine::Pg}) {
         SCOPED_TRACE(EngineName(engine));
         const QString pfad = DbTest::MakeKunden();
-        DbTest::WriteFile(pfad + QStringLiteral(".DBD/Kette7.tld"), kurz);
+        TestFiles::WriteBytes(pfad + QStringLiteral(".DBD/Kette7.tld"), TestDb::Lines(kurz));
         SetTestEngine(engine, &server);
         clsTLDBPtr db = clsTLDB::Create();
         EXPECT_EQ(db->Oeffnen(pfad, false, 0), 75);

@@ -27,7 +27,7 @@ TEST(TLDB, OpeningFindsFolderAndDefinitionWithoutRegardToCase) {
     QDir().mkpath(TestEnv::Folder(QStringLiteral("db")) + QStringLiteral("/Leer.DBD"));
     EXPECT_EQ(Common().OpenDatabase(TestEnv::Folder(QStringLiteral("db")) + QStringLiteral("/Leer")), nullptr);
 
-    const QString path = DbTest::MakeDb(QStringLiteral("adressen"), {QStringLiteral("TL1,1"), QStringLiteral("0,1,1,5,1,\"A\""),
+    const QString path = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("adressen"), {QStringLiteral("TL1,1"), QStringLiteral("0,1,1,5,1,\"A\""),
                                                                     QStringLiteral("1,10,0")});
     QFile::rename(path + QStringLiteral(".DBD/Control.tld"), path + QStringLiteral(".DBD/CONTROL.TLD"));
     QDir().rename(path + QStringLiteral(".DBD"), path + QStringLiteral(".dbd"));
@@ -39,7 +39,7 @@ TEST(TLDB, OpeningFindsFolderAndDefinitionWithoutRegardToCase) {
     EXPECT_EQ(db->Maske()->Count(), 1);
     EXPECT_EQ(db->Anzahl(), 0);
     // A malformed definition is not opened.
-    const QString bad = DbTest::MakeDb(QStringLiteral("Kaputt"), {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,5,1,\"A\"")});
+    const QString bad = TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Kaputt"), {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,5,1,\"A\"")});
     EXPECT_EQ(clsTLDB::Create()->Oeffnen(bad), 5);
 }
 
@@ -193,9 +193,9 @@ TEST(TLDB, MaxSaetzeLimitsNewRecords) {
 
 TEST(TLDB, MemosChainsAndExtraFieldsSurviveAnotherProcess) {
     const QString path = MakeKunden();
-    DbTest::WriteFile(path + QStringLiteral(".DBD/kette7.TLD"),
+    TestFiles::WriteBytes(path + QStringLiteral(".DBD/kette7.TLD"), TestDb::Lines(
                       {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"Person @@616\""),
-                       QStringLiteral("0,1,22,6,1,\"Anteil \"")});
+                       QStringLiteral("0,1,22,6,1,\"Anteil \"")}));
     auto child = DbTest::StartChild(QStringLiteral("write"), path);
     ASSERT_TRUE(DbTest::WaitForLine(*child, QStringLiteral("DONE")));
     child->waitForFinished(10000);
@@ -517,7 +517,7 @@ TEST(TLDB, MaskDescriptorsAndAddressFilling) {
 
     // Display layout: widths from a ".viw" file of the database folder.
     EXPECT_EQ(db->AnzeigeBreite(0), 30);
-    DbTest::WriteFile(m->Pfad() + QStringLiteral("/Standard.VIW"), {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("12,0,8,5,9,0,0,0")});
+    TestFiles::WriteBytes(m->Pfad() + QStringLiteral("/Standard.VIW"), TestDb::Lines({QStringLiteral("99,199,0,0,0,0"), QStringLiteral("12,0,8,5,9,0,0,0")}));
     bool ok = false;
     db->LeseViw(QStringLiteral("standard"), ok);
     ASSERT_TRUE(ok);

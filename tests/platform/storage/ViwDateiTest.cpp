@@ -59,8 +59,8 @@ TEST(ViwDatei, RecordEngineReadsFractionalWidthsRounded) {
     clsTLDBPtr db = Common().OpenDatabase(DbTest::MakeKunden());
     ASSERT_TRUE(db);
     const long vierte = db->SpaltenBreite(3);
-    DbTest::WriteFile(db->Maske()->Pfad() + QStringLiteral("/standard.viw"),
-                      {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("7.5,6.5,12abc")});
+    TestFiles::WriteBytes(db->Maske()->Pfad() + QStringLiteral("/standard.viw"), TestDb::Lines(
+                      {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("7.5,6.5,12abc")}));
     bool ok = false;
     db->LeseViw(QStringLiteral("standard"), ok);
     ASSERT_TRUE(ok);

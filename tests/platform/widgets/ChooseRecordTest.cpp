@@ -154,8 +154,8 @@ TEST(ChooseRecord, TypingReplacesTheOpeningTextAndTheListFollowsTheChoosersOwnIn
 // Each column is as wide as its header's text, never cut: the text blocks' short name and
 // description, with one short block.
 TEST(ChooseRecord, ColumnsShowTheirHeadersWhole) {
-    clsTLDBPtr db = Common().OpenDatabase(DbTest::MakeDb(
-        QStringLiteral("Bausteine"), {QStringLiteral("TL1,2"), QStringLiteral("0,4,1,4,1,\"&Text-Kürzel     @@7KUERZEL\""),
+    clsTLDBPtr db = Common().OpenDatabase(TestDb::WriteDefinition(
+        TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Bausteine"), {QStringLiteral("TL1,2"), QStringLiteral("0,4,1,4,1,\"&Text-Kürzel     @@7KUERZEL\""),
                                       QStringLiteral("0,5,1,40,1,\"&Kurzbezeichnung @Kurzbeschreibung@@7BESCHREIBUNG\""),
                                       QStringLiteral("1,99999,1"), QStringLiteral("1,0,0")}));
     ASSERT_TRUE(db);

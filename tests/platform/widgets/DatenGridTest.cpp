@@ -207,7 +207,7 @@ TEST_F(DatenGridTest, TypedCellsAreStoredInTheFieldsFormOrRefused) {
 TEST(DatenGridColumns, DefaultWidthsShowTheShownValueAndTheHeaderWhole) {
     Units::SetFactors(15, 15);
     auto db = clsTLDB::Create();
-    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Breiten"),
+    ASSERT_EQ(db->Oeffnen(TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Breiten"),
                                          {QStringLiteral("TL1,3"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
                                           QStringLiteral("3,2,1,8,7,\"&Geb.-Datum @@7GEBDAT\""),
                                           QStringLiteral("6,2,1,2,1,\"&Kurzbezeichnung @@7KURZ\""), QStringLiteral("1, 100, 1"),
@@ -240,7 +240,7 @@ TEST(DatenGridColumns, DefaultWidthsShowTheShownValueAndTheHeaderWhole) {
 TEST(DatenGridDecimal, ACellEditedAsShownKeepsItsDecimalPoint) {
     Units::SetFactors(15, 15);
     auto db = clsTLDB::Create();
-    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Betraege"),
+    ASSERT_EQ(db->Oeffnen(TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Betraege"),
                                          {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Name @@7NAME\""),
                                           QStringLiteral("3,2,1,12,5,\"&Betrag @@7BETRAG\""), QStringLiteral("1, 100, 1"),
                                           QStringLiteral("1, 0, 0")})),
@@ -711,7 +711,7 @@ namespace {
 TEST(DatenGridEditor, TypedCellsFollowTheFieldsLengthAndCaseRule) {
     Units::SetFactors(15, 15);
     auto db = clsTLDB::Create();
-    ASSERT_EQ(db->Oeffnen(DbTest::MakeDb(QStringLiteral("Banken"),
+    ASSERT_EQ(db->Oeffnen(TestDb::WriteDefinition(TestEnv::Folder(QStringLiteral("db")), QStringLiteral("Banken"),
                                          {QStringLiteral("TL1,4"), QStringLiteral("0,1,1,30,1,\"&Name @@7NAME\""),
                                           QStringLiteral("1,2,1,30,1,\"&Bank @@7BANK\""),
                                           QStringLiteral("0,3,1,10,4,\"&Nummer @@7NUMMER\""),

@@ -1,0 +1,92 @@
+#pragma once
+// Small real databases for tests: a folder "<folder>/<name>.DBD" whose Control.tld is written as
+// the runtime reads it, and records stored through the runtime. Every function answers or takes
+// the database path without ".DBD".
+#include "platform/base/Cp1252.h"
+#include "platform/storage/ControlTld.h"
+#include "platform/storage/clsTLDB.h"
+#include "platform/storage/clsTLRecord.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace TestDb {
+
+// Definition lines as a Control.tld text: CP1252, each line ended by CR LF.
+inline QByteArray Lines(const QStringList& lines) {
+    return Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// Writes control as "<folder>/<name>.DBD/Control.tld" without opening the database, so that a
+// test may hand the runtime a broken or unusual definition.
+inline QString WriteDefinition(const QString& folder, const QString& name, const QByteArray& control) {
+    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
+    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+    f.write(control);
+    return folder + QLatin1Char('/') + name;
+}
+
+// The definition lines written as by WriteDefinition.
+inline QString WriteDefinition(const QString& folder, const QString& name, const QStringList& lines) {
+    return WriteDefinition(folder, name, Lines(lines));
+}
+
+// Opens the database at path (which must succeed) and stores the records, field texts from
+// field 1.
+inline void Store(const QString& path, const QList<QStringList>& records) {
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path), 0) << path.toStdString() << ": " << db->OeffnenFehler().toStdString();
+    for (const QStringList& rec : records) {
+        clsTLRecordPtr r = db->NeuerRecord();
+        for (int i = 0; i < rec.size(); ++i) r->SetFeld(i + 1, rec.at(i));
+        r->Speichern();
+    }
+}
+
+// A database of the definition text control, opened once and filled with the records.
+inline QString MakeDbFromText(const QString& folder, const QString& name, const QByteArray& control,
+                              const QList<QStringList>& records) {
+    const QString path = WriteDefinition(folder, name, control);
+    Store(path, records);
+    return path;
+}
+
+// A database of the definition def, opened once and filled with the records.
+inline QString MakeDb(const QString& folder, const QString& name, const TldDefinition& def, const QList<QStringList>& records) {
+    return MakeDbFromText(folder, name, ControlTld::Write(def), records);
+}
+
+// A database with fields of the given captions (a caption may carry "@" parameters; row i + 1,
+// column 2, length 30, type typen[i] or text), the given indexes (key field numbers) and records.
+inline QString MakeDb(const QString& folder, const QString& name, const QStringList& captions,
+                      const QList<std::array<long, 3>>& indexe = {{1, 0, 0}}, const QList<QStringList>& records = {},
+                      long maxSaetze = 2147483647, const QList<long>& typen = {}) {
+    TldDefinition def;
+    for (int i = 0; i < captions.size(); ++i) {
+        TldField f;
+        f.Zeile = i + 1;
+        f.Spalte = 2;
+        f.Laenge = 30;
+        f.Typ = i < typen.size() ? typen.at(i) : 1;
+        ControlTld::SplitItems(captions.at(i), f);
+        def.Felder << f;
+    }
+    def.MaxSaetze = maxSaetze;
+    for (const auto& ix : indexe) {
+        TldIndex t;
+        t.Felder = ix;
+        def.Indexe << t;
+    }
+    return MakeDb(folder, name, def, records);
+}
+
+}  // namespace TestDb
