@@ -86,7 +86,9 @@ TEST(UserInput, CountsOnlyPressesAndTheWheelAsTheUserActing) {
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(IsUserAction(f.type), f.act) << QMetaEnum::fromType<QEvent::Type>().valueToKey(f.type);
-        if (f.act) EXPECT_TRUE(IsUserInput(f.type)) << "an act that is not input: " << QMetaEnum::fromType<QEvent::Type>().valueToKey(f.type);
+        if (f.act) {
+            EXPECT_TRUE(IsUserInput(f.type)) << "an act that is not input: " << QMetaEnum::fromType<QEvent::Type>().valueToKey(f.type);
+        }
     }
 }
 
