@@ -72,13 +72,7 @@ bool TLApplication::notify(QObject* receiver, QEvent* event) {
     const WorkGuard::Dispatch dispatch(event->type() == QEvent::Close);
     // The user's input held back during a run is dropped at its end, never delivered late.
     if (WorkGuard::DroppingHeldInput() && IsUserInput(event->type())) return true;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel: QtEdge::UserActed(); break;
-    default: break;
-    }
+    if (IsUserAction(event->type())) QtEdge::UserActed();
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "platform/base/clsDates.h"
 #include "platform/base/clsEnvironment.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/SystemMessageBox.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
@@ -186,7 +187,7 @@ void clsTLInit::DoInit(std::unique_ptr<ISplash>& splash) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() <= env.PrinterWaitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            RunPulse::MitEingabe(50);
             if (env.PrinterWaitMs > 0) QThread::msleep(10);
         }
         printerCount = -1;

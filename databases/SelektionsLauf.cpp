@@ -6,6 +6,7 @@
 #include "lists/frmList.h"
 #include "masks/IOM.h"
 #include "platform/base/WorkGuard.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/clsControl.h"
@@ -136,7 +137,7 @@ void SelektionsLauf::mIndex_SelektionStart(QVariant& Zusatz) {
     if (mSelAnzahl) *mSelAnzahl = 0;
     if (frmProgress* Fortschritt = m_fortschritt.Fortschritt()) {
         Fortschritt->SetHinweistext(QStringLiteral("Selektion wird durchgeführt"));
-        QCoreApplication::processEvents();
+        RunPulse::MitEingabe();
     }
 }
 
@@ -146,7 +147,7 @@ void SelektionsLauf::mIndex_SelektionEnde(QVariant& Zusatz) {
     if (Zusatz.toLongLong() != kScanSelektion || !Fortschritt) return;
     Fortschritt->SetProzent(0);
     Fortschritt->SetHinweistext(QStringLiteral("Daten werden zur Anzeige fertiggestellt."));
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
 }
 
 void SelektionsLauf::mIndex_Action(const clsTLRecordPtr& Record, QVariant& Zusatz) {

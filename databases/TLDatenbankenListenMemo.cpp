@@ -4,6 +4,7 @@
 
 #include "platform/base/clsEnvironment.h"
 #include "platform/storage/clsTLDB.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/print/Druck.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ void TLDatenbanken::ListenMemoDrucken(const QString& Text) {
         if (rest < 0) {
             // The next line follows the height the text took.
             mDruckZeile = std::lround(hoehe / faktor) + memoZeile + 4;
-            QCoreApplication::processEvents();
+            RunPulse::MitEingabe();
             return;
         }
         // The block filled the page: the rest follows on the next page, below its header.

@@ -89,7 +89,7 @@ void TLDatenbanken::Listendruck() {
              dlg.cmdButton[2]->setVisible(true);
              dlg.chkDuplex->setVisible(true);
              dlg.Zeigen();
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
              const bool ok = dlg.OK;
              if (ok) {
                  GlobalDruck().SetDuplex(dlg.chkDuplex->isChecked());

@@ -17,6 +17,7 @@
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "shell/frmProgress.h"
 
@@ -129,7 +130,7 @@ void TLDatenbanken::SelektionStarten() {
              }
              m->AddButton(2, Common().RtmText(8), QStringLiteral("Hilfe zur Selektion"));
              frmSel = m;
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
          }},
         {50020, [&] {
              if (!frmSel) return;

@@ -6,6 +6,7 @@
 #include "core/TLStart.h"
 #include "platform/base/Registry.h"
 #include "platform/base/TLPath.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/tlDoku.h"
@@ -116,7 +117,7 @@ void frmShowDoku::TreeMouseUp(Qt::MouseButton button, const QPoint& pos) {
     QStringList files;
     long effect = 0;
     const QString third = (Common().ClipboardFiles(files, effect) > 0 ? QString() : QStringLiteral("#100")) + QStringLiteral("Ei&nfügen");
-    QApplication::processEvents();
+    RunPulse::MitEingabe();
     const QPoint at = m_tree->viewport()->mapTo(this, pos);
     QString chosen;
     const long choice = TLStart::ShowPopUpMenue(Units::PixelsToTwipsX(at.x()), Units::PixelsToTwipsY(at.y()), 1, chosen,

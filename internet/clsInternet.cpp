@@ -11,6 +11,7 @@
 #include "platform/base/WorkGuard.h"
 #include "platform/base/XdgPaths.h"
 #include "platform/base/clsEnvironment.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsInfoWindow.h"
 #include "wizard/frmTLAssistent.h"
@@ -397,7 +398,7 @@ void clsInternet::ShowProgress(qint64 total, long maxLen, const QString& fileNam
                QStringLiteral(" von ") + TLPath::FileName(fileName) + QStringLiteral(" bereits geladen...");
     }
     if (!text.isEmpty()) m_info->SetText(text);
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
 }
 
 void clsInternet::CloseProgress() {

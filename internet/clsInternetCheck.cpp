@@ -7,6 +7,7 @@
 #include "platform/base/Cp1252.h"
 #include "platform/base/TLError.h"
 #include "platform/base/clsEnvironment.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsInfoWindow.h"
 #include "platform/widgets/clsSettings.h"
@@ -48,7 +49,7 @@ bool clsInternet::StartCheck() {
     m_info->SetText(QStringLiteral("Es wird geprüft, ob im Internet eine aktuellere Programm-Version zur Verfügung steht."));
     try {
         m_info->Show();
-        QCoreApplication::processEvents();
+        RunPulse::MitEingabe();
     } catch (const TLError&) {
         // A modal window is open: the check runs without its note.
     }

@@ -4,6 +4,7 @@
 #include "platform/base/RtmTexts.h"
 #include "platform/base/clsDates.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
 #include "platform/widgets/clsCommon.h"
@@ -128,7 +129,7 @@ void clsKalenderButton::Open() {
     m_frame->raise();
     m_frame->show();
     m_kalender->setFocus();
-    QApplication::processEvents();
+    RunPulse::MitEingabe();
     m_open = true;
 }
 

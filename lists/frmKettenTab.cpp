@@ -6,6 +6,7 @@
 #include "platform/base/clsEnvironment.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsToolTips.h"
 #include "platform/widgets/controls/tlTabelle.h"
@@ -273,10 +274,10 @@ void frmKettenTab::AddButton(const QString& caption, const QString& tooltip, lon
 
 void frmKettenTab::SendToTable(int vk) {
     Common().SafeSetFocus(m_tabelle);
-    QApplication::processEvents();
+    RunPulse::MitEingabe();
     QWidget* target = m_tabelle->EditBox() ? static_cast<QWidget*>(m_tabelle->EditBox()) : m_tabelle->Table();
     Common().SendKey(vk, target);
-    QApplication::processEvents();
+    RunPulse::MitEingabe();
 }
 
 void frmKettenTab::cmdButtons_Click(long index) {
@@ -298,7 +299,7 @@ void frmKettenTab::cmdButtons_Click(long index) {
             m_firstDecision = true;
             Changed = true;
         }
-        QApplication::processEvents();
+        RunPulse::MitEingabe();
         if (self) Q_EMIT ButtonClick(1, true);
     } else if (index == 0) {
         OK = false;
@@ -314,14 +315,14 @@ void frmKettenTab::cmdButtons_Click(long index) {
         if (!self) return;
         if (Changed) OK = answer == MB::IdYes;
         if (answer == MB::IdYes) {
-            QApplication::processEvents();
+            RunPulse::MitEingabe();
             if (self) Q_EMIT ButtonClick(0, true);
         } else if (answer == MB::IdNo) {
             if (!m_firstDecision) {
                 m_firstDecision = true;
                 m_tabelle->SetGeaendert(false);
             }
-            QApplication::processEvents();
+            RunPulse::MitEingabe();
             if (self) Q_EMIT ButtonClick(0, false);
         } else {
             Common().SafeSetFocus(m_tabelle);
@@ -347,7 +348,7 @@ bool frmKettenTab::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && !m_tabelle->EditMode()) {
             auto* e = static_cast<QKeyEvent*>(event);
             if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Escape)) {
-                QApplication::processEvents();
+                RunPulse::MitEingabe();
                 cmdButtons_Click(e->key() == Qt::Key_F10 ? 1 : 0);
                 return true;
             }

@@ -14,6 +14,7 @@
 #include "platform/base/clsEnvironment.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsToolTips.h"
@@ -88,7 +89,7 @@ long frmList::AddButton(const QString& caption, const QString& tooltip, long but
     b->show();
     b->lower();
     m_buttons[0]->raise();
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
     FitButtons();
     Form_Resize();
     return index;

@@ -14,6 +14,7 @@
 #include "platform/storage/clsControl.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsInfoWindow.h"
 #include "platform/widgets/controls/TLText.h"
@@ -128,7 +129,7 @@ void IOM::SetRecord(const clsTLRecordPtr& record) {
              if (!m_mask && record) CreateTLIO(record->Maske(), record->ReadOnly());
          }},
         {50020, [&] { SetFields(); }},
-        {50030, [&] { QCoreApplication::processEvents(); }},
+        {50030, [&] { RunPulse::MitEingabe(); }},
     });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/storage/clsRecordSet.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/print/Druck.h"
@@ -176,12 +177,12 @@ void IOM::DruckenNeu(bool preview) {
         {50000, [&] {
              caption = Caption();
              Common().ShowWaitInfo(QStringLiteral("Ich drucke ") + caption + QStringLiteral(" ..."));
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
          }},
         {50010, [&] {
              job = std::make_unique<Druck>();
              printer = job->ChoosePrinter();
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
              if (printer.isEmpty()) Procedure::Leave();
          }},
         {50020, [&] {

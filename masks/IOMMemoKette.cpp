@@ -13,6 +13,7 @@
 #include "platform/storage/clsRecordSet.h"
 #include "platform/storage/clsTLRecord.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/tlTabelle.h"
 #include "platform/base/ScopeGuard.h"
@@ -143,7 +144,7 @@ void IOM::frmKette_ButtonClick(long index) {
     k->Unload();
     Q_EMIT KetteEnded(k, m_kette);
     k->deleteLater();
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
     m_frmKette = nullptr;
     m_kette.reset();
     if (m_record && written) EintragVorhanden(m_record, m_kettenIndex, 1);

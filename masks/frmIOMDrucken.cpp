@@ -10,6 +10,7 @@
 #include "masks/MaskPrint.h"
 #include "platform/base/XdgPaths.h"
 #include "platform/storage/TLIO.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/TLText.h"
 #include "platform/widgets/print/Druck.h"
@@ -45,12 +46,12 @@ bool frmIOM::Drucken(bool preview) {
         {50000, [&] {
              caption = Caption();
              Common().ShowWaitInfo(QStringLiteral("Ich drucke ") + caption + QStringLiteral(" ..."));
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
          }},
         {50010, [&] {
              job = std::make_unique<Druck>();
              printer = job->ChoosePrinter();
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
              if (printer.isEmpty()) Procedure::Leave();
          }},
         {50020, [&] {

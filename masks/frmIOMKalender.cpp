@@ -3,6 +3,7 @@
 // Escape or Enter, which the window's own key handling sees first.
 #include "masks/frmIOM.h"
 
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/ICalendarData.h"
@@ -82,6 +83,6 @@ void frmIOM::OpenCalendar(long i) {
     Tw::Move(m_frKalender, p.left, p.top);
     m_frKalender->show();
     Common().SafeSetFocus(m_tlCalendar);
-    QApplication::processEvents();
+    RunPulse::MitEingabe();
     m_calendarReady = true;
 }

@@ -7,6 +7,7 @@
 #include "platform/base/TLError.h"
 #include "platform/base/VirtualKeys.h"
 #include "platform/storage/TLIO.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsToolTips.h"
@@ -162,7 +163,7 @@ void frmIOM::Form_KeyDown(int& keyCode, int& shift) {
         if (shift != 0) return;
         keyCode = 0;
         Common().SafeSetFocus(m_cmdButton[0]->isEnabled() ? m_cmdButton[0] : m_cmdButton[1]);
-        QCoreApplication::processEvents();
+        RunPulse::MitEingabe();
         m_saveFocused = true;
         cmdButton_Click(0);
         return;
@@ -174,7 +175,7 @@ void frmIOM::Form_KeyDown(int& keyCode, int& shift) {
 
 void frmIOM::Form_Activate() {
     if (m_activatedOnce) return;
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
     if (m_felder >= 1) {
         const TLIOPtr io = m_feld[1];
         if ((io->Typ & 0x77) == 0x46 && io->Typ != 254) Common().SafeSetFocus(Check(1));

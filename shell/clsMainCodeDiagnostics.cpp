@@ -4,6 +4,7 @@
 
 #include "core/SubClass.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
 #include "platform/widgets/clsCommon.h"
@@ -103,7 +104,7 @@ void clsMainCode::ShowControls() {
     if (QMdiSubWindow* sub = ActiveSubWindow()) form = ChildContent(sub);
     if (!form) {
         // Let a window that is about to become active do so.
-        QApplication::processEvents();
+        RunPulse::MitEingabe();
         form = QApplication::activeWindow();
     }
     if (!form) return;

@@ -4,6 +4,7 @@
 #include "platform/base/Registry.h"
 #include "platform/base/RtmTexts.h"
 #include "platform/widgets/DialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
 #include "platform/widgets/clsCommon.h"
@@ -100,7 +101,7 @@ void frmSplash::Show() { show(); }
 void frmSplash::SetText(const QString& text) {
     m_text->setText(text);
     if (isVisible()) m_text->repaint();
-    QCoreApplication::processEvents();
+    RunPulse::MitEingabe();
 }
 
 QString frmSplash::Text() const { return m_text->text(); }

@@ -70,7 +70,7 @@ void frmWartehinweis::Anfang(const QString& datenbank) {
 }
 
 bool frmWartehinweis::Weiter() {
-    if (!m_abgebrochen) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!m_abgebrochen) RunPulse::MitEingabe(20);
     return !m_abgebrochen;
 }
 

@@ -7,6 +7,7 @@
 #include "core/DataFromDB.h"
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsFileDialog.h"
 #include "platform/widgets/controls/TLText.h"
@@ -155,7 +156,7 @@ void frmTLAssistent::OpenCalendar(long index) {
          }},
         {50060, [&] {
              Common().SafeSetFocus(cal);
-             QCoreApplication::processEvents();
+             RunPulse::MitEingabe();
              m_calendarArmed = true;
          }},
     });

@@ -9,6 +9,7 @@
 #include "platform/base/WorkGuard.h"
 #include "platform/base/clsEnvironment.h"
 #include "platform/widgets/MdiFrame.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/clsFocusHighlight.h"
@@ -63,7 +64,7 @@ void frmTLAssistent::Form_Load() {
         {50020, [&] {
              if (m_stepColumnWidth < 1) SetSize();
          }},
-        {50030, [&] { QCoreApplication::processEvents(); }},
+        {50030, [&] { RunPulse::MitEingabe(); }},
         {50040, [&] {
              QWidget* outer = OuterWindow();
              SizeOuterWindow(qMax(Tw::Width(outer), MinWidth()), qMax(Tw::Height(outer), MinHeight()));
@@ -392,7 +393,7 @@ void frmTLAssistent::InitPage(long page, const QString& titel, const QString& hi
         {50070, [&] { setUpdatesEnabled(true); }},
         {50080, [&] {
              if (m_firstFocus) {
-                 QCoreApplication::processEvents();
+                 RunPulse::MitEingabe();
                  if (m_firstFocus) Common().SafeSetFocus(m_firstFocus);
              }
          }},

@@ -4,6 +4,7 @@
 #include "core/Fehlerwacht.h"
 #include "core/StepRunner.h"
 #include "platform/base/QtEdge.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/controls/ControlKeys.h"
@@ -123,7 +124,7 @@ void frmTLAssistent::Form_KeyDown(int& keyCode, int& shift) {
     long index = 0;
     const auto clickWithFocus = [&](int button) {
         Common().SafeSetFocus(m_cmdMainButtons[button]);
-        QCoreApplication::processEvents();
+        RunPulse::MitEingabe();
         cmdMainButtons_Click(button);
     };
     const auto function = [&](long i) {

@@ -9,6 +9,7 @@
 #include "platform/storage/clsIndex.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "platform/widgets/RunPulse.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
 #include "platform/widgets/clsCommon.h"
@@ -486,7 +487,7 @@ void frmTLAssistent::SetText(long index, const QString& inhalt) {
                  break;
              }
          }},
-        {50010, [&] { QCoreApplication::processEvents(); }},
+        {50010, [&] { RunPulse::MitEingabe(); }},
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/ElevatedStart.h"
 
 #include "platform/base/WorkGuard.h"
+#include "platform/widgets/RunPulse.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -89,7 +90,7 @@ UrlOpener::StartOutcome Run(const QString& helper, const QString& program, const
         }
         if ((ended = HelperEnded(pid, status))) break;
         const WorkGuard::InputHeld held;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        RunPulse::Einmal();
     }
     ::close(fds[0]);
     // A helper that refuses closes the pipe only as it ends: give it a moment to be seen ending.

@@ -67,6 +67,11 @@ void RunPulse::Durchlassen() {
 
 void RunPulse::Einmal(QWidget* eigenes) { Durchgang(eigenes, false); }
 
+void RunPulse::MitEingabe(int maxMs) {
+    if (maxMs < 0) QCoreApplication::processEvents();
+    else QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+}
+
 void RunPulse::Durchgang(QWidget* eigenes, bool alle) {
     QPointer<QWidget> fenster(eigenes);
     NurEigenes filter(eigenes);

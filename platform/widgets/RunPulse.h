@@ -9,6 +9,9 @@
 //
 // The clock is the run's to keep: it asks Weiter at every step (a record, a row), however small,
 // and the pulse lets the events through when their time has come.
+//
+// It is the program's one way to let the pending events through: a single pass outside a run
+// goes through Einmal (the user's input held) or MitEingabe (the user's input let through).
 #include "platform/base/WorkGuard.h"
 
 #include <QElapsedTimer>
@@ -38,6 +41,10 @@ public:
     // own window (a progress window with its stop): the user's clicks and keys that go to it, or
     // to what lies in it, are taken; all other input is held back and dropped.
     static void Einmal(QWidget* eigenes = nullptr);
+    // Lets the pending events through once, the user's input too, outside any run: a window
+    // shown or focused a moment ago settles, a click already waiting is taken. maxMs, when given,
+    // keeps passing until nothing is pending or that time has gone by.
+    static void MitEingabe(int maxMs = -1);
 
 private:
     void Durchlassen();

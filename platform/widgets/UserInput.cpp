@@ -26,3 +26,13 @@ bool IsUserInput(QEvent::Type type) {
     default: return false;
     }
 }
+
+bool IsUserAction(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: return true;
+    default: return false;
+    }
+}

@@ -13,10 +13,8 @@ namespace {
 
 QString Source(const QString& relative) { return QStringLiteral(VELINOR_SOURCE_DIR "/") + relative; }
 
-// The calls per file, comment lines left out.
-QMap<QString, int> CallsInSources() {
-    static const QRegularExpression call(
-        QStringLiteral(R"(processEvents\s*\(|sendPostedEvents\s*\(|waitForFinished\s*\(|waitForReadyRead\s*\(|waitForStarted\s*\(|waitForConnected\s*\(|waitForBytesWritten\s*\(|waitForDisconnected\s*\(|[.>]exec\s*\()"));
+// The calls matching call per file of the production folders, comment lines left out.
+QMap<QString, int> CallsInSources(const QRegularExpression& call) {
     QMap<QString, int> out;
     for (const char* folder : {"app", "core", "wizard", "shell", "letter", "lists", "masks", "databases", "internet", "documents", "platform"}) {
         QDirIterator it(Source(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -32,6 +30,12 @@ QMap<QString, int> CallsInSources() {
         }
     }
     return out;
+}
+
+QMap<QString, int> CallsInSources() {
+    static const QRegularExpression call(
+        QStringLiteral(R"(processEvents\s*\(|sendPostedEvents\s*\(|waitForFinished\s*\(|waitForReadyRead\s*\(|waitForStarted\s*\(|waitForConnected\s*\(|waitForBytesWritten\s*\(|waitForDisconnected\s*\(|[.>]exec\s*\()"));
+    return CallsInSources(call);
 }
 
 QMap<QString, int> Listed() {
@@ -56,4 +60,16 @@ TEST(EventLoopSites, TheListHoldsEveryPlaceThatProcessesEvents) {
         EXPECT_EQ(listed.value(it.key()), it.value()) << it.key().toStdString() << ": add its calls to platform/EventLoopSites.txt";
     for (auto it = listed.cbegin(); it != listed.cend(); ++it)
         EXPECT_TRUE(found.contains(it.key())) << it.key().toStdString() << " is listed but has no such call";
+}
+
+TEST(EventLoopSites, OnlyThePulsePassesThePendingEvents) {
+    // Every pass of the events goes through RunPulse, whose entry points say whether the user's
+    // input gets through. The one other is the drop of the held input at a run's end: it lives in
+    // platform/base, below the widgets the pulse belongs to.
+    static const QRegularExpression call(QStringLiteral(R"(processEvents\s*\()"));
+    const QStringList erlaubt = {QStringLiteral("platform/widgets/RunPulse.cpp"), QStringLiteral("platform/base/WorkGuard.cpp")};
+    const QMap<QString, int> found = CallsInSources(call);
+    ASSERT_TRUE(found.contains(QStringLiteral("platform/widgets/RunPulse.cpp")));
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        EXPECT_TRUE(erlaubt.contains(it.key())) << it.key().toStdString() << ": pass the events through RunPulse";
 }

@@ -101,7 +101,7 @@ enum class Wann {
 };
 
 struct Stelle {
-    const char* site;         // the file as listed in platform/EventLoopSites.txt, or the run
+    const char* site;         // the file as listed in platform/EventLoopSites.txt, one that passes the events through RunPulse, or the run
     const char* actions;      // the user's way there; empty: no user reaches it
     const char* why;          // why no user reaches it
     Wann wann = Wann::Inside;

@@ -61,6 +61,37 @@ TEST(UserInput, CountsWhatComesFromTheUsersHandsAndNothingElse) {
 // Text committed by an input method (a dead key's letter) while a run lets the events pass: the
 // field of another window keeps its text, also after the run's end; the field in the run's own
 // window takes it.
+TEST(UserInput, CountsOnlyPressesAndTheWheelAsTheUserActing) {
+    const struct {
+        QEvent::Type type;
+        bool act;
+    } faelle[] = {
+        {QEvent::KeyPress, true},
+        {QEvent::MouseButtonPress, true},
+        {QEvent::MouseButtonDblClick, true},
+        {QEvent::Wheel, true},
+        // Input, but no act: a moved pointer or a release would bring a shown error back.
+        {QEvent::MouseMove, false},
+        {QEvent::MouseButtonRelease, false},
+        {QEvent::KeyRelease, false},
+        {QEvent::ShortcutOverride, false},
+        {QEvent::InputMethod, false},
+        {QEvent::ContextMenu, false},
+        {QEvent::TouchBegin, false},
+        {QEvent::DragEnter, false},
+        // No input at all.
+        {QEvent::HoverMove, false},
+        {QEvent::Paint, false},
+        {QEvent::Timer, false},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(IsUserAction(f.type), f.act) << QMetaEnum::fromType<QEvent::Type>().valueToKey(f.type);
+        if (f.act) {
+            EXPECT_TRUE(IsUserInput(f.type)) << "an act that is not input: " << QMetaEnum::fromType<QEvent::Type>().valueToKey(f.type);
+        }
+    }
+}
+
 TEST(UserInput, ARunsPassKeepsInputMethodTextFromOtherWindows) {
     for (const bool eigenes : {false, true}) {
         SCOPED_TRACE(eigenes);
