@@ -17,9 +17,8 @@ namespace {
 // "file function text" of the functions that rightly carry another name's text.
 const QSet<QString>& Erlaubt() {
     static const QSet<QString> erlaubt = {
-        // Steps of the procedure named, split off so that a retry takes the step again.
-        QStringLiteral("lists/clsTLImport.cpp ScheibeOeffnen DateninDBImportieren"),
-        QStringLiteral("databases/TLDatenbankenFortschritt.cpp FlagSchritt Fortschritt_Start"),
+        // A step of the procedure named, split off so that a retry takes the step again.
+        QStringLiteral("databases/FortschrittsLauf.cpp FlagSchritt Fortschritt_Start"),
         QStringLiteral("lists/clsExcelHelper.cpp AddToSheetEintrag AddToSheet"),
         QStringLiteral("lists/clsExcelHelper.cpp ZelleSchreiben AddToSheet"),
         // The list print's handlers of the index's events: the selection has its own
