@@ -58,10 +58,11 @@ public:
     // The wizard's Finish with one copy, no duplex and no memo texts, on the printer of list
     // prints.
     void Finish() {
-        c.mKopien = 1;
-        c.mDuplexBit = 0;
-        c.mMemoDruck = false;
-        c.mListenVorschau = false;
+        ListendruckLauf::Vorgaben& v = c.mListendruck->Einstellungen();
+        v.Kopien = 1;
+        v.DuplexBit = 0;
+        v.MemoDruck = false;
+        v.Vorschau = false;
         c.Assi_Ready();
     }
 };

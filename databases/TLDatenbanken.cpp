@@ -26,7 +26,8 @@ QList<QPointer<TLDatenbanken>>& Register() {
 }  // namespace
 
 TLDatenbanken::TLDatenbanken()
-    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mUebergabe(new UebergabeLauf(*this, *mFortschritt, this)),
+    : mFortschritt(new FortschrittsLauf(*this, this, mLaeufe)), mListendruck(new ListendruckLauf(*this, this)),
+      mUebergabe(new UebergabeLauf(*this, *mFortschritt, this)),
       mSelektion(new SelektionsLauf(*this, *mFortschritt, this)), mFeldinhalt(new FeldinhaltLauf(*this, this, mLaeufe)) {
     Register().append(this);
 }

@@ -7,8 +7,9 @@
 //
 // The window's runs are classes of their own that the controller composes and answers:
 // FortschrittsLauf (the bulk runs in the progress window), SelektionsLauf (the selection's record
-// test), UebergabeLauf (the transfer files) and FeldinhaltLauf (the field content change of the
-// selected records).
+// test), UebergabeLauf (the transfer files), FeldinhaltLauf (the field content change of the
+// selected records) and ListendruckLauf (the list print of the whole database and of the selected
+// records).
 //
 // The controller's own files: TLDatenbanken.cpp: construction, end, the owner call-back, the
 // write-only properties and what the runs ask of the window; TLDatenbankenGo.cpp: GoNew, Go, the
@@ -18,15 +19,15 @@
 // import command. The record mask: TLDatenbankenMaske.cpp, TLDatenbankenMaskeButtons.cpp,
 // TLDatenbankenMaskeEvents.cpp, TLDatenbankenAufkleber.cpp (the address label). The selection:
 // TLDatenbankenSelektion.cpp (the criteria mask), TLDatenbankenSelektierte.cpp (the
-// selected-records list). Lists: TLDatenbankenListendruck.cpp (the list print),
-// TLDatenbankenListenkopf.cpp (page header, frames, totals), TLDatenbankenListenMemo.cpp (memo texts,
-// page change), TLDatenbankenListenAssi.cpp (the list print wizard), TLDatenbankenViw.cpp
+// selected-records list). Lists: TLDatenbankenListenAssi.cpp (the list print wizard, which runs
+// ListendruckLauf over the selected records), TLDatenbankenViw.cpp
 // (display layout files), TLDatenbankenSummen.cpp (the currency sums wizard). The owners the
 // controller gives its wizards and its list: TLDatenbankenAssiEigner.h, TLDatenbankenListenEigner.h.
 #include "lists/frmDatengridMDI.h"
 #include "lists/ListModel.h"
 #include "databases/FeldinhaltLauf.h"
 #include "databases/FortschrittsLauf.h"
+#include "databases/ListendruckLauf.h"
 #include "databases/SelektionsLauf.h"
 #include "databases/UebergabeLauf.h"
 #include "databases/IShowDoku.h"
@@ -47,7 +48,6 @@
 #include <optional>
 #include <vector>
 
-class Druck;
 class IOM;
 class clsBild;
 class clsExcelHelper;
@@ -66,7 +66,8 @@ class TLDatenbanken : public QObject,
                       private FortschrittsLauf::Fenster,
                       private SelektionsLauf::Fenster,
                       private UebergabeLauf::Fenster,
-                      private FeldinhaltLauf::Fenster {
+                      private FeldinhaltLauf::Fenster,
+                      private ListendruckLauf::Fenster {
     Q_OBJECT
 public:
     TLDatenbanken();
@@ -143,8 +144,7 @@ private:
     bool GridOffen() const override { return frmGrid; }
     void Selektieren() override;
 
-    // ---- commands of the grid window: list print, display layout, selection, import
-    void Listendruck();
+    // ---- commands of the grid window: display layout, selection, import
     void AnzeigeBearbeiten();
     void SelektionStarten();
     void Uebergabe() override { mUebergabe->Uebergabe(); }
@@ -201,10 +201,8 @@ private:
     std::shared_ptr<IOM> frmSel;  // selection criteria mask
     std::shared_ptr<IOM> frmVIW;  // display-layout editor
     QPointer<frmList> frmSelektierte;
-    clsIndexPtr mIndex;
     QPointer<frmTLAssistent> Assi, AssiKumulieren;
     QPointer<QWidget> mSelAufrufer;
-    std::unique_ptr<Druck> mListenDruck;
     std::shared_ptr<clsExcelHelper> mExcel;
 
     // ---- set by GoNew and Go
@@ -250,60 +248,29 @@ private:
         bool Viw = false;
     } KlickSperren;
 
-    // ---- list printing, display layouts, selection and sums
-    long mZeilenBreite = 0, mAusrichtung = 0, mSchriftStil = 0, mDruckZeile = 0, mSeite = 0;
-    long mSpaltenAnzahl = 0, mSatzZaehler = 0;
+    // ---- display layouts, selection and sums
     std::vector<long> mSpaltenBreiten;
     bool mViwAktiv = false;
     QString mViwDatei, mViwName;
-    long mKopfSpalten = 0, mKopien = 0, mDuplexBit = 0;
     std::vector<long> SelSaetze;  // the hits of the last selection, from [1]
     long SelAnzahl = 0;
-    long mListenAnzahl = 0;
-    bool mVorschau = false, mListenVorschau = false;
     std::vector<long> mSummenFelder;
     std::vector<bool> mSummeGewaehlt;
     std::vector<double> mSummen;
     std::vector<QString> mSummenNamen;
     long mSummenAnzahl = 0;
-    long mLaufZaehler = 0, mListenZeilen = 0;
-    std::vector<QString> mEndsummen;
     bool mEinschraenken = false;
-    long mMemoNr = 0;
-    // List printing and layouts: TLDatenbankenListen*.cpp, TLDatenbankenViw.cpp
+    // List printing (ListendruckLauf) and layouts: TLDatenbankenListenAssi.cpp, TLDatenbankenViw.cpp
     // ------------------------------------------------------------------------------------------
-    // The list state uses the members above: mZeilenBreite (layout width), mSpaltenAnzahl (last
-    // field taken), mAusrichtung, mSchriftStil (pitch code), mDruckZeile, mSeite, mSatzZaehler,
-    // mKopien, mDuplexBit, mVorschau, mListenAnzahl, mListenDruck (the job), mSpaltenBreiten and
-    // mViwAktiv (the widths of a display layout file and whether they govern the columns).
-public:
-    // Draws a frame on the running list print: rows at LPI lines and columns at CPI characters
-    // per inch, horizontal rules at the rows of Waagerecht, vertical rules from the triples
-    // (from row, to row, column) of Senkrecht.
-    void RahmenNeu(long Zeile1, long Spalte1, long Zeile2, long SPALTE2, const QString& Waagerecht,
-                   const QString& Senkrecht, long CPI, long LPI);
-
-private:
+    // The list print, and what it asks of the window: the caption, the database's name and the
+    // widths of the display layout file (mSpaltenBreiten, governing while mViwAktiv).
+    ListendruckLauf* mListendruck;
+    QString Listentitel() const override { return mCaption; }
+    QString DatenbankName() const override { return mDBName; }
+    bool LayoutAktiv() const override { return mViwAktiv; }
+    const std::vector<long>& LayoutBreiten() const override { return mSpaltenBreiten; }
+    bool LayoutLaden(bool& abgebrochen) override;
     friend class TLDatenbankenListenPruefung;  // the list tests' view of the state
-    // TLDatenbankenListendruck.cpp: the whole database as a list
-    std::vector<ListenLayout::Feld> ListenFelder() const;
-    void ListenLayoutBerechnen();
-    std::vector<long> ListenViw() const;
-    long ListenSpaltenBreite(long Spalte) const;
-    void mIndex_ListeStart(QVariant& Zusatz);
-    void mIndex_ListeZeile(const clsTLRecordPtr& Record, QVariant& Zusatz);
-    // The cells of a line as the layout computed them at the print's start, each with its field
-    // and widths: the lines walk them instead of laying out the columns once per record.
-    struct ListenZelle {
-        ListenLayout::Zelle zelle;
-        ListenLayout::Feld feld;
-        long breite = -1;        // the width the layout file gives the field; -1 without one
-        long spaltenBreite = 0;  // the field's display width in the database
-    };
-    std::vector<ListenLayout::Feld> mListenFelder;
-    std::vector<ListenZelle> mListenZellen;
-    // TLDatenbankenListenkopf.cpp: page header
-    void Listenkopf();
     // TLDatenbankenViw.cpp: display layout files
     QString ViwOrdner() const;
     void UeberpruefenViw();
@@ -311,22 +278,6 @@ private:
     bool LesenViw();
     void frmVIW_ButtonClick(long Index);
     QString mViwPfad;                 // the layout file chosen and read; empty = none
-    bool mListeSelektierte = false;   // the running print is of selected records (header count)
-    // TLDatenbankenListendruck.cpp: one row of the selected-records list. Satz holds the row's
-    // field texts (stored form), the element after the last field its record number; amount
-    // cells are written back into it.
-    void Listendruck_Selektierte(long Nummer, std::vector<QString>& Satz);
-    // TLDatenbankenListenkopf.cpp: the running totals of the amount columns under their columns.
-    void Endsumme();
-    std::vector<Dezimal> mSpaltenSummen;  // running totals per column, 0 .. mSpaltenAnzahl
-    bool mMemoDruck = false;              // memo texts are printed below the lines
-    // TLDatenbankenListendruck.cpp: the cells of one selected row
-    void ListenZeileSelektiert(std::vector<QString>& Satz);
-    // TLDatenbankenListenMemo.cpp: memo texts of a selected row below its line, and the page
-    // change of the selected-records print (totals at the foot, next page's header)
-    QString ListenMemoText(long MemoZaehler, const std::vector<QString>& Satz);
-    void ListenMemoDrucken(const QString& Text);
-    void ListenSeitenwechsel();
     // TLDatenbankenListenAssi.cpp: the list print wizard of the selected-records list
     void ListenAssiZeigen(bool Vorschau);
     // (the wizard's handlers and members follow here)

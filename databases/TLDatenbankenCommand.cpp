@@ -88,7 +88,7 @@ void TLDatenbanken::Kommando(long ID) {
     case 3:
         if (!mDatenbank) return;
         if (mDatenbank->Anzahl() < 1) KeineDatensaetze();
-        else Listendruck();
+        else mListendruck->Listendruck();
         break;
     case 4:
         Reorganisation();

@@ -38,7 +38,7 @@ constexpr long kMemoOptionen = 11;
 }  // namespace
 
 void TLDatenbanken::ListenAssiZeigen(bool Vorschau) {
-    mListenVorschau = Vorschau;
+    mListendruck->Einstellungen().Vorschau = Vorschau;
     if (Assi) {
         Common().SafeSetFocus(Assi);
         Assi->Show();
@@ -75,19 +75,20 @@ void TLDatenbanken::Assi_LoadPage(long Page, QString& Titel, QString& Hilfe) {
     if (!Assi) return;
     frmTLAssistent& a = *Assi;
     QString optionen;
+    ListendruckLauf::Vorgaben& vorgaben = mListendruck->Einstellungen();
     Procedure(kModul, QStringLiteral("Assi_LoadPage")).Run({
         {50000, [&] {
-             mMemoDruck = false;
+             vorgaben.MemoDruck = false;
              const QString name = mDBName.toUpper();
              if (name == kMemoAuswahl) {
-                 mMemoDruck = true;
+                 vorgaben.MemoDruck = true;
                  optionen = QStringLiteral("kein Memoausdruck");
                  for (long n = 1; n <= kMemoOptionen; ++n) {
                      const QString& titel = MemoTitel[std::size_t(n)];
                      optionen += Env().ListSep() + (titel.isEmpty() ? QStringLiteral("Memo ") + QString::number(n) : titel);
                  }
              } else if (kMitMemo.contains(name)) {
-                 mMemoDruck = true;
+                 vorgaben.MemoDruck = true;
              }
          }},
         {50010, [&] {
@@ -112,7 +113,7 @@ void TLDatenbanken::Assi_LoadPage(long Page, QString& Titel, QString& Hilfe) {
              e->Result = QStringLiteral("1");
          }},
         {50020, [&] {
-             if (!mMemoDruck) return;
+             if (!vorgaben.MemoDruck) return;
              a.SetElemente(a.Elemente() + 1);
              clsAssiElement* e = a.Data(a.Elemente());
              if (!optionen.isEmpty()) {
@@ -133,21 +134,22 @@ void TLDatenbanken::Assi_SaveResults(long Page) {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub Assi_SaveResults(ByVal Page As Long)"));
     if (!Assi || Page != 1) return;
     frmTLAssistent& a = *Assi;
+    ListendruckLauf::Vorgaben& vorgaben = mListendruck->Einstellungen();
     Procedure(kModul, QStringLiteral("Assi_SaveResults")).Run({
         {50000, [&] {
              // The paper bin the element also returns is not used: list prints take the
              // automatic feed.
              ListenDrucker() = a.Data(1)->Result;
-             mDuplexBit = a.Data(2)->Result == QLatin1String("1") ? 512 : 0;
+             vorgaben.DuplexBit = a.Data(2)->Result == QLatin1String("1") ? 512 : 0;
              mAnzahlListen = NumberText::RoundedVal(a.Data(3)->Result);
-             mKopien = mAnzahlListen;
+             vorgaben.Kopien = mAnzahlListen;
          }},
         {50010, [&] {
              if (a.Elemente() < 4) return;
              const clsAssiElement* e = a.Data(a.Elemente());
              const long v = NumberText::RoundedVal(e->Result);
-             mMemoDruck = v != 0;
-             if (e->Typ == atOptionGroup) mMemoNr = v;
+             vorgaben.MemoDruck = v != 0;
+             if (e->Typ == atOptionGroup) vorgaben.MemoNr = v;
          }},
     });
 }
@@ -170,24 +172,15 @@ void TLDatenbanken::Assi_Ready() {
              UeberpruefenViw();
              if (mViwAktiv) LesenViw();
          }},
-        {50010, [&] {
-             mSeite = 0;
-             mZeilenBreite = 0;
-             ListenLayoutBerechnen();
-             GlobalTLIO().Spalte = 5;
-         }},
+        {50010, [&] { mListendruck->Auslegen(); }},
         {50020, [&] {
              if (!frmSelektierte) Procedure::Leave();
              liste = SelektierteZeilen();
              spalten = frmSelektierte->Model()->Columns().size();
              zeilen = long(liste.size());
-             mListenAnzahl = zeilen;
              if (zeilen <= 0) Procedure::Leave();
          }},
-        {50030, [&] {
-             mSpaltenSummen.assign(std::size_t(std::max(mSpaltenAnzahl, 0L) + 1), Dezimal());
-             mListeSelektierte = true;
-         }},
+        {50030, [&] { mListendruck->Beginnen(zeilen); }},
         {50040, [&] {
              RunPulse puls(druck);
              // Each row printed as its record is now, the records read a portion at a time; without
@@ -219,20 +212,16 @@ void TLDatenbanken::Assi_Ready() {
                  }
                  const QStringList& texte = neu ? jetzt : gelistet;
                  std::vector<QString> satz(texte.cbegin(), texte.cend());
-                 Listendruck_Selektierte(r, satz);
+                 mListendruck->Listendruck_Selektierte(r, satz);
              }
          }},
-        {50050, [&] {
-             Endsumme();
-             mSeite = 0;
-         }},
+        {50050, [&] { mListendruck->Summen(); }},
         // Its own step: a retry submits the job again without adding the totals twice. Ending a
         // job that no row opened prints nothing.
-        {50060, [&] { if (mListenDruck) mListenDruck->NewPage(true); }},
+        {50060, [&] { mListendruck->Beenden(); }},
     });
     // A job left open by an abandoned run is dropped, not printed half.
-    mListenDruck.reset();
-    mListeSelektierte = false;
+    mListendruck->Verwerfen();
     liste.clear();
     SelAnzahl = 0;
 }

@@ -25,10 +25,7 @@ namespace {
 
 }  // namespace
 
-QString& TLDatenbanken::ListenDrucker() {
-    static QString drucker;
-    return drucker;
-}
+QString& TLDatenbanken::ListenDrucker() { return ListendruckLauf::Drucker(); }
 
 void TLDatenbanken::KumulierenZeigen() {
     const clsControlPtr maske = mDatenbank ? mDatenbank->Maske() : nullptr;

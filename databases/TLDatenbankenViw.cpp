@@ -96,6 +96,12 @@ bool TLDatenbanken::LesenViw() {
     return false;
 }
 
+bool TLDatenbanken::LayoutLaden(bool& abgebrochen) {
+    UeberpruefenViw();
+    abgebrochen = mViwAktiv && LesenViw();
+    return !mViwPfad.isEmpty();
+}
+
 void TLDatenbanken::AnzeigeBearbeiten() {
     Fehlerwacht::Instance().CallStack(QStringLiteral("[TLDatenbanken] Private Sub AnzeigeBearbeiten()"));
     if (frmVIW) {

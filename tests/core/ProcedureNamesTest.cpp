@@ -21,10 +21,6 @@ const QSet<QString>& Erlaubt() {
         QStringLiteral("databases/FortschrittsLauf.cpp FlagSchritt Fortschritt_Start"),
         QStringLiteral("lists/clsExcelHelper.cpp AddToSheetEintrag AddToSheet"),
         QStringLiteral("lists/clsExcelHelper.cpp ZelleSchreiben AddToSheet"),
-        // The list print's handlers of the index's events: the selection has its own
-        // mIndex_Action, so each carries the event handler's name.
-        QStringLiteral("databases/TLDatenbankenListendruck.cpp mIndex_ListeStart mIndex_ActionStart"),
-        QStringLiteral("databases/TLDatenbankenListendruck.cpp mIndex_ListeZeile mIndex_Action"),
         // The add-in interface's Start, whose name the interface gives.
         QStringLiteral("letter/frmBriefAddIns.cpp Start iEditAddIn_Start"),
         // The list's context menu request, the mouse-down handler it stands in for.

@@ -37,14 +37,15 @@ public:
     explicit TLDatenbankenAssiPruefung(TLDatenbanken& c) : c(c) {}
     TLDatenbanken& c;
     frmTLAssistent* Assi() const { return c.Assi; }
-    long MemoNr() const { return c.mMemoNr; }
-    void SetMemoNr(long n) { c.mMemoNr = n; }
-    bool MemoDruck() const { return c.mMemoDruck; }
-    long Kopien() const { return c.mKopien; }
-    long DuplexBit() const { return c.mDuplexBit; }
+    ListendruckLauf::Vorgaben& Vorgaben() const { return c.mListendruck->Einstellungen(); }
+    long MemoNr() const { return Vorgaben().MemoNr; }
+    void SetMemoNr(long n) { Vorgaben().MemoNr = n; }
+    bool MemoDruck() const { return Vorgaben().MemoDruck; }
+    long Kopien() const { return Vorgaben().Kopien; }
+    long DuplexBit() const { return Vorgaben().DuplexBit; }
     long SelAnzahl() const { return c.SelAnzahl; }
     // Pages of the list print under way begun so far.
-    std::size_t Seiten() const { return c.mListenDruck ? c.mListenDruck->Pages().size() : 0; }
+    std::size_t Seiten() const { return c.mListendruck->Job() ? c.mListendruck->Job()->Pages().size() : 0; }
 };
 
 namespace {

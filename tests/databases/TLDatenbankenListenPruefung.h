@@ -1,6 +1,7 @@
 #pragma once
 // The list tests' view of a database window's list printing: the layout editor, and the steps
-// that the list print wizard's Finish runs over the rows of a list.
+// that the list print wizard's Finish runs over the rows of a list through the window's
+// ListendruckLauf.
 #include "DatenbankenTestSupport.h"
 #include "platform/storage/clsIndex.h"
 #include "platform/storage/clsRecordSet.h"
@@ -14,19 +15,20 @@ class TLDatenbankenListenPruefung {
 public:
     explicit TLDatenbankenListenPruefung(TLDatenbanken& c) : c(c) {}
     TLDatenbanken& c;
+    ListendruckLauf& l() const { return *c.mListendruck; }
     std::shared_ptr<IOM> Editor() const { return c.frmVIW; }
     QString ViwDatei() const { return c.mViwDatei; }
 
     void SetMemo(bool druck, long nr = 0) {
-        c.mMemoDruck = druck;
-        c.mMemoNr = nr;
+        l().Einstellungen().MemoDruck = druck;
+        l().Einstellungen().MemoNr = nr;
     }
-    long LetzteSpalte() const { return c.mSpaltenAnzahl; }
-    long Ausrichtung() const { return c.mAusrichtung; }
+    long LetzteSpalte() const { return l().mSpaltenAnzahl; }
+    long Ausrichtung() const { return l().mAusrichtung; }
     // The running total of field i with two decimals.
     QString Summe(long i) const {
-        return static_cast<size_t>(i) < c.mSpaltenSummen.size() ? c.mSpaltenSummen[static_cast<size_t>(i)].Text(2, false)
-                                                                 : QString();
+        return static_cast<size_t>(i) < l().mSpaltenSummen.size() ? l().mSpaltenSummen[static_cast<size_t>(i)].Text(2, false)
+                                                                   : QString();
     }
 
     // Finish: the layout of the window's display layout file, the totals emptied, each row
@@ -37,26 +39,23 @@ public:
     QString Finish(std::vector<std::vector<QString>>& zeilen, NachZeile nachZeile) {
         c.UeberpruefenViw();
         if (c.mViwAktiv) c.LesenViw();
-        c.mSeite = 0;
-        c.mZeilenBreite = 0;
-        c.ListenLayoutBerechnen();
-        GlobalTLIO().Spalte = 5;
-        c.mKopien = 1;
-        c.mListenAnzahl = static_cast<long>(zeilen.size());
+        ListendruckLauf& lauf = l();
+        lauf.Auslegen();
+        lauf.Einstellungen().Kopien = 1;
+        lauf.mListenAnzahl = static_cast<long>(zeilen.size());
         if (zeilen.empty()) return QString();
-        c.mSpaltenSummen.assign(static_cast<size_t>(c.mSpaltenAnzahl + 1), Dezimal());
+        lauf.Beginnen(static_cast<long>(zeilen.size()));
         for (size_t r = 0; r < zeilen.size(); ++r) {
-            c.Listendruck_Selektierte(static_cast<long>(r + 1), zeilen[r]);
+            lauf.Listendruck_Selektierte(static_cast<long>(r + 1), zeilen[r]);
             nachZeile(static_cast<long>(r + 1));
         }
-        c.Endsumme();
-        c.mSeite = 0;
+        lauf.Summen();
         QString ausgabe;
-        if (c.mListenDruck) {
-            c.mListenDruck->NewPage(true);
-            ausgabe = c.mListenDruck->LastOutput();
+        if (lauf.Job()) {
+            lauf.Beenden();
+            ausgabe = lauf.Job()->LastOutput();
         }
-        c.mListenDruck.reset();
+        lauf.Verwerfen();
         return ausgabe;
     }
 

@@ -197,8 +197,7 @@ TEST(SessionEndSitesBinary, EachPlaceAUserReaches) {
          [](RealProgram& p) {
              p.SetEnv(QStringLiteral("CUPS_SERVER"), TestEnv::Folder(QStringLiteral("keincups")) + QStringLiteral("/cups.sock"));
          }},
-        {"databases/TLDatenbankenListenMemo.cpp", "", "reached by the list print of a memo column: the list print row is the same pass"},
-        {"databases/TLDatenbankenListendruck.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
+        {"databases/ListendruckLauf.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nclick:Start\nclick:Drucken\nterm:click:OK\n", ""},
         {"databases/TLDatenbankenSelektion.cpp", "menu:Adressen\nclick:Selektieren\ntype:frmIOM=#\nterm:click:Start\n", ""},
         {"databases/SelektionsLauf.cpp", "", "the selection's record test: the row of the criteria mask's Start reaches it"},
         {"documents/frmShowDokuTree.cpp", "", docWindow},
