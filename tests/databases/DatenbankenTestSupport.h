@@ -91,12 +91,7 @@ inline ArgDictPtr Args(const QVariant& db, const QString& caption = QStringLiter
 }
 inline ArgDictPtr KundenArgs(const QString& path, const QString& caption = QStringLiteral("Kunden")) { return Args(path, caption); }
 
-// A database opened from path.
-inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path, readOnly), 0) << path.toStdString();
-    return db;
-}
+using TestDb::Open;
 
 // Opens a database window through GoNew and returns its controller (which lives as long as
 // its grid window).

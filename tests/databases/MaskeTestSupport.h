@@ -44,10 +44,6 @@ inline QList<Feld> TextFelder(int n) {
     return out;
 }
 
-inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path, readOnly), 0);
-    return db;
-}
+using TestDb::Open;
 
 }  // namespace MaskeTest

@@ -38,6 +38,13 @@ inline QString WriteDefinition(const QString& folder, const QString& name, const
     return WriteDefinition(folder, name, Lines(lines));
 }
 
+// The database at path, opened (which must succeed).
+inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path, readOnly), 0) << path.toStdString();
+    return db;
+}
+
 // Opens the database at path (which must succeed) and stores the records, field texts from
 // field 1.
 inline void Store(const QString& path, const QList<QStringList>& records) {
