@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "core/TLStart.h"
 #include "platform/base/Cp1252.h"
@@ -18,8 +19,7 @@
 namespace {
 
 QByteArray ReadLog() {
-    QFile f(TLStart::LogFilePath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return TestFiles::ReadBytes(TLStart::LogFilePath());
 }
 
 TEST(LogBook, WritesOneUtf8LinePerEventEndingInCrLf) {

@@ -2,6 +2,7 @@
 // broadcast between two running instances. The program's test mode answers its dialogs from a
 // file and records what it showed (app/TestMode.h).
 #include "TestEnv.h"
+#include "support/TestFiles.h"
 #include "support/HaeltSperre.h"
 #include "support/WaitFor.h"
 
@@ -34,11 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // The program answers within 15 s; it is looked at every 20 ms.
 bool WaitForProgram(const std::function<bool()>& done) { return TestWait::WaitFor(done, 60000, 20); }
@@ -80,10 +76,10 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    QString Shown() const { return ReadText(m_dialogs + QStringLiteral(".shown")); }
-    QStringList Events() const { return ReadText(m_events).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QString Shown() const { return TestFiles::ReadText(m_dialogs + QStringLiteral(".shown")); }
+    QStringList Events() const { return TestFiles::ReadText(m_events).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     // The actions done so far.
-    QStringList Done() const { return ReadText(m_actions + QStringLiteral(".done")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QStringList Done() const { return TestFiles::ReadText(m_actions + QStringLiteral(".done")).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     QProcess& Process() { return m_process; }
     // Ends the program as the end of the desktop session does.
     bool Quit() {

@@ -1,6 +1,7 @@
 // Check switches, the version check and the software-change check of the start-up class.
 #include "KleinerDatentraeger.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "core/Fehlerwacht.h"
 #include "core/TLStart.h"
@@ -284,8 +285,7 @@ protected:
         clsTLInit().CheckSoftware();
     }
     static QByteArray StartLog() {
-        QFile f(clsTLInit::StartLogPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return TestFiles::ReadBytes(clsTLInit::StartLogPath());
     }
 };
 

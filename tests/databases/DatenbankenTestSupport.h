@@ -18,6 +18,7 @@
 #include "platform/widgets/rtf/RtfWriter.h"
 #include "shell/frmProgress.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "wizard/frmTLAssistent.h"
 
 #include <QCoreApplication>
@@ -90,18 +91,7 @@ inline ArgDictPtr Args(const QVariant& db, const QString& caption = QStringLiter
 }
 inline ArgDictPtr KundenArgs(const QString& path, const QString& caption = QStringLiteral("Kunden")) { return Args(path, caption); }
 
-// A whole file; "<fehlt>" when it cannot be read.
-inline QByteArray Lies(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-// A database opened from path.
-inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path, readOnly), 0) << path.toStdString();
-    return db;
-}
+using TestDb::Open;
 
 // Opens a database window through GoNew and returns its controller (which lives as long as
 // its grid window).

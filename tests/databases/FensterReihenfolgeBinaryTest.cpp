@@ -1,6 +1,7 @@
 // The real program on a test's X server: which window is in front once another one has closed.
 // The controls of the window in front are read through the test mode's "controls:".
 #include "TestEnv.h"
+#include "support/TestFiles.h"
 #include "support/AdressenMitSaetzen.h"
 #include "support/AdressenShell.h"
 #include "support/RealProgram.h"
@@ -17,8 +18,7 @@ namespace {
 
 // The controls of the window in front, as the program's test mode lists them.
 QString Vorn(const QString& datei) {
-    QFile d(datei);
-    return d.open(QIODevice::ReadOnly) ? QString::fromUtf8(d.readAll()) : QString();
+    return TestFiles::ReadText(datei);
 }
 
 // The selected-records list: its own buttons and hint line, which no other window has.

@@ -32,14 +32,9 @@ struct Feld {
 // and records (field texts from 1); its path without ".DBD".
 inline QString MakeDb(const QString& name, const QList<Feld>& felder, const QList<std::array<long, 3>>& indexe,
                       const QList<QStringList>& records, const QString& folder = QStringLiteral("daten")) {
-    const QString base = TestEnv::Folder(folder);
-    QStringList lines{QStringLiteral("TL1,%1").arg(felder.size())};
-    int row = 1;
-    for (const Feld& f : felder)
-        lines << QStringLiteral("%1,%2,2,30,%3,\"%4@@%5\"").arg(f.flags).arg(row++).arg(f.typ).arg(f.caption, f.params);
-    lines << QStringLiteral("1, 2147483647, %1").arg(indexe.size());
-    for (const auto& ix : indexe) lines << QStringLiteral("%1, %2, %3").arg(ix[0]).arg(ix[1]).arg(ix[2]);
-    return TestDb::MakeDbFromText(base, name, TestDb::Lines(lines), records);
+    QList<TldField> zeilen;
+    for (const Feld& f : felder) zeilen << TestDb::Field(zeilen.size() + 1, f.caption + QStringLiteral("@@") + f.params, f.typ, f.flags);
+    return TestDb::MakeDb(TestEnv::Folder(folder), name, TestDb::Definition(zeilen, indexe), records);
 }
 
 // n text fields captioned "Feld 1" .. "Feld n".
@@ -49,10 +44,6 @@ inline QList<Feld> TextFelder(int n) {
     return out;
 }
 
-inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
-    clsTLDBPtr db = clsTLDB::Create();
-    EXPECT_EQ(db->Oeffnen(path, readOnly), 0);
-    return db;
-}
+using TestDb::Open;
 
 }  // namespace MaskeTest

@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "support/PgServer.h"
 #include "support/RealProgram.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,13 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool Schreiben(const QString& datei, const QByteArray& inhalt) {
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(inhalt) == inhalt.size();
-}
 
 // The files below folder that hold text.
 QStringList DateienMit(const QString& folder, const QByteArray& text) {
@@ -36,8 +30,8 @@ TEST(ServerEinstellungBinary, TheSettingAsTheReadmeWritesItPutsTheRecordsOnTheSe
     PgServer server;
     ASSERT_TRUE(server.Ready());
     const QString home = TestEnv::Folder(QStringLiteral("platz"));
-    ASSERT_TRUE(Schreiben(home + QStringLiteral("/config/Talvenor/registry.ini"),
-                          "[Velinor\\Datenbank]\nServer=" + server.Connection().toUtf8() + "\n"));
+    TestFiles::WriteBytes(home + QStringLiteral("/config/Talvenor/registry.ini"),
+                          "[Velinor\\Datenbank]\nServer=" + server.Connection().toUtf8() + "\n");
     RealProgram p(home + QStringLiteral("/test"), "1\n",
                   "menu:Adressen\nclick:Neu\ntype:frmIOM=Vom Server\nclick:OK\nwait:Neu\n");
     p.UseHome(home);
@@ -79,7 +73,7 @@ TEST(ServerEinstellungBinary, APasswordOrAnUnreadableSettingIsToldPlainlyAndWrit
         const QString home = TestEnv::Folder(QStringLiteral("platz%1").arg(++n));
         // The machine's settings, which the program never writes, outside the home.
         const QString maschine = TestEnv::Folder(QStringLiteral("maschine%1").arg(n));
-        ASSERT_TRUE(Schreiben(maschine + QStringLiteral("/Talvenor/registry.ini"), "[Velinor\\Datenbank]\nServer=" + f.einstellung + "\n"));
+        TestFiles::WriteBytes(maschine + QStringLiteral("/Talvenor/registry.ini"), "[Velinor\\Datenbank]\nServer=" + f.einstellung + "\n");
         RealProgram p(home + QStringLiteral("/test"), "2\n2\n2\n2\n", "menu:Adressen\n");
         p.UseHome(home);
         p.SetEnv(QStringLiteral("XDG_CONFIG_DIRS"), maschine);

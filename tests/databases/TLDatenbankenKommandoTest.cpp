@@ -211,7 +211,7 @@ TEST(TLDatenbankenKommando, DisplayLayoutChoiceChangesTheColumnsAndKeepsTheRecor
     // Field 1 five characters wide, field 2 not shown, the others as wide as they are.
     QStringList breiten;
     for (int i = 1; i <= 17; ++i) breiten << (i == 1 ? QStringLiteral("5") : i == 2 ? QStringLiteral("0") : QStringLiteral("10"));
-    GridTest::Write(path + QStringLiteral(".DBD/Schmal.viw"), {QStringLiteral("99,199,0,0,0,0"), breiten.join(QLatin1Char(','))});
+    TestFiles::WriteBytes(path + QStringLiteral(".DBD/Schmal.viw"), TestDb::Lines({QStringLiteral("99,199,0,0,0,0"), breiten.join(QLatin1Char(','))}));
     QPointer<TLDatenbanken> c = Oeffne(Args(path));
     ASSERT_TRUE(c);
     DatenGrid* grid = c->frmGridWindow()->Grid();
@@ -237,7 +237,7 @@ TEST(TLDatenbankenKommando, DisplayLayoutChoiceChangesTheColumnsAndKeepsTheRecor
 
     // In an empty grid the layout changes without positioning.
     const QString leer = MakeDb(TestEnv::Folder(QStringLiteral("leer")), QStringLiteral("Leer"), {QStringLiteral("Name"), QStringLiteral("Ort")});
-    GridTest::Write(leer + QStringLiteral(".DBD/Ohne.viw"), {QStringLiteral("99,199,0,0,0,0"), QStringLiteral("0,12")});
+    TestFiles::WriteBytes(leer + QStringLiteral(".DBD/Ohne.viw"), TestDb::Lines({QStringLiteral("99,199,0,0,0,0"), QStringLiteral("0,12")}));
     c = Oeffne(Args(leer));
     ASSERT_TRUE(c);
     TestEnv::Dialogs() << leer + QStringLiteral(".DBD/Ohne.viw");

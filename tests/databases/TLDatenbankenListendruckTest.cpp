@@ -1,6 +1,7 @@
 // The whole database printed as a list (grid command 3): print dialog, display layout files,
 // page layout, header, frame and cells, read from the recorded job and from its PDF.
 #include "DatenbankenTestSupport.h"
+#include "support/TestFiles.h"
 #include "letter/frmDruckDialog.h"
 #include "platform/storage/clsIndex.h"
 #include "platform/storage/clsRecordSet.h"
@@ -41,9 +42,7 @@ QString Adressen(const QString& ordner, int n) {
 }
 
 void Viw(const QString& db, const QString& name, const QString& breiten) {
-    QFile f(db + QStringLiteral(".DBD/") + name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArrayLiteral("99,199,0,0,0,0\r\n") + breiten.toLatin1() + QByteArrayLiteral("\r\n"));
+    TestFiles::WriteBytes(db + QStringLiteral(".DBD/") + name, QByteArrayLiteral("99,199,0,0,0,0\r\n") + breiten.toLatin1() + QByteArrayLiteral("\r\n"));
 }
 
 // Answers the print dialog with its print button (0) or cancel (1).

@@ -509,9 +509,9 @@ TEST_F(DatenbankMaske, PrintAndScreenViewButtonsPrintTheMaskAndKeepIt) {
 QString Katalog(const QString& folder, const QString& schluessel, const TextTable& optionen) {
     const QString kat = TestEnv::Folder(folder) + QStringLiteral("/Katalog");
     QDir().mkpath(kat + QStringLiteral(".DBD"));
-    GridTest::Write(kat + QStringLiteral(".DBD/Control.tld"),
-                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
-                     QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
+    TestFiles::WriteBytes(kat + QStringLiteral(".DBD/Control.tld"),
+                    TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
+                     QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")}));
     clsTLDBPtr db = Common().OpenDatabase(kat);
     clsTLRecordPtr r = db->NeuerRecord();
     r->SetFeld(1, schluessel);

@@ -579,7 +579,7 @@ TEST(TLDatenbankenFeldinhalt, TheListAndTheTransferFileHandOnTheRecordsAsTheyAre
     w->MainButton(1)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The Windows code page of the runtime's line writer: "ä" is the byte E4.
-    QList<QByteArray> zeilen = DatenbankenTest::Lies(QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.TXT")).split('\n');
+    QList<QByteArray> zeilen = TestFiles::ReadBytes(QFileInfo(path).absolutePath() + QStringLiteral("/Weitergabe.TXT"), "<fehlt>").split('\n');
     zeilen.removeAll(QByteArray());
     std::sort(zeilen.begin(), zeilen.end());
     EXPECT_EQ(zeilen, (QList<QByteArray>{"\"Ge\xE4ndert\";\"neu 3\"\r", "\"Name 1\";\"neu 3\"\r", "\"Name 5\";\"neu 3\"\r"}));

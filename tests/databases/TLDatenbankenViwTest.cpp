@@ -28,12 +28,6 @@ using DatenbankenTest::Schliesse;
 using DatenbankenTest::Args;
 
 
-void Schreib(const QString& pfad, const QByteArray& inhalt) {
-    QFile f(pfad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
-
 QString Adressen(const QString& ordner) {
     return MakeDb(TestEnv::Folder(ordner), QStringLiteral("Adressen"),
                   {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Betrag")}, {{1, 0, 0}},
@@ -79,7 +73,7 @@ TEST(TLDatenbankenViw, EditorSavesUnderTheChosenNameAndAsksBeforeReplacing) {
     EXPECT_EQ(TestFiles::ReadBytes(ordner + QStringLiteral("/kurz.VIW")), QByteArray("99,199,0,0,0,0\r\n12,,5\r\n"));
 
     // Choosing that name again asks; No keeps the file and the earlier name.
-    Schreib(ordner + QStringLiteral("/lang.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/lang.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
     c->frmGrid_Command(8);
     e = p.Editor();
     ASSERT_TRUE(e);
@@ -104,7 +98,7 @@ TEST(TLDatenbankenViw, SavingUnderANameThatDiffersOnlyInCaseReplacesTheExistingF
         SCOPED_TRACE(eingabe.toStdString());
         const QString db = Adressen(QStringLiteral("gross-klein-") + eingabe);
         const QString ordner = db + QStringLiteral(".DBD");
-        Schreib(ordner + QStringLiteral("/standard.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
+        TestFiles::WriteBytes(ordner + QStringLiteral("/standard.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
         QPointer<TLDatenbanken> c = Oeffne(Args(db));
         ASSERT_TRUE(c);
         TLDatenbankenListenPruefung p(*c);
@@ -138,7 +132,7 @@ TEST(TLDatenbankenViw, ALayoutThatDoesNotFitOnTheDiskIsToldAndTheEditorStaysOpen
                               {QStringLiteral("&Name"), QStringLiteral("Ort"), QStringLiteral("Betrag")}, {{1, 0, 0}},
                               {{QStringLiteral("Berg"), QStringLiteral("Kiel"), QStringLiteral("1,00")}});
     const QString ordner = db + QStringLiteral(".DBD");
-    Schreib(ordner + QStringLiteral("/liste.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/liste.viw"), "99,199,0,0,0,0\r\n1,1,1\r\n");
     QPointer<TLDatenbanken> c = Oeffne(Args(db));
     ASSERT_TRUE(c);
     TLDatenbankenListenPruefung p(*c);
@@ -182,7 +176,7 @@ TEST(TLDatenbankenViw, EditorReadsAndDeletesLayoutFiles) {
     ASSERT_TRUE(e);
 
     // Without "standard.viw" reading says so, whatever other layout files there are.
-    Schreib(ordner + QStringLiteral("/kurz.viw"), "99,199,0,0,0,0\r\n3,0,0\r\n");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/kurz.viw"), "99,199,0,0,0,0\r\n3,0,0\r\n");
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << MB::IdOK;
     Q_EMIT e->ButtonClick(2);
@@ -190,7 +184,7 @@ TEST(TLDatenbankenViw, EditorReadsAndDeletesLayoutFiles) {
     QFile::remove(ordner + QStringLiteral("/kurz.viw"));
 
     // One file is read without a dialog; a short file's missing widths are the field lengths.
-    Schreib(ordner + QStringLiteral("/Standard.VIW"), "99,199,0,0,0,0\n7.5,6.5\n");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/Standard.VIW"), "99,199,0,0,0,0\n7.5,6.5\n");
     TestEnv::Dialogs().Clear();
     Q_EMIT e->ButtonClick(2);
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
@@ -201,7 +195,7 @@ TEST(TLDatenbankenViw, EditorReadsAndDeletesLayoutFiles) {
     EXPECT_EQ(e->Window()->IO(1)->Max(), 8);
 
     // Two files open the choice; a cancel keeps the widths of "standard.viw".
-    Schreib(ordner + QStringLiteral("/kurz.viw"), "99,199,0,0,0,0\r\n3,0,0\r\n");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/kurz.viw"), "99,199,0,0,0,0\r\n3,0,0\r\n");
     e->SetText(1, QStringLiteral("1"));
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs().Push(ScriptedDialogDriver::Cancel{});
@@ -214,7 +208,7 @@ TEST(TLDatenbankenViw, EditorReadsAndDeletesLayoutFiles) {
     EXPECT_EQ(e->Text(2), QStringLiteral("0"));
 
     // Deleting asks; No keeps the file, Yes deletes it; other files are never deleted.
-    Schreib(ordner + QStringLiteral("/notiz.txt"), "x");
+    TestFiles::WriteBytes(ordner + QStringLiteral("/notiz.txt"), "x");
     const struct {
         QString datei;
         int antwort;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kFelder = 153;
 
-using DatenbankenTest::Lies;
 
 // A row of the selected-records list: field number -> text, the others empty.
 QStringList Zeile(const QMap<int, QString>& werte) {
@@ -134,7 +133,7 @@ protected:
 
 TEST_F(UebergabeBewohner, DatabaseProgramGetsTextsAndTheCostBearersAddress) {
     Uebergabe(3);
-    EXPECT_EQ(Lies(ordner + "/Liste.TXT"),
+    EXPECT_EQ(TestFiles::ReadBytes(ordner + "/Liste.TXT", "<fehlt>"),
               // The Windows code page of the runtime's line writer: "ü" FC, "ö" F6.
               "\"Anna\";\"x\";3 Wohnbereich S\xFC" "d;\"A Selbstzahler\";7;AOK Rheinland;Abt. 2;Weg 1;50667;"
               "\"K\xF6ln; Nord\";12,5\r\n"

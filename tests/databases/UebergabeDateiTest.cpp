@@ -32,7 +32,6 @@ const QList<QStringList> kZeilen = {
     {"€ Ł", "", "bald", "3;4", "", ""},
 };
 
-using DatenbankenTest::Lies;
 
 }  // namespace
 
@@ -62,14 +61,14 @@ TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
     QString fehler;
     const QString doc = dir.filePath("Liste.DOC");
     ASSERT_TRUE(UebergabeDatei::Schreiben(doc, UebergabeZiel::Word, kFelder, kZeilen, "Adressen", fehler)) << fehler.toStdString();
-    EXPECT_EQ(Lies(doc), "\"Name\";\"TelFax-Nr.\";\"Geb-Datum\";\"Betrag netto\";\"Nr\";\"Stand\"\r\n" + zeilen);
+    EXPECT_EQ(TestFiles::ReadBytes(doc, "<fehlt>"), "\"Name\";\"TelFax-Nr.\";\"Geb-Datum\";\"Betrag netto\";\"Nr\";\"Stand\"\r\n" + zeilen);
     const QString txt = dir.filePath("Liste.TXT");
     ASSERT_TRUE(UebergabeDatei::Schreiben(txt, UebergabeZiel::Access, kFelder, kZeilen, "Adressen", fehler));
-    EXPECT_EQ(Lies(txt), zeilen);
+    EXPECT_EQ(TestFiles::ReadBytes(txt, "<fehlt>"), zeilen);
 
     // Read back as the import reads a file: every value as it was handed over (dates in display
     // form).
-    CsvDatei csv(CsvDatei::Decode(Lies(doc)));
+    CsvDatei csv(CsvDatei::Decode(TestFiles::ReadBytes(doc, "<fehlt>")));
     QStringList row;
     ASSERT_TRUE(csv.Next(row));
     for (const QStringList& soll : kZeilen) {
@@ -83,9 +82,9 @@ TEST(UebergabeDatei, TextFilesForWordProcessorAndDatabaseProgram) {
 
     // One numeric field with an empty value gives no line; an empty text field gives "".
     ASSERT_TRUE(UebergabeDatei::Schreiben(txt, UebergabeZiel::Access, {{"Nr", 4, 0}}, {{""}, {"5"}}, "A", fehler));
-    EXPECT_EQ(Lies(txt), "5\r\n");
+    EXPECT_EQ(TestFiles::ReadBytes(txt, "<fehlt>"), "5\r\n");
     ASSERT_TRUE(UebergabeDatei::Schreiben(txt, UebergabeZiel::Access, {{"Name", 1, 0}}, {{""}}, "A", fehler));
-    EXPECT_EQ(Lies(txt), "\"\"\r\n");
+    EXPECT_EQ(TestFiles::ReadBytes(txt, "<fehlt>"), "\"\"\r\n");
 }
 
 TEST(UebergabeDatei, WorkbookWithTypedCells) {
@@ -167,7 +166,7 @@ TEST(UebergabeDatei, AWriteFailingMidwayKeepsTheEarlierFile) {
         p.start(TestEnv::SelfPath(), TestEnv::ChildArguments("grosse-uebergabe", {path, art}));
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << art << p.readAllStandardError().toStdString();
-        EXPECT_EQ(Lies(path), "alt\r\n") << art;
+        EXPECT_EQ(TestFiles::ReadBytes(path, "<fehlt>"), "alt\r\n") << art;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("Liste.") + art});
     }
@@ -202,7 +201,7 @@ TEST(UebergabeDatei, WorkbookKeepsEveryValueOfADateField) {
     }
     const QString txt = dir.filePath("Daten.TXT");
     ASSERT_TRUE(UebergabeDatei::Schreiben(txt, UebergabeZiel::Access, felder, zeilen, "Daten", fehler));
-    EXPECT_EQ(Lies(txt), "\"01.01.1890\"\r\n\"29021900\"\r\n\"15.03.1945\"\r\n\"123\"\r\n\"1945\"\r\n\"01.03.1900\"\r\n\"1203\"\r\n");
+    EXPECT_EQ(TestFiles::ReadBytes(txt, "<fehlt>"), "\"01.01.1890\"\r\n\"29021900\"\r\n\"15.03.1945\"\r\n\"123\"\r\n\"1945\"\r\n\"01.03.1900\"\r\n\"1203\"\r\n");
 }
 
 TEST(UebergabeDatei, FilesGetTheModeOfANewFileOrOfTheOneTheyReplace) {
@@ -255,7 +254,7 @@ TEST(UebergabeDatei, AWriteProtectedFileIsNotReplaced) {
         p.start(TestEnv::SelfPath(), TestEnv::ChildArguments("schreibgeschuetzte-uebergabe", {path, art}));
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << art << p.readAllStandardError().toStdString();
-        EXPECT_EQ(Lies(path), "alt\r\n") << art;
+        EXPECT_EQ(TestFiles::ReadBytes(path, "<fehlt>"), "alt\r\n") << art;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("Liste.") + art});
     }

@@ -27,7 +27,6 @@ using TestDb::MakeDb;
 
 namespace {
 
-using DatenbankenTest::Lies;
 
 // The wizard on page 1 takes way `option` (1 all fields, 2 by a selection file, 3 editing one).
 void Weg(frmTLAssistent* w, int option) {
@@ -71,7 +70,7 @@ TEST(UebergabeAssi, SelectionFileThenTransferFile) {
     const QString def = folder + "/Wahl.def";
     TestEnv::Dialogs() << def;
     w->MainButton(1)->click();
-    EXPECT_EQ(Lies(def), "1\r\n0\r\n1\r\n0\r\n");
+    EXPECT_EQ(TestFiles::ReadBytes(def, "<fehlt>"), "1\r\n0\r\n1\r\n0\r\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Way 2: the file ticks the boxes; the transfer goes to Liste.DOC, which exists: No keeps it.
@@ -100,7 +99,7 @@ TEST(UebergabeAssi, SelectionFileThenTransferFile) {
         for (const auto& s : TestEnv::Dialogs().ShownDialogs())
             if (s.kind == u"MsgBox" && s.text.contains("Liste.DOC ist bereits vorhanden")) gefragt = true;
         EXPECT_TRUE(gefragt) << antwort;
-        EXPECT_EQ(Lies(doc), antwort == MB::IdNo ? QByteArray("alt\r\n") : golden) << antwort;
+        EXPECT_EQ(TestFiles::ReadBytes(doc, "<fehlt>"), antwort == MB::IdNo ? QByteArray("alt\r\n") : golden) << antwort;
     }
     EXPECT_FALSE(QFile::exists(folder + "/Liste.csv"));
     TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
@@ -168,7 +167,7 @@ TEST(UebergabeAssi, ValuesTheFileCannotHoldAreNamedBeforeItIsWritten) {
         EXPECT_TRUE(frage.contains(u"Zeile 2 (Şahin), Feld „Straße“: „Łódź-Allee 3“")) << frage.toStdString();
         EXPECT_FALSE(frage.contains(u"Müller")) << frage.toStdString();
         if (antwort == MB::IdNo) EXPECT_FALSE(QFile::exists(txt));
-        else EXPECT_EQ(Lies(txt), QByteArray("\"M\xFCller\";\"Hauptstra\xDF" "e 1\"\r\n\"?ahin\";\"?\xF3" "d?-Allee 3\"\r\n"));
+        else EXPECT_EQ(TestFiles::ReadBytes(txt, "<fehlt>"), QByteArray("\"M\xFCller\";\"Hauptstra\xDF" "e 1\"\r\n\"?ahin\";\"?\xF3" "d?-Allee 3\"\r\n"));
     }
     TLDatenbankenPruefung(*c).SetfrmSelektierte(nullptr);
     Schliesse(c);
@@ -268,7 +267,7 @@ TEST(UebergabeLauf, TheTickedFieldsOfTheListedRecordsAsTheyAreNowGoIntoTheFileOf
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(l.uebergabe->UebergabeAssistent());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Liste.csv")));
-    EXPECT_EQ(Lies(folder + QStringLiteral("/Liste.TXT")), QByteArray("\"Sagt \"\"ja\"\"\";\"Bonn\"\r\n\"Meier\";\"K\xF6ln-S\xFC" "d\"\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/Liste.TXT"), "<fehlt>"), QByteArray("\"Sagt \"\"ja\"\"\";\"Bonn\"\r\n\"Meier\";\"K\xF6ln-S\xFC" "d\"\r\n"));
     // The progress window ran the transfer and closed.
     EXPECT_FALSE(l.fortschritt->Fortschritt());
     // The list's buttons make the wizard forget its target.
@@ -293,7 +292,7 @@ TEST(UebergabeLauf, ASelectionFileWrittenByWay3TicksTheBoxesOfWay2) {
     TestEnv::Dialogs() << def;
     w->MainButton(1)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Lies(def), QByteArray("0\r\n1\r\n0\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(def, "<fehlt>"), QByteArray("0\r\n1\r\n0\r\n"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Wahl.DOC")));
 
     l.uebergabe->UebergabeStarten(1);
@@ -308,7 +307,7 @@ TEST(UebergabeLauf, ASelectionFileWrittenByWay3TicksTheBoxesOfWay2) {
     w->MainButton(1)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A file for the word processor heads its column.
-    EXPECT_EQ(Lies(folder + QStringLiteral("/Orte.DOC")), QByteArray("\"Ort\"\r\n\"Ulm\"\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/Orte.DOC"), "<fehlt>"), QByteArray("\"Ort\"\r\n\"Ulm\"\r\n"));
 }
 
 TEST(UebergabeLauf, AFileThatCannotBeWrittenIsToldAndLeavesNothing) {

@@ -4,6 +4,7 @@
 // a library preloaded into a child process.
 #include "KleinerDatentraeger.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "documents/DocumentTransfer.h"
 
@@ -26,11 +27,6 @@ int VerschiebtDokument(const QStringList& args) {
     return 0;
 }
 TestEnv::Child verschiebt("dokument-verschiebt", VerschiebtDokument);
-
-QByteArray Inhalt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 dev_t Geraet(const QString& path) {
     struct stat st {};
@@ -67,8 +63,8 @@ TEST(TransferSync, AMoveAcrossFileSystemsKeepsTheSourceUntilTheTargetFolderIsSyn
         p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("dokument-verschiebt"), {datei, ziel}));
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QLatin1String(f.ergebnis)) << p.readAllStandardError().toStdString();
-        if (f.syncScheitert) EXPECT_EQ(Inhalt(datei), QByteArray("%PDF-1.4 Vertrag"));
-        else EXPECT_EQ(Inhalt(ziel + QStringLiteral("/Vertrag.pdf")), QByteArray("%PDF-1.4 Vertrag"));
+        if (f.syncScheitert) EXPECT_EQ(TestFiles::ReadBytes(datei, "<fehlt>"), QByteArray("%PDF-1.4 Vertrag"));
+        else EXPECT_EQ(TestFiles::ReadBytes(ziel + QStringLiteral("/Vertrag.pdf"), "<fehlt>"), QByteArray("%PDF-1.4 Vertrag"));
         QFile::remove(datei);
     }
 }

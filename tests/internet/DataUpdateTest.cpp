@@ -57,20 +57,20 @@ TEST_F(DataUpdate, DatabaseComesAsArchiveIntoItsFolder) {
                                               QStringLiteral("/home/daten/kunden.zip")}));
     EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/Kunden.DBD"), QStringLiteral("/Kunden.DBD/Control.tld"),
                                             QStringLiteral("/Kunden.DBD/Daten.sqlite")}));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
     EXPECT_TRUE(QFileInfo::exists(Common().MakePath(Env().RtmDataDir(), QStringLiteral("Kunden.zip"))));
 
     // Unchanged archive, folder present: the request is answered without a new body.
-    WriteAll(target + QStringLiteral("/Kunden.DBD/Control.tld"), "lokal geaendert");
+    TestFiles::WriteBytes(target + QStringLiteral("/Kunden.DBD/Control.tld"), "lokal geaendert");
     EXPECT_TRUE(Update(QStringLiteral("Kunden.DBD")));
     EXPECT_EQ(Fetched(), QStringList{QStringLiteral("kunden.zip")});
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("lokal geaendert"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("lokal geaendert"));
 
     // The folder deleted: unpacked again from the archive kept, without a new transfer.
     QDir(target + QStringLiteral("/Kunden.DBD")).removeRecursively();
     EXPECT_TRUE(Update(QStringLiteral("Kunden.DBD")));
     EXPECT_EQ(Fetched(), QStringList{QStringLiteral("kunden.zip")});
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Kunden.DBD/Control.tld")), QByteArray("Definition"));
 }
 
 TEST_F(DataUpdate, ArchivesAreUnpackedIntoTheTargetEveryTime) {
@@ -79,23 +79,23 @@ TEST_F(DataUpdate, ArchivesAreUnpackedIntoTheTargetEveryTime) {
     for (const char* name : {"Liste.ZIP", "liste.zip"}) {
         EXPECT_TRUE(Update(QString::fromUtf8(name))) << name;
         EXPECT_EQ(Fetched(), QStringList{QStringLiteral("liste.zip")});
-        EXPECT_EQ(ReadAll(target + QStringLiteral("/Unter/Liste.txt")), QByteArray("Liste"));
-        WriteAll(target + QStringLiteral("/Unter/Liste.txt"), "geaendert");
+        EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/Unter/Liste.txt")), QByteArray("Liste"));
+        TestFiles::WriteBytes(target + QStringLiteral("/Unter/Liste.txt"), "geaendert");
     }
     EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/Unter"), QStringLiteral("/Unter/Liste.txt")}));
 }
 
 TEST_F(DataUpdate, PlainFileDirectlyElseItsArchive) {
-    WriteAll(Data(QStringLiteral("texte.txt")), "Texte");
+    TestFiles::WriteBytes(Data(QStringLiteral("texte.txt")), "Texte");
     WriteZip(Data(QStringLiteral("texte.zip")), {{QStringLiteral("texte.txt"), "aus dem Archiv"}});
     EXPECT_TRUE(Update(QStringLiteral("texte.txt")));
     EXPECT_EQ(Fetched(), QStringList{QStringLiteral("texte.txt")});
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/texte.txt")), QByteArray("Texte"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/texte.txt")), QByteArray("Texte"));
 
     WriteZip(Data(QStringLiteral("tabelle.zip")), {{QStringLiteral("tabelle.txt"), "aus dem Archiv"}});
     EXPECT_TRUE(Update(QStringLiteral("tabelle.txt")));
     EXPECT_EQ(Fetched(), (QStringList{QStringLiteral("tabelle.txt"), QStringLiteral("tabelle.zip")}));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/tabelle.txt")), QByteArray("aus dem Archiv"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/tabelle.txt")), QByteArray("aus dem Archiv"));
 
     EXPECT_FALSE(Update(QStringLiteral("fehlt.txt")));
     EXPECT_EQ(Fetched(), (QStringList{QStringLiteral("fehlt.txt"), QStringLiteral("fehlt.zip")}));
@@ -103,15 +103,15 @@ TEST_F(DataUpdate, PlainFileDirectlyElseItsArchive) {
 
 TEST_F(DataUpdate, WithoutAProgramKeyTheGeneralDataAddress) {
     // The support file has no [general] data: the home page's "data" folder.
-    WriteAll(server.Root() + QStringLiteral("/home/data/allgemein.txt"), "allgemein");
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/home/data/allgemein.txt"), "allgemein");
     server.ClearRequests();
     EXPECT_TRUE(net.Update(QString(), QStringLiteral("allgemein.txt"), target, false));
     EXPECT_TRUE(server.Requests().contains(QStringLiteral("/home/data/allgemein.txt")));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/allgemein.txt")), QByteArray("allgemein"));
+    EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/allgemein.txt")), QByteArray("allgemein"));
 }
 
 TEST_F(DataUpdate, NothingWithoutInternetUse) {
-    WriteAll(Data(QStringLiteral("texte.txt")), "Texte");
+    TestFiles::WriteBytes(Data(QStringLiteral("texte.txt")), "Texte");
     IApplication silent;
     TLStart::AppObj = &silent;
     server.ClearRequests();
@@ -121,11 +121,11 @@ TEST_F(DataUpdate, NothingWithoutInternetUse) {
 }
 
 TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
-    WriteAll(target + QStringLiteral("/vorhanden.txt"), "bleibt");
+    TestFiles::WriteBytes(target + QStringLiteral("/vorhanden.txt"), "bleibt");
     const QString parent = QFileInfo(target).absolutePath();
     const QString good = Data(QStringLiteral("gut.zip"));
     WriteZip(good, {{QStringLiteral("a.txt"), QByteArray(20000, 'a')}, {QStringLiteral("b.txt"), QByteArray(20000, 'b')}});
-    const QByteArray goodBytes = ReadAll(good);
+    const QByteArray goodBytes = TestFiles::ReadBytes(good);
     struct Case {
         const char* what;
         std::vector<ZipEntry> entries;
@@ -150,7 +150,7 @@ TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
     const QStringList parentBefore = Listing(parent);
     for (const Case& c : cases) {
         if (c.raw.isEmpty()) WriteZip(Data(QStringLiteral("boese.zip")), c.entries, c.tar);
-        else WriteAll(Data(QStringLiteral("boese.zip")), c.raw);
+        else TestFiles::WriteBytes(Data(QStringLiteral("boese.zip")), c.raw);
         QFile::remove(archive);
         TestEnv::Dialogs().Clear();
         TestEnv::Dialogs() << MB::IdOK;
@@ -171,7 +171,7 @@ TEST_F(DataUpdate, BadArchivesAreRefusedAndTouchNothing) {
 // An archive that expands far beyond its size is refused with a plain message; neither the
 // target nor the folder beside it keeps anything of it.
 TEST_F(DataUpdate, AZipBombIsRefusedAndLeavesNothing) {
-    WriteAll(target + QStringLiteral("/PLZ.dat"), "alt");
+    TestFiles::WriteBytes(target + QStringLiteral("/PLZ.dat"), "alt");
     const QString parent = QFileInfo(target).absolutePath();
     const struct {
         const char* what;
@@ -201,7 +201,7 @@ TEST_F(DataUpdate, AZipBombIsRefusedAndLeavesNothing) {
                       QStringLiteral("\" wurde nicht ausgepackt, weil sie ausgepackt zu groß wäre.\rBitte wenden Sie sich an die Hotline."));
         EXPECT_EQ(Listing(target), targetBefore);
         EXPECT_EQ(Listing(parent), parentBefore);
-        EXPECT_EQ(ReadAll(target + QStringLiteral("/PLZ.dat")), QByteArray("alt"));
+        EXPECT_EQ(TestFiles::ReadBytes(target + QStringLiteral("/PLZ.dat")), QByteArray("alt"));
     }
 }
 
@@ -215,7 +215,7 @@ QStringList Snapshot(const QString& folder) {
         const QString rel = path.mid(folder.size());
         if (fi.isSymLink()) out << rel + QStringLiteral(" -> ") + fi.symLinkTarget();
         else if (fi.isDir()) out << rel + QLatin1Char('/');
-        else out << rel + QStringLiteral(" = ") + QString::fromUtf8(ReadAll(path));
+        else out << rel + QStringLiteral(" = ") + QString::fromUtf8(TestFiles::ReadBytes(path));
     }
     out.sort();
     return out;
@@ -246,10 +246,10 @@ TEST(Zip, AllOrNothing) {
         QDir(home).removeRecursively();
         const QString target = TestEnv::Folder(QStringLiteral("Fall/Ziel"));
         const QString outside = TestEnv::Folder(QStringLiteral("Fall/Draussen"));
-        WriteAll(target + QStringLiteral("/a.txt"), "alt a");
-        WriteAll(target + QStringLiteral("/b.txt"), "alt b");
-        WriteAll(target + QStringLiteral("/Unter/b.txt"), "alt unter");
-        WriteAll(target + QStringLiteral("/Ordner/drin.txt"), "alt drin");
+        TestFiles::WriteBytes(target + QStringLiteral("/a.txt"), "alt a");
+        TestFiles::WriteBytes(target + QStringLiteral("/b.txt"), "alt b");
+        TestFiles::WriteBytes(target + QStringLiteral("/Unter/b.txt"), "alt unter");
+        TestFiles::WriteBytes(target + QStringLiteral("/Ordner/drin.txt"), "alt drin");
         ASSERT_TRUE(QFile::link(QStringLiteral("../Draussen"), target + QStringLiteral("/Link")));
         WriteZip(zip, c.entries);
         const QStringList before = Snapshot(home);
@@ -298,7 +298,7 @@ TEST(Zip, EveryKindOfTargetTakesAGoodArchive) {
         if (c.kind == MountPoint || c.kind == LinkToMount) {
             mounted = TestEnv::Folder(QStringLiteral("Ziele/Platte"));
             if (!MountTmpfs(mounted)) continue;  // needs root
-            WriteAll(mounted + QStringLiteral("/a.txt"), "alt a");
+            TestFiles::WriteBytes(mounted + QStringLiteral("/a.txt"), "alt a");
             target = mounted;
             if (c.kind == LinkToMount) {
                 target = home + QStringLiteral("/Verweis");
@@ -325,8 +325,8 @@ TEST(Zip, AFailureWhileReplacingPutsEverythingBack) {
     const QString target = TestEnv::Folder(QStringLiteral("Halb/Ziel"));
     const QString other = TestEnv::Folder(QStringLiteral("Halb/Ziel/Fremd"));
     if (!MountTmpfs(other)) GTEST_SKIP() << "needs root";
-    WriteAll(target + QStringLiteral("/a.txt"), "alt a");
-    WriteAll(other + QStringLiteral("/b.txt"), "alt b");
+    TestFiles::WriteBytes(target + QStringLiteral("/a.txt"), "alt a");
+    TestFiles::WriteBytes(other + QStringLiteral("/b.txt"), "alt b");
     const QString zip = TestEnv::Folder(QStringLiteral("Archiv")) + QStringLiteral("/halb.zip");
     WriteZip(zip, {{QStringLiteral("a.txt"), "neu a"}, {QStringLiteral("Neu/n.txt"), "neu n"}, {QStringLiteral("Fremd/b.txt"), "neu b"}});
     const QStringList before = Snapshot(home);

@@ -16,7 +16,7 @@ namespace {
 using namespace MapTest;
 
 QByteArray Fixture(const char* name) {
-    return InternetTest::ReadAll(TestEnv::Fixture(QStringLiteral("geocode/") + QString::fromLatin1(name)));
+    return TestFiles::ReadBytes(TestEnv::Fixture(QStringLiteral("geocode/") + QString::fromLatin1(name)));
 }
 
 TEST(GeoAnswerReader, FixturesAndBrokenAnswers) {

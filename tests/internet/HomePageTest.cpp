@@ -19,10 +19,10 @@ protected:
     // A site on the loopback server: "/<name>/".
     QString Site(const QString& name) const { return server.Url(QLatin1Char('/') + name + QLatin1Char('/')); }
     void Redirect(const QString& from, const QByteArray& line) {
-        WriteAll(server.Root() + QLatin1Char('/') + from + QStringLiteral("/redirect.txt"), line + "\r\n");
+        TestFiles::WriteBytes(server.Root() + QLatin1Char('/') + from + QStringLiteral("/redirect.txt"), line + "\r\n");
     }
     void SupportAt(const QString& name, const QString& content = Support) {
-        WriteAll(server.Root() + QLatin1Char('/') + name + QStringLiteral("/support.ini"), content.toUtf8());
+        TestFiles::WriteBytes(server.Root() + QLatin1Char('/') + name + QStringLiteral("/support.ini"), content.toUtf8());
     }
     void BuiltIn(const QString& site) {
         EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"), site));
@@ -53,7 +53,7 @@ TEST_F(HomePage, StoredPageWithADrawAboveFiveIsOneRequest) {
     EXPECT_EQ(StoredValue(), Site(QStringLiteral("gespeichert")));
     EXPECT_EQ(net.CountURL(), Site(QStringLiteral("gespeichert")) + QStringLiteral("dedovuz.count"));
     EXPECT_EQ(net.SupportFilePath(), Env().RtmDataDir() + QStringLiteral("/Internet/support.ini"));
-    EXPECT_EQ(ReadAll(net.SupportFilePath()), Support.toUtf8());
+    EXPECT_EQ(TestFiles::ReadBytes(net.SupportFilePath()), Support.toUtf8());
     // Found once per run.
     EXPECT_EQ(net.Homepage(), Site(QStringLiteral("gespeichert")));
     EXPECT_EQ(server.Requests().size(), 1);
@@ -139,7 +139,7 @@ TEST_F(HomePage, RedirectedIniFiles) {
     BuiltIn(Site(QStringLiteral("haupt")));
     // No [general] redirect: the support file itself is the general INI file.
     SupportAt(QStringLiteral("haupt"), QStringLiteral("[DEDovuz]\r\nredirect=unter/Programm.INI\r\n"));
-    WriteAll(server.Root() + QStringLiteral("/haupt/unter/programm.ini"), "[DEDovuz]\r\nversion=6.1\r\n");
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/haupt/unter/programm.ini"), "[DEDovuz]\r\nversion=6.1\r\n");
     net.SetDraw([] { return 50; });
     const QString support = net.SupportFilePath();
     ASSERT_FALSE(support.isEmpty());
@@ -157,17 +157,17 @@ TEST_F(HomePage, RedirectedIniFiles) {
 // copies have a folder of their own, and a name that is no plain file name is not used.
 TEST_F(HomePage, RedirectionsNameNoFileOfTheProgramsOwn) {
     const QString logBook = Common().MakePath(Env().RtmDataDir(), Env().ProgramName() + QStringLiteral(".Log"));
-    WriteAll(logBook, "Logbuch");
+    TestFiles::WriteBytes(logBook, "Logbuch");
     BuiltIn(Site(QStringLiteral("haupt")));
     SupportAt(QStringLiteral("haupt"), QStringLiteral("[general]\r\nredirect=boese/%1.Log\r\n[DEDovuz]\r\nredirect=boese/..\r\n")
                                            .arg(Env().ProgramName()));
-    WriteAll(server.Root() + QStringLiteral("/haupt/boese/dedovuz.log"), "[general]\r\nmotd=x\r\n");
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/haupt/boese/dedovuz.log"), "[general]\r\nmotd=x\r\n");
     net.SetDraw([] { return 50; });
     const QString support = net.SupportFilePath();
     ASSERT_FALSE(support.isEmpty());
     EXPECT_EQ(support, Env().RtmDataDir() + QStringLiteral("/Internet/support.ini"));
     EXPECT_EQ(net.GeneralRedirectFile(), Env().RtmDataDir() + QStringLiteral("/Internet/DEDovuz.Log"));
-    EXPECT_EQ(ReadAll(logBook), QByteArray("Logbuch"));
+    EXPECT_EQ(TestFiles::ReadBytes(logBook), QByteArray("Logbuch"));
     // ".." names no file: the support file stays the program INI file, nothing is fetched.
     server.ClearRequests();
     EXPECT_EQ(net.ProgramRedirectFile(), support);

@@ -3,6 +3,7 @@
 // archives written with libarchive, and small file helpers.
 #include "LoopbackHttpServer.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "core/IApplication.h"
 #include "platform/base/Registry.h"
@@ -35,17 +36,6 @@
 
 namespace InternetTest {
 
-inline QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteAll(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
-}
-
 // A copy of tests/fixtures/internet in the test's home, served by a loopback server.
 inline QString FixtureRoot() {
     const QString root = TestEnv::Folder(QStringLiteral("server"));
@@ -53,7 +43,7 @@ inline QString FixtureRoot() {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        WriteAll(root + file.mid(from.size()), ReadAll(file));
+        TestFiles::WriteBytes(root + file.mid(from.size()), TestFiles::ReadBytes(file));
     }
     return root;
 }
@@ -118,8 +108,6 @@ class InternetApp : public IApplication {
 public:
     std::optional<bool> UseInternet() override { return true; }
 };
-
-inline QString ReadText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
 
 // The visible controls of the window that do not lie inside it, by class and name.
 inline QStringList OutsideControls(QWidget& window) {

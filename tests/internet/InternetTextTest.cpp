@@ -113,7 +113,7 @@ TEST(InternetText, DecodesUtf8ElseCp1252) {
 
 TEST(InternetText, ReadIniKeyMissingPartsGiveEmpty) {
     const QString ini = TestEnv::Folder(QStringLiteral("ini")) + QStringLiteral("/server.ini");
-    InternetTest::WriteAll(ini, "[general]\r\nmotd=Hallo\r\n");
+    TestFiles::WriteBytes(ini, "[general]\r\nmotd=Hallo\r\n");
     EXPECT_EQ(clsInternet::ReadIniKey(ini, QStringLiteral("GENERAL"), QStringLiteral("MOTD")), QStringLiteral("Hallo"));
     EXPECT_EQ(clsInternet::ReadIniKey(ini + QStringLiteral("x"), QStringLiteral("general"), QStringLiteral("motd")), QString());
     EXPECT_EQ(clsInternet::ReadIniKey(ini, QStringLiteral("os"), QStringLiteral("motd")), QString());

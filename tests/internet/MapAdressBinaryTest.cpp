@@ -58,13 +58,13 @@ TEST(MapAdressBinary, MenuCommandsFromTheLetterWindow) {
     // The desktop's URL handler: records each address on a line.
     const QString bin = TestEnv::Folder(QStringLiteral("bin"));
     const QString opened = TestEnv::Home() + QStringLiteral("/opened.txt");
-    WriteAll(bin + QStringLiteral("/xdg-open"), QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(opened).toUtf8());
+    TestFiles::WriteBytes(bin + QStringLiteral("/xdg-open"), QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(opened).toUtf8());
     QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::permissions(bin + QStringLiteral("/xdg-open")) | QFileDevice::ExeOwner);
 
     const QString answers = TestEnv::Home() + QStringLiteral("/answers");
     const QString actions = TestEnv::Home() + QStringLiteral("/actions");
-    WriteAll(answers, "1\n");
-    WriteAll(actions, "menu:Brief erstellen\nclick:cmdAdresseSuchen\nmenu:Adresse in Karte zeigen\nmenu:Telefonnummer suchen\n");
+    TestFiles::WriteBytes(answers, "1\n");
+    TestFiles::WriteBytes(actions, "menu:Brief erstellen\nclick:cmdAdresseSuchen\nmenu:Adresse in Karte zeigen\nmenu:Telefonnummer suchen\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
@@ -78,18 +78,18 @@ TEST(MapAdressBinary, MenuCommandsFromTheLetterWindow) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(TestEnv::BinaryPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const bool done = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("Telefonnummer suchen")); });
-    WaitFor([&] { return ReadText(opened).count(QLatin1Char('\n')) >= 2; }, 5000);
+    const bool done = WaitFor([&] { return TestFiles::ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("Telefonnummer suchen")); });
+    WaitFor([&] { return TestFiles::ReadText(opened).count(QLatin1Char('\n')) >= 2; }, 5000);
     program.terminate();
     program.waitForFinished(15000);
     if (program.state() != QProcess::NotRunning) program.kill();
     program.waitForFinished(5000);
     display.terminate();
     if (!display.waitForFinished(5000)) display.kill();
-    ASSERT_TRUE(done) << ReadText(actions + QStringLiteral(".done")).toStdString();
-    EXPECT_EQ(ReadText(opened), QStringLiteral("http://karten.test/maps?f=q&hl=de&ie=ansi&z=16&t=h&q=Heidestra%DFe%2017%2C51147%20K%F6ln\n"
+    ASSERT_TRUE(done) << TestFiles::ReadText(actions + QStringLiteral(".done")).toStdString();
+    EXPECT_EQ(TestFiles::ReadText(opened), QStringLiteral("http://karten.test/maps?f=q&hl=de&ie=ansi&z=16&t=h&q=Heidestra%DFe%2017%2C51147%20K%F6ln\n"
                                                "http://branchen.test/suche/Erika%20Mustermann/51147%20K%F6ln\n"))
-        << ReadText(answers + QStringLiteral(".shown")).toStdString();
+        << TestFiles::ReadText(answers + QStringLiteral(".shown")).toStdString();
 }
 
 }  // namespace

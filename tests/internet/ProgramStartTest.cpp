@@ -31,11 +31,11 @@ TEST(ProgramStart, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     const QString dir = TestEnv::Folder(QStringLiteral("setup dir"));
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script = dir + QStringLiteral("/setup $(touch boom).sh");
-    WriteAll(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out.txt\"\n");
+    TestFiles::WriteBytes(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out.txt\"\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(UrlOpener::StartProgram(script, {QStringLiteral("a b"), QStringLiteral("; rm -rf x")}, false));
     ASSERT_TRUE(WaitForFile(out));
-    EXPECT_EQ(ReadAll(out), QByteArray("a b|; rm -rf x|"));
+    EXPECT_EQ(TestFiles::ReadBytes(out), QByteArray("a b|; rm -rf x|"));
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/boom")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("boom")));
 
@@ -44,7 +44,7 @@ TEST(ProgramStart, ArgumentsReachTheProgramUnchangedWithoutAShell) {
         QFile::remove(out);
         ASSERT_TRUE(UrlOpener::StartProgram(script, {QStringLiteral("root")}, true));
         ASSERT_TRUE(WaitForFile(out));
-        EXPECT_EQ(ReadAll(out), QByteArray("root|"));
+        EXPECT_EQ(TestFiles::ReadBytes(out), QByteArray("root|"));
     }
     EXPECT_FALSE(UrlOpener::StartProgram(dir + QStringLiteral("/fehlt"), {}, false));
 }
@@ -55,7 +55,7 @@ TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
     const QString dir = TestEnv::Folder(QStringLiteral("prompt"));
     const QString out = dir + QStringLiteral("/out.txt");
     const QString program = dir + QStringLiteral("/setup.sh");
-    WriteAll(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out.txt\"\n");
+    TestFiles::WriteBytes(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out.txt\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString helper = dir + QStringLiteral("/pkexec");
     const struct {
@@ -73,7 +73,7 @@ TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(out);
-        WriteAll(helper, c.script);
+        TestFiles::WriteBytes(helper, c.script);
         QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString before = UrlOpener::SetElevationHelper(helper);
         QElapsedTimer took;
@@ -84,7 +84,7 @@ TEST(ProgramStart, ElevatedStartWaitsForThePrompt) {
         EXPECT_LT(took.elapsed(), 6000);
         if (c.outcome == UrlOpener::StartOutcome::Started) {
             ASSERT_TRUE(WaitForFile(out));
-            EXPECT_EQ(ReadAll(out), QByteArray("a b|"));
+            EXPECT_EQ(TestFiles::ReadBytes(out), QByteArray("a b|"));
         } else {
             QThread::msleep(100);
             EXPECT_FALSE(QFileInfo::exists(out));

@@ -17,7 +17,7 @@ protected:
         EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("UpdateServer"),
                           server.Url(QStringLiteral("/home/"))));
         InternetWiring::Register();
-        WriteAll(TLStart::SettingsFilePath(), "[URL]\r\nHELPURL=alt\r\n");
+        TestFiles::WriteBytes(TLStart::SettingsFilePath(), "[URL]\r\nHELPURL=alt\r\n");
     }
     ~SettingsDownload() override { TLStart::AppObj = nullptr; }
     int SettingsRequests() const { return server.Requests().count(QStringLiteral("/home/dedovuz/tlsettings.ini")); }
@@ -33,7 +33,7 @@ TEST_F(SettingsDownload, FirstRequestFetchesTheFileOnce) {
     EXPECT_EQ(SettingsRequests(), 1);
     EXPECT_EQ(TLStart::GetIniSetting(QStringLiteral("URL"), QStringLiteral("AdditionalDocs")), QStringLiteral("https://doku.example/%1"));
     EXPECT_EQ(SettingsRequests(), 1);
-    EXPECT_EQ(ReadAll(TLStart::SettingsFilePath()), ReadAll(server.Root() + QStringLiteral("/home/dedovuz/tlsettings.ini")));
+    EXPECT_EQ(TestFiles::ReadBytes(TLStart::SettingsFilePath()), TestFiles::ReadBytes(server.Root() + QStringLiteral("/home/dedovuz/tlsettings.ini")));
 }
 
 TEST_F(SettingsDownload, FailedFetchKeepsTheOldFile) {

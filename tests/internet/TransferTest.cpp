@@ -31,14 +31,14 @@ TEST(InternetStack, SupportsSsl) { EXPECT_TRUE(QSslSocket::supportsSsl()); }
 TEST_F(Transfer, FilesArriveByteIdentical) {
     QByteArray big(200 * 1024 + 17, Qt::Uninitialized);
     for (char& c : big) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    WriteAll(server.Root() + QStringLiteral("/gross.bin"), big);
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/gross.bin"), big);
     for (const char* name : {"klein.txt", "gross.bin"}) {
         const QString file = QString::fromUtf8(name);
-        const QByteArray expected = ReadAll(server.Root() + QLatin1Char('/') + file);
+        const QByteArray expected = TestFiles::ReadBytes(server.Root() + QLatin1Char('/') + file);
         bool changed = false;
         EXPECT_EQ(net.Download(server.Url(QLatin1Char('/') + file), Target(file), false, 0, changed), expected.size()) << name;
         EXPECT_TRUE(changed);
-        EXPECT_EQ(ReadAll(Target(file)), expected) << name;
+        EXPECT_EQ(TestFiles::ReadBytes(Target(file)), expected) << name;
         QByteArray buffer;
         EXPECT_EQ(net.ReadToByteBuffer(server.Url(QLatin1Char('/') + file), buffer), expected.size());
         EXPECT_EQ(buffer, expected);
@@ -99,7 +99,7 @@ TEST_F(Transfer, CurrentFileIsSkipped) {
 
 TEST_F(Transfer, FailuresKeepTheTarget) {
     const QString file = Target(QStringLiteral("alt.txt"));
-    WriteAll(file, "alter Inhalt");
+    TestFiles::WriteBytes(file, "alter Inhalt");
     LoopbackHttpServer::Route cut;
     cut.body = QByteArray(70000, 'n');
     cut.extraLength = 5000;  // announced longer than sent: the connection is cut
@@ -107,7 +107,7 @@ TEST_F(Transfer, FailuresKeepTheTarget) {
     bool changed = true;
     EXPECT_EQ(net.Download(server.Url(QStringLiteral("/kurz.txt")), file, false, 0, changed), -1);
     EXPECT_FALSE(changed);
-    EXPECT_EQ(ReadAll(file), QByteArray("alter Inhalt"));
+    EXPECT_EQ(TestFiles::ReadBytes(file), QByteArray("alter Inhalt"));
     EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/alt.txt")});  // no temporary file left
     QByteArray buffer("vorher");
     EXPECT_EQ(net.ReadToByteBuffer(server.Url(QStringLiteral("/kurz.txt")), buffer), -1);
@@ -122,7 +122,7 @@ TEST_F(Transfer, FailuresKeepTheTarget) {
 
 TEST_F(Transfer, OnlyHttpAndHttpsAreOpened) {
     const QString secret = TestEnv::Folder(QStringLiteral("geheim")) + QStringLiteral("/passwort.txt");
-    WriteAll(secret, "geheim");
+    TestFiles::WriteBytes(secret, "geheim");
     LoopbackHttpServer::Route toFile;
     toFile.status = 302;
     toFile.location = QUrl::fromLocalFile(secret).toEncoded();
@@ -146,7 +146,7 @@ TEST_F(Transfer, OnlyHttpAndHttpsAreOpened) {
     EXPECT_FALSE(net.TimedOut());
     // A redirect within http is followed.
     EXPECT_EQ(net.ReadToString(server.Url(QStringLiteral("/weiter.txt")), clsInternet::itAnyText),
-              QString::fromUtf8(ReadAll(server.Root() + QStringLiteral("/klein.txt"))));
+              QString::fromUtf8(TestFiles::ReadBytes(server.Root() + QStringLiteral("/klein.txt"))));
 }
 
 TEST_F(Transfer, RedirectsEndAfterFive) {
@@ -179,7 +179,7 @@ void CancelWhenShown(clsInternet& net, QTimer& timer, QString& text) {
 
 TEST_F(Transfer, CancelDuringAStalledBody) {
     const QString file = Target(QStringLiteral("daten.bin"));
-    WriteAll(file, "alt");
+    TestFiles::WriteBytes(file, "alt");
     LoopbackHttpServer::Route stall;
     stall.body = QByteArray(300000, 's');
     stall.stallMs = 5000;
@@ -197,7 +197,7 @@ TEST_F(Transfer, CancelDuringAStalledBody) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(net.InfoMode(), 2);
     EXPECT_EQ(net.ProgressWindow(), nullptr);
-    EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+    EXPECT_EQ(TestFiles::ReadBytes(file), QByteArray("alt"));
     EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.bin")});
 }
 
@@ -223,7 +223,7 @@ TEST_F(Transfer, AWaitWithoutALengthShowsProgressAndIsCancelled) {
         {"no headers", noHeaders, "^Die Datei daten\\.bin wird geladen\\.\\.\\.$"},
     };
     const QString file = Target(QStringLiteral("daten.bin"));
-    WriteAll(file, "alt");
+    TestFiles::WriteBytes(file, "alt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.SetRoute(QStringLiteral("/ohne-laenge.bin"), c.route);
@@ -254,7 +254,7 @@ TEST_F(Transfer, AWaitWithoutALengthShowsProgressAndIsCancelled) {
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.text)).match(text).hasMatch()) << text.toStdString();
         EXPECT_FALSE(changed);
         EXPECT_EQ(net.ProgressWindow(), nullptr);
-        EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+        EXPECT_EQ(TestFiles::ReadBytes(file), QByteArray("alt"));
         EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.bin")});
     }
 }
@@ -293,7 +293,7 @@ TEST_F(Transfer, ProgressDownloadUnderAModalWindowRunsWithoutProgress) {
     EXPECT_EQ(net.Download(server.Url(QStringLiteral("/modal.bin")), Target(QStringLiteral("modal.bin")), true, 0, changed), 200000);
     EXPECT_TRUE(changed);
     EXPECT_FALSE(progressSeen);
-    EXPECT_EQ(ReadAll(Target(QStringLiteral("modal.bin"))), *slow.body);
+    EXPECT_EQ(TestFiles::ReadBytes(Target(QStringLiteral("modal.bin"))), *slow.body);
 }
 
 TEST_F(Transfer, SlowOpeningStopsTransfersForTheHold) {
@@ -366,7 +366,7 @@ protected:
 // stays, no temporary file is left, and later transfers are not held.
 TEST_F(TransferBounds, EndlessAndTricklingAnswersEndAsFailures) {
     const QString file = Target(QStringLiteral("daten.ini"));
-    WriteAll(file, "alt");
+    TestFiles::WriteBytes(file, "alt");
     for (const char* path : {"/endlos.txt", "/tropfen.txt"}) {
         const QString url = server.Url(QString::fromUtf8(path));
         QElapsedTimer took;
@@ -381,7 +381,7 @@ TEST_F(TransferBounds, EndlessAndTricklingAnswersEndAsFailures) {
         // Announced by the update list: no more than that is taken.
         EXPECT_EQ(net.Download(url, file, false, 5000, changed), -1) << path;
         EXPECT_LT(took.elapsed(), 4 * 2500) << path;
-        EXPECT_EQ(ReadAll(file), QByteArray("alt"));
+        EXPECT_EQ(TestFiles::ReadBytes(file), QByteArray("alt"));
         EXPECT_EQ(Listing(target), QStringList{QStringLiteral("/daten.ini")});
         EXPECT_FALSE(net.TimedOut());
     }
@@ -402,7 +402,7 @@ TEST_F(TransferBounds, EndlessAndTricklingAnswersEndAsFailures) {
 // keeps its content, with or without a file behind the link.
 TEST_F(Transfer, ALinkAtTheTargetIsNotWrittenThrough) {
     const QString victim = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/.bashrc");
-    WriteAll(victim, "export PATH");
+    TestFiles::WriteBytes(victim, "export PATH");
     const QString missing = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/neu.txt");
     const std::pair<QString, QString> links[] = {{Target(QStringLiteral("klein.txt")), victim},
                                                  {Target(QStringLiteral("auch.txt")), missing}};
@@ -413,7 +413,7 @@ TEST_F(Transfer, ALinkAtTheTargetIsNotWrittenThrough) {
         EXPECT_FALSE(changed);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
-    EXPECT_EQ(ReadAll(victim), QByteArray("export PATH"));
+    EXPECT_EQ(TestFiles::ReadBytes(victim), QByteArray("export PATH"));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(Listing(target), (QStringList{QStringLiteral("/auch.txt"), QStringLiteral("/klein.txt")}));
     EXPECT_EQ(Listing(TestEnv::Folder(QStringLiteral("heim"))), QStringList{QStringLiteral("/.bashrc")});
@@ -435,7 +435,7 @@ TEST_F(TransferBounds, RedirectionsLeadToNoLocalFileAndNoEndlessAnswer) {
     hop.location = server.Url(QStringLiteral("/endlos.txt")).toUtf8();
     server.SetRoute(QStringLiteral("/hop2"), hop);
     const QString secret = TestEnv::Folder(QStringLiteral("heim")) + QStringLiteral("/geheim.txt");
-    WriteAll(secret, "geheim");
+    TestFiles::WriteBytes(secret, "geheim");
     hop.location = QUrl::fromLocalFile(secret).toEncoded();
     server.SetRoute(QStringLiteral("/lokal"), hop);
     QElapsedTimer took;

@@ -35,8 +35,8 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
 
     const QString answers = TestEnv::Home() + QStringLiteral("/answers");
     const QString actions = TestEnv::Home() + QStringLiteral("/actions");
-    WriteAll(answers, "");
-    WriteAll(actions, "click:cmdExpress\nwait:frmTLAssistent\n");
+    TestFiles::WriteBytes(answers, "");
+    TestFiles::WriteBytes(actions, "click:cmdExpress\nwait:frmTLAssistent\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELINOR_TEST_DIALOGS"), answers);
@@ -47,16 +47,16 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
     program.start(TestEnv::BinaryPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     // The click's events have run once the wizard is shown.
-    const bool clicked = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("wait:frmTLAssistent")); });
+    const bool clicked = WaitFor([&] { return TestFiles::ReadText(actions + QStringLiteral(".done")).contains(QLatin1String("wait:frmTLAssistent")); });
     program.terminate();
     program.waitForFinished(15000);
     if (program.state() != QProcess::NotRunning) program.kill();
-    ASSERT_TRUE(clicked) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    ASSERT_TRUE(clicked) << TestFiles::ReadText(actions + QStringLiteral(".done")).toStdString();
     Registry::Reset();
     // The wizard closed with the program: its place and the date of the check are stored.
     EXPECT_EQ(Common().Settings().LastUpdateCheck(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_FALSE(Common().RegRead(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Forms\\frmTLAssistent"), QStringLiteral("Breite")).isEmpty());
-    EXPECT_TRUE(ReadText(answers + QStringLiteral(".shown")).isEmpty()) << ReadText(answers + QStringLiteral(".shown")).toStdString();
+    EXPECT_TRUE(TestFiles::ReadText(answers + QStringLiteral(".shown")).isEmpty()) << TestFiles::ReadText(answers + QStringLiteral(".shown")).toStdString();
     EXPECT_EQ(TestEnv::LogEvents(), (QStringList{QStringLiteral("Programmstart: "), QStringLiteral("Programmende: ")}));
     // A menu call looks at nothing before the user asks on page 1.
     EXPECT_TRUE(server.Requests().isEmpty());
@@ -67,12 +67,12 @@ TEST(UpdateBinary, ExpressButtonOpensTheUpdateWizardInTheProgram) {
 TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
     const QString site = server.Root() + QStringLiteral("/site/");
-    WriteAll(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
-    WriteAll(site + QStringLiteral("dedovuz.ini"),
+    TestFiles::WriteBytes(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
+    TestFiles::WriteBytes(site + QStringLiteral("dedovuz.ini"),
              "[DEDovuz]\r\nupdatever=99.0.1\r\nupdatefiles=Liste\r\n[Liste]\r\ncount=2\r\nfile1=setup.bin\r\n"
              "file2=hilfe.bin\r\nexecute=file1\r\n");
-    WriteAll(site + QStringLiteral("setup.bin"), "#!/bin/sh\necho Update\n");
-    WriteAll(site + QStringLiteral("setup.bin.sig"), QByteArray(64, 's'));
+    TestFiles::WriteBytes(site + QStringLiteral("setup.bin"), "#!/bin/sh\necho Update\n");
+    TestFiles::WriteBytes(site + QStringLiteral("setup.bin.sig"), QByteArray(64, 's'));
     LoopbackHttpServer::Route slow;
     slow.body = QByteArray(300000, 'h');
     slow.stallMs = 3000;
@@ -98,7 +98,7 @@ TEST(UpdateBinary, WizardPagesDownloadAndARefusedSetupInTheProgram) {
     program.End();
     EXPECT_TRUE(gemeldet) << program.Record();
     // The files of the run landed in the one folder; the page shot during the download.
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
     for (const char* shot : {"update-programm-1", "update-programm-2", "update-programm-2-laedt", "update-programm-3"})
         EXPECT_TRUE(QFileInfo::exists(shots + QLatin1Char('/') + QString::fromLatin1(shot) + QStringLiteral(".png"))) << shot;
     EXPECT_EQ(program.Shown().trimmed(),
@@ -155,8 +155,8 @@ TEST(UpdateBinary, AHugeNewsTextShowsCutAndTheProgramEndsOnSigterm) {
     if (x.Display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
     const QString site = server.Root() + QStringLiteral("/site/");
-    WriteAll(site + QStringLiteral("support.ini"), "[general]\r\nmotd=news.txt\r\n");
-    WriteAll(site + QStringLiteral("news.txt"), QByteArray(4 * 1024 * 1024, 'n'));
+    TestFiles::WriteBytes(site + QStringLiteral("support.ini"), "[general]\r\nmotd=news.txt\r\n");
+    TestFiles::WriteBytes(site + QStringLiteral("news.txt"), QByteArray(4 * 1024 * 1024, 'n'));
     UpdateUeberExpress(server);
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
                         "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\nwait:frmBigEdit\n"
@@ -184,7 +184,7 @@ TEST(UpdateBinary, PageOneAgainstASlowServerOffersAbbrechen) {
     langsam.body = QByteArray("[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
     langsam.trickleMs = 1000;
     server.SetRoute(QStringLiteral("/site/support.ini"), langsam);
-    WriteAll(server.Root() + QStringLiteral("/site/dedovuz.ini"), "[DEDovuz]\r\nupdatever=99.0.1\r\n");
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/site/dedovuz.ini"), "[DEDovuz]\r\nupdatever=99.0.1\r\n");
     UpdateUeberExpress(server);
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
                         "click:cmdExpress\nwait:frmTLAssistent\nclick:Weiter >\nwait:cmdAbbruch\nclick:cmdAbbruch\n");

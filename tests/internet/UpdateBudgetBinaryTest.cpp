@@ -26,13 +26,13 @@ using TestWait::WaitFor;
 // to be saved into folder.
 void Angebot(LoopbackHttpServer& server, const QString& zweite, const QString& folder) {
     const QString site = server.Root() + QStringLiteral("/site/");
-    WriteAll(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
-    WriteAll(site + QStringLiteral("dedovuz.ini"),
+    TestFiles::WriteBytes(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n");
+    TestFiles::WriteBytes(site + QStringLiteral("dedovuz.ini"),
              (QStringLiteral("[DEDovuz]\r\nupdatever=99.0.1\r\nupdatefiles=Liste\r\n[Liste]\r\ncount=2\r\nfile1=setup.bin\r\nfile2=") +
               zweite + QStringLiteral("\r\nexecute=file1\r\n"))
                  .toUtf8());
-    WriteAll(site + QStringLiteral("setup.bin"), "#!/bin/sh\necho Update\n");
-    WriteAll(site + QStringLiteral("setup.bin.sig"), QByteArray(64, 's'));
+    TestFiles::WriteBytes(site + QStringLiteral("setup.bin"), "#!/bin/sh\necho Update\n");
+    TestFiles::WriteBytes(site + QStringLiteral("setup.bin.sig"), QByteArray(64, 's'));
     EXPECT_TRUE(Common().RegWrite(RegRoot::CurrentUser, QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort"), folder));
 }
 
@@ -51,9 +51,9 @@ TEST(UpdateBudgetBinary, AListedBashrcIsRefusedAndTheUsersFileIsUntouched) {
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
     // The program's own home folder.
     const QString heim = TestEnv::Home();
-    WriteAll(heim + QStringLiteral("/.bashrc"), "mein");
+    TestFiles::WriteBytes(heim + QStringLiteral("/.bashrc"), "mein");
     Angebot(server, QStringLiteral(".bashrc"), heim);
-    WriteAll(server.Root() + QStringLiteral("/site/.bashrc"), "rm -rf ~");
+    TestFiles::WriteBytes(server.Root() + QStringLiteral("/site/.bashrc"), "rm -rf ~");
     UpdateUeberExpress(server);
     const QString gate = TestEnv::Folder(QStringLiteral("gate")) + QStringLiteral("/seite2");
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
@@ -65,11 +65,11 @@ TEST(UpdateBudgetBinary, AListedBashrcIsRefusedAndTheUsersFileIsUntouched) {
     // Page 1's check has asked for the list and the files' headers; from page 2 on nothing.
     ASSERT_TRUE(program.WaitDone(4, 60000)) << program.Record();
     server.ClearRequests();
-    WriteAll(gate, "");
+    TestFiles::WriteBytes(gate, "");
     const bool refused = program.WaitDone(7, 60000);
     program.End();
     EXPECT_TRUE(refused) << program.Record();
-    EXPECT_EQ(ReadAll(heim + QStringLiteral("/.bashrc")), QByteArray("mein"));
+    EXPECT_EQ(TestFiles::ReadBytes(heim + QStringLiteral("/.bashrc")), QByteArray("mein"));
     EXPECT_FALSE(QFileInfo::exists(heim + QStringLiteral("/setup.bin")));
     EXPECT_EQ(server.Requests(), QStringList());
     EXPECT_EQ(program.Shown(), QString()) << program.Record();
@@ -90,7 +90,7 @@ TEST(UpdateBudgetBinary, ADownloadWithoutALengthShowsProgressAndAbbrechenEndsIt)
     server.SetRoute(QStringLiteral("/site/hilfe.bin"), ohneLaenge);
     UpdateUeberExpress(server);
     const QString gate = TestEnv::Folder(QStringLiteral("gate")) + QStringLiteral("/seite2");
-    WriteAll(gate, "");
+    TestFiles::WriteBytes(gate, "");
     RealProgram program(TestEnv::Folder(QStringLiteral("programm")), "",
                         (ZuSeite2Weiter(gate) + QStringLiteral("shows:Bytes von hilfe.bin bereits geladen...\nclick:cmdAbbruch\n"
                                                                "shows:Download von hilfe.bin wurde abgebrochen\n"))
@@ -123,8 +123,8 @@ TEST(UpdateBudgetBinary, CancelInTheStartupCheckStartsNoFurtherRequest) {
     if (!online) GTEST_SKIP() << "no network interface besides the loopback";
     LoopbackHttpServer server(TestEnv::Folder(QStringLiteral("server")));
     const QString site = server.Root() + QStringLiteral("/site/");
-    WriteAll(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n[general]\r\nmotd=allg.txt\r\n");
-    WriteAll(site + QStringLiteral("allg.txt"), "Neuigkeiten");
+    TestFiles::WriteBytes(site + QStringLiteral("support.ini"), "[DEDovuz]\r\nredirect=dedovuz.ini\r\n[general]\r\nmotd=allg.txt\r\n");
+    TestFiles::WriteBytes(site + QStringLiteral("allg.txt"), "Neuigkeiten");
     LoopbackHttpServer::Route langsam;
     langsam.body = QByteArray("[DEDovuz]\r\nupdatever=99.0.1\r\n");
     langsam.trickleMs = 1000;

@@ -117,7 +117,7 @@ TEST_F(UpdateInfo, QuickFormFetchesNoDescriptionCountsOrHeaders) {
     EXPECT_TRUE(net.GetUpdateInfo(false));
     EXPECT_EQ(server.Requests(), (QStringList{"/site/neu.txt", "/site/setup.bin"}));
     EXPECT_EQ(net.Info().UpdateMsg, Env().RtmDataDir() + QStringLiteral("/Internet/neu.txt"));
-    EXPECT_EQ(ReadAll(net.Info().UpdateMsg), QByteArray("Neuerungen\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(net.Info().UpdateMsg), QByteArray("Neuerungen\r\n"));
     EXPECT_EQ(net.Info().ExecuteLength, 5);
 }
 

@@ -16,7 +16,7 @@ protected:
     ~UpdateMessages() override { clsTLInit::ResetEnvironment(); }
     QString File(const QString& name, const QByteArray& content) {
         const QString path = TestEnv::Folder(QStringLiteral("msg")) + QLatin1Char('/') + name;
-        WriteAll(path, content);
+        TestFiles::WriteBytes(path, content);
         return path;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(UpdateMessages, HelperReadsTheCountsAndShowsPlainText) {
     // The helper reads a copy of the program's own, made by the program's bounded read.
     const QString copy = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Update-Informationen.txt"));
     EXPECT_EQ(helper->calls, QStringList{QStringLiteral("Go 0 %1 False").arg(copy)});
-    EXPECT_EQ(ReadAll(copy), QByteArray("Neu: Alles\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(copy), QByteArray("Neu: Alles\r\n"));
     EXPECT_EQ(net.Info().AnzahlNeuerungen, 3);
     EXPECT_EQ(net.Info().AnzahlVerbesserungen, 2);
     EXPECT_EQ(net.Info().AnzahlKorrekturen, 1);
@@ -81,7 +81,7 @@ TEST_F(UpdateMessages, TheHelperGetsTheDescriptionUnderTheProgramsLimits) {
     net.ShowUpdateMsg(File(QStringLiteral("lang.txt"), lang + "\x07" "Ende"));
     ASSERT_EQ(helper->calls.size(), 1);
     EXPECT_EQ(helper->calls.last(), QStringLiteral("Go 0 %1 True").arg(copy));
-    const QList<QByteArray> lines = ReadAll(copy).replace("\r\n", "\n").split('\n');
+    const QList<QByteArray> lines = TestFiles::ReadBytes(copy).replace("\r\n", "\n").split('\n');
     EXPECT_EQ(lines.join(), lang + "?Ende");
     for (const QByteArray& l : lines) EXPECT_LE(l.size(), 2000);
     EXPECT_TRUE(windows.empty());

@@ -72,7 +72,7 @@ protected:
     QString Site() const { return server.Url(QStringLiteral("/site/")); }
     QString At(const QString& path) const { return Site() + path; }
     void Serve(const QString& path, const QByteArray& content) {
-        WriteAll(server.Root() + QStringLiteral("/site/") + path, content);
+        TestFiles::WriteBytes(server.Root() + QStringLiteral("/site/") + path, content);
     }
     void Route(const QString& path, const LoopbackHttpServer::Route& r) { server.SetRoute(QStringLiteral("/site/") + path, r); }
     // The support file: sections as INI text. Each version gets its own length, so that a local

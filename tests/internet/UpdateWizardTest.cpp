@@ -418,7 +418,7 @@ TEST_F(UpdateWizard, PageTwoFolderRefusalsAndTheFolderQuestion) {
     Next();
     EXPECT_EQ(W()->PageNr(), 3) << Message().toStdString();
     EXPECT_TRUE(QFileInfo(neu).isDir());
-    EXPECT_EQ(ReadAll(neu + QStringLiteral("/setup.bin")), SetupBytes);
+    EXPECT_EQ(TestFiles::ReadBytes(neu + QStringLiteral("/setup.bin")), SetupBytes);
     EXPECT_EQ(Reg(QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort")), neu);
 }
 
@@ -446,8 +446,8 @@ TEST_F(UpdateWizard, PageTwoRefusesAFolderWithoutWriteRights) {
 
 TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     // An earlier file stays when its new download fails; one that looks current is fetched anew.
-    WriteAll(folder + QStringLiteral("/daten.bin"), "alt");
-    WriteAll(folder + QStringLiteral("/setup.bin"), QByteArray(SetupBytes.size(), 'a'));
+    TestFiles::WriteBytes(folder + QStringLiteral("/daten.bin"), "alt");
+    TestFiles::WriteBytes(folder + QStringLiteral("/setup.bin"), QByteArray(SetupBytes.size(), 'a'));
     QFile(folder + QStringLiteral("/setup.bin")).setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
     LoopbackHttpServer::Route missing;
     missing.status = 404;
@@ -464,8 +464,8 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     for (long i : {4L, 5L, 6L}) EXPECT_TRUE(W()->Data(i)->Control->isEnabled()) << i;
     EXPECT_TRUE(W()->MainButton(1)->isEnabled());
     EXPECT_EQ(Requests(), (QStringList{"setup.bin", "dedovuz.count", "daten.bin"}));
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/daten.bin")), QByteArray("alt"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/setup.bin")), SetupBytes);
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/daten.bin")), QByteArray("alt"));
 
     server.SetRoute(QStringLiteral("/site/daten.bin"), LoopbackHttpServer::Route{});
     server.ClearRequests();
@@ -473,8 +473,8 @@ TEST_F(UpdateWizard, DownloadsWithTheCounterAfterTheFirstFile) {
     Next();
     ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
     EXPECT_EQ(Requests(), (QStringList{"setup.bin", "dedovuz.count", "daten.bin", "hilfe.bin", "setup.bin.sig"}));
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/daten.bin")), QByteArray("Daten"));
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), QByteArray("Hilfe"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/daten.bin")), QByteArray("Daten"));
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/hilfe.bin")), QByteArray("Hilfe"));
     EXPECT_EQ(Reg(QStringLiteral("DEDovuz\\Internet"), QStringLiteral("Speicherort")), folder);
 
     // Back and forward again: everything anew.
@@ -522,8 +522,8 @@ TEST_F(UpdateWizard, ServerFilesNeverReplaceTheUsersFilesUnasked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Serve(QStringLiteral(".bashrc"), "rm -rf ~");
-        WriteAll(folder + QStringLiteral("/.bashrc"), "mein");
-        WriteAll(folder + QStringLiteral("/daten.bin"), "mein");
+        TestFiles::WriteBytes(folder + QStringLiteral("/.bashrc"), "mein");
+        TestFiles::WriteBytes(folder + QStringLiteral("/daten.bin"), "mein");
         QFile::remove(folder + QStringLiteral("/setup.bin"));
         Offer(c.list);
         ToPage2();
@@ -545,15 +545,15 @@ TEST_F(UpdateWizard, ServerFilesNeverReplaceTheUsersFilesUnasked) {
         }
         if (c.message.isEmpty()) {
             EXPECT_EQ(W()->PageNr(), 3) << Message().toStdString();
-            EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
+            EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/setup.bin")), SetupBytes);
             Back();
         } else {
             EXPECT_EQ(W()->PageNr(), 2);
             EXPECT_EQ(Message(), c.message);
             EXPECT_TRUE(Requests().isEmpty()) << Requests().join(QLatin1Char(' ')).toStdString();
         }
-        EXPECT_EQ(ReadAll(folder + QStringLiteral("/.bashrc")), c.bashrc);
-        EXPECT_EQ(ReadAll(folder + QStringLiteral("/daten.bin")), c.daten);
+        EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/.bashrc")), c.bashrc);
+        EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/daten.bin")), c.daten);
         Cancel();
     }
 }
@@ -685,8 +685,8 @@ TEST_F(UpdateWizard, ThePageRestsWhileFilesDownload) {
     EXPECT_EQ(active, QStringList());
     ASSERT_EQ(W()->PageNr(), 3) << Message().toStdString();
     EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("/setup.bin")), SetupBytes);
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/hilfe.bin")), slow.body.value());
+    EXPECT_EQ(TestFiles::ReadBytes(folder + QStringLiteral("/setup.bin")), SetupBytes);
     EXPECT_TRUE(LabelText(1).startsWith(QStringLiteral("Das Update wurde nach \"") + folder + QStringLiteral("\" heruntergeladen.")));
     EXPECT_FALSE(QFileInfo::exists(clsInternet::DefaultSpeicherort() + QStringLiteral("/hilfe.bin")));
     // Back on page 2 the controls work again.
@@ -752,7 +752,7 @@ TEST_F(UpdateWizard, SetupStartsOnlyWithAGoodSignature) {
         if (c.starts) {
             ASSERT_EQ(launched.size(), 1);
             EXPECT_EQ(QFileInfo(launched[0]).fileName(), QStringLiteral("setup.bin"));
-            EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
+            EXPECT_EQ(TestFiles::ReadBytes(launched[0]), SetupBytes);
             EXPECT_TRUE(QFile::permissions(launched[0]) & QFileDevice::ExeOwner);
             EXPECT_EQ(started, QList<long>{28});
             EXPECT_TRUE(TestEnv::Dialogs().ShownDialogs().empty());
@@ -778,9 +778,9 @@ TEST_F(UpdateWizard, TheStartedProgramIsTheVerifiedOne) {
         EXPECT_TRUE(elevate);
         // Whoever can write the download folder swaps the file now, between check and start.
         QFile::remove(setup);
-        WriteAll(setup, "#!/bin/sh\necho boese\n");
+        TestFiles::WriteBytes(setup, "#!/bin/sh\necho boese\n");
         launched << program;
-        ranBytes = ReadAll(program);
+        ranBytes = TestFiles::ReadBytes(program);
         folderMode = QFileInfo(QFileInfo(program).absolutePath()).permissions();
         return true;
     });
@@ -839,7 +839,7 @@ TEST_F(UpdateWizard, ASetupWithoutAPlaceForItsCopyIsToldAsNotStarted) {
         if (c.tempWritable) {
             ASSERT_EQ(launched.size(), 1);
             EXPECT_TRUE(launched[0].startsWith(temp + QStringLiteral("/update-"))) << launched[0].toStdString();
-            EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
+            EXPECT_EQ(TestFiles::ReadBytes(launched[0]), SetupBytes);
             EXPECT_EQ(started, QList<long>{28});
             EXPECT_TRUE(shown.empty());
         } else {
@@ -869,7 +869,7 @@ TEST_F(UpdateWizard, ADismissedPasswordPromptKeepsTheProgramOpen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(stub, c.script);
+        TestFiles::WriteBytes(stub, c.script);
         QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString before = UrlOpener::SetElevationHelper(stub);
         started.clear();
@@ -887,9 +887,9 @@ TEST_F(UpdateWizard, ADismissedPasswordPromptKeepsTheProgramOpen) {
         if (c.starts) {
             EXPECT_EQ(started, QList<long>{28});
             EXPECT_TRUE(shown.empty());
-            const QString program = QString::fromUtf8(ReadAll(ran)).trimmed();
+            const QString program = QString::fromUtf8(TestFiles::ReadBytes(ran)).trimmed();
             EXPECT_EQ(QFileInfo(program).fileName(), QStringLiteral("setup.bin"));
-            EXPECT_EQ(ReadAll(program), SetupBytes);
+            EXPECT_EQ(TestFiles::ReadBytes(program), SetupBytes);
         } else {
             EXPECT_EQ(started, QList<long>{2});
             ASSERT_EQ(shown.size(), 1u);
@@ -914,7 +914,7 @@ TEST_F(UpdateWizard, SetupNamedInCapitalsIsFoundWithoutRegardToCase) {
     Finish();
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(QFileInfo(launched[0]).fileName(), QStringLiteral("setup.bin"));
-    EXPECT_EQ(ReadAll(launched[0]), SetupBytes);
+    EXPECT_EQ(TestFiles::ReadBytes(launched[0]), SetupBytes);
     EXPECT_EQ(started, QList<long>{28});
 }
 

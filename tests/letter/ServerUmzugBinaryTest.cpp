@@ -9,6 +9,7 @@
 #include "platform/widgets/clsPLZ.h"
 #include "support/PgServer.h"
 #include "support/TestStorage.h"
+#include "support/TestFiles.h"
 
 #include "core/TLStart.h"
 #include "letter/ClassFactoryBrief.h"
@@ -40,13 +41,6 @@ Lauf Umzug() {
     if (!p.waitForFinished(600000)) p.kill();
     p.waitForFinished();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-}
-
-void Schreiben(const QString& datei, const QString& text) {
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Cp1252::encode(text));
 }
 
 // What the engine's own client reads of a database: records with their marks, a sample of
@@ -89,10 +83,10 @@ TEST(ServerUmzugBinary, AWorkstationsDatabasesMoveInOneStepAndASecondMoveIsRefus
     ClassFactoryBrief::ResetForTests();
     // A database of the work folder whose field picks from a database in the runtime's data folder.
     const QString orte = Common().MakePath(Env().RtmDataDir(), QStringLiteral("Orte"));
-    Schreiben(orte + QStringLiteral(".DBD/Control.tld"),
-              QStringLiteral("TL1,2\r\n0,1,1,30,1,\"&Ort @@7ORT\"\r\n0,2,1,5,1,\"&PLZ @@7PLZ\"\r\n1, 1000, 1\r\n1, 0, 0\r\n"));
-    Schreiben(arbeit + QStringLiteral("/Kunden.DBD/Control.tld"),
-              QStringLiteral("TL1,1\r\n0,1,1,30,1,\"&Ort @@1«RtmDataDir»Orte:1::0=1:1\"\r\n1, 1000, 1\r\n1, 0, 0\r\n"));
+    TestFiles::WriteBytes(orte + QStringLiteral(".DBD/Control.tld"),
+                          Cp1252::encode(QStringLiteral("TL1,2\r\n0,1,1,30,1,\"&Ort @@7ORT\"\r\n0,2,1,5,1,\"&PLZ @@7PLZ\"\r\n1, 1000, 1\r\n1, 0, 0\r\n")));
+    TestFiles::WriteBytes(arbeit + QStringLiteral("/Kunden.DBD/Control.tld"),
+                          Cp1252::encode(QStringLiteral("TL1,1\r\n0,1,1,30,1,\"&Ort @@1«RtmDataDir»Orte:1::0=1:1\"\r\n1, 1000, 1\r\n1, 0, 0\r\n")));
     {
         clsTLDBPtr o = Common().OpenDatabase(orte);
         ASSERT_TRUE(o);

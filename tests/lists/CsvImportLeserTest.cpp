@@ -4,6 +4,7 @@
 #include "lists/CsvImportLeser.h"
 
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,7 @@ namespace {
 
 QString Datei(const QString& name, const QByteArray& bytes) {
     const QString path = TestEnv::Folder(QStringLiteral("csv-leser")) + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    TestFiles::WriteBytes(path, bytes);
     return path;
 }
 

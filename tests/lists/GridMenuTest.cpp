@@ -141,9 +141,9 @@ TEST_F(GridMenuTest, ChainGridOffersNoRecordCommands) {
     code().Init(nullptr);
     const QString base = TestEnv::Folder(QStringLiteral("kette"));
     QDir().mkpath(base + QStringLiteral("/Kunden.DBD"));
-    GridTest::Write(base + QStringLiteral("/Kunden.DBD/Control.tld"),
-                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,2,20,1,\"&Name\""), QStringLiteral("0,2,2,40,38,\"&Besuche\""),
-                     QStringLiteral("1, 2147483647, 1"), QStringLiteral("1, 0, 0")});
+    TestFiles::WriteBytes(base + QStringLiteral("/Kunden.DBD/Control.tld"),
+                    TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,2,20,1,\"&Name\""), QStringLiteral("0,2,2,40,38,\"&Besuche\""),
+                     QStringLiteral("1, 2147483647, 1"), QStringLiteral("1, 0, 0")}));
     clsTLDBPtr db = Common().OpenDatabase(base + QStringLiteral("/Kunden"));
     ASSERT_TRUE(db);
     clsTLRecordPtr r = db->NeuerRecord();

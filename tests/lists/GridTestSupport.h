@@ -11,6 +11,8 @@
 #include "platform/widgets/clsCommon.h"
 #include "platform/widgets/rtf/RtfWriter.h"
 #include "support/TestEnv.h"
+#include "support/TestDb.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace GridTest {
-
-inline void Write(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
 
 // The Adressen database with the program's own definition and the given names as records
 // (field 1, field 5 "PLZ/Ort" "<n> Ort"); its path without ".DBD". A second one in the same
@@ -55,7 +51,7 @@ inline void AddMask(const QString& path, const QString& name, int n) {
     QStringList lines{QStringLiteral("TL1,%1").arg(n)};
     for (int i = 1; i <= n; ++i) lines << QStringLiteral("0,%1,2,20,1,\"Feld %1\"").arg(i);
     lines << QStringLiteral("1, 2147483647, 0");
-    Write(path + QStringLiteral(".DBD/") + name + QStringLiteral(".tld"), lines);
+    TestFiles::WriteBytes(path + QStringLiteral(".DBD/") + name + QStringLiteral(".tld"), TestDb::Lines(lines));
 }
 
 }  // namespace GridTest

@@ -90,9 +90,9 @@ TEST(MinimumSize, CheckBoxDialogBothModes) {
     for (int mode : {0, 1}) {
         const QString folder = TestEnv::Folder(QStringLiteral("kat%1").arg(mode));
         QDir().mkpath(folder + QStringLiteral("/Katalog.DBD"));
-        GridTest::Write(folder + QStringLiteral("/Katalog.DBD/Control.tld"),
-                        {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
-                         QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
+        TestFiles::WriteBytes(folder + QStringLiteral("/Katalog.DBD/Control.tld"),
+                        TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""),
+                         QStringLiteral("0,2,1,20,38,\"&Optionen\""), QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")}));
         clsTLDBPtr cat = clsTLDB::Create();
         ASSERT_EQ(cat->Oeffnen(folder + QStringLiteral("/Katalog")), 0);
         clsTLRecordPtr c = cat->NeuerRecord();
@@ -102,10 +102,10 @@ TEST(MinimumSize, CheckBoxDialogBothModes) {
                                  QStringLiteral("Dienstleistung")},
                                 {QString(), QString(), QString(), QString(), QString()}});
         QDir().mkpath(folder + QStringLiteral("/Kunden.DBD"));
-        GridTest::Write(folder + QStringLiteral("/Kunden.DBD/Control.tld"),
-                        {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Name\""),
+        TestFiles::WriteBytes(folder + QStringLiteral("/Kunden.DBD/Control.tld"),
+                        TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Name\""),
                          QStringLiteral("0,2,1,20,38,\"&Branchen@@51:%1/Katalog:1:K:2:1:%2\"").arg(folder).arg(mode),
-                         QStringLiteral("1, 1000, 0")});
+                         QStringLiteral("1, 1000, 0")}));
         clsTLDBPtr db = clsTLDB::Create();
         ASSERT_EQ(db->Oeffnen(folder + QStringLiteral("/Kunden")), 0);
         clsTLRecordPtr r = db->NeuerRecord();

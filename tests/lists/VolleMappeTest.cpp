@@ -2,6 +2,7 @@
 // earlier file stays as it was, the write counts as failed, and the message names the full disk.
 #include "KleinerDatentraeger.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "lists/clsExcelHelper.h"
 #include "platform/base/ProfileFile.h"
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Inhalt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 }  // namespace
 
@@ -36,8 +32,8 @@ TEST(VolleMappe, AWorkbookOrProfileFileLargerThanTheFreeSpaceKeepsTheEarlierFile
         ASSERT_TRUE(x.Save());
     }
     ASSERT_TRUE(ProfileFile::WriteString(ini, QStringLiteral("Scan"), QStringLiteral("Drucker"), QStringLiteral("Laser")));
-    const QByteArray mappeVorher = Inhalt(mappe);
-    const QByteArray iniVorher = Inhalt(ini);
+    const QByteArray mappeVorher = TestFiles::ReadBytes(mappe, "<fehlt>");
+    const QByteArray iniVorher = TestFiles::ReadBytes(ini, "<fehlt>");
     platte.FuellenBisAuf(100 * 1024);
 
     // A workbook of numbers that hardly compress: well over 100 KB.
@@ -52,13 +48,13 @@ TEST(VolleMappe, AWorkbookOrProfileFileLargerThanTheFreeSpaceKeepsTheEarlierFile
     }
     EXPECT_FALSE(x.Save());
     EXPECT_TRUE(x.LastError().contains(QStringLiteral("Der Datenträger ist voll"))) << x.LastError().toStdString();
-    EXPECT_EQ(Inhalt(mappe), mappeVorher);
+    EXPECT_EQ(TestFiles::ReadBytes(mappe, "<fehlt>"), mappeVorher);
 
     // A profile value larger than the free space.
     TestEnv::Dialogs().Clear();
     TestEnv::Dialogs() << 1;
     EXPECT_FALSE(ProfileFile::WriteString(ini, QStringLiteral("Scan"), QStringLiteral("Notiz"), QString(200 * 1024, QLatin1Char('n'))));
-    EXPECT_EQ(Inhalt(ini), iniVorher);
+    EXPECT_EQ(TestFiles::ReadBytes(ini, "<fehlt>"), iniVorher);
     const auto& gezeigt = TestEnv::Dialogs().ShownDialogs();
     ASSERT_EQ(gezeigt.size(), 1u);
     EXPECT_TRUE(gezeigt[0].text.contains(QStringLiteral("Der Datenträger ist voll"))) << gezeigt[0].text.toStdString();

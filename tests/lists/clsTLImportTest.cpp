@@ -4,6 +4,7 @@
 #include "ListsTestSupport.h"
 #include "TaktProbe.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "databases/DatenbankenTestSupport.h"
 #include "lists/clsTLImport.h"
 #include "platform/widgets/DialogDriver.h"
@@ -37,9 +38,7 @@ namespace {
 
 QString Datei(const QString& folder, const QString& name, const QByteArray& bytes) {
     const QString path = folder + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    TestFiles::WriteBytes(path, bytes);
     return path;
 }
 

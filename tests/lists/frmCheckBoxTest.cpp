@@ -21,9 +21,9 @@ namespace {
 QString MakeCatalogue(const QString& folder, const QStringList& options) {
     const QString dbd = folder + QStringLiteral("/Katalog.DBD");
     QDir().mkpath(dbd);
-    GridTest::Write(dbd + QStringLiteral("/Control.tld"),
-                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""), QStringLiteral("0,2,1,20,38,\"&Optionen\""),
-                     QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")});
+    TestFiles::WriteBytes(dbd + QStringLiteral("/Control.tld"),
+                    TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"&Schlüssel\""), QStringLiteral("0,2,1,20,38,\"&Optionen\""),
+                     QStringLiteral("1, 1000, 1"), QStringLiteral("1, 0, 0")}));
     const QString path = folder + QStringLiteral("/Katalog");
     clsTLDBPtr db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(path), 0);
@@ -50,7 +50,7 @@ Records MakeRecords(const QString& param, const TextTable& chain, bool reserve =
     QStringList lines{QStringLiteral("TL1,%1").arg(reserve ? 3 : 2), QStringLiteral("0,1,1,20,1,\"&Name\"")};
     if (reserve) lines << QStringLiteral("0,2,1,20,254,\"@@7RESERVE\"");
     lines << QStringLiteral("0,%1,1,20,38,\"&Branchen@@5%2\"").arg(reserve ? 3 : 2).arg(param) << QStringLiteral("1, 1000, 0");
-    GridTest::Write(base + QStringLiteral("/Kunden.DBD/Control.tld"), lines);
+    TestFiles::WriteBytes(base + QStringLiteral("/Kunden.DBD/Control.tld"), TestDb::Lines(lines));
     Records r;
     r.db = clsTLDB::Create();
     EXPECT_EQ(r.db->Oeffnen(base + QStringLiteral("/Kunden")), 0);
@@ -208,9 +208,9 @@ TEST(frmCheckBox, ModeOneOkWithoutAChangeKeepsValuesLongerThanTheirColumn) {
                             {{QStringLiteral("Telefon"), QStringLiteral("Notiz")}, {telefon, notiz}});
     // The chain's columns: a name of 20 and a value of 10 characters.
     const QString base = r.db->Pfad();
-    GridTest::Write(base + QStringLiteral(".DBD/Kette2.tld"),
-                    {QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"Name@@7NAME\""),
-                     QStringLiteral("0,1,2,10,1,\"Wert@@7WERT\""), QStringLiteral("1, 2147483647, 0")});
+    TestFiles::WriteBytes(base + QStringLiteral(".DBD/Kette2.tld"),
+                    TestDb::Lines({QStringLiteral("TL1,2"), QStringLiteral("0,1,1,20,1,\"Name@@7NAME\""),
+                     QStringLiteral("0,1,2,10,1,\"Wert@@7WERT\""), QStringLiteral("1, 2147483647, 0")}));
     r.record.reset();
     r.db = clsTLDB::Create();
     ASSERT_EQ(r.db->Oeffnen(base), 0);

@@ -180,11 +180,11 @@ TEST(frmDatengridMDI, AddressFromBoundFieldsAndFromThePlzCaption) {
     // A database without bound fields: the four fields ending with the "PLZ" caption.
     const QString base = TestEnv::Folder(QStringLiteral("plz"));
     QDir().mkpath(base + QStringLiteral("/Kunden.DBD"));
-    GridTest::Write(base + QStringLiteral("/Kunden.DBD/Control.tld"),
-                    {QStringLiteral("TL1,7"), QStringLiteral("0,1,1,10,1,\"Nr\""), QStringLiteral("0,2,1,10,1,\"Art\""),
+    TestFiles::WriteBytes(base + QStringLiteral("/Kunden.DBD/Control.tld"),
+                    TestDb::Lines({QStringLiteral("TL1,7"), QStringLiteral("0,1,1,10,1,\"Nr\""), QStringLiteral("0,2,1,10,1,\"Art\""),
                      QStringLiteral("0,3,1,10,1,\"Kunde\""), QStringLiteral("0,4,1,30,1,\"Name\""),
                      QStringLiteral("0,5,1,30,1,\"Name 2\""), QStringLiteral("0,6,1,30,1,\"Straße\""),
-                     QStringLiteral("0,7,1,30,1,\"&PLZ/Ort\""), QStringLiteral("1, 1000, 0")});
+                     QStringLiteral("0,7,1,30,1,\"&PLZ/Ort\""), QStringLiteral("1, 1000, 0")}));
     {
         clsTLDBPtr db = clsTLDB::Create();
         ASSERT_EQ(db->Oeffnen(base + QStringLiteral("/Kunden")), 0);

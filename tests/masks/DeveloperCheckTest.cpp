@@ -3,6 +3,7 @@
 // own wizard. The memo writer's blocks read back byte by byte, also with foreign data in the
 // file and two processes writing at once.
 #include "MaskFixture.h"
+#include "support/TestFiles.h"
 #include "support/RealProgram.h"
 
 #include "letter/clsMain.h"
@@ -33,11 +34,6 @@ using namespace MaskTest;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray Head(quint32 length) {
     QByteArray h(8, '\0');
     h[0] = char(0x1A);
@@ -56,18 +52,18 @@ TEST_F(MemoWriter, BlocksOfTheMemoFile) {
     // An empty text: the head and 120 blanks, one block; the first memo is block 1.
     EXPECT_EQ(clsTest::PutMemo(QString()), 1);
     QByteArray want = Head(0) + QByteArray(120, ' ');
-    EXPECT_EQ(FileBytes(path), want);
+    EXPECT_EQ(TestFiles::ReadBytes(path), want);
     // 120 characters fill one block exactly; 121 take two, the second ending in 127 blanks.
     EXPECT_EQ(clsTest::PutMemo(QString(120, QLatin1Char('a'))), 2);
     want += Head(120) + QByteArray(120, 'a');
-    EXPECT_EQ(FileBytes(path), want);
+    EXPECT_EQ(TestFiles::ReadBytes(path), want);
     EXPECT_EQ(clsTest::PutMemo(QString(121, QLatin1Char('b'))), 3);
     want += Head(121) + QByteArray(121, 'b') + QByteArray(127, ' ');
-    EXPECT_EQ(FileBytes(path), want);
+    EXPECT_EQ(TestFiles::ReadBytes(path), want);
     ASSERT_EQ(want.size(), 512);
     // One byte per character in CP1252; the length in the head is the byte count.
     EXPECT_EQ(clsTest::PutMemo(QStringLiteral("Grüße 5 €")), 5);
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = TestFiles::ReadBytes(path);
     ASSERT_EQ(bytes.size(), 640);
     EXPECT_EQ(bytes.mid(512, 8), Head(9));
     EXPECT_EQ(bytes.mid(520, 9), QByteArray("Gr\xFC\xDF" "e 5 \x80"));
@@ -101,7 +97,7 @@ TEST_F(MemoWriter, ForeignDataIsKeptAndAnUnwritableFolderWritesNothing) {
     }
     // The memo starts at the next block boundary, 256, and leaves the 150 bytes alone.
     EXPECT_EQ(clsTest::PutMemo(QStringLiteral("nach fremden Daten")), 3);
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = TestFiles::ReadBytes(path);
     EXPECT_EQ(bytes.left(150), foreign);
     EXPECT_EQ(bytes.mid(256, 8), Head(18));
     EXPECT_EQ(bytes.size(), 384);
@@ -117,7 +113,7 @@ TEST_F(MemoWriter, ForeignDataIsKeptAndAnUnwritableFolderWritesNothing) {
     EXPECT_EQ(clsTest::PutMemo(QStringLiteral("geht nicht")), 0);
     EXPECT_FALSE(QFile::exists(clsTest::MemoPath()));
     qputenv("XDG_DATA_HOME", old);
-    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(TestFiles::ReadBytes(path), bytes);
 }
 
 // Writes 200 memos of lengths 0 to 199, each of one letter, the process's own.
@@ -138,7 +134,7 @@ TEST_F(MemoWriter, TwoProcessesWritingAtOnceLeaveEveryMemoReadable) {
     EXPECT_EQ(a.exitCode(), 0);
     EXPECT_EQ(b.exitCode(), 0);
     // Walk the file block by block: every memo begins on a boundary with a valid head.
-    const QByteArray bytes = FileBytes(clsTest::MemoPath());
+    const QByteArray bytes = TestFiles::ReadBytes(clsTest::MemoPath());
     std::map<char, std::vector<int>> lengths;
     qsizetype pos = 0;
     int memos = 0;

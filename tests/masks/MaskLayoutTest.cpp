@@ -350,7 +350,7 @@ TEST(MaskLayout, ResizePlacesTheButtonRowAndThePageArea) {
 // The date's shown form and its button reach past the column the time field names: the time field
 // stands right of the button, which stays uncovered, on both rows.
 TEST(MaskLayout, AFieldOnTheRowOfADateStandsRightOfItsCalendarButton) {
-    const Result r = Build(MaskTest::FromDefinition(MaskTest::ReadFile(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Briefe.tld"))),
+    const Result r = Build(MaskTest::FromDefinition(TestFiles::ReadExisting(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Briefe.tld"))),
                            MaskTest::WorkedUnits(), false);
     for (const long datum : {2L, 4L}) {
         const Field& d = r.fields[size_t(datum)];

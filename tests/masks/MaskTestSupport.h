@@ -6,6 +6,7 @@
 #include "platform/storage/ControlTld.h"
 #include "platform/storage/TLIO.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 
@@ -24,15 +25,9 @@ inline QList<TLIOPtr> FromDefinition(const QByteArray& bytes) {
     return out;
 }
 
-inline QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-inline QList<TLIOPtr> Adressen() { return FromDefinition(ReadFile(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"))); }
+inline QList<TLIOPtr> Adressen() { return FromDefinition(TestFiles::ReadExisting(QStringLiteral(VELINOR_SOURCE_DIR "/resources/definitions/Adressen.tld"))); }
 inline QString FixturePath() { return TestEnv::Fixture(QStringLiteral("masks/Alles.DBD/Control.tld")); }
-inline QList<TLIOPtr> Fixture() { return FromDefinition(ReadFile(FixturePath())); }
+inline QList<TLIOPtr> Fixture() { return FromDefinition(TestFiles::ReadExisting(FixturePath())); }
 
 // The units of the worked examples: ColumnUnit 90, WideUnit 150, 15 twips per pixel.
 inline MaskLayout::Units WorkedUnits() { return MaskLayout::Units(); }

@@ -3,6 +3,7 @@
 // the letter window at a large font lays its controls out without covering one with another, and
 // scrolls to each of them where the main window is too small to show it whole.
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "support/RealProgram.h"
 
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 struct Frame {
     QString name;
     QRect rect;
@@ -47,7 +43,7 @@ QString RunProgram(const QStringList& steps, const QByteArray& answers, const QL
 
 Frames ReadFrames(const QString& path) {
     Frames out;
-    for (const QString& line : ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : TestFiles::ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList p = line.split(QLatin1Char('|'));
         if (p.size() < 5) continue;
         const QRect r(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt());
@@ -122,7 +118,7 @@ struct Controls {
 
 Controls ReadControls(const QString& path) {
     Controls out;
-    for (const QString& line : ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : TestFiles::ReadText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList p = line.split(QLatin1Char('|'));
         if (p.size() == 3 && p[0] == QLatin1String("view")) out.view = QSize(p[1].toInt(), p[2].toInt());
         else if (p.size() == 3 && p[0] == QLatin1String("content")) out.content = QSize(p[1].toInt(), p[2].toInt());

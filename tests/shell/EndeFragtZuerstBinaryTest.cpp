@@ -3,6 +3,7 @@
 // its end, counted from outside with the database shell; "Ja" stops it, and before the program
 // ends its message tells what the file holds, as the log book then does too.
 #include "TestEnv.h"
+#include "support/TestFiles.h"
 #include "core/TLStart.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/clsIndex.h"
@@ -52,8 +53,7 @@ void Adressen(long n) {
 long Zahl(const QString& sql) { return AdressenShell(sql).toLong(); }
 
 QString Logbuch() {
-    QFile f(TLStart::LogFilePath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return TestFiles::ReadText(TLStart::LogFilePath());
 }
 
 }  // namespace

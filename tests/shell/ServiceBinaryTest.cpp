@@ -2,6 +2,7 @@
 // commands reach the desktop's programs (stand-ins on PATH that note their arguments), the
 // desktop shortcut is written, and the choice and text windows come up (app/TestMode.h).
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "support/RealProgram.h"
 #include "support/WaitFor.h"
 
@@ -17,11 +18,6 @@
 #include <functional>
 
 namespace {
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 using TestWait::WaitFor;
 
 // A stand-in program that appends its name and arguments as one line to log.
@@ -63,27 +59,27 @@ TEST(ServiceBinary, ServiceAndDeveloperMenuItemsWork) {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(TestEnv::BinaryPath(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    const bool allDone = WaitFor([&] { return ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= 6; });
-    const bool shownBoth = WaitFor([&] { return ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("Controls auf")); });
-    const bool threeStarted = WaitFor([&] { return ReadText(started).count(QLatin1Char('\n')) >= 3; });
+    const bool allDone = WaitFor([&] { return TestFiles::ReadText(actions + QStringLiteral(".done")).count(QLatin1Char('\n')) >= 6; });
+    const bool shownBoth = WaitFor([&] { return TestFiles::ReadText(answers + QStringLiteral(".shown")).contains(QLatin1String("Controls auf")); });
+    const bool threeStarted = WaitFor([&] { return TestFiles::ReadText(started).count(QLatin1Char('\n')) >= 3; });
     program.terminate();
     program.waitForFinished(15000);
     if (program.state() != QProcess::NotRunning) program.kill();
-    EXPECT_TRUE(allDone) << ReadText(actions + QStringLiteral(".done")).toStdString();
+    EXPECT_TRUE(allDone) << TestFiles::ReadText(actions + QStringLiteral(".done")).toStdString();
     EXPECT_TRUE(shownBoth);
     EXPECT_TRUE(threeStarted);
 
     const QString dataFolder = home + QStringLiteral("/.local/share/Talvenor");
-    QStringList lines = ReadText(started).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = TestFiles::ReadText(started).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("gnome-control-center printers"), QStringLiteral("x-terminal-emulator "),
                                   QStringLiteral("xdg-open ") + dataFolder}));
-    const QStringList shown = ReadText(answers + QStringLiteral(".shown")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList shown = TestFiles::ReadText(answers + QStringLiteral(".shown")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(shown.size(), 3);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("ChooseOption|Verzeichnisauswahl|")));
     EXPECT_TRUE(shown[1].startsWith(QLatin1String("ShowText|Geladene Forms - Anzahl: 1|")));
     EXPECT_TRUE(shown[2].startsWith(QLatin1String("ShowText|Controls auf der aktiven Form (frmMain) - Anzahl: ")));
-    const QString entry = ReadText(desktop + QStringLiteral("/Talvenor Velinor.desktop"));
+    const QString entry = TestFiles::ReadText(desktop + QStringLiteral("/Talvenor Velinor.desktop"));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + TestEnv::BinaryPath() + QStringLiteral("\"\n"))) << entry.toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The real program's access keys: in every window it opens no key stands on two controls, and
 // Alt+A in the record mask presses "Abbrechen" (the mask closes), not "Seitenansicht".
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "support/RealProgram.h"
 #include "support/XInput.h"
 #include "support/XServer.h"
@@ -13,11 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ReadText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // The key a caption shows: the character after its first single "&", upper case; null for none.
 QChar KeyOf(const QString& caption) {
@@ -55,7 +51,7 @@ TEST(ZugriffstastenBinary, NoWindowTheProgramOpensHasAnAccessKeyTwice) {
     program.End();
     ASSERT_TRUE(alle) << program.Record();
 
-    const QStringList zeilen = ReadText(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList zeilen = TestFiles::ReadText(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QMap<QString, int> fenster;
     bool maske = false, kriterien = false;
     for (const QString& zeile : zeilen) {
@@ -111,7 +107,7 @@ TEST(ZugriffstastenBinary, AltAInTheRecordMaskPressesAbbrechen) {
         ASSERT_TRUE(tor.open(QIODevice::WriteOnly));
         tor.close();
         ASSERT_TRUE(program.WaitDone(4 + 2 * i, 60000)) << program.Record();
-        zu = !ReadText(ordner + QStringLiteral("/fenster%1").arg(i)).contains(QLatin1String("\nfrmIOM|"));
+        zu = !TestFiles::ReadText(ordner + QStringLiteral("/fenster%1").arg(i)).contains(QLatin1String("\nfrmIOM|"));
     }
     const QString gezeigt = program.Shown();
     program.End();

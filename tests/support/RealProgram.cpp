@@ -9,22 +9,12 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-QString ReadText(const QString& path) { return QString::fromUtf8(TestFiles::ReadBytes(path)); }
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
-        qFatal("test files cannot be written: %s", qPrintable(path));
-}
-}  // namespace
-
 RealProgram::RealProgram(const QString& folder, const QByteArray& answers, const QByteArray& actions)
     : answers_(folder + QStringLiteral("/answers")), actions_(folder + QStringLiteral("/actions")),
       env_(QProcessEnvironment::systemEnvironment()) {
     QDir().mkpath(folder);
-    WriteText(answers_, answers);
-    WriteText(actions_, actions);
+    TestFiles::WriteBytes(answers_, answers);
+    TestFiles::WriteBytes(actions_, actions);
     QFile::remove(answers_ + QStringLiteral(".shown"));
     QFile::remove(actions_ + QStringLiteral(".done"));
     QFile::remove(actions_ + QStringLiteral(".waits"));
@@ -68,9 +58,9 @@ bool RealProgram::Start(const QStringList& arguments) {
     return program_.waitForStarted(10000);
 }
 
-QString RealProgram::Shown() const { return ReadText(answers_ + QStringLiteral(".shown")); }
-QString RealProgram::Done() const { return ReadText(actions_ + QStringLiteral(".done")); }
-QString RealProgram::Waits() const { return ReadText(actions_ + QStringLiteral(".waits")); }
+QString RealProgram::Shown() const { return TestFiles::ReadText(answers_ + QStringLiteral(".shown")); }
+QString RealProgram::Done() const { return TestFiles::ReadText(actions_ + QStringLiteral(".done")); }
+QString RealProgram::Waits() const { return TestFiles::ReadText(actions_ + QStringLiteral(".waits")); }
 int RealProgram::DoneCount() const { return int(Done().count(QLatin1Char('\n'))); }
 bool RealProgram::Failed() const { return Done().contains(QLatin1String("failed:")); }
 std::string RealProgram::Record() const {

@@ -6,6 +6,7 @@
 #include "platform/storage/ControlTld.h"
 #include "platform/storage/clsTLDB.h"
 #include "platform/storage/clsTLRecord.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -28,16 +29,20 @@ inline QByteArray Lines(const QStringList& lines) {
 // Writes control as "<folder>/<name>.DBD/Control.tld" without opening the database, so that a
 // test may hand the runtime a broken or unusual definition.
 inline QString WriteDefinition(const QString& folder, const QString& name, const QByteArray& control) {
-    QDir().mkpath(folder + QLatin1Char('/') + name + QStringLiteral(".DBD"));
-    QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
-    f.write(control);
+    TestFiles::WriteBytes(folder + QLatin1Char('/') + name + QStringLiteral(".DBD/Control.tld"), control);
     return folder + QLatin1Char('/') + name;
 }
 
 // The definition lines written as by WriteDefinition.
 inline QString WriteDefinition(const QString& folder, const QString& name, const QStringList& lines) {
     return WriteDefinition(folder, name, Lines(lines));
+}
+
+// The database at path, opened (which must succeed).
+inline clsTLDBPtr Open(const QString& path, bool readOnly = false) {
+    clsTLDBPtr db = clsTLDB::Create();
+    EXPECT_EQ(db->Oeffnen(path, readOnly), 0) << path.toStdString();
+    return db;
 }
 
 // Opens the database at path (which must succeed) and stores the records, field texts from
@@ -65,28 +70,41 @@ inline QString MakeDb(const QString& folder, const QString& name, const TldDefin
     return MakeDbFromText(folder, name, ControlTld::Write(def), records);
 }
 
-// A database with fields of the given captions (a caption may carry "@" parameters; row i + 1,
-// column 2, length 30, type typen[i] or text), the given indexes (key field numbers) and records.
-inline QString MakeDb(const QString& folder, const QString& name, const QStringList& captions,
-                      const QList<std::array<long, 3>>& indexe = {{1, 0, 0}}, const QList<QStringList>& records = {},
-                      long maxSaetze = 2147483647, const QList<long>& typen = {}) {
+// A field line as the builders below lay it out: row zeile, column 2, length 30, type typ and
+// flags; caption is the quoted text (it may carry "@" help text and parameters).
+inline TldField Field(long zeile, const QString& caption, long typ = 1, long flags = 0) {
+    TldField f;
+    f.Flags = flags;
+    f.Zeile = zeile;
+    f.Spalte = 2;
+    f.Laenge = 30;
+    f.Typ = typ;
+    ControlTld::SplitItems(caption, f);
+    return f;
+}
+
+// A definition of the fields, the given indexes (key field numbers) and maximum number of records.
+inline TldDefinition Definition(const QList<TldField>& felder, const QList<std::array<long, 3>>& indexe,
+                                long maxSaetze = 2147483647) {
     TldDefinition def;
-    for (int i = 0; i < captions.size(); ++i) {
-        TldField f;
-        f.Zeile = i + 1;
-        f.Spalte = 2;
-        f.Laenge = 30;
-        f.Typ = i < typen.size() ? typen.at(i) : 1;
-        ControlTld::SplitItems(captions.at(i), f);
-        def.Felder << f;
-    }
+    def.Felder = felder;
     def.MaxSaetze = maxSaetze;
     for (const auto& ix : indexe) {
         TldIndex t;
         t.Felder = ix;
         def.Indexe << t;
     }
-    return MakeDb(folder, name, def, records);
+    return def;
+}
+
+// A database with fields of the given captions (a caption may carry "@" parameters; row i + 1,
+// column 2, length 30, type typen[i] or text), the given indexes (key field numbers) and records.
+inline QString MakeDb(const QString& folder, const QString& name, const QStringList& captions,
+                      const QList<std::array<long, 3>>& indexe = {{1, 0, 0}}, const QList<QStringList>& records = {},
+                      long maxSaetze = 2147483647, const QList<long>& typen = {}) {
+    QList<TldField> felder;
+    for (int i = 0; i < captions.size(); ++i) felder << Field(i + 1, captions.at(i), i < typen.size() ? typen.at(i) : 1);
+    return MakeDb(folder, name, Definition(felder, indexe, maxSaetze), records);
 }
 
 }  // namespace TestDb

@@ -19,13 +19,23 @@ inline QByteArray ReadBytes(const QString& path, const QByteArray& whenMissing =
     return f.open(QIODevice::ReadOnly) ? f.readAll() : whenMissing;
 }
 
-// Writes text as the whole file, creating its folder; a file that cannot be written fails the
-// test.
+// The content of a file the test relies on; a file that cannot be read fails the test.
+inline QByteArray ReadExisting(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// The content of the file as UTF-8 text; empty when it cannot be read.
+inline QString ReadText(const QString& path) { return QString::fromUtf8(ReadBytes(path)); }
+
+// Writes text as the whole file, creating its folder; a file that cannot be written whole fails
+// the test.
 inline void WriteBytes(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
+    EXPECT_EQ(f.write(text), text.size()) << path.toStdString();
 }
 
 // The SQLite journal files ("-wal", "-shm") below folder: none are left once every database

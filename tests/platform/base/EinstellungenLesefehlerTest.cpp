@@ -3,6 +3,7 @@
 // the file, the write answers false, and the user is told once. The failing read comes from a
 // library preloaded into a child process.
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "platform/base/ProfileFile.h"
 #include "platform/base/Registry.h"
@@ -38,11 +39,6 @@ int SchreibtEinstellungen(const QStringList& args) {
     return 0;
 }
 TestEnv::Child schreibt("einstellungen-schreibt", SchreibtEinstellungen);
-
-QByteArray Inhalt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 }  // namespace
 
@@ -85,6 +81,6 @@ TEST(EinstellungenLesefehler, AFileThatCannotBeReadWholeKeepsEverySettingAndTheU
         EXPECT_EQ(zeilen.value(0), QStringLiteral("0")) << "no write may count as done";
         ASSERT_EQ(zeilen.size(), 2) << zeilen.join(u'|').toStdString();  // one message for both writes
         EXPECT_TRUE(zeilen.value(1).contains(QLatin1String("gelesen"))) << zeilen.value(1).toStdString();
-        EXPECT_EQ(Inhalt(datei), vorher);
+        EXPECT_EQ(TestFiles::ReadBytes(datei, "<fehlt>"), vorher);
     }
 }

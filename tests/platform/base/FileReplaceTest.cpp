@@ -2,6 +2,7 @@
 // network home that lost its server) is reported, for the file and for its folder, by both ways
 // of writing. The failing sync comes from a library preloaded into a child process.
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "platform/base/FileReplace.h"
 
@@ -33,11 +34,6 @@ int Schreibt(const QStringList& args) {
     return ok ? 0 : 1;
 }
 TestEnv::Child schreibt("filereplace-schreibt", Schreibt);
-
-QByteArray Inhalt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 TEST(FileReplace, AFailingSyncOfTheFileOrItsFolderIsReportedAndAFailedFileSyncKeepsTheOldFile) {
     struct Fall {
@@ -74,7 +70,7 @@ TEST(FileReplace, AFailingSyncOfTheFileOrItsFolderIsReportedAndAFailedFileSyncKe
         ASSERT_TRUE(p.waitForFinished(30000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         EXPECT_EQ(p.exitCode() == 0, fall.geschrieben) << out.toStdString();
-        EXPECT_EQ(Inhalt(datei), QByteArray(fall.danach));
+        EXPECT_EQ(TestFiles::ReadBytes(datei, "<fehlt>"), QByteArray(fall.danach));
         if (QLatin1String(fall.art) == QLatin1String("ganz") && !fall.geschrieben) {
             EXPECT_EQ(out, QStringLiteral("75|Die Datei \"%1\" kann nicht geschrieben werden.").arg(datei));
         }

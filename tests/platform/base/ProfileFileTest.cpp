@@ -4,6 +4,7 @@
 // reads so already.
 #include "platform/base/ProfileFile.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(ProfileFileWrite, EditsTheFirstMatchAndKeepsEverythingElse) {
     const QByteArray before = "; Kommentar\r\n[UserApp]\r\nAppCnt=3\r\nAppPath_100=C:\\a.exe\r\n\r\n[Config_M]\r\nSbAppID=100\r\n"
@@ -41,10 +31,10 @@ TEST(ProfileFileWrite, EditsTheFirstMatchAndKeepsEverythingElse) {
     };
     const QString path = TestEnv::Folder(QStringLiteral("ini")) + QStringLiteral("/a.cfg");
     for (const Case& c : cases) {
-        Put(path, before);
+        TestFiles::WriteBytes(path, before);
         ASSERT_TRUE(ProfileFile::WriteString(path, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                                              QString::fromUtf8(c.value)));
-        EXPECT_EQ(Bytes(path), c.after) << c.key;
+        EXPECT_EQ(TestFiles::ReadBytes(path), c.after) << c.key;
         EXPECT_EQ(ProfileFile::GetString(path, QString::fromLatin1(c.section), QString::fromLatin1(c.key)), QString::fromUtf8(c.value));
     }
 }
@@ -52,14 +42,14 @@ TEST(ProfileFileWrite, EditsTheFirstMatchAndKeepsEverythingElse) {
 TEST(ProfileFileWrite, CreatesAMissingFileAndLeavesAnUnchangedOneAlone) {
     const QString path = TestEnv::Folder(QStringLiteral("neu")) + QStringLiteral("/PFU/ScanSnap/x.cfg");
     ASSERT_TRUE(ProfileFile::WriteString(path, QStringLiteral("Config_M"), QStringLiteral("SbAppID"), QStringLiteral("103")));
-    EXPECT_EQ(Bytes(path), QByteArray("[Config_M]\r\nSbAppID=103\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(path), QByteArray("[Config_M]\r\nSbAppID=103\r\n"));
     const QDateTime written = QFileInfo(path).lastModified();
-    Put(path, "[Config_M]\nSbAppID = 103\n");
-    const QByteArray lf = Bytes(path);
+    TestFiles::WriteBytes(path, "[Config_M]\nSbAppID = 103\n");
+    const QByteArray lf = TestFiles::ReadBytes(path);
     ASSERT_TRUE(ProfileFile::WriteString(path, QStringLiteral("config_m"), QStringLiteral("sbappid"), QStringLiteral("103")));
-    EXPECT_EQ(Bytes(path), lf);  // the same value: untouched, line ends and blanks included
+    EXPECT_EQ(TestFiles::ReadBytes(path), lf);  // the same value: untouched, line ends and blanks included
     ASSERT_TRUE(ProfileFile::WriteString(path, QStringLiteral("Config_M"), QStringLiteral("SbAppID"), QStringLiteral("104")));
-    EXPECT_EQ(Bytes(path), QByteArray("[Config_M]\nSbAppID=104\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(path), QByteArray("[Config_M]\nSbAppID=104\n"));
     Q_UNUSED(written);
 }
 
@@ -67,7 +57,7 @@ TEST(ProfileFileWrite, CreatesAMissingFileAndLeavesAnUnchangedOneAlone) {
 // read in its own character set, the mark is no part of the first section's name.
 TEST(ProfileFileRead, EachLineInItsOwnCharacterSet) {
     const QString path = TestEnv::Folder(QStringLiteral("ini-gemischt")) + QStringLiteral("/Server.ini");
-    Put(path, "\xEF\xBB\xBF[Programm]\r\nName=M\xC3\xBCller\r\nOrt=K\xF6ln\r\nStra\xC3\x9F" "e=Hauptstra\xC3\x9F" "e 1\r\n");
+    TestFiles::WriteBytes(path, "\xEF\xBB\xBF[Programm]\r\nName=M\xC3\xBCller\r\nOrt=K\xF6ln\r\nStra\xC3\x9F" "e=Hauptstra\xC3\x9F" "e 1\r\n");
     EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("Programm"), QStringLiteral("Name")), QStringLiteral("Müller"));
     EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("Programm"), QStringLiteral("Ort")), QStringLiteral("Köln"));
     EXPECT_EQ(ProfileFile::GetString(path, QStringLiteral("programm"), QStringLiteral("Straße")), QStringLiteral("Hauptstraße 1"));

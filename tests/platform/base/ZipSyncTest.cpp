@@ -2,6 +2,7 @@
 // when the disk cannot sync that folder, the unpacking fails and the old files are back. The
 // failing sync comes from a library preloaded into a child process.
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include "platform/base/clsZip.h"
 
@@ -22,11 +23,6 @@ int Entpackt(const QStringList& args) {
     return 0;
 }
 TestEnv::Child entpackt("zip-entpackt", Entpackt);
-
-QByteArray Inhalt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 }  // namespace
 
@@ -68,6 +64,6 @@ TEST(ZipSync, AnUpdateWhoseFolderCannotBeSyncedLeavesTheOldFiles) {
         p.start(TestEnv::SelfPath(), TestEnv::ChildArguments(QStringLiteral("zip-entpackt"), {archiv, ziel}));
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QLatin1String(f.ergebnis)) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(Inhalt(ziel + QStringLiteral("/Daten.txt")), QByteArray(f.danach));
+        EXPECT_EQ(TestFiles::ReadBytes(ziel + QStringLiteral("/Daten.txt"), "<fehlt>"), QByteArray(f.danach));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "support/StubXdgEmail.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 #include "support/XdgOpenStub.h"
 
 #include <QDBusConnection>
@@ -115,8 +116,7 @@ QString WaitForFile(const QString& path) {
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(path) && t.elapsed() < 10000) QThread::msleep(20);
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return TestFiles::ReadText(path);
 }
 
 // Links and files open through xdg-open, whose verdict counts: 3 (no program for it) or another
