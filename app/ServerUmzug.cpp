@@ -112,7 +112,7 @@ int Ausfuehren(QTextStream& out, QTextStream& fehler) {
     for (const QString& ordner : datenbanken) {
         const DbUmzug::Ergebnis e = DbUmzug::Verschieben(ordner, server);
         // Each database is let go before the next, so that its local file is closed whole.
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         if (e.Uebernommen) ++uebernommen;
         out << DbUmzug::Zeile(e) << Qt::endl;
     }

@@ -185,7 +185,7 @@ void ReleaseAtEnd() {
     g_app.reset();
     ClassFactoryBrief::Release();
     Common().SetTextBlockStore(nullptr);
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     DbStorage::SetWartehinweis(nullptr);
     g_wartehinweis.reset();
 }

@@ -100,7 +100,7 @@ inline clsTLDBPtr Build(const QString& folder, const QString& name, long count,
         std::exit(1);
     }
     std::mt19937 rng(7);
-    db->Storage().Begin();
+    db->Storage().Beginnen();
     for (long i = 1; i <= count; ++i) {
         QStringList f;
         f << QString::fromUtf8(namen[rng() % 8]) + QStringLiteral(" %1").arg(rng() % 100000) << QStringLiteral("Vorname")
@@ -108,13 +108,13 @@ inline clsTLDBPtr Build(const QString& folder, const QString& name, long count,
           << QStringLiteral("%1 ").arg(rng() % 90000 + 10000) + QString::fromUtf8(orte[rng() % 8]);
         while (f.size() < 17) f << QString();
         if (more) more(f, rng);
-        db->Storage().Insert(f);
+        db->Storage().Einfuegen(f);
         if (i % 100000 == 0) {
-            db->Storage().Commit();
-            db->Storage().Begin();
+            db->Storage().Festschreiben();
+            db->Storage().Beginnen();
         }
     }
-    db->Storage().Commit();
+    db->Storage().Festschreiben();
     return db;
 }
 

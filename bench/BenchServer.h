@@ -68,7 +68,7 @@ public:
         }
     }
     ~Datenbank() {
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         Admin(m_admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     }
     Datenbank(const Datenbank&) = delete;

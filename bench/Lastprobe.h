@@ -53,21 +53,21 @@ inline bool Anlegen(const QString& pfad, long count, QString& fehler) {
         QStringList f;
         for (int i = 0; i < db->Maske()->Count(); ++i) f << QString();
         f[1] = QStringLiteral("Vorname");
-        s.Begin();
+        s.Beginnen();
         for (long i = 1; i <= count; ++i) {
             f[0] = QStringLiteral("Name %1").arg(i);
-            s.Insert(f);
+            s.Einfuegen(f);
             if (i % 10000 == 0 && i < count) {
-                s.Commit();
-                s.Begin();
+                s.Festschreiben();
+                s.Beginnen();
             }
         }
-        s.Commit();
+        s.Festschreiben();
     } catch (const TLError& e) {
         fehler = e.Description;
         return false;
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     return true;
 }
 
@@ -138,12 +138,12 @@ inline int Arbeiter(const QStringList& args) {
                 DbRow gespeichert;
                 if (maske) {
                     r->Speichern();
-                    db->Storage().Load(nr, gespeichert);
+                    db->Storage().Laden(nr, gespeichert);
                 } else {
                     db->BeginTrans();
                     try {
                         r->Speichern();
-                        db->Storage().Load(nr, gespeichert);
+                        db->Storage().Laden(nr, gespeichert);
                     } catch (...) {
                         db->Rollback();
                         throw;
@@ -167,7 +167,7 @@ inline int Arbeiter(const QStringList& args) {
         }
     }
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     sagen(QStringLiteral("ENDE"));
     return 0;
 }

@@ -46,7 +46,7 @@ long RowError(DatenGrid& g, const clsTLDBPtr& db) {
     const int top = g.TopRow();
     const long nr = g.Model()->SatzNrAt(top);
     QString key;
-    const long truth = nr > 0 ? db->Storage().CountBefore(int(g.Model()->IndexNr()), nr, key) : -1;
+    const long truth = nr > 0 ? db->Storage().ZaehlenVor(int(g.Model()->IndexNr()), nr, key) : -1;
     return truth < 0 ? 0 : std::labs(truth - long(top));
 }
 
@@ -62,7 +62,7 @@ void Show(DatenGrid& g) {
 // SQLite alone: the keys of index ix before record nr counted, and the page from there read.
 double CountingBaseline(const clsTLDBPtr& db, int ix, long nr) {
     QString key;
-    if (nr <= 0 || !db->Storage().KeyOf(ix, nr, key)) return 0;
+    if (nr <= 0 || !db->Storage().SchluesselVon(ix, nr, key)) return 0;
     sqlite3* h = SqliteStorage::Handle(db->Storage());
     std::string k(1, 'k');
     k += std::to_string(ix);

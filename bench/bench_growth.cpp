@@ -183,7 +183,7 @@ double KettenGrid(const clsRecordSetPtr& rs) {
     const long letzte = rs->SatzNrAt(rs->Count());
     return Mal([&] {
         // A stored change moves the database's change count: the rows are read again.
-        rs->DatenBank()->Storage().NotifyChange(0);
+        rs->DatenBank()->Storage().AenderungMelden(0);
         model.Reload();
         const int row = model.RowOf(letzte);
         if (row != model.rowCount() - 1) Fehler("chain grid: last row not found");

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                 }
                 lauf.Beginnen();
                 std::size_t geschrieben = 0;
-                db->Storage().InsertReihe(batch, geschrieben);
+                db->Storage().ReiheEinfuegen(batch, geschrieben);
                 lauf.Erledigt(long(geschrieben));
             }
             lauf.Speichern();

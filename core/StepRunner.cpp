@@ -25,7 +25,7 @@ struct LeaveSignal {};
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
 QString Verweigerung(long number) {
     switch (number) {
-    case TLErr::DatabaseBusy: return DbStorage::HasWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
+    case TLErr::DatabaseBusy: return DbStorage::HatWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     case DbServer::VerbindungUnterbrochen:

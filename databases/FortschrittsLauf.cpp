@@ -206,7 +206,7 @@ void FortschrittsLauf::AlleReaktivieren() {
     // The records that exist, in the order of their numbers (a numbering with gaps costs the
     // records, not the highest number); only flagged ones change.
     DbStorage& s = db->Storage();
-    const std::vector<long> nummern = s.Order(0);
+    const std::vector<long> nummern = s.Reihenfolge(0);
     const std::size_t n = nummern.size();
     Scheibenlauf lauf(db);
     LueckeImFenster(lauf, m_fortschritt);
@@ -218,7 +218,7 @@ void FortschrittsLauf::AlleReaktivieren() {
     bool alle = n == 0;
     for (std::size_t ab = 0; ab < n && !WorkGuard::Stopping(m_eigner); ab += kSeite) {
         const std::size_t anzahl = std::min(kSeite, n - ab);
-        s.LoadMany(nummern.data() + ab, anzahl, rows);
+        s.MehrereLaden(nummern.data() + ab, anzahl, rows);
         for (std::size_t i = 0; i < anzahl && !WorkGuard::Stopping(m_eigner); ++i) {
             if (rows[i].Nr != 0 && rows[i].Geloescht && !FlagSchritt(lauf, rows[i].Nr, false)) return Abschliessen(lauf, false);
             alle = ab + i + 1 == n;

@@ -21,7 +21,7 @@ bool SelektierteLeser::Lesen(std::size_t r, QStringList& texte) {
         m_saetze.clear();
         for (std::size_t k = r; k < bis; ++k) m_saetze.push_back(std::max(m_satz(k), 0L));
         m_rows.clear();
-        m_speicher.LoadMany(m_saetze.data(), m_saetze.size(), m_rows);
+        m_speicher.MehrereLaden(m_saetze.data(), m_saetze.size(), m_rows);
         m_rows.resize(m_saetze.size());
     }
     const long satz = m_saetze[r - m_ab];

@@ -162,7 +162,7 @@ bool SelektionsLauf::SelektionInEinemGang() {
     const long ix = mIndex->IndexNr();
     std::vector<int> felder;
     for (long i = 1; i <= mKriterienAnzahl; ++i) felder.push_back(int(mSelFelder[std::size_t(i)]));
-    const long long version = s.DataVersion();
+    const long long version = s.Datenstand();
     QVariant zusatz = qlonglong(kScanSelektion);
     mIndex_SelektionStart(zusatz);
     // In record order the records appended meanwhile are not visited (as in an index's pass).
@@ -176,7 +176,7 @@ bool SelektionsLauf::SelektionInEinemGang() {
     const std::size_t k = felder.size();
     for (bool first = true;; first = false) {
         // The rows are read before any is tested: the tests let events through, which may read.
-        if (s.ReadFields(int(ix), first, key, nr, kBatch, felder, nrs, geloescht, werte) == 0) break;
+        if (s.FelderLesen(int(ix), first, key, nr, kBatch, felder, nrs, geloescht, werte) == 0) break;
         bool ende = false;
         for (std::size_t i = 0; i < nrs.size(); ++i) {
             if (ix == 0 && nrs[i] > letzte) {
@@ -189,7 +189,7 @@ bool SelektionsLauf::SelektionInEinemGang() {
         }
         if (ende || WorkGuard::Stopping(m_eigner) || nrs.size() < std::size_t(kBatch)) break;
     }
-    if (s.DataVersion() != version && !WorkGuard::Stopping(m_eigner)) return false;
+    if (s.Datenstand() != version && !WorkGuard::Stopping(m_eigner)) return false;
     mIndex_SelektionEnde(zusatz);
     return true;
 }

@@ -131,7 +131,7 @@ void TLDatenbanken::SelektierteFuellen() {
         if (!frmSelektierte || WorkGuard::Stopping(this)) return;  // closed, or to close, while the run let clicks through
         const long bis = std::min(SelAnzahl, ab + kPortion - 1);
         nummern.assign(SelSaetze.begin() + std::ptrdiff_t(ab), SelSaetze.begin() + std::ptrdiff_t(bis) + 1);
-        speicher.LoadMany(nummern.data(), nummern.size(), rows);
+        speicher.MehrereLaden(nummern.data(), nummern.size(), rows);
         for (long k = ab; k <= bis; ++k) {
             if (frmProgress* Fortschritt = mFortschritt->Fortschritt()) {
                 const long p = std::lrint(double(k) * (100.0 / double(SelAnzahl)));
@@ -158,7 +158,7 @@ bool TLDatenbanken::SelektierterSatzLesen(const QString& key, QStringList& texte
     long satz = 0;
     if (!maske || !SelektierteLeser::SatzAusSchluessel(key, satz)) return false;
     DbRow row;
-    if (satz < 1 || !mDatenbank->Storage().Load(satz, row)) return false;
+    if (satz < 1 || !mDatenbank->Storage().Laden(satz, row)) return false;
     SelektierteLeser::Texte(row, maske->Count(), texte);
     return true;
 }
@@ -223,7 +223,7 @@ void TLDatenbanken::SelektierteAuffrischen() {
         offen.resize(offen.size() - k);
         std::sort(nummern.begin(), nummern.end());
         nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
-        s.LoadMany(nummern.data(), nummern.size(), rows);
+        s.MehrereLaden(nummern.data(), nummern.size(), rows);
         for (std::size_t j = 0; j < rows.size() && j < nummern.size(); ++j) {
             const long r = frmSelektierte->RowOfKey(QStringLiteral("R") + QString::number(nummern[j]));
             if (r < 1) continue;

@@ -94,7 +94,7 @@ clsTLDBPtr Oeffnen(long kind, bool melden) {
     const long err = db->Oeffnen(Common().MakePath(ClassFactoryBrief::WorkFolder(), name), false, 0);
     Env().SetLastError(err);
     if (err == 0) return db;
-    if (err == TLErr::DatabaseBusy) throw TLError(TLErr::DatabaseBusy, DbStorage::BusyMessage(name));
+    if (err == TLErr::DatabaseBusy) throw TLError(TLErr::DatabaseBusy, DbStorage::BesetztMeldung(name));
     if (melden)
         throw TLError(err, QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden. %2").arg(name, db->OeffnenFehler()));
     return nullptr;

@@ -43,11 +43,11 @@ QString TexteTextBlockStore::Find(const QString& abbreviation, bool& found) {
     QStringList keys;
     if (f.index > 0) {
         // From the first key at or after the abbreviation on, while the keys are equal to it.
-        const QString key = IndexKey::Search(wanted, s.IndexTypes(f.index));
+        const QString key = IndexKey::Search(wanted, s.Indextypen(f.index));
         QString from = key;
         long fromNr = 0;
         for (;;) {
-            s.ReadPage(f.index, true, false, from, fromNr, Batch, rows, keys);
+            s.SeiteLesen(f.index, true, false, from, fromNr, Batch, rows, keys);
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const QString k = keys[qsizetype(i)];
                 const QString head = k.left(key.size());
@@ -68,7 +68,7 @@ QString TexteTextBlockStore::Find(const QString& abbreviation, bool& found) {
     long fromNr = 0;
     bool edge = true;
     for (;;) {
-        s.ReadPage(0, true, edge, from, fromNr, Batch * 8, rows, keys);
+        s.SeiteLesen(0, true, edge, from, fromNr, Batch * 8, rows, keys);
         for (const DbRow& r : rows)
             if (!r.Geloescht && r.Feld(int(f.kuerzel)).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
                 found = true;
@@ -94,7 +94,7 @@ void TexteTextBlockStore::List(QStringList& abbreviations, QStringList& descript
     bool edge = true;
     constexpr int Page = 512;
     for (;;) {
-        s.ReadPage(f.index, true, edge, from, fromNr, Page, rows, keys);
+        s.SeiteLesen(f.index, true, edge, from, fromNr, Page, rows, keys);
         for (const DbRow& r : rows) {
             const QString k = r.Feld(int(f.kuerzel)).trimmed();
             if (r.Geloescht || k.isEmpty()) continue;

@@ -59,7 +59,7 @@ void ImportSchreiber::Anhaengen(bool& weiter) {
         std::size_t geschrieben = 0;
         std::optional<TLError> abgelehnt;
         try {
-            s.InsertReihe(m_wartend, geschrieben);
+            s.ReiheEinfuegen(m_wartend, geschrieben);
         } catch (const TLError& e) {
             // The first row not appended was refused; its unit undid it.
             abgelehnt = e;
@@ -77,8 +77,8 @@ void ImportSchreiber::Anhaengen(bool& weiter) {
             } catch (const TLError&) {
                 // A transaction the engine ended: whoever shows records reads again.
             }
-            if (letzter < long(geschrieben)) s.NotifyChange(IRecordChangeListener::AlleSaetze);
-            for (long nr = letzter - long(geschrieben) + 1; nr <= letzter && nr > 0; ++nr) s.NotifyChange(nr);
+            if (letzter < long(geschrieben)) s.AenderungMelden(IRecordChangeListener::AlleSaetze);
+            for (long nr = letzter - long(geschrieben) + 1; nr <= letzter && nr > 0; ++nr) s.AenderungMelden(nr);
             try {
                 m_lauf->Erledigt(long(geschrieben));
             } catch (const TLError& e) {

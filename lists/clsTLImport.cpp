@@ -503,7 +503,7 @@ void clsTLImport::DateninDBImportieren() {
             long nr = 0;
             bool ende = false;
             for (bool erste = true; !ende && weiter(); erste = false) {
-                quelle.ReadOrdered(0, erste, schluessel, nr, kSeite, seite);
+                quelle.GeordnetLesen(0, erste, schluessel, nr, kSeite, seite);
                 if (seite.empty()) break;
                 for (DbRow& row : seite) {
                     if (row.Nr > letzte || !weiter()) {

@@ -72,21 +72,21 @@ int& BusyMs() {
 
 }  // namespace
 
-void DbStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+void DbStorage::GeordnetLesen(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
     QStringList keys;
-    ReadPage(ix, true, first, key, nr, limit, rows, keys);
+    SeiteLesen(ix, true, first, key, nr, limit, rows, keys);
     if (rows.empty()) return;
     nr = rows.back().Nr;
     if (ix > 0 && ix <= static_cast<int>(m_indexFields.size())) key = keys.back();
 }
 
-long DbStorage::SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+long DbStorage::SchluesselProben(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
                            std::vector<long>& nrs) {
     if (step <= 0) step = count;
     long moved = 0;
     while (moved < count) {
         const long want = qMin(step, count - moved);
-        const long got = SkipKeys(ix, forward, edge && moved == 0, key, nr, want);
+        const long got = SchluesselSpringen(ix, forward, edge && moved == 0, key, nr, want);
         moved += got;
         if (got < want) break;
         if (moved % step == 0) {
@@ -124,10 +124,10 @@ void DbStorage::TransaktionUndSperrenVergessen() {
     m_tempLocks.clear();
 }
 
-long DbStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+long DbStorage::FelderLesen(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                            std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
     std::vector<DbRow> rows;
-    ReadOrdered(ix, first, key, nr, limit, rows);
+    GeordnetLesen(ix, first, key, nr, limit, rows);
     nrs.clear();
     geloescht.clear();
     werte.clear();
@@ -154,13 +154,13 @@ void DbRow::SetFields(const QStringList& felder) {
     }
 }
 
-std::shared_ptr<DbStorage> DbStorage::Open(const QString& dbdFolder, const QString& controlTld, long& err,
+std::shared_ptr<DbStorage> DbStorage::Oeffnen(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly) {
     // The engine: a database server when one is set, else the local files.
-    return OpenOn(DbServer::Verbindung(), dbdFolder, controlTld, err, errText, readOnly);
+    return OeffnenAuf(DbServer::Verbindung(), dbdFolder, controlTld, err, errText, readOnly);
 }
 
-std::shared_ptr<DbStorage> DbStorage::OpenOn(const QString& server, const QString& dbdFolder, const QString& controlTld,
+std::shared_ptr<DbStorage> DbStorage::OeffnenAuf(const QString& server, const QString& dbdFolder, const QString& controlTld,
                                              long& err, QString& errText, bool readOnly) {
     // The same folder on another engine is another storage.
     const QString key = SpeicherSchluessel(server, dbdFolder);
@@ -169,22 +169,22 @@ std::shared_ptr<DbStorage> DbStorage::OpenOn(const QString& server, const QStrin
         if (it != OffeneSpeicher().end())
             if (auto s = it->second.lock()) {
                 // A storage first opened read-only may still owe its tables a change.
-                if (!readOnly && !s->FitSchema(err, errText)) return nullptr;
+                if (!readOnly && !s->SchemaAnpassen(err, errText)) return nullptr;
                 return s;
             }
     }
     std::shared_ptr<DbStorage> s;
     if (server.isEmpty()) s = std::make_shared<SqliteStorage>();
     else s = std::make_shared<PgStorage>(server);
-    if (!s->Init(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
+    if (!s->Einrichten(dbdFolder, controlTld, err, errText, readOnly)) return nullptr;
     OffeneSpeicher()[SpeicherSchluessel(server, dbdFolder)] = s;
     return s;
 }
 
-void DbStorage::SetBusyTimeout(int ms) {
+void DbStorage::SetWartedauer(int ms) {
     BusyMs() = qMax(0, ms);
     for (const auto& [folder, weak] : OffeneSpeicher())
-        if (auto s = weak.lock(); s && s->IsOpen()) s->BusyTimeoutChanged();
+        if (auto s = weak.lock(); s && s->IstOffen()) s->WartedauerGeaendert();
 }
 
 DbStorage::~DbStorage() {
@@ -194,22 +194,22 @@ DbStorage::~DbStorage() {
     }
 }
 
-void DbStorage::CloseAll() {
+void DbStorage::AlleSchliessen() {
     std::vector<std::shared_ptr<DbStorage>> open;
     for (const auto& [folder, weak] : OffeneSpeicher())
         if (auto s = weak.lock()) open.push_back(std::move(s));
-    // A later Open of the same folder starts afresh.
+    // A later Oeffnen of the same folder starts afresh.
     OffeneSpeicher().clear();
-    for (const auto& s : open) s->Close();
+    for (const auto& s : open) s->Schliessen();
 }
 
-QString DbStorage::BusyMessage(const QString& name) {
+QString DbStorage::BesetztMeldung(const QString& name) {
     return QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geändert. "
                           "Bitte versuchen Sie es in einem Augenblick noch einmal.")
         .arg(name);
 }
 
-QStringList DbStorage::KeysFor(const QStringList& felder) const {
+QStringList DbStorage::SchluesselFuer(const QStringList& felder) const {
     QStringList keys;
     for (std::size_t i = 0; i < m_indexFields.size(); ++i) {
         QStringList parts;
@@ -260,8 +260,8 @@ long long DbStorage::KetteErsetzen(int feld, long satz, const QList<QStringList>
     KetteFordern(feld);
     for (const QStringList& r : rows) KettenwerteFordern(feld, satz, r);
     long long neu = 0;
-    Write([&] {
-        neu = Update(satz, {}, version, eigner);
+    Schreiben([&] {
+        neu = Aendern(satz, {}, version, eigner);
         KetteLeeren(feld, satz);
         for (const QStringList& r : rows) KettenzeileAnfuegen(feld, satz, r);
     });
@@ -274,8 +274,8 @@ long long DbStorage::KettenzeileEinfuegen(int feld, long satz, const QStringList
     KettenwerteFordern(feld, satz, felder);
     long long neu = 0;
     long id = 0;
-    Write([&] {
-        neu = Update(satz, {}, version, eigner);
+    Schreiben([&] {
+        neu = Aendern(satz, {}, version, eigner);
         id = KettenzeileAnfuegen(feld, satz, felder);
     });
     rowId = id;
@@ -291,12 +291,12 @@ long long DbStorage::KettenzeileAendern(int feld, long satz, long rowId, const s
         if (spalte >= 1 && spalte <= n) geaendert[spalte] = text;
     KettenwerteFordern(feld, satz, geaendert);
     long long neu = 0;
-    Write([&] {
-        neu = Update(satz, {}, version, eigner);
+    Schreiben([&] {
+        neu = Aendern(satz, {}, version, eigner);
         if (!KettenzeileSchreiben(feld, satz, rowId, geaendert)) {
             // Another writer replaced or removed the row since it was read.
             DbRow row;
-            Load(satz, row);
+            Laden(satz, row);
             throw TLError(TLErr::RecordChanged, GeaendertMeldung(satz, row.Feld(1)), Source);
         }
     });
@@ -330,36 +330,36 @@ QString DbStorage::GeaendertMeldung(long nr, const QString& feld1) {
         .arg(name);
 }
 
-void DbStorage::RemoveListener(IRecordChangeListener* l) {
+void DbStorage::HoererAbmelden(IRecordChangeListener* l) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
 }
 
-void DbStorage::NotifyChange(long nr) {
+void DbStorage::AenderungMelden(long nr) {
     ++m_changes;
     const auto copy = m_listeners;
     for (IRecordChangeListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRecordChange(nr);
 }
 
-int DbStorage::BusyTimeout() { return BusyMs(); }
+int DbStorage::Wartedauer() { return BusyMs(); }
 
-void DbStorage::AddListener(IRecordChangeListener* l) { m_listeners.push_back(l); }
+void DbStorage::HoererAnmelden(IRecordChangeListener* l) { m_listeners.push_back(l); }
 
 void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { DbWarten::Setzen(hinweis); }
 
-bool DbStorage::HasWartehinweis() { return DbWarten::Gesetzt(); }
+bool DbStorage::HatWartehinweis() { return DbWarten::Gesetzt(); }
 
-bool DbStorage::ReadDefinition(const QString& controlTld, long& err, QString& errText) {
+bool DbStorage::DefinitionAusDateiLesen(const QString& controlTld, long& err, QString& errText) {
     QByteArray bytes;
     if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {
         err = r.Missing() ? 53 : r.number;
         errText = r.description;
         return false;
     }
-    return ReadDefinitionBytes(bytes, err, errText);
+    return DefinitionAusBytesLesen(bytes, err, errText);
 }
 
-bool DbStorage::ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText) {
+bool DbStorage::DefinitionAusBytesLesen(const QByteArray& bytes, long& err, QString& errText) {
     QString parseError;
     auto def = ControlTld::Parse(bytes, &parseError);
     if (!def) {
@@ -387,7 +387,7 @@ bool DbStorage::ReadDefinitionBytes(const QByteArray& bytes, long& err, QString&
 
 // ---------------------------------------------------------------- transactions
 
-void DbStorage::Begin() {
+void DbStorage::Beginnen() {
     if (m_depth == 0) {
         m_changesAtBegin = m_changes;
         m_verloren = false;
@@ -400,7 +400,7 @@ void DbStorage::Begin() {
     ++m_depth;
 }
 
-void DbStorage::Commit() {
+void DbStorage::Festschreiben() {
     if (m_depth == 0) {
         // Nothing is open: a commit asked again after it failed (an error answered with
         // "retry") keeps nothing, and says so with the failure's own cause.
@@ -425,29 +425,29 @@ void DbStorage::Commit() {
         // database holds the state before the transaction and the next one can begin.
         m_gescheitert = QStringLiteral("Die Änderungen wurden nicht gespeichert: %1").arg(FehlerGrund(e.Description));
         TxVerwerfen();
-        if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+        if (m_changes != m_changesAtBegin) AenderungMelden(IRecordChangeListener::AlleSaetze);
         throw;
     }
 }
 
-void DbStorage::CommitWaehrend(const std::function<void()>& warten) {
+void DbStorage::FestschreibenWaehrend(const std::function<void()>& warten) {
     const ScopeGuard vergessen([this] { m_commitWarten = {}; });
     m_commitWarten = warten;
-    Commit();
+    Festschreiben();
 }
 
-void DbStorage::Rollback() {
+void DbStorage::Verwerfen() {
     if (m_depth == 0) return;
     m_depth = 0;
     m_verloren = false;
     TxVerwerfen();
     TransaktionsSperrenGeben();
     // Changes already reported are undone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+    if (m_changes != m_changesAtBegin) AenderungMelden(IRecordChangeListener::AlleSaetze);
 }
 
-void DbStorage::BeginSavepoint() {
-    Begin();
+void DbStorage::ZwischenstandBeginnen() {
+    Beginnen();
     if (m_verloren) {
         // A savepoint would begin a transaction of its own, committed apart from the lost one.
         --m_depth;
@@ -463,15 +463,15 @@ void DbStorage::BeginSavepoint() {
     }
 }
 
-void DbStorage::CommitSavepoint() {
+void DbStorage::ZwischenstandFestschreiben() {
     if (m_depth > 1) SpFreigeben();
-    Commit();
+    Festschreiben();
 }
 
-void DbStorage::RollbackSavepoint() {
+void DbStorage::ZwischenstandVerwerfen() {
     if (m_depth <= 1) {
         // Outside a caller's transaction.
-        Rollback();
+        Verwerfen();
         return;
     }
     --m_depth;
@@ -480,7 +480,7 @@ void DbStorage::RollbackSavepoint() {
 
 void DbStorage::SchreibenBeginnen() {
     if (!m_writable) throw TLError(StorageErrorNumber, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
-    BeginSavepoint();
+    ZwischenstandBeginnen();
 }
 
 void DbStorage::Verlieren(const QString& grund) {
@@ -490,7 +490,7 @@ void DbStorage::Verlieren(const QString& grund) {
     m_verloren = true;
     m_verlorenGrund = grund;
     // The records already reported as saved are gone: whoever shows them reads again.
-    if (m_changes != m_changesAtBegin) NotifyChange(IRecordChangeListener::AlleSaetze);
+    if (m_changes != m_changesAtBegin) AenderungMelden(IRecordChangeListener::AlleSaetze);
 }
 
 // ---------------------------------------------------------------- record locks
@@ -499,7 +499,7 @@ bool DbStorage::Sperren(long nr, const void* eigner, DbRow* row) {
     auto it = m_recordLocks.find(nr);
     if (it != m_recordLocks.end()) {
         if (it->second != eigner) return false;
-        if (row && !Load(nr, *row)) return false;
+        if (row && !Laden(nr, *row)) return false;
         return true;
     }
     if (!m_writable || nr <= 0) return false;
@@ -512,7 +512,7 @@ bool DbStorage::Sperren(long nr, const void* eigner, DbRow* row) {
     DbRow gelesen;
     bool da = false;
     try {
-        da = Load(nr, gelesen);
+        da = Laden(nr, gelesen);
     } catch (...) {
         if (!vorher) SperreGeben(nr);
         throw;
@@ -552,7 +552,7 @@ void DbStorage::GenerationGelesen(long long generation) {
     // no longer the current ones.
     m_entfernt.clear();
     AnspruecheVerlieren(true);
-    NotifyChange(IRecordChangeListener::AlleSaetze);
+    AenderungMelden(IRecordChangeListener::AlleSaetze);
 }
 
 void DbStorage::AnspruecheVerlieren(bool freigeben) {
@@ -587,7 +587,7 @@ void DbStorage::AnspruecheBestaetigen(const std::map<long, long long>& versionen
 
 DbRow DbStorage::WieGelesen(long nr, long long version) {
     DbRow row;
-    if (!Load(nr, row))
+    if (!Laden(nr, row))
         throw TLError(StorageErrorNumber, QStringLiteral("Der Datensatz %1 ist nicht mehr vorhanden.").arg(nr), Source);
     if (version >= 0 && row.Version != version) throw TLError(TLErr::RecordChanged, GeaendertMeldung(nr, row.Feld(1)), Source);
     return row;
@@ -595,12 +595,12 @@ DbRow DbStorage::WieGelesen(long nr, long long version) {
 
 bool DbStorage::AndererHaelt(const TLError& e) const { return e.Number == TLErr::RecordLocked && SperrGrund().isEmpty(); }
 
-long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, long long version, const void* eigner) {
+long long DbStorage::Aendern(long nr, const std::map<int, QString>& geaendert, long long version, const void* eigner) {
     for (const auto& [feld, text] : geaendert)
         if (feld >= 1 && feld <= m_def.Felder.size() && !Speicherbar::Text(text)) {
             DbRow row;
             try {
-                Load(nr, row);
+                Laden(nr, row);
             } catch (const TLError&) {
                 // Named by its number alone.
             }
@@ -610,7 +610,7 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
     long long neu = 0;
     // Read, compared and written in one write transaction: no other program writes in between,
     // and the fields this writer did not change are written back as they are stored now.
-    Write([&] {
+    Schreiben([&] {
         SperreFordern(nr, eigner);
         const DbRow row = WieGelesen(nr, version);
         const int n = static_cast<int>(m_def.Felder.size());
@@ -626,20 +626,20 @@ long long DbStorage::Update(long nr, const std::map<int, QString>& geaendert, lo
 }
 
 void DbStorage::SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* eigner) {
-    // Read, compared and marked in one write transaction, as Update does.
-    Write([&] {
+    // Read, compared and marked in one write transaction, as Aendern does.
+    Schreiben([&] {
         SperreFordern(nr, eigner);
         const DbRow row = WieGelesen(nr, version);
         SetGeloescht(nr, geloescht, eigner);
     });
 }
 
-long DbStorage::Insert(const QStringList& felder, long long* version) {
+long DbStorage::Einfuegen(const QStringList& felder, long long* version) {
     FelderFordern(0, felder.value(0), felder);
     return SatzAnfuegen(felder, version);
 }
 
-void DbStorage::InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
+void DbStorage::ReiheEinfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben) {
     geschrieben = 0;
     std::size_t bis = 0;
     while (bis < saetze.size() && Speicherbar::Erster(saetze[bis]) < 0) ++bis;
@@ -685,7 +685,7 @@ void DbStorage::KettenwerteFordern(int feld, long satz, const std::map<int, QStr
                                                                                  : QString::number(spalte);
         DbRow row;
         try {
-            if (satz > 0) Load(satz, row);
+            if (satz > 0) Laden(satz, row);
         } catch (const TLError&) {
             // Named by its number alone.
         }
@@ -700,7 +700,7 @@ void DbStorage::ZusatzFordern(long satz, const QList<QPair<QString, QString>>& e
         if (Speicherbar::Text(name) && Speicherbar::Text(wert)) continue;
         DbRow row;
         try {
-            if (satz > 0) Load(satz, row);
+            if (satz > 0) Laden(satz, row);
         } catch (const TLError&) {
             // Named by its number alone.
         }
@@ -782,5 +782,5 @@ void DbStorage::Entfernt(std::vector<long> entfernt) {
     const auto copy = m_listeners;
     for (IRecordChangeListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnRenumber();
-    NotifyChange(IRecordChangeListener::AlleSaetze);
+    AenderungMelden(IRecordChangeListener::AlleSaetze);
 }

@@ -33,7 +33,7 @@
 //   locks (a server session that ended) it takes them back only for records of the same
 //   generation and version; any other claim is lost, and its holder's writes are refused as
 //   changed.
-// - Closing (the program end, CloseAll) writes the journal into the data file and removes it, so
+// - Closing (the program end, AlleSchliessen) writes the journal into the data file and removes it, so
 //   that Daten.sqlite alone holds every record. A process that dies without closing leaves the
 //   journal behind; the next open takes it in.
 #include "platform/storage/ControlTld.h"
@@ -78,59 +78,59 @@ public:
     // definition. readOnly never waits for it: the change is made only when no other program
     // writes at that moment, else the open reads the tables as they are and the next open for
     // writing makes it. The engine is the one DbServer::Verbindung names.
-    static std::shared_ptr<DbStorage> Open(const QString& dbdFolder, const QString& controlTld, long& err,
+    static std::shared_ptr<DbStorage> Oeffnen(const QString& dbdFolder, const QString& controlTld, long& err,
                                            QString& errText, bool readOnly = false);
     // The same on the engine server names (a libpq connection string; empty: the local files),
     // whatever the machine setting says (moving a workstation's data to a server).
-    static std::shared_ptr<DbStorage> OpenOn(const QString& server, const QString& dbdFolder, const QString& controlTld,
+    static std::shared_ptr<DbStorage> OeffnenAuf(const QString& server, const QString& dbdFolder, const QString& controlTld,
                                              long& err, QString& errText, bool readOnly = false);
     // How long a write waits for another process's write to end before it fails with error
     // 3260 (TLErr::DatabaseBusy), in milliseconds, for every storage of this process. The
     // environment variable VELINOR_DB_BUSY_MS gives the start value (default 5000).
-    static void SetBusyTimeout(int ms);
-    static int BusyTimeout();
+    static void SetWartedauer(int ms);
+    static int Wartedauer();
     // The message of error 3260 for the database of that name.
-    static QString BusyMessage(const QString& name);
+    static QString BesetztMeldung(const QString& name);
     // The system refused the database's file (a full disk, a missing right, a write-protected or
     // failing disk): told in plain words, naming the file, as no fault of the program.
     static constexpr long DatentraegerFehler = 3026;
     // The waiting notice of this process (nullptr: none); the caller keeps it alive.
     static void SetWartehinweis(IDbWartehinweis* hinweis);
-    static bool HasWartehinweis();
+    static bool HatWartehinweis();
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.
-    static void CloseAll();
-    virtual bool IsOpen() const = 0;
+    static void AlleSchliessen();
+    virtual bool IstOffen() const = 0;
 
     const TldDefinition& Def() const { return m_def; }
-    QString Folder() const { return m_folder; }
-    bool Writable() const { return m_writable; }
+    QString Ordner() const { return m_folder; }
+    bool Beschreibbar() const { return m_writable; }
     // Key field types of index ix (1-based).
-    const std::vector<long>& IndexTypes(int ix) const { return m_indexTypes.at(ix - 1); }
+    const std::vector<long>& Indextypen(int ix) const { return m_indexTypes.at(ix - 1); }
 
     // ---- records
     virtual long Anzahl() = 0;
-    virtual bool Load(long nr, DbRow& row) = 0;
+    virtual bool Laden(long nr, DbRow& row) = 0;
     // Loads several records in one read transaction; a missing record leaves its row at Nr 0.
-    virtual void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
+    virtual void MehrereLaden(const long* nrs, std::size_t count, std::vector<DbRow>& rows) = 0;
     // Appends a record; answers its number, and its version into version (when given). Throws
     // TLError when full or on a storage error.
-    long Insert(const QStringList& felder, long long* version = nullptr);
-    // Appends the records saetze in their order, as Insert appends them one after the other
+    long Einfuegen(const QStringList& felder, long long* version = nullptr);
+    // Appends the records saetze in their order, as Einfuegen appends them one after the other
     // (numbered from Anzahl() + 1 on), in as few exchanges with the engine as it can (a long
     // run of appends). The first record the database refuses (full, a rule of the database, a
     // value no engine stores) ends it with its error; geschrieben receives how many were
     // appended before it, and those stay.
-    void InsertReihe(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
+    void ReiheEinfuegen(const std::vector<QStringList>& saetze, std::size_t& geschrieben);
     // Writes the fields given (number from 1 -> text) into record nr and answers its new version.
     // version: the one the writer read, or -1 to write whatever the record holds now. eigner: the
     // object whose edit lock covers the write (nullptr: any object of this process, or a lock
     // taken now). Throws TLError RecordLocked or RecordChanged, and writes nothing then.
-    long long Update(long nr, const std::map<int, QString>& felder, long long version, const void* eigner = nullptr);
-    // The deletion mark; needs the edit lock as Update does, and leaves the version as it is.
+    long long Aendern(long nr, const std::map<int, QString>& felder, long long version, const void* eigner = nullptr);
+    // The deletion mark; needs the edit lock as Aendern does, and leaves the version as it is.
     virtual void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) = 0;
-    // The deletion mark onto the version of record nr the writer read, as Update writes fields:
+    // The deletion mark onto the version of record nr the writer read, as Aendern writes fields:
     // a record changed since, or another record now under that number (a purge), is refused
     // with RecordChanged and keeps its mark.
     void SetGeloeschtAuf(long nr, bool geloescht, long long version, const void* eigner = nullptr);
@@ -144,42 +144,42 @@ public:
     // The nearest record at or after key in index ix (0 = record order, key a number) and its
     // row; the last record when key lies behind all; 0 when the database is empty. With exact,
     // only a record whose key equals key, or whose leading key parts equal it, counts.
-    virtual long Seek(int ix, const QString& key, bool exact, DbRow* row) = 0;
+    virtual long Suchen(int ix, const QString& key, bool exact, DbRow* row) = 0;
     // Record numbers in the order of index ix (0 = record order).
-    virtual std::vector<long> Order(int ix) = 0;
+    virtual std::vector<long> Reihenfolge(int ix) = 0;
     // Up to limit rows in the order of index ix behind the position (key, nr) (from the start
-    // when first); key and nr are moved to the last row read. Read as a page forward (ReadPage)
+    // when first); key and nr are moved to the last row read. Read as a page forward (SeiteLesen)
     // unless the engine reads it more cheaply.
-    virtual void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
+    virtual void GeordnetLesen(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows);
     // ---- a pass that tests a few fields of each record (the selection)
-    // As ReadOrdered, but of the up to limit records read only the number (nrs), the deleted
+    // As GeordnetLesen, but of the up to limit records read only the number (nrs), the deleted
     // mark (geloescht) and the texts of the fields felder names (counted from 1): record i's
     // field j in werte[i * felder.size() + j]. The other fields are not read. Answers the
     // number of records read, 0 at the end.
-    virtual long ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+    virtual long FelderLesen(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                             std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte);
     // A page for a pager: up to limit rows in the order of index ix strictly behind (forward) or
     // before (backward, nearest first) the position (key, nr), or from the start (forward) or
     // the end (backward) when edge; keys receives each row's index key (empty in record order).
-    virtual void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
+    virtual void SeiteLesen(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
                           std::vector<DbRow>& rows, QStringList& keys) = 0;
     // Moves along index ix by up to count rows without reading them (the index alone):
     // forward or backward from strictly behind / before (key, nr), or from the start / the end
     // when edge (the first row from an edge counts as one). key and nr become the row reached;
     // answers the number of rows moved.
-    virtual long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) = 0;
+    virtual long SchluesselSpringen(int ix, bool forward, bool edge, QString& key, long& nr, long count) = 0;
     // The number of rows before record nr in the order of index ix, and its index key; -1 when
     // there is no such record.
-    virtual long CountBefore(int ix, long nr, QString& key) = 0;
+    virtual long ZaehlenVor(int ix, long nr, QString& key) = 0;
     // The index key of record nr in index ix (empty in record order); false when there is none.
-    virtual bool KeyOf(int ix, long nr, QString& key) = 0;
+    virtual bool SchluesselVon(int ix, long nr, QString& key) = 0;
     // The rows of index ix strictly before (or after) the position (key, nr), counted up to
     // limit + 1 at most, so that the cost stays bounded on any size.
-    virtual long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) = 0;
+    virtual long ZaehlenBis(int ix, bool before, const QString& key, long nr, long limit) = 0;
     // The engine's guess of the rows of index ix before the position (key, nr), from what it
     // knows of the index without counting: to choose from which side to count, and the row a
     // pager shows as estimated where counting would read too much. -1 when it has none.
-    virtual long RowsBeforeGuess(int ix, const QString& key, long nr) {
+    virtual long ZeilenDavorSchaetzen(int ix, const QString& key, long nr) {
         (void)ix;
         (void)key;
         (void)nr;
@@ -188,7 +188,7 @@ public:
     // A row of index ix near the share anteil (0 .. 1) of its rows, found without counting: key
     // and nr become the row, anteil the engine's estimate of the share of rows before it. False
     // when the engine knows nothing of the index's distribution.
-    virtual bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) {
+    virtual bool SchluesselBeiAnteilSchaetzen(int ix, double& anteil, QString& key, long& nr) {
         (void)ix;
         (void)anteil;
         (void)key;
@@ -197,18 +197,18 @@ public:
     }
     // The rows of index ix strictly between the positions (loKey, loNr) and (hiKey, hiNr),
     // counted up to limit + 1 at most.
-    virtual long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) = 0;
-    // Moves along index ix as SkipKeys does and takes a sample of its keys on the way: every
+    virtual long ZaehlenZwischen(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) = 0;
+    // Moves along index ix as SchluesselSpringen does and takes a sample of its keys on the way: every
     // step-th row passed (the step-th, the 2·step-th, ...) appends its key and number to keys and
     // nrs, so that each sampled row's distance from the start of the walk is known exactly.
-    long SampleKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
+    long SchluesselProben(int ix, bool forward, bool edge, QString& key, long& nr, long count, long step, QStringList& keys,
                     std::vector<long>& nrs);
     // ---- a pager's count beside it
     // Counts the rows of index ix before the position (key, nr) without holding the caller,
     // where the engine can (a connection of its own, answered from the event loop): fertig gets
     // the number later on the window's thread, -1 when it could not be counted, unless the object
     // answered has ended first. Null where the engine cannot (and inside a transaction, whose
-    // writes another connection would not see): the caller counts with CountUpTo.
+    // writes another connection would not see): the caller counts with ZaehlenBis.
     virtual std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) {
         (void)ix;
         (void)key;
@@ -218,28 +218,28 @@ public:
     }
     // Changes when another program has committed a change to the database since; this
     // process's own changes are reported through the listeners.
-    virtual long long DataVersion() = 0;
+    virtual long long Datenstand() = 0;
     // Up to limit record numbers in the order of index ix from the nearest to key on.
-    virtual std::vector<long> Page(int ix, const QString& key, int limit) = 0;
+    virtual std::vector<long> Seite(int ix, const QString& key, int limit) = 0;
 
     // ---- transactions (nesting counts; a rollback ends the outermost one)
-    void Begin();
+    void Beginnen();
     // A commit that fails throws and leaves the outermost transaction rolled back. When the
     // engine ended the transaction itself after a failed write (a full disk, an I/O error, a
-    // lost connection), the transaction is lost: every write until the outermost Commit or
-    // Rollback throws, and that Commit throws as well, since nothing of the transaction was
-    // kept. A Commit with no transaction open (asked again after it failed) throws too: it
+    // lost connection), the transaction is lost: every write until the outermost Festschreiben or
+    // Verwerfen throws, and that Festschreiben throws as well, since nothing of the transaction was
+    // kept. A Festschreiben with no transaction open (asked again after it failed) throws too: it
     // stores nothing.
-    void Commit();
-    void Rollback();
+    void Festschreiben();
+    void Verwerfen();
     // ---- a commit off the caller's thread
-    // Commit, while warten is called on this thread again and again until the engine has stored
+    // Festschreiben, while warten is called on this thread again and again until the engine has stored
     // the transaction (each call returns within a few milliseconds: a pass of a window's events).
     // An engine may do the commit's work on a thread of its own meanwhile; one that does it on
     // this thread calls warten never.
-    void CommitWaehrend(const std::function<void()>& warten);
+    void FestschreibenWaehrend(const std::function<void()>& warten);
     // A commit is under way on the engine's own thread: a read now would wait for its end.
-    virtual bool CommitUnterwegs() const { return false; }
+    virtual bool FestschreibenUnterwegs() const { return false; }
     // ---- end of the block
     // The message of error RecordChanged for record nr as it is stored now.
     static QString GeaendertMeldung(long nr, const QString& feld1);
@@ -247,15 +247,15 @@ public:
     // (Speicherbar) refuses the write with this error before anything is written, naming the
     // record and the field.
     static constexpr long NichtSpeicherbar = 3421;
-    bool InTransaction() const { return m_depth > 0; }
+    bool InTransaktion() const { return m_depth > 0; }
     // The open transaction was ended by the engine and keeps nothing.
-    bool TransactionLost() const { return m_verloren; }
-    // A unit of writes (a record, a chain): Begin, and inside an open transaction a savepoint, so that
-    // RollbackSavepoint undoes only these writes and the transaction goes on; outside one it
-    // ends like Rollback.
-    void BeginSavepoint();
-    void CommitSavepoint();
-    void RollbackSavepoint();
+    bool TransaktionVerloren() const { return m_verloren; }
+    // A unit of writes (a record, a chain): Beginnen, and inside an open transaction a savepoint, so that
+    // ZwischenstandVerwerfen undoes only these writes and the transaction goes on; outside one it
+    // ends like Verwerfen.
+    void ZwischenstandBeginnen();
+    void ZwischenstandFestschreiben();
+    void ZwischenstandVerwerfen();
 
     // ---- chains
     bool IstKettenfeld(int feld) const;
@@ -270,9 +270,9 @@ public:
     // The same rows into block, which keeps its memory from read to read.
     virtual void KettenzeilenIn(int feld, long satz, KettenBlock& block) = 0;
     virtual long KettenzeilenAnzahl(int feld, long satz) = 0;
-    // Every write to a chain changes its record satz: it is made through Update onto the
+    // Every write to a chain changes its record satz: it is made through Aendern onto the
     // record's version the writer read (version; -1: whatever the record holds now), under the
-    // record's edit lock (eigner as for Update), raises the record's version and answers the new
+    // record's edit lock (eigner as for Aendern), raises the record's version and answers the new
     // one. A record changed since is refused with RecordChanged, and nothing is written.
     // All rows of the chain replaced by rows.
     long long KetteErsetzen(int feld, long satz, const QList<QStringList>& rows, long long version,
@@ -301,7 +301,7 @@ public:
     virtual bool Reorganisieren(int ix, QString* grund = nullptr) = 0;  // -1 = all
     virtual bool MemoKettenPacken() = 0;
     // True when no other process has the database open or a record locked.
-    virtual bool Alone() = 0;
+    virtual bool Allein() = 0;
 
     // ---- record locks, per process and across processes
     // Takes the edit lock of record nr for eigner and reads the record as it is stored under the
@@ -327,30 +327,30 @@ public:
     long long Generation() const { return m_generation; }
 
     // ---- change notification to the objects of this process
-    void AddListener(IRecordChangeListener* l);
-    void RemoveListener(IRecordChangeListener* l);
-    void NotifyChange(long nr);
+    void HoererAnmelden(IRecordChangeListener* l);
+    void HoererAbmelden(IRecordChangeListener* l);
+    void AenderungMelden(long nr);
     // Grows with every change made through this process's objects.
-    unsigned long ChangeCount() const { return m_changes; }
+    unsigned long Aenderungszahl() const { return m_changes; }
     // Whether other programs' changes reach the listeners by themselves, each naming its records
-    // or all of them (a database server's notices); false where a changed DataVersion is all
+    // or all of them (a database server's notices); false where a changed Datenstand is all
     // that is known of them.
     virtual bool FremdeBenannt() const { return false; }
 
 protected:
     DbStorage() = default;
-    // Refuses a write to a database this program may not write; else BeginSavepoint.
+    // Refuses a write to a database this program may not write; else ZwischenstandBeginnen.
     void SchreibenBeginnen();
-    // Opens the engine's database for the folder (see Open).
-    virtual bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText,
+    // Opens the engine's database for the folder (see Oeffnen).
+    virtual bool Einrichten(const QString& folder, const QString& controlTld, long& err, QString& errText,
                       bool readOnly) = 0;
-    // Gives up the connection, the transaction and the locks (CloseAll).
-    virtual void Close() = 0;
+    // Gives up the connection, the transaction and the locks (AlleSchliessen).
+    virtual void Schliessen() = 0;
     // Brings the tables up to the definition when that is pending and allowed (an open for
     // writing of a storage first opened read-only).
-    virtual bool FitSchema(long& err, QString& errText) = 0;
+    virtual bool SchemaAnpassen(long& err, QString& errText) = 0;
     // The busy time-out has changed.
-    virtual void BusyTimeoutChanged() {}
+    virtual void WartedauerGeaendert() {}
     // The definition text of the chain of field feld: "Kette<n>.tld" beside Control.tld; false
     // when the database has none. Throws TLError when it exists but cannot be read.
     virtual bool KettenText(int feld, QByteArray& text);
@@ -361,8 +361,8 @@ protected:
     virtual void TxBeginnen() = 0;
     // Commits the outermost transaction; throws when that fails.
     virtual void TxFestschreiben() = 0;
-    // The caller's warten of the commit under way (CommitWaehrend), taken once: empty outside it.
-    std::function<void()> CommitWartenNehmen() { return std::exchange(m_commitWarten, {}); }
+    // The caller's warten of the commit under way (FestschreibenWaehrend), taken once: empty outside it.
+    std::function<void()> FestschreibenWartenNehmen() { return std::exchange(m_commitWarten, {}); }
     // Rolls back whatever the engine still has open; never throws.
     virtual void TxVerwerfen() = 0;
     // A savepoint inside the open transaction, given up or rolled back to; SpZurueck answers
@@ -392,17 +392,17 @@ protected:
     virtual bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) = 0;
     // Refuses a chain write to a field that is no chain.
     void KetteFordern(int feld) const;
-    // SkipKeys in record order: the records are numbered without gaps, so that the row reached is
+    // SchluesselSpringen in record order: the records are numbered without gaps, so that the row reached is
     // known without reading.
     long InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count);
     // The start of Entfernen and Reorganisieren: grund emptied; true (with the reason in grund)
     // when this program may not write the database.
     bool WartungVerweigert(QString* grund) const;
-    // No transaction open and no edit lock or claim held any more (the engine's Close).
+    // No transaction open and no edit lock or claim held any more (the engine's Schliessen).
     void TransaktionUndSperrenVergessen();
     // What keeps the engine from taking any edit lock now (see SperrGrund); empty when nothing.
     virtual QString SperrHindernis() const { return QString(); }
-    // The engine's appends and extra fields behind the gate of Insert, InsertReihe and ZusatzSetzen
+    // The engine's appends and extra fields behind the gate of Einfuegen, ReiheEinfuegen and ZusatzSetzen
     // (their values are storable). SaetzeAnfuegen appends one record after the other unless
     // the engine can do better.
     virtual long SatzAnfuegen(const QStringList& felder, long long* version) = 0;
@@ -416,7 +416,7 @@ protected:
     void ZusatzFordern(long satz, const QList<QPair<QString, QString>>& extras);
     [[noreturn]] void Unspeicherbar(long nr, const QString& feld1, const QString& wo) const;
     // Writes all fields of stored record nr (its keys made from them) with the next version of
-    // the database's counter, and answers that version; Update has taken the edit lock and
+    // the database's counter, and answers that version; Aendern has taken the edit lock and
     // compared the version inside the open write.
     virtual long long SatzSchreiben(long nr, const QStringList& felder) = 0;
     // The generation the engine has just read from the database (at the open, at a new session,
@@ -439,7 +439,7 @@ protected:
     // Record nr as stored, inside the open write; throws when it is gone or no longer carries
     // version (unless version is -1).
     DbRow WieGelesen(long nr, long long version);
-    // The edit lock a write to record nr needs (see Update); throws when it is refused.
+    // The edit lock a write to record nr needs (see Aendern); throws when it is refused.
     void SperreFordern(long nr, const void* eigner);
     // SperreFordern in two steps, for an engine that takes the lock with the write itself: whether
     // the write must take the edit lock now (false when this process holds it for eigner or the
@@ -449,11 +449,11 @@ protected:
     void SperreGenommen(long nr) { m_tempLocks.insert(nr); }
     // The locks taken for the open transaction are given up at its end.
     void TransaktionsSperrenGeben();
-    // Marks the open transaction lost (see Commit), for the reason given.
+    // Marks the open transaction lost (see Festschreiben), for the reason given.
     void Verlieren(const QString& grund);
-    // Writes of several statements as a unit of their own (BeginSavepoint).
+    // Writes of several statements as a unit of their own (ZwischenstandBeginnen).
     template <typename F>
-    void Write(F&& f) {
+    void Schreiben(F&& f) {
         SchreibenBeginnen();
         try {
             {
@@ -462,21 +462,21 @@ protected:
                 f();
             }
             m_geschrieben = true;
-            CommitSavepoint();
+            ZwischenstandFestschreiben();
         } catch (...) {
-            RollbackSavepoint();
+            ZwischenstandVerwerfen();
             throw;
         }
     }
     // A purge removed these numbers (ascending) and closed the gaps: the listeners hear of it.
     void Entfernt(std::vector<long> entfernt);
     // Reads the definition controlTld into m_def and the index fields; false with err and
-    // errText set as Open describes.
-    bool ReadDefinition(const QString& controlTld, long& err, QString& errText);
+    // errText set as Oeffnen describes.
+    bool DefinitionAusDateiLesen(const QString& controlTld, long& err, QString& errText);
     // The same for the definition's text.
-    bool ReadDefinitionBytes(const QByteArray& bytes, long& err, QString& errText);
+    bool DefinitionAusBytesLesen(const QByteArray& bytes, long& err, QString& errText);
     // The index keys of a record with these fields, one per index.
-    QStringList KeysFor(const QStringList& felder) const;
+    QStringList SchluesselFuer(const QStringList& felder) const;
 
     QString m_folder;
     TldDefinition m_def;
@@ -485,15 +485,15 @@ protected:
     std::map<int, TldDefinition> m_chainDefs;
     bool m_writable = true;
     int m_depth = 0;
-    // See CommitWaehrend.
+    // See FestschreibenWaehrend.
     std::function<void()> m_commitWarten;
     bool m_verloren = false;
     QString m_verlorenGrund;
     // Why the last outermost transaction kept nothing (empty when it was stored or none ended).
     QString m_gescheitert;
-    // The open transaction wrote through Write.
+    // The open transaction wrote through Schreiben.
     bool m_geschrieben = false;
-    // Writes under way (Write): a failing statement inside one undoes that write alone.
+    // Writes under way (Schreiben): a failing statement inside one undoes that write alone.
     int m_schreibt = 0;
     std::map<long, const void*> m_recordLocks;
     // The version and first field of each record in m_recordLocks as it was claimed (at the lock,

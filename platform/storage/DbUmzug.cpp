@@ -38,7 +38,7 @@ void JederSatz(DbStorage& s, F&& f) {
     for (long von = 1; von <= n; von += Block) {
         nrs.clear();
         for (long nr = von; nr <= n && nr < von + Block; ++nr) nrs.push_back(nr);
-        s.LoadMany(nrs.data(), nrs.size(), rows);
+        s.MehrereLaden(nrs.data(), nrs.size(), rows);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             // The numbering has no gaps; a missing number would shift every later record.
             if (rows[i].Nr != nrs[i])
@@ -118,7 +118,7 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
     const QString tld = TLPath::FindCaseInsensitive(dbdFolder, QStringLiteral("Control.tld"));
     long err = 0;
     QString text;
-    auto quelle = DbStorage::OpenOn(QString(), dbdFolder, tld, err, text, true);
+    auto quelle = DbStorage::OeffnenAuf(QString(), dbdFolder, tld, err, text, true);
     if (!quelle) {
         e.Grund = QStringLiteral("Die Datenbank kann nicht gelesen werden: %1").arg(text);
         return e;
@@ -128,18 +128,18 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
     // refused its writes (told as busy) instead; nothing is written through it.
     DbStorage* gehalten = nullptr;
     const ScopeGuard halten([&] {
-        if (gehalten) gehalten->Rollback();
+        if (gehalten) gehalten->Verwerfen();
     });
-    if (quelle->Writable()) {
+    if (quelle->Beschreibbar()) {
         try {
-            quelle->Begin();
+            quelle->Beginnen();
         } catch (const TLError& ex) {
             e.Grund = ex.Description;
             return e;
         }
         gehalten = quelle.get();
     }
-    if (!quelle->Alone()) {
+    if (!quelle->Allein()) {
         e.Grund = QStringLiteral("Die Datenbank ist noch in einem anderen Programm geöffnet. Bitte beenden Sie es und "
                                  "versuchen Sie es noch einmal.");
         return e;
@@ -153,7 +153,7 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
         const int felder = static_cast<int>(quelle->Def().Felder.size());
         const std::vector<int> ketten = Kettenfelder(*quelle);
         JederSatz(*quelle, [&](const DbRow& row) {
-            const long nr = ziel->Insert(Felder(row, felder));
+            const long nr = ziel->Einfuegen(Felder(row, felder));
             if (nr != row.Nr)
                 throw TLError(3043, QStringLiteral("Der Datensatz %1 erhielt auf dem Server die Nummer %2.").arg(row.Nr).arg(nr),
                               QStringLiteral("TLRTM"));
@@ -173,21 +173,21 @@ Ergebnis Verschieben(const QString& dbdFolder, const QString& verbindung) {
         e.Lokal = lokal.Zahlen;
         e.Server = server.Zahlen;
         if (!(e.Server == e.Lokal)) {
-            ziel->Rollback();
+            ziel->Verwerfen();
             e.Grund = QStringLiteral("Die Zahlen auf dem Server weichen ab; es wurde nichts übernommen.");
             return e;
         }
         if (server.Summe != lokal.Summe) {
-            ziel->Rollback();
+            ziel->Verwerfen();
             std::size_t i = 0;
             while (i < lokal.JeSatz.size() && i < server.JeSatz.size() && lokal.JeSatz[i] == server.JeSatz[i]) ++i;
             e.Grund = QStringLiteral("Die Inhalte auf dem Server weichen ab (zuerst beim Datensatz %1); es wurde nichts übernommen.")
                           .arg(i + 1);
             return e;
         }
-        ziel->Commit();
+        ziel->Festschreiben();
     } catch (const TLError& ex) {
-        ziel->Rollback();
+        ziel->Verwerfen();
         e.Lokal = Zaehlung();
         e.Grund = QStringLiteral("%1 Auf dem Server wurde nichts angelegt.").arg(ex.Description);
         return e;

@@ -1,5 +1,5 @@
 #pragma once
-// While a commit of a run runs on the storage's own thread (DbStorage::CommitWaehrend), a read of
+// While a commit of a run runs on the storage's own thread (DbStorage::FestschreibenWaehrend), a read of
 // that database waits for its end: a window's read is put off instead and tried again shortly, so
 // the window stays responsive meanwhile.
 #include "platform/storage/clsTLDB.h"

@@ -87,7 +87,7 @@ const std::string SchemaDa = "SELECT EXISTS(SELECT 1 FROM pg_catalog.pg_namespac
 const QByteArray KatalogId = "katalog_id";
 const QByteArray KatalogName = "katalog_name";
 
-// The local definition text controlTld; false with err and errText set as Open describes.
+// The local definition text controlTld; false with err and errText set as Oeffnen describes.
 bool DefinitionLesen(const QString& controlTld, QByteArray& def, long& err, QString& errText) {
     if (const FileReplace::Result r = FileReplace::Read(controlTld, def); !r) {
         err = r.number == 53 ? 53 : 75;
@@ -213,7 +213,7 @@ bool PgStorage::Verbunden() {
     m_holtNach = true;
     const ScopeGuard ende([this] { m_holtNach = false; });
     Q("SET client_encoding = 'UTF8'");
-    BusyTimeoutChanged();
+    WartedauerGeaendert();
     if (Versuch("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)}).size())
         throw TLError(TLErr::DatabaseBusy,
                       QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
@@ -429,7 +429,7 @@ PgStorage::Antwort PgStorage::Q(const std::string& sql, const std::vector<QByteA
 
 PgStorage::Antwort PgStorage::Einmal(const std::string& sql, const std::vector<QByteArray>& werte) {
     // An event let through while this connection awaits a statement cannot use it meanwhile.
-    if (m_wartet) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+    if (m_wartet) throw TLError(TLErr::DatabaseBusy, BesetztMeldung(m_name), Source);
     if (!Verbunden()) Fehler(nullptr, QString());
     LebenszeichenAbwarten();
     // A cancel asked for earlier belongs to a statement that has ended.
@@ -585,17 +585,17 @@ QByteArray PgStorage::Versuch(const std::string& sql, std::initializer_list<QByt
 // ---------------------------------------------------------------- opening
 
 PgStorage::PgStorage(const QString& verbindung) : m_verbindung(verbindung) {}
-PgStorage::~PgStorage() { Close(); }
+PgStorage::~PgStorage() { Schliessen(); }
 
 std::shared_ptr<PgStorage> PgStorage::Neu(const QString& verbindung, const QString& dbdFolder, const QString& controlTld,
                                           long& err, QString& errText) {
     auto s = std::make_shared<PgStorage>(verbindung);
     s->m_neu = true;
-    if (!s->Init(dbdFolder, controlTld, err, errText, false)) return nullptr;
+    if (!s->Einrichten(dbdFolder, controlTld, err, errText, false)) return nullptr;
     return s;
 }
 
-void PgStorage::Close() {
+void PgStorage::Schliessen() {
     m_beobachter.reset();
     // The program closes the database or ends: an upkeep still waiting or running is dropped.
     m_pflege.Aufgeben();
@@ -652,7 +652,7 @@ bool PgStorage::Katalog(const QString& controlTld, long& err, QString& errText) 
         // entry, its chains and its schema are one transaction: no one sees the one without the
         // others, and a schema of its number that is there already is never taken over.
         QByteArray def;
-        if (!DefinitionLesen(controlTld, def, err, errText) || !ReadDefinitionBytes(def, err, errText)) return false;
+        if (!DefinitionLesen(controlTld, def, err, errText) || !DefinitionAusBytesLesen(def, err, errText)) return false;
         m_kettenTexte = KettenDesOrdners(m_folder, *this);
         Q("BEGIN");
         try {
@@ -895,7 +895,7 @@ bool PgStorage::KettenText(int feld, QByteArray& text) {
 bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) {
     QByteArray def;
     if (!DefinitionLesen(controlTld, def, err, errText)) return false;
-    if (!ReadDefinitionBytes(def, err, errText)) return false;
+    if (!DefinitionAusBytesLesen(def, err, errText)) return false;
     m_kettenTexte = KettenDesOrdners(m_folder, *this);
     if (!KatalogTabelle(err, errText)) return false;
     const QString gibtEs = QStringLiteral("Der Datenbankserver hält schon eine Datenbank \"%1\"; sie wird weder überschrieben "
@@ -903,14 +903,14 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
                                .arg(m_name);
     // The catalogue entry, the tables and every record are one transaction: another
     // workstation sees the database whole or not at all, and a failure leaves nothing.
-    Begin();
+    Beginnen();
     try {
         AlsEigentuemer();
         Antwort a = Q("INSERT INTO " + Datenbanken +
                           "(name, schluessel, ordner, definition) VALUES($1, $2, $3, $4::bytea) ON CONFLICT DO NOTHING RETURNING id",
                       {m_name.toUtf8(), DbOrt::Schluessel(m_name).toUtf8(), DbOrt::Ort(m_folder).toUtf8(), "\\x" + def.toHex()});
         if (a.Rows() == 0) {
-            Rollback();
+            Verwerfen();
             err = 58;
             errText = gibtEs;
             return false;
@@ -922,20 +922,20 @@ bool PgStorage::Anlegen(const QString& controlTld, long& err, QString& errText) 
         // Tables left behind by a database taken out of the catalogue, or made by anyone else,
         // are never written into.
         if (!SchemaNeu(err, errText)) {
-            Rollback();
+            Verwerfen();
             return false;
         }
         Q("SELECT pg_advisory_lock_shared($1::int, 0)", {Zahl(m_dbid)});
         Q("LISTEN velinor_" + std::to_string(m_dbid));
         m_writable = DarfSchreiben();
     } catch (...) {
-        Rollback();
+        Verwerfen();
         throw;
     }
     return true;
 }
 
-bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
+bool PgStorage::Einrichten(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
     m_folder = folder;
     m_name = QFileInfo(folder).completeBaseName();
     if (m_verbindung.isEmpty()) m_verbindung = DbServer::Verbindung();
@@ -947,32 +947,32 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
         errText = err == DbServer::EinstellungUnbrauchbar
                       ? grund
                       : QStringLiteral("%1 Die Datenbank \"%2\" kann nicht geöffnet werden: %3").arg(VerbindungUnterbrochen(), m_name, grund);
-        Close();
+        Schliessen();
         return false;
     }
     // The server's notices ("already exists, skipping") are no concern of the user's.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     try {
         Q("SET client_encoding = 'UTF8'");
-        BusyTimeoutChanged();
+        WartedauerGeaendert();
         m_writable = DarfSchreiben();
         SperrBudgetLesen();
         if (m_neu) {
             if (!Anlegen(controlTld, err, errText)) {
-                Close();
+                Schliessen();
                 return false;
             }
             Beobachten();
             return true;
         }
         if (!Katalog(controlTld, err, errText)) {
-            Close();
+            Schliessen();
             return false;
         }
         Antwort d = Q("SELECT definition FROM " + Datenbanken + " WHERE id = $1", {Zahl(m_dbid)});
         const QByteArray defBytes = ByteaText(PQgetvalue(d.get(), 0, 0));
-        if (!ReadDefinitionBytes(defBytes, err, errText)) {
-            Close();
+        if (!DefinitionAusBytesLesen(defBytes, err, errText)) {
+            Schliessen();
             return false;
         }
         KettenLaden();
@@ -982,7 +982,7 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             errText = QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
                                      "Bitte versuchen Sie es in einem Augenblick noch einmal.")
                           .arg(m_name);
-            Close();
+            Schliessen();
             return false;
         }
         // A server that takes no writes may refuse to listen as well (a standby): this
@@ -999,22 +999,22 @@ bool PgStorage::Init(const QString& folder, const QString& controlTld, long& err
             errText = QStringLiteral("Die Datenbank \"%1\" ist auf dem Datenbankserver nicht fertig eingerichtet, und dieser "
                                      "Arbeitsplatz darf sie nicht ändern.")
                           .arg(m_name);
-            Close();
+            Schliessen();
             return false;
         }
         GenerationGelesen(GenerationLesen());
     } catch (const TLError& e) {
         err = e.Number == TLErr::DatabaseBusy ? e.Number : 75;
         errText = e.Description;
-        Close();
+        Schliessen();
         return false;
     }
     return true;
 }
 
-bool PgStorage::FitSchema(long&, QString&) { return true; }
+bool PgStorage::SchemaAnpassen(long&, QString&) { return true; }
 
-void PgStorage::BusyTimeoutChanged() {
+void PgStorage::WartedauerGeaendert() {
     // A lost session gets its settings when it is taken back.
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_getrennt) return;
     // A session that leaves its transaction open without a word (its workstation cut off, hung)
@@ -1022,7 +1022,7 @@ void PgStorage::BusyTimeoutChanged() {
     // the program's own transactions send their statements without such pauses.
     // Zero would be no limit at all on the server.
     Q("SELECT set_config('lock_timeout', $1, false), set_config('idle_in_transaction_session_timeout', $2, false)",
-      {QByteArray::number(qMax(1, BusyTimeout())) + "ms", QByteArray::number(kLeerlaufInTransaktionMs) + "ms"});
+      {QByteArray::number(qMax(1, Wartedauer())) + "ms", QByteArray::number(kLeerlaufInTransaktionMs) + "ms"});
     // A program that sends signs of life has its session ended by the server once they stop
     // (its workstation cut off), and with it every lock it holds. A server without the setting
     // keeps such a session as before.
@@ -1077,13 +1077,13 @@ void PgStorage::CreateSchema() {
 }
 
 void PgStorage::SchemaAnlegen() {
-    Begin();
+    Beginnen();
     try {
         AlsEigentuemer();
         SchemaTabellen();
-        Commit();
+        Festschreiben();
     } catch (...) {
-        Rollback();
+        Verwerfen();
         throw;
     }
 }
@@ -1191,7 +1191,7 @@ void PgStorage::Schreibsperre() {
     t.start();
     QElapsedTimer puls;
     puls.start();
-    while (t.elapsed() < qMin<qint64>(BusyTimeout(), kHinweisMs)) {
+    while (t.elapsed() < qMin<qint64>(Wartedauer(), kHinweisMs)) {
         if (frei()) return;
         QThread::msleep(kSchrittMs);
         // The windows paint meanwhile.
@@ -1209,7 +1209,7 @@ void PgStorage::Schreibsperre() {
         }
         QThread::msleep(kSchrittMs);
     });
-    if (!bekommen) throw TLError(TLErr::DatabaseBusy, BusyMessage(m_name), Source);
+    if (!bekommen) throw TLError(TLErr::DatabaseBusy, BesetztMeldung(m_name), Source);
 }
 
 void PgStorage::Verwaist() {
@@ -1330,14 +1330,14 @@ long PgStorage::Anzahl() {
     return n;
 }
 
-bool PgStorage::Load(long nr, DbRow& row) {
+bool PgStorage::Laden(long nr, DbRow& row) {
     Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
     if (a.Rows() == 0) return false;
     ReadRow(a, 0, row);
     return true;
 }
 
-void PgStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
+void PgStorage::MehrereLaden(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
     rows.assign(count, DbRow());
     if (count == 0) return;
     QByteArray list = "{";
@@ -1368,7 +1368,7 @@ std::string PgStorage::AnhangSql() const {
 std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felder) const {
     std::vector<QByteArray> w{Zahl(nr)};
     for (int i = 1; i <= m_def.Felder.size(); ++i) w.push_back(felder.value(i - 1).toUtf8());
-    for (const QString& key : KeysFor(felder)) {
+    for (const QString& key : SchluesselFuer(felder)) {
         w.push_back(Bytes(key));
         w.push_back(key.toUtf8());
     }
@@ -1377,7 +1377,7 @@ std::vector<QByteArray> PgStorage::AnhangWerte(long nr, const QStringList& felde
 
 long PgStorage::SatzAnfuegen(const QStringList& felder, long long* version) {
     long nr = 0;
-    Write([&] {
+    Schreiben([&] {
         // The write lock of the transaction keeps other workstations' appends out until its end.
         const long n = m_anzahl >= 0 ? m_anzahl : Anzahl();
         if (n >= m_def.MaxSaetze)
@@ -1405,7 +1405,7 @@ void PgStorage::SaetzeAnfuegen(const std::vector<QStringList>& saetze, std::size
         bool voll = false;
         pg_result* abgelehnt = nullptr;
         // The records before a refused one are a unit that stays; the refusal is told after it.
-        Write([&] {
+        Schreiben([&] {
             const long anzahl = m_anzahl >= 0 ? m_anzahl : Anzahl();
             const std::size_t frei = anzahl >= m_def.MaxSaetze ? 0 : std::size_t(m_def.MaxSaetze - anzahl);
             const std::size_t passt = std::min(n, frei);
@@ -1495,7 +1495,7 @@ long long PgStorage::SatzSchreiben(long nr, const QStringList& felder) {
         w.push_back(felder[i - 1].toUtf8());
         set += ", " + Col("f", i) + " = $" + std::to_string(w.size());
     }
-    const QStringList keys = KeysFor(felder);
+    const QStringList keys = SchluesselFuer(felder);
     for (int i = 1; i <= keys.size(); ++i) {
         w.push_back(Bytes(keys[i - 1]));
         set += ", " + Col("k", i) + " = $" + std::to_string(w.size()) + "::bytea";
@@ -1522,7 +1522,7 @@ long long PgStorage::GenerationErhoehen() {
 
 void PgStorage::SperrendSchreiben(std::vector<long>& gewagt, const std::function<void()>& f) {
     try {
-        Write(f);
+        Schreiben(f);
     } catch (...) {
         if (!gewagt.empty()) SperrenGeben(gewagt);
         throw;
@@ -1624,21 +1624,21 @@ void PgStorage::SetGeloeschtReihe(const std::vector<long>& nrs, bool geloescht, 
     }
 }
 
-long PgStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
+long PgStorage::Suchen(int ix, const QString& key, bool exact, DbRow* row) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
     DbRow local;
     DbRow& r = row ? *row : local;
     if (ix == 0) {
         bool ok = false;
         const long n = key.trimmed().toLong(&ok);
-        if (exact) return ok && Load(n, r) ? n : 0;
+        if (exact) return ok && Laden(n, r) ? n : 0;
         Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT 1", {Zahl(ok ? n : 0)});
         if (a.Rows()) {
             ReadRow(a, 0, r);
             return r.Nr;
         }
         const long last = Anzahl();
-        return last > 0 && Load(last, r) ? last : 0;
+        return last > 0 && Laden(last, r) ? last : 0;
     }
     const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
     const std::string kc = Col("k", ix);
@@ -1659,10 +1659,10 @@ long PgStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
     if (exact) return 0;
     Antwort l = Q("SELECT nr FROM " + Tab("records") + " ORDER BY " + kc + " DESC, nr DESC LIMIT 1");
     const long nr = l.Rows() ? static_cast<long>(l.Zahl(0, 0)) : 0;
-    return nr > 0 && Load(nr, r) ? nr : 0;
+    return nr > 0 && Laden(nr, r) ? nr : 0;
 }
 
-std::vector<long> PgStorage::Order(int ix) {
+std::vector<long> PgStorage::Reihenfolge(int ix) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     Antwort a = Q("SELECT nr FROM " + Tab("records") + " ORDER BY " + (ix == 0 ? std::string() : Col("k", ix) + ", ") + "nr");
     std::vector<long> out;
@@ -1672,7 +1672,7 @@ std::vector<long> PgStorage::Order(int ix) {
 }
 
 
-void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+void PgStorage::SeiteLesen(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                          QStringList& keys) {
     rows.clear();
     keys.clear();
@@ -1694,7 +1694,7 @@ void PgStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, lo
     }
 }
 
-long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
+long PgStorage::SchluesselSpringen(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) return InSatzfolgeSchieben(forward, edge, key, nr, count);
@@ -1714,13 +1714,13 @@ long PgStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr
         return true;
     };
     if (landOn(count)) return count;
-    const long left = edge ? qMin(count, Anzahl()) : CountUpTo(ix, !forward, key, nr, count);
+    const long left = edge ? qMin(count, Anzahl()) : ZaehlenBis(ix, !forward, key, nr, count);
     const long moved = qMin(left, count);
     if (moved <= 0 || !landOn(moved)) return 0;
     return moved;
 }
 
-bool PgStorage::KeyOf(int ix, long nr, QString& key) {
+bool PgStorage::SchluesselVon(int ix, long nr, QString& key) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     key.clear();
     Antwort a = Q("SELECT " + (ix == 0 ? std::string("''") : Col("t", ix)) + " FROM " + Tab("records") + " WHERE nr = $1", {Zahl(nr)});
@@ -1729,7 +1729,7 @@ bool PgStorage::KeyOf(int ix, long nr, QString& key) {
     return true;
 }
 
-long PgStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
+long PgStorage::ZaehlenBis(int ix, bool before, const QString& key, long nr, long limit) {
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) return qBound(0L, before ? nr - 1 : Anzahl() - nr, limit + 1);
@@ -1743,7 +1743,7 @@ long PgStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long
                                  .Zahl(0, 0));
 }
 
-long PgStorage::RowsBeforeGuess(int ix, const QString& key, long nr) {
+long PgStorage::ZeilenDavorSchaetzen(int ix, const QString& key, long nr) {
     if (ix <= 0 || ix > static_cast<int>(m_indexFields.size())) return -1;
     // Planned, not run: the server estimates from the histogram of the key column.
     Antwort a = Q("EXPLAIN (FORMAT JSON) SELECT 1 FROM " + Tab("records") + " WHERE (" + Col("k", ix) + ", nr) < ($1::bytea, $2)",
@@ -1756,7 +1756,7 @@ long PgStorage::RowsBeforeGuess(int ix, const QString& key, long nr) {
     return rows;
 }
 
-bool PgStorage::KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) {
+bool PgStorage::SchluesselBeiAnteilSchaetzen(int ix, double& anteil, QString& key, long& nr) {
     if (ix <= 0 || ix > static_cast<int>(m_indexFields.size())) return false;
     // The histogram's bounds split the key column's values into parts of about equal size; the
     // first row at or behind the bound nearest the share is the row sought, and the bound's
@@ -1784,7 +1784,7 @@ void PgStorage::Vermerken(long nr) {
     }
 }
 
-long PgStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
+long PgStorage::ZaehlenZwischen(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     if (ix == 0) return qBound(0L, hiNr - loNr - 1, limit + 1);
@@ -1828,7 +1828,7 @@ std::unique_ptr<DbNebenbei> PgStorage::ZaehleNebenbei(int ix, const QString& key
                                    });
 }
 
-long long PgStorage::DataVersion() {
+long long PgStorage::Datenstand() {
     // A connection being made again is not read from.
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK && !m_getrennt) {
         if (!PQconsumeInput(m_conn)) {
@@ -1909,16 +1909,16 @@ void PgStorage::Beobachten() {
     }));
 }
 
-long PgStorage::CountBefore(int ix, long nr, QString& key) {
+long PgStorage::ZaehlenVor(int ix, long nr, QString& key) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
-    if (!KeyOf(ix, nr, key)) return -1;
+    if (!SchluesselVon(ix, nr, key)) return -1;
     if (ix == 0) return static_cast<long>(Q("SELECT count(*) FROM " + Tab("records") + " WHERE nr < $1", {Zahl(nr)}).Zahl(0, 0));
     return static_cast<long>(Q("SELECT count(*) FROM " + Tab("records") + " WHERE (" + Col("k", ix) + ", nr) < ($1::bytea, $2)",
                                {Bytes(key), Zahl(nr)})
                                  .Zahl(0, 0));
 }
 
-std::vector<long> PgStorage::Page(int ix, const QString& key, int limit) {
+std::vector<long> PgStorage::Seite(int ix, const QString& key, int limit) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     Antwort a = ix == 0 ? Q("SELECT nr FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT $2",
                             {Zahl(key.trimmed().toLong()), Zahl(limit)})
@@ -1994,7 +1994,7 @@ QList<QPair<QString, QString>> PgStorage::Zusatz(long satz) {
 }
 
 void PgStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
-    Write([&] {
+    Schreiben([&] {
         SperreFordern(satz, nullptr);
         Vermerken(satz);
         Q("DELETE FROM " + Tab("zusatz") + " WHERE satz = $1", {Zahl(satz)});
@@ -2045,7 +2045,7 @@ void PgStorage::SperrenGeben(const std::vector<long>& nrs) {
     Versuch("SELECT count(*) FILTER (WHERE pg_advisory_unlock($1::int, n::int)) FROM unnest($2::bigint[]) AS n", {Zahl(m_dbid), liste});
 }
 
-bool PgStorage::Alone() {
+bool PgStorage::Allein() {
     if (!TryLock(InUse)) return false;
     Freigeben(static_cast<long>(InUse));
     return true;
@@ -2064,7 +2064,7 @@ bool PgStorage::Entfernen(QString* grund) {
     std::vector<long> entfernt;
     long long generation = m_generation;
     try {
-        Write([&] {
+        Schreiben([&] {
             Antwort a = Q("SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0 ORDER BY nr");
             for (int r = 0; r < a.Rows(); ++r) entfernt.push_back(static_cast<long>(a.Zahl(r, 0)));
             const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
@@ -2109,7 +2109,7 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
     bool ok = true;
     long long generation = m_generation;
     try {
-        Write([&] {
+        Schreiben([&] {
             for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
                 if (ix < 0 || ix == i) {
                     RebuildKeys(i);
@@ -2123,14 +2123,14 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
     }
     Freigeben(static_cast<long>(InUse));
     if (ok) m_generation = generation;
-    if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
+    if (ok) AenderungMelden(IRecordChangeListener::AlleSaetze);
     return ok;
 }
 
 bool PgStorage::MemoKettenPacken() {
     if (!m_writable) return false;
     try {
-        Write([&] {
+        Schreiben([&] {
             const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
             Q("DELETE FROM " + Tab("zusatz") + weg);
             for (int f = 1; f <= m_def.Felder.size(); ++f)

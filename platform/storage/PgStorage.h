@@ -54,11 +54,11 @@ public:
     // The message of a write this workstation may not make (as on a file without write right).
     static QString Schreibgeschuetzt();
 
-    bool IsOpen() const override { return m_conn != nullptr; }
+    bool IstOffen() const override { return m_conn != nullptr; }
 
     long Anzahl() override;
-    bool Load(long nr, DbRow& row) override;
-    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
+    bool Laden(long nr, DbRow& row) override;
+    void MehrereLaden(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) override;
     // One statement per 100 records: each record's edit lock taken in order up to the first one
     // another workstation holds, and the marks of the records before it; a batch refused otherwise
@@ -68,21 +68,21 @@ public:
     // more edit locks than one session's share of it (read at the open), less what the windows of
     // this workstation hold (Sperrbudget).
     std::size_t SperrenJeTransaktion() const override;
-    long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
-    std::vector<long> Order(int ix) override;
-    void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+    long Suchen(int ix, const QString& key, bool exact, DbRow* row) override;
+    std::vector<long> Reihenfolge(int ix) override;
+    void SeiteLesen(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                   QStringList& keys) override;
-    long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
-    long CountBefore(int ix, long nr, QString& key) override;
-    bool KeyOf(int ix, long nr, QString& key) override;
-    long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
+    long SchluesselSpringen(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
+    long ZaehlenVor(int ix, long nr, QString& key) override;
+    bool SchluesselVon(int ix, long nr, QString& key) override;
+    long ZaehlenBis(int ix, bool before, const QString& key, long nr, long limit) override;
     // The server's plan estimate, from its statistics of the key column.
-    long RowsBeforeGuess(int ix, const QString& key, long nr) override;
-    long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
+    long ZeilenDavorSchaetzen(int ix, const QString& key, long nr) override;
+    long ZaehlenZwischen(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
     std::unique_ptr<DbNebenbei> ZaehleNebenbei(int ix, const QString& key, long nr, std::function<void(long)> fertig) override;
     // Grows with every notification of another workstation's commit.
-    long long DataVersion() override;
-    std::vector<long> Page(int ix, const QString& key, int limit) override;
+    long long Datenstand() override;
+    std::vector<long> Seite(int ix, const QString& key, int limit) override;
 
 
     void KettenzeilenIn(int feld, long satz, KettenBlock& block) override;
@@ -94,7 +94,7 @@ public:
     bool Entfernen(QString* grund = nullptr) override;
     bool Reorganisieren(int ix, QString* grund = nullptr) override;
     bool MemoKettenPacken() override;
-    bool Alone() override;
+    bool Allein() override;
 
 
 protected:
@@ -105,10 +105,10 @@ protected:
     void KetteLeeren(int feld, long satz) override;
     long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) override;
     bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) override;
-    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
-    void Close() override;
-    bool FitSchema(long& err, QString& errText) override;
-    void BusyTimeoutChanged() override;
+    bool Einrichten(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
+    void Schliessen() override;
+    bool SchemaAnpassen(long& err, QString& errText) override;
+    void WartedauerGeaendert() override;
     // The chain definitions are the server's, read at the open.
     bool KettenText(int feld, QByteArray& text) override;
     void TxBeginnen() override;
@@ -193,11 +193,11 @@ private:
     // Watches the connection's socket, so that a notification is taken as soon as it comes.
     void Beobachten();
     // The catalogue's number of the database (made from controlTld when the server lacks it and
-    // this workstation may write); false with err and errText set as Open describes.
+    // this workstation may write); false with err and errText set as Oeffnen describes.
     bool Katalog(const QString& controlTld, long& err, QString& errText);
     // Makes the catalogue in its own schema when the server lacks it (also while another
     // workstation makes it), moving the one an earlier version made where the search path said;
-    // outside a transaction only. False with err and errText set as Open describes.
+    // outside a transaction only. False with err and errText set as Oeffnen describes.
     bool KatalogTabelle(long& err, QString& errText);
     // Stores the chain definitions texte of the database dbid (inside the transaction that makes it).
     void KettenAblegen(long long dbid, const std::map<int, QByteArray>& texte);
@@ -264,7 +264,7 @@ private:
     // refused row's answer (nullptr when none); a broken exchange throws as Q does.
     std::size_t Reihe(const std::string& sql, const std::vector<std::vector<QByteArray>>& werte, std::size_t bis,
                       pg_result*& abgelehnt);
-    // The append statement and its values for record nr (Insert, InsertReihe).
+    // The append statement and its values for record nr (Einfuegen, ReiheEinfuegen).
     std::string AnhangSql() const;
     std::vector<QByteArray> AnhangWerte(long nr, const QStringList& felder) const;
     QString m_verbindung;
@@ -362,7 +362,7 @@ public:
     // The notices are heard on the socket and passed on with the records they name.
     bool FremdeBenannt() const override { return m_beobachter != nullptr; }
     // From the histogram the server keeps of the key column (none before its first analysis).
-    bool KeyNearShareGuess(int ix, double& anteil, QString& key, long& nr) override;
+    bool SchluesselBeiAnteilSchaetzen(int ix, double& anteil, QString& key, long& nr) override;
 
 private:
     // Record nr was written in the open transaction; its commit names it to the others.

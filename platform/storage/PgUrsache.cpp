@@ -31,7 +31,7 @@ PgUrsache PgUrsache::Von(const QByteArray& state, bool selbstAbgebrochen, const 
                     .arg(datenbank, nichts, Verwalter)};
     }
     // lock_not_available: another session holds it beyond the lock time-out.
-    if (state == "55P03") return {Art::Belegt, TLErr::DatabaseBusy, DbStorage::BusyMessage(datenbank)};
+    if (state == "55P03") return {Art::Belegt, TLErr::DatabaseBusy, DbStorage::BesetztMeldung(datenbank)};
     if (klasse == "40")
         return {Art::Konflikt, TLErr::DatabaseBusy,
                 QStringLiteral("Die Datenbank \"%1\" wurde zur selben Zeit an einem anderen Arbeitsplatz geändert. %2 Bitte "

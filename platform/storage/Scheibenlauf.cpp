@@ -96,7 +96,7 @@ void Scheibenlauf::Schreiben() {
                 ++h;
                 continue;
             }
-            s.NotifyChange(nrs[i]);
+            s.AenderungMelden(nrs[i]);
         }
         Ueberspringen(long(gehalten.size()));
         // Counted without committing in between: the refused record's error comes first.
@@ -172,7 +172,7 @@ void Scheibenlauf::Festschreiben() {
     // indexes lasts longer than a window may stay deaf.
     if (m_warten) m_warten(0);
     try {
-        if (m_warten) m_db->Storage().CommitWaehrend([this] { m_warten(kCommitSchrittMs); });
+        if (m_warten) m_db->Storage().FestschreibenWaehrend([this] { m_warten(kCommitSchrittMs); });
         else m_db->CommitTrans();
     } catch (...) {
         m_verloren += anzahl;

@@ -87,7 +87,7 @@ public:
     // How the gap after a commit is waited: by default the thread sleeps; a run on the GUI
     // thread hands its pulse, so that the windows stay alive through the gap. It is called with
     // 0 before each commit too: the pulse lets the events through then. With it, the commit runs
-    // on a thread of the storage's own where the engine can (DbStorage::CommitWaehrend), and the
+    // on a thread of the storage's own where the engine can (DbStorage::FestschreibenWaehrend), and the
     // pulse is called with a few milliseconds again and again until the commit has ended.
     void SetLuecke(std::function<void(int ms)> warten) { m_warten = std::move(warten); }
 

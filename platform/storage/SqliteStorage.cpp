@@ -145,18 +145,18 @@ std::string FieldColumn(std::size_t i) {
 
 // ---------------------------------------------------------------- opening
 
-SqliteStorage::~SqliteStorage() { Close(); }
+SqliteStorage::~SqliteStorage() { Schliessen(); }
 
 sqlite3* SqliteStorage::Handle(const DbStorage& storage) {
     const auto* s = dynamic_cast<const SqliteStorage*>(&storage);
     return s ? s->m_db : nullptr;
 }
 
-void SqliteStorage::BusyTimeoutChanged() {
-    if (m_db) Wartezeit(BusyTimeout());
+void SqliteStorage::WartedauerGeaendert() {
+    if (m_db) Wartezeit(Wartedauer());
 }
 
-void SqliteStorage::Close() {
+void SqliteStorage::Schliessen() {
     Frei();
     for (auto& [sql, st] : m_stmts) sqlite3_finalize(st);
     m_stmts.clear();
@@ -175,9 +175,9 @@ void SqliteStorage::Close() {
     }
 }
 
-bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
+bool SqliteStorage::Einrichten(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) {
     m_folder = folder;
-    if (!ReadDefinition(controlTld, err, errText)) return false;
+    if (!DefinitionAusDateiLesen(controlTld, err, errText)) return false;
 
     const QString dataFile = TLPath::FindCaseInsensitive(folder, QStringLiteral("Daten.sqlite"));
     m_writable = QFileInfo(folder).isWritable() &&
@@ -200,13 +200,13 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    Wartezeit(BusyTimeout());
+    Wartezeit(Wartedauer());
     GermanCollation::Register(m_db);
 
     OpenLockFile(dataFile);
     // Never open without the "in use" lock: a purge or reorganisation of another program holds
     // the whole file while it renumbers or rekeys the records.
-    if (m_lockFd >= 0 && !LockByteWait(0, F_RDLCK, BusyTimeout())) {
+    if (m_lockFd >= 0 && !LockByteWait(0, F_RDLCK, Wartedauer())) {
         err = TLErr::DatabaseBusy;
         errText = QStringLiteral("Die Datenbank \"%1\" wird gerade an einem anderen Arbeitsplatz reorganisiert. "
                                  "Bitte versuchen Sie es in einem Augenblick noch einmal.")
@@ -241,7 +241,7 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         return false;
     }
     if (!readOnly) {
-        if (!FitSchema(err, errText)) return false;
+        if (!SchemaAnpassen(err, errText)) return false;
     } else if (m_schemaPending && m_writable) {
         // Read-only: tables that do not fit yet (a new file above all, which has none to read)
         // are made only when no other program writes; a read-only open never waits for the
@@ -249,8 +249,8 @@ bool SqliteStorage::Init(const QString& folder, const QString& controlTld, long&
         Wartezeit(0);
         long e = 0;
         QString t;
-        if (!FitSchema(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
-        Wartezeit(BusyTimeout());
+        if (!SchemaAnpassen(e, t) && e != TLErr::DatabaseBusy) m_keysAsStored = true;
+        Wartezeit(Wartedauer());
     }
     try {
         MetaLesen();
@@ -351,7 +351,7 @@ void SqliteStorage::JournalDateienAngleichen(const QString& dataFile) const {
     }
 }
 
-bool SqliteStorage::FitSchema(long& err, QString& errText) {
+bool SqliteStorage::SchemaAnpassen(long& err, QString& errText) {
     if (!m_schemaPending || !m_writable) return true;
     // Keys of an older form are made anew only with no other program open, which might write
     // that form meanwhile; until then the indexes concerned are busy (KeysCurrent).
@@ -376,8 +376,8 @@ void SqliteStorage::KeysCurrent(int ix) {
         Wartezeit(0);
         long e = 0;
         QString t;
-        const bool ok = FitSchema(e, t);
-        Wartezeit(BusyTimeout());
+        const bool ok = SchemaAnpassen(e, t);
+        Wartezeit(Wartedauer());
         // Another failure than a writer's lock (a full disk) passes not with the writer: the
         // index answers from the keys the file holds, as it does where the file cannot be
         // written, rather than failing, and making the keys over again, on every read.
@@ -498,7 +498,7 @@ bool SqliteStorage::IsBusy() const {
 }
 
 void SqliteStorage::Busy() const {
-    throw TLError(TLErr::DatabaseBusy, BusyMessage(QFileInfo(m_folder).completeBaseName()), Source);
+    throw TLError(TLErr::DatabaseBusy, BesetztMeldung(QFileInfo(m_folder).completeBaseName()), Source);
 }
 
 void SqliteStorage::Fail(const QString& what) {
@@ -597,7 +597,7 @@ void SqliteStorage::EnsureTable(const std::string& table, int fieldCount, bool c
 }
 
 void SqliteStorage::CreateSchema(bool alone) {
-    Begin();
+    Beginnen();
     try {
         Exec("CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, wert TEXT)");
         EnsureTable("records", static_cast<int>(m_def.Felder.size()), false);
@@ -653,9 +653,9 @@ void SqliteStorage::CreateSchema(bool alone) {
             }
             Exec(("CREATE INDEX IF NOT EXISTS ix" + std::to_string(i + 1) + " ON records(" + k + ", nr)").c_str());
         }
-        Commit();
+        Festschreiben();
     } catch (...) {
-        Rollback();
+        Verwerfen();
         throw;
     }
 }
@@ -718,8 +718,8 @@ void SqliteStorage::BeginImmediate() {
     }
     // Another program's write mostly ends within a moment (long runs commit in slices); a
     // longer wait is shown, and lasts until the write lock is free or the user gives up.
-    warten.Danach([this] { Wartezeit(BusyTimeout()); });
-    Wartezeit(qMin(BusyTimeout(), 300));
+    warten.Danach([this] { Wartezeit(Wartedauer()); });
+    Wartezeit(qMin(Wartedauer(), 300));
     auto versuch = [&] {
         try {
             Run("BEGIN IMMEDIATE");
@@ -763,7 +763,7 @@ void SqliteStorage::TxBeginnen() {
 }
 
 void SqliteStorage::TxFestschreiben() {
-    const std::function<void()> warten = CommitWartenNehmen();
+    const std::function<void()> warten = FestschreibenWartenNehmen();
     if (m_metaDa && m_zaehler != m_zaehlerGelesen) {
         sqlite3_stmt* s = Stmt("UPDATE meta SET wert = ?1 WHERE name = 'version'");
         Use u{s};
@@ -836,12 +836,12 @@ template <typename F>
 void SqliteStorage::WriteOne(F&& f) {
     if (!m_writable) throw TLError(StorageError, QStringLiteral("Die Datenbank ist schreibgeschützt."), Source);
     if (m_depth == 0) {
-        Begin();
+        Beginnen();
         try {
             f();
-            Commit();
+            Festschreiben();
         } catch (...) {
-            Rollback();
+            Verwerfen();
             throw;
         }
         return;
@@ -899,7 +899,7 @@ long SqliteStorage::Anzahl() {
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-bool SqliteStorage::Load(long nr, DbRow& row) {
+bool SqliteStorage::Laden(long nr, DbRow& row) {
     sqlite3_stmt* s = Stmt(m_sqlLoad);
     Use u{s};
     sqlite3_bind_int64(s, 1, nr);
@@ -912,13 +912,13 @@ bool SqliteStorage::Load(long nr, DbRow& row) {
     return false;
 }
 
-void SqliteStorage::LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
+void SqliteStorage::MehrereLaden(const long* nrs, std::size_t count, std::vector<DbRow>& rows) {
     rows.resize(count);
     const bool own = m_depth == 0;
     if (own) Exec("BEGIN");
     try {
         for (std::size_t i = 0; i < count; ++i)
-            if (!Load(nrs[i], rows[i])) rows[i] = DbRow();
+            if (!Laden(nrs[i], rows[i])) rows[i] = DbRow();
     } catch (...) {
         if (own) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -938,7 +938,7 @@ long SqliteStorage::SatzAnfuegen(const QStringList& felder, long long* version) 
         Use u{s};
         const int n = static_cast<int>(m_def.Felder.size());
         for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
-        const QStringList keys = KeysFor(felder);
+        const QStringList keys = SchluesselFuer(felder);
         for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
         sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, m_zaehler + 1);
         if (sqlite3_step(s) != SQLITE_DONE) Fail(QStringLiteral("dem Anfügen eines Datensatzes"));
@@ -955,7 +955,7 @@ long long SqliteStorage::SatzSchreiben(long nr, const QStringList& felder) {
     sqlite3_stmt* s = Stmt(m_sqlUpdate);
     Use u{s};
     for (int i = 0; i < n; ++i) BindText(s, i + 1, felder.value(i));
-    const QStringList keys = KeysFor(felder);
+    const QStringList keys = SchluesselFuer(felder);
     for (int i = 0; i < keys.size(); ++i) BindText(s, n + i + 1, keys[i]);
     const long long version = m_zaehler + 1;
     sqlite3_bind_int64(s, n + static_cast<int>(keys.size()) + 1, version);
@@ -977,7 +977,7 @@ void SqliteStorage::SetGeloescht(long nr, bool geloescht, const void* eigner) {
     });
 }
 
-long SqliteStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
+long SqliteStorage::Suchen(int ix, const QString& key, bool exact, DbRow* row) {
     KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
     DbRow local;
@@ -985,7 +985,7 @@ long SqliteStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
     if (ix == 0) {
         bool ok = false;
         const long n = key.trimmed().toLong(&ok);
-        if (exact) return ok && Load(n, r) ? n : 0;
+        if (exact) return ok && Laden(n, r) ? n : 0;
         sqlite3_stmt* s = Stmt(m_sqlSeek[0]);
         Use u{s};
         sqlite3_bind_int64(s, 1, ok ? n : 0);
@@ -996,7 +996,7 @@ long SqliteStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
         }
         if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
         const long last = Anzahl();
-        return last > 0 && Load(last, r) ? last : 0;
+        return last > 0 && Laden(last, r) ? last : 0;
     }
     const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
     sqlite3_stmt* s = Stmt(m_sqlSeek[ix]);
@@ -1027,10 +1027,10 @@ long SqliteStorage::Seek(int ix, const QString& key, bool exact, DbRow* row) {
         if (rc == SQLITE_ROW) nr = static_cast<long>(sqlite3_column_int64(l, 0));
         else if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
     }
-    return nr > 0 && Load(nr, r) ? nr : 0;
+    return nr > 0 && Laden(nr, r) ? nr : 0;
 }
 
-std::vector<long> SqliteStorage::Order(int ix) {
+std::vector<long> SqliteStorage::Reihenfolge(int ix) {
     KeysCurrent(ix);
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1044,7 +1044,7 @@ std::vector<long> SqliteStorage::Order(int ix) {
     return out;
 }
 
-long SqliteStorage::ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+long SqliteStorage::FelderLesen(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                                std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) {
     KeysCurrent(ix);
     nrs.clear();
@@ -1133,7 +1133,7 @@ void SqliteStorage::Folgende(int ix, bool edge, const std::string& cols, const Q
     if (own) Run("COMMIT");
 }
 
-void SqliteStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
+void SqliteStorage::GeordnetLesen(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) {
     KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     // Only the last row's key is made a text.
@@ -1157,7 +1157,7 @@ void SqliteStorage::ReadOrdered(int ix, bool first, QString& key, long& nr, int 
     if (ix > 0) key = QString::fromUtf8(letzter.data(), static_cast<qsizetype>(letzter.size()));
 }
 
-void SqliteStorage::ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
+void SqliteStorage::SeiteLesen(int ix, bool forward, bool edge, const QString& key, long nr, int limit,
                          std::vector<DbRow>& rows, QStringList& keys) {
     KeysCurrent(ix);
     rows.clear();
@@ -1187,7 +1187,7 @@ void SqliteStorage::ReadPage(int ix, bool forward, bool edge, const QString& key
     if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Durchlaufen eines Index"));
 }
 
-long SqliteStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
+long SqliteStorage::SchluesselSpringen(int ix, bool forward, bool edge, QString& key, long& nr, long count) {
     KeysCurrent(ix);
     if (count <= 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1242,13 +1242,13 @@ long SqliteStorage::SkipKeys(int ix, bool forward, bool edge, QString& key, long
     };
     if (landOn(count)) return count;
     // Fewer rows lie on that side: the last of them.
-    const long left = edge ? qMin(count, Anzahl()) : CountUpTo(ix, !forward, key, nr, count);
+    const long left = edge ? qMin(count, Anzahl()) : ZaehlenBis(ix, !forward, key, nr, count);
     const long moved = qMin(left, count);
     if (moved <= 0 || !landOn(moved)) return 0;
     return moved;
 }
 
-bool SqliteStorage::KeyOf(int ix, long nr, QString& key) {
+bool SqliteStorage::SchluesselVon(int ix, long nr, QString& key) {
     KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     key.clear();
@@ -1264,7 +1264,7 @@ bool SqliteStorage::KeyOf(int ix, long nr, QString& key) {
     return false;
 }
 
-long SqliteStorage::CountUpTo(int ix, bool before, const QString& key, long nr, long limit) {
+long SqliteStorage::ZaehlenBis(int ix, bool before, const QString& key, long nr, long limit) {
     KeysCurrent(ix);
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1299,7 +1299,7 @@ long SqliteStorage::CountUpTo(int ix, bool before, const QString& key, long nr, 
     return same + static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-long SqliteStorage::CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
+long SqliteStorage::ZaehlenZwischen(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) {
     KeysCurrent(ix);
     if (limit < 0) return 0;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1318,14 +1318,14 @@ long SqliteStorage::CountBetween(int ix, const QString& loKey, long loNr, const 
 }
 
 
-long long SqliteStorage::DataVersion() {
+long long SqliteStorage::Datenstand() {
     sqlite3_stmt* s = Stmt("PRAGMA data_version");
     Use u{s};
     if (sqlite3_step(s) != SQLITE_ROW) Fail(QStringLiteral("data_version"));
     return static_cast<long long>(sqlite3_column_int64(s, 0));
 }
 
-long SqliteStorage::CountBefore(int ix, long nr, QString& key) {
+long SqliteStorage::ZaehlenVor(int ix, long nr, QString& key) {
     KeysCurrent(ix);
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
     const std::string k = "k" + std::to_string(ix);
@@ -1348,7 +1348,7 @@ long SqliteStorage::CountBefore(int ix, long nr, QString& key) {
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-std::vector<long> SqliteStorage::Page(int ix, const QString& key, int limit) {
+std::vector<long> SqliteStorage::Seite(int ix, const QString& key, int limit) {
     KeysCurrent(ix);
     std::vector<long> out;
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) ix = 0;
@@ -1485,7 +1485,7 @@ QList<QPair<QString, QString>> SqliteStorage::Zusatz(long satz) {
 }
 
 void SqliteStorage::ZusatzSchreiben(long satz, const QList<QPair<QString, QString>>& extras) {
-    Write([&] {
+    Schreiben([&] {
         SperreFordern(satz, nullptr);
         sqlite3_stmt* d = Stmt("DELETE FROM zusatz WHERE satz = ?1");
         {
@@ -1561,7 +1561,7 @@ void SqliteStorage::EndAlone() {
     LockRange(from, 0, F_UNLCK);
 }
 
-bool SqliteStorage::Alone() { return static_cast<bool>(Alleine(*this)); }
+bool SqliteStorage::Allein() { return static_cast<bool>(Alleine(*this)); }
 
 bool SqliteStorage::Entfernen(QString* grund) {
     if (WartungVerweigert(grund)) return false;
@@ -1573,7 +1573,7 @@ bool SqliteStorage::Entfernen(QString* grund) {
     bool ok = true;
     std::vector<long> entfernt;
     try {
-        Write([&] {
+        Schreiben([&] {
             {
                 sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
                 Use u{q};
@@ -1619,7 +1619,7 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
     if (!alleine) return false;
     bool ok = true;
     try {
-        Write([&] {
+        Schreiben([&] {
             for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
                 if (ix < 0 || ix == i) {
                     // The index goes first: a damaged one would refuse the keys' updates.
@@ -1637,14 +1637,14 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
     alleine.Ende();
     if (ok && m_metaDa) ++m_generation;
     // Keys built anew may order the records differently.
-    if (ok) NotifyChange(IRecordChangeListener::AlleSaetze);
+    if (ok) AenderungMelden(IRecordChangeListener::AlleSaetze);
     return ok;
 }
 
 bool SqliteStorage::MemoKettenPacken() {
     if (!m_writable) return false;
     try {
-        Write([&] {
+        Schreiben([&] {
             Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
             for (int f = 1; f <= m_def.Felder.size(); ++f)
                 if (IstKettenfeld(f))

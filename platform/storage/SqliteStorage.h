@@ -25,28 +25,28 @@ public:
     static sqlite3* Handle(const DbStorage& storage);
     sqlite3* Handle() const { return m_db; }
 
-    bool IsOpen() const override { return m_db != nullptr; }
-    bool CommitUnterwegs() const override { return m_commitFaden && !m_commitFaden->Fertig(); }
+    bool IstOffen() const override { return m_db != nullptr; }
+    bool FestschreibenUnterwegs() const override { return m_commitFaden && !m_commitFaden->Fertig(); }
 
     long Anzahl() override;
-    bool Load(long nr, DbRow& row) override;
-    void LoadMany(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
+    bool Laden(long nr, DbRow& row) override;
+    void MehrereLaden(const long* nrs, std::size_t count, std::vector<DbRow>& rows) override;
     void SetGeloescht(long nr, bool geloescht, const void* eigner = nullptr) override;
-    long Seek(int ix, const QString& key, bool exact, DbRow* row) override;
-    std::vector<long> Order(int ix) override;
-    void ReadOrdered(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
-    long ReadFields(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
+    long Suchen(int ix, const QString& key, bool exact, DbRow* row) override;
+    std::vector<long> Reihenfolge(int ix) override;
+    void GeordnetLesen(int ix, bool first, QString& key, long& nr, int limit, std::vector<DbRow>& rows) override;
+    long FelderLesen(int ix, bool first, QString& key, long& nr, int limit, const std::vector<int>& felder,
                     std::vector<long>& nrs, std::vector<bool>& geloescht, std::vector<QString>& werte) override;
-    void ReadPage(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
+    void SeiteLesen(int ix, bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                   QStringList& keys) override;
-    long SkipKeys(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
-    long CountBefore(int ix, long nr, QString& key) override;
-    bool KeyOf(int ix, long nr, QString& key) override;
-    long CountUpTo(int ix, bool before, const QString& key, long nr, long limit) override;
-    long CountBetween(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
+    long SchluesselSpringen(int ix, bool forward, bool edge, QString& key, long& nr, long count) override;
+    long ZaehlenVor(int ix, long nr, QString& key) override;
+    bool SchluesselVon(int ix, long nr, QString& key) override;
+    long ZaehlenBis(int ix, bool before, const QString& key, long nr, long limit) override;
+    long ZaehlenZwischen(int ix, const QString& loKey, long loNr, const QString& hiKey, long hiNr, long limit) override;
     // SQLite's data_version.
-    long long DataVersion() override;
-    std::vector<long> Page(int ix, const QString& key, int limit) override;
+    long long Datenstand() override;
+    std::vector<long> Seite(int ix, const QString& key, int limit) override;
 
 
     void KettenzeilenIn(int feld, long satz, KettenBlock& block) override;
@@ -58,7 +58,7 @@ public:
     bool Entfernen(QString* grund = nullptr) override;
     bool Reorganisieren(int ix, QString* grund = nullptr) override;
     bool MemoKettenPacken() override;
-    bool Alone() override;
+    bool Allein() override;
 
 
 protected:
@@ -67,10 +67,10 @@ protected:
     void KetteLeeren(int feld, long satz) override;
     long KettenzeileAnfuegen(int feld, long satz, const QStringList& felder) override;
     bool KettenzeileSchreiben(int feld, long satz, long rowId, const std::map<int, QString>& spalten) override;
-    bool Init(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
-    void Close() override;
-    bool FitSchema(long& err, QString& errText) override;
-    void BusyTimeoutChanged() override;
+    bool Einrichten(const QString& folder, const QString& controlTld, long& err, QString& errText, bool readOnly) override;
+    void Schliessen() override;
+    bool SchemaAnpassen(long& err, QString& errText) override;
+    void WartedauerGeaendert() override;
     void TxBeginnen() override;
     void TxFestschreiben() override;
     void TxVerwerfen() override;
@@ -180,7 +180,7 @@ private:
 
     sqlite3* m_db = nullptr;
     // ---- the commit off the window's thread
-    // The COMMIT under way on a thread of its own (CommitWaehrend): until it has ended, the
+    // The COMMIT under way on a thread of its own (FestschreibenWaehrend): until it has ended, the
     // connection is that thread's alone. Owned by the TxFestschreiben that started it.
     SqliteCommitFaden* m_commitFaden = nullptr;
     // Waits for the end of a commit under way on its thread before this thread uses the

@@ -15,8 +15,8 @@ namespace {
 // Notes which records this process changes while it is listening (all of them after a change
 // that may touch any record).
 struct DurchlaufAenderungen final : IRecordChangeListener {
-    explicit DurchlaufAenderungen(DbStorage& s) : storage(s) { storage.AddListener(this); }
-    ~DurchlaufAenderungen() override { storage.RemoveListener(this); }
+    explicit DurchlaufAenderungen(DbStorage& s) : storage(s) { storage.HoererAnmelden(this); }
+    ~DurchlaufAenderungen() override { storage.HoererAbmelden(this); }
     DurchlaufAenderungen(const DurchlaufAenderungen&) = delete;
     DurchlaufAenderungen& operator=(const DurchlaufAenderungen&) = delete;
     void OnRecordChange(long satzNr) override {
@@ -45,16 +45,16 @@ clsTLRecordPtr clsIndex::Finden(const QString& key, const QString&, const QStrin
     DbRow row;
     DbStorage& s = db->Storage();
     const int ix = static_cast<int>(m_index);
-    const long nr = s.Seek(ix, key, true, &row);
+    const long nr = s.Suchen(ix, key, true, &row);
     if (nr <= 0) return nullptr;
-    if (ix > 0 && s.IndexTypes(ix).size() == 1) {
+    if (ix > 0 && s.Indextypen(ix).size() == 1) {
         // The seek also accepts leading parts of a key; a one-field key is one part, so only the
         // whole key counts ("Anna" is not "Anna Maria").
         long feld = 0;
         for (long f : s.Def().Indexe.at(ix - 1).Felder)
             if (f > 0 && feld == 0) feld = f;
-        const QString found = IndexKey::Part(row.Feld(static_cast<int>(feld)), s.IndexTypes(ix).front());
-        if (GermanCollation::Compare(found, IndexKey::Search(key, s.IndexTypes(ix))) != 0) return nullptr;
+        const QString found = IndexKey::Part(row.Feld(static_cast<int>(feld)), s.Indextypen(ix).front());
+        if (GermanCollation::Compare(found, IndexKey::Search(key, s.Indextypen(ix))) != 0) return nullptr;
     }
     m_satz = nr;
     return std::make_shared<clsTLRecord>(db, std::move(row));
@@ -66,7 +66,7 @@ std::vector<clsTLRecordPtr> clsIndex::FindenAlle(const QString& key) {
     const clsTLDBPtr db = m_rs->DatenBank();
     DbStorage& s = db->Storage();
     const int ix = static_cast<int>(m_index);
-    const QString k = IndexKey::Search(key, s.IndexTypes(ix));
+    const QString k = IndexKey::Search(key, s.Indextypen(ix));
     // Pages along the index from the first key at or after k (record number 0 lies before
     // every record) while the keys stay equal.
     constexpr int Batch = 64;
@@ -75,7 +75,7 @@ std::vector<clsTLRecordPtr> clsIndex::FindenAlle(const QString& key) {
     std::vector<DbRow> rows;
     QStringList keys;
     for (;;) {
-        s.ReadPage(ix, true, false, at, nr, Batch, rows, keys);
+        s.SeiteLesen(ix, true, false, at, nr, Batch, rows, keys);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (GermanCollation::Compare(keys[static_cast<qsizetype>(i)], k) != 0) return out;
             out.push_back(std::make_shared<clsTLRecord>(db, std::move(rows[i])));
@@ -92,7 +92,7 @@ bool clsIndex::Suchen(const QString& key, const QString&, const QString&) {
         return GeheZuSatz(key.mid(1).trimmed().toLong(&ok)) && ok;
     }
     if (m_rs->KettenFeld()) return false;
-    const long nr = m_rs->DatenBank()->Storage().Seek(static_cast<int>(m_index), key, false, nullptr);
+    const long nr = m_rs->DatenBank()->Storage().Suchen(static_cast<int>(m_index), key, false, nullptr);
     if (nr <= 0) return false;
     m_satz = nr;
     return true;
@@ -135,14 +135,14 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
                 if (geaendert.alle) {
                     // A change that may touch any record: the rest of the batch is read again.
                     std::vector<DbRow> fresh;
-                    s.LoadMany(nrs + i, count - i, fresh);
+                    s.MehrereLaden(nrs + i, count - i, fresh);
                     for (std::size_t j = 0; j < fresh.size(); ++j) rows[i + j] = std::move(fresh[j]);
                     geaendert.Vergessen();
                 } else if (!geaendert.nrs.empty() && geaendert.nrs.erase(nrs[i]) > 0) {
                     // A handler changed this record (a record it changed earlier is not read
                     // again): only this row is read anew.
                     std::vector<DbRow> fresh;
-                    s.LoadMany(nrs + i, 1, fresh);
+                    s.MehrereLaden(nrs + i, 1, fresh);
                     if (!fresh.empty()) rows[i] = std::move(fresh.front());
                 }
                 DbRow& row = rows[i];
@@ -165,7 +165,7 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
             const long letzte = s.Anzahl();
             std::vector<long> nrs;
             for (bool first = true;; first = false) {
-                s.ReadOrdered(0, first, lastKey, lastNr, static_cast<int>(Batch), rows);
+                s.GeordnetLesen(0, first, lastKey, lastNr, static_cast<int>(Batch), rows);
                 while (!rows.empty() && rows.back().Nr > letzte) rows.pop_back();
                 if (rows.empty()) break;
                 nrs.clear();
@@ -176,18 +176,18 @@ long clsIndex::Durchlaufen(long, long, long modus, QVariant& zusatz, long) {
         } else {
             // The order is taken once, so that handlers may change keys without a record being
             // visited twice or skipped.
-            const std::vector<long> order = s.Order(static_cast<int>(m_index));
+            const std::vector<long> order = s.Reihenfolge(static_cast<int>(m_index));
             // While nothing moves, the rows are read straight along the index; once a batch does
             // not match the order taken at the start, every later batch is read by record number.
             bool straight = true;
             for (std::size_t start = 0; start < order.size(); start += Batch) {
                 const std::size_t count = std::min(Batch, order.size() - start);
                 if (straight) {
-                    s.ReadOrdered(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
+                    s.GeordnetLesen(static_cast<int>(m_index), start == 0, lastKey, lastNr, static_cast<int>(count), rows);
                     straight = rows.size() == count;
                     for (std::size_t i = 0; straight && i < count; ++i) straight = rows[i].Nr == order[start + i];
                 }
-                if (!straight) s.LoadMany(order.data() + start, count, rows);
+                if (!straight) s.MehrereLaden(order.data() + start, count, rows);
                 besuchen(order.data() + start, count);
             }
         }

@@ -17,11 +17,11 @@ const KettenBlock* clsRecordSet::GespeicherteZeilen() {
     if (!m_parent || m_parent->SatzNr() <= 0) return nullptr;
     DbStorage& s = m_db->Storage();
     const long satz = m_parent->SatzNr();
-    const unsigned long changes = s.ChangeCount();
+    const unsigned long changes = s.Aenderungszahl();
     // Inside a read pass another program's changes are asked for once (an fcntl each time).
     long long version = m_zeilen.version;
     if (!m_zeilen.gueltig || m_durchgaenge == 0 || !m_fremdGeprueft) {
-        version = s.DataVersion();
+        version = s.Datenstand();
         m_fremdGeprueft = m_durchgaenge > 0;
     }
     if (!m_zeilen.gueltig || m_zeilen.satz != satz || m_zeilen.changes != changes || m_zeilen.version != version) {
@@ -158,5 +158,5 @@ void clsRecordSet::Schreiben(const TextTable& table) {
     clsTLRecord& parent = *m_parent;
     parent.m_row.Version = s.KetteErsetzen(static_cast<int>(m_kettenFeld), parent.SatzNr(), rows, parent.m_row.Version,
                                            parent.m_locked ? &parent : nullptr);
-    s.NotifyChange(parent.SatzNr());
+    s.AenderungMelden(parent.SatzNr());
 }

@@ -28,12 +28,12 @@ QString DbdFolder(const QString& pfad) {
 clsTLDBPtr clsTLDB::Create() { return clsTLDBPtr(new clsTLDB); }
 
 clsTLDB::~clsTLDB() {
-    if (m_store) m_store->RemoveListener(this);
+    if (m_store) m_store->HoererAbmelden(this);
 }
 
 long clsTLDB::Oeffnen(const QString& pfad, bool readOnly, long) {
     if (m_store) {
-        m_store->RemoveListener(this);
+        m_store->HoererAbmelden(this);
         m_store.reset();
     }
     m_openError.clear();
@@ -50,10 +50,10 @@ long clsTLDB::Oeffnen(const QString& pfad, bool readOnly, long) {
         return 53;
     }
     long err = 0;
-    auto store = DbStorage::Open(folder, tld, err, m_openError, readOnly);
+    auto store = DbStorage::Oeffnen(folder, tld, err, m_openError, readOnly);
     if (!store) return err ? err : 75;
     m_store = std::move(store);
-    m_store->AddListener(this);
+    m_store->HoererAnmelden(this);
     m_pfad = folder.left(folder.size() - 4);
     m_readOnly = readOnly;
     m_maske = std::make_shared<clsControl>(m_store->Def(), folder, TLPath::BaseName(tld));
@@ -74,7 +74,7 @@ long clsTLDB::Anzahl() { return m_store ? m_store->Anzahl() : 0; }
 clsTLRecordPtr clsTLDB::Record(long n, long) {
     if (!m_store || n < 1) return nullptr;
     DbRow row;
-    if (!m_store->Load(n, row)) return nullptr;
+    if (!m_store->Laden(n, row)) return nullptr;
     return std::make_shared<clsTLRecord>(shared_from_this(), std::move(row));
 }
 
@@ -94,7 +94,7 @@ QStringList& clsTLDB::Puffer() {
 
 bool clsTLDB::SatzLesen(long n, long) {
     if (!m_store || n < 1) return false;
-    if (!m_store->Load(n, m_gelesen)) return false;
+    if (!m_store->Laden(n, m_gelesen)) return false;
     LoadCurrent(m_gelesen);
     return true;
 }
@@ -119,9 +119,9 @@ bool clsTLDB::Suchen(const QString& key) {
     if (key.startsWith(u'#')) {
         bool ok = false;
         const long n = key.mid(1).trimmed().toLong(&ok);
-        nr = ok && m_store->Load(n, m_gelesen) ? n : 0;
+        nr = ok && m_store->Laden(n, m_gelesen) ? n : 0;
     } else {
-        nr = m_store->Seek(static_cast<int>(m_index), key, false, &m_gelesen);
+        nr = m_store->Suchen(static_cast<int>(m_index), key, false, &m_gelesen);
     }
     if (nr <= 0) return false;
     LoadCurrent(m_gelesen);
@@ -162,9 +162,9 @@ void clsTLDB::SetMemo(long n, const QString& text) {
         throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist schreibgeschützt."), QStringLiteral("TLRTM"));
     SetFeld(f, text);
     if (m_row.Nr > 0) {
-        m_store->Update(m_row.Nr, {{static_cast<int>(f), text}}, m_row.Version);
+        m_store->Aendern(m_row.Nr, {{static_cast<int>(f), text}}, m_row.Version);
         SatzLesen(m_row.Nr);
-        m_store->NotifyChange(m_row.Nr);
+        m_store->AenderungMelden(m_row.Nr);
     }
 }
 
@@ -178,9 +178,9 @@ void clsTLDB::Leeren() {
 
 bool clsTLDB::Anfuegen() {
     if (!m_store || ReadOnly()) return false;
-    const long nr = m_store->Insert(Puffer());
+    const long nr = m_store->Einfuegen(Puffer());
     SatzLesen(nr);
-    m_store->NotifyChange(nr);
+    m_store->AenderungMelden(nr);
     return true;
 }
 
@@ -191,23 +191,23 @@ bool clsTLDB::Aktualisieren() {
     const QStringList& puffer = Puffer();
     for (int i = 1; i <= puffer.size(); ++i)
         if (puffer[i - 1] != m_row.Feld(i)) geaendert[i] = puffer[i - 1];
-    m_store->Update(m_row.Nr, geaendert, m_row.Version);
+    m_store->Aendern(m_row.Nr, geaendert, m_row.Version);
     SatzLesen(m_row.Nr);
-    m_store->NotifyChange(m_row.Nr);
+    m_store->AenderungMelden(m_row.Nr);
     return true;
 }
 
 bool clsTLDB::Loeschen(long n) {
     if (!m_store || ReadOnly() || n < 1 || n > Anzahl()) return false;
     m_store->SetGeloescht(n, true);
-    m_store->NotifyChange(n);
+    m_store->AenderungMelden(n);
     return true;
 }
 
 bool clsTLDB::Reaktivieren(long n) {
     if (!m_store || ReadOnly() || n < 1 || n > Anzahl()) return false;
     m_store->SetGeloescht(n, false);
-    m_store->NotifyChange(n);
+    m_store->AenderungMelden(n);
     return true;
 }
 
@@ -327,19 +327,19 @@ void clsTLDB::BeginTrans() {
     if (!m_store || ReadOnly())
         throw TLError(TLErr::InvalidCall, QStringLiteral("Die Datenbank ist nicht zum Schreiben geöffnet."),
                       QStringLiteral("TLRTM"));
-    m_store->Begin();
+    m_store->Beginnen();
 }
 
 void clsTLDB::CommitTrans() {
-    if (m_store) m_store->Commit();
+    if (m_store) m_store->Festschreiben();
 }
 
 void clsTLDB::Rollback() {
-    if (m_store) m_store->Rollback();
+    if (m_store) m_store->Verwerfen();
 }
 
 void clsTLDB::OnRecordChange(long satzNr) { Q_EMIT RecordChange(satzNr); }
 
-bool clsTLDB::IsOpen() const { return m_store && m_store->IsOpen(); }
+bool clsTLDB::IsOpen() const { return m_store && m_store->IstOffen(); }
 
-bool clsTLDB::ReadOnly() const { return m_readOnly || !IsOpen() || !m_store->Writable(); }
+bool clsTLDB::ReadOnly() const { return m_readOnly || !IsOpen() || !m_store->Beschreibbar(); }

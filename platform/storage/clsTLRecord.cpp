@@ -124,7 +124,7 @@ void clsTLRecord::Speichern(long& status) {
         m_row.SetFields(felder);
         m_pending.clear();
         // Record 0: no stored record changed; the grid of the chain and the parent's marker follow.
-        s.NotifyChange(0);
+        s.AenderungMelden(0);
         return;
     }
     // Several writes make one unit, which a failure undoes as a whole (inside a caller's
@@ -132,7 +132,7 @@ void clsTLRecord::Speichern(long& status) {
     const bool extras = !m_chainFeld && m_extrasLoaded && m_extras != m_extrasOrig;
     const bool unit = !m_chainFeld && ((isNew && m_row.Geloescht) || extras || !m_pendingChains.empty());
     long long version = m_row.Version;
-    if (unit) s.BeginSavepoint();
+    if (unit) s.ZwischenstandBeginnen();
     try {
         if (m_chainFeld) {
             // A row belongs to its record: written onto the version of the record that the
@@ -152,18 +152,18 @@ void clsTLRecord::Speichern(long& status) {
             if (m_parent) m_parent->m_row.Version = neu;
         } else {
             if (isNew) {
-                m_row.Nr = s.Insert(felder, &version);
+                m_row.Nr = s.Einfuegen(felder, &version);
                 if (m_row.Geloescht) s.SetGeloescht(m_row.Nr, true);
             } else if (!m_pending.empty()) {
                 // Only the fields changed here, and only onto the version read: what another
                 // window or program stored meanwhile is never written over.
                 std::map<int, QString> geaendert;
                 for (const auto& [feld, text] : m_pending) geaendert[static_cast<int>(feld)] = text;
-                version = s.Update(m_row.Nr, geaendert, m_row.Version, m_locked ? this : nullptr);
+                version = s.Aendern(m_row.Nr, geaendert, m_row.Version, m_locked ? this : nullptr);
             } else if (extras) {
                 // Extra fields alone belong to the record as well: the version read must still
                 // be the stored one.
-                version = s.Update(m_row.Nr, {}, m_row.Version, m_locked ? this : nullptr);
+                version = s.Aendern(m_row.Nr, {}, m_row.Version, m_locked ? this : nullptr);
             }
             if (extras) s.ZusatzSetzen(m_row.Nr, m_extras);
             // Each chain is written onto the version reached so far (a record appended just now
@@ -171,9 +171,9 @@ void clsTLRecord::Speichern(long& status) {
             for (const auto& [feld, rows] : m_pendingChains)
                 version = s.KetteErsetzen(static_cast<int>(feld), m_row.Nr, rows, isNew ? -1 : version, m_locked ? this : nullptr);
         }
-        if (unit) s.CommitSavepoint();
+        if (unit) s.ZwischenstandFestschreiben();
     } catch (...) {
-        if (unit) s.RollbackSavepoint();
+        if (unit) s.ZwischenstandVerwerfen();
         if (isNew && !m_chainFeld) m_row.Nr = 0;
         if (isNew && m_chainFeld) m_rowId = 0;
         throw;
@@ -183,7 +183,7 @@ void clsTLRecord::Speichern(long& status) {
     m_pending.clear();
     m_pendingChains.clear();
     m_extrasOrig = m_extras;
-    s.NotifyChange(m_chainFeld ? (m_parent ? m_parent->SatzNr() : 0) : m_row.Nr);
+    s.AenderungMelden(m_chainFeld ? (m_parent ? m_parent->SatzNr() : 0) : m_row.Nr);
 }
 
 void clsTLRecord::Zuruecksetzen(bool) {
@@ -195,7 +195,7 @@ void clsTLRecord::Zuruecksetzen(bool) {
 void clsTLRecord::Neuladen() {
     if (m_chainFeld || m_row.Nr <= 0) return;
     DbRow row;
-    if (!Store().Load(m_row.Nr, row)) return;
+    if (!Store().Laden(m_row.Nr, row)) return;
     m_row = std::move(row);
     if (!m_extrasLoaded) return;
     const auto stored = Store().Zusatz(m_row.Nr);
@@ -261,7 +261,7 @@ void clsTLRecord::SetGeloescht(bool geloescht) {
         // its number, nor over another program's save.
         Store().SetGeloeschtAuf(m_row.Nr, geloescht, m_row.Version, m_locked ? this : nullptr);
         m_row.Geloescht = geloescht;
-        Store().NotifyChange(m_row.Nr);
+        Store().AenderungMelden(m_row.Nr);
         return;
     }
     m_row.Geloescht = geloescht;

@@ -36,7 +36,7 @@ bool AenderungsWache::eventFilter(QObject* watched, QEvent* event) {
 long long AenderungsWache::FremdStand() const {
     if (!m_db->IsOpen()) return -1;
     try {
-        return m_db->Storage().DataVersion();
+        return m_db->Storage().Datenstand();
     } catch (const std::exception&) {
         return -1;
     }
@@ -46,7 +46,7 @@ void AenderungsWache::Nachfragen() {
     // On the server the question hands over the notices that arrived, and they reach the
     // listeners with the records they name; the local files only say that something changed.
     // Asked again at the next tick.
-    if (m_db->IsOpen() && m_db->Storage().CommitUnterwegs()) return;
+    if (m_db->IsOpen() && m_db->Storage().FestschreibenUnterwegs()) return;
     const long long stand = FremdStand();
     if (stand < 0 || stand == m_stand) return;
     m_stand = stand;

@@ -126,11 +126,11 @@ void frmChooseRecord::Fuellen(bool behalten) {
     const int ix = static_cast<int>(m_index);
     const QString text = m_suchen->text();
     std::vector<long> nrs;
-    if (text.startsWith(u'#')) nrs = s.Page(0, text.mid(1), Seitengroesse);
-    else nrs = s.Page(ix, ix == 0 ? QString::number(text.trimmed().toLong()) : text, Seitengroesse);
+    if (text.startsWith(u'#')) nrs = s.Seite(0, text.mid(1), Seitengroesse);
+    else nrs = s.Seite(ix, ix == 0 ? QString::number(text.trimmed().toLong()) : text, Seitengroesse);
     // The page's records in one read.
     std::vector<DbRow> rows;
-    if (!nrs.empty()) s.LoadMany(nrs.data(), nrs.size(), rows);
+    if (!nrs.empty()) s.MehrereLaden(nrs.data(), nrs.size(), rows);
     // Read after the page: a session taken anew while reading has read it again.
     const long long generation = s.Generation();
     const bool umnummeriert = m_generation >= 0 && generation != m_generation;
@@ -186,7 +186,7 @@ void frmChooseRecord::Fuellen(bool behalten) {
             m_liste->clearSelection();
             // Gone, unless it only left the page (its key changed) while the numbers stayed.
             DbRow noch;
-            m_weg = !umnummeriert && s.Load(altNr, noch) ? QString() : altName;
+            m_weg = !umnummeriert && s.Laden(altNr, noch) ? QString() : altName;
         }
     }
     // Laid out now, so that the scroll bar spans the new rows before it is put back.
@@ -217,7 +217,7 @@ void frmChooseRecord::Waehlen() {
     const QString name = m_liste->item(row, 0)->text();
     DbStorage& s = m_db->Storage();
     DbRow gespeichert;
-    const bool da = s.Load(nr, gespeichert);
+    const bool da = s.Laden(nr, gespeichert);
     if (s.Generation() != m_generation) {
         // A purge or reorganisation elsewhere has moved the numbers since the list was read:
         // the number may name another record now. The list is read anew, the record found by

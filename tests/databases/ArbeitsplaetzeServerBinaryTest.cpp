@@ -73,7 +73,7 @@ bool AdressenAufServer(const PgServer& server, const QStringList& namen) {
             r->Speichern();
         }
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     return true;
 }
 

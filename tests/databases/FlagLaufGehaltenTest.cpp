@@ -47,7 +47,7 @@ protected:
         Schliesse(m_c);
         m_liste.reset();
         qApp->removeEventFilter(&m_filter);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 
     // A database of kSaetze records ("Satz i" in field 1, "alt" in field 2), its window, and a

@@ -117,7 +117,7 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatements) {
             if (nr % 5 != 0) treffer.push_back(nr);
         }
         std::size_t geschrieben = 0;
-        db->Storage().InsertReihe(saetze, geschrieben);
+        db->Storage().ReiheEinfuegen(saetze, geschrieben);
         ASSERT_EQ(geschrieben, saetze.size());
         // The server's upkeep after the load runs on a connection of its own, started from the
         // event loop while the database is open: it has ended before anything is counted.
@@ -153,7 +153,7 @@ TEST(SelektierteAnweisungen, AListOf6380HitsIsFilledInAFewDozenStatements) {
     EXPECT_LE(fuellen.size(), 36) << fuellen.mid(0, 40).join(QLatin1Char('\n')).toStdString();
 
     DatenbankenTest::Schliesse(w);
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ protected:
             std::vector<QStringList> saetze;
             for (long nr = 1; nr <= kSaetze; ++nr) saetze.push_back({Name(nr), QStringLiteral("Ort %1").arg(nr)});
             std::size_t geschrieben = 0;
-            db->Storage().InsertReihe(saetze, geschrieben);
+            db->Storage().ReiheEinfuegen(saetze, geschrieben);
             ASSERT_EQ(geschrieben, saetze.size());
         }
         w = DatenbankenTest::Oeffne(DatenbankenTest::Args(pfad));
@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override {
         DatenbankenTest::Schliesse(w);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 
     static constexpr long kSaetze = 3000;

@@ -188,7 +188,7 @@ TEST_F(ClassFactoryBriefTest, ADatabaseThatCannotBeMadeOrOpenedIsToldWithItsName
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         ClassFactoryBrief::ResetForTests();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         TestEnv::Dialogs().Clear();
         KleinerDatentraeger platte(QStringLiteral("brief-db-%1").arg(int(f.umstand)), 1024);
         if (!platte.Bereit()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -203,7 +203,7 @@ TEST_F(ClassFactoryBriefTest, ADatabaseThatCannotBeMadeOrOpenedIsToldWithItsName
         if (f.umstand == KaputterKopf || f.umstand == SchreibgeschuetztMitDatenbank) {
             ASSERT_TRUE(ClassFactoryBrief::Adressen());
             ClassFactoryBrief::ResetForTests();
-            DbStorage::CloseAll();
+            DbStorage::AlleSchliessen();
         }
         if (f.umstand == KaputterKopf) {
             QFile daten(dbd + QStringLiteral("/Daten.sqlite"));
@@ -225,7 +225,7 @@ TEST_F(ClassFactoryBriefTest, ADatabaseThatCannotBeMadeOrOpenedIsToldWithItsName
         platte.Schreibschutz(false);
         platte.Freimachen();
         ClassFactoryBrief::ResetForTests();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 

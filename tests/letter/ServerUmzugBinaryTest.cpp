@@ -97,7 +97,7 @@ TEST(ServerUmzugBinary, AWorkstationsDatabasesMoveInOneStepAndASecondMoveIsRefus
         clsTLDBPtr k = Common().OpenDatabase(arbeit + QStringLiteral("/Kunden"));
         ASSERT_TRUE(k);
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     TLStart::WorkDir.clear();
 
     const QStringList namen{QStringLiteral("Adressen"), QStringLiteral("Briefe"), QStringLiteral("Koepfe"), QStringLiteral("Kunden"),
@@ -133,7 +133,7 @@ TEST(ServerUmzugBinary, AWorkstationsDatabasesMoveInOneStepAndASecondMoveIsRefus
         r->SetFeld(1, QStringLiteral("Zittau"));
         r->Speichern();
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     SetTestEngine(Engine::Pg, &server);
     const Lauf zweiter = Umzug();
     EXPECT_EQ(zweiter.rc, 1) << zweiter.ausgabe.toStdString();

@@ -94,7 +94,7 @@ struct Import : ListsTest::ImportFahrer {
     }
     ~Import() {
         Beenden();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 };
 

@@ -45,7 +45,7 @@ void Adressen(long n) {
                           QStringLiteral("24100 Kiel")});
     std::size_t angehaengt = 0;
     db->BeginTrans();
-    db->Storage().InsertReihe(saetze, angehaengt);
+    db->Storage().ReiheEinfuegen(saetze, angehaengt);
     db->CommitTrans();
     ASSERT_EQ(angehaengt, std::size_t(n));
 }

@@ -310,7 +310,7 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     EXPECT_NE(Common().Settings().LastEnd(), QStringLiteral("01.02.2026 10:20:00"));
 
     // Read afresh, as the program left the file.
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     clsTLDBPtr db = clsTLDB::Create();
     ASSERT_EQ(db->Oeffnen(Ordner() + QStringLiteral("/Adressen")), 0);
     long importiert = 0;
@@ -326,7 +326,7 @@ TEST(SessionEndSitesBinary, DuringACsvImport) {
     EXPECT_GT(importiert, 0);
     EXPECT_LT(importiert, 100000);
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     }
 }
 
@@ -349,7 +349,7 @@ TEST(SessionEndSitesBinary, WhileTheImportReadsALargeFile) {
     ASSERT_EQ(zahlen.size(), 2);
     EXPECT_EQ(zahlen[0], zahlen[1]) << "rows stored out of the file's order";
     EXPECT_LT(zahlen[0].toLong(), 3000000);
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
 }
 
 // Started with the hangup ignored (nohup): the terminal's hangup leaves the program running, and

@@ -79,14 +79,14 @@ protected:
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
         // The lock time-out would end the wait by itself.
-        DbStorage::SetBusyTimeout(60000);
+        DbStorage::SetWartedauer(60000);
         DbStorage::SetWartehinweis(&hinweis);
     }
     void TearDown() override {
         DbStorage::SetWartehinweis(nullptr);
-        DbStorage::SetBusyTimeout(5000);
+        DbStorage::SetWartedauer(5000);
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
     QString Id() const { return server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")); }
     // Another workstation's commit announces itself on the database's channel.
@@ -143,7 +143,7 @@ TEST_F(WartehinweisServer, TheServersTimeLimitIsToldAsSuchAndAReadRightMissingAs
     // The administrator limits every statement on the database.
     ASSERT_EQ(server.Psql(QStringLiteral("ALTER DATABASE \"%1\" SET statement_timeout = '400ms'").arg(server.Name())), QString());
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     db = OpenTestStorage(Engine::Pg, pfad, &server);
     ASSERT_TRUE(db);
     {
@@ -156,7 +156,7 @@ TEST_F(WartehinweisServer, TheServersTimeLimitIsToldAsSuchAndAReadRightMissingAs
     }
     ASSERT_EQ(server.Psql(QStringLiteral("ALTER DATABASE \"%1\" RESET statement_timeout").arg(server.Name())), QString());
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
 
     // A role of its own that may not read the records.
     const QString rolle = server.Name() + QStringLiteral("_leser");
@@ -168,14 +168,14 @@ TEST_F(WartehinweisServer, TheServersTimeLimitIsToldAsSuchAndAReadRightMissingAs
               QString());
     long err = 0;
     QString text;
-    auto s = DbStorage::OpenOn(server.Connection() + QStringLiteral(" user='%1'").arg(rolle), pfad + QStringLiteral(".DBD"),
+    auto s = DbStorage::OeffnenAuf(server.Connection() + QStringLiteral(" user='%1'").arg(rolle), pfad + QStringLiteral(".DBD"),
                                pfad + QStringLiteral(".DBD/Control.tld"), err, text, true);
     QString meldung = text;
     if (s) {
         DbRow row;
-        meldung = Meldung([&] { s->Load(1, row); });
+        meldung = Meldung([&] { s->Laden(1, row); });
         s.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
     EXPECT_TRUE(meldung.contains(QStringLiteral("kein Recht"))) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains(QStringLiteral("schreibgeschützt"))) << meldung.toStdString();
@@ -195,14 +195,14 @@ TEST_F(WartehinweisServer, NoticesFromElsewhereArriveAroundShortAndHeldUpStateme
         if (text.contains(QStringLiteral("QSocketNotifier"))) klagen << text;
     });
     Zuhoerer zuhoerer;
-    db->Storage().AddListener(&zuhoerer);
+    db->Storage().HoererAnmelden(&zuhoerer);
     auto gehoert = [&](int mal) { return TestWait::EreignisseBis([&] { return zuhoerer.mal >= mal; }, 10000); };
     DbRow row;
     // Idle.
     FremdMelden();
     EXPECT_TRUE(gehoert(1));
     // After a run of short statements, each answered within a beat.
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(db->Storage().Load(1, row));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(db->Storage().Laden(1, row));
     FremdMelden();
     EXPECT_TRUE(gehoert(2));
 
@@ -227,7 +227,7 @@ TEST_F(WartehinweisServer, NoticesFromElsewhereArriveAroundShortAndHeldUpStateme
             waehrend = zuhoerer.mal;
             innen = Meldung([&] {
                 DbRow r;
-                db->Storage().Load(2, r);
+                db->Storage().Laden(2, r);
             });
         });
         QTimer::singleShot(1400, [&] {
@@ -236,7 +236,7 @@ TEST_F(WartehinweisServer, NoticesFromElsewhereArriveAroundShortAndHeldUpStateme
             halter.reset();
         });
         DbRow satz;
-        const QString meldung = Meldung([&] { db->Storage().Load(1, satz); });
+        const QString meldung = Meldung([&] { db->Storage().Laden(1, satz); });
         EXPECT_EQ(waehrend, vorher) << "a notice was told in the middle of the answer";
         EXPECT_TRUE(innen.startsWith(QString::number(TLErr::DatabaseBusy))) << innen.toStdString();
         EXPECT_FALSE(hinweis.isVisible());
@@ -258,7 +258,7 @@ TEST_F(WartehinweisServer, NoticesFromElsewhereArriveAroundShortAndHeldUpStateme
         EXPECT_TRUE(gehoert(danach + 1));
         halter.reset();
     }
-    db->Storage().RemoveListener(&zuhoerer);
+    db->Storage().HoererAbmelden(&zuhoerer);
     qInstallMessageHandler(vorher);
     EXPECT_TRUE(klagen.isEmpty()) << klagen.join(u'\n').toStdString();
 }
@@ -276,7 +276,7 @@ TEST_F(WartehinweisServer, AWindowHearsOfAnotherWorkstationsSaveOnlyOnceAHeldUpS
     QObject::connect(wache, &AenderungsWache::Geaendert, &fenster, [&](const AenderungsWache::Aenderung&) {
         gelesen << Meldung([&] {
             DbRow r;
-            db->Storage().Load(2, r);
+            db->Storage().Laden(2, r);
         });
     });
     ASSERT_TRUE(TestWait::EreignisseBis([&] { return fenster.isVisible(); }, 5000));
@@ -299,10 +299,10 @@ TEST_F(WartehinweisServer, AWindowHearsOfAnotherWorkstationsSaveOnlyOnceAHeldUpS
                 FremdMelden();
                 QThread::msleep(200);
                 DbRow r;
-                db->Storage().Load(2, r);
+                db->Storage().Laden(2, r);
             }
             DbRow satz;
-            meldung = Meldung([&] { db->Storage().Load(1, satz); });
+            meldung = Meldung([&] { db->Storage().Laden(1, satz); });
             gelesen << QStringLiteral("beantwortet");
         });
         ASSERT_TRUE(TestWait::EreignisseBis([&] { return gelesen.size() >= 2; }, 15000)) << gelesen.join(u'/').toStdString();

@@ -34,7 +34,7 @@ inline void AdressenMitSaetzen(const QString& ordner, int n) {
                           QStringLiteral("Weg %1").arg(i), QStringLiteral("24100 Kiel")});
     std::size_t angehaengt = 0;
     db->BeginTrans();
-    db->Storage().InsertReihe(saetze, angehaengt);
+    db->Storage().ReiheEinfuegen(saetze, angehaengt);
     db->CommitTrans();
     ASSERT_EQ(angehaengt, std::size_t(n));
     Scheibenlauf lauf(db);

@@ -86,5 +86,5 @@ void FremderSchreiber::Freigeben() {
     m_haelt = false;
 }
 
-FremderSchreiber::KurzeWartezeit::KurzeWartezeit(int ms) : m_vorher(DbStorage::BusyTimeout()) { DbStorage::SetBusyTimeout(ms); }
-FremderSchreiber::KurzeWartezeit::~KurzeWartezeit() { DbStorage::SetBusyTimeout(m_vorher); }
+FremderSchreiber::KurzeWartezeit::KurzeWartezeit(int ms) : m_vorher(DbStorage::Wartedauer()) { DbStorage::SetWartedauer(ms); }
+FremderSchreiber::KurzeWartezeit::~KurzeWartezeit() { DbStorage::SetWartedauer(m_vorher); }

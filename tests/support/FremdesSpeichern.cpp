@@ -31,7 +31,7 @@ int Speichern(const QStringList& args) {
         r->Speichern();
         std::fputs("GESPEICHERT\n", stdout);
         std::fflush(stdout);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         return 0;
     } catch (const TLError& e) {
         std::fprintf(stdout, "FEHLER %ld %s\n", e.Number, e.Description.toUtf8().constData());

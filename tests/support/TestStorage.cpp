@@ -109,7 +109,7 @@ void TestStart() {
 void TestEnd() {
     if (!TestServer()) return;
     // The storages of the test end before their database does.
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     TestServer().reset();
     // A data file in the test's home means a database of the test was opened on the local
     // files after all: the test did not run on the server it was meant for.

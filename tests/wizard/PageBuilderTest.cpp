@@ -35,11 +35,11 @@ clsTLDBPtr SmallDatabase() {
     const QString path = DbTest::MakeKunden(100);
     auto db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(path), 0);
-    db->Storage().Begin();
+    db->Storage().Beginnen();
     for (long i = 1; i <= 20; ++i)
-        db->Storage().Insert({QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Ort"), QString(),
+        db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Ort"), QString(),
                               QString(), QString::number(i)});
-    db->Storage().Commit();
+    db->Storage().Festschreiben();
     db->SetIndex(1);
     return db;
 }

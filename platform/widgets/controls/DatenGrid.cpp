@@ -118,7 +118,7 @@ DatenGrid::DatenGrid(QWidget* parent)
 }
 
 DatenGrid::~DatenGrid() {
-    if (m_storage) m_storage->RemoveListener(this);
+    if (m_storage) m_storage->HoererAbmelden(this);
 }
 
 void DatenGrid::Listen() {
@@ -128,9 +128,9 @@ void DatenGrid::Listen() {
     // comes from the database's watch.
     std::shared_ptr<DbStorage> storage = db && db->IsOpen() ? db->StoragePtr() : nullptr;
     if (storage != m_storage) {
-        if (m_storage) m_storage->RemoveListener(this);
+        if (m_storage) m_storage->HoererAbmelden(this);
         m_storage = std::move(storage);
-        if (m_storage) m_storage->AddListener(this);
+        if (m_storage) m_storage->HoererAnmelden(this);
     }
     m_refreshPending = false;
     m_geaendert.clear();

@@ -83,7 +83,7 @@ void DatenGridModel::Reload() {
 
 void DatenGridModel::Read(bool forward, bool edge, const QString& key, long nr, int limit, std::vector<DbRow>& rows,
                           QStringList& keys) {
-    m_rs->DatenBank()->Storage().ReadPage(int(m_ix), forward, edge, key, nr, limit, rows, keys);
+    m_rs->DatenBank()->Storage().SeiteLesen(int(m_ix), forward, edge, key, nr, limit, rows, keys);
     m_rowsRead += long(rows.size());
 }
 
@@ -202,13 +202,13 @@ void DatenGridModel::AddAnchor(long row, const QString& key, long nr) {
 bool DatenGridModel::Walk(bool forward, bool edge, long from, QString& key, long& nr, long steps) {
     if (steps <= 0) return true;
     DbStorage& st = m_rs->DatenBank()->Storage();
-    if (m_ix == 0) return st.SkipKeys(int(m_ix), forward, edge, key, nr, steps) == steps;
+    if (m_ix == 0) return st.SchluesselSpringen(int(m_ix), forward, edge, key, nr, steps) == steps;
     QStringList keys;
     std::vector<long> nrs;
     // Each sample is a seek of its own from the root of the index, which costs more than the
     // rows it passes: a long walk samples at a coarser step, so that it seeks a few times only.
     const long step = std::max(AnchorStep, (steps + kWalkSamples - 1) / kWalkSamples);
-    const long moved = st.SampleKeys(int(m_ix), forward, edge, key, nr, steps, step, keys, nrs);
+    const long moved = st.SchluesselProben(int(m_ix), forward, edge, key, nr, steps, step, keys, nrs);
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const long d = long(i + 1) * step;
         AddAnchor(forward ? from + d : from - d, keys.at(i), nrs[std::size_t(i)]);
@@ -357,7 +357,7 @@ bool DatenGridModel::ReadFrom(long nr, const QString& key, std::vector<DbRow>& r
     if (!rows.empty() && rows.front().Nr == nr) return true;
     // Gone, or given another key, since its key was read: read by its number.
     DbRow self;
-    if (!m_rs->DatenBank()->Storage().Load(nr, self)) return false;
+    if (!m_rs->DatenBank()->Storage().Laden(nr, self)) return false;
     Read(true, false, key, nr, m_read, rows, keys);
     got = int(rows.size());
     rows.insert(rows.begin(), std::move(self));
@@ -385,7 +385,7 @@ int DatenGridModel::RowOf(long nr, int) {
         if (m_rows[i].Nr == nr) return m_first + int(i);
     DbStorage& st = m_rs->DatenBank()->Storage();
     QString key;
-    if (!st.KeyOf(int(m_ix), nr, key)) return -1;
+    if (!st.SchluesselVon(int(m_ix), nr, key)) return -1;
     std::vector<DbRow> rows;
     QStringList keys;
     int got = 0;
@@ -401,7 +401,7 @@ int DatenGridModel::RowOf(long nr, int) {
         // counted beside the window.
         long lo = -1, hi = m_count;
         Nachbarn(key, nr, lo, hi);
-        const long guess = hi - lo - 1 > 2 * qMin(AnchorStep, m_countLimit) ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
+        const long guess = hi - lo - 1 > 2 * qMin(AnchorStep, m_countLimit) ? st.ZeilenDavorSchaetzen(int(m_ix), key, nr) : -1;
         if (guess >= 0 && qMin(guess - lo - 1, hi - 1 - guess) > m_countLimit) {
             const long bindung = m_bindung;
             m_zaehlung = st.ZaehleNebenbei(int(m_ix), key, nr, [this, bindung](long rows) { Gezaehlt(bindung, rows); });
@@ -447,14 +447,14 @@ long DatenGridModel::Zaehlen(const QString& key, long nr) {
     const long loRow = lo ? lo->row : -1, hiRow = hi ? hi->row : m_count;
     const long gap = qMax(0L, hiRow - loRow - 1), half = gap / 2;
     auto vonUnten = [&](long limit) {
-        return lo ? st.CountBetween(int(m_ix), lo->key, lo->nr, key, nr, limit) : st.CountUpTo(int(m_ix), true, key, nr, limit);
+        return lo ? st.ZaehlenZwischen(int(m_ix), lo->key, lo->nr, key, nr, limit) : st.ZaehlenBis(int(m_ix), true, key, nr, limit);
     };
     auto vonOben = [&](long limit) {
-        return hi ? st.CountBetween(int(m_ix), key, nr, hi->key, hi->nr, limit) : st.CountUpTo(int(m_ix), false, key, nr, limit);
+        return hi ? st.ZaehlenZwischen(int(m_ix), key, nr, hi->key, hi->nr, limit) : st.ZaehlenBis(int(m_ix), false, key, nr, limit);
     };
     // Counted from the side the engine guesses nearer (a wrong guess costs a second count,
     // never a wrong number); a short gap is counted from below without asking.
-    const long guess = half > AnchorStep ? st.RowsBeforeGuess(int(m_ix), key, nr) : -1;
+    const long guess = half > AnchorStep ? st.ZeilenDavorSchaetzen(int(m_ix), key, nr) : -1;
     long pos = 0;
     if (guess > loRow + 1 + half) {
         const long d = vonOben(half);
@@ -516,7 +516,7 @@ int DatenGridModel::Suchen(const QString& key) {
         return -1;
     }
     DbRow row;
-    const long nr = m_rs->DatenBank()->Storage().Seek(int(m_ix), key, false, &row);
+    const long nr = m_rs->DatenBank()->Storage().Suchen(int(m_ix), key, false, &row);
     return nr > 0 ? RowOf(nr) : -1;
 }
 
@@ -629,7 +629,7 @@ bool DatenGridModel::SaetzeGeaendert(const std::vector<long>& nrs) {
         stelle.push_back(i);
     }
     std::vector<DbRow> rows;
-    m_rs->DatenBank()->Storage().LoadMany(nrs.data(), nrs.size(), rows);
+    m_rs->DatenBank()->Storage().MehrereLaden(nrs.data(), nrs.size(), rows);
     if (rows.size() != nrs.size()) return false;
     for (std::size_t j = 0; j < rows.size(); ++j) {
         // Gone, or with a key that puts it elsewhere in the order.
@@ -649,7 +649,7 @@ bool DatenGridModel::SaetzeGeaendert(const std::vector<long>& nrs) {
 void DatenGridModel::ReadRowAgain(int r) {
     const int i = r - m_first;
     if (i < 0 || i >= int(m_rows.size())) return;
-    m_rs->DatenBank()->Storage().Load(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
+    m_rs->DatenBank()->Storage().Laden(m_rows[std::size_t(i)].Nr, m_rows[std::size_t(i)]);
     Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
 }
 

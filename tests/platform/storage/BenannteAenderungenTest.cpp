@@ -80,9 +80,9 @@ int Anderer(const QStringList& args) {
     std::size_t geschrieben = 0;
     std::vector<long> gehalten;
     DbStorage& s = db->Storage();
-    s.Begin();
+    s.Beginnen();
     s.SetGeloeschtReihe(nrs, true, geschrieben, gehalten);
-    s.Commit();
+    s.Festschreiben();
     return geschrieben == nrs.size() ? 0 : 4;
 }
 TestEnv::Child anderer("benannte-aenderungen-anderer", Anderer);
@@ -117,14 +117,14 @@ protected:
         std::vector<QStringList> saetze;
         for (int i = 1; i <= 300; ++i) saetze.push_back({QStringLiteral("Kunde %1").arg(i, 3, 10, QLatin1Char('0'))});
         std::size_t geschrieben = 0;
-        db->Storage().InsertReihe(saetze, geschrieben);
+        db->Storage().ReiheEinfuegen(saetze, geschrieben);
         ASSERT_EQ(geschrieben, saetze.size());
-        db->Storage().AddListener(&hoerer);
+        db->Storage().HoererAnmelden(&hoerer);
     }
     void TearDown() override {
-        if (db) db->Storage().RemoveListener(&hoerer);
+        if (db) db->Storage().HoererAbmelden(&hoerer);
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
     void Anderer(const QStringList& args) {
         QProcess p;

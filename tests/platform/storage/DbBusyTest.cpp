@@ -48,7 +48,7 @@ TEST(DbBusy, OpeningReadsWhileAnotherProcessWritesAndWritesSayTheDatabaseIsBusy)
         DbTest::Add(db, {QStringLiteral("Anna")});
     }
     // A long wait would show as a slow open; writes give up after the short one.
-    DbStorage::SetBusyTimeout(3000);
+    DbStorage::SetWartedauer(3000);
     FremderSchreiber::KurzeWartezeit kurz(3000);
     FremderSchreiber fremd(pfad + QStringLiteral(".DBD"));
     ASSERT_TRUE(fremd.Haelt());
@@ -64,7 +64,7 @@ TEST(DbBusy, OpeningReadsWhileAnotherProcessWritesAndWritesSayTheDatabaseIsBusy)
         EXPECT_EQ(db->Record(1)->Feld(1), QStringLiteral("Anna"));
     }
 
-    DbStorage::SetBusyTimeout(100);
+    DbStorage::SetWartedauer(100);
     clsTLDBPtr db = Common().OpenDatabase(pfad);
     ASSERT_TRUE(db);
     clsTLRecordPtr r = db->NeuerRecord();
@@ -83,7 +83,7 @@ TEST(DbBusy, OpeningReadsWhileAnotherProcessWritesAndWritesSayTheDatabaseIsBusy)
     r->Speichern();
     r.reset();
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_EQ(Namen(pfad), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));
 }
 
@@ -94,7 +94,7 @@ TEST(DbBusy, ADefinitionThatNeedsNewTablesWaitsForTheWriteLockOnlyWhenOpenedForW
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Anna")});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     // A new index on field 2 needs a key column: the file must change.
     QFile f(pfad + QStringLiteral(".DBD/Control.tld"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -171,7 +171,7 @@ TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHolds
     const char* marke = "SELECT wert FROM meta WHERE name = 'k3'";
     const char* schluessel = "SELECT count(*) FROM records WHERE k3 = 'x'";
     const auto veraltet = [&] {
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(pfad + QStringLiteral(".DBD/Daten.sqlite")).constData(), &h), SQLITE_OK);
         ASSERT_TRUE(GermanCollation::Register(h));
@@ -197,7 +197,7 @@ TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHolds
         ix->Durchlaufen(0, 0, -1, z, 0);
         EXPECT_EQ(folge, (QStringList{QStringLiteral("2"), QStringLiteral("1499"), QStringLiteral("1.500")}));
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     erneuert();
 
     veraltet();
@@ -227,7 +227,7 @@ TEST(DbBusy, KeysOfAnOlderFormAreMadeAnewWholeOrNotAtAllWhileAnotherProcessHolds
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Feld(5), QStringLiteral("1.500"));
     lesend.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     erneuert();
 }
 
@@ -243,7 +243,7 @@ TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
         ASSERT_TRUE(db);
         for (const char* n : {"1499", "2", "30"}) DbTest::Add(db, {QStringLiteral("N"), QString(), QString(), QString(), QString::fromUtf8(n)});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const QString ordner = TestEnv::Folder(QStringLiteral("voll"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), ordner}),
@@ -290,7 +290,7 @@ TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
             EXPECT_EQ(folge, (QStringList{QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("1499")}));
         }
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     leser.Freigeben();
     QFile::remove(ordner + QStringLiteral("/fueller"));
     const QStringList marke = Lies(pfad, "SELECT wert FROM meta WHERE name = 'k3'");
@@ -299,7 +299,7 @@ TEST(DbBusy, KeysOfAnOlderFormThatCannotBeMadeAnewOnAFullDiskAreStillRead) {
         clsTLDBPtr db = Common().OpenDatabase(pfad);
         EXPECT_TRUE(db) << Env().LastError();
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const QStringList danach = Lies(pfad, "SELECT wert FROM meta WHERE name = 'k3'");
     QProcess::execute(QStringLiteral("umount"), {ordner});
     EXPECT_EQ(marke, QStringList{QStringLiteral("5:4;")});
@@ -350,6 +350,6 @@ TEST(DbBusy, AWriteWaitsTheWholeBusyTimeOutAndNoLongerWhoeverHoldsTheLock) {
         }
     }
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_TRUE(Namen(pfad).isEmpty());
 }

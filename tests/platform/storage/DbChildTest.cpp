@@ -34,7 +34,7 @@ int DbChild(const QStringList& args) {
         r->SetFeld(1, extra);
         r->Speichern();
         Say(QStringLiteral("DONE"));
-        if (args.value(3) == QLatin1String("close")) DbStorage::CloseAll();
+        if (args.value(3) == QLatin1String("close")) DbStorage::AlleSchliessen();
         return 0;
     }
     if (mode == QLatin1String("late")) {
@@ -68,7 +68,7 @@ int DbChild(const QStringList& args) {
                 ergebnis = QStringLiteral("REFUSED %1").arg(e.Number);
             }
         }
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         Say(ergebnis + (unterwegs() ? QStringLiteral(" WAEHREND") : QStringLiteral(" DANACH")));
         return 0;
     }

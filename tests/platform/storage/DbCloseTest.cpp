@@ -50,7 +50,7 @@ TEST(DbClose, CloseAllPutsTheJournalIntoTheDataFile) {
     }
     ASSERT_TRUE(JournalLeft(path)) << "a running database writes ahead into its journal";
 
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_FALSE(JournalLeft(path));
     EXPECT_EQ(NamesInCopyOfDataFile(path), QStringList{QStringLiteral("Anna")});
 

@@ -149,7 +149,7 @@ TEST(DbEigentum, AnOpenWaitsForAPurgeInProgressAndIsBusyWhileItLasts) {
     const QString pfad = DreiKunden();
     AndererProzess purge({QStringLiteral("alleine"), pfad + QStringLiteral(".DBD")});
     ASSERT_TRUE(purge.Zeile(QStringLiteral("READY")));
-    DbStorage::SetBusyTimeout(300);
+    DbStorage::SetWartedauer(300);
     clsTLDBPtr db = clsTLDB::Create();
     EXPECT_EQ(db->Oeffnen(pfad), TLErr::DatabaseBusy);
     EXPECT_TRUE(db->OeffnenFehler().contains(QStringLiteral("Kunden"))) << db->OeffnenFehler().toStdString();
@@ -157,10 +157,10 @@ TEST(DbEigentum, AnOpenWaitsForAPurgeInProgressAndIsBusyWhileItLasts) {
     // A purge that ends within the time-out: the open waits for it, then holds the database.
     AndererProzess kurz({QStringLiteral("alleine"), pfad + QStringLiteral(".DBD"), QStringLiteral("500")});
     ASSERT_TRUE(kurz.Zeile(QStringLiteral("READY")));
-    DbStorage::SetBusyTimeout(20000);
+    DbStorage::SetWartedauer(20000);
     EXPECT_EQ(db->Oeffnen(pfad), 0);
     EXPECT_EQ(db->Anzahl(), 3);
-    DbStorage::SetBusyTimeout(5000);
+    DbStorage::SetWartedauer(5000);
     // Now a third program's purge is refused while this one has it open.
     AndererProzess nochEiner({QStringLiteral("alleine"), pfad + QStringLiteral(".DBD")});
     EXPECT_FALSE(nochEiner.Zeile(QStringLiteral("READY")));
@@ -288,15 +288,15 @@ TEST(DbEigentum, KeysOfAnOlderFormAreMadeAnewOnlyWhileNoOtherProgramHasTheFileOp
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     AndererProzess anderer({QStringLiteral("inbenutzung"), pfad + QStringLiteral(".DBD")});
     ASSERT_TRUE(anderer.Zeile(QStringLiteral("READY")));
-    DbStorage::SetBusyTimeout(200);
+    DbStorage::SetWartedauer(200);
     clsTLDBPtr db = Common().OpenDatabase(pfad);
     ASSERT_TRUE(db);
     long nummer = 0;
     try {
-        db->Storage().Order(1);
+        db->Storage().Reihenfolge(1);
     } catch (const TLError& e) {
         nummer = e.Number;
     }
@@ -305,10 +305,10 @@ TEST(DbEigentum, KeysOfAnOlderFormAreMadeAnewOnlyWhileNoOtherProgramHasTheFileOp
     // Records are still written meanwhile.
     DbTest::Add(db, {QStringLiteral("Dorn")});
     anderer.Ende();
-    const std::vector<long> order = db->Storage().Order(1);
+    const std::vector<long> order = db->Storage().Reihenfolge(1);
     EXPECT_EQ(order, (std::vector<long>{2, 1, 3, 4}));
     EXPECT_EQ(Sql(pfad, QStringLiteral("SELECT count(*) FROM records WHERE k1 LIKE 'zzz%'")), QStringLiteral("0"));
-    DbStorage::SetBusyTimeout(5000);
+    DbStorage::SetWartedauer(5000);
 }
 
 TEST(DbEigentum, ASecondSystemUserSharesTheLocksThroughTheLockFile) {

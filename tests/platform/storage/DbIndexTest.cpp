@@ -283,7 +283,7 @@ TEST(DbIndex, ScanGoesOnInsideAKeyMoreRecordsShareThanOneBatch) {
         std::vector<long> nrs;
         std::vector<bool> geloescht;
         std::vector<QString> werte;
-        if (db->Storage().ReadFields(1, first, key, nr, 100, {1}, nrs, geloescht, werte) == 0) break;
+        if (db->Storage().FelderLesen(1, first, key, nr, 100, {1}, nrs, geloescht, werte) == 0) break;
         ASSERT_EQ(werte.size(), nrs.size());
         gelesen.insert(gelesen.end(), nrs.begin(), nrs.end());
         ASSERT_LE(gelesen.size(), erwartet.size());

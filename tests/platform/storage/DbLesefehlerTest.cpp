@@ -58,7 +58,7 @@ QString Gefuellt(const QString& name) {
         db->Storage().ZusatzSetzen(1, extras);
         db->CommitTrans();
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     return path;
 }
 
@@ -96,13 +96,13 @@ TEST(DbLesefehler, AReadThatMeetsADamagedPageRaisesInsteadOfAnsweringTheRowsBefo
         {"chain rows", "kette7", [](DbStorage& s) { s.Kettenzeilen(7, 1); }},
         {"extra fields", "zusatz", [](DbStorage& s) { s.Zusatz(1); }},
         {"extra field names", "zusatz", [](DbStorage& s) { s.Zusatznamen(); }},
-        {"page of an index", "ix1", [](DbStorage& s) { s.Page(1, QString(), kSaetze); }},
+        {"page of an index", "ix1", [](DbStorage& s) { s.Seite(1, QString(), kSaetze); }},
         {"sample of an index", "ix1", [](DbStorage& s) {
              QStringList keys;
              std::vector<long> nrs;
              QString key;
              long nr = 0;
-             s.SampleKeys(1, true, true, key, nr, kSaetze, 10, keys, nrs);
+             s.SchluesselProben(1, true, true, key, nr, kSaetze, 10, keys, nrs);
          }},
     };
     for (const Fall& f : faelle) {
@@ -113,7 +113,7 @@ TEST(DbLesefehler, AReadThatMeetsADamagedPageRaisesInsteadOfAnsweringTheRowsBefo
         ASSERT_TRUE(db);
         EXPECT_THROW(f.lesen(db->Storage()), TLError);
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 
@@ -130,7 +130,7 @@ TEST(DbLesefehler, ExtraFieldsThatCouldNotBeReadAreNeverReplacedByTheShortList) 
     r->ZusatzfeldSetzen(QStringLiteral("Neu"), QStringLiteral("x"));
     r->Speichern();
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_EQ(Zahlen(path, "SELECT count(*) FROM zusatz WHERE satz = 1").at(0), kZeilen + 1);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 class DbUmzugTest : public testing::Test {
 protected:
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     // Kunden on the local files: Berg with a memo, two chain rows and two extra fields, Adler
     // marked deleted, Zander and Äbi plain.
@@ -50,7 +50,7 @@ const QString Zusatz = QStringLiteral("SELECT satz, pos, name, wert FROM zusatz 
 TEST_F(DbUmzugTest, EveryRecordWithItsMemoChainExtrasAndMarkIsMovedAndCounted) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
     ASSERT_TRUE(e.Uebernommen) << e.Grund.toStdString();
     EXPECT_EQ(e.Name, QStringLiteral("Kunden"));
@@ -85,7 +85,7 @@ TEST_F(DbUmzugTest, EveryRecordWithItsMemoChainExtrasAndMarkIsMovedAndCounted) {
 TEST_F(DbUmzugTest, ADatabaseTheServerHoldsIsRefusedAndStaysAsItIs) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     ASSERT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
     const QString vorher = Server(pfad, Saetze) + Server(pfad, Kette) + Server(pfad, Zusatz);
     // The local database changes meanwhile; a second move must not merge it in.
@@ -94,7 +94,7 @@ TEST_F(DbUmzugTest, ADatabaseTheServerHoldsIsRefusedAndStaysAsItIs) {
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Cramer"), QStringLiteral("Kiel")});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
     EXPECT_FALSE(e.Uebernommen);
     EXPECT_EQ(DbUmzug::Zeile(e), QStringLiteral("Kunden: nicht übernommen. Der Datenbankserver hält schon eine Datenbank "
@@ -106,7 +106,7 @@ TEST_F(DbUmzugTest, ADatabaseTheServerHoldsIsRefusedAndStaysAsItIs) {
 TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     // The definition now allows fewer records than the database holds: the server takes the
     // first ones and refuses the next.
     const QString tld = pfad + QStringLiteral(".DBD/Control.tld");
@@ -138,7 +138,7 @@ TEST_F(DbUmzugTest, AMoveThatFailsHalfwayLeavesNothingOnTheServer) {
 TEST_F(DbUmzugTest, ADatabaseInAFolderThisUserMayOnlyReadIsMovedWhole) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const QString ordner = pfad + QStringLiteral(".DBD");
     const QFileDevice::Permissions vorher = QFile::permissions(ordner);
     ASSERT_TRUE(QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -153,7 +153,7 @@ TEST_F(DbUmzugTest, ADatabaseInAFolderThisUserMayOnlyReadIsMovedWhole) {
 TEST_F(DbUmzugTest, ADatabaseAnotherProgramHasOpenIsNotMovedUntilItIsClosed) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     auto anderer = DbTest::StartChild(QStringLiteral("hold"), pfad);
     ASSERT_TRUE(DbTest::WaitForLine(*anderer, QStringLiteral("READY")));
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
@@ -163,7 +163,7 @@ TEST_F(DbUmzugTest, ADatabaseAnotherProgramHasOpenIsNotMovedUntilItIsClosed) {
               QStringLiteral("0"));
     QFile(pfad + QStringLiteral(".stop")).open(QIODevice::WriteOnly);
     ASSERT_TRUE(anderer->waitForFinished(60000));
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
 }
 
@@ -177,7 +177,7 @@ TEST_F(DbUmzugTest, AProgramThatOpensTheDatabaseDuringTheMoveCannotSlipAChangePa
         for (int i = 1; i <= 4000; ++i) DbTest::Add(db, {QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
         db->CommitTrans();
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     // The other program gives up its write soon instead of waiting for the whole move.
     const QByteArray busy = qgetenv("VELINOR_DB_BUSY_MS");
     qputenv("VELINOR_DB_BUSY_MS", "200");
@@ -189,7 +189,7 @@ TEST_F(DbUmzugTest, AProgramThatOpensTheDatabaseDuringTheMoveCannotSlipAChangePa
     ASSERT_TRUE(anderer->state() == QProcess::NotRunning || anderer->waitForFinished(120000));
     const QString ausgabe = QString::fromUtf8(anderer->readAllStandardOutput()).trimmed();
     ASSERT_EQ(anderer->exitCode(), 0) << ausgabe.toStdString();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     ASSERT_TRUE(e.Uebernommen) << e.Grund.toStdString();
     const QString quelle = Quelle(pfad, Saetze);
     const QString server = Server(pfad, Saetze);
@@ -223,7 +223,7 @@ TEST_F(DbUmzugTest, ACopyThatDiffersInOneFieldIsNotMovedAndNamesTheRecord) {
                   "CREATE EVENT TRIGGER einbauen ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION public.einbauen()")),
               QString());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
     EXPECT_FALSE(e.Uebernommen);
     EXPECT_EQ(e.Server, e.Lokal);
@@ -238,7 +238,7 @@ TEST_F(DbUmzugTest, ACopyThatDiffersInOneFieldIsNotMovedAndNamesTheRecord) {
 TEST_F(DbUmzugTest, ANulInALocalFieldIsNotMovedAndNamesTheRecordAndTheField) {
     ASSERT_TRUE(m_server.Ready());
     const QString pfad = Lokal();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     Quelle(pfad, QStringLiteral("UPDATE records SET f2 = 'Ul' || char(0) || 'm' WHERE nr = 3"));
     ASSERT_EQ(Quelle(pfad, QStringLiteral("SELECT length(CAST(f2 AS BLOB)) FROM records WHERE nr = 3")), QStringLiteral("4"));
     const DbUmzug::Ergebnis e = DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection());
@@ -259,10 +259,10 @@ TEST_F(DbUmzugTest, TheChecksumOfBothEnginesIsEqualForEqualContentsAndNamesTheFi
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Tab\tCR\rLF\n\x01\x1f\x7f"), QStringLiteral("Ende")});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     ASSERT_TRUE(DbUmzug::Verschieben(pfad + QStringLiteral(".DBD"), m_server.Connection()).Uebernommen);
     const auto inhalt = [&](Engine engine) {
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         clsTLDBPtr db = OpenTestStorage(engine, pfad, engine == Engine::Pg ? &m_server : nullptr);
         EXPECT_TRUE(db);
         return db ? DbUmzug::Lesen(db->Storage()) : DbUmzug::Inhalt{};
@@ -289,7 +289,7 @@ TEST_F(DbUmzugTest, TheChecksumOfBothEnginesIsEqualForEqualContentsAndNamesTheFi
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         ASSERT_EQ(Server(pfad, f.sql), QString());
         const DbUmzug::Inhalt server = inhalt(Engine::Pg);
         EXPECT_NE(server.Summe, lokal.Summe);
@@ -297,7 +297,7 @@ TEST_F(DbUmzugTest, TheChecksumOfBothEnginesIsEqualForEqualContentsAndNamesTheFi
         std::size_t erster = 0;
         while (erster < lokal.JeSatz.size() && lokal.JeSatz[erster] == server.JeSatz[erster]) ++erster;
         EXPECT_EQ(erster, f.satz);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         ASSERT_EQ(Server(pfad, f.zurueck), QString());
         EXPECT_EQ(inhalt(Engine::Pg).Summe, lokal.Summe);
     }

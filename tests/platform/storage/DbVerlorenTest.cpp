@@ -151,8 +151,8 @@ TEST(DbVerloren, AReadThatEndsTheTransactionOnAFullDiskLeavesNoWriteToBeStoredOn
     KleinerCache(db);
     bool gescheitert = false;
     try {
-        (void)db->Storage().Order(0);
-        (void)db->Storage().Order(1);
+        (void)db->Storage().Reihenfolge(0);
+        (void)db->Storage().Reihenfolge(1);
     } catch (const TLError&) {
         gescheitert = true;
     }

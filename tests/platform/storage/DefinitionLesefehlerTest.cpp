@@ -148,7 +148,7 @@ TEST(DefinitionLesefehler, AChainWhoseDefinitionCannotBeReadWholeIsNotReadShort)
         DbTest::Add(offen, {QStringLiteral("Anna")});
         offen->Storage().KetteErsetzen(7, 1, {{QStringLiteral("Bert"), QStringLiteral("0301"), QStringLiteral("privat")}}, -1);
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_EQ(Lauf(QStringLiteral("kette"), db, kette, nullptr), QStringList{QStringLiteral("Bert|0301|privat")});
     // "TL1,3" and two field lines (69 bytes) read, then the read fails; a file the user may not read.
     for (const char* art : {"lesen", "oeffnen"}) {

@@ -33,7 +33,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     clsTLDBPtr Oeffnen(const QString& pfad) { return OpenTestStorage(GetParam(), pfad, m_server.get()); }
 
@@ -77,7 +77,7 @@ TEST_P(DeutscheOrdnung, KeysOfAnOlderFormAreMadeAnewAtTheNextOpen) {
         ASSERT_TRUE(db);
         for (const char* n : kNamen) DbTest::Add(db, {QString::fromUtf8(n)});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     // The name index as an older program left it: the keys in their byte order, under which
     // Ş, Ł and Đ come behind every plain letter, and the signature it wrote for them.
     if (GetParam() == Engine::Pg) {

@@ -70,7 +70,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     // A Kunden database of that name with a chain of three columns on field 7 and record 1
     // "Anna" holding two rows.
@@ -144,7 +144,7 @@ TEST_P(KettenVersion, TwoProgramsOnOneChainKeepBothChangesOrTheSecondIsTold) {
         zeile.reset();
         anna.reset();
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 

@@ -111,7 +111,7 @@ protected:
             anderer.waitForFinished();
         }
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 
     // The other workstation's attempts, once it has stored its text or given up.
@@ -129,7 +129,7 @@ protected:
         // An attempt is refused once the lock time-out has passed (a save waits for locks twice
         // at most), never held up by the cut workstation.
         for (const QString& v : versuche)
-            EXPECT_LE(v.section(QLatin1Char(' '), -1).toLongLong(), 2 * DbStorage::BusyTimeout() + 1000) << v.toStdString();
+            EXPECT_LE(v.section(QLatin1Char(' '), -1).toLongLong(), 2 * DbStorage::Wartedauer() + 1000) << v.toStdString();
         ASSERT_TRUE(versuche.last().startsWith(QLatin1String("DONE"))) << kurz;
         EXPECT_LE(versuche.last().section(QLatin1Char(' '), 1, 1).toLongLong(), ms) << kurz;
     }
@@ -177,7 +177,7 @@ TEST_F(PgNetzschnitt, AnImportWhoseNetworkIsCutIsToldWithinHalfAMinuteAndTheOthe
             db->BeginTrans();
             for (int i = 0; i < 10; ++i) {
                 std::size_t angehaengt = 0;
-                db->Storage().InsertReihe(zeilen, angehaengt);
+                db->Storage().ReiheEinfuegen(zeilen, angehaengt);
             }
             db->CommitTrans();
             festgeschrieben += 1000;
@@ -199,7 +199,7 @@ TEST_F(PgNetzschnitt, AnImportWhoseNetworkIsCutIsToldWithinHalfAMinuteAndTheOthe
     // The other workstation waited for the cut session's write lock no longer than a session may
     // idle inside its transaction (cut in the middle of a statement, it is ended as an idle one
     // is), each attempt no longer than the lock time-out; the cut session is gone.
-    AndererSchreibtBinnen(kLeerlaufInTransaktionMs + DbStorage::BusyTimeout() + 3000);
+    AndererSchreibtBinnen(kLeerlaufInTransaktionMs + DbStorage::Wartedauer() + 3000);
     EXPECT_EQ(Uebrig(), QStringLiteral("0"));
     // The cut slice left nothing; what was committed before it stays.
     EXPECT_EQ(Lesen(QStringLiteral("SELECT count(*) FROM records")), QString::number(festgeschrieben + 1));
@@ -221,7 +221,7 @@ TEST_F(PgNetzschnitt, AMaskHoldingARecordWhoseNetworkIsCutIsToldTheServerFreesTh
     // The server ended the cut session, and the other workstation took the record.
     EXPECT_TRUE(Leerlauf([&] { return Uebrig() == QLatin1String("0"); }, kLeerlaufMs + 3000 - seitSchnitt.elapsed()))
         << Uebrig().toStdString();
-    AndererSchreibtBinnen(kLeerlaufMs + DbStorage::BusyTimeout() + 3000);
+    AndererSchreibtBinnen(kLeerlaufMs + DbStorage::Wartedauer() + 3000);
 
     // The mask's save is refused with the plain message at once, never taken.
     QElapsedTimer speichern;

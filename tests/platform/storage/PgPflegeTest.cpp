@@ -88,10 +88,10 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         clsTLDBPtr db = OpenTestStorage(Engine::Pg, pfad, &server);
         ASSERT_TRUE(db);
         for (int t = 0; t < fall.transaktionen; ++t) {
-            db->Storage().Begin();
+            db->Storage().Beginnen();
             for (int i = 0; i < fall.je; ++i)
-                db->Storage().Insert({QStringLiteral("Kunde %1").arg((i * 7919 + t) % 100000), QStringLiteral("Ort %1").arg(i % 7)});
-            db->Storage().Commit();
+                db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg((i * 7919 + t) % 100000), QStringLiteral("Ort %1").arg(i % 7)});
+            db->Storage().Festschreiben();
         }
         const QString tabelle = QStringLiteral("db") +
                                 server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'")) +
@@ -112,7 +112,7 @@ TEST(PgPflege, ALargeLoadLeavesTheTableVacuumedAndAnalysed) {
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT relpages > 0, reltuples FROM pg_class WHERE oid = '%1'::regclass").arg(tabelle)),
                   QStringLiteral("t|6000"));
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 
@@ -154,9 +154,9 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
                              QStringLiteral("1")),
                       QStringLiteral("1"));
         }
-        db->Storage().Begin();
-        for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
-        db->Storage().Commit();
+        db->Storage().Beginnen();
+        for (int i = 0; i < 5000; ++i) db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+        db->Storage().Festschreiben();
         if (fall.sperreHalten) {
             EXPECT_EQ(warten(upkeep + QStringLiteral(" AND wait_event_type = 'Lock'"), QStringLiteral("1")), QStringLiteral("1"));
         } else {
@@ -167,7 +167,7 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
         }
         if (fall.schliessen) {
             db.reset();
-            DbStorage::CloseAll();
+            DbStorage::AlleSchliessen();
         }
         EXPECT_EQ(warten(upkeep, QStringLiteral("0")), QStringLiteral("0"));
         if (fall.sperreHalten) {
@@ -176,7 +176,7 @@ TEST(PgPflege, TheUpkeepLeavesNoSessionBehind) {
             if (!halter.waitForFinished(10000)) halter.kill();
         }
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 
@@ -197,7 +197,7 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
         ASSERT_TRUE(server.Ready());
         const QString pfad = DbTest::MakeKunden(100000);
         ASSERT_TRUE(OpenTestStorage(Engine::Pg, pfad, &server));
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         const QString schema = QStringLiteral("db") + server.Psql(QStringLiteral("SELECT id FROM velinor_katalog.velinor_datenbanken WHERE name = 'Kunden'"));
         ASSERT_EQ(server.Psql(QStringLiteral("GRANT USAGE ON SCHEMA %1, velinor_katalog TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1, velinor_katalog TO %2; "
                                              "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1, velinor_katalog TO %2")
@@ -209,12 +209,12 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
         ASSERT_TRUE(db);
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(rolle)), QStringLiteral("1"));
         try {
-            db->Storage().Begin();
-            for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
-            db->Storage().Commit();
-            db->Storage().Begin();
-            db->Storage().Insert({QStringLiteral("Danach"), QStringLiteral("Ort")});
-            db->Storage().Commit();
+            db->Storage().Beginnen();
+            for (int i = 0; i < 5000; ++i) db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+            db->Storage().Festschreiben();
+            db->Storage().Beginnen();
+            db->Storage().Einfuegen({QStringLiteral("Danach"), QStringLiteral("Ort")});
+            db->Storage().Festschreiben();
         } catch (const TLError& e) {
             ADD_FAILURE() << e.Description.toStdString();
         }
@@ -231,7 +231,7 @@ TEST(PgPflege, ARoleThatDoesNotOwnTheTableStoresItsLoadWithoutAWord) {
         EXPECT_EQ(server.Psql(QStringLiteral("SELECT last_vacuum IS NULL FROM pg_stat_user_tables WHERE relid = '%1.records'::regclass").arg(schema)),
                   QStringLiteral("t"));
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
     EXPECT_TRUE(admin(QStringLiteral("DROP ROLE %1").arg(rolle)));
 }
@@ -253,9 +253,9 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
               QString());
     QString meldung;
     try {
-        db->Storage().Begin();
-        for (int i = 0; i < 5000; ++i) db->Storage().Insert({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
-        db->Storage().Commit();
+        db->Storage().Beginnen();
+        for (int i = 0; i < 5000; ++i) db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg(i), QStringLiteral("Ort")});
+        db->Storage().Festschreiben();
     } catch (const TLError& e) {
         meldung = e.Description;
     }
@@ -267,12 +267,12 @@ TEST(PgPflege, ALoadWhoseCommitIsRefusedIsToldAndStartsNoUpkeep) {
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) ") + PgServer::OtherSessions()),
               QStringLiteral("1"));
     // The workstation writes on.
-    db->Storage().Begin();
-    db->Storage().Insert({QStringLiteral("Danach"), QStringLiteral("Ort")});
-    db->Storage().Commit();
+    db->Storage().Beginnen();
+    db->Storage().Einfuegen({QStringLiteral("Danach"), QStringLiteral("Ort")});
+    db->Storage().Festschreiben();
     EXPECT_EQ(server.Psql(QStringLiteral("SELECT nr, f1 FROM %1").arg(tabelle)), QStringLiteral("1|Danach"));
     db.reset();
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
 }
 
 // A server slow to take a new session (here one that accepts the connection and never answers):

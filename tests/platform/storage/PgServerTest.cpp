@@ -68,7 +68,7 @@ TEST(PgServer, TheReadBackFindsADatabaseWhoseNameHoldsADot) {
         ASSERT_TRUE(db);
         DbTest::Add(db, {QString::fromLatin1(name)});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     EXPECT_EQ(ReadBackStorage(Engine::Pg, TestEnv::Folder(QStringLiteral("db")) + QStringLiteral("/Liste.2024"),
                               QStringLiteral("SELECT f1 FROM records"), &server),
               QStringLiteral("Liste.2024"));

@@ -90,12 +90,12 @@ protected:
         ASSERT_TRUE(db);
         DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
         DbTest::Add(db, {QStringLiteral("Adler"), QStringLiteral("Alt")});
-        db->Storage().AddListener(&zuhoerer);
+        db->Storage().HoererAnmelden(&zuhoerer);
     }
     void TearDown() override {
-        if (db) db->Storage().RemoveListener(&zuhoerer);
+        if (db) db->Storage().HoererAbmelden(&zuhoerer);
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         datenbank.reset();
     }
 

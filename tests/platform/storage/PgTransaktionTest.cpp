@@ -63,6 +63,6 @@ TEST(PgTransaktion, AppendsOfATransactionThatKeepsNothingAreNeverCountedAndTheir
         EXPECT_EQ(ReadBackStorage(Engine::Pg, pfad, QStringLiteral("SELECT nr, f1 FROM records ORDER BY nr"), &server),
                   QStringLiteral("1|Berg\n2|Adler\n3|Ernst"));
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }

@@ -123,7 +123,7 @@ protected:
     }
     void TearDown() override {
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         datenbank.reset();
     }
 
@@ -176,12 +176,12 @@ TEST_F(PgVerbindung, AServerThatGoesAndComesBackLosesNothingAndGivesNoLockAway) 
         EXPECT_EQ(purge.Zeile(), QStringLiteral("ABGELEHNT"));
     }
     // Other workstations' commits are heard again.
-    const long long version = db->Storage().DataVersion();
+    const long long version = db->Storage().Datenstand();
     {
         Workstation schreiber({QStringLiteral("feld"), pfad, QStringLiteral("3"), QStringLiteral("Fremd")});
         EXPECT_EQ(schreiber.Zeile(), QStringLiteral("DONE"));
     }
-    EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != version; }, 60000));
+    EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().Datenstand() != version; }, 60000));
     EXPECT_EQ(lesen(), QStringLiteral("1|Alt\n2|Zwei\n3|Fremd"));
 }
 

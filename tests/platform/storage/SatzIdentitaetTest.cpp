@@ -98,7 +98,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     clsTLDBPtr Oeffnen(const QString& pfad) { return OpenTestStorage(GetParam(), pfad, m_server.get()); }
     QString Lesen(const QString& pfad, const QString& sql) { return ReadBackStorage(GetParam(), pfad, sql, m_server.get()); }
@@ -149,7 +149,7 @@ TEST_P(SatzIdentitaet, ASaveAfterTheClaimWasLostNeverLandsInAnotherRecord) {
             ASSERT_TRUE(db);
             for (const char* n : {"Berta", "Carl", "Anton", "Dora"}) DbTest::Add(db, {QString::fromLatin1(n), QStringLiteral("Alt")});
         }
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         ASSERT_EQ(Alle(pfad), vorher);
         clsTLDBPtr db = Oeffnen(pfad);
         ASSERT_TRUE(db);
@@ -182,7 +182,7 @@ TEST_P(SatzIdentitaet, ASaveAfterTheClaimWasLostNeverLandsInAnotherRecord) {
         anton->Zuruecksetzen();
         anton.reset();
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 
@@ -213,7 +213,7 @@ TEST_P(SatzIdentitaet, EveryRecordCarriesAVersionOfItsOwnAlsoInAnOlderDatabase) 
         ASSERT_TRUE(db);
         for (const char* n : {"Berta", "Carl", "Anton", "Dora"}) DbTest::Add(db, {QString::fromLatin1(n), QStringLiteral("Alt")});
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const QString eigene = QStringLiteral("SELECT count(DISTINCT version), count(*) FROM records");
     EXPECT_EQ(Lesen(pfad, eigene), QStringLiteral("4|4"));
     Lesen(pfad, QStringLiteral("UPDATE records SET version = 0; DELETE FROM meta WHERE name IN ('generation', 'version')"));

@@ -92,7 +92,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     clsTLDBPtr Oeffnen(const QString& pfad) { return OpenTestStorage(GetParam(), pfad, m_server.get()); }
     QString Alle(const QString& pfad) {
@@ -142,7 +142,7 @@ TEST_P(SatzMarke, AMarkNeverLandsOnARecordThatMovedSinceItWasRead) {
             ASSERT_TRUE(db);
             for (const char* n : {"Berta", "Carl", "Anton", "Dora"}) DbTest::Add(db, {QString::fromLatin1(n), QStringLiteral("Alt")});
         }
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         clsTLDBPtr db = Oeffnen(pfad);
         ASSERT_TRUE(db);
         clsTLRecordPtr anton = db->Record(3);
@@ -161,7 +161,7 @@ TEST_P(SatzMarke, AMarkNeverLandsOnARecordThatMovedSinceItWasRead) {
         EXPECT_FALSE(anton->Geloescht());
         anton.reset();
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 

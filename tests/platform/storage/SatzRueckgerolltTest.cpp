@@ -22,7 +22,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
     std::unique_ptr<PgServer> m_server;
 };
 

@@ -279,7 +279,7 @@ TEST(Scheibenlauf, AWindowReadingTheDatabaseDuringACommitWaitsForItAndReadsWhatW
         if (geschrieben == 0) return;
         const bool imCommit = kosten.imCommit;
         DbRow row;
-        if (!db->Storage().Load(geschrieben, row) || row.Feld(1) != QStringLiteral("Satz %1").arg(geschrieben)) ++falsch;
+        if (!db->Storage().Laden(geschrieben, row) || row.Feld(1) != QStringLiteral("Satz %1").arg(geschrieben)) ++falsch;
         ++gelesen;
         if (imCommit) {
             ++waehrend;
@@ -319,13 +319,13 @@ TEST(Scheibenlauf, ACommitAskedForDuringAnotherCommitsWaitStoresBoth) {
         r->Speichern();
     };
     int innen = 0;
-    db->Storage().Begin();
+    db->Storage().Beginnen();
     neu(QStringLiteral("Außen"));
-    db->Storage().CommitWaehrend([&] {
+    db->Storage().FestschreibenWaehrend([&] {
         if (innen++ > 0) return;
-        db->Storage().Begin();
+        db->Storage().Beginnen();
         neu(QStringLiteral("Innen"));
-        db->Storage().CommitWaehrend([] {});
+        db->Storage().FestschreibenWaehrend([] {});
     });
     EXPECT_GE(innen, 1) << "the first commit did not wait";
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT count(*) FROM records NOT INDEXED")), QStringLiteral("2"));

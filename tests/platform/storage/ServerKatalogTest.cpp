@@ -31,7 +31,7 @@ int Arbeitsplatz(const QStringList& args) {
         Say(QStringLiteral("NICHT OFFEN %1 %2").arg(err).arg(db->OeffnenFehler()));
         return 0;
     }
-    if (!args.value(2).isEmpty()) db->Storage().Insert({args.value(2)});
+    if (!args.value(2).isEmpty()) db->Storage().Einfuegen({args.value(2)});
     Say(QStringLiteral("OFFEN %1").arg(db->Anzahl()));
     return 0;
 }

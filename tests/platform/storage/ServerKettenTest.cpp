@@ -95,7 +95,7 @@ QString KundenMitKette(Engine engine, const PgServer* server, const QStringList&
     anna->Kette(7)->Schreiben({{QStringLiteral("Bert"), QStringLiteral("Cora")},
                                {QStringLiteral("0301"), QStringLiteral("0302")},
                                {QStringLiteral("privat"), QStringLiteral("Büro")}});
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     return pfad;
 }
 
@@ -144,7 +144,7 @@ TEST(ServerKetten, AChainDefinitionThatCannotBeReadIsAnErrorNeverTwoColumns) {
         clsTLDBPtr db = clsTLDB::Create();
         EXPECT_EQ(db->Oeffnen(pfad, false, 0), 75);
         EXPECT_EQ(db->OeffnenFehler(), grund);
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         QDir(pfad + QStringLiteral(".DBD")).removeRecursively();
     }
     // The server never kept the broken definition.

@@ -159,7 +159,7 @@ public:
                 DbTest::Add(db, {QStringLiteral("Adler"), QStringLiteral("Alt")});
             }
         }
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         for (const QString& f : {daten, dbd})
             Rechte(f, setGroupId ? 02775 : 0775);
         for (const QString& f : QDir(dbd).entryList(QDir::Files)) Rechte(dbd + QLatin1Char('/') + f, 0664);

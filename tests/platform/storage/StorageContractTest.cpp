@@ -112,7 +112,7 @@ int Anderer(const QStringList& args) {
         }
         if (mode == QLatin1String("ordnung")) {
             QStringList namen;
-            for (long nr : db->Storage().Order(1)) namen << db->Record(nr)->Feld(1);
+            for (long nr : db->Storage().Reihenfolge(1)) namen << db->Record(nr)->Feld(1);
             Say(QStringLiteral("ORDNUNG ") + namen.join(QLatin1Char(',')));
             return 0;
         }
@@ -246,7 +246,7 @@ protected:
             ASSERT_TRUE(m_server->Ready());
         }
     }
-    void TearDown() override { DbStorage::CloseAll(); }
+    void TearDown() override { DbStorage::AlleSchliessen(); }
 
     clsTLDBPtr Oeffnen(const QString& pfad) { return OpenTestStorage(GetParam(), pfad, m_server.get()); }
     QString Lesen(const QString& pfad, const QString& sql) { return ReadBackStorage(GetParam(), pfad, sql, m_server.get()); }
@@ -268,8 +268,8 @@ protected:
 
 // The busy time-out shortened for one test and set back at its end.
 struct KurzeWartezeit {
-    explicit KurzeWartezeit(int ms) : vorher(DbStorage::BusyTimeout()) { DbStorage::SetBusyTimeout(ms); }
-    ~KurzeWartezeit() { Fehler([&] { DbStorage::SetBusyTimeout(vorher); }); }
+    explicit KurzeWartezeit(int ms) : vorher(DbStorage::Wartedauer()) { DbStorage::SetWartedauer(ms); }
+    ~KurzeWartezeit() { Fehler([&] { DbStorage::SetWartedauer(vorher); }); }
     KurzeWartezeit(const KurzeWartezeit&) = delete;
     KurzeWartezeit& operator=(const KurzeWartezeit&) = delete;
     int vorher;
@@ -407,7 +407,7 @@ TEST_P(StorageContract, AnAppendTheDatabaseRefusesInsideATransactionUndoesItself
 // gets a number of its own, and the numbering has no gaps.
 TEST_P(StorageContract, TwoProgramsAppendingAtOnceGiveEveryRecordANumberOfItsOwn) {
     const QString pfad = Kunden({});
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     AndererProzess erster({QStringLiteral("scheiben"), pfad, QStringLiteral("300")});
     AndererProzess zweiter({QStringLiteral("scheiben"), pfad, QStringLiteral("300")});
     QString a, b;
@@ -474,7 +474,7 @@ TEST_P(StorageContract, AFlagRunInBatchesSkipsTheHeldRecordAndWritesTheOnesAroun
             for (long i = 1; i <= kSaetze; ++i) saetze.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("Alt")});
             std::size_t angehaengt = 0;
             db->BeginTrans();
-            db->Storage().InsertReihe(saetze, angehaengt);
+            db->Storage().ReiheEinfuegen(saetze, angehaengt);
             db->CommitTrans();
         }
         if (!f.loeschen) Lesen(pfad, QStringLiteral("UPDATE records SET geloescht = 1"));
@@ -527,7 +527,7 @@ TEST_P(StorageContract, AFlagRunsSliceOnTheServerHoldsNoMoreEditLocksThanOneSess
         for (long i = 1; i <= 2600; ++i) saetze.push_back({QStringLiteral("K%1").arg(i)});
         std::size_t angehaengt = 0;
         db->BeginTrans();
-        db->Storage().InsertReihe(saetze, angehaengt);
+        db->Storage().ReiheEinfuegen(saetze, angehaengt);
         db->CommitTrans();
     }
     const long anteil = Lesen(pfad, QStringLiteral("SHOW max_locks_per_transaction")).toLong();
@@ -587,12 +587,12 @@ TEST_P(StorageContract, SevenWorkstationsFlaggingAtOnceOnADefaultServerAllFinish
         for (long n = 1; n <= kSaetze; ++n) saetze.push_back({QStringLiteral("K%1").arg(n)});
         std::size_t angehaengt = 0;
         db->BeginTrans();
-        db->Storage().InsertReihe(saetze, angehaengt);
+        db->Storage().ReiheEinfuegen(saetze, angehaengt);
         db->CommitTrans();
         ASSERT_EQ(angehaengt, std::size_t(kSaetze));
         pfade << pfad;
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     std::vector<std::unique_ptr<AndererProzess>> laeufe;
     for (const QString& pfad : pfade) {
         laeufe.push_back(std::make_unique<AndererProzess>(QStringList{QStringLiteral("markieren"), pfad, QStringLiteral("1990")}));
@@ -688,7 +688,7 @@ TEST_P(StorageContract, AppendsInOneRunEndAtTheRefusedRecordWithTheOnesBeforeItS
             saetze.push_back({i == f.verboten ? QStringLiteral("Verboten") : QStringLiteral("N%1").arg(gespeichert + i)});
         std::size_t geschrieben = 0;
         db->BeginTrans();
-        const long fehler = Fehler([&] { db->Storage().InsertReihe(saetze, geschrieben); });
+        const long fehler = Fehler([&] { db->Storage().ReiheEinfuegen(saetze, geschrieben); });
         db->CommitTrans();
         const long erwartet = std::min(f.verboten ? f.verboten - 1 : f.anzahl, 1000 - gespeichert);
         EXPECT_EQ(fehler != 0, erwartet < f.anzahl);
@@ -908,7 +908,7 @@ TEST_P(StorageContract, ASessionEndedInsideABatchKeepsNothingOfItsTransactionAnd
             QString fehler;
             try {
                 db->BeginTrans();
-                if (f.anhaengen) db->Storage().InsertReihe(saetze, geschrieben);
+                if (f.anhaengen) db->Storage().ReiheEinfuegen(saetze, geschrieben);
                 else db->Storage().SetGeloeschtReihe({1, 2}, true, geschrieben, gehalten);
                 db->CommitTrans();
             } catch (const TLError& e) {
@@ -942,7 +942,7 @@ TEST_P(StorageContract, TheGermanOrderIsTheSameForEveryProgram) {
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     QStringList hier;
-    for (long nr : db->Storage().Order(1)) hier << db->Record(nr)->Feld(1);
+    for (long nr : db->Storage().Reihenfolge(1)) hier << db->Record(nr)->Feld(1);
     EXPECT_EQ(QStringLiteral("ORDNUNG ") + hier.join(QLatin1Char(',')), erwartet);
     AndererProzess anderer({QStringLiteral("ordnung"), pfad});
     QString zeile;
@@ -986,15 +986,15 @@ TEST_P(StorageContract, AnotherProgramsCommitMovesTheDataVersionAndOnlyThat) {
     const QString pfad = Kunden({QStringLiteral("Berg"), QStringLiteral("Adler")});
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
-    const long long vorher = db->Storage().DataVersion();
+    const long long vorher = db->Storage().Datenstand();
     // This program's own write is told through its listeners, not as another program's.
     DbTest::Add(db, {QStringLiteral("Cramer"), QStringLiteral("Neu")});
-    EXPECT_EQ(db->Storage().DataVersion(), vorher);
+    EXPECT_EQ(db->Storage().Datenstand(), vorher);
     {
         AndererProzess anderer({QStringLiteral("feld"), pfad, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Köln")});
         ASSERT_TRUE(anderer.Zeile(QStringLiteral("DONE")));
     }
-    EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().DataVersion() != vorher; }, 60000));
+    EXPECT_TRUE(TestWait::WaitFor([&] { return db->Storage().Datenstand() != vorher; }, 60000));
     EXPECT_EQ(Satz(pfad, 1), QStringLiteral("Berg|Köln|0"));
 }
 
@@ -1090,7 +1090,7 @@ TEST_P(StorageContract, ANulInAValueIsRefusedOnEveryRoadNamingTheRecordAndTheFie
         {"Reihe",
          [&] {
              std::size_t geschrieben = 0;
-             s.InsertReihe({{MitNul(QStringLiteral("Ernst"), QStringLiteral("!"))}, {QStringLiteral("Fink")}}, geschrieben);
+             s.ReiheEinfuegen({{MitNul(QStringLiteral("Ernst"), QStringLiteral("!"))}, {QStringLiteral("Fink")}}, geschrieben);
          },
          QStringLiteral("Der neue Datensatz („Ernst!“)"), QStringLiteral("Das Feld „Name“")},
         {"Kettenzeile neu",
@@ -1162,7 +1162,7 @@ TEST_P(StorageContract, ControlCharactersComeBackAsTheyWereGiven) {
             r->Kette(7)->Schreiben({{w}, {w}});
         }
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     clsTLDBPtr db = Oeffnen(pfad);
     ASSERT_TRUE(db);
     const bool pg = GetParam() == Engine::Pg;
@@ -1237,7 +1237,7 @@ public:
         m_fehler = server.Psql(sql);
     }
     ~Arbeitsplatzrolle() {
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         const QString r = m_server.Psql(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\";").arg(m_name));
         EXPECT_TRUE(r.isEmpty()) << r.toStdString();
     }
@@ -1267,8 +1267,8 @@ QStringList NurLesendGesehen(const QString& pfad) {
     out << QStringLiteral("gesperrt %1").arg(db->Record(1)->Sperren(1) ? 1 : 0);
     // The storage itself refuses, whoever asks it.
     for (const auto& schreiben : std::vector<std::function<void()>>{
-             [&] { db->Storage().Update(1, {{2, QStringLiteral("Köln")}}, -1); },
-             [&] { db->Storage().Insert({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
+             [&] { db->Storage().Aendern(1, {{2, QStringLiteral("Köln")}}, -1); },
+             [&] { db->Storage().Einfuegen({QStringLiteral("Cramer"), QStringLiteral("Neu")}); },
              [&] { db->Storage().SetGeloescht(2, true); },
              [&] { db->Storage().ZusatzSetzen(1, {{QStringLiteral("Farbe"), QStringLiteral("Rot")}}); }}) {
         try {
@@ -1344,7 +1344,7 @@ TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyError
     const std::vector<bool> faelle = GetParam() == Engine::Pg ? std::vector<bool>{false, true} : std::vector<bool>{false};
     for (const bool nurLesenderServer : faelle) {
         SCOPED_TRACE(nurLesenderServer ? "server that takes no writes" : "no write right");
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         std::unique_ptr<Arbeitsplatzrolle> rolle;
         const QString daten = pfad + QStringLiteral(".DBD/Daten.sqlite");
         QTemporaryDir kopie;
@@ -1362,7 +1362,7 @@ TEST_P(StorageContract, AWorkstationThatMayNotWriteIsRefusedWithTheReadOnlyError
             ASSERT_TRUE(QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
             EXPECT_EQ(NurLesendGesehen(pfad), erwartet);
         }
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         if (GetParam() == Engine::Sqlite) QFile::setPermissions(daten, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         rolle.reset();
         EXPECT_EQ(Lesen(gelesen, alle), vorher);

@@ -29,7 +29,7 @@ protected:
         std::vector<QStringList> saetze;
         for (long nr = 1; nr <= kSaetze; ++nr) saetze.push_back({QStringLiteral("Kunde %1").arg(nr)});
         std::size_t geschrieben = 0;
-        db->Storage().InsertReihe(saetze, geschrieben);
+        db->Storage().ReiheEinfuegen(saetze, geschrieben);
         ASSERT_EQ(geschrieben, saetze.size());
         wache = new AenderungsWache(db, &fenster);
         QObject::connect(wache, &AenderungsWache::Geaendert, [this](const AenderungsWache::Aenderung& a) { gehoert.push_back(a); });
@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         delete wache;
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 
     // Record nr saved with place ort, as a mask or a run saves it.
@@ -84,10 +84,10 @@ TEST_F(AenderungsWacheTest, SavesBetweenTwoTurnsAreToldOnceByTheirRecordsHowever
 // Saves undone with their transaction: what was told may be gone, so all is told.
 TEST_F(AenderungsWacheTest, SavesRolledBackAreToldAsAll) {
     DbStorage& s = db->Storage();
-    s.Begin();
+    s.Beginnen();
     Speichern(7);
     Speichern(8);
-    s.Rollback();
+    s.Verwerfen();
     const std::vector<AenderungsWache::Aenderung> a = Gehoert();
     ASSERT_EQ(a.size(), 1u);
     EXPECT_TRUE(a[0].alle);

@@ -39,7 +39,7 @@ int Entfernen(const QStringList& args) {
         clsTLDBPtr db = Common().OpenDatabase(args.value(0));
         if (!db || !db->Loeschen(args.value(1).toLong())) return 2;
         Say(db->Entfernen() ? QStringLiteral("ENTFERNT") : QStringLiteral("ABGELEHNT"));
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
         return 0;
     } catch (const TLError& e) {
         Say(QStringLiteral("FEHLER %1 %2").arg(e.Number).arg(e.Description));
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 
     QString Lesen(const QString& sql) const { return ReadBackStorage(GetParam(), pfad, sql, server.get()); }
@@ -204,7 +204,7 @@ TEST_P(ChooseRecordFolgt, ARecordPurgedElsewhereIsNeverChosenByItsPosition) {
                 // This workstation's next statements notice the lost session and take a new one.
                 for (int i = 0; i < 2; ++i) try {
                         DbRow row;
-                        db->Storage().Load(1, row);
+                        db->Storage().Laden(1, row);
                     } catch (const TLError&) {
                     }
             } else {

@@ -224,7 +224,7 @@ TEST_F(DatenGridFremd, AnotherProgramsSavesReadTheirRowsAloneOrMoveTheirRecords)
     std::vector<QStringList> saetze;
     for (int i = 0; i < 100; ++i) saetze.push_back({QStringLiteral("M %1").arg(i, 3, 10, QLatin1Char('0')), QString()});
     std::size_t geschrieben = 0;
-    db->Storage().InsertReihe(saetze, geschrieben);
+    db->Storage().ReiheEinfuegen(saetze, geschrieben);
     ASSERT_EQ(geschrieben, saetze.size());
     grid->Refresh();
     ASSERT_EQ(m->rowCount(), 103);

@@ -37,14 +37,14 @@ QList<long> FuelleUndBeschaedige(const QString& path, long mitte) {
     {
         auto db = clsTLDB::Create();
         EXPECT_EQ(db->Oeffnen(path), 0);
-        db->Storage().Begin();
+        db->Storage().Beginnen();
         for (long i = 1; i <= kSaetze; ++i)
-            db->Storage().Insert({QStringLiteral("Kunde %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Ort"), QString(),
+            db->Storage().Einfuegen({QStringLiteral("Kunde %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Ort"), QString(),
                                   QString(), QString::number(i),
                                   QStringLiteral("Vermerk-%1 ").arg(i, 5, 10, QLatin1Char('0')) + QString(200, QLatin1Char('x'))});
-        db->Storage().Commit();
+        db->Storage().Festschreiben();
     }
-    DbStorage::CloseAll();
+    DbStorage::AlleSchliessen();
     const QString datei = path + QStringLiteral(".DBD/Daten.sqlite");
     EXPECT_FALSE(QFile::exists(datei + QStringLiteral("-wal")));
     QFile f(datei);
@@ -144,7 +144,7 @@ TEST(DatenGridSchaden, ACountThatCannotBeReadLeavesTheModelWholeAsItWas) {
     {
         auto db = clsTLDB::Create();
         ASSERT_EQ(db->Oeffnen(gut), 0);
-        for (long i = 1; i <= 5; ++i) db->Storage().Insert({QStringLiteral("Gut %1").arg(i), QStringLiteral("Ort"), QString(), QString(), QString::number(i), QString()});
+        for (long i = 1; i <= 5; ++i) db->Storage().Einfuegen({QStringLiteral("Gut %1").arg(i), QStringLiteral("Ort"), QString(), QString(), QString::number(i), QString()});
     }
     const QString kaputt = DbTest::MakeKunden(100000, QStringLiteral("Kaputt"));
     FuelleUndBeschaedige(kaputt, kSaetze);

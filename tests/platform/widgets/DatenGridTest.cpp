@@ -41,9 +41,9 @@ clsTLDBPtr Fill(long n) {
         saetze.push_back({QStringLiteral("Kunde %1").arg(n - i + 1, 5, 10, QLatin1Char('0')), QStringLiteral("Ort %1").arg(i % 7),
                           QString(), QString(), QString::number(i)});
     std::size_t angehaengt = 0;
-    db->Storage().Begin();
-    db->Storage().InsertReihe(saetze, angehaengt);
-    db->Storage().Commit();
+    db->Storage().Beginnen();
+    db->Storage().ReiheEinfuegen(saetze, angehaengt);
+    db->Storage().Festschreiben();
     EXPECT_EQ(angehaengt, std::size_t(n));
     return db;
 }
@@ -273,7 +273,7 @@ TEST_F(DatenGridTest, RefreshShowsChangesMadeElsewhereAndStays) {
     grid->SetDatabase(db);
     grid->Suchen(QStringLiteral("Kunde 00010"));
     const long satz = grid->Result();
-    db->Storage().Insert({QStringLiteral("Kunde 00000"), QString(), QString(), QString(), QString()});
+    db->Storage().Einfuegen({QStringLiteral("Kunde 00000"), QString(), QString(), QString(), QString()});
     grid->Refresh();
     EXPECT_EQ(grid->Model()->rowCount(), 1001);
     EXPECT_EQ(grid->Result(), satz);
@@ -488,10 +488,10 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsRowAmongEqualAndEmptyKeys) {
             if (i % 3 == 0) geloescht.push_back(i);
         }
         std::sort(ordnung.begin(), ordnung.end());
-        db->Storage().Begin();
-        for (const QStringList& s : saetze) db->Storage().Insert(s);
+        db->Storage().Beginnen();
+        for (const QStringList& s : saetze) db->Storage().Einfuegen(s);
         for (long nr : geloescht) db->Storage().SetGeloescht(nr, true);
-        db->Storage().Commit();
+        db->Storage().Festschreiben();
         if (RunEngine() == Engine::Pg && fall.n > 5000) StatistikAbwarten(db);
         db->SetIndex(1);
         for (long nr : fall.nrs) {
@@ -511,7 +511,7 @@ TEST(DatenGridFarJump, OpensOnTheCurrentRecordAtItsRowAmongEqualAndEmptyKeys) {
             }
         }
         db.reset();
-        DbStorage::CloseAll();
+        DbStorage::AlleSchliessen();
     }
 }
 
@@ -795,9 +795,9 @@ clsTLDBPtr FillShuffled(long n) {
         saetze.push_back({QStringLiteral("Kunde %1").arg(names[std::size_t(i)], 6, 10, QLatin1Char('0')),
                           QStringLiteral("Ort %1").arg(i % 7), QString(), QString(), QString::number(i + 1)});
     std::size_t angehaengt = 0;
-    db->Storage().Begin();
-    db->Storage().InsertReihe(saetze, angehaengt);
-    db->Storage().Commit();
+    db->Storage().Beginnen();
+    db->Storage().ReiheEinfuegen(saetze, angehaengt);
+    db->Storage().Festschreiben();
     EXPECT_EQ(angehaengt, std::size_t(n));
     return db;
 }
