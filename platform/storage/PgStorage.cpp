@@ -127,7 +127,13 @@ QByteArray ByteaText(const char* wert) {
     PQfreemem(b);
     return out;
 }
-std::string Col(const char* p, long long i) { return p + std::to_string(i); }
+// A column's name: the prefix, then the number appended (never the prefix inserted in front of
+// the number's text, which moves the digits along a length the optimiser cannot bound).
+std::string Col(const char* p, long long i) {
+    std::string name(p);
+    name += std::to_string(i);
+    return name;
+}
 
 // While a statement is awaited the events pass this often; the waiting notice shows after
 // kHinweisMs, and then looks at its "Abbrechen" every kHinweisTaktMs.
