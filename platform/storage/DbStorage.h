@@ -480,8 +480,8 @@ protected:
             throw;
         }
     }
-    // A maintenance write (Entfernen, Reorganisieren, MemoKettenPacken): f run as Write runs it; false, with the
-    // failure's text in grund when given, when it failed.
+    // A maintenance write (Entfernen, Reorganisieren, MemoKettenPacken): f run as Write runs it;
+    // false, with the failure's text in grund when given, when it failed.
     bool WartungSchreiben(const std::function<void()>& f, QString* grund);
     // A purge removed these numbers (ascending) and closed the gaps: the listeners hear of it.
     void Entfernt(std::vector<long> entfernt);
