@@ -120,6 +120,13 @@ std::function<void(const char*)>& LoopSweep() {
     return sweep;
 }
 
+// The widgets layer installs the pass of the pending events; without widgets there is no input
+// to drop.
+std::function<void()>& EventPass() {
+    static std::function<void()> pass;
+    return pass;
+}
+
 void SweepQtLoops() {
     if (!EndWaits()) {
         if (QTimer* t = Sweeper()) t->stop();
@@ -250,13 +257,14 @@ InputHeld::InputHeld() {
 }
 
 InputHeld::~InputHeld() {
-    if (g_inputHeld == 1 && g_dropping == 0 && OnMainThread() && QCoreApplication::instance()) {
+    if (g_inputHeld == 1 && g_dropping == 0 && OnMainThread() && QCoreApplication::instance() && EventPass()) {
         // What the user did meanwhile was meant for the window as it was then: the presses and
         // keys waiting in the queue are taken now and dropped (the application object does not
         // deliver them), so that none lands on what the run's end put under the mouse. The input
         // counts as held until then. A few passes: the window system hands its events on in steps.
         ++g_dropping;
-        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const std::function<void()> durchgang = EventPass();
+        for (int pass = 0; pass < 3; ++pass) durchgang();
         --g_dropping;
     }
     --g_inputHeld;
@@ -284,6 +292,8 @@ bool Stopping(QObject* owner) {
 }
 
 void SetLoopSweep(std::function<void(const char* shownAtEnd)> sweep) { LoopSweep() = std::move(sweep); }
+
+void SetEventPass(std::function<void()> pass) { EventPass() = std::move(pass); }
 
 void ShownAtEnd(QObject* box) {
     if (box) box->setProperty(kShownAtEnd, true);

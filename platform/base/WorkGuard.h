@@ -127,6 +127,10 @@ void ShownAtEnd(QObject* box);
 // that is not ours) while the program's end waits; it leaves a window marked with the property
 // shownAtEnd open.
 void SetLoopSweep(std::function<void(const char* shownAtEnd)> sweep);
+// The widgets layer's one pass of the pending events (RunPulse's), with which the outermost
+// InputHeld's end takes the input held back to drop it. Without widgets no user's input comes:
+// nothing is taken then.
+void SetEventPass(std::function<void()> pass);
 // A message box opened now is refused because the program ends: an end is being carried out, or
 // one waits that is not the user's answered end.
 bool MessagesRefused();

@@ -1,10 +1,12 @@
 #include "platform/base/clsZip.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/TLPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -165,8 +167,9 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
         if (folders.contains(clean)) return Fail(QStringLiteral("a file and a folder of one name: ") + clean);
         files.insert(clean);
         if (!QDir().mkpath(QFileInfo(out).absolutePath())) return Fail(QStringLiteral("cannot create ") + clean);
-        QFile f(out);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return Fail(QStringLiteral("cannot write ") + clean);
+        // Written as every whole file is, and on the disk before it is renamed into place.
+        QSaveFile f(out);
+        if (!f.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write ") + clean);
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -180,12 +183,10 @@ bool clsZip::Stage(const QString& archivePath, const QString& fresh, std::vector
             const qint64 reach = qint64(offset) + qint64(size);
             if (!Charge(qMax<qint64>(reach - written, 0), archive_filter_bytes(a.get(), -1))) return false;
             written = qMax(written, reach);
-            if (!f.seek(offset) || f.write(static_cast<const char*>(block), static_cast<qint64>(size)) != qint64(size))
+            if (!f.seek(offset) || !FileReplace::Put(f, QByteArrayView(static_cast<const char*>(block), qsizetype(size))))
                 return Fail(QStringLiteral("cannot write ") + clean);
         }
-        // On the disk before it is renamed into place.
-        if (!f.flush() || ::fsync(f.handle()) != 0) return Fail(QStringLiteral("cannot write ") + clean);
-        f.close();
+        if (!FileReplace::Commit(f)) return Fail(QStringLiteral("cannot write ") + clean);
         entries.push_back({clean, false});
     }
     return true;

@@ -108,6 +108,36 @@ long DbStorage::InSatzfolgeSchieben(bool forward, bool edge, QString& key, long&
     return moved;
 }
 
+long DbStorage::InSatzfolgeSuchen(const QString& key, bool exact, DbRow& r,
+                                  const std::function<bool(long von, DbRow& r)>& ersterAb) {
+    bool ok = false;
+    const long n = key.trimmed().toLong(&ok);
+    if (exact) return ok && Laden(n, r) ? n : 0;
+    if (ersterAb(ok ? n : 0, r)) return r.Nr;
+    const long last = Anzahl();
+    return last > 0 && Laden(last, r) ? last : 0;
+}
+
+long DbStorage::ImIndexSchieben(int ix, bool forward, bool edge, QString& key, long& nr, long count,
+                                const std::function<bool(long steps)>& landOn) {
+    if (landOn(count)) return count;
+    // Fewer rows lie on that side: the last of them.
+    const long left = edge ? qMin(count, Anzahl()) : ZaehlenBis(ix, !forward, key, nr, count);
+    const long moved = qMin(left, count);
+    if (moved <= 0 || !landOn(moved)) return 0;
+    return moved;
+}
+
+bool DbStorage::WartungSchreiben(const std::function<void()>& f, QString* grund) {
+    try {
+        Schreiben(f);
+    } catch (const TLError& e) {
+        if (grund) *grund = e.Description;
+        return false;
+    }
+    return true;
+}
+
 bool DbStorage::WartungVerweigert(QString* grund) const {
     if (grund) grund->clear();
     if (m_writable) return false;
@@ -396,6 +426,12 @@ void DbStorage::Beginnen() {
         // Counted only once the write lock is had: whatever runs while the notice waits finds
         // no transaction open.
         TxBeginnen();
+        try {
+            TxEinrichten();
+        } catch (...) {
+            TxVerwerfen();
+            throw;
+        }
     }
     ++m_depth;
 }

@@ -356,9 +356,12 @@ protected:
     virtual bool KettenText(int feld, QByteArray& text);
 
     // What an engine does for the transactions and locks this class keeps count of.
-    // Begins the outermost transaction with the database's write lock (waiting with the notice);
-    // throws and leaves nothing open when it cannot.
+    // Begins the outermost transaction; throws and leaves nothing open when it cannot.
     virtual void TxBeginnen() = 0;
+    // Completes the transaction TxBeginnen began: it then holds the database's write lock
+    // (waited for with the notice) and knows the database's counters. When this throws, Beginnen
+    // undoes the transaction with TxVerwerfen.
+    virtual void TxEinrichten() = 0;
     // Commits the outermost transaction; throws when that fails.
     virtual void TxFestschreiben() = 0;
     // The caller's warten of the commit under way (FestschreibenWaehrend), taken once: empty outside it.
@@ -395,6 +398,15 @@ protected:
     // SchluesselSpringen in record order: the records are numbered without gaps, so that the row reached is
     // known without reading.
     long InSatzfolgeSchieben(bool forward, bool edge, QString& key, long& nr, long count);
+    // Suchen in record order: key read as a record number (exact: that record); else the first
+    // record from that number on, which ersterAb(von, r) reads (false when there is none), or
+    // the last record.
+    long InSatzfolgeSuchen(const QString& key, bool exact, DbRow& r, const std::function<bool(long von, DbRow& r)>& ersterAb);
+    // SchluesselSpringen along index ix: landOn(steps) lands key and nr on the row steps keys on (false,
+    // leaving them, when no row lies there); when fewer than count rows lie on that side, on the
+    // last of them.
+    long ImIndexSchieben(int ix, bool forward, bool edge, QString& key, long& nr, long count,
+                         const std::function<bool(long steps)>& landOn);
     // The start of Entfernen and Reorganisieren: grund emptied; true (with the reason in grund)
     // when this program may not write the database.
     bool WartungVerweigert(QString* grund) const;
@@ -468,6 +480,9 @@ protected:
             throw;
         }
     }
+    // A maintenance write (Entfernen, Reorganisieren, MemoKettenPacken): f run as Schreiben runs it;
+    // false, with the failure's text in grund when given, when it failed.
+    bool WartungSchreiben(const std::function<void()>& f, QString* grund);
     // A purge removed these numbers (ascending) and closed the gaps: the listeners hear of it.
     void Entfernt(std::vector<long> entfernt);
     // Reads the definition controlTld into m_def and the index fields; false with err and

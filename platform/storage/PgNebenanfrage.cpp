@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -79,12 +78,12 @@ void PgNebenanfrage::Verbinden() {
     m_conn = DbServer::VerbindenStarten(m_verbindung, err, grund);
     if (!m_conn || PQsocket(m_conn) < 0) return Ende(false, {});
     // A connection just started waits to be written to first.
-    Beobachten(true);
+    m_melder.Beobachten(m_conn, true);
 }
 
 PgNebenanfrage::~PgNebenanfrage() {
     m_fertig = nullptr;
-    MelderAbgeben();
+    m_melder.Abgeben();
     // The timer may be the one whose signal is being handled, as the watcher.
     m_frist->stop();
     m_frist.release()->deleteLater();
@@ -95,25 +94,8 @@ PgNebenanfrage::~PgNebenanfrage() {
     if (m_conn) PQfinish(m_conn);
 }
 
-void PgNebenanfrage::MelderAbgeben() {
-    // The watcher may be the one whose signal is being handled: it goes once the loop turns.
-    if (!m_melder) return;
-    m_melder->setEnabled(false);
-    m_melder.release()->deleteLater();
-}
-
-void PgNebenanfrage::Beobachten(bool schreiben) {
-    const QSocketNotifier::Type art = schreiben ? QSocketNotifier::Write : QSocketNotifier::Read;
-    // The socket may change while connecting (another address of the host tried).
-    if (m_melder && m_melder->socket() == PQsocket(m_conn) && m_melder->type() == art) return;
-    MelderAbgeben();
-    m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), art);
-    QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(),
-                     QtEdge::Slot("PgNebenanfrage", "Weiter", [this] { Weiter(); }));
-}
-
 void PgNebenanfrage::Ende(bool ok, const QString& wert) {
-    MelderAbgeben();
+    m_melder.Abgeben();
     m_frist->stop();
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
@@ -126,19 +108,17 @@ void PgNebenanfrage::Ende(bool ok, const QString& wert) {
 void PgNebenanfrage::Weiter() {
     if (!m_conn) return;
     if (m_schritt == Schritt::Verbinden) {
-        switch (PQconnectPoll(m_conn)) {
-        case PGRES_POLLING_READING:
-            return Beobachten(false);
-        case PGRES_POLLING_WRITING:
-            return Beobachten(true);
-        case PGRES_POLLING_OK:
+        switch (m_melder.Verbinden(m_conn)) {
+        case PgMelder::Verbindung::Laeuft:
+            return;
+        case PgMelder::Verbindung::Verbunden:
             // The server looks after the client while it counts: a statement given up (the
             // connection closed) ends on the server within a moment, not after it has read
             // everything it was asked for.
             m_schritt = Schritt::Einstellen;
             if (PQsendQuery(m_conn, "SET client_connection_check_interval = 250") != 1) return Ende(false, {});
-            return Beobachten(false);
-        default:
+            return m_melder.Beobachten(m_conn, false);
+        case PgMelder::Verbindung::Gescheitert:
             return Ende(false, {});
         }
     }
@@ -152,7 +132,7 @@ void PgNebenanfrage::Weiter() {
         for (const QByteArray& w : m_werte) p.push_back(w.constData());
         if (PQsendQueryParams(m_conn, m_sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0) != 1)
             return Ende(false, {});
-        return Beobachten(false);
+        return m_melder.Beobachten(m_conn, false);
     }
     bool ok = false;
     QString wert;

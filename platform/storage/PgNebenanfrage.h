@@ -10,6 +10,7 @@
 // the connection is given up at once after. Ending the object first gives the connection up and
 // tells nothing; the server then ends the statement within a moment.
 #include "platform/storage/DbStorage.h"
+#include "platform/storage/PgMelder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class QObject;
-class QSocketNotifier;
 class QTimer;
 struct pg_conn;
 
@@ -42,9 +42,6 @@ private:
     void Verbinden();
     // The event loop's turn: the connection goes one step further, or the answer has come.
     void Weiter();
-    // Watches the connection's socket for reading, or for writing while it connects.
-    void Beobachten(bool schreiben);
-    void MelderAbgeben();
     // Gives the connection up and tells fertig (once).
     void Ende(bool ok, const QString& wert);
 
@@ -56,7 +53,7 @@ private:
     std::string m_sql;
     std::vector<QByteArray> m_werte;
     Fertig m_fertig;
-    std::unique_ptr<QSocketNotifier> m_melder;
+    PgMelder m_melder{"PgNebenanfrage", [this] { Weiter(); }};
     // A server that neither takes the session nor answers within the limit is given up.
     std::unique_ptr<QTimer> m_frist;
     // Receives the event that begins the connection, posted behind the pending paint.

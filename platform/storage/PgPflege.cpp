@@ -1,10 +1,8 @@
 #include "platform/storage/PgPflege.h"
 
-#include "platform/base/QtEdge.h"
 #include "platform/storage/DbServer.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -17,15 +15,8 @@ PgPflege::PgPflege() = default;
 
 PgPflege::~PgPflege() { Aufgeben(); }
 
-void PgPflege::MelderAbgeben() {
-    // The watcher may be the one whose signal is being handled: it goes once the loop turns.
-    if (!m_melder) return;
-    m_melder->setEnabled(false);
-    m_melder.release()->deleteLater();
-}
-
 void PgPflege::Aufgeben() {
-    MelderAbgeben();
+    m_melder.Abgeben();
     if (m_conn) PQfinish(m_conn);
     m_conn = nullptr;
 }
@@ -88,34 +79,24 @@ bool PgPflege::Starten(const QString& verbindung, const std::string& tabelle) {
     m_schritt = Schritt::Verbinden;
     m_seit.start();
     // A connection just started waits to be written to first.
-    Beobachten(true);
+    m_melder.Beobachten(m_conn, true);
     return true;
-}
-
-void PgPflege::Beobachten(bool schreiben) {
-    const QSocketNotifier::Type art = schreiben ? QSocketNotifier::Write : QSocketNotifier::Read;
-    // The socket may change while connecting (another address of the host tried).
-    if (m_melder && m_melder->socket() == PQsocket(m_conn) && m_melder->type() == art) return;
-    MelderAbgeben();
-    m_melder = std::make_unique<QSocketNotifier>(PQsocket(m_conn), art);
-    QObject::connect(m_melder.get(), &QSocketNotifier::activated, m_melder.get(), QtEdge::Slot("PgPflege", "Weiter", [this] { Weiter(); }));
 }
 
 void PgPflege::Weiter() {
     if (!m_conn) return;
     switch (m_schritt) {
     case Schritt::Verbinden:
-        switch (PQconnectPoll(m_conn)) {
-        case PGRES_POLLING_READING:
-            return Beobachten(false);
-        case PGRES_POLLING_WRITING:
-            return Beobachten(true);
-        case PGRES_POLLING_OK:
+        switch (m_melder.Verbinden(m_conn)) {
+        case PgMelder::Verbindung::Laeuft:
+            return;
+        case PgMelder::Verbindung::Verbunden:
             if (!Einstellen()) return Aufgeben();
-            return Beobachten(false);
-        default:
+            return m_melder.Beobachten(m_conn, false);
+        case PgMelder::Verbindung::Gescheitert:
             return Aufgeben();
         }
+        return;
     case Schritt::Einstellen:
         if (!PQconsumeInput(m_conn)) return Aufgeben();
         if (PQisBusy(m_conn)) return;

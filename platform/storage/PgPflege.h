@@ -8,13 +8,13 @@
 // by itself once its connection is gone (the program closed the database or ended). On the
 // window's thread the connection is made step by step from the event loop, so that a server slow
 // to accept a session does not hold the window.
+#include "platform/storage/PgMelder.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
-#include <memory>
 #include <string>
 
-class QSocketNotifier;
 struct pg_conn;
 
 class PgPflege {
@@ -42,15 +42,11 @@ private:
     bool Pflegen();
     // The event loop's turn: the connection goes one step further, or the upkeep has ended.
     void Weiter();
-    // Drops the watcher of the connection's socket.
-    void MelderAbgeben();
-    // Watches the connection's socket for reading, or for writing while it connects.
-    void Beobachten(bool schreiben);
 
     pg_conn* m_conn = nullptr;
     Schritt m_schritt = Schritt::Pflegen;
     QElapsedTimer m_seit;  // since the connection was started
     std::string m_tabelle;
     // Watches the connection from the event loop, so that it is given up when the upkeep ends.
-    std::unique_ptr<QSocketNotifier> m_melder;
+    PgMelder m_melder{"PgPflege", [this] { Weiter(); }};
 };

@@ -127,7 +127,18 @@ QByteArray ByteaText(const char* wert) {
     PQfreemem(b);
     return out;
 }
-std::string Col(const char* p, long long i) { return p + std::to_string(i); }
+// A statement's result that is no failure (rows or none).
+bool Gelungen(const pg_result* r) {
+    const ExecStatusType st = PQresultStatus(r);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+// A column's name: the prefix, then the number appended (never the prefix inserted in front of
+// the number's text, which moves the digits along a length the optimiser cannot bound).
+std::string Col(const char* p, long long i) {
+    std::string name(p);
+    name += std::to_string(i);
+    return name;
+}
 
 // While a statement is awaited the events pass this often; the waiting notice shows after
 // kHinweisMs, and then looks at its "Abbrechen" every kHinweisTaktMs.
@@ -474,6 +485,26 @@ PgStorage::Antwort PgStorage::Einmal(const std::string& sql, const std::vector<Q
     return a;
 }
 
+std::vector<pg_result*> PgStorage::PipelineErnten(bool gesendet, std::size_t befehle) {
+    gesendet = gesendet && PQpipelineSync(m_conn) == 1;
+    // One result per command, each followed by the end of its results; then the sync.
+    std::vector<pg_result*> ergebnisse;
+    while (gesendet && ergebnisse.size() < befehle) {
+        pg_result* r = Ergebnis();
+        if (!r) break;
+        while (pg_result* mehr = Ergebnis()) PQclear(mehr);
+        ergebnisse.push_back(r);
+    }
+    if (ergebnisse.size() == befehle)
+        if (pg_result* sync = Ergebnis()) PQclear(sync);
+    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != befehle) {
+        for (pg_result* r : ergebnisse) PQclear(r);
+        // The exchange broke off: the connection is no longer of use.
+        Fehler(nullptr, QString());
+    }
+    return ergebnisse;
+}
+
 pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const* werte) {
     std::vector<std::string> vorab;
     vorab.swap(m_vorab);
@@ -490,29 +521,10 @@ pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const*
     if (vorbereiten) gesendet = gesendet && PQsendPrepare(m_conn, name.c_str(), sql.c_str(), n, nullptr) == 1;
     gesendet = gesendet && (vorbereitbar ? PQsendQueryPrepared(m_conn, name.c_str(), n, werte, nullptr, nullptr, 0)
                                          : PQsendQueryParams(m_conn, sql.c_str(), n, nullptr, werte, nullptr, nullptr, 0)) == 1;
-    gesendet = gesendet && PQpipelineSync(m_conn) == 1;
-    // One result per command, each followed by the end of its results; then the sync.
     const std::size_t befehle = vorab.size() + (vorbereiten ? 1 : 0);
-    std::vector<pg_result*> ergebnisse;
-    while (gesendet && ergebnisse.size() <= befehle) {
-        pg_result* r = Ergebnis();
-        if (!r) break;
-        while (pg_result* mehr = Ergebnis()) PQclear(mehr);
-        ergebnisse.push_back(r);
-    }
-    if (ergebnisse.size() == befehle + 1)
-        if (pg_result* sync = Ergebnis()) PQclear(sync);
-    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != befehle + 1) {
-        for (pg_result* r : ergebnisse) PQclear(r);
-        // The exchange broke off: the connection is no longer of use.
-        Fehler(nullptr, QString());
-    }
-    auto ok = [](pg_result* r) {
-        const ExecStatusType st = PQresultStatus(r);
-        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    };
+    std::vector<pg_result*> ergebnisse = PipelineErnten(gesendet, befehle + 1);
     for (std::size_t i = 0; i < vorab.size(); ++i) {
-        if (ok(ergebnisse[i])) continue;
+        if (Gelungen(ergebnisse[i])) continue;
         for (std::size_t j = 0; j < ergebnisse.size(); ++j)
             if (j != i) PQclear(ergebnisse[j]);
         // The transaction is lost with the cause told as every other (the table, never the
@@ -526,7 +538,7 @@ pg_result* PgStorage::MitVorab(const std::string& sql, int n, const char* const*
     }
     if (vorbereiten) {
         pg_result* vorbereitung = ergebnisse[vorab.size()];
-        if (!ok(vorbereitung)) {
+        if (!Gelungen(vorbereitung)) {
             // The statement did not run: the preparation's failure is the answer.
             PQclear(ergebnisse.back());
             ergebnisse.back() = vorbereitung;
@@ -1240,13 +1252,9 @@ void PgStorage::TxBeginnen() {
     m_anzahl = -1;
     // Sent with the write lock's statement.
     m_vorab.assign(1, "BEGIN");
-    try {
-        Schreibsperre();
-    } catch (...) {
-        TxVerwerfen();
-        throw;
-    }
 }
+
+void PgStorage::TxEinrichten() { Schreibsperre(); }
 
 void PgStorage::TxFestschreiben() {
     m_anzahl = -1;
@@ -1443,27 +1451,10 @@ std::size_t PgStorage::Reihe(const std::string& sql, const std::vector<std::vect
         gesendet = PQsendQueryPrepared(m_conn, name->c_str(), static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0) == 1;
     }
     gesendet = gesendet && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT tl_reihe", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    gesendet = gesendet && PQpipelineSync(m_conn) == 1;
-    std::vector<pg_result*> ergebnisse;
-    while (gesendet && ergebnisse.size() <= bis) {
-        pg_result* r = Ergebnis();
-        if (!r) break;
-        while (pg_result* mehr = Ergebnis()) PQclear(mehr);
-        ergebnisse.push_back(r);
-    }
-    if (ergebnisse.size() == bis + 1)
-        if (pg_result* sync = Ergebnis()) PQclear(sync);
-    if (PQexitPipelineMode(m_conn) != 1 || ergebnisse.size() != bis + 1) {
-        for (pg_result* r : ergebnisse) PQclear(r);
-        Fehler(nullptr, QString());
-    }
+    std::vector<pg_result*> ergebnisse = PipelineErnten(gesendet, bis + 1);
     std::size_t k = 0;
     // A row's statement may answer rows of its own (the version an append took).
-    auto gelungen = [](pg_result* r) {
-        const ExecStatusType st = PQresultStatus(r);
-        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    };
-    while (k <= bis && gelungen(ergebnisse[k])) ++k;
+    while (k <= bis && Gelungen(ergebnisse[k])) ++k;
     for (std::size_t i = 0; i <= bis; ++i)
         if (i != k) PQclear(ergebnisse[i]);
     Zustellen();
@@ -1628,18 +1619,13 @@ long PgStorage::Suchen(int ix, const QString& key, bool exact, DbRow* row) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
     DbRow local;
     DbRow& r = row ? *row : local;
-    if (ix == 0) {
-        bool ok = false;
-        const long n = key.trimmed().toLong(&ok);
-        if (exact) return ok && Laden(n, r) ? n : 0;
-        Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT 1", {Zahl(ok ? n : 0)});
-        if (a.Rows()) {
-            ReadRow(a, 0, r);
-            return r.Nr;
-        }
-        const long last = Anzahl();
-        return last > 0 && Laden(last, r) ? last : 0;
-    }
+    if (ix == 0)
+        return InSatzfolgeSuchen(key, exact, r, [&](long von, DbRow& zeile) {
+            Antwort a = Q("SELECT " + Spalten() + " FROM " + Tab("records") + " WHERE nr >= $1 ORDER BY nr LIMIT 1", {Zahl(von)});
+            if (!a.Rows()) return false;
+            ReadRow(a, 0, zeile);
+            return true;
+        });
     const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
     const std::string kc = Col("k", ix);
     Antwort a = Q("SELECT " + Spalten() + ", " + Col("t", ix) + " FROM " + Tab("records") + " WHERE " + kc +
@@ -1713,11 +1699,7 @@ long PgStorage::SchluesselSpringen(int ix, bool forward, bool edge, QString& key
         nr = static_cast<long>(a.Zahl(0, 1));
         return true;
     };
-    if (landOn(count)) return count;
-    const long left = edge ? qMin(count, Anzahl()) : ZaehlenBis(ix, !forward, key, nr, count);
-    const long moved = qMin(left, count);
-    if (moved <= 0 || !landOn(moved)) return 0;
-    return moved;
+    return ImIndexSchieben(ix, forward, edge, key, nr, count, landOn);
 }
 
 bool PgStorage::SchluesselVon(int ix, long nr, QString& key) {
@@ -2060,37 +2042,31 @@ bool PgStorage::Entfernen(QString* grund) {
         if (grund) *grund = e.Description;
         return false;
     }
-    bool ok = true;
     std::vector<long> entfernt;
     long long generation = m_generation;
-    try {
-        Schreiben([&] {
-            Antwort a = Q("SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0 ORDER BY nr");
-            for (int r = 0; r < a.Rows(); ++r) entfernt.push_back(static_cast<long>(a.Zahl(r, 0)));
-            const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
-            Q("DELETE FROM " + Tab("zusatz") + weg);
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
-            Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
-            m_anzahl = -1;
-            Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
-              Tab("records"));
-            Q("DELETE FROM nummern WHERE alt = neu");
-            auto renumber = [&](const std::string& table, const std::string& col) {
-                Q("UPDATE " + table + " SET " + col + " = -n.neu FROM nummern n WHERE " + table + "." + col + " = n.alt");
-                Q("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0");
-            };
-            renumber(Tab("records"), "nr");
-            m_ungepflegt += static_cast<long>(entfernt.size()) + Anzahl();
-            renumber(Tab("zusatz"), "satz");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f)) renumber(Tab(ChainTable(f)), "satz");
-            generation = GenerationErhoehen();
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
+    const bool ok = WartungSchreiben([&] {
+        Antwort a = Q("SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0 ORDER BY nr");
+        for (int r = 0; r < a.Rows(); ++r) entfernt.push_back(static_cast<long>(a.Zahl(r, 0)));
+        const std::string weg = " WHERE satz IN (SELECT nr FROM " + Tab("records") + " WHERE geloescht <> 0)";
+        Q("DELETE FROM " + Tab("zusatz") + weg);
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+        Q("DELETE FROM " + Tab("records") + " WHERE geloescht <> 0");
+        m_anzahl = -1;
+        Q("CREATE TEMP TABLE nummern ON COMMIT DROP AS SELECT nr AS alt, row_number() OVER (ORDER BY nr) AS neu FROM " +
+          Tab("records"));
+        Q("DELETE FROM nummern WHERE alt = neu");
+        auto renumber = [&](const std::string& table, const std::string& col) {
+            Q("UPDATE " + table + " SET " + col + " = -n.neu FROM nummern n WHERE " + table + "." + col + " = n.alt");
+            Q("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0");
+        };
+        renumber(Tab("records"), "nr");
+        m_ungepflegt += static_cast<long>(entfernt.size()) + Anzahl();
+        renumber(Tab("zusatz"), "satz");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f)) renumber(Tab(ChainTable(f)), "satz");
+        generation = GenerationErhoehen();
+    }, grund);
     Freigeben(static_cast<long>(InUse));
     if (ok) m_generation = generation;
     if (ok) Entfernt(std::move(entfernt));
@@ -2106,21 +2082,15 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
         if (grund) *grund = e.Description;
         return false;
     }
-    bool ok = true;
     long long generation = m_generation;
-    try {
-        Schreiben([&] {
-            for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
-                if (ix < 0 || ix == i) {
-                    RebuildKeys(i);
-                    Q("REINDEX INDEX " + m_schema + "." + Col("ix", i));
-                }
-            generation = GenerationErhoehen();
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
+    const bool ok = WartungSchreiben([&] {
+        for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
+            if (ix < 0 || ix == i) {
+                RebuildKeys(i);
+                Q("REINDEX INDEX " + m_schema + "." + Col("ix", i));
+            }
+        generation = GenerationErhoehen();
+    }, grund);
     Freigeben(static_cast<long>(InUse));
     if (ok) m_generation = generation;
     if (ok) AenderungMelden(IRecordChangeListener::AlleSaetze);
@@ -2129,17 +2099,12 @@ bool PgStorage::Reorganisieren(int ix, QString* grund) {
 
 bool PgStorage::MemoKettenPacken() {
     if (!m_writable) return false;
-    try {
-        Schreiben([&] {
-            const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
-            Q("DELETE FROM " + Tab("zusatz") + weg);
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
-        });
-    } catch (const TLError&) {
-        return false;
-    }
-    return true;
+    return WartungSchreiben([&] {
+        const std::string weg = " WHERE satz NOT IN (SELECT nr FROM " + Tab("records") + ")";
+        Q("DELETE FROM " + Tab("zusatz") + weg);
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f)) Q("DELETE FROM " + Tab(ChainTable(f)) + weg);
+    }, nullptr);
 }
 
 // ---------------------------------------------------------------- lock budget

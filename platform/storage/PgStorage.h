@@ -112,6 +112,7 @@ protected:
     // The chain definitions are the server's, read at the open.
     bool KettenText(int feld, QByteArray& text) override;
     void TxBeginnen() override;
+    void TxEinrichten() override;
     void TxFestschreiben() override;
     void TxVerwerfen() override;
     void SpBeginnen() override;
@@ -251,6 +252,9 @@ private:
     // one pipeline; answers the statement's result, or its preparation's failure. A failure of a waiting command
     // leaves the transaction's savepoints unknown: the transaction is lost.
     pg_result* MitVorab(const std::string& sql, int n, const char* const* werte);
+    // Ends the pipeline of befehle commands sent (gesendet false: one of them could not be sent)
+    // with its sync and takes one result per command; a broken exchange throws as Q does.
+    std::vector<pg_result*> PipelineErnten(bool gesendet, std::size_t befehle);
     // Sends the commands waiting in m_vorab by themselves.
     void VorabSenden();
     // Runs the write f, whose statement takes the edit locks of the records gewagt with the write

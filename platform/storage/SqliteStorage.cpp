@@ -566,16 +566,7 @@ sqlite3_stmt* SqliteStorage::Stmt(const std::string& sql) {
 
 void SqliteStorage::EnsureTable(const std::string& table, int fieldCount, bool chain) {
     // Existing columns.
-    std::vector<std::string> cols;
-    {
-        sqlite3_stmt* s = nullptr;
-        const std::string q = "PRAGMA table_info(" + table + ")";
-        if (sqlite3_prepare_v2(m_db, q.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(QStringLiteral("table_info"));
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("table_info"));
-    }
+    const std::vector<std::string> cols = Columns(table);
     if (cols.empty()) {
         std::string sql = chain ? "CREATE TABLE " + table +
                                       "(id INTEGER PRIMARY KEY, satz INTEGER NOT NULL, pos INTEGER NOT NULL"
@@ -752,15 +743,9 @@ int SqliteStorage::WarteRunde(void* warten, int versuche) {
     return 1;
 }
 
-void SqliteStorage::TxBeginnen() {
-    BeginImmediate();
-    try {
-        MetaLesen();
-    } catch (...) {
-        TxVerwerfen();
-        throw;
-    }
-}
+void SqliteStorage::TxBeginnen() { BeginImmediate(); }
+
+void SqliteStorage::TxEinrichten() { MetaLesen(); }
 
 void SqliteStorage::TxFestschreiben() {
     const std::function<void()> warten = FestschreibenWartenNehmen();
@@ -899,8 +884,10 @@ long SqliteStorage::Anzahl() {
     return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-bool SqliteStorage::Laden(long nr, DbRow& row) {
-    sqlite3_stmt* s = Stmt(m_sqlLoad);
+bool SqliteStorage::Laden(long nr, DbRow& row) { return ZeileLesen(m_sqlLoad, nr, row, QStringLiteral("dem Lesen eines Datensatzes")); }
+
+bool SqliteStorage::ZeileLesen(const std::string& sql, long nr, DbRow& row, const QString& wobei) {
+    sqlite3_stmt* s = Stmt(sql);
     Use u{s};
     sqlite3_bind_int64(s, 1, nr);
     const int rc = sqlite3_step(s);
@@ -908,7 +895,7 @@ bool SqliteStorage::Laden(long nr, DbRow& row) {
         ReadRow(s, FirstField, row);
         return true;
     }
-    if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Lesen eines Datensatzes"));
+    if (rc != SQLITE_DONE) Fail(wobei);
     return false;
 }
 
@@ -982,22 +969,10 @@ long SqliteStorage::Suchen(int ix, const QString& key, bool exact, DbRow* row) {
     if (ix < 0 || ix > static_cast<int>(m_indexFields.size())) return 0;
     DbRow local;
     DbRow& r = row ? *row : local;
-    if (ix == 0) {
-        bool ok = false;
-        const long n = key.trimmed().toLong(&ok);
-        if (exact) return ok && Laden(n, r) ? n : 0;
-        sqlite3_stmt* s = Stmt(m_sqlSeek[0]);
-        Use u{s};
-        sqlite3_bind_int64(s, 1, ok ? n : 0);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            ReadRow(s, FirstField, r);
-            return r.Nr;
-        }
-        if (rc != SQLITE_DONE) Fail(QStringLiteral("der Suche"));
-        const long last = Anzahl();
-        return last > 0 && Laden(last, r) ? last : 0;
-    }
+    if (ix == 0)
+        return InSatzfolgeSuchen(key, exact, r, [&](long von, DbRow& zeile) {
+            return ZeileLesen(m_sqlSeek[0], von, zeile, QStringLiteral("der Suche"));
+        });
     const QString k = IndexKey::Search(key, m_indexTypes[ix - 1]);
     sqlite3_stmt* s = Stmt(m_sqlSeek[ix]);
     {
@@ -1240,12 +1215,7 @@ long SqliteStorage::SchluesselSpringen(int ix, bool forward, bool edge, QString&
         sqlite3_bind_int64(s, 2, steps - same - 1);
         return land(s);
     };
-    if (landOn(count)) return count;
-    // Fewer rows lie on that side: the last of them.
-    const long left = edge ? qMin(count, Anzahl()) : ZaehlenBis(ix, !forward, key, nr, count);
-    const long moved = qMin(left, count);
-    if (moved <= 0 || !landOn(moved)) return 0;
-    return moved;
+    return ImIndexSchieben(ix, forward, edge, key, nr, count, landOn);
 }
 
 bool SqliteStorage::SchluesselVon(int ix, long nr, QString& key) {
@@ -1570,42 +1540,36 @@ bool SqliteStorage::Entfernen(QString* grund) {
     if (m_depth > 0 || !m_recordLocks.empty()) return false;
     Alleine alleine(*this);
     if (!alleine) return false;
-    bool ok = true;
     std::vector<long> entfernt;
-    try {
-        Schreiben([&] {
-            {
-                sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
-                Use u{q};
-                int rc;
-                while ((rc = sqlite3_step(q)) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
-                if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Entfernen"));
-            }
-            Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f))
-                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
-            Exec("DELETE FROM records WHERE geloescht <> 0");
-            Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
-            Exec("DROP TABLE IF EXISTS temp.nummern");
-            Exec("CREATE TEMP TABLE nummern(alt INTEGER PRIMARY KEY, neu INTEGER NOT NULL)");
-            Exec("INSERT INTO temp.nummern SELECT nr, row_number() OVER (ORDER BY nr) FROM records");
-            Exec("DELETE FROM temp.nummern WHERE alt = neu");
-            auto renumber = [&](const std::string& table, const std::string& col) {
-                Exec(("UPDATE " + table + " SET " + col + " = -(SELECT neu FROM temp.nummern WHERE alt = " + table + "." + col +
-                      ") WHERE " + col + " IN (SELECT alt FROM temp.nummern)").c_str());
-                Exec(("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0").c_str());
-            };
-            renumber("records", "nr");
-            renumber("zusatz", "satz");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f)) renumber(ChainTable(f), "satz");
-            Exec("DROP TABLE temp.nummern");
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
+    const bool ok = WartungSchreiben([&] {
+        {
+            sqlite3_stmt* q = Stmt("SELECT nr FROM records WHERE geloescht <> 0 ORDER BY nr");
+            Use u{q};
+            int rc;
+            while ((rc = sqlite3_step(q)) == SQLITE_ROW) entfernt.push_back(static_cast<long>(sqlite3_column_int64(q, 0)));
+            if (rc != SQLITE_DONE) Fail(QStringLiteral("dem Entfernen"));
+        }
+        Exec("DELETE FROM zusatz WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f))
+                Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz IN (SELECT nr FROM records WHERE geloescht <> 0)").c_str());
+        Exec("DELETE FROM records WHERE geloescht <> 0");
+        Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
+        Exec("DROP TABLE IF EXISTS temp.nummern");
+        Exec("CREATE TEMP TABLE nummern(alt INTEGER PRIMARY KEY, neu INTEGER NOT NULL)");
+        Exec("INSERT INTO temp.nummern SELECT nr, row_number() OVER (ORDER BY nr) FROM records");
+        Exec("DELETE FROM temp.nummern WHERE alt = neu");
+        auto renumber = [&](const std::string& table, const std::string& col) {
+            Exec(("UPDATE " + table + " SET " + col + " = -(SELECT neu FROM temp.nummern WHERE alt = " + table + "." + col +
+                  ") WHERE " + col + " IN (SELECT alt FROM temp.nummern)").c_str());
+            Exec(("UPDATE " + table + " SET " + col + " = -" + col + " WHERE " + col + " < 0").c_str());
+        };
+        renumber("records", "nr");
+        renumber("zusatz", "satz");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f)) renumber(ChainTable(f), "satz");
+        Exec("DROP TABLE temp.nummern");
+    }, grund);
     alleine.Ende();
     if (ok && m_metaDa) ++m_generation;
     if (ok) Entfernt(std::move(entfernt));
@@ -1617,23 +1581,17 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
     if (m_depth > 0) return false;
     Alleine alleine(*this);
     if (!alleine) return false;
-    bool ok = true;
-    try {
-        Schreiben([&] {
-            for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
-                if (ix < 0 || ix == i) {
-                    // The index goes first: a damaged one would refuse the keys' updates.
-                    const std::string n = std::to_string(i);
-                    Exec(("DROP INDEX IF EXISTS ix" + n).c_str());
-                    RebuildKeys(i);
-                    Exec(("CREATE INDEX ix" + n + " ON records(k" + n + ", nr)").c_str());
-                }
-            Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
-        });
-    } catch (const TLError& e) {
-        ok = false;
-        if (grund) *grund = e.Description;
-    }
+    const bool ok = WartungSchreiben([&] {
+        for (int i = 1; i <= static_cast<int>(m_indexFields.size()); ++i)
+            if (ix < 0 || ix == i) {
+                // The index goes first: a damaged one would refuse the keys' updates.
+                const std::string n = std::to_string(i);
+                Exec(("DROP INDEX IF EXISTS ix" + n).c_str());
+                RebuildKeys(i);
+                Exec(("CREATE INDEX ix" + n + " ON records(k" + n + ", nr)").c_str());
+            }
+        Exec("UPDATE meta SET wert = CAST(wert AS INTEGER) + 1 WHERE name = 'generation'");
+    }, grund);
     alleine.Ende();
     if (ok && m_metaDa) ++m_generation;
     // Keys built anew may order the records differently.
@@ -1643,18 +1601,14 @@ bool SqliteStorage::Reorganisieren(int ix, QString* grund) {
 
 bool SqliteStorage::MemoKettenPacken() {
     if (!m_writable) return false;
-    try {
-        Schreiben([&] {
-            Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
-            for (int f = 1; f <= m_def.Felder.size(); ++f)
-                if (IstKettenfeld(f))
-                    Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
-        });
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } catch (const TLError&) {
-        return false;
-    }
-    return true;
+    const bool ok = WartungSchreiben([&] {
+        Exec("DELETE FROM zusatz WHERE satz NOT IN (SELECT nr FROM records)");
+        for (int f = 1; f <= m_def.Felder.size(); ++f)
+            if (IstKettenfeld(f))
+                Exec(("DELETE FROM " + ChainTable(f) + " WHERE satz NOT IN (SELECT nr FROM records)").c_str());
+    }, nullptr);
+    if (ok) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return ok;
 }
 
 // ---------------------------------------------------------------- record locks

@@ -72,6 +72,7 @@ protected:
     bool SchemaAnpassen(long& err, QString& errText) override;
     void WartedauerGeaendert() override;
     void TxBeginnen() override;
+    void TxEinrichten() override;
     void TxFestschreiben() override;
     void TxVerwerfen() override;
     void SpBeginnen() override;
@@ -161,6 +162,9 @@ private:
     void ReadRow(sqlite3_stmt* s, int firstField, DbRow& row);
     // The column texts of the row ReadRow reads (the buffer kept from row to row).
     std::vector<const char*> m_spalten;
+    // The first row of the record statement sql for the number nr, read into row; false when
+    // there is none (a failure names wobei).
+    bool ZeileLesen(const std::string& sql, long nr, DbRow& row, const QString& wobei);
     // The statement reading cols and the key of index ix in its order behind (?1, ?2), or from
     // its start when edge, up to ?3 rows.
     std::string OrderedSql(int ix, bool edge, const std::string& cols) const;

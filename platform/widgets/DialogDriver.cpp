@@ -3,6 +3,7 @@
 #include "platform/base/Hinweis.h"
 #include "platform/base/WorkGuard.h"
 #include "platform/widgets/QtDialogDriver.h"
+#include "platform/widgets/RunPulse.h"
 
 #include <QDrag>
 
@@ -47,6 +48,7 @@ const bool g_untenEingesetzt = [] {
             else modal->close();
         }
     });
+    WorkGuard::SetEventPass([] { RunPulse::MitEingabe(); });
     return true;
 }();
 

@@ -64,10 +64,10 @@ TEST(EventLoopSites, TheListHoldsEveryPlaceThatProcessesEvents) {
 
 TEST(EventLoopSites, OnlyThePulsePassesThePendingEvents) {
     // Every pass of the events goes through RunPulse, whose entry points say whether the user's
-    // input gets through. The one other is the drop of the held input at a run's end: it lives in
-    // platform/base, below the widgets the pulse belongs to.
+    // input gets through; the drop of the held input at a run's end (platform/base, below the
+    // widgets) takes the pass the widgets install.
     static const QRegularExpression call(QStringLiteral(R"(processEvents\s*\()"));
-    const QStringList erlaubt = {QStringLiteral("platform/widgets/RunPulse.cpp"), QStringLiteral("platform/base/WorkGuard.cpp")};
+    const QStringList erlaubt = {QStringLiteral("platform/widgets/RunPulse.cpp")};
     const QMap<QString, int> found = CallsInSources(call);
     ASSERT_TRUE(found.contains(QStringLiteral("platform/widgets/RunPulse.cpp")));
     for (auto it = found.cbegin(); it != found.cend(); ++it)
