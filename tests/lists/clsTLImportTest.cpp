@@ -147,6 +147,46 @@ TEST(clsTLImport, TwoColumnsIntoOneFieldAreToldOnPageTwo) {
     EXPECT_EQ(Inhalt(db, 2), (QList<QStringList>{{"Meier", "53111"}}));
 }
 
+// The file's code page and line ends reach the stored records through the whole wizard: a file
+// in the Windows code page, one that ends its lines with CR alone (a quoted CR stays in its
+// value), and one with a byte-order mark and LF whose rows hold more fields than its header.
+TEST(clsTLImport, CodePagesAndLineEndsLandAsTheFileMeansThem) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QList<QStringList> records;
+    } faelle[] = {
+        {"CP1252, CR LF", QByteArray("Name;Ort\r\nM\xFC" "ller;K\xF6ln\r\n\x80 5;Stra\xDF" "e\r\n"),
+         {{"Müller", "Köln"}, {"€ 5", "Straße"}}},
+        {"CR alone", QByteArray("Name;Ort\rX;Y\rZ;\"q\rr\"\r"), {{"X", "Y"}, {"Z", "q\rr"}}},
+        {"byte-order mark, LF, more fields than columns",
+         QByteArray("\xEF\xBB\xBFName;Ort\nA;B;C;D\n;;\n\nE\n"), {{"A", "B"}, {"E", ""}}},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString folder = TestEnv::Folder("import");
+        const QString db = TestDb::MakeDb(folder, QStringLiteral("Ziel%1").arg(++n), {"&Name", "Ort"});
+        const QString csv = Datei(folder, QStringLiteral("Datei%1.csv").arg(n), f.bytes);
+        TestEnv::Dialogs().Clear();
+        ImportFahrer im(db);
+        ASSERT_TRUE(im.W());
+        im.Tippen(csv);
+        TestEnv::Dialogs() << 1;  // the notice about automatic assignments
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 2);
+        ASSERT_TRUE(im.Combo(4) && im.Combo(6));
+        EXPECT_EQ(im.Combo(4)->currentText(), "Name");
+        EXPECT_EQ(im.Combo(6)->currentText(), "Ort");
+        im.Weiter();
+        ASSERT_EQ(im.Seite(), 3);
+        EXPECT_EQ(im->Data(1)->Caption, "Es wurden 2 Datensätze angelegt.");
+        EXPECT_EQ(MsgBoxes(), QStringList{"Automatische Zuweisung: Bitte überprüfen Sie die automatischen Felder-Zuweisungen."});
+        im.Beenden();
+        EXPECT_EQ(Inhalt(db, 2), f.records);
+    }
+}
+
 // A date lands in its stored form with the full year, whichever way the file writes it, a time
 // as hours and minutes; a text that is no date or time refuses its row.
 TEST(clsTLImport, DatesLandInTheStoredForm) {
