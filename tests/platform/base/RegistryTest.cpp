@@ -9,9 +9,12 @@
 #include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,40 @@ TEST(Registry, AValueWrittenBeforeSigkillIsThere) {
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished();
     EXPECT_EQ(Registry::User().Read(QStringLiteral("DEDovuz"), QStringLiteral("Absturz")), QStringLiteral("geschrieben"));
+}
+
+// A settings file that is a link (a folder of settings kept elsewhere) is replaced by the
+// written file, as a settings file has always been: what the link led to stays as it was, also
+// its mode, and a place that takes no writes behind the link refuses nothing.
+TEST(Registry, ASettingsFileThatIsALinkIsReplacedAndWhatItLedToStaysAsItWas) {
+    const QString folder = TestEnv::Folder(QStringLiteral("registry-link"));
+    const QString elsewhere = folder + QStringLiteral("/anderswo.ini");
+    const QByteArray before = "[DEDovuz]\nAlt=1\n";
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const QString file = folder + QStringLiteral("/registry.ini");
+    ASSERT_TRUE(QFile::link(elsewhere, file));
+
+    RegistryHive reg(file, false);
+    ASSERT_TRUE(reg.Write(QStringLiteral("DEDovuz"), QStringLiteral("Neu"), QStringLiteral("2")));
+
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(modeOf(file), 0600u);
+    RegistryHive fresh(file, true);
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Alt")), QStringLiteral("1"));
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Neu")), QStringLiteral("2"));
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(modeOf(elsewhere), 0644u);
 }
 
 }  // namespace
