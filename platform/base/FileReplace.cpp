@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -210,9 +211,13 @@ Result Commit(QSaveFile& file) {
     return Result{true, 0, QString()};
 }
 
-Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
+Result Write(const QString& path, const QByteArray& bytes, Mode mode, Link link) {
     const QString p = TLPath::Native(path);
-    QSaveFile out(p);
+    // QSaveFile writes the file a link leads to: a link to be replaced gets the file written
+    // under a free name beside it, which then takes the link's place in one rename.
+    const bool overLink = link == Link::Replace && QFileInfo(p).isSymLink();
+    const QString into = overLink ? FreePath::In(TLPath::Folder(p), QLatin1Char('.') + QFileInfo(p).fileName()) : p;
+    QSaveFile out(into);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString(), errno);
     // The temporary file is made owner-only before the first byte goes in.
@@ -222,7 +227,22 @@ Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
         return Failure(p, err);
     }
     Put(out, bytes);
-    if (Result r = Commit(out); !r) return r;
+    if (Result r = Commit(out); !r) {
+        if (overLink && r.placed) ::unlink(QFile::encodeName(into).constData());
+        return r;
+    }
+    if (overLink) {
+        if (::rename(QFile::encodeName(into).constData(), QFile::encodeName(p).constData()) != 0) {
+            const int err = errno;
+            ::unlink(QFile::encodeName(into).constData());
+            return Failure(p, err);
+        }
+        if (const int err = SyncFolder(p)) {
+            Result r = Failure(p, err);
+            r.placed = true;
+            return r;
+        }
+    }
     // What is on disk now is what was meant.
     QByteArray back;
     if (!Read(p, back) || back != bytes) {

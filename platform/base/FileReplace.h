@@ -54,7 +54,12 @@ struct ReadWatch {
 // of private data). A file replaced keeps the mode of the one before unless it is owner-only.
 enum Mode { AsUmask, OwnerOnly };
 
-[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask);
+// What a write does with a symbolic link at the path: writes the file the link leads to, or puts
+// the written file in the link's place and leaves what it led to as it was (a file of the
+// program's own, such as its settings).
+enum class Link { Follow, Replace };
+
+[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask, Link link = Link::Follow);
 
 // Reads the whole file into bytes. Fails with the cause when the file cannot be opened, is no
 // ordinary file (a pipe, a device), a read errs, fewer bytes came than the file holds, or the
