@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "platform/base/Hinweis.h"
 #include "platform/base/Registry.h"
 #include "platform/base/TLPath.h"
 #include "platform/storage/ControlTld.h"
@@ -11,10 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +197,49 @@ TEST(Registry, ASettingsFileThatIsALinkIsReplacedAndWhatItLedToStaysAsItWas) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(modeOf(elsewhere), 0644u);
+}
+
+// Child: writes a value into the settings file args[0]; exits 0 when the write held.
+int SchreibtEinstellung(const QStringList& args) {
+    // A refusal is told on the error output: the child has no windows.
+    Hinweis::SetAnzeige([](const QString&, const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    RegistryHive reg(args.value(0), false);
+    return reg.Write(QStringLiteral("DEDovuz"), QStringLiteral("Neu"), QStringLiteral("2")) ? 0 : 1;
+}
+TestEnv::Child schreibtEinstellung("registry-schreibt-einstellung", SchreibtEinstellung);
+
+// A settings file made read-only, in a folder its user may write, is replaced all the same, as it
+// has always been: it is the program's own file. Written by another user, since root may write
+// any file.
+TEST(Registry, AReadOnlySettingsFileInAWritableFolderIsReplaced) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "acting as another user needs root and setpriv";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString file = ordner.path() + QStringLiteral("/registry.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("[DEDovuz]\nAlt=1\n"), 16);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ordner.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(ordner.path()).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0400), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                   QStringLiteral("--clear-groups"), TestEnv::SelfPath()} +
+                                           TestEnv::ChildArguments(QStringLiteral("registry-schreibt-einstellung"), {file}));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    RegistryHive fresh(file, true);
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Alt")), QStringLiteral("1"));
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Neu")), QStringLiteral("2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace
