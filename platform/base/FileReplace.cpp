@@ -211,12 +211,14 @@ Result Commit(QSaveFile& file) {
     return Result{true, 0, QString()};
 }
 
-Result Write(const QString& path, const QByteArray& bytes, Mode mode, Link link) {
+Result Write(const QString& path, const QByteArray& bytes, Mode mode, AtPath atPath) {
     const QString p = TLPath::Native(path);
-    // QSaveFile writes the file a link leads to: a link to be replaced gets the file written
-    // under a free name beside it, which then takes the link's place in one rename.
-    const bool overLink = link == Link::Replace && QFileInfo(p).isSymLink();
-    const QString into = overLink ? FreePath::In(TLPath::Folder(p), QLatin1Char('.') + QFileInfo(p).fileName()) : p;
+    // QSaveFile writes the file a link leads to and refuses a file it may not write: what is to
+    // be replaced all the same gets the file written under a free name beside it, which then
+    // takes the path's place in one rename.
+    const QFileInfo there(p);
+    const bool beside = atPath == AtPath::Replace && (there.isSymLink() || (there.exists() && !there.isWritable()));
+    const QString into = beside ? FreePath::In(TLPath::Folder(p), QLatin1Char('.') + there.fileName()) : p;
     QSaveFile out(into);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString(), errno);
@@ -228,10 +230,10 @@ Result Write(const QString& path, const QByteArray& bytes, Mode mode, Link link)
     }
     Put(out, bytes);
     if (Result r = Commit(out); !r) {
-        if (overLink && r.placed) ::unlink(QFile::encodeName(into).constData());
+        if (beside && r.placed) ::unlink(QFile::encodeName(into).constData());
         return r;
     }
-    if (overLink) {
+    if (beside) {
         if (::rename(QFile::encodeName(into).constData(), QFile::encodeName(p).constData()) != 0) {
             const int err = errno;
             ::unlink(QFile::encodeName(into).constData());

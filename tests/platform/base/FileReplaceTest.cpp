@@ -85,12 +85,12 @@ TEST(FileReplace, AFailingSyncOfTheFileOrItsFolderIsReportedAndAFailedFileSyncKe
 TEST(FileReplace, ALinkAtThePathIsFollowedOrReplacedAsAsked) {
     struct Fall {
         const char* name;
-        FileReplace::Link link;
+        FileReplace::AtPath atPath;
         bool bleibtLink;
         QByteArray dortDanach;
     };
-    for (const Fall& fall : {Fall{"folgen", FileReplace::Link::Follow, true, "neu"},
-                             Fall{"ersetzen", FileReplace::Link::Replace, false, "alt"}}) {
+    for (const Fall& fall : {Fall{"folgen", FileReplace::AtPath::Follow, true, "neu"},
+                             Fall{"ersetzen", FileReplace::AtPath::Replace, false, "alt"}}) {
         SCOPED_TRACE(fall.name);
         const QString ordner = TestEnv::Folder(QStringLiteral("filereplace-link-") + QLatin1String(fall.name));
         const QString dort = ordner + QStringLiteral("/dort.txt");
@@ -101,7 +101,7 @@ TEST(FileReplace, ALinkAtThePathIsFollowedOrReplacedAsAsked) {
             ASSERT_EQ(f.write("alt"), 3);
         }
         ASSERT_TRUE(QFile::link(dort, pfad));
-        ASSERT_TRUE(FileReplace::Write(pfad, "neu", FileReplace::AsUmask, fall.link));
+        ASSERT_TRUE(FileReplace::Write(pfad, "neu", FileReplace::AsUmask, fall.atPath));
         EXPECT_EQ(QFileInfo(pfad).isSymLink(), fall.bleibtLink);
         QFile hier(pfad), dorthin(dort);
         ASSERT_TRUE(hier.open(QIODevice::ReadOnly));
