@@ -230,8 +230,10 @@ Result Write(const QString& path, const QByteArray& bytes, Mode mode, AtPath atP
     }
     Put(out, bytes);
     if (Result r = Commit(out); !r) {
-        if (beside && r.placed) ::unlink(QFile::encodeName(into).constData());
-        return r;
+        if (!beside) return r;
+        // Nothing took the path's place; the failure names the path, not the name beside it.
+        if (r.placed) ::unlink(QFile::encodeName(into).constData());
+        return Failure(p, r.err);
     }
     if (beside) {
         if (::rename(QFile::encodeName(into).constData(), QFile::encodeName(p).constData()) != 0) {
