@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -210,9 +211,15 @@ Result Commit(QSaveFile& file) {
     return Result{true, 0, QString()};
 }
 
-Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
+Result Write(const QString& path, const QByteArray& bytes, Mode mode, AtPath atPath) {
     const QString p = TLPath::Native(path);
-    QSaveFile out(p);
+    // QSaveFile writes the file a link leads to and refuses a file it may not write: what is to
+    // be replaced all the same gets the file written under a free name beside it, which then
+    // takes the path's place in one rename.
+    const QFileInfo there(p);
+    const bool beside = atPath == AtPath::Replace && (there.isSymLink() || (there.exists() && !there.isWritable()));
+    const QString into = beside ? FreePath::In(TLPath::Folder(p), QLatin1Char('.') + there.fileName()) : p;
+    QSaveFile out(into);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) return FailedWrite(p, out.error(), out.errorString(), errno);
     // The temporary file is made owner-only before the first byte goes in.
@@ -222,7 +229,24 @@ Result Write(const QString& path, const QByteArray& bytes, Mode mode) {
         return Failure(p, err);
     }
     Put(out, bytes);
-    if (Result r = Commit(out); !r) return r;
+    if (Result r = Commit(out); !r) {
+        if (!beside) return r;
+        // Nothing took the path's place; the failure names the path, not the name beside it.
+        if (r.placed) ::unlink(QFile::encodeName(into).constData());
+        return Failure(p, r.err);
+    }
+    if (beside) {
+        if (::rename(QFile::encodeName(into).constData(), QFile::encodeName(p).constData()) != 0) {
+            const int err = errno;
+            ::unlink(QFile::encodeName(into).constData());
+            return Failure(p, err);
+        }
+        if (const int err = SyncFolder(p)) {
+            Result r = Failure(p, err);
+            r.placed = true;
+            return r;
+        }
+    }
     // What is on disk now is what was meant.
     QByteArray back;
     if (!Read(p, back) || back != bytes) {

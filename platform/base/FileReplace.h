@@ -54,7 +54,13 @@ struct ReadWatch {
 // of private data). A file replaced keeps the mode of the one before unless it is owner-only.
 enum Mode { AsUmask, OwnerOnly };
 
-[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask);
+// What a write does with what stands at the path. Follow: a link's target is written, and a file
+// without write permission refuses the write. Replace: the written file takes the path's place
+// whatever stood there (a link, whose target stays as it was; a read-only file), as a file of
+// the program's own (its settings) is written.
+enum class AtPath { Follow, Replace };
+
+[[nodiscard]] Result Write(const QString& path, const QByteArray& bytes, Mode mode = AsUmask, AtPath atPath = AtPath::Follow);
 
 // Reads the whole file into bytes. Fails with the cause when the file cannot be opened, is no
 // ordinary file (a pipe, a device), a read errs, fewer bytes came than the file holds, or the

@@ -369,8 +369,9 @@ bool RegistryHive::ModifyLocked(const Change& change, int& err, bool& written) {
     if (exists && !FileReplace::Read(m_file, bytes)) {
         err = ReadFailed;
     } else if (c = exists ? Parse(bytes) : Content{}; Apply(c, change)) {
-        // Owner-only, as the settings file has always been written.
-        const FileReplace::Result r = FileReplace::Write(m_file, Serialize(c), FileReplace::OwnerOnly);
+        // Owner-only and in the place of whatever stands there (a link, a read-only file), as the
+        // settings file has always been written.
+        const FileReplace::Result r = FileReplace::Write(m_file, Serialize(c), FileReplace::OwnerOnly, FileReplace::AtPath::Replace);
         ok = r.ok;
         written = r.ok || r.placed;
         if (!ok) err = r.err;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 
@@ -76,6 +77,39 @@ TEST(FileReplace, AFailingSyncOfTheFileOrItsFolderIsReportedAndAFailedFileSyncKe
         }
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Control.tld")});
+    }
+}
+
+// A link at the path: followed, the file it leads to takes the bytes (a settings file of the user
+// kept elsewhere); replaced, the link gives way to the written file and what it led to stays.
+TEST(FileReplace, ALinkAtThePathIsFollowedOrReplacedAsAsked) {
+    struct Fall {
+        const char* name;
+        FileReplace::AtPath atPath;
+        bool bleibtLink;
+        QByteArray dortDanach;
+    };
+    for (const Fall& fall : {Fall{"folgen", FileReplace::AtPath::Follow, true, "neu"},
+                             Fall{"ersetzen", FileReplace::AtPath::Replace, false, "alt"}}) {
+        SCOPED_TRACE(fall.name);
+        const QString ordner = TestEnv::Folder(QStringLiteral("filereplace-link-") + QLatin1String(fall.name));
+        const QString dort = ordner + QStringLiteral("/dort.txt");
+        const QString pfad = ordner + QStringLiteral("/hier.txt");
+        {
+            QFile f(dort);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write("alt"), 3);
+        }
+        ASSERT_TRUE(QFile::link(dort, pfad));
+        ASSERT_TRUE(FileReplace::Write(pfad, "neu", FileReplace::AsUmask, fall.atPath));
+        EXPECT_EQ(QFileInfo(pfad).isSymLink(), fall.bleibtLink);
+        QFile hier(pfad), dorthin(dort);
+        ASSERT_TRUE(hier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(hier.readAll(), QByteArray("neu"));
+        ASSERT_TRUE(dorthin.open(QIODevice::ReadOnly));
+        EXPECT_EQ(dorthin.readAll(), fall.dortDanach);
+        // Nothing is left beside them.
+        EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "platform/base/Hinweis.h"
 #include "platform/base/Registry.h"
 #include "platform/base/TLPath.h"
 #include "platform/storage/ControlTld.h"
@@ -9,9 +10,16 @@
 #include "platform/widgets/rtf/RtfWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +163,83 @@ TEST(Registry, AValueWrittenBeforeSigkillIsThere) {
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished();
     EXPECT_EQ(Registry::User().Read(QStringLiteral("DEDovuz"), QStringLiteral("Absturz")), QStringLiteral("geschrieben"));
+}
+
+// A settings file that is a link (a folder of settings kept elsewhere) is replaced by the
+// written file, as a settings file has always been: what the link led to stays as it was, also
+// its mode, and a place that takes no writes behind the link refuses nothing.
+TEST(Registry, ASettingsFileThatIsALinkIsReplacedAndWhatItLedToStaysAsItWas) {
+    const QString folder = TestEnv::Folder(QStringLiteral("registry-link"));
+    const QString elsewhere = folder + QStringLiteral("/anderswo.ini");
+    const QByteArray before = "[DEDovuz]\nAlt=1\n";
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const QString file = folder + QStringLiteral("/registry.ini");
+    ASSERT_TRUE(QFile::link(elsewhere, file));
+
+    RegistryHive reg(file, false);
+    ASSERT_TRUE(reg.Write(QStringLiteral("DEDovuz"), QStringLiteral("Neu"), QStringLiteral("2")));
+
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(modeOf(file), 0600u);
+    RegistryHive fresh(file, true);
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Alt")), QStringLiteral("1"));
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Neu")), QStringLiteral("2"));
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(modeOf(elsewhere), 0644u);
+}
+
+// Child: writes a value into the settings file args[0]; exits 0 when the write held.
+int SchreibtEinstellung(const QStringList& args) {
+    // A refusal is told on the error output: the child has no windows.
+    Hinweis::SetAnzeige([](const QString&, const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    RegistryHive reg(args.value(0), false);
+    return reg.Write(QStringLiteral("DEDovuz"), QStringLiteral("Neu"), QStringLiteral("2")) ? 0 : 1;
+}
+TestEnv::Child schreibtEinstellung("registry-schreibt-einstellung", SchreibtEinstellung);
+
+// A settings file made read-only, in a folder its user may write, is replaced all the same, as it
+// has always been: it is the program's own file. Written by another user, since root may write
+// any file.
+TEST(Registry, AReadOnlySettingsFileInAWritableFolderIsReplaced) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "acting as another user needs root and setpriv";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString file = ordner.path() + QStringLiteral("/registry.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("[DEDovuz]\nAlt=1\n"), 16);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ordner.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(ordner.path()).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0400), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                   QStringLiteral("--clear-groups"), TestEnv::SelfPath()} +
+                                           TestEnv::ChildArguments(QStringLiteral("registry-schreibt-einstellung"), {file}));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    RegistryHive fresh(file, true);
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Alt")), QStringLiteral("1"));
+    EXPECT_EQ(fresh.Read(QStringLiteral("DEDovuz"), QStringLiteral("Neu")), QStringLiteral("2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace
