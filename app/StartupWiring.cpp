@@ -18,6 +18,8 @@
 #include "platform/base/ArgDict.h"
 #include "platform/base/QtEdge.h"
 #include "platform/base/WorkGuard.h"
+#include "platform/storage/DbStorage.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/Units.h"
 #include "platform/widgets/clsBild.h"
@@ -166,7 +168,7 @@ StartupHooks StartupWiring() {
         InstallSessionEnd();
         // A write that waits for another program's write shows a notice the user can cancel.
         g_wartehinweis = std::make_unique<frmWartehinweis>();
-        DbStorage::SetWartehinweis(g_wartehinweis.get());
+        DbWarten::Setzen(g_wartehinweis.get());
         // "Programm beenden" (the error reporter, a failed check) ends the program as the
         // session's end does: at the top level, the windows unloaded and the databases closed.
         SetEndProgramHandler([] { WorkGuard::Request(nullptr, [] { EndSession(); }); });
@@ -186,6 +188,6 @@ void ReleaseAtEnd() {
     ClassFactoryBrief::Release();
     Common().SetTextBlockStore(nullptr);
     DbStorage::AlleSchliessen();
-    DbStorage::SetWartehinweis(nullptr);
+    DbWarten::Setzen(nullptr);
     g_wartehinweis.reset();
 }

@@ -3,6 +3,7 @@
 #include "platform/base/TLError.h"
 #include "platform/storage/DbServer.h"
 #include "platform/storage/DbStorage.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/PgUrsache.h"
 #include "platform/widgets/DialogDriver.h"
 #include "platform/widgets/clsCommon.h"
@@ -25,7 +26,7 @@ struct LeaveSignal {};
 // database is such a refusal where the program shows its waiting notice, which the user gave up.
 QString Verweigerung(long number) {
     switch (number) {
-    case TLErr::DatabaseBusy: return DbStorage::HatWartehinweis() ? QStringLiteral("Datenbank belegt") : QString();
+    case TLErr::DatabaseBusy: return DbWarten::Gesetzt() ? QStringLiteral("Datenbank belegt") : QString();
     case TLErr::RecordLocked: return QStringLiteral("Datensatz gesperrt");
     case TLErr::RecordChanged: return QStringLiteral("Datensatz geändert");
     case DbServer::VerbindungUnterbrochen:

@@ -7,7 +7,7 @@
 // fails with the busy error, the statement as cancelled, which the program tells in a plain
 // message.
 #include "platform/base/WorkGuard.h"
-#include "platform/storage/DbStorage.h"
+#include "platform/storage/DbWarten.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -375,10 +375,6 @@ int DbStorage::Wartedauer() { return BusyMs(); }
 
 void DbStorage::HoererAnmelden(IRecordChangeListener* l) { m_listeners.push_back(l); }
 
-void DbStorage::SetWartehinweis(IDbWartehinweis* hinweis) { DbWarten::Setzen(hinweis); }
-
-bool DbStorage::HatWartehinweis() { return DbWarten::Gesetzt(); }
-
 bool DbStorage::DefinitionAusDateiLesen(const QString& controlTld, long& err, QString& errText) {
     QByteArray bytes;
     if (const FileReplace::Result r = FileReplace::Read(controlTld, bytes); !r) {

@@ -38,7 +38,6 @@
 //   journal behind; the next open takes it in.
 #include "platform/storage/ControlTld.h"
 #include "platform/storage/DbRow.h"
-#include "platform/storage/DbWarten.h"
 #include "platform/storage/IRecordChangeListener.h"
 #include "platform/storage/KettenBlock.h"
 #include "platform/base/ScopeGuard.h"
@@ -94,9 +93,6 @@ public:
     // The system refused the database's file (a full disk, a missing right, a write-protected or
     // failing disk): told in plain words, naming the file, as no fault of the program.
     static constexpr long DatentraegerFehler = 3026;
-    // The waiting notice of this process (nullptr: none); the caller keeps it alive.
-    static void SetWartehinweis(IDbWartehinweis* hinweis);
-    static bool HatWartehinweis();
     // Closes every storage of this process that is still open (the program end): an unfinished
     // transaction is rolled back, the journal is written into the data file and removed, the
     // locks are given up. Whoever still holds a closed storage gets error 3043 from every use.

@@ -1,3 +1,4 @@
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/PgStorage.h"
 
 #include "platform/storage/Aenderungsnachricht.h"

@@ -1,3 +1,4 @@
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/SqliteStorage.h"
 
 #include "platform/base/Cp1252.h"

@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "platform/base/TLError.h"
 #include "platform/storage/DbStorage.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/DbTestSupport.h"
 #include "platform/storage/PgUrsache.h"
 #include "platform/storage/clsIndex.h"
@@ -80,10 +81,10 @@ protected:
         DbTest::Add(db, {QStringLiteral("Berg"), QStringLiteral("Alt")});
         // The lock time-out would end the wait by itself.
         DbStorage::SetWartedauer(60000);
-        DbStorage::SetWartehinweis(&hinweis);
+        DbWarten::Setzen(&hinweis);
     }
     void TearDown() override {
-        DbStorage::SetWartehinweis(nullptr);
+        DbWarten::Setzen(nullptr);
         DbStorage::SetWartedauer(5000);
         db.reset();
         DbStorage::AlleSchliessen();

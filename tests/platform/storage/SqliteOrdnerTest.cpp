@@ -9,6 +9,7 @@
 #include "platform/base/TLError.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/DbTestSupport.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/SqliteStorage.h"
 #include "platform/storage/clsIndex.h"
 #include "platform/storage/clsRecordSet.h"
@@ -308,9 +309,9 @@ TEST(SqliteOrdner, TheWholeFileLockOfAPurgeOrReorganisationEndsWithItWhateverEnd
         schreiber.write("BEGIN IMMEDIATE;\nSELECT 'READY';\n");
         ASSERT_TRUE(DbTest::WaitForLine(schreiber, QStringLiteral("READY")));
         WirftBeimWarten hinweis;
-        DbStorage::SetWartehinweis(&hinweis);
+        DbWarten::Setzen(&hinweis);
         EXPECT_THROW(f.lauf(db->Storage()), std::runtime_error);
-        DbStorage::SetWartehinweis(nullptr);
+        DbWarten::Setzen(nullptr);
         schreiber.write("COMMIT;\n.quit\n");
         schreiber.closeWriteChannel();
         schreiber.waitForFinished(20000);

@@ -5,6 +5,7 @@
 #include "platform/base/clsEnvironment.h"
 #include "platform/storage/DbStorage.h"
 #include "platform/storage/DbTestSupport.h"
+#include "platform/storage/DbWarten.h"
 #include "platform/storage/PgStorage.h"
 #include "platform/storage/Scheibenlauf.h"
 #include "platform/storage/clsIndex.h"
@@ -118,10 +119,10 @@ int Anderer(const QStringList& args) {
         }
         if (mode == QLatin1String("finden")) {
             SagtWarten warten;
-            DbStorage::SetWartehinweis(&warten);
+            DbWarten::Setzen(&warten);
             Say(QStringLiteral("BEGINNT"));
             const long nr = FindenOderAnlegen(db, args.value(2), args.value(3) == QLatin1String("halt"));
-            DbStorage::SetWartehinweis(nullptr);
+            DbWarten::Setzen(nullptr);
             Say(QStringLiteral("SATZ %1").arg(nr));
             return 0;
         }
